@@ -1,0 +1,688 @@
+#include "core/model/CSmf.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "core/model/CEvntAccessor.h"
+
+namespace {
+
+constexpr u8 kNoteOff = 0x80;
+constexpr u8 kNoteOn = 0x90;
+constexpr u8 kPolyPressure = 0xA0;
+constexpr u8 kControlChange = 0xB0;
+constexpr u8 kProgramChange = 0xC0;
+constexpr u8 kChannelPressure = 0xD0;
+constexpr u8 kPitchBend = 0xE0;
+constexpr u8 kSysEx = 0xF0;
+constexpr u8 kSysExEscape = 0xF7;
+constexpr u8 kMeta = 0xFF;
+constexpr u8 kMetaSequenceName = 0x03;
+constexpr u8 kMetaMarker = 0x06;
+constexpr u8 kMetaEndOfTrack = 0x2F;
+constexpr u64 kIdBytes = 4;
+constexpr u64 kHeaderBodyBytes = 6;
+constexpr u64 kMaxChunkBody = 0xFFFFFFFFULL;
+constexpr int kChannels = 16;
+constexpr int kNotes = 128;
+constexpr char kTripletText[] = "Triplet";
+constexpr u64 kTripletTextBytes = sizeof(kTripletText) - 1;
+
+// True when at least n bytes remain at pos; never computes pos + n.
+bool hasBytes(u64 len, u64 pos, u64 n) { return pos <= len && n <= len - pos; }
+
+u16 readBigEndian16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
+
+void appendBigEndian16(std::vector<u8>& out, s16 value) {
+  const u16 bits = static_cast<u16>(value);
+  out.push_back(static_cast<u8>(bits >> 8));
+  out.push_back(static_cast<u8>(bits));
+}
+
+// Appends the event's data bytes to out.
+Result appendData(std::vector<u8>& out, const CEvnt* evnt, u64 size) {
+  if (size == 0) return kOk;
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  u64 copied = 0;
+  const Result result = evnt->getData(out.data() + start, size, copied);
+  if (failed(result)) out.resize(start);
+  return result;
+}
+
+}  // namespace
+
+CSmf::~CSmf() { clearTrk(trkList_); }
+
+Result CSmf::initialize() {
+  clearTrk(trkList_);
+  head_ = CHead();
+  rawChunks_.clear();
+  const Result result = doInitialize();
+  return failed(result) ? failStep(5, result) : kOk;
+}
+
+Result CSmf::load(const std::vector<u8>& image) {
+  if (image.empty()) return failStep(1);
+  const Result result = load(image.data(), image.size());
+  return failed(result) ? failStep(2, result) : kOk;
+}
+
+Result CSmf::load(const u8* data, u64 len) {
+  if (data == nullptr || len == 0) return failStep(1);
+  clearTrk(trkList_);
+  u64 pos = 0;
+  while (pos < len) {
+    u8 code = kChunkUnknown;
+    // An unknown or cut-short ID is not an error here: the chunk is kept raw.
+    getChunkType(data, len, pos, code);
+    if (code == kChunkMThd) {
+      const Result result = getHeaderChunk(data, len, pos, head_);
+      if (failed(result)) return failStep(6, result);
+    } else if (code == kChunkMTrk) {
+      const Result result = getInitialSetup(data, len, pos, trkList_);
+      if (failed(result)) return failStep(7, result);
+    } else {
+      if (code == kChunkUnknown) pos += kIdBytes;
+      // Trailing bytes after the last complete chunk end the reading successfully.
+      if (failed(getUnsupportedChunk(data, len, pos))) return kOk;
+    }
+  }
+  return kOk;
+}
+
+Result CSmf::store(std::vector<u8>& out) const {
+  out.clear();
+  // The header counts the track chunks that follow it, whatever it was set to.
+  if (trkList_.size() > std::numeric_limits<u16>::max()) return failStep(5);
+  CHead head = head_;
+  head.numTrks = static_cast<s16>(static_cast<u16>(trkList_.size()));
+  Result result = setMThdChunk(out, head);
+  if (failed(result)) {
+    out.clear();
+    return failStep(3, result);
+  }
+  result = setMTrkChunk(out, trkList_);
+  if (failed(result)) {
+    out.clear();
+    return failStep(4, result);
+  }
+  return kOk;
+}
+
+Result CSmf::setHead(const CHead& head) {
+  head_ = head;
+  return kOk;
+}
+
+CTrk* CSmf::getTrk(u64 index) const {
+  return index < trkList_.size() ? trkList_[index] : nullptr;
+}
+
+Result CSmf::addTrk(CTrk* trk) {
+  if (trk == nullptr) return failStep(1);
+  trkList_.push_back(trk);
+  return kOk;
+}
+
+Result CSmf::delTrk(CTrk* trk) {
+  const auto it = std::find(trkList_.begin(), trkList_.end(), trk);
+  if (it == trkList_.end()) return failStep(1);
+  trkList_.erase(it);
+  delete trk;
+  return kOk;
+}
+
+Result CSmf::clearTrk(TrkList& trks) const {
+  for (CTrk* trk : trks) delete trk;
+  trks.clear();
+  return kOk;
+}
+
+Result CSmf::isSequenceNameEvent(const CEvnt* evnt, bool& yes) const {
+  yes = false;
+  if (evnt == nullptr) return kOk;
+  u8 status = 0;
+  u8 metaType = 0;
+  evnt->getStatus(status);
+  evnt->getMetaType(metaType);
+  yes = status == kMeta && metaType == kMetaSequenceName;
+  return kOk;
+}
+
+Result CSmf::isTripletMarkerEvent(const CEvnt* evnt, bool& yes) const {
+  yes = false;
+  if (evnt == nullptr) return kOk;
+  u8 status = 0;
+  u8 metaType = 0;
+  u64 size = 0;
+  evnt->getStatus(status);
+  evnt->getMetaType(metaType);
+  evnt->getSize(size);
+  if (status != kMeta || metaType != kMetaMarker || size < kTripletTextBytes) return kOk;
+  const std::unique_ptr<u8[]> text(new (std::nothrow) u8[size]);
+  if (!text) return failStep(4);
+  u64 copied = 0;
+  const Result result = evnt->getData(text.get(), size, copied);
+  if (failed(result)) return failStep(4, result);
+  yes = std::memcmp(text.get(), kTripletText, kTripletTextBytes) == 0;
+  return kOk;
+}
+
+Result CSmf::setMTrkChunkForImportSEQ(std::vector<u8>& out, const TrkList& trks,
+                                      u64 limit) const {
+  if (trks.empty()) return failStep(1);
+  std::vector<u8> bytes;
+  for (const CTrk* trk : trks) {
+    const Result result = setTrackChunkForImportSEQ(bytes, trk, limit);
+    if (failed(result)) return failStep(2, result);
+  }
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return kOk;
+}
+
+Result CSmf::setTrackChunkForImportSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const {
+  if (trk == nullptr) return failStep(1);
+  std::vector<u8> bytes;
+  const Result result = setEventForImpotSEQ(bytes, trk, limit);
+  if (failed(result)) return failStep(4, result);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return kOk;
+}
+
+Result CSmf::setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const {
+  if (trk == nullptr) return failStep(1);
+  u64 previous = 0;
+  u8 runningStatus = 0;
+  for (const CEvnt* evnt : trk->getEvntList()) {
+    if (evnt == nullptr) return failStep(1);
+    u64 time = 0;
+    evnt->getTime(time);
+    if (time == 0) {
+      // The importer sets its own name and triplet marker at the start.
+      bool skip = false;
+      Result result = isSequenceNameEvent(evnt, skip);
+      if (failed(result)) return failStep(2, result);
+      if (skip) continue;
+      result = isTripletMarkerEvent(evnt, skip);
+      if (failed(result)) return failStep(7, result);
+      if (skip) continue;
+    }
+    if (time < previous) return failStep(3);
+    if (time >= limit) return setDeltaTime(out, time - previous);
+    const Result result = setEvent(out, evnt, time - previous, runningStatus);
+    if (failed(result)) return failStep(4, result);
+    previous = time;
+  }
+  return kOk;
+}
+
+Result CSmf::mergeTrk() {
+  if (trkList_.empty()) return failStep(1);
+  std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
+  if (!merged) return failStep(2);
+  for (const CTrk* trk : trkList_) {
+    if (trk != nullptr) *merged << *trk;
+  }
+  // The song's tracks are replaced only once the merged track is complete, so a
+  // failure never leaves the song without tracks.
+  const Result result = merged->cleanupEOT();
+  if (failed(result)) return failStep(4, result);
+  clearTrk(trkList_);
+  trkList_.push_back(merged.release());
+  return kOk;
+}
+
+Result CSmf::separateTrk() {
+  std::array<std::unique_ptr<CTrk>, kChannels> channelTrks;
+  for (auto& trk : channelTrks) {
+    trk.reset(new (std::nothrow) CTrk);
+    if (!trk) return failStep(1);
+  }
+  std::array<u64, kChannels> latestTime{};
+  // Sounding note-ons per channel and note number.
+  std::array<std::array<u64, kNotes>, kChannels> sounding{};
+
+  for (const CTrk* trk : trkList_) {
+    if (trk == nullptr) continue;
+    for (const CEvnt* evnt : trk->getEvntList()) {
+      if (evnt == nullptr) return failStep(3);
+      u64 time = 0;
+      u8 ch = 0;
+      u8 status = 0;
+      u8 note = 0;
+      u8 velocity = 0;
+      // Meta and system-exclusive events pass as channel 0 with zero data bytes.
+      if (!CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
+        return failStep(3);
+      }
+      latestTime[ch] = std::max(latestTime[ch], time);
+      CTrk& target = *channelTrks[ch];
+      u64& count = sounding[ch][note];
+      if (status == kNoteOn && velocity > 0) {
+        if (count++ > 0) {
+          // A re-struck note ends the sounding one where the new one starts.
+          CEvnt* noteOff = new (std::nothrow) CEvnt(*evnt);
+          if (noteOff == nullptr) return failStep(3);
+          noteOff->setStatus(kNoteOff);
+          noteOff->setPost(note, 0, 0, 0);
+          target.insertEvnt(noteOff);
+        }
+      } else if (status == kNoteOff || status == kNoteOn) {
+        // Only the last note-off of a re-struck note ends it; unmatched ones go.
+        if (count == 0 || --count > 0) continue;
+      }
+      CEvnt* copy = new (std::nothrow) CEvnt(*evnt);
+      if (copy == nullptr) return failStep(3);
+      target.insertEvnt(copy);
+    }
+  }
+
+  for (int ch = 0; ch < kChannels; ++ch) {
+    for (int note = 0; note < kNotes; ++note) {
+      if (sounding[ch][note] == 0) continue;
+      CEvnt* noteOff = new (std::nothrow) CEvnt;
+      if (noteOff == nullptr) return failStep(4);
+      noteOff->setStatus(kNoteOff);
+      noteOff->setCh(static_cast<u8>(ch));
+      noteOff->setPost(static_cast<u8>(note), 0, 0, 0);
+      noteOff->setTime(latestTime[ch]);
+      channelTrks[ch]->insertEvnt(noteOff);
+    }
+  }
+
+  clearTrk(trkList_);
+  for (auto& trk : channelTrks) {
+    if (trk->getEvntList().empty()) {
+      CEvnt* endOfTrack = new (std::nothrow) CEvnt;
+      if (endOfTrack == nullptr) return failStep(5);
+      endOfTrack->setStatus(kMeta);
+      endOfTrack->setMetaType(kMetaEndOfTrack);
+      trk->insertEvnt(endOfTrack);
+    }
+    trkList_.push_back(trk.release());
+  }
+  return kOk;
+}
+
+Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) const {
+  if (data == nullptr) return failStep(1);
+  u64 length = 0;
+  const Result result = getChunkLength(data, len, pos, length);
+  if (failed(result)) return failStep(2, result);
+  // Longer headers are allowed by the standard but refused here.
+  if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes)) return failStep(3);
+  head.format = static_cast<s16>(readBigEndian16(data + pos));
+  head.numTrks = static_cast<s16>(readBigEndian16(data + pos + 2));
+  head.division = static_cast<s16>(readBigEndian16(data + pos + 4));
+  pos += kHeaderBodyBytes;
+  return kOk;
+}
+
+Result CSmf::getInitialSetup(const u8* data, u64 len, u64& pos, TrkList& trks) const {
+  if (data == nullptr) return failStep(1);
+  CTrk* trk = new (std::nothrow) CTrk;
+  if (trk == nullptr) return failStep(2);
+  // Listed at once so that a failing track keeps what was read of it.
+  trks.push_back(trk);
+  u64 length = 0;
+  Result result = getChunkLength(data, len, pos, length);
+  if (failed(result)) return failStep(4, result);
+  result = getEvent(data, len, pos, length, trk);
+  if (failed(result)) return failStep(5, result);
+  return kOk;
+}
+
+Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* trk) const {
+  if (data == nullptr || trk == nullptr) return failStep(1);
+  if (chunkLength == 0) return kOk;
+  const u64 end = chunkLength > ~pos ? ~u64{0} : pos + chunkLength;
+  u64 time = 0;
+  u8 runningStatus = 0;
+  bool closedByEndOfTrack = false;
+  Result result = kOk;
+  while (pos < end) {
+    u64 delta = 0;
+    result = getDeltaTime(data, len, pos, delta);
+    if (failed(result)) {
+      result = failStep(3, result);
+      break;
+    }
+    time += delta;
+    u8 status = 0;
+    result = getStatus(data, len, pos, status);
+    if (failed(result)) {
+      result = failStep(4, result);
+      break;
+    }
+    if (status == kSysEx || status == kSysExEscape) {
+      result = getSysExEvent(data, len, pos, status, time, trk);
+      if (failed(result)) result = failStep(6, result);
+    } else if (status == kMeta) {
+      // Only an end-of-track whose type and length are the chunk's last two
+      // bytes closes the chunk; any other one is dropped.
+      const bool lastEvent = end - pos == 2;
+      result = getMetaEvent(data, len, pos, time, lastEvent, closedByEndOfTrack, trk);
+      if (failed(result)) result = failStep(5, result);
+    } else if (status > kMeta - 0x10 || (status < kNoteOff && runningStatus == 0)) {
+      result = failStep(10);
+    } else {
+      if (status < kNoteOff) {
+        // A data byte: running status. Meta and system-exclusive events leave it
+        // in effect, unlike the standard, so files that rely on that still read.
+        --pos;
+        status = runningStatus;
+      }
+      runningStatus = status;
+      const u8 kind = status & 0xF0;
+      if (kind == kNoteOff || kind == kNoteOn) {
+        result = getNoteEvent(data, len, pos, status, time, trk);
+        if (failed(result)) result = failStep(7, result);
+      } else if (kind == kProgramChange || kind == kChannelPressure) {
+        result = get02Event(data, len, pos, status, time, trk);
+        if (failed(result)) result = failStep(9, result);
+      } else {
+        result = get03Event(data, len, pos, status, time, trk);
+        if (failed(result)) result = failStep(8, result);
+      }
+    }
+    if (failed(result)) break;
+  }
+  if (pos > end) {
+    result |= failStep(11);
+    pos = end;
+  }
+  if (!failed(result) && closedByEndOfTrack) return trk->sortEvent();
+
+  // Every track read, even a failing one, ends with an end-of-track event.
+  CEvnt* endOfTrack = new (std::nothrow) CEvnt;
+  if (endOfTrack == nullptr) {
+    trk->sortEvent();
+    return result | failStep(14);
+  }
+  endOfTrack->setStatus(kMeta);
+  endOfTrack->setMetaType(kMetaEndOfTrack);
+  endOfTrack->setTime(time);
+  trk->pushBackEvent(endOfTrack);
+  trk->sortEvent();
+  return result;
+}
+
+Result CSmf::getUnsupportedChunk(const u8* data, u64 len, u64& pos) {
+  if (data == nullptr || pos < kIdBytes) return failStep(1);
+  const u64 idPos = pos - kIdBytes;
+  u64 length = 0;
+  const Result result = getChunkLength(data, len, pos, length);
+  if (failed(result)) return failStep(2, result);
+  if (!hasBytes(len, pos, length)) return failStep(4);
+  rawChunks_.insert(rawChunks_.end(), data + idPos, data + pos + length);
+  pos += length;
+  return kOk;
+}
+
+Result CSmf::getStatus(const u8* data, u64 len, u64& pos, u8& status) const {
+  status = 0;
+  if (data == nullptr) return failStep(1);
+  if (pos >= len) return failStep(2);
+  status = data[pos++];
+  return kOk;
+}
+
+Result CSmf::getMetaType(const u8* data, u64 len, u64& pos, u8& metaType) const {
+  return getStatus(data, len, pos, metaType);
+}
+
+Result CSmf::setMThdChunk(std::vector<u8>& out, const CHead& head) const {
+  const Result result = setChunkType(out, kChunkMThd);
+  if (failed(result)) return failStep(1, result);
+  setChunkLength(out, kHeaderBodyBytes);
+  appendBigEndian16(out, head.format);
+  appendBigEndian16(out, head.numTrks);
+  appendBigEndian16(out, head.division);
+  return kOk;
+}
+
+Result CSmf::setMTrkChunk(std::vector<u8>& out, const TrkList& trks) const {
+  if (trks.empty()) return failStep(1);
+  for (const CTrk* trk : trks) {
+    const Result result = setTrackChunk(out, trk);
+    if (failed(result)) return failStep(2, result);
+  }
+  return kOk;
+}
+
+Result CSmf::setTrackChunk(std::vector<u8>& out, const CTrk* trk) const {
+  if (trk == nullptr) return failStep(1);
+  const std::size_t start = out.size();
+  Result result = setChunkType(out, kChunkMTrk);
+  if (failed(result)) return failStep(2, result);
+  const std::size_t lengthIndex = out.size();
+  setChunkLength(out, 0);
+  // The events go straight after the placeholder, which is patched once their
+  // size is known; a failure takes the whole chunk back out.
+  result = setTrackEvents(out, trk);
+  if (failed(result)) {
+    out.resize(start);
+    return failStep(4, result);
+  }
+  const u64 bodySize = out.size() - lengthIndex - 4;
+  if (bodySize > kMaxChunkBody) {
+    out.resize(start);
+    return failStep(3);
+  }
+  return setChunkLength(out.data(), out.size(), lengthIndex, bodySize);
+}
+
+Result CSmf::setStatus(std::vector<u8>& out, u8 status) const {
+  out.push_back(status);
+  return kOk;
+}
+
+Result CSmf::setMetaType(std::vector<u8>& out, u8 metaType) const {
+  out.push_back(metaType);
+  return kOk;
+}
+
+Result CSmf::setEndOfTrackEvent(std::vector<u8>& out) const {
+  const u8 bytes[] = {0x00, kMeta, kMetaEndOfTrack, 0x00};
+  out.insert(out.end(), bytes, bytes + sizeof(bytes));
+  return kOk;
+}
+
+Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool lastEvent,
+                          bool& closedByEndOfTrack, CTrk* trk) const {
+  if (data == nullptr || trk == nullptr) return failStep(1);
+  u8 metaType = 0;
+  Result result = getMetaType(data, len, pos, metaType);
+  if (failed(result)) return failStep(2, result);
+  u64 length = 0;
+  result = getLength(data, len, pos, length);
+  if (failed(result)) return failStep(3, result);
+  if (!hasBytes(len, pos, length)) return failStep(4);
+  if (metaType == kMetaEndOfTrack) {
+    if (!lastEvent) {
+      pos += length;
+      return kOk;
+    }
+    closedByEndOfTrack = true;
+  }
+  CEvnt* evnt = new (std::nothrow) CEvnt;
+  const u8* bytes = data + pos;
+  pos += length;
+  if (evnt == nullptr) return failStep(7);
+  evnt->setStatus(kMeta);
+  evnt->setMetaType(metaType);
+  evnt->setTime(time);
+  result = evnt->setData(bytes, length);
+  if (failed(result)) {
+    delete evnt;
+    return failStep(5, result);
+  }
+  return trk->pushBackEvent(evnt);
+}
+
+Result CSmf::getSysExEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time,
+                           CTrk* trk) const {
+  if (data == nullptr || trk == nullptr) return failStep(1);
+  u64 length = 0;
+  Result result = getLength(data, len, pos, length);
+  if (failed(result)) return failStep(2, result);
+  if (!hasBytes(len, pos, length)) return failStep(3);
+  CEvnt* evnt = new (std::nothrow) CEvnt;
+  const u8* bytes = data + pos;
+  pos += length;
+  if (evnt == nullptr) return failStep(6);
+  evnt->setStatus(status);
+  evnt->setTime(time);
+  result = evnt->setData(bytes, length);
+  if (failed(result)) {
+    delete evnt;
+    return failStep(4, result);
+  }
+  return trk->pushBackEvent(evnt);
+}
+
+Result CSmf::getNoteEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time,
+                          CTrk* trk) const {
+  return getChannelEvent(data, len, pos, status, time, trk, 2);
+}
+
+Result CSmf::get03Event(const u8* data, u64 len, u64& pos, u8 status, u64 time,
+                        CTrk* trk) const {
+  return getChannelEvent(data, len, pos, status, time, trk, 2);
+}
+
+Result CSmf::get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time,
+                        CTrk* trk) const {
+  return getChannelEvent(data, len, pos, status, time, trk, 1);
+}
+
+Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk,
+                             int dataBytes) const {
+  if (data == nullptr || trk == nullptr) return failStep(1);
+  if (!hasBytes(len, pos, static_cast<u64>(dataBytes))) return failStep(2);
+  CEvnt* evnt = new (std::nothrow) CEvnt;
+  if (evnt == nullptr) return failStep(5);
+  evnt->setStatus(status & 0xF0);
+  evnt->setCh(status & 0x0F);
+  evnt->setTime(time);
+  evnt->setPost(data[pos], dataBytes == 2 ? data[pos + 1] : 0, 0, 0);
+  pos += static_cast<u64>(dataBytes);
+  return trk->pushBackEvent(evnt);
+}
+
+Result CSmf::setTrackEvents(std::vector<u8>& out, const CTrk* trk) const {
+  if (trk == nullptr) return failStep(1);
+  u64 previous = 0;
+  u8 runningStatus = 0;
+  for (const CEvnt* evnt : trk->getEvntList()) {
+    if (evnt == nullptr) return failStep(2);
+    u64 time = 0;
+    evnt->getTime(time);
+    if (time < previous) return failStep(3);
+    const Result result = setEvent(out, evnt, time - previous, runningStatus);
+    if (failed(result)) return failStep(4, result);
+    previous = time;
+  }
+  return kOk;
+}
+
+Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
+                      u8& runningStatus) const {
+  if (evnt == nullptr) return failStep(1);
+  u8 status = 0;
+  evnt->getStatus(status);
+  Result result = kOk;
+  switch (status) {
+    case kSysEx:
+    case kSysExEscape:
+      result = setSysExEvent(out, evnt, delta);
+      runningStatus = 0;
+      return failed(result) ? failStep(5, result) : kOk;
+    case kMeta:
+      result = setMetaEvent(out, evnt, delta);
+      runningStatus = 0;
+      return failed(result) ? failStep(4, result) : kOk;
+    case kNoteOff:
+    case kNoteOn:
+      result = setNoteEvent(out, evnt, delta, runningStatus);
+      return failed(result) ? failStep(6, result) : kOk;
+    case kPolyPressure:
+    case kControlChange:
+    case kPitchBend:
+      result = set03Event(out, evnt, delta, runningStatus);
+      return failed(result) ? failStep(7, result) : kOk;
+    case kProgramChange:
+    case kChannelPressure:
+      result = set02Event(out, evnt, delta, runningStatus);
+      return failed(result) ? failStep(8, result) : kOk;
+    default:
+      return failStep(9);
+  }
+}
+
+Result CSmf::setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
+  if (evnt == nullptr) return failStep(1);
+  u8 metaType = 0;
+  u64 size = 0;
+  evnt->getMetaType(metaType);
+  evnt->getSize(size);
+  setDeltaTime(out, delta);
+  setStatus(out, kMeta);
+  setMetaType(out, metaType);
+  setLength(out, size);
+  const Result result = appendData(out, evnt, size);
+  return failed(result) ? failStep(5, result) : kOk;
+}
+
+Result CSmf::setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
+  if (evnt == nullptr) return failStep(1);
+  u8 status = 0;
+  u64 size = 0;
+  evnt->getStatus(status);
+  evnt->getSize(size);
+  setDeltaTime(out, delta);
+  setStatus(out, status);
+  setLength(out, size);
+  const Result result = appendData(out, evnt, size);
+  return failed(result) ? failStep(4, result) : kOk;
+}
+
+Result CSmf::setNoteEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
+                          u8& runningStatus) const {
+  return setChannelEvent(out, evnt, delta, runningStatus, 2);
+}
+
+Result CSmf::set03Event(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
+                        u8& runningStatus) const {
+  return setChannelEvent(out, evnt, delta, runningStatus, 2);
+}
+
+Result CSmf::set02Event(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
+                        u8& runningStatus) const {
+  return setChannelEvent(out, evnt, delta, runningStatus, 1);
+}
+
+Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
+                             u8& runningStatus, int dataBytes) const {
+  if (evnt == nullptr) return failStep(1);
+  u8 status = 0;
+  u8 ch = 0;
+  u8 post[4] = {0, 0, 0, 0};
+  evnt->getStatus(status);
+  evnt->getCh(ch);
+  // A channel above 15 would spill into the status nibble and corrupt the stream.
+  if (ch >= kChannels) return failStep(3);
+  evnt->getPost(post[0], post[1], post[2], post[3]);
+  setDeltaTime(out, delta);
+  const u8 statusByte = status | ch;
+  if (runningStatusFlag_ == 0 || statusByte != runningStatus) setStatus(out, statusByte);
+  runningStatus = statusByte;
+  out.push_back(post[0]);
+  if (dataBytes == 2) out.push_back(post[1]);
+  return kOk;
+}

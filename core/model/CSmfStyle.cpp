@@ -1,0 +1,701 @@
+#include "core/model/CSmfStyle.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr u64 kChunkHeaderSize = 8;  // ID and 32-bit length
+constexpr u64 kChunkLengthOffset = 4;
+constexpr u8 kMainZone = CCtabData::kMainZone;
+
+// Reads `size` bytes of a record field and hands them to `store`. The bytes must
+// lie before `end`, the end of the record's own chunk, so that a short chunk
+// fails with the missing field's code instead of borrowing the next chunk's
+// bytes. Inner codes: endCode when the chunk ends first, storeCode (nested) when
+// storing fails.
+template <typename Store>
+Result readField(const u8* data, u64 end, u64& pos, u64 size, Store store, unsigned endCode,
+                 unsigned storeCode) {
+  if (pos > end || end - pos < size) return failStep(endCode);
+  if (Result r = store(data + pos); failed(r)) return failStep(storeCode, r);
+  pos += size;
+  return kOk;
+}
+
+// Reads a field of a record into a scratch buffer and appends it. Code 2
+// (nested) when reading fails.
+template <typename Load>
+Result writeField(std::vector<u8>& out, u64 size, Load load) {
+  u8 bytes[8];
+  if (Result r = load(bytes); failed(r)) return failStep(2, r);
+  out.insert(out.end(), bytes, bytes + size);
+  return kOk;
+}
+
+// One field of the common part of "Ctab" and "Ctb2", in file order, with its
+// step in the group reader and writer.
+struct CommonField {
+  unsigned step;
+  u64 size;
+  Result (*store)(CCtabData&, const u8*);
+  Result (*load)(const CCtabData&, u8*);
+};
+
+constexpr CommonField kCommonFields[] = {
+    {2, 1, [](CCtabData& r, const u8* p) { return r.setTrkNo(*p); },
+     [](const CCtabData& r, u8* p) { return r.getTrkNo(*p); }},
+    {3, CCtabData::kInstNameSize,
+     [](CCtabData& r, const u8* p) { return r.setInstName(p, CCtabData::kInstNameSize); },
+     [](const CCtabData& r, u8* p) {
+       u64 n = CCtabData::kInstNameSize;
+       return r.getInstName(p, n);
+     }},
+    {4, 1, [](CCtabData& r, const u8* p) { return r.setPart(*p); },
+     [](const CCtabData& r, u8* p) { return r.getPart(*p); }},
+    {5, 1, [](CCtabData& r, const u8* p) { return r.setPartEdit(*p); },
+     [](const CCtabData& r, u8* p) { return r.getPartEdit(*p); }},
+    {6, CCtabData::kTrkSwByRootSize,
+     [](CCtabData& r, const u8* p) { return r.setTrkSwByRoot(p, CCtabData::kTrkSwByRootSize); },
+     [](const CCtabData& r, u8* p) {
+       u64 n = CCtabData::kTrkSwByRootSize;
+       return r.getTrkSwByRoot(p, n);
+     }},
+    {7, CCtabData::kTrkSwByChordTypeSize,
+     [](CCtabData& r, const u8* p) {
+       return r.setTrkSwByChordType(p, CCtabData::kTrkSwByChordTypeSize);
+     },
+     [](const CCtabData& r, u8* p) {
+       u64 n = CCtabData::kTrkSwByChordTypeSize;
+       return r.getTrkSwByChordType(p, n);
+     }},
+    {8, 1, [](CCtabData& r, const u8* p) { return r.setSourceChordRoot(*p); },
+     [](const CCtabData& r, u8* p) { return r.getSourceChordRoot(*p); }},
+    {9, 1, [](CCtabData& r, const u8* p) { return r.setSourceChordType(*p); },
+     [](const CCtabData& r, u8* p) { return r.getSourceChordType(*p); }},
+};
+
+// The NgenCC group, in file order, with its steps.
+constexpr CommonField kNgenCCFields[] = {
+    {2, 1, [](CCtabData& r, const u8* p) { return r.setNgenCC(*p); },
+     [](const CCtabData& r, u8* p) { return r.getNgenCC(*p); }},
+    {3, CCtabData::kNgenLengthSize,
+     [](CCtabData& r, const u8* p) { return r.setNgenCCLength(p, CCtabData::kNgenLengthSize); },
+     [](const CCtabData& r, u8* p) {
+       u64 n = CCtabData::kNgenLengthSize;
+       return r.getNgenCCLength(p, n);
+     }},
+    {4, 1, [](CCtabData& r, const u8* p) { return r.setNgenCCNote(*p); },
+     [](const CCtabData& r, u8* p) { return r.getNgenCCNote(*p); }},
+    {5, 1, [](CCtabData& r, const u8* p) { return r.setNgenCCVelo(*p); },
+     [](const CCtabData& r, u8* p) { return r.getNgenCCVelo(*p); }},
+};
+
+// The six bytes of a zone in file order.
+struct ZoneField {
+  Result (CCtabData::*set)(u8, u8);
+  Result (CCtabData::*get)(u8, u8&) const;
+};
+
+constexpr ZoneField kZoneFields[] = {
+    {&CCtabData::setNtr, &CCtabData::getNtr},
+    {&CCtabData::setNttOnBass, &CCtabData::getNttOnBass},
+    {&CCtabData::setHighestKey, &CCtabData::getHighestKey},
+    {&CCtabData::setLowLimit, &CCtabData::getLowLimit},
+    {&CCtabData::setHighLimit, &CCtabData::getHighLimit},
+    {&CCtabData::setRtr, &CCtabData::getRtr},
+};
+
+// The Ngen group's one step in the chunk readers' numbering.
+constexpr unsigned kNgenStep = 15;
+
+}  // namespace
+
+CSmfStyle::~CSmfStyle() {
+  clearSection(sectionList_);
+}
+
+Result CSmfStyle::doInitialize() {
+  return clearSection(sectionList_);
+}
+
+Result CSmfStyle::clearSection(SectionList& sections) const {
+  for (CSection* section : sections) delete section;
+  sections.clear();
+  return kOk;
+}
+
+CSection* CSmfStyle::getSection(u64 index) const {
+  return index < sectionList_.size() ? sectionList_[index] : nullptr;
+}
+
+Result CSmfStyle::loadSection(const SectionList& sections) {
+  clearSection(sectionList_);
+  for (const CSection* section : sections) {
+    if (section == nullptr) continue;
+    CSection* copy = new (std::nothrow) CSection();
+    if (copy == nullptr) continue;
+    *copy = *section;
+    sectionList_.push_back(copy);
+  }
+  return kOk;
+}
+
+void CSmfStyle::clearTracks() {
+  while (!getTrkList().empty()) delTrk(getTrkList().front());
+}
+
+// ---------------------------------------------------------------- reading
+
+Result CSmfStyle::load(const std::vector<u8>& image) {
+  if (image.empty()) return failStep(1);
+  if (Result r = load(image.data(), image.size()); failed(r)) return failStep(2, r);
+  return kOk;
+}
+
+Result CSmfStyle::load(const u8* data, u64 len) {
+  if (data == nullptr || len == 0) return failStep(1);
+  clearTracks();
+  clearSection(sectionList_);
+  u64 pos = 0;
+  for (;;) {
+    u8 code = kChunkUnknown;
+    // Unlike a plain song, an unknown ID or trailing bytes fail a style image.
+    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(4, r);
+    Result r = kOk;
+    switch (code) {
+      case kChunkMThd:
+        r = getHeaderChunk(data, len, pos, getHead());
+        if (failed(r)) return failStep(5, r);
+        break;
+      case kChunkMTrk: {
+        TrkList read;
+        r = getInitialSetup(data, len, pos, read);
+        // A failing track stays with what was read.
+        for (CTrk* trk : read) addTrk(trk);
+        if (failed(r)) return failStep(6, r);
+        break;
+      }
+      case kChunkCASM:
+        r = getCtabAssemblyChunk(data, len, pos, sectionList_);
+        if (failed(r)) return failStep(7, r);
+        break;
+      default:
+        r = getUnsupportedChunk(data, len, pos);
+        if (failed(r)) return failStep(9, r);
+        break;
+    }
+    if (pos >= len) return r;
+  }
+}
+
+Result CSmfStyle::getCtabAssemblyChunk(const u8* data, u64 len, u64& pos,
+                                       SectionList& sections) const {
+  if (data == nullptr) return failStep(1);
+  u64 length = 0;
+  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(2, r);
+  const u64 end = pos + length;
+  while (pos < end) {
+    u8 code = kChunkUnknown;
+    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(6, r);
+    if (code != kChunkCSEG) {
+      pos = end;
+      return failStep(8);
+    }
+    if (Result r = getCtabSegmentChunk(data, len, pos, sections); failed(r)) {
+      return failStep(7, r);
+    }
+  }
+  return kOk;
+}
+
+Result CSmfStyle::getCtabSegmentChunk(const u8* data, u64 len, u64& pos,
+                                      SectionList& sections) const {
+  if (data == nullptr) return failStep(1);
+  u64 length = 0;
+  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(2, r);
+  if (length == 0) return failStep(3);
+  CSection* section = new (std::nothrow) CSection();
+  if (section == nullptr) return failStep(4);
+  if (Result r = section->initialize(); failed(r)) {
+    delete section;
+    return failStep(5, r);
+  }
+  sections.push_back(section);
+  const u64 end = pos + length;
+  while (pos < end) {
+    u8 code = kChunkUnknown;
+    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(6, r);
+    Result r = kOk;
+    switch (code) {
+      case kChunkSdec:
+        r = getSectionDeclarationChunk(data, len, pos, section);
+        if (failed(r)) return failStep(7, r);
+        break;
+      case kChunkCtab:
+        r = getCtabChunk(data, len, pos, section);
+        if (failed(r)) return failStep(8, r);
+        break;
+      case kChunkCtb2:
+        r = getCtb2Chunk(data, len, pos, section);
+        if (failed(r)) return failStep(9, r);
+        break;
+      case kChunkCntt:
+        r = getNttChunk(data, len, pos, section);
+        if (failed(r)) return failStep(10, r);
+        break;
+      default:
+        pos = end;
+        return failStep(11);
+    }
+  }
+  return kOk;
+}
+
+namespace {
+
+// Reads the length of an inner chunk whose body must be non-empty and lie within
+// the image; the length is compared with the bytes left so nothing can wrap.
+// Codes: 2 (nested) length; 3 length 0; 4 body beyond the data.
+Result getBodyLength(const CChunkBase& codec, const u8* data, u64 len, u64& pos, u64& length) {
+  if (Result r = codec.getChunkLength(data, len, pos, length); failed(r)) return failStep(2, r);
+  if (length == 0) return failStep(3);
+  if (length > len - pos) return failStep(4);
+  return kOk;
+}
+
+}  // namespace
+
+Result CSmfStyle::getSectionDeclarationChunk(const u8* data, u64 len, u64& pos,
+                                             CSection* section) const {
+  if (data == nullptr || section == nullptr) return failStep(1);
+  u64 length = 0;
+  if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
+  if (Result r = section->setNameList(reinterpret_cast<const char*>(data + pos), length);
+      failed(r)) {
+    return failStep(5, r);
+  }
+  pos += length;
+  return kOk;
+}
+
+Result CSmfStyle::getCtabChunk(const u8* data, u64 len, u64& pos, CSection* section) const {
+  if (data == nullptr || section == nullptr) return failStep(1);
+  u64 length = 0;
+  if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
+  const u64 chunkEnd = pos + length;
+  std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
+  if (record == nullptr) return failStep(5);
+  static constexpr u8 kCtabId[] = {'C', 't', 'a', 'b'};
+  if (Result r = record->setChunkId(kCtabId, sizeof kCtabId); failed(r)) return failStep(6, r);
+  if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
+    return failStep(7, r);
+  }
+  if (Result r = getCtabZoneAllGroup(data, chunkEnd, pos, record.get()); failed(r)) {
+    return failStep(8, r);
+  }
+  if (Result r = getCtabNgenGroup(data, chunkEnd, pos, record.get()); failed(r)) {
+    return failStep(9, r);
+  }
+  // Bytes after the last field are skipped.
+  pos = chunkEnd;
+  section->addCtabData(record.release());
+  return kOk;
+}
+
+Result CSmfStyle::getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* section) const {
+  if (data == nullptr || section == nullptr) return failStep(1);
+  u64 length = 0;
+  if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
+  const u64 chunkEnd = pos + length;
+  std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
+  if (record == nullptr) return failStep(5);
+  u8 id[CCtabData::kChunkIdSize];
+  u64 idSize = sizeof id;
+  if (Result r = getChunkTypeString(kChunkCtb2, id, &idSize); failed(r)) return failStep(6, r);
+  if (Result r = record->setChunkId(id, idSize); failed(r)) return failStep(7, r);
+  if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
+    return failStep(8, r);
+  }
+  CCtabData& rec = *record;
+  if (Result r = readField(
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setLowerSplitPoint(*p); }, 2, 3);
+      failed(r)) {
+    return failStep(9, r);
+  }
+  if (Result r = readField(
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setUpperSplitPoint(*p); }, 2, 3);
+      failed(r)) {
+    return failStep(10, r);
+  }
+  for (u8 zone = 0; zone < CCtabData::kZoneCount; ++zone) {
+    if (Result r = getCtabZoneGroup(data, chunkEnd, pos, zone, &rec); failed(r)) {
+      return failStep(11, r);
+    }
+  }
+  if (Result r = readField(
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setAppendRoot(*p); }, 2, 3);
+      failed(r)) {
+    return failStep(12, r);
+  }
+  if (Result r = getCtabNgenCCGroup(data, chunkEnd, pos, &rec); failed(r)) {
+    return failStep(13, r);
+  }
+  if (Result r = getCtabNgenGroup(data, chunkEnd, pos, &rec); failed(r)) {
+    return failStep(14, r);
+  }
+  pos = chunkEnd;
+  section->addCtabData(record.release());
+  return kOk;
+}
+
+Result CSmfStyle::getNttChunk(const u8* data, u64 len, u64& pos, CSection* section) const {
+  if (data == nullptr || section == nullptr) return failStep(1);
+  u64 length = 0;
+  if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
+  const u64 chunkEnd = pos + length;
+  std::unique_ptr<CCnttData> record(new (std::nothrow) CCnttData());
+  if (record == nullptr) return failStep(7);
+  CCnttData& rec = *record;
+  if (Result r = readField(
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setTrkNo(*p); }, 2, 3);
+      failed(r)) {
+    return failStep(5, r);
+  }
+  if (Result r = readField(
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setNttOnBass(*p); }, 2, 3);
+      failed(r)) {
+    return failStep(6, r);
+  }
+  pos = chunkEnd;
+  section->addCnttData(record.release());
+  return kOk;
+}
+
+Result CSmfStyle::getCtabCommon(const u8* data, u64 end, u64& pos, CCtabData* record) const {
+  if (data == nullptr || record == nullptr) return failStep(1);
+  for (const CommonField& field : kCommonFields) {
+    if (Result r = readField(
+            data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); }, 2, 3);
+        failed(r)) {
+      return failStep(field.step, r);
+    }
+  }
+  return kOk;
+}
+
+Result CSmfStyle::getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
+  if (data == nullptr || record == nullptr) return failStep(1);
+  unsigned step = 2;
+  for (const ZoneField& field : kZoneFields) {
+    // A "Ctab" chunk carries the main zone only; it stands for all three.
+    auto storeAll = [&](const u8* p) {
+      for (u8 zone = 0; zone < CCtabData::kZoneCount; ++zone) {
+        if (Result r = (record->*field.set)(zone, *p); failed(r)) return r;
+      }
+      return kOk;
+    };
+    if (Result r = readField(data, end, pos, 1, storeAll, 2, 3); failed(r)) {
+      return failStep(step, r);
+    }
+    ++step;
+  }
+  return kOk;
+}
+
+Result CSmfStyle::getCtabZoneGroup(const u8* data, u64 end, u64& pos, u8 zone,
+                                   CCtabData* record) const {
+  if (data == nullptr || record == nullptr) return failStep(1);
+  if (zone >= CCtabData::kZoneCount) return failStep(2);
+  unsigned step = 3;
+  for (const ZoneField& field : kZoneFields) {
+    auto store = [&](const u8* p) { return (record->*field.set)(zone, *p); };
+    if (Result r = readField(data, end, pos, 1, store, 3, 4); failed(r)) {
+      return failStep(step, r);
+    }
+    ++step;
+  }
+  return kOk;
+}
+
+Result CSmfStyle::getCtabNgenCCGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
+  if (data == nullptr || record == nullptr) return failStep(1);
+  for (const CommonField& field : kNgenCCFields) {
+    if (Result r = readField(
+            data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); }, 2, 3);
+        failed(r)) {
+      return failStep(field.step, r);
+    }
+  }
+  return kOk;
+}
+
+// The Ngen byte is mandatory; the length and up to four note/velocity pairs
+// follow only when the chunk holds more bytes. A pair cut short by the chunk end
+// keeps its note.
+Result CSmfStyle::getCtabNgenGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
+  if (data == nullptr || record == nullptr) return failStep(1);
+  if (Result r = readField(
+          data, end, pos, 1, [record](const u8* p) { return record->setNgen(*p); }, 2, 3);
+      failed(r)) {
+    return failStep(kNgenStep, r);
+  }
+  if (pos < end) {
+    if (Result r = readField(
+            data, end, pos, CCtabData::kNgenLengthSize,
+            [record](const u8* p) { return record->setNgenLength(p, CCtabData::kNgenLengthSize); },
+            2, 3);
+        failed(r)) {
+      return failStep(kNgenStep, r);
+    }
+  }
+  for (u8 pair = 0; pair < CCtabData::kNgenPairMax && pos < end; ++pair) {
+    if (Result r = record->setNgenNote(pair, data[pos]); failed(r)) {
+      return failStep(kNgenStep, failStep(4, r));
+    }
+    if (++pos >= end) break;
+    if (Result r = record->setNgenVelo(pair, data[pos]); failed(r)) {
+      return failStep(kNgenStep, failStep(4, r));
+    }
+    ++pos;
+  }
+  return kOk;
+}
+
+// ---------------------------------------------------------------- writing
+
+Result CSmfStyle::beginChunk(std::vector<u8>& out, u8 code) const {
+  if (Result r = setChunkType(out, code); failed(r)) return failStep(2, r);
+  if (Result r = setChunkLength(out, 0); failed(r)) return failStep(3, r);
+  return kOk;
+}
+
+void CSmfStyle::endChunk(std::vector<u8>& out, u64 chunkStart) const {
+  // Cannot fail: the placeholder lies inside out.
+  setChunkLength(out.data(), out.size(), chunkStart + kChunkLengthOffset,
+                 out.size() - chunkStart - kChunkHeaderSize);
+}
+
+Result CSmfStyle::store(std::vector<u8>& out) const {
+  out.clear();
+  // The header counts the track chunks actually written, whatever it was read as.
+  CHead head = getHead();
+  if (getTrkList().size() > std::numeric_limits<u16>::max()) return failStep(7);
+  head.numTrks = static_cast<s16>(static_cast<u16>(getTrkList().size()));
+  if (Result r = setMThdChunk(out, head); failed(r)) {
+    out.clear();
+    return failStep(4, r);
+  }
+  if (Result r = setMTrkChunk(out, getTrkList()); failed(r)) {
+    out.clear();
+    return failStep(5, r);
+  }
+  if (Result r = setCtabAssemblyChunk(out, sectionList_); failed(r)) {
+    out.clear();
+    return failStep(6, r);
+  }
+  return kOk;
+}
+
+Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& sections) const {
+  if (sections.empty()) return kOk;
+  const u64 start = out.size();
+  if (Result r = beginChunk(out, kChunkCASM); failed(r)) {
+    out.resize(start);
+    return r;
+  }
+  std::vector<u8> names;
+  for (const CSection* section : sections) {
+    if (Result r = section->getNameList(names); failed(r)) {
+      out.resize(start);
+      return failStep(4, r);
+    }
+    if (names.empty()) continue;
+    if (Result r = setCtabSegmentChunk(out, section); failed(r)) {
+      out.resize(start);
+      return failStep(5, r);
+    }
+  }
+  endChunk(out, start);
+  return kOk;
+}
+
+Result CSmfStyle::setCtabSegmentChunk(std::vector<u8>& out, const CSection* section) const {
+  if (section == nullptr) return failStep(1);
+  const u64 start = out.size();
+  auto fail = [&out, start](Result r) {
+    out.resize(start);
+    return r;
+  };
+  if (Result r = beginChunk(out, kChunkCSEG); failed(r)) return fail(r);
+  if (Result r = setSectionDeclarationChunk(out, section); failed(r)) {
+    return fail(failStep(3, r));
+  }
+  for (const CCtabData* record : section->getCtabDataList()) {
+    u8 id[CCtabData::kChunkIdSize];
+    u64 idSize = sizeof id;
+    if (Result r = record->getChunkId(id, idSize); failed(r)) return fail(failStep(5, r));
+    if (isChunkType(id, idSize, kChunkCtab)) {
+      if (Result r = setCtabChunk(out, record); failed(r)) return fail(failStep(6, r));
+    } else if (isChunkType(id, idSize, kChunkCtb2)) {
+      if (Result r = setCtb2Chunk(out, record); failed(r)) return fail(failStep(7, r));
+    } else {
+      return fail(failStep(8));
+    }
+  }
+  for (const CCnttData* record : section->getCnttDataList()) {
+    if (Result r = setCnttChunk(out, record); failed(r)) return fail(failStep(10, r));
+  }
+  endChunk(out, start);
+  return kOk;
+}
+
+Result CSmfStyle::setSectionDeclarationChunk(std::vector<u8>& out, const CSection* section) const {
+  if (section == nullptr) return failStep(1);
+  std::vector<u8> names;
+  if (Result r = section->getNameList(names); failed(r)) return failStep(4, r);
+  const u64 start = out.size();
+  if (Result r = beginChunk(out, kChunkSdec); failed(r)) {
+    out.resize(start);
+    return r;
+  }
+  out.insert(out.end(), names.begin(), names.end());
+  endChunk(out, start);
+  return kOk;
+}
+
+Result CSmfStyle::setCtabChunk(std::vector<u8>& out, const CCtabData* record) const {
+  if (record == nullptr) return failStep(1);
+  const u64 start = out.size();
+  auto fail = [&out, start](Result r) {
+    out.resize(start);
+    return r;
+  };
+  if (Result r = beginChunk(out, kChunkCtab); failed(r)) return fail(r);
+  if (Result r = setCtabCommon(out, record); failed(r)) return fail(failStep(4, r));
+  if (Result r = setCtabZoneGroup(out, record, kMainZone); failed(r)) {
+    return fail(failStep(5, r));
+  }
+  if (Result r = setCtabNgenGroup(out, record); failed(r)) return fail(failStep(6, r));
+  endChunk(out, start);
+  return kOk;
+}
+
+Result CSmfStyle::setCtb2Chunk(std::vector<u8>& out, const CCtabData* record) const {
+  if (record == nullptr) return failStep(1);
+  const u64 start = out.size();
+  auto fail = [&out, start](Result r) {
+    out.resize(start);
+    return r;
+  };
+  if (Result r = beginChunk(out, kChunkCtb2); failed(r)) return fail(r);
+  if (Result r = setCtabCommon(out, record); failed(r)) return fail(failStep(4, r));
+  if (Result r = writeField(out, 1, [record](u8* p) { return record->getLowerSplitPoint(*p); });
+      failed(r)) {
+    return fail(failStep(5, r));
+  }
+  if (Result r = writeField(out, 1, [record](u8* p) { return record->getUpperSplitPoint(*p); });
+      failed(r)) {
+    return fail(failStep(6, r));
+  }
+  for (u8 zone = 0; zone < CCtabData::kZoneCount; ++zone) {
+    if (Result r = setCtabZoneGroup(out, record, zone); failed(r)) return fail(failStep(7, r));
+  }
+  if (Result r = writeField(out, 1, [record](u8* p) { return record->getAppendRoot(*p); });
+      failed(r)) {
+    return fail(failStep(8, r));
+  }
+  if (Result r = setCtabNgenCCGroup(out, record); failed(r)) return fail(failStep(9, r));
+  if (Result r = setCtabNgenGroup(out, record); failed(r)) return fail(failStep(10, r));
+  endChunk(out, start);
+  return kOk;
+}
+
+Result CSmfStyle::setCnttChunk(std::vector<u8>& out, const CCnttData* record) const {
+  if (record == nullptr) return failStep(1);
+  const u64 start = out.size();
+  auto fail = [&out, start](Result r) {
+    out.resize(start);
+    return r;
+  };
+  if (Result r = beginChunk(out, kChunkCntt); failed(r)) return fail(r);
+  if (Result r = writeField(out, 1, [record](u8* p) { return record->getTrkNo(*p); }); failed(r)) {
+    return fail(failStep(4, r));
+  }
+  if (Result r = writeField(out, 1, [record](u8* p) { return record->getNttOnBass(*p); });
+      failed(r)) {
+    return fail(failStep(5, r));
+  }
+  endChunk(out, start);
+  return kOk;
+}
+
+Result CSmfStyle::setCtabCommon(std::vector<u8>& out, const CCtabData* record) const {
+  if (record == nullptr) return failStep(1);
+  for (const CommonField& field : kCommonFields) {
+    if (Result r = writeField(out, field.size, [&](u8* p) { return field.load(*record, p); });
+        failed(r)) {
+      return failStep(field.step, r);
+    }
+  }
+  return kOk;
+}
+
+Result CSmfStyle::setCtabZoneGroup(std::vector<u8>& out, const CCtabData* record, u8 zone) const {
+  if (record == nullptr) return failStep(1);
+  if (zone >= CCtabData::kZoneCount) return failStep(2);
+  unsigned step = 3;
+  for (const ZoneField& field : kZoneFields) {
+    u8 value = 0;
+    // Per-zone fields number a failed read 3, after the zone check.
+    if (Result r = (record->*field.get)(zone, value); failed(r)) {
+      return failStep(step, failStep(3, r));
+    }
+    out.push_back(value);
+    ++step;
+  }
+  return kOk;
+}
+
+Result CSmfStyle::setCtabNgenCCGroup(std::vector<u8>& out, const CCtabData* record) const {
+  if (record == nullptr) return failStep(1);
+  for (const CommonField& field : kNgenCCFields) {
+    if (Result r = writeField(out, field.size, [&](u8* p) { return field.load(*record, p); });
+        failed(r)) {
+      return failStep(field.step, r);
+    }
+  }
+  return kOk;
+}
+
+// The length and the pairs are written only when Ngen is on and pairs are in use.
+Result CSmfStyle::setCtabNgenGroup(std::vector<u8>& out, const CCtabData* record) const {
+  if (record == nullptr) return failStep(1);
+  u8 ngen = 0;
+  if (Result r = record->getNgen(ngen); failed(r)) return failStep(3, r);
+  out.push_back(ngen);
+  const s8 pairCount = record->getNgenPairCount();
+  if (ngen == 0 || pairCount <= 0) return kOk;
+  if (Result r = writeField(out, CCtabData::kNgenLengthSize,
+                            [record](u8* p) {
+                              u64 n = CCtabData::kNgenLengthSize;
+                              return record->getNgenLength(p, n);
+                            });
+      failed(r)) {
+    return failStep(4, r);
+  }
+  for (u8 pair = 0; pair < pairCount; ++pair) {
+    u8 note = 0;
+    u8 velo = 0;
+    if (Result r = record->getNgenNote(pair, note); failed(r)) {
+      return failStep(5, failStep(3, r));
+    }
+    if (Result r = record->getNgenVelo(pair, velo); failed(r)) {
+      return failStep(6, failStep(3, r));
+    }
+    out.push_back(note);
+    out.push_back(velo);
+  }
+  return kOk;
+}

@@ -1,0 +1,230 @@
+#include "core/model/CTrk.h"
+
+#include "core/model/CEvntAccessor.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr u8 kNoteOff = 0x80;
+constexpr u8 kNoteOn = 0x90;
+constexpr u8 kMeta = 0xFF;
+constexpr u8 kMetaEndOfTrack = 0x2F;
+constexpr int kNoteCount = 128;
+
+u64 timeOf(const CEvnt* evnt) {
+  u64 time = 0;
+  if (evnt != nullptr) evnt->getTime(time);
+  return time;
+}
+
+bool isEndOfTrack(const CEvnt* evnt) {
+  u8 status = 0;
+  u8 metaType = 0;
+  evnt->getStatus(status);
+  evnt->getMetaType(metaType);
+  return status == kMeta && metaType == kMetaEndOfTrack;
+}
+
+// A copy of the event, or null when it cannot be allocated.
+CEvnt* copyOf(const CEvnt* evnt) {
+  CEvnt* copy = new (std::nothrow) CEvnt;
+  if (copy != nullptr) *copy = *evnt;
+  return copy;
+}
+
+}  // namespace
+
+CTrk::CTrk(const CTrk& other) { *this = other; }
+
+CTrk::~CTrk() { clearEvnt(evntList_); }
+
+Result CTrk::initialize() { return clearEvnt(evntList_); }
+
+Result CTrk::clearEvnt(EvntList& list) {
+  for (CEvnt* evnt : list) delete evnt;
+  list.clear();
+  return kOk;
+}
+
+CTrk& CTrk::operator=(const CTrk& other) {
+  if (this == &other) return *this;
+  clearEvnt(evntList_);
+  for (const CEvnt* evnt : other.evntList_) {
+    if (evnt == nullptr) continue;
+    CEvnt* copy = copyOf(evnt);
+    if (copy != nullptr) evntList_.push_back(copy);
+  }
+  return *this;
+}
+
+CTrk& CTrk::operator<<(const CTrk& other) {
+  // Merging a track into itself must not walk the nodes it is adding.
+  const std::vector<const CEvnt*> sources(other.evntList_.begin(), other.evntList_.end());
+  auto cursor = evntList_.begin();
+  for (const CEvnt* evnt : sources) {
+    if (evnt == nullptr) continue;
+    CEvnt* copy = copyOf(evnt);
+    if (copy == nullptr) continue;
+    const u64 time = timeOf(copy);
+    while (cursor != evntList_.end() && timeOf(*cursor) <= time) ++cursor;
+    evntList_.insert(cursor, copy);
+  }
+  cleanupEOT();
+  sortEvent();
+  return *this;
+}
+
+Result CTrk::pushBackEvent(CEvnt* evnt) {
+  if (evnt == nullptr) return failStep(1);
+  evntList_.push_back(evnt);
+  return kOk;
+}
+
+Result CTrk::insertEvnt(CEvnt* evnt) {
+  if (evnt == nullptr) return failStep(1);
+  const u64 time = timeOf(evnt);
+  auto it = evntList_.end();
+  while (it != evntList_.begin()) {
+    auto prev = std::prev(it);
+    if (*prev == nullptr) return failStep(3);
+    if (timeOf(*prev) <= time) break;
+    it = prev;
+  }
+  evntList_.insert(it, evnt);
+  return kOk;
+}
+
+Result CTrk::insertBeforeEvnt(CEvnt* evnt) {
+  if (evnt == nullptr) return failStep(1);
+  const u64 time = timeOf(evnt);
+  auto it = evntList_.begin();
+  for (; it != evntList_.end(); ++it) {
+    if (*it == nullptr) return failStep(3);
+    if (timeOf(*it) >= time) break;
+  }
+  evntList_.insert(it, evnt);
+  return kOk;
+}
+
+Result CTrk::deleteEvnt(const CEvnt* evnt) {
+  if (evnt == nullptr) return failStep(1);
+  const u64 time = timeOf(evnt);
+  for (auto it = evntList_.begin(); it != evntList_.end(); ++it) {
+    if (*it == nullptr) return failStep(2);
+    if (*it == evnt) {
+      delete *it;
+      evntList_.erase(it);
+      return kOk;
+    }
+    if (timeOf(*it) > time) return failStep(4);
+  }
+  return kOk;
+}
+
+Result CTrk::sortEvent() {
+  const auto earlier = [](const CEvnt* a, const CEvnt* b) { return timeOf(a) < timeOf(b); };
+  // Readers append in time order, so most tracks are sorted already; the check
+  // is one linear pass against a pointer-chasing merge sort.
+  if (!std::is_sorted(evntList_.begin(), evntList_.end(), earlier)) evntList_.sort(earlier);
+  return kOk;
+}
+
+Result CTrk::cleanupEOT() {
+  u64 endTime = 0;
+  for (auto it = evntList_.begin(); it != evntList_.end();) {
+    const CEvnt* evnt = *it;
+    if (evnt == nullptr) return failStep(1);
+    u8 status = 0;
+    u64 time = 0;
+    u64 gateTime = 0;
+    evnt->getStatus(status);
+    evnt->getTime(time);
+    evnt->getGateTime(gateTime);
+    u64 end = time;
+    // A note-on sounds until its gate time has passed; saturate rather than wrap.
+    if (status == kNoteOn) end = gateTime > ~time ? ~u64{0} : time + gateTime;
+    endTime = std::max(endTime, end);
+    if (isEndOfTrack(evnt)) {
+      delete evnt;
+      it = evntList_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  CEvnt* endOfTrack = new (std::nothrow) CEvnt;
+  if (endOfTrack == nullptr) return failStep(6);
+  endOfTrack->setStatus(kMeta);
+  endOfTrack->setMetaType(kMetaEndOfTrack);
+  endOfTrack->setTime(endTime);
+  insertEvnt(endOfTrack);
+  return kOk;
+}
+
+Result CTrk::removeZeroLengthNote() {
+  // Pending note-ons per note number: their time and list position.
+  std::vector<std::pair<u64, EvntList::iterator>> pending[kNoteCount];
+  auto it = evntList_.begin();
+  while (it != evntList_.end()) {
+    const CEvnt* evnt = *it;
+    if (evnt == nullptr) return failStep(6);
+    u64 time = 0;
+    u8 ch = 0;
+    u8 status = 0;
+    u8 note = 0;
+    u8 velocity = 0;
+    if (!CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
+      return failStep(1);
+    }
+    if (status == kNoteOn && velocity > 0) {
+      pending[note].emplace_back(time, it);
+      ++it;
+      continue;
+    }
+    const bool isNoteOff = status == kNoteOff || (status == kNoteOn && velocity == 0);
+    if (!isNoteOff || pending[note].empty() || pending[note].back().first != time ||
+        *pending[note].back().second == nullptr) {
+      ++it;
+      continue;
+    }
+    auto noteOn = pending[note].back().second;
+    auto noteOff = it;
+    removeOnOffPair(noteOn, noteOff);
+    if (evntList_.empty()) return kOk;
+    for (auto& stack : pending) stack.clear();
+    // Resume at the first event not earlier than the removed pair.
+    it = noteOff;
+    if (it == evntList_.end()) it = std::prev(it);
+    while (it != evntList_.begin() && timeOf(*it) >= time) --it;
+    if (timeOf(*it) < time) ++it;
+  }
+  return kOk;
+}
+
+Result CTrk::removeOnOffPair(EvntList::iterator& noteOn, EvntList::iterator& noteOff) {
+  if (noteOn == evntList_.end() || noteOff == evntList_.end() || noteOn == noteOff) {
+    return failStep(1);
+  }
+  CEvnt* onEvnt = *noteOn;
+  CEvnt* offEvnt = *noteOff;
+  const bool offWasFirst = noteOff == evntList_.begin();
+  auto afterOff = evntList_.erase(noteOff);
+  noteOff = offWasFirst ? evntList_.begin() : std::prev(afterOff);
+  if (noteOff == noteOn) {
+    noteOff = noteOn == evntList_.begin() ? std::next(noteOn) : std::prev(noteOn);
+  }
+  noteOn = evntList_.erase(noteOn);
+  delete onEvnt;
+  delete offEvnt;
+  return kOk;
+}
+
+Result CTrk::getLastTime(u64& t) const {
+  if (evntList_.empty() || evntList_.back() == nullptr) return kOk;
+  t = timeOf(evntList_.back());
+  return kOk;
+}

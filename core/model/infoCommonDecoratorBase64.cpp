@@ -1,0 +1,156 @@
+#include <zlib.h>
+
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "core/model/infoCommonDecorator.h"
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr u8 kInvalid = 0xFF;
+
+constexpr std::array<u8, 256> makeDecodeTable() {
+  std::array<u8, 256> table{};
+  for (auto& entry : table) entry = kInvalid;
+  for (u8 value = 0; value < 64; ++value) table[static_cast<u8>(kAlphabet[value])] = value;
+  return table;
+}
+constexpr std::array<u8, 256> kDecode = makeDecodeTable();
+
+// Output of one zlib call; the streams run through a small fixed buffer.
+constexpr size_t kChunk = 256;
+
+// zlib counts input in 32-bit units: longer inputs are fed in slices.
+uInt nextSlice(size_t remaining) {
+  return static_cast<uInt>(remaining < UINT_MAX ? remaining : UINT_MAX);
+}
+
+}  // namespace
+
+void infoCommonDecorator::base64_encode(const std::vector<char>& bytes, std::string& text) {
+  const size_t n = bytes.size();
+  text.resize((n + 2) / 3 * 4);
+  size_t out = 0;
+  size_t i = 0;
+  auto byte = [&bytes](size_t at) { return static_cast<u32>(static_cast<u8>(bytes[at])); };
+  for (; i + 3 <= n; i += 3) {
+    const u32 group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+    text[out++] = kAlphabet[group >> 18 & 0x3F];
+    text[out++] = kAlphabet[group >> 12 & 0x3F];
+    text[out++] = kAlphabet[group >> 6 & 0x3F];
+    text[out++] = kAlphabet[group & 0x3F];
+  }
+  if (n - i == 1) {
+    const u32 group = byte(i) << 16;
+    text[out++] = kAlphabet[group >> 18 & 0x3F];
+    text[out++] = kAlphabet[group >> 12 & 0x3F];
+    text[out++] = '=';
+    text[out++] = '=';
+  } else if (n - i == 2) {
+    const u32 group = byte(i) << 16 | byte(i + 1) << 8;
+    text[out++] = kAlphabet[group >> 18 & 0x3F];
+    text[out++] = kAlphabet[group >> 12 & 0x3F];
+    text[out++] = kAlphabet[group >> 6 & 0x3F];
+    text[out++] = '=';
+  }
+  text.resize(out);
+}
+
+void infoCommonDecorator::base64_decode(const std::string& text, std::vector<char>& bytes) {
+  bytes.assign(text.size() / 4 * 3, 0);
+  size_t out = 0;
+  u32 group = 0;
+  int collected = 0;
+  for (const char c : text) {
+    const u8 value = kDecode[static_cast<u8>(c)];
+    // Padding, blanks, line breaks and any other byte end the data.
+    if (value == kInvalid) break;
+    group = group << 6 | value;
+    if (++collected == 4) {
+      bytes[out++] = static_cast<char>(group >> 16 & 0xFF);
+      bytes[out++] = static_cast<char>(group >> 8 & 0xFF);
+      bytes[out++] = static_cast<char>(group & 0xFF);
+      group = 0;
+      collected = 0;
+    }
+  }
+  // A partial group of 2 or 3 values carries 1 or 2 more bytes.
+  if (collected == 2) {
+    bytes.resize(out + 1);
+    bytes[out++] = static_cast<char>(group >> 4 & 0xFF);
+  } else if (collected == 3) {
+    bytes.resize(out + 2);
+    bytes[out++] = static_cast<char>(group >> 10 & 0xFF);
+    bytes[out++] = static_cast<char>(group >> 2 & 0xFF);
+  }
+  bytes.resize(out);
+}
+
+int infoCommonDecorator::compress_string(const std::string& text, std::vector<char>& bytes) {
+  z_stream stream{};
+  int result = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  if (result != Z_OK) return result;
+  const size_t originalSize = bytes.size();
+  const Bytef* next = reinterpret_cast<const Bytef*>(text.data());
+  size_t remaining = text.size();
+  Bytef chunk[kChunk];
+  do {
+    if (stream.avail_in == 0 && remaining != 0) {
+      stream.next_in = const_cast<Bytef*>(next);
+      stream.avail_in = nextSlice(remaining);
+      next += stream.avail_in;
+      remaining -= stream.avail_in;
+    }
+    stream.next_out = chunk;
+    stream.avail_out = kChunk;
+    result = deflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+    bytes.insert(bytes.end(), chunk, chunk + (kChunk - stream.avail_out));
+  } while (result == Z_OK);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    bytes.resize(originalSize);
+    return result;
+  }
+  return Z_OK;
+}
+
+int infoCommonDecorator::decompress_string(const std::vector<char>& bytes, std::string& text) {
+  z_stream stream{};
+  int result = inflateInit(&stream);
+  if (result != Z_OK) return result;
+  const size_t originalSize = text.size();
+  const Bytef* next = reinterpret_cast<const Bytef*>(bytes.data());
+  size_t remaining = bytes.size();
+  Bytef chunk[kChunk];
+  size_t inflated = 0;
+  do {
+    if (stream.avail_in == 0 && remaining != 0) {
+      stream.next_in = const_cast<Bytef*>(next);
+      stream.avail_in = nextSlice(remaining);
+      next += stream.avail_in;
+      remaining -= stream.avail_in;
+    }
+    stream.next_out = chunk;
+    stream.avail_out = kChunk;
+    result = inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = kChunk - stream.avail_out;
+    if (result != Z_OK && result != Z_STREAM_END) break;
+    inflated += produced;
+    if (inflated > kMaxInflatedSize) {
+      result = Z_MEM_ERROR;
+      break;
+    }
+    text.append(reinterpret_cast<const char*>(chunk), produced);
+  } while (result == Z_OK);
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    // A stream that did not end (damaged, truncated, not zlib or too large)
+    // gives nothing rather than a shortened text.
+    text.resize(originalSize);
+    return result;
+  }
+  return Z_OK;
+}

@@ -1,0 +1,550 @@
+#include "core/project/CDistributeInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/convert/polyTracker.h"
+#include "core/model/infoCommonDecorator.h"
+#include "core/model/nameTables.h"
+#include "core/project/XmlNodes.h"
+#include "core/project/tMasterInfo.h"
+
+namespace {
+
+constexpr int kNoteCount = 128;
+
+// Cell transition codes: an event that the cell's kind cannot take.
+constexpr Result kBarOutsideMap = failStep(1);
+constexpr Result kSlotOutsideBar = failStep(2);
+constexpr Result kNoteOutOfRange = failStep(3);
+constexpr Result kSecondNoteOn = failStep(4);
+constexpr Result kUnknownKindOnNoteOn = failStep(5);
+constexpr Result kNoteOffWithoutNote = failStep(6);
+constexpr Result kUnknownKindOnNoteOff = failStep(7);
+
+// New kind after a note-on / note-off, by old kind 0-9; 0xFF marks a refused event.
+constexpr u8 kRefused = 0xFF;
+constexpr std::array<u8, 10> kAfterNoteOn = {kDistOnOnly, kRefused,   kDistOn_On, kRefused,
+                                             kDistOn_On,  kDistOffOn, kRefused,   kRefused,
+                                             kDistOff_On, kRefused};
+constexpr std::array<u8, 10> kAfterNoteOff = {kDistOffOnly, kDistOnOff,  kRefused,     kDistOn_Off,
+                                              kRefused,     kRefused,    kDistOff_Off, kDistOff_Off,
+                                              kRefused,     kDistOffOnly};
+
+bool isNoteOnKind(u8 kind) {
+  return kind == kDistOnOnly || kind == kDistOnOff || kind == kDistOn_On || kind == kDistOn_Off ||
+         kind == kDistOffOn || kind == kDistOff_On || kind == kDistOff_Off;
+}
+
+// The bar-level note-on test and count leave out kDistOff_Off.
+bool isBarNoteOnKind(u8 kind) {
+  return kind != kDistOff_Off && isNoteOnKind(kind);
+}
+
+void addNoteToCount(tCountNote& count, u8 note) {
+  count.NoteNo[note / 32] |= u64{1} << (note % 32);
+}
+
+// floor((a + b) / 2) without the sum overflowing.
+u64 midpoint(u64 a, u64 b) {
+  return (a & b) + ((a ^ b) >> 1);
+}
+
+std::string openLineWithNo(const char* name, int no) {
+  return infoCommonDecorator::formatXmlLine("<%s no=\"%d\">\n", name, no);
+}
+
+std::string closeLine(const char* name) {
+  return infoCommonDecorator::formatXmlLine("</%s>\n", name);
+}
+
+void appendIndented(const std::vector<std::string>& inner, std::vector<std::string>& lines) {
+  for (const std::string& line : inner) lines.push_back("  " + line);
+}
+
+}  // namespace
+
+CDistributeInfo& CDistributeInfo::operator=(const CDistributeInfo& other) {
+  if (this != &other) bars = other.bars;
+  return *this;
+}
+
+void CDistributeInfo::init() {
+  bars.clear();
+}
+
+// --- Recording ---
+
+Result CDistributeInfo::researchNoteDistribute(u64 /*unused*/, u64 tick, const tMasterInfo& master,
+                                               bool noteOn, u8 note, const polyTracker& tracker,
+                                               u64 slotLength, std::vector<tCountNote>& countNote) {
+  const std::vector<u64>& barLine = master.barLine;
+  if (barLine.size() < 2) return kOk;
+  // A note-off on a bar line belongs to the bar that ends there.
+  const auto bar = std::find_if(barLine.begin() + 1, barLine.end(),
+                                [&](u64 line) { return noteOn ? line > tick : line >= tick; });
+  if (bar == barLine.end()) return kOk;
+  const auto barNumber = bar - barLine.begin();
+  if (barNumber > kMaxBars) return kOk;  // beyond what the map can address
+  const Result r = updateNoteDistributeForBar(static_cast<int>(barNumber), tick, master, noteOn,
+                                              note, tracker, slotLength, countNote);
+  return r ? failStep(1, r) : kOk;
+}
+
+Result CDistributeInfo::updateNoteDistributeForBar(int bar, u64 tick, const tMasterInfo& master,
+                                                   bool noteOn, u8 note, const polyTracker& tracker,
+                                                   u64 slotLength,
+                                                   std::vector<tCountNote>& countNote) {
+  const std::vector<u64>& barLine = master.barLine;
+  if (bar < 1 || static_cast<size_t>(bar) >= barLine.size()) return failStep(3);
+  const u64 start = barLine[bar - 1];
+  // A zero slot length or a bar without length has no slots to record into.
+  if (slotLength == 0 || barLine[bar] <= start) return failStep(3);
+  const double length = static_cast<double>(barLine[bar] - start);
+  const double slotTicks = static_cast<double>(slotLength);
+  const double slotCount = std::ceil(length / slotTicks);
+  if (slotCount > kMaxSlotsPerBar) return failStep(3);
+  const int n = static_cast<int>(slotCount);
+  const double offset =
+      tick >= start ? static_cast<double>(tick - start) : -static_cast<double>(start - tick);
+  double s = std::trunc(offset / slotTicks);
+  // A note-off on a slot boundary belongs to the slot that it ends.
+  if (!noteOn && slotTicks * s == offset) s -= 1;
+  if (s < 0) {
+    s = n - 1;
+  } else if (s >= n) {
+    s = std::fmod(s, n);
+  }
+  const int slot = static_cast<int>(s);
+
+  Result r = updateNoteDistributeForRhythm(bar, slot, noteOn, note, n);
+  if (r) return failStep(1, r);
+  r = updateNoteCountForRhythm(bar, slot, tick, master, noteOn, note, tracker, n, countNote);
+  if (r) return failStep(2, r);
+  return kOk;
+}
+
+Result CDistributeInfo::updateNoteDistributeForRhythm(int bar, int slot, bool noteOn, u8 note,
+                                                      int slotCount) {
+  if (bar < 1 || bar > kMaxBars || slot < 0 || slot >= slotCount || slotCount > kMaxSlotsPerBar) {
+    return failStep(2);
+  }
+  if (bars.size() < static_cast<size_t>(bar)) bars.resize(bar);
+  SlotList& slots = bars[bar - 1];
+  if (static_cast<size_t>(slot) >= slots.size()) slots.resize(slotCount);
+  const Result r = updateDistributeInfo(bar - 1, slot, noteOn, note);
+  return r ? failStep(1, r) : kOk;
+}
+
+Result CDistributeInfo::updateDistributeInfo(int bar, int slot, bool noteOn, u8 note) {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return kBarOutsideMap;
+  SlotList& slots = bars[bar];
+  if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return kSlotOutsideBar;
+  if (note >= kNoteCount) return kNoteOutOfRange;
+  u8& kind = slots[slot].kind[note];
+  if (kind >= kAfterNoteOn.size()) return noteOn ? kUnknownKindOnNoteOn : kUnknownKindOnNoteOff;
+  const u8 next = noteOn ? kAfterNoteOn[kind] : kAfterNoteOff[kind];
+  if (next == kRefused) return noteOn ? kSecondNoteOn : kNoteOffWithoutNote;
+  kind = next;
+  return kOk;
+}
+
+Result CDistributeInfo::updateNoteCountForRhythm(int bar, int slot, u64 tick,
+                                                 const tMasterInfo& master, bool noteOn, u8 note,
+                                                 const polyTracker& tracker, int slotCount,
+                                                 std::vector<tCountNote>& countNote) const {
+  const std::vector<u64>& barLine = master.barLine;
+  if (bar < 1 || slot < 0 || static_cast<size_t>(bar) >= barLine.size() || bar > kMaxBars ||
+      slot >= slotCount || slotCount > kMaxSlotsPerBar || note >= kNoteCount) {
+    return failStep(1);
+  }
+  const size_t old = countNote.size();
+  tCountNote& count = [&]() -> tCountNote& {
+    if (old < static_cast<size_t>(bar)) {
+      countNote.resize(bar);
+      tCountNote& fresh = countNote[bar - 1];
+      if (noteOn) {
+        fresh.numNote = tracker.num() + 1;
+        addNoteToCount(fresh, note);
+      } else if (tick > barLine[bar - 1]) {
+        fresh.numNote = tracker.num();
+      }
+      return fresh;
+    }
+    tCountNote& existing = countNote[bar - 1];
+    if (noteOn) {
+      ++existing.numNote;
+      addNoteToCount(existing, note);
+    }
+    return existing;
+  }();
+
+  count.area |= tick < midpoint(barLine[bar - 1], barLine[bar]) ? 0x01 : 0x02;
+  if (noteOn) {
+    if (static_cast<size_t>(slot) >= count.rhythm.size()) count.rhythm.resize(slotCount);
+    count.rhythm[slot] |= static_cast<u16>(1u << (note % 12));
+  }
+
+  // Bars passed over since the last event hold what was sounding through them.
+  for (size_t i = old; i + 2 <= static_cast<size_t>(bar); ++i) {
+    tCountNote& skipped = countNote[i];
+    skipped.numNote = tracker.num();
+    for (int j = 0; j < kNoteCount; ++j) {
+      if (!tracker.isOn(static_cast<u8>(j))) continue;
+      addNoteToCount(skipped, static_cast<u8>(j));
+      skipped.area |= 0x03;
+    }
+  }
+  return kOk;
+}
+
+Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
+                                                       const std::vector<u64>& barLine,
+                                                       s64& count) {
+  count = 0;
+  if (slotLength == 0) return failStep(1);
+  std::array<bool, kDurationNoteCount> sounding{};
+  for (size_t i = 0; i + 1 < barLine.size() && i < bars.size(); ++i) {
+    if (barLine[i + 1] <= barLine[i]) continue;
+    const u64 n = (barLine[i + 1] - barLine[i]) / slotLength;
+    if (n == 0) continue;
+    if (n > static_cast<u64>(kMaxSlotsPerBar)) return failStep(2);
+    SlotList& slots = bars[i];
+    if (slots.size() < n) slots.resize(n);
+    for (size_t s = 0; s < n; ++s) {
+      for (int note = 0; note < kDurationNoteCount; ++note) {
+        u8& kind = slots[s].kind[note];
+        switch (kind) {
+          case kDistNone:
+            if (sounding[note]) kind = kDistDur;
+            break;
+          case kDistOnOnly:
+          case kDistOn_On:
+          case kDistOffOn:
+          case kDistOff_On:
+            sounding[note] = true;
+            ++count;
+            break;
+          case kDistOnOff:
+          case kDistOn_Off:
+            sounding[note] = false;
+            ++count;
+            break;
+          case kDistOffOnly:
+          case kDistOff_Off:
+            sounding[note] = false;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  return kOk;
+}
+
+Result CDistributeInfo::replaceDbcDistribute(const u8* notes, int noteCount,
+                                             const std::vector<std::pair<u8, int>>& /*unused*/) {
+  if (bars.size() < 2 || noteCount <= 0 || notes == nullptr) return kOk;
+  for (size_t i = 1; i < bars.size(); ++i) {
+    SlotList& previous = bars[i - 1];
+    SlotList& current = bars[i];
+    if (previous.empty() || current.empty()) continue;
+    for (int k = 0; k < noteCount; ++k) {
+      const u8 note = notes[k];
+      if (note >= kNoteCount) continue;
+      u8& last = previous.back().kind[note];
+      u8& first = current.front().kind[note];
+      if (last == kDistNone && first == kDistOnOff) {
+        first = kDistNone;
+        last = kDistOnOff;
+      }
+    }
+  }
+  return kOk;
+}
+
+void CDistributeInfo::setDistKind(int bar, int slot, int note, u8 kind) {
+  if (bar < 0 || bar >= kMaxBars) return;
+  if (static_cast<size_t>(bar) >= bars.size()) bars.resize(bar + 1);
+  if (slot < 0 || slot >= kMaxSlotsPerBar) return;
+  SlotList& slots = bars[bar];
+  if (static_cast<size_t>(slot) >= slots.size()) slots.resize(slot + 1);
+  if (note < 0 || note >= kNoteCount) return;
+  slots[slot].kind[note] = kind;
+}
+
+Result CDistributeInfo::copyDistribute(u64 firstBar, u64 lastBar,
+                                       CDistributeInfo& destination) const {
+  std::vector<SlotList> copied;
+  for (u64 i = firstBar; i <= lastBar && i < bars.size(); ++i) {
+    if (copied.size() < i + 1) copied.resize(i + 1);
+    copied[i] = bars[i];
+  }
+  // Built aside first: the destination may be this map itself.
+  destination.bars = std::move(copied);
+  return kOk;
+}
+
+// --- Queries ---
+
+int CDistributeInfo::getRhythmSize(int bar) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
+  return static_cast<int>(std::min<size_t>(bars[bar].size(), 32));
+}
+
+int CDistributeInfo::getRhythmSizeAll() const {
+  u64 slots = 0;
+  for (const SlotList& bar : bars) slots += bar.size();
+  return static_cast<int>(slots * kNoteCount);
+}
+
+u8 CDistributeInfo::getDistKind(int bar, int slot, int note) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return kDistNone;
+  const SlotList& slots = bars[bar];
+  if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return kDistNone;
+  if (note < 0 || note >= kNoteCount) return kDistNone;
+  return slots[slot].kind[note];
+}
+
+bool CDistributeInfo::isNoteOnInDistribute(int bar, int slot, int note) const {
+  return isNoteOnKind(getDistKind(bar, slot, note));
+}
+
+bool CDistributeInfo::isInDuraionInDistribute(int bar, int slot, int note) const {
+  const u8 kind = getDistKind(bar, slot, note);
+  return kind >= kDistOnOnly && kind <= kDistDur;
+}
+
+bool CDistributeInfo::isInDuraionNoOnInDistribute(int bar, int slot, int note) const {
+  return getDistKind(bar, slot, note) == kDistDur;
+}
+
+int CDistributeInfo::countNoteOns(int bar, int firstSlot, int endSlot, int firstNote,
+                                  int endNote) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
+  const SlotList& slots = bars[bar];
+  const int end = std::min(endSlot, static_cast<int>(slots.size()));
+  int count = 0;
+  for (int s = std::max(firstSlot, 0); s < end; ++s) {
+    for (int note = firstNote; note < endNote; ++note) {
+      if (isBarNoteOnKind(slots[s].kind[note])) ++count;
+    }
+  }
+  return count;
+}
+
+bool CDistributeInfo::isNoteOnInBar(int bar) const {
+  return countNoteOns(bar, 0, kMaxSlotsPerBar, 0, kNoteCount) > 0;
+}
+
+int CDistributeInfo::getNoteOnCountInBar(int bar) const {
+  return countNoteOns(bar, 0, kMaxSlotsPerBar, 0, kNoteCount);
+}
+
+int CDistributeInfo::getNoteOnCountInBar(int note, int bar) const {
+  if (note < 0 || note >= kNoteCount) return 0;
+  return countNoteOns(bar, 0, kMaxSlotsPerBar, note, note + 1);
+}
+
+int CDistributeInfo::getNoteOnCountInBar1stHalf(int bar, int slotCount) const {
+  if (slotCount <= 0) return 0;
+  return countNoteOns(bar, 0, slotCount, 0, kNoteCount);
+}
+
+int CDistributeInfo::getNoteOnCountInBar2ndHalf(int bar, int firstSlot) const {
+  if (firstSlot < 0) return 0;
+  return countNoteOns(bar, firstSlot, kMaxSlotsPerBar, 0, kNoteCount);
+}
+
+bool CDistributeInfo::researchHalf(int bar, int firstSlot, int endSlot) const {
+  const SlotList& slots = bars[bar];
+  for (int s = firstSlot; s < endSlot; ++s) {
+    for (int note = 0; note < kDurationNoteCount; ++note) {
+      const u8 kind = slots[s].kind[note];
+      if (kind != kDistNone && kind != kDistOffOnly) return true;
+    }
+  }
+  return false;
+}
+
+bool CDistributeInfo::researchDistributeInFirstHalf(int bar) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
+  const int n = static_cast<int>(bars[bar].size());
+  if (n < 2) return false;
+  return researchHalf(bar, 0, n / 2);
+}
+
+bool CDistributeInfo::researchDistributeInSecondHalf(int bar) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
+  const int n = static_cast<int>(bars[bar].size());
+  return researchHalf(bar, n / 2, n);
+}
+
+bool CDistributeInfo::scanSingleNote(int bar, SingleNote wanted) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
+  const SlotList& slots = bars[bar];
+  bool onSeen = false;
+  bool heldSeen = false;
+  for (int note = 0; note < kNoteCount; ++note) {
+    for (size_t s = 0; s < slots.size(); ++s) {
+      const u8 kind = slots[s].kind[note];
+      const bool noteOn =
+          kind == kDistOnOnly || kind == kDistOnOff || (kind == kDistOffOn && s == 0);
+      if (noteOn) {
+        if (onSeen || heldSeen) return false;
+        onSeen = true;
+      } else if (kind == kDistOffOn || kind == kDistOn_On || kind == kDistOn_Off ||
+                 kind == kDistOff_On || kind == kDistOff_Off) {
+        return false;
+      } else if (kind == kDistOffOnly || kind == kDistDur) {
+        heldSeen = true;
+      }
+    }
+  }
+  return wanted == SingleNote::kOn ? onSeen : heldSeen;
+}
+
+bool CDistributeInfo::isOnlyOneNoteOnInBar(int bar) const {
+  return scanSingleNote(bar, SingleNote::kOn);
+}
+
+bool CDistributeInfo::isOnlyOneDuraionInBar(int bar) const {
+  return scanSingleNote(bar, SingleNote::kHeld);
+}
+
+Result CDistributeInfo::checkContinuousCymbal(const u8* notes, int noteCount,
+                                              const std::vector<int>& divisions,
+                                              std::vector<std::pair<u8, int>>& runs) const {
+  if (notes == nullptr) return kOk;
+  for (int k = 0; k < noteCount; ++k) {
+    const u8 note = notes[k];
+    int runStart = -1;
+    for (size_t bar = 0; bar < bars.size(); ++bar) {
+      const int slotCount = static_cast<int>(bars[bar].size());
+      int step = 4;
+      if (bar < divisions.size() && divisions[bar] >= 1) {
+        step = std::max(slotCount / divisions[bar], 1);
+      }
+      if (slotCount == 0) {
+        runStart = -1;
+        continue;
+      }
+      const int samples = (std::max(slotCount, step) - 1) / step + 1;
+      int hits = 0;
+      for (int i = 0; i < samples; ++i) {
+        const u8 kind = getDistKind(static_cast<int>(bar), i * step, note);
+        if (kind == kDistOnOnly || kind == kDistOnOff) ++hits;
+      }
+      if (hits <= samples / 2) {
+        runStart = -1;
+      } else if (runStart < 0) {
+        runStart = static_cast<int>(bar);
+      } else {
+        if (static_cast<int>(bar) == runStart + 1) runs.emplace_back(note, runStart);
+        runs.emplace_back(note, static_cast<int>(bar));
+      }
+    }
+  }
+  return kOk;
+}
+
+// --- Project XML ---
+
+Result CDistributeInfo::convToXml(std::vector<std::string>& lines) const {
+  std::vector<std::string> inner;
+  for (size_t bar = 0; bar < bars.size(); ++bar) {
+    convToXmlBar(static_cast<int>(bar), bars[bar], inner);
+  }
+  if (inner.empty()) return kOk;
+  lines.push_back("<distribute>\n");
+  appendIndented(inner, lines);
+  lines.push_back(closeLine("distribute"));
+  return kOk;
+}
+
+Result CDistributeInfo::convToXmlBar(int bar, const SlotList& slots,
+                                     std::vector<std::string>& lines) const {
+  std::vector<std::string> inner;
+  for (size_t slot = 0; slot < slots.size(); ++slot) {
+    convToXmlRhythm(static_cast<int>(slot), slots[slot], inner);
+  }
+  if (inner.empty()) return kOk;
+  lines.push_back(openLineWithNo("bar", bar));
+  appendIndented(inner, lines);
+  lines.push_back(closeLine("bar"));
+  return kOk;
+}
+
+Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
+                                        std::vector<std::string>& lines) const {
+  std::vector<std::string> inner;
+  for (int note = 0; note < kNoteCount; ++note) {
+    const u8 kind = cells.kind[note];
+    if (kind < kDistOnOnly || kind > kDistDur) continue;
+    inner.push_back(infoCommonDecorator::formatXmlLine("  <%s no=\"%d\">%s</%s>\n", "note", note,
+                                                       distKindName[kind].c_str(), "note"));
+  }
+  if (inner.empty()) return kOk;
+  lines.push_back(openLineWithNo("rhythm", slot));
+  appendIndented(inner, lines);
+  lines.push_back(closeLine("rhythm"));
+  return kOk;
+}
+
+Result CDistributeInfo::parseXml(const tXmlElement& element) {
+  u64 used = 0;
+  for (const SlotList& bar : bars) used += bar.size();
+  u64 slotBudget = used < kMaxSlotsOnRead ? kMaxSlotsOnRead - used : 0;
+  for (const tXmlElement& child : element.children) {
+    if (child.name != "bar") continue;
+    int number = 0;
+    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) return failStep(1);
+    if (number < 0 || child.children.empty()) continue;
+    // A bar number past what a song can hold comes from a damaged file.
+    if (number >= kMaxBars) return failStep(1);
+    if (static_cast<size_t>(number) >= bars.size()) bars.resize(number + 1);
+    const Result r = parseXmlBarWithin(child, bars[number], slotBudget);
+    if (r) return failStep(2, r);
+  }
+  return kOk;
+}
+
+Result CDistributeInfo::parseXmlBar(const tXmlElement& element, int /*unused*/, SlotList& slots) {
+  u64 slotBudget = kMaxSlotsOnRead;
+  return parseXmlBarWithin(element, slots, slotBudget);
+}
+
+Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& slots,
+                                          u64& slotBudget) {
+  for (const tXmlElement& child : element.children) {
+    if (child.name != "rhythm") continue;
+    int number = 0;
+    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) return failStep(1);
+    if (number < 0 || child.children.empty()) continue;
+    if (number >= kMaxSlotsPerBar) return failStep(1);
+    if (static_cast<size_t>(number) >= slots.size()) {
+      const u64 growth = static_cast<u64>(number) + 1 - slots.size();
+      if (growth > slotBudget) return failStep(1);
+      slotBudget -= growth;
+      slots.resize(number + 1);
+    }
+    const Result r = parseXmlRhythm(child, number, slots[number]);
+    if (r) return failStep(2, r);
+  }
+  return kOk;
+}
+
+Result CDistributeInfo::parseXmlRhythm(const tXmlElement& element, int /*unused*/,
+                                       _tDistribute128& cells) {
+  for (const tXmlElement& child : element.children) {
+    if (child.name != "note") continue;
+    int note = 0;
+    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", note)) return failStep(1);
+    if (note < 0 || note >= kNoteCount || child.text.empty()) continue;
+    if (const auto kind = valueForName(distKindName, child.text.front())) {
+      cells.kind[note] = static_cast<u8>(*kind);
+    }
+  }
+  return kOk;
+}

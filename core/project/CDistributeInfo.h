@@ -1,0 +1,131 @@
+#pragma once
+
+// The note-distribution map of one track: the song's bars are cut into rhythm
+// slots of a fixed length in ticks, and every slot holds, for each note number,
+// which note-ons and note-offs of that note fall into it or whether the note
+// sounds through it. The map is filled while the track checker walks the
+// track's notes in time order; the same walk keeps the per-bar note counts.
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model/result.h"
+#include "core/model/types.h"
+
+class polyTracker;
+struct tMasterInfo;
+struct tXmlElement;
+
+// Distribution kinds of one cell, the rows of distKindName.
+enum : u8 {
+  kDistNone = 0,     // no event, the note does not sound
+  kDistOnOnly = 1,   // one note-on
+  kDistOnOff = 2,    // a note-on followed by a note-off
+  kDistOn_On = 3,    // note-on ... note-off ... note-on
+  kDistOn_Off = 4,   // note-on ... note-off, at least two note-ons
+  kDistOffOnly = 5,  // one note-off of a note begun earlier
+  kDistOffOn = 6,    // a note-off followed by a note-on
+  kDistOff_On = 7,   // note-off ... note-on, at least two note-ons
+  kDistOff_Off = 8,  // note-off ... note-on ... note-off
+  kDistDur = 9,      // no event, the note sounds through the slot
+};
+
+// One rhythm slot: a distribution kind per note number.
+struct _tDistribute128 {
+  std::array<u8, 128> kind{};
+};
+
+// The note count of one bar of a track.
+struct tCountNote {
+  s64 numNote = 0;
+  // Note n is bit n % 32 of word n / 32; only the low 32 bits of a word carry notes.
+  std::array<u64, 4> NoteNo{};
+  u8 area = 0;  // bit 0: notes in the first half of the bar, bit 1: in the second half
+  // Per rhythm cell: bit p set when a note of pitch class p starts in the cell.
+  std::vector<u16> rhythm;
+};
+
+class CDistributeInfo {
+ public:
+  using SlotList = std::vector<_tDistribute128>;
+
+  // Bounds of what the map can address. A song needs far fewer (a bar of 255
+  // whole notes at the finest grid holds about 12800 slots); indices beyond them
+  // come only from damaged or crafted input and must not grow memory.
+  static constexpr int kMaxBars = 1 << 16;
+  static constexpr int kMaxSlotsPerBar = 1 << 14;
+  // Slots a project file may create over the whole map (256 MB of cells).
+  static constexpr u64 kMaxSlotsOnRead = u64{1} << 21;
+  // Notes the duration pass and the half-bar research look at.
+  static constexpr int kDurationNoteCount = 95;
+
+  CDistributeInfo() = default;
+  CDistributeInfo(const CDistributeInfo& other) = default;
+  CDistributeInfo& operator=(const CDistributeInfo& other);
+  virtual ~CDistributeInfo() = default;
+
+  void init();
+
+  // --- Recording (bar numbers are 1-based: bar b lies between barLine[b-1] and barLine[b]) ---
+  Result researchNoteDistribute(u64 unused, u64 tick, const tMasterInfo& master, bool noteOn,
+                                u8 note, const polyTracker& tracker, u64 slotLength,
+                                std::vector<tCountNote>& countNote);
+  Result updateNoteDistributeForBar(int bar, u64 tick, const tMasterInfo& master, bool noteOn,
+                                    u8 note, const polyTracker& tracker, u64 slotLength,
+                                    std::vector<tCountNote>& countNote);
+  Result updateNoteDistributeForRhythm(int bar, int slot, bool noteOn, u8 note, int slotCount);
+  // The cell transition of one event; bar is 0-based here.
+  Result updateDistributeInfo(int bar, int slot, bool noteOn, u8 note);
+  Result updateNoteCountForRhythm(int bar, int slot, u64 tick, const tMasterInfo& master,
+                                  bool noteOn, u8 note, const polyTracker& tracker, int slotCount,
+                                  std::vector<tCountNote>& countNote) const;
+  // The duration pass after all events: empty cells of sounding notes become
+  // kDistDur; count receives the number of note-on cells seen.
+  Result updateDurationInfoOnDistribute(u64 slotLength, const std::vector<u64>& barLine,
+                                        s64& count);
+  Result replaceDbcDistribute(const u8* notes, int noteCount,
+                              const std::vector<std::pair<u8, int>>& unused);
+  void setDistKind(int bar, int slot, int note, u8 kind);
+  Result copyDistribute(u64 firstBar, u64 lastBar, CDistributeInfo& destination) const;
+
+  // --- Queries (0-based bars and slots; anything outside the map gives 0 or false) ---
+  int getBarSize() const { return static_cast<int>(bars.size()); }
+  int getRhythmSize(int bar) const;
+  int getRhythmSizeAll() const;
+  u8 getDistKind(int bar, int slot, int note) const;
+  bool isNoteOnInDistribute(int bar, int slot, int note) const;
+  bool isInDuraionInDistribute(int bar, int slot, int note) const;
+  bool isInDuraionNoOnInDistribute(int bar, int slot, int note) const;
+  bool isNoteOnInBar(int bar) const;
+  bool isOnlyOneNoteOnInBar(int bar) const;
+  bool isOnlyOneDuraionInBar(int bar) const;
+  int getNoteOnCountInBar(int bar) const;
+  int getNoteOnCountInBar(int note, int bar) const;
+  int getNoteOnCountInBar1stHalf(int bar, int slotCount) const;
+  int getNoteOnCountInBar2ndHalf(int bar, int firstSlot) const;
+  bool researchDistributeInFirstHalf(int bar) const;
+  bool researchDistributeInSecondHalf(int bar) const;
+  Result checkContinuousCymbal(const u8* notes, int noteCount, const std::vector<int>& divisions,
+                               std::vector<std::pair<u8, int>>& runs) const;
+
+  // --- Project XML ("distribute" > "bar" > "rhythm" > "note") ---
+  Result convToXml(std::vector<std::string>& lines) const;
+  Result convToXmlBar(int bar, const SlotList& slots, std::vector<std::string>& lines) const;
+  Result convToXmlRhythm(int slot, const _tDistribute128& cells,
+                         std::vector<std::string>& lines) const;
+  // Adds to what the map holds; it neither clears nor shrinks anything.
+  Result parseXml(const tXmlElement& element);
+  Result parseXmlBar(const tXmlElement& element, int unused, SlotList& slots);
+  Result parseXmlRhythm(const tXmlElement& element, int unused, _tDistribute128& cells);
+
+ private:
+  enum class SingleNote { kOn, kHeld };
+  bool scanSingleNote(int bar, SingleNote wanted) const;
+  int countNoteOns(int bar, int firstSlot, int endSlot, int firstNote, int endNote) const;
+  bool researchHalf(int bar, int firstSlot, int endSlot) const;
+  Result parseXmlBarWithin(const tXmlElement& element, SlotList& slots, u64& slotBudget);
+
+  std::vector<SlotList> bars;
+};

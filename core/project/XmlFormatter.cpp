@@ -1,0 +1,72 @@
+#include "core/project/XmlFormatter.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+struct Entity {
+  std::string_view text;
+  char character;
+};
+
+// Tried in this order when unescaping.
+constexpr std::array<Entity, 5> kEntities = {{
+    {"&lt;", '<'},
+    {"&gt;", '>'},
+    {"&amp;", '&'},
+    {"&apos;", '\''},
+    {"&quot;", '"'},
+}};
+
+}  // namespace
+
+std::string XmlFormatter::escapeXml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+std::string XmlFormatter::unescapeXml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const std::string_view rest(text);
+  size_t i = 0;
+  while (i < rest.size()) {
+    bool decoded = false;
+    if (rest[i] == '&') {
+      for (const Entity& entity : kEntities) {
+        if (rest.substr(i).starts_with(entity.text)) {
+          out += entity.character;
+          i += entity.text.size();
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) out += rest[i++];
+  }
+  return out;
+}

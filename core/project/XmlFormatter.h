@@ -1,0 +1,17 @@
+#pragma once
+
+// Character escaping of free text (marker texts from the song) inside project
+// XML elements.
+
+#include <string>
+
+class XmlFormatter {
+ public:
+  // Double quote, ampersand, apostrophe, less-than and greater-than become their
+  // predefined entities; every other byte is copied unchanged.
+  static std::string escapeXml(const std::string& text);
+
+  // Decodes the five predefined entities, one level only; an ampersand that
+  // starts none of them is kept as it stands. Numeric references stay encoded.
+  static std::string unescapeXml(const std::string& text);
+};

@@ -1,0 +1,17 @@
+#include "core/project/tMasterInfo.h"
+
+void tMasterInfo::clear() {
+  songLength = 0;
+  firstNoteOnTime = 0;
+  lastNoteOnTime = 0;
+  lastNoteOffTime = 0;
+  division = kDefaultDivision;
+  barLine.clear();
+  ts.clear();
+  chord.clear();
+  ks.clear();
+  tempo.clear();
+  allMarker.clear();
+  sectionMarker.clear();
+  partMarker.clear();
+}

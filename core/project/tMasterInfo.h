@@ -1,0 +1,40 @@
+#pragma once
+
+// What the system knows about a song as a whole: length, note-time extremes,
+// resolution, bar lines, time and key signatures, chords, tempo changes and
+// markers. Handed by const reference to the analysis, so its fields are public.
+
+#include <vector>
+
+#include "core/analysis/PartMarkers.h"
+#include "core/analysis/SectionMarkers.h"
+#include "core/model/tChord.h"
+#include "core/model/types.h"
+#include "core/project/masterRecords.h"
+
+struct tMasterInfo {
+  // Resolution of a record that holds no song yet.
+  static constexpr u16 kDefaultDivision = 960;
+
+  tMasterInfo() = default;
+  ~tMasterInfo() = default;
+
+  // Back to the constructed state: times 0, division 960, every list empty.
+  void clear();
+
+  u64 songLength = 0;
+  u64 firstNoteOnTime = 0;
+  u64 lastNoteOnTime = 0;
+  u64 lastNoteOffTime = 0;
+  // Ticks per quarter note of every tick here and in the track records; the
+  // song's own division once a song is read.
+  u16 division = kDefaultDivision;
+  std::vector<u64> barLine;  // start tick of every bar, ascending
+  std::vector<tTS> ts;
+  std::vector<tChord> chord;
+  std::vector<tKS> ks;
+  std::vector<tTempo> tempo;
+  std::vector<tAllMarker> allMarker;
+  SectionMarkers sectionMarker;
+  PartMarkers partMarker;
+};

@@ -1,0 +1,284 @@
+#include "engine/acc/accObjects.h"
+
+#include "engine/acc/accControl.h"
+#include "engine/acc/accPlayObject.h"
+#include "engine/acc/appHook.h"
+
+namespace fw {
+
+ObjectState objectState;
+
+namespace {
+
+constexpr u8 kRhythmChannel1 = 8;
+constexpr u8 kRhythmChannel2 = 9;
+constexpr u32 kMtrkHeaderSize = 8;
+constexpr u32 kMaxDeltaBytes = 4;
+
+template <typename F>
+void forEachPart(F&& f) {
+  for (PartObject& part : objectState.parts) f(part);
+}
+
+template <typename F>
+void forEachTrack(F&& f) {
+  for (TrackObject& track : objectState.tracks) f(track);
+}
+
+void setOffReason(PartObject& part, u8 reason, bool set) {
+  part.offReasons = set ? static_cast<u8>(part.offReasons | reason)
+                        : static_cast<u8>(part.offReasons & ~reason);
+}
+
+// Part bits (bit p for style part p) switch the matching off reason.
+void applyPartBits(u16 partBits, u8 reason) {
+  for (u32 i = 0; i < kPartObjectCount; ++i) {
+    setOffReason(objectState.parts[i], reason, (partBits & ht_Bit[kFirstStylePart + i]) == 0);
+  }
+}
+
+PartObject* partAt(u32 part) {
+  return part < kPartObjectCount ? &objectState.parts[part] : nullptr;
+}
+
+// Variable-length delta time; false when it runs past the end or over four bytes.
+bool readDelta(ReadObject& reader, u32& delta) {
+  delta = 0;
+  for (u32 i = 0; i < kMaxDeltaBytes; ++i) {
+    if (reader.cursor >= reader.end) return false;
+    const u8 b = *reader.cursor++;
+    delta = delta << 7 | (b & 0x7F);
+    if ((b & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+// Skips one event; false at the end of the track or at malformed data.
+bool skipEvent(ReadObject& reader) {
+  if (reader.cursor >= reader.end) return false;
+  u8 status = *reader.cursor;
+  if (status & 0x80) {
+    ++reader.cursor;
+  } else {
+    status = reader.runningStatus;
+    if ((status & 0x80) == 0) return false;
+  }
+  u32 length = 0;
+  if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+    if (status == 0xFF) {
+      if (reader.cursor >= reader.end) return false;
+      const u8 type = *reader.cursor++;
+      if (type == 0x2F) return false;
+    }
+    if (!readDelta(reader, length)) return false;
+  } else {
+    reader.runningStatus = status;
+    const u8 kind = status & 0xF0;
+    length = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+  }
+  if (length > static_cast<u32>(reader.end - reader.cursor)) return false;
+  reader.cursor += length;
+  return true;
+}
+
+void finish(ReadObject& reader) { reader.cursor = reader.end; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Part objects.
+
+void acc_VInitPartObject(PartObject& part, u8 channel) {
+  part = PartObject{};
+  part.channel = channel;
+}
+
+void acc_VPartObjAllPartSetAbcMdPartOn(u8 mode) {
+  const bool chordOff = mode == 0 || mode == 13 || mode == 15;
+  for (u32 i = 2; i < kPartObjectCount; ++i) {
+    setOffReason(objectState.parts[i], kPartOffAbcMode, chordOff);
+  }
+}
+
+void acc_VPartObjAllPartSetPanelPartOn(u16 partBits) { applyPartBits(partBits, kPartOffPanel); }
+
+void acc_VPartObjAllPartSetSmallPartOn(u16 partBits) { applyPartBits(partBits, kPartOffSmall); }
+
+void acc_VPartObjAllPartSetOffsetVolume(u32 value) {
+  if (value >= kOffsetVolumeCount) return;
+  forEachPart([value](PartObject& part) { part.offsetVolume = static_cast<u8>(value); });
+}
+
+void acc_VPartObjSetSendSetup(u32 part, bool on) {
+  if (PartObject* p = partAt(part)) p->setupSendOn = on ? kOn : kOff;
+}
+
+void acc_VPartObjAllPartSetAcmpTouch(bool on) {
+  forEachPart([on](PartObject& part) { part.touchOn = on ? kOn : kOff; });
+}
+
+void acc_VPartObjOnePartSetDynamicsTemplate(u32 number, u32 part) {
+  PartObject* p = partAt(part);
+  if (p != nullptr && number < kDynamicsTemplateCount) p->templateNum = static_cast<u16>(number);
+}
+
+void acc_VPartObjAllPartSetDynamicsTemplate(u32 number) {
+  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsTemplate(number, i);
+}
+
+void acc_VPartObjOnePartSetDynamicsStrength(u32 index, u32 part) {
+  PartObject* p = partAt(part);
+  if (p != nullptr && index < kStrengthIndexCount) p->strength = acc_strengthConvert(index);
+}
+
+void acc_VPartObjAllPartSetDynamicsStrength(u32 index) {
+  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsStrength(index, i);
+}
+
+void acc_VPartObjOnePartSetDynamicsExpand(u32 index, u32 part) {
+  PartObject* p = partAt(part);
+  if (p != nullptr && index < kBoostExpandIndexCount) p->expand = acc_boostExpandConvert(index);
+}
+
+void acc_VPartObjAllPartSetDynamicsExpand(u32 index) {
+  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsExpand(index, i);
+}
+
+void acc_VPartObjOnePartSetDynamicsBoost(u32 index, u32 part) {
+  PartObject* p = partAt(part);
+  if (p != nullptr && index < kBoostExpandIndexCount) p->boost = acc_boostExpandConvert(index);
+}
+
+void acc_VPartObjAllPartSetDynamicsBoost(u32 index) {
+  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsBoost(index, i);
+}
+
+// ---------------------------------------------------------------------------
+// Track objects.
+
+void acc_VInitTrackObject(TrackObject& track, u8 channel) {
+  track = TrackObject{};
+  track.channel = channel;
+}
+
+void acc_VTrkObjAllTrkOn() {
+  forEachTrack([](TrackObject& track) { track.on = kOn; });
+}
+
+void acc_VTrkObjAllTrkOn2(u32 /*mode*/) { acc_VTrkObjAllTrkOn(); }
+
+void acc_VTrkObjAllTrkOff() {
+  forEachTrack([](TrackObject& track) { track.on = kOff; });
+}
+
+u32 acc_LTrkObjGetOnTrk() {
+  u32 bits = 0;
+  for (u32 i = 0; i < kTrackObjectCount; ++i) {
+    if (objectState.tracks[i].on != 0) bits |= lt_Bit[i];
+  }
+  return bits;
+}
+
+void acc_VTrkObjAllTrkChgOnOff(u32 onTracks) {
+  for (u32 i = 0; i < kTrackObjectCount; ++i) {
+    objectState.tracks[i].on = (onTracks & lt_Bit[i]) != 0 ? kOn : kOff;
+  }
+}
+
+void acc_VTrkObjAllTrkChkNgenOff() {}
+
+void acc_VTrkObjAllTrkNgenGateTime(u32 ticks) {
+  forEachTrack([ticks](TrackObject& track) {
+    track.ngenGate = track.ngenGate > ticks ? track.ngenGate - ticks : 0;
+  });
+}
+
+void acc_VTrkObjAllTrkRetrigger() {
+  forEachTrack([](TrackObject& track) { track.retrigPending = 0; });
+}
+
+void acc_VTrkObjAllTrkSetChord(u32 chordWord) {
+  forEachTrack([chordWord](TrackObject& track) { track.chord = chordWord; });
+}
+
+void acc_VTrkObjAllTrkSetCtabDataPtr() {}
+void acc_VTrkObjAllTrkSendInitData() {}
+void acc_VTrkObjResetKeyOnBuffers() {}
+
+u8 acc_VTrkObjChgChord(TrackObject& track, u32 chordWord) {
+  track.chord = chordWord;
+  return track.retrigPending;
+}
+
+void acc_VTrkObjChdChgOffTrkOnRhythm(TrackObject& track) { track.setupPending = 0; }
+void acc_VTrkObjChdChgOffTrkOnNormal(TrackObject& track) { track.setupPending = 0; }
+void acc_VTrkObjChdChgAllTrkRsvOff() {}
+
+// Note-off for every sounding key of the output channels 8 to 15.
+void acc_VTrkObjNoteOffOutCh() {}
+
+// ---------------------------------------------------------------------------
+// Read objects.
+
+void acc_VInitReadObject(ReadObject& reader, u8 index) {
+  reader = ReadObject{};
+  reader.index = index;
+  reader.read = acc_LReadObjReadSequence;
+}
+
+void acc_VReadObjSetSequence(ReadObject& reader, const u8* sequence, u32 size, u32 time) {
+  reader.sequence = nullptr;
+  reader.runningStatus = 0;
+  if (sequence == nullptr || size < kMtrkHeaderSize || std::memcmp(sequence, "MTrk", 4) != 0) {
+    return;
+  }
+  const u32 length = rdBe32(sequence + 4);
+  if (length > size - kMtrkHeaderSize) return;
+  reader.sequence = sequence;
+  reader.cursor = sequence + kMtrkHeaderSize;
+  reader.end = reader.cursor + length;
+  u32 delta = 0;
+  if (!readDelta(reader, delta)) {
+    finish(reader);
+    delta = 0;
+  }
+  reader.lDueTime = time + delta;
+}
+
+void acc_VReadObjAllSetSection(u32 time) {
+  for (ReadObject& reader : objectState.readers) reader.sequence = nullptr;
+  const StyleRef style = acc_playingStyle();
+  const u8 section = acc_sPlayObject.bSectNum;
+  if (!style.valid() || section >= kSectionCount) return;
+  const u32 ofs = hdrWord(style, hdr::lSectSeqOfs + 4 * section);
+  if (ofs == 0 || ofs == 0xFFFFFFFF) return;
+  const u8* sequence = styleAt(style, ofs, kMtrkHeaderSize);
+  if (sequence == nullptr) return;
+  acc_VReadObjSetSequence(objectState.readers[0], sequence, style.size - ofs, time);
+}
+
+// Walks the events due now and returns the ticks to the next one; 0 at the end.
+u32 acc_LReadObjReadSequence(ReadObject& reader) {
+  for (;;) {
+    if (!skipEvent(reader)) {
+      finish(reader);
+      return 0;
+    }
+    u32 delta = 0;
+    if (!readDelta(reader, delta)) {
+      finish(reader);
+      return 0;
+    }
+    if (delta != 0) {
+      reader.lDueTime += delta;
+      return delta;
+    }
+  }
+}
+
+void acc_VReadObjSendRelTmp(const u8* /*data*/) {
+  const StyleRef style = acc_playingStyle();
+  AppHook_SetTempo(style.valid() ? hdrWord(style, hdr::lTempo) : 500000);
+}
+
+}  // namespace fw

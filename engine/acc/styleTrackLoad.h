@@ -1,0 +1,35 @@
+#pragma once
+
+// Section source loading: the MTrk reader of the style loader. It assembles one MIDI
+// event at a time in the work buffer, hands setup, revoice and OTS events to their
+// readers and filters section events into the engine's section sequences.
+
+#include "core/model/types.h"
+
+namespace fw {
+
+// Results of a per-event reader: the event is done, or its length asks for more bytes.
+inline constexpr u8 kEventDone = 0;
+inline constexpr u8 kEventMore = 1;
+
+// How far a meta or system-exclusive event has got after its length handling.
+enum class EventGather : u8 { kDropped, kMoreWanted, kComplete };
+// Runs the length handling of the event in the work buffer (meta events inside OTS
+// data keep longer texts whole).
+EventGather acc_EGatherEvent(bool otsMeta);
+
+// Data and data length of the complete meta or system-exclusive event in the work buffer.
+const u8* acc_pbEventData();
+u32 acc_LEventDataLength();
+
+u8 acc_BLoadStyleTrackChunk();
+void acc_VLoadTrackDataCheck(u8 byte);
+void acc_VLoadDataCheck(u8 byte);
+u8 acc_BLoadSourceData();
+u8 acc_BLoadRsecSourceData();
+u8 acc_BLoadRtrkSourceData();
+void acc_VLoadDeltaTimeClear();
+void myacc_SetImportSEQflg(u8 flag);
+void myacc_SetIndivTSflg(u8 flag);
+
+}  // namespace fw

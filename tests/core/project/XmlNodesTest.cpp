@@ -1,0 +1,240 @@
+#include "core/project/XmlNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/project/XmlFormatter.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(XmlNodesRead, ContainerWithAttributeAndLeafKeepsTrailingBlank) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<a no=\"1\">\n  <b>x y </b>\n</a>\n"), kOk);
+  ASSERT_EQ(list.nodes.size(), 1u);
+  const tXmlElement& a = list.nodes[0];
+  EXPECT_EQ(a.name, "a");
+  EXPECT_EQ(a.attr, " no=\"1\"");
+  EXPECT_TRUE(a.text.empty());
+  ASSERT_EQ(a.children.size(), 1u);
+  EXPECT_EQ(a.children[0].name, "b");
+  EXPECT_EQ(a.children[0].attr, "");
+  EXPECT_EQ(a.children[0].text, Lines{"x y "});
+}
+
+TEST(XmlNodesRead, TextAroundChildElementsIsNotKept) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<a>\n  <b>v</b>\n  tail\n</a>\n<c>head <d>w</d>\n</c>\n"),
+            kOk);
+  ASSERT_EQ(list.nodes.size(), 2u);
+  EXPECT_TRUE(list.nodes[0].text.empty()) << "text after a child element is dropped";
+  EXPECT_EQ(list.nodes[0].children[0].text, Lines{"v"});
+  EXPECT_TRUE(list.nodes[1].text.empty()) << "text before a start tag on its line is lost";
+  EXPECT_EQ(list.nodes[1].children[0].text, Lines{"w"});
+}
+
+TEST(XmlNodesRead, MultiLineTextGivesOneEntryPerLine) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<TS>\n  0:4,4\r\n  1920:3,8\n</TS>\n"), kOk);
+  EXPECT_EQ(list.nodes[0].text, (Lines{"0:4,4\r", "1920:3,8"}));
+}
+
+struct EndCase {
+  const char* name;
+  const char* text;
+  Result result;
+  size_t topLevel;
+};
+
+class XmlNodesEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(XmlNodesEnd, ResultTellsWhereTheTextStopped) {
+  XmlNodes list;
+  EXPECT_EQ(list.remakeXmlNodesFromText(GetParam().text), GetParam().result);
+  EXPECT_EQ(list.nodes.size(), GetParam().topLevel);
+  EXPECT_EQ(list.sourceText, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlNodesEnd,
+    testing::Values(EndCase{.name = "Empty", .text = "", .result = kOk, .topLevel = 0},
+                    EndCase{.name = "OpenAtEnd",
+                            .text = "<a>\n<b>",
+                            .result = XmlNodes::kTextEndsInsideElement,
+                            .topLevel = 1},
+                    EndCase{.name = "LoneLessThan",
+                            .text = "<a>x</a>\n<",
+                            .result = XmlNodes::kTextEndsInTagName,
+                            .topLevel = 1},
+                    EndCase{.name = "NameWithoutEnd",
+                            .text = "<abc",
+                            .result = XmlNodes::kTextEndsInTagName,
+                            .topLevel = 0},
+                    EndCase{.name = "StartTagWithoutGreaterThan",
+                            .text = "<a x",
+                            .result = XmlNodes::kTextEndsInsideElement,
+                            .topLevel = 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlNodesRead, OpenElementsNestAsChildren) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<a>\n<b>"), XmlNodes::kTextEndsInsideElement);
+  ASSERT_EQ(list.nodes[0].children.size(), 1u);
+  EXPECT_EQ(list.nodes[0].children[0].name, "b");
+}
+
+// Guards the stack of open elements: a closing tag with nothing open must be
+// ignored, not pop an empty stack.
+TEST(XmlNodesRead, ClosingTagWithoutOpenElementIsIgnored) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("</x>\n</y>\n<a>1</a>\n</z>\n<b>2</b>\n"), kOk);
+  ASSERT_EQ(list.nodes.size(), 2u);
+  EXPECT_EQ(list.nodes[0].text, Lines{"1"});
+  EXPECT_EQ(list.nodes[1].text, Lines{"2"});
+}
+
+// Guards against a crafted text of endless start tags: the tree it would give
+// exhausts the stack of every recursive walk (copy, destruction, readers).
+TEST(XmlNodesRead, NestingDeeperThanTheBoundStops) {
+  std::string deep;
+  for (size_t i = 0; i < XmlNodes::kMaxDepth; ++i) deep += "<a>";
+  XmlNodes fits;
+  EXPECT_EQ(fits.remakeXmlNodesFromText(deep), XmlNodes::kTextEndsInsideElement);
+  XmlNodes tooDeep;
+  EXPECT_EQ(tooDeep.remakeXmlNodesFromText(deep + "<a>"), XmlNodes::kNestedTooDeep);
+  EXPECT_EQ(tooDeep.nodes.size(), 1u) << "what was read before stays";
+  std::string flood;
+  for (int i = 0; i < 200000; ++i) flood += "<x>";
+  XmlNodes flooded;
+  EXPECT_EQ(flooded.remakeXmlNodesFromText(flood), XmlNodes::kNestedTooDeep);
+}
+
+TEST(XmlNodesRead, SecondTextAppendsAndReplacesSource) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<a>1</a>\n"), kOk);
+  ASSERT_EQ(list.remakeXmlNodesFromText("<b>2</b>\n"), kOk);
+  ASSERT_EQ(list.nodes.size(), 2u);
+  EXPECT_EQ(list.nodes[1].name, "b");
+  EXPECT_EQ(list.sourceText, "<b>2</b>\n");
+  list.clearNodes();
+  EXPECT_TRUE(list.nodes.empty());
+  EXPECT_EQ(list.sourceText, "<b>2</b>\n") << "clearNodes keeps the source text";
+}
+
+XmlNodes sample() {
+  XmlNodes list;
+  list.remakeXmlNodesFromText("<a>\n  <b>1</b>\n  <c>\n    <d>2</d>\n  </c>\n</a>\n<e>3</e>\n");
+  return list;
+}
+
+void expectSample(const XmlNodes& list) {
+  ASSERT_EQ(list.nodes.size(), 2u);
+  ASSERT_EQ(list.nodes[0].children.size(), 2u);
+  EXPECT_EQ(list.nodes[0].children[1].children[0].text, Lines{"2"});
+  EXPECT_EQ(list.nodes[1].text, Lines{"3"});
+}
+
+TEST(XmlNodesCopy, CopiesAreDeepAndIndependent) {
+  XmlNodes original = sample();
+  XmlNodes constructed(original);
+  XmlNodes assigned;
+  assigned.remakeXmlNodesFromText("<old>x</old>\n");
+  assigned = original;
+  original.nodes[0].children[1].children[0].text[0] = "changed";
+  original.clearNodes();
+  expectSample(constructed);
+  expectSample(assigned);
+  EXPECT_EQ(assigned.sourceText, constructed.sourceText);
+}
+
+// Guards self-assignment: the target was emptied before the source was read,
+// so a list assigned or copied onto itself lost its elements.
+TEST(XmlNodesCopy, SelfAssignmentAndSelfCopyKeepTheElements) {
+  XmlNodes list = sample();
+  XmlNodes& same = list;
+  list = same;
+  expectSample(list);
+  XmlNodes::copyXmlNodes(list.nodes, list.nodes);
+  expectSample(list);
+  // A list copied onto a list inside itself.
+  XmlNodes::copyXmlNodes(list.nodes, list.nodes[0].children);
+  ASSERT_EQ(list.nodes[0].children.size(), 2u);
+  EXPECT_EQ(list.nodes[0].children[0].name, "a");
+  EXPECT_EQ(list.nodes[0].children[0].children[1].children[0].text, Lines{"2"});
+}
+
+TEST(XmlNodesStyleVolume, ReadsVolumesOfTheOlderStyleMixerForm) {
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<TavirelProject>\n"
+                                        "  <Mixer>\n"
+                                        "    <StyleMixer>\n"
+                                        "      <mixEdit>\n"
+                                        "        <part no=\"0\">\n"
+                                        "          <volume>90</volume>\n"
+                                        "        </part>\n"
+                                        "        <part no=\"3\">\n"
+                                        "          <volume>300</volume>\n"
+                                        "          <volume>12</volume>\n"
+                                        "        </part>\n"
+                                        "        <part no=\"8\">\n"
+                                        "          <volume>1</volume>\n"
+                                        "        </part>\n"
+                                        "        <part no=\"5\">\n"
+                                        "          <volume>55</volume>\n"
+                                        "        </part>\n"
+                                        "      </mixEdit>\n"
+                                        "    </StyleMixer>\n"
+                                        "  </Mixer>\n"
+                                        "  <Other>\n"
+                                        "    <StyleMixer>\n"
+                                        "      <mixEdit>\n"
+                                        "        <part no=\"7\">\n"
+                                        "          <volume>77</volume>\n"
+                                        "        </part>\n"
+                                        "      </mixEdit>\n"
+                                        "    </StyleMixer>\n"
+                                        "  </Other>\n"
+                                        "</TavirelProject>\n"),
+            kOk);
+  u8 volumes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  list.checkStyleVolume(volumes);
+  EXPECT_EQ(volumes[0], 90);
+  EXPECT_EQ(volumes[3], 12) << "300 is skipped, the next leaf sets the part";
+  EXPECT_EQ(volumes[5], 1) << "part 8 ends the search of its list";
+  EXPECT_EQ(volumes[7], 77) << "the search of other lists goes on";
+  EXPECT_EQ(volumes[1], 1);
+}
+
+struct EscapeCase {
+  const char* name;
+  const char* plain;
+  const char* escaped;
+};
+
+class XmlFormatterRoundTrip : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(XmlFormatterRoundTrip, EscapesAndUnescapes) {
+  EXPECT_EQ(XmlFormatter::escapeXml(GetParam().plain), GetParam().escaped);
+  EXPECT_EQ(XmlFormatter::unescapeXml(GetParam().escaped), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlFormatterRoundTrip,
+    testing::Values(
+        EscapeCase{.name = "Plain", .plain = "Main A", .escaped = "Main A"},
+        EscapeCase{.name = "All",
+                   .plain = "<a & \"b\" 'c'>",
+                   .escaped = "&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;"},
+        EscapeCase{.name = "Entity", .plain = "&amp;", .escaped = "&amp;amp;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlFormatter, UnescapesOneLevelAndKeepsUnknownAmpersands) {
+  EXPECT_EQ(XmlFormatter::unescapeXml("&amp;amp;"), "&amp;");
+  EXPECT_EQ(XmlFormatter::unescapeXml("R&B &#10; &am"), "R&B &#10; &am");
+  EXPECT_EQ(XmlFormatter::unescapeXml("&&lt;"), "&<");
+}
+
+}  // namespace
