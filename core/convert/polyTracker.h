@@ -13,9 +13,6 @@ class polyTracker {
  public:
   static constexpr int kNoteCount = 128;
 
-  polyTracker() = default;
-  virtual ~polyTracker() = default;
-
   // A note-on of `note` at `tick`; note numbers above 127 are ignored.
   void setNoteNo(u8 note, u64 tick);
   // A note-off of `note`: ends its most recent instance. A note that does not

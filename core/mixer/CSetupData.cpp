@@ -10,26 +10,25 @@ using TrkField = u8 _my_ACC_TRK_DAT::*;
 
 // The channel-record fields in field order; `getTrkData`/`setTrkData` index this.
 constexpr std::array<TrkField, CSetupData::kTrkFields> kTrkFieldOf = {
-    &_my_ACC_TRK_DAT::Vol,          &_my_ACC_TRK_DAT::Mod,          &_my_ACC_TRK_DAT::Pan,
-    &_my_ACC_TRK_DAT::Exp,          &_my_ACC_TRK_DAT::Rev,          &_my_ACC_TRK_DAT::Cho,
-    &_my_ACC_TRK_DAT::DSP,          &_my_ACC_TRK_DAT::Dry,          &_my_ACC_TRK_DAT::HrmContent,
-    &_my_ACC_TRK_DAT::ReleaseTime,  &_my_ACC_TRK_DAT::AttackTime,   &_my_ACC_TRK_DAT::Brightness,
-    &_my_ACC_TRK_DAT::BankMSB,      &_my_ACC_TRK_DAT::BankLSB,      &_my_ACC_TRK_DAT::PrgChg,
-    &_my_ACC_TRK_DAT::PBSense,      &_my_ACC_TRK_DAT::FineTuning,   &_my_ACC_TRK_DAT::CoarseTuning,
-    &_my_ACC_TRK_DAT::VibratoRate,  &_my_ACC_TRK_DAT::VibratoDepth, &_my_ACC_TRK_DAT::VibratoDelay,
-    &_my_ACC_TRK_DAT::EGDecay,      &_my_ACC_TRK_DAT::PitchBend,    &_my_ACC_TRK_DAT::Pb_LSB,
-    &_my_ACC_TRK_DAT::EQHi,         &_my_ACC_TRK_DAT::EQLo,         &_my_ACC_TRK_DAT::EQHiFreq,
-    &_my_ACC_TRK_DAT::EQLoFreq,     &_my_ACC_TRK_DAT::ART1,         &_my_ACC_TRK_DAT::ART2,
-    &_my_ACC_TRK_DAT::ART3,         &_my_ACC_TRK_DAT::CC16,         &_my_ACC_TRK_DAT::PMod,
-    &_my_ACC_TRK_DAT::FMod,         &_my_ACC_TRK_DAT::AMod,         &_my_ACC_TRK_DAT::Dummy1,
-    &_my_ACC_TRK_DAT::Dummy2,       &_my_ACC_TRK_DAT::Dummy3,       &_my_ACC_TRK_DAT::NrpnMsb,
-    &_my_ACC_TRK_DAT::NrpnLsb,      &_my_ACC_TRK_DAT::RpnMsb,       &_my_ACC_TRK_DAT::RpnLsb};
+    &_my_ACC_TRK_DAT::Vol,         &_my_ACC_TRK_DAT::Mod,          &_my_ACC_TRK_DAT::Pan,
+    &_my_ACC_TRK_DAT::Exp,         &_my_ACC_TRK_DAT::Rev,          &_my_ACC_TRK_DAT::Cho,
+    &_my_ACC_TRK_DAT::DSP,         &_my_ACC_TRK_DAT::Dry,          &_my_ACC_TRK_DAT::HrmContent,
+    &_my_ACC_TRK_DAT::ReleaseTime, &_my_ACC_TRK_DAT::AttackTime,   &_my_ACC_TRK_DAT::Brightness,
+    &_my_ACC_TRK_DAT::BankMSB,     &_my_ACC_TRK_DAT::BankLSB,      &_my_ACC_TRK_DAT::PrgChg,
+    &_my_ACC_TRK_DAT::PBSense,     &_my_ACC_TRK_DAT::FineTuning,   &_my_ACC_TRK_DAT::CoarseTuning,
+    &_my_ACC_TRK_DAT::VibratoRate, &_my_ACC_TRK_DAT::VibratoDepth, &_my_ACC_TRK_DAT::VibratoDelay,
+    &_my_ACC_TRK_DAT::EGDecay,     &_my_ACC_TRK_DAT::PitchBend,    &_my_ACC_TRK_DAT::Pb_LSB,
+    &_my_ACC_TRK_DAT::EQHi,        &_my_ACC_TRK_DAT::EQLo,         &_my_ACC_TRK_DAT::EQHiFreq,
+    &_my_ACC_TRK_DAT::EQLoFreq,    &_my_ACC_TRK_DAT::ART1,         &_my_ACC_TRK_DAT::ART2,
+    &_my_ACC_TRK_DAT::ART3,        &_my_ACC_TRK_DAT::CC16,         &_my_ACC_TRK_DAT::PMod,
+    &_my_ACC_TRK_DAT::FMod,        &_my_ACC_TRK_DAT::AMod,         &_my_ACC_TRK_DAT::Dummy1,
+    &_my_ACC_TRK_DAT::Dummy2,      &_my_ACC_TRK_DAT::Dummy3,       &_my_ACC_TRK_DAT::NrpnMsb,
+    &_my_ACC_TRK_DAT::NrpnLsb,     &_my_ACC_TRK_DAT::RpnMsb,       &_my_ACC_TRK_DAT::RpnLsb};
 
 // Values after TQ System On, in field order (channel 9's bank MSB is set apart).
 constexpr std::array<u8, CSetupData::kTrkFields> kTrkTQon = {
-    100, 0,  64, 127, 40, 0,  0,  127, 64, 64, 64,  64,  0,   0,
-    0,   2,  64, 64,  64, 64, 64, 64,  64, 0,  64,  64,  54,  12,
-    0,   0,  0,  0,   10, 0,  0,  0,   0,  0,  127, 127, 127, 127};
+    100, 0,  64, 127, 40, 0,  0,  127, 64, 64, 64, 64, 0, 0, 0, 2, 64, 64,  64,  64,  64,
+    64,  64, 0,  64,  64, 54, 12, 0,   0,  0,  0,  10, 0, 0, 0, 0, 0,  127, 127, 127, 127};
 
 constexpr u8 kDrumChannel = 9;
 
@@ -38,37 +37,65 @@ constexpr u8 kDrumChannel = 9;
 // the parameter selections and everything unrecorded).
 TrkField ctrlField(u8 ctrl) {
   switch (ctrl) {
-    case 1: return &_my_ACC_TRK_DAT::Mod;
-    case 7: return &_my_ACC_TRK_DAT::Vol;
-    case 10: return &_my_ACC_TRK_DAT::Pan;
-    case 11: return &_my_ACC_TRK_DAT::Exp;
-    case 16: return &_my_ACC_TRK_DAT::CC16;
-    case 71: return &_my_ACC_TRK_DAT::HrmContent;
-    case 72: return &_my_ACC_TRK_DAT::ReleaseTime;
-    case 73: return &_my_ACC_TRK_DAT::AttackTime;
-    case 74: return &_my_ACC_TRK_DAT::Brightness;
-    case 75: return &_my_ACC_TRK_DAT::EGDecay;
-    case 76: return &_my_ACC_TRK_DAT::VibratoRate;
-    case 77: return &_my_ACC_TRK_DAT::VibratoDepth;
-    case 78: return &_my_ACC_TRK_DAT::VibratoDelay;
-    case 80: return &_my_ACC_TRK_DAT::ART1;
-    case 81: return &_my_ACC_TRK_DAT::ART2;
-    case 82: return &_my_ACC_TRK_DAT::ART3;
-    case 91: return &_my_ACC_TRK_DAT::Rev;
-    case 93: return &_my_ACC_TRK_DAT::Cho;
-    case 94: return &_my_ACC_TRK_DAT::DSP;
-    case 98: return &_my_ACC_TRK_DAT::NrpnLsb;
-    case 99: return &_my_ACC_TRK_DAT::NrpnMsb;
-    case 100: return &_my_ACC_TRK_DAT::RpnLsb;
-    case 101: return &_my_ACC_TRK_DAT::RpnMsb;
-    default: return nullptr;
+    case 1:
+      return &_my_ACC_TRK_DAT::Mod;
+    case 7:
+      return &_my_ACC_TRK_DAT::Vol;
+    case 10:
+      return &_my_ACC_TRK_DAT::Pan;
+    case 11:
+      return &_my_ACC_TRK_DAT::Exp;
+    case 16:
+      return &_my_ACC_TRK_DAT::CC16;
+    case 71:
+      return &_my_ACC_TRK_DAT::HrmContent;
+    case 72:
+      return &_my_ACC_TRK_DAT::ReleaseTime;
+    case 73:
+      return &_my_ACC_TRK_DAT::AttackTime;
+    case 74:
+      return &_my_ACC_TRK_DAT::Brightness;
+    case 75:
+      return &_my_ACC_TRK_DAT::EGDecay;
+    case 76:
+      return &_my_ACC_TRK_DAT::VibratoRate;
+    case 77:
+      return &_my_ACC_TRK_DAT::VibratoDepth;
+    case 78:
+      return &_my_ACC_TRK_DAT::VibratoDelay;
+    case 80:
+      return &_my_ACC_TRK_DAT::ART1;
+    case 81:
+      return &_my_ACC_TRK_DAT::ART2;
+    case 82:
+      return &_my_ACC_TRK_DAT::ART3;
+    case 91:
+      return &_my_ACC_TRK_DAT::Rev;
+    case 93:
+      return &_my_ACC_TRK_DAT::Cho;
+    case 94:
+      return &_my_ACC_TRK_DAT::DSP;
+    case 98:
+      return &_my_ACC_TRK_DAT::NrpnLsb;
+    case 99:
+      return &_my_ACC_TRK_DAT::NrpnMsb;
+    case 100:
+      return &_my_ACC_TRK_DAT::RpnLsb;
+    case 101:
+      return &_my_ACC_TRK_DAT::RpnMsb;
+    default:
+      return nullptr;
   }
 }
 
 // The banks that select a drum kit on a program change.
-bool isDrumBank(u8 msb) { return msb == 120 || msb == 126 || msb == 127 || msb == 54 || msb == 62; }
+bool isDrumBank(u8 msb) {
+  return msb == 120 || msb == 126 || msb == 127 || msb == 54 || msb == 62;
+}
 
-u8 defaultBankMsb(u8 ch) { return ch == kDrumChannel ? 127 : 0; }
+u8 defaultBankMsb(u8 ch) {
+  return ch == kDrumChannel ? 127 : 0;
+}
 
 // The shared rule of the change tests: a wanted value of 255 is nothing to send; a
 // recorded value must differ; an unset one is compared with the TQ-on value.
@@ -175,9 +202,15 @@ void CSetupData::updateCtrl(tCtrlEvnt evnt) {
   if (evnt.ch >= kChannels) return;
   _my_ACC_TRK_DAT& trk = trkData[evnt.ch];
   switch (evnt.ctrl) {
-    case 0: pendingBank[evnt.ch].msb = evnt.value; return;
-    case 32: pendingBank[evnt.ch].lsb = evnt.value; return;
-    case 6: updateDataMsb(evnt.ch, evnt.value); return;
+    case 0:
+      pendingBank[evnt.ch].msb = evnt.value;
+      return;
+    case 32:
+      pendingBank[evnt.ch].lsb = evnt.value;
+      return;
+    case 6:
+      updateDataMsb(evnt.ch, evnt.value);
+      return;
     case 94:
       // A variation connected as insertion effect takes no send level.
       if (!isVarInsertion) trk.DSP = evnt.value;
@@ -210,10 +243,16 @@ void CSetupData::updateDataMsb(u8 ch, u8 value) {
         // The bend must be sent again after a sensitivity change.
         trk.PitchBend = kUnset;
         return;
-      case 1: trk.FineTuning = value; return;
-      case 2: trk.CoarseTuning = value; return;
-      case 5: return;
-      default: break;
+      case 1:
+        trk.FineTuning = value;
+        return;
+      case 2:
+        trk.CoarseTuning = value;
+        return;
+      case 5:
+        return;
+      default:
+        break;
     }
   }
   if (trk.NrpnMsb > 53) return;
@@ -225,19 +264,44 @@ void CSetupData::updateDataMsb(u8 ch, u8 value) {
   }
   if (trk.NrpnMsb != 1) return;
   switch (trk.NrpnLsb) {
-    case 8: trk.VibratoRate = value; break;
-    case 9: trk.VibratoDepth = value; break;
-    case 10: trk.VibratoDelay = value; break;
-    case 32: trk.Brightness = value; break;
-    case 33: trk.HrmContent = value; break;
-    case 48: trk.EQLo = value; break;
-    case 49: trk.EQHi = value; break;
-    case 52: trk.EQLoFreq = value; break;
-    case 53: trk.EQHiFreq = value; break;
-    case 99: trk.AttackTime = value; break;
-    case 100: trk.EGDecay = value; break;
-    case 102: trk.ReleaseTime = value; break;
-    default: break;
+    case 8:
+      trk.VibratoRate = value;
+      break;
+    case 9:
+      trk.VibratoDepth = value;
+      break;
+    case 10:
+      trk.VibratoDelay = value;
+      break;
+    case 32:
+      trk.Brightness = value;
+      break;
+    case 33:
+      trk.HrmContent = value;
+      break;
+    case 48:
+      trk.EQLo = value;
+      break;
+    case 49:
+      trk.EQHi = value;
+      break;
+    case 52:
+      trk.EQLoFreq = value;
+      break;
+    case 53:
+      trk.EQHiFreq = value;
+      break;
+    case 99:
+      trk.AttackTime = value;
+      break;
+    case 100:
+      trk.EGDecay = value;
+      break;
+    case 102:
+      trk.ReleaseTime = value;
+      break;
+    default:
+      break;
   }
 }
 
@@ -327,8 +391,10 @@ u8 CSetupData::getSentValueCtrl(u8 ch, u8 ctrl) const {
   if (ch >= kChannels) return kUnset;
   const _my_ACC_TRK_DAT& trk = trkData[ch];
   switch (ctrl) {
-    case 0: return pendingBank[ch].msb;
-    case 32: return pendingBank[ch].lsb;
+    case 0:
+      return pendingBank[ch].msb;
+    case 32:
+      return pendingBank[ch].lsb;
     case 6:
       if (trk.NrpnMsb != 127 && trk.NrpnLsb != 127) {
         return getSentValueNrpn(ch, trk.NrpnMsb, trk.NrpnLsb);
@@ -354,32 +420,42 @@ u8 CSetupData::getTQonCcVal(u8 ch, u8 ctrl) const {
   if (ch >= kChannels) return 0;
   const _my_ACC_TRK_DAT& trk = trkData[ch];
   switch (ctrl) {
-    case 0: return defaultBankMsb(ch);
-    case 7: return 100;
-    case 10: return 64;
-    case 11: return 127;
-    case 91: return 40;
+    case 0:
+      return defaultBankMsb(ch);
+    case 7:
+      return 100;
+    case 10:
+      return 64;
+    case 11:
+      return 127;
+    case 91:
+      return 40;
     case 98:
     case 99:
     case 100:
-    case 101: return 127;
+    case 101:
+      return 127;
     case 6:
       if (trk.RpnMsb <= 126 && trk.RpnLsb <= 126) return getTQonRpnVal(ch, trk.RpnMsb, trk.RpnLsb);
       if (trk.NrpnMsb <= 126 && trk.NrpnLsb <= 126) {
         return getTQonNrpnVal(ch, trk.NrpnMsb, trk.NrpnLsb);
       }
       return 0;
-    default: return (ctrl >= 71 && ctrl <= 78) ? 64 : 0;
+    default:
+      return (ctrl >= 71 && ctrl <= 78) ? 64 : 0;
   }
 }
 
 u8 CSetupData::getTQonRpnVal(u8 ch, u8 msb, u8 lsb) const {
   if (ch >= kChannels || msb != 0) return kUnset;
   switch (lsb) {
-    case 0: return 2;
+    case 0:
+      return 2;
     case 1:
-    case 2: return 64;
-    default: return kUnset;
+    case 2:
+      return 64;
+    default:
+      return kUnset;
   }
 }
 
@@ -395,20 +471,28 @@ u8 CSetupData::getTQonNrpnVal(u8 ch, u8 msb, u8 lsb) const {
     case 49:
     case 99:
     case 100:
-    case 102: return 64;
-    case 52: return 12;
-    case 53: return 54;
-    default: return kUnset;
+    case 102:
+      return 64;
+    case 52:
+      return 12;
+    case 53:
+      return 54;
+    default:
+      return kUnset;
   }
 }
 
 u8 CSetupData::getSentValueRpn(u8 ch, u8 msb, u8 lsb) const {
   if (ch >= kChannels || msb != 0) return kUnset;
   switch (lsb) {
-    case 0: return trkData[ch].PBSense;
-    case 1: return trkData[ch].FineTuning;
-    case 2: return trkData[ch].CoarseTuning;
-    default: return kUnset;
+    case 0:
+      return trkData[ch].PBSense;
+    case 1:
+      return trkData[ch].FineTuning;
+    case 2:
+      return trkData[ch].CoarseTuning;
+    default:
+      return kUnset;
   }
 }
 
@@ -421,11 +505,16 @@ u8 CSetupData::getEffectiveValueRpn(u8 ch, u8 msb, u8 lsb) const {
 u8 CSetupData::getSentValueNrpn(u8 ch, u8 msb, u8 lsb) const {
   if (ch >= kChannels || msb != 1) return kUnset;
   switch (lsb) {
-    case 8: return trkData[ch].VibratoRate;
-    case 9: return trkData[ch].VibratoDepth;
-    case 10: return trkData[ch].VibratoDelay;
-    case 100: return trkData[ch].EGDecay;
-    default: return kUnset;
+    case 8:
+      return trkData[ch].VibratoRate;
+    case 9:
+      return trkData[ch].VibratoDepth;
+    case 10:
+      return trkData[ch].VibratoDelay;
+    case 100:
+      return trkData[ch].EGDecay;
+    default:
+      return kUnset;
   }
 }
 
@@ -491,11 +580,17 @@ u16 CSetupData::getEffectiveValuePb(u8 ch) const {
   return sent;
 }
 
-bool CSetupData::isDrumKit(u8 ch) const { return ch < kChannels && isDrumBank(trkData[ch].BankMSB); }
+bool CSetupData::isDrumKit(u8 ch) const {
+  return ch < kChannels && isDrumBank(trkData[ch].BankMSB);
+}
 
-bool CSetupData::isNonZeroVolume(u8 ch) const { return getEffectiveValueCtrl(ch, 7) != 0; }
+bool CSetupData::isNonZeroVolume(u8 ch) const {
+  return getEffectiveValueCtrl(ch, 7) != 0;
+}
 
-bool CSetupData::isCantiloPart(u8 ch) const { return ch == cantiloPart; }
+bool CSetupData::isCantiloPart(u8 ch) const {
+  return ch == cantiloPart;
+}
 
 bool CSetupData::isScorePart(u8 ch) const {
   return ch == scorePart[0] || ch == scorePart[1] || ch == scorePart[2];

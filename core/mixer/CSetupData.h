@@ -9,8 +9,8 @@
 #include "core/model/result.h"
 #include "core/model/tChord.h"
 #include "core/model/types.h"
-#include "core/project/masterRecords.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/masterRecords.h"
 
 // One channel's set-up record: 42 one-byte fields, 255 = unset. The field order is
 // the order of `CSetupData::_TrkDataPrmName`; `CSetupData::getTrkData` and
@@ -108,18 +108,18 @@ class CSetupData {
 
   // Field names of the channel record, in field order (also the project-XML names).
   static constexpr std::array<std::string_view, kTrkFields> _TrkDataPrmName = {
-      "Vol",          "Mod",          "Pan",         "Exp",         "Rev",         "Cho",
-      "DSP",          "Dry",          "HrmContent",  "ReleaseTime", "AttackTime",  "Brightness",
-      "BankMSB",      "BankLSB",      "PrgChg",      "PBSense",     "FineTuning",  "CoarseTuning",
-      "VibratoRate",  "VibratoDepth", "VibratoDelay", "EGDecay",    "PitchBend",   "Pb_LSB",
-      "EQHi",         "EQLo",         "EQHiFreq",    "EQLoFreq",    "ART1",        "ART2",
-      "ART3",         "CC16",         "PMod",        "FMod",        "AMod",        "Dummy1",
-      "Dummy2",       "Dummy3",       "NrpnMsb",     "NrpnLsb",     "RpnMsb",      "RpnLsb"};
+      "Vol",         "Mod",          "Pan",          "Exp",         "Rev",        "Cho",
+      "DSP",         "Dry",          "HrmContent",   "ReleaseTime", "AttackTime", "Brightness",
+      "BankMSB",     "BankLSB",      "PrgChg",       "PBSense",     "FineTuning", "CoarseTuning",
+      "VibratoRate", "VibratoDepth", "VibratoDelay", "EGDecay",     "PitchBend",  "Pb_LSB",
+      "EQHi",        "EQLo",         "EQHiFreq",     "EQLoFreq",    "ART1",       "ART2",
+      "ART3",        "CC16",         "PMod",         "FMod",        "AMod",       "Dummy1",
+      "Dummy2",      "Dummy3",       "NrpnMsb",      "NrpnLsb",     "RpnMsb",     "RpnLsb"};
 
   // Names of the reverb block: the first 14 fields, then the last 6.
   static constexpr std::array<std::string_view, 14> _XmlTqRevPrmName1 = {
-      "TqRevTypeMsb", "TqRevTypeLsb", "TqRevPrm1", "TqRevPrm2",  "TqRevPrm3",
-      "TqRevPrm4",    "TqRevPrm5",    "TqRevPrm6", "TqRevPrm7",  "TqRevPrm8",
+      "TqRevTypeMsb", "TqRevTypeLsb", "TqRevPrm1",   "TqRevPrm2", "TqRevPrm3",
+      "TqRevPrm4",    "TqRevPrm5",    "TqRevPrm6",   "TqRevPrm7", "TqRevPrm8",
       "TqRevPrm9",    "TqRevPrm10",   "TqRevReturn", "TqRevPan"};
   static constexpr std::array<std::string_view, 6> _XmlTqRevPrmName2 = {
       "TqRevPrm11", "TqRevPrm12", "TqRevPrm13", "TqRevPrm14", "TqRevPrm15", "TqRevPrm16"};
@@ -147,40 +147,23 @@ class CSetupData {
   // Names of an insertion record: 18 fields, 6 further parameters, then the ten
   // parameters in their two-byte form.
   static constexpr std::array<std::string_view, 18> _XmlTqInsPrmName1 = {
-      "TypeMsb", "TypeLsb", "Prm1",  "Prm2",  "Prm3",   "Prm4",   "Prm5",   "Prm6",   "Prm7",
-      "Prm8",    "Prm9",    "Prm10", "Part",  "MwDpt",  "PbDpt",  "CatDpt", "Ac1Dpt", "Ac2Dpt"};
-  static constexpr std::array<std::string_view, 6> _XmlTqInsPrmName2 = {
-      "Prm11", "Prm12", "Prm13", "Prm14", "Prm15", "Prm16"};
+      "TypeMsb", "TypeLsb", "Prm1",  "Prm2", "Prm3",  "Prm4",  "Prm5",   "Prm6",   "Prm7",
+      "Prm8",    "Prm9",    "Prm10", "Part", "MwDpt", "PbDpt", "CatDpt", "Ac1Dpt", "Ac2Dpt"};
+  static constexpr std::array<std::string_view, 6> _XmlTqInsPrmName2 = {"Prm11", "Prm12", "Prm13",
+                                                                        "Prm14", "Prm15", "Prm16"};
   static constexpr std::array<std::string_view, 20> _XmlTqInsPrmName3 = {
-      "Prm1M", "Prm1L", "Prm2M", "Prm2L", "Prm3M", "Prm3L", "Prm4M",  "Prm4L",  "Prm5M",  "Prm5L",
+      "Prm1M", "Prm1L", "Prm2M", "Prm2L", "Prm3M", "Prm3L", "Prm4M", "Prm4L", "Prm5M",  "Prm5L",
       "Prm6M", "Prm6L", "Prm7M", "Prm7L", "Prm8M", "Prm8L", "Prm9M", "Prm9L", "Prm10M", "Prm10L"};
 
   // The 21 drum-instrument parameters, in the order of `drumInst`.
-  static constexpr std::array<tDrumPrmNo, kDrumPrms> _def_drumSetupNo = {{{11, 20},
-                                                                          {12, 21},
-                                                                          {14, 23},
-                                                                          {0, 24},
-                                                                          {1, 25},
-                                                                          {2, 26},
-                                                                          {4, 28},
-                                                                          {5, 29},
-                                                                          {6, 30},
-                                                                          {7, 31},
-                                                                          {80, 36},
-                                                                          {32, 48},
-                                                                          {33, 49},
-                                                                          {36, 52},
-                                                                          {37, 53},
-                                                                          {3, -1},
-                                                                          {8, -1},
-                                                                          {9, -1},
-                                                                          {10, -1},
-                                                                          {13, 22},
-                                                                          {15, -1}}};
+  static constexpr std::array<tDrumPrmNo, kDrumPrms> _def_drumSetupNo = {
+      {{11, 20}, {12, 21}, {14, 23}, {0, 24},  {1, 25},  {2, 26},  {4, 28},
+       {5, 29},  {6, 30},  {7, 31},  {80, 36}, {32, 48}, {33, 49}, {36, 52},
+       {37, 53}, {3, -1},  {8, -1},  {9, -1},  {10, -1}, {13, 22}, {15, -1}}};
   static constexpr std::array<std::string_view, kDrumPrms> _XmlTqDrumPrmName = {
-      "LpFreq",   "Reso",     "Decay",   "PitchCoarse", "PitchFine", "Level",      "Pan",
-      "Rev",      "Cho",      "Var",     "HpFreq",      "EqLoGain",  "EqHiGain",   "EqLoFreq",
-      "EqHiFreq", "AltGrp",   "KeyAsgn", "RcvNoteOff",  "RcvNoteOn", "Attack",     "Decay2"};
+      "LpFreq",   "Reso",   "Decay",   "PitchCoarse", "PitchFine", "Level",    "Pan",
+      "Rev",      "Cho",    "Var",     "HpFreq",      "EqLoGain",  "EqHiGain", "EqLoFreq",
+      "EqHiFreq", "AltGrp", "KeyAsgn", "RcvNoteOff",  "RcvNoteOn", "Attack",   "Decay2"};
 
   // Builds the state of a new song. With `flag` true (every use in the conversion
   // library) unset values answer their value after TQ System On and a reset writes

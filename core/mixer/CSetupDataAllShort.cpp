@@ -23,20 +23,26 @@ bool isBaseCtrl(u8 ctrl) {
     case 98:
     case 99:
     case 100:
-    case 101: return true;
-    default: return ctrl >= 71 && ctrl <= 78;
+    case 101:
+      return true;
+    default:
+      return ctrl >= 71 && ctrl <= 78;
   }
 }
 
 // The section-code controller and the channel-mode messages are never chased.
-bool isNeverChased(u8 ctrl) { return ctrl == 84 || ctrl >= 120; }
+bool isNeverChased(u8 ctrl) {
+  return ctrl == 84 || ctrl >= 120;
+}
 
 constexpr u8 kMaxCtrl = 127;
 constexpr u8 kFullMasterVolume = 127;
 
 }  // namespace
 
-CSetupDataAllShort::CSetupDataAllShort(bool flag) : CSetupData(flag) { resetByTQon(); }
+CSetupDataAllShort::CSetupDataAllShort(bool flag) : CSetupData(flag) {
+  resetByTQon();
+}
 
 CSetupDataAllShort::CSetupDataAllShort(const CSetupDataAllShort& other) : CSetupData(other) {
   resetByTQon();
@@ -57,7 +63,9 @@ void CSetupDataAllShort::setAddedUnset() {
   masterVolume = kUnset;
 }
 
-void CSetupDataAllShort::resetForNewSmf() { resetByTQon(); }
+void CSetupDataAllShort::resetForNewSmf() {
+  resetByTQon();
+}
 
 void CSetupDataAllShort::resetByTQon() {
   setAddedUnset();
@@ -104,7 +112,9 @@ void CSetupDataAllShort::updateMasterVolume(u16 value) {
   masterVolume = static_cast<u8>(value & 0xFF);
 }
 
-void CSetupDataAllShort::updateTqMasterVolume(u8 value) { masterVolume = value; }
+void CSetupDataAllShort::updateTqMasterVolume(u8 value) {
+  masterVolume = value;
+}
 
 u8 CSetupDataAllShort::getEffectiveValueMasterVolume() const {
   return (masterVolume == kUnset && tqDefault) ? kFullMasterVolume : masterVolume;

@@ -41,39 +41,66 @@ constexpr int kLastPrmOf6 = 5;  // parameters 11-16 are six in a row
 constexpr int kDrumRowDecay = 2;
 constexpr int kDrumRowDecay2 = 20;
 
-constexpr bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+constexpr bool inRange(int v, int lo, int hi) {
+  return v >= lo && v <= hi;
+}
 
 // The channel-record field that a multi-part parameter (address low byte) writes.
 TrkField multiPartField(u8 low) {
   switch (low) {
-    case 11: return &_my_ACC_TRK_DAT::Vol;
-    case 14: return &_my_ACC_TRK_DAT::Pan;
-    case 17: return &_my_ACC_TRK_DAT::Dry;
-    case 18: return &_my_ACC_TRK_DAT::Cho;
-    case 19: return &_my_ACC_TRK_DAT::Rev;
-    case 20: return &_my_ACC_TRK_DAT::DSP;
-    case 21: return &_my_ACC_TRK_DAT::VibratoRate;
-    case 22: return &_my_ACC_TRK_DAT::VibratoDepth;
-    case 23: return &_my_ACC_TRK_DAT::VibratoDelay;
-    case 24: return &_my_ACC_TRK_DAT::Brightness;
-    case 25: return &_my_ACC_TRK_DAT::HrmContent;
-    case 26: return &_my_ACC_TRK_DAT::AttackTime;
-    case 27: return &_my_ACC_TRK_DAT::EGDecay;
-    case 28: return &_my_ACC_TRK_DAT::ReleaseTime;
-    case 32: return &_my_ACC_TRK_DAT::PMod;
-    case 33: return &_my_ACC_TRK_DAT::FMod;
-    case 34: return &_my_ACC_TRK_DAT::AMod;
-    case 35: return &_my_ACC_TRK_DAT::PBSense;
-    case 114: return &_my_ACC_TRK_DAT::EQLo;
-    case 115: return &_my_ACC_TRK_DAT::EQHi;
-    case 118: return &_my_ACC_TRK_DAT::EQLoFreq;
-    case 119: return &_my_ACC_TRK_DAT::EQHiFreq;
-    default: return nullptr;
+    case 11:
+      return &_my_ACC_TRK_DAT::Vol;
+    case 14:
+      return &_my_ACC_TRK_DAT::Pan;
+    case 17:
+      return &_my_ACC_TRK_DAT::Dry;
+    case 18:
+      return &_my_ACC_TRK_DAT::Cho;
+    case 19:
+      return &_my_ACC_TRK_DAT::Rev;
+    case 20:
+      return &_my_ACC_TRK_DAT::DSP;
+    case 21:
+      return &_my_ACC_TRK_DAT::VibratoRate;
+    case 22:
+      return &_my_ACC_TRK_DAT::VibratoDepth;
+    case 23:
+      return &_my_ACC_TRK_DAT::VibratoDelay;
+    case 24:
+      return &_my_ACC_TRK_DAT::Brightness;
+    case 25:
+      return &_my_ACC_TRK_DAT::HrmContent;
+    case 26:
+      return &_my_ACC_TRK_DAT::AttackTime;
+    case 27:
+      return &_my_ACC_TRK_DAT::EGDecay;
+    case 28:
+      return &_my_ACC_TRK_DAT::ReleaseTime;
+    case 32:
+      return &_my_ACC_TRK_DAT::PMod;
+    case 33:
+      return &_my_ACC_TRK_DAT::FMod;
+    case 34:
+      return &_my_ACC_TRK_DAT::AMod;
+    case 35:
+      return &_my_ACC_TRK_DAT::PBSense;
+    case 114:
+      return &_my_ACC_TRK_DAT::EQLo;
+    case 115:
+      return &_my_ACC_TRK_DAT::EQHi;
+    case 118:
+      return &_my_ACC_TRK_DAT::EQLoFreq;
+    case 119:
+      return &_my_ACC_TRK_DAT::EQHiFreq;
+    default:
+      return nullptr;
   }
 }
 
 // Multi-part parameters that mark the part in the effect-part block.
-bool marksMulti(u8 low) { return low == 17 || low == 114 || low == 115 || low == 118 || low == 119; }
+bool marksMulti(u8 low) {
+  return low == 17 || low == 114 || low == 115 || low == 118 || low == 119;
+}
 
 // The row of the drum-instrument table for a parameter number inside a drum-setup
 // address, or -1.
@@ -84,10 +111,14 @@ int drumRowOfPrmNo(u8 prmNo) {
   return -1;
 }
 
-bool isDrumSetupHigh(u8 high) { return inRange(high, kHighDrumSetup, kHighDrumSetup + 3); }
+bool isDrumSetupHigh(u8 high) {
+  return inRange(high, kHighDrumSetup, kHighDrumSetup + 3);
+}
 
 // A MIDI data byte; anything above is a malformed message.
-bool isDataByte(u8 b) { return b <= 127; }
+bool isDataByte(u8 b) {
+  return b <= 127;
+}
 
 }  // namespace
 
@@ -115,10 +146,14 @@ const u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) const {
     const u8 part = mid & 0x0F;
     const _my_ACC_TRK_DAT& trk = trkData[part];
     switch (low) {
-      case 1: return &trk.BankMSB;
-      case 2: return &trk.BankLSB;
-      case 3: return &trk.PrgChg;
-      case 7: return &partMode[part];
+      case 1:
+        return &trk.BankMSB;
+      case 2:
+        return &trk.BankLSB;
+      case 3:
+        return &trk.PrgChg;
+      case 7:
+        return &partMode[part];
       default: {
         const TrkField field = multiPartField(low);
         return field ? &(trk.*field) : nullptr;
@@ -196,8 +231,12 @@ void CSetupData::updateTqMulti1(tTqPrm1 prm) {
   if (prm.high == kHighMultiPart) {
     const u8 part = prm.mid & 0x0F;
     switch (prm.low) {
-      case 1: pendingBank[part].msb = prm.data; return;
-      case 2: pendingBank[part].lsb = prm.data; return;
+      case 1:
+        pendingBank[part].msb = prm.data;
+        return;
+      case 2:
+        pendingBank[part].lsb = prm.data;
+        return;
       case 3:
         // The part mode and drum tables are left alone here, unlike a program change.
         trkData[part].BankMSB = pendingBank[part].msb;
@@ -264,11 +303,17 @@ void CSetupData::setVarUnset() {
   std::fill(&effectDspPrm[kVarPrm11], &effectDspPrm[kVarPrm11 + kLastPrmOf6] + 1, kUnset);
 }
 
-void CSetupData::resetSetupLastAsRevType() { setRevUnset(); }
+void CSetupData::resetSetupLastAsRevType() {
+  setRevUnset();
+}
 
-void CSetupData::resetSetupLastAsChoType() { setChoUnset(); }
+void CSetupData::resetSetupLastAsChoType() {
+  setChoUnset();
+}
 
-void CSetupData::resetSetupLastAsVarType() { setVarUnset(); }
+void CSetupData::resetSetupLastAsVarType() {
+  setVarUnset();
+}
 
 void CSetupData::resetSetupLastAsInsType(int insNo) {
   if (insNo < 0 || insNo >= kInsBlocks) return;
@@ -299,9 +344,16 @@ void CSetupData::updateDrumInstNRPN(u8 ch, u8 value) {
 
 void CSetupData::updateCantiloPrm(u8 prmNo, u8 value) {
   switch (prmNo) {
-    case 6: scorePart[0] = value; break;
-    case 7: scorePart[1] = value; break;
-    case 15: scorePart[2] = value; break;
-    default: break;
+    case 6:
+      scorePart[0] = value;
+      break;
+    case 7:
+      scorePart[1] = value;
+      break;
+    case 15:
+      scorePart[2] = value;
+      break;
+    default:
+      break;
   }
 }

@@ -36,6 +36,7 @@ constexpr const char* kChord = "chord";
 constexpr const char* kKs = "KS";
 constexpr const char* kTempo = "tempo";
 constexpr const char* kInsPrefix = "TqIns";
+constexpr const char* kChannelNo = "no";
 
 bool isSavedTrkField(int index) {
   return index != kPbLsbField && index != kCc16Field && index < kFirstUnsavedField;
@@ -48,16 +49,18 @@ void appendIndented(const Lines& block, Lines& lines) {
 // A leaf with a numeric value: "<name>value</name>" after `indent`.
 std::string valueLine(const char* indent, std::string_view name, int value) {
   const std::string n(name);
-  return infoCommonDecorator::formatXmlLine("%s<%s>%d</%s>\n", indent, n.c_str(), value,
-                                            n.c_str());
+  return infoCommonDecorator::formatXmlLine("%s<%s>%d</%s>\n", indent, n.c_str(), value, n.c_str());
 }
 
-// Writes the named fields of one effect block whose values are set.
-template <size_t N>
-void appendEffectFields(const u8* values, const std::array<std::string_view, N>& names,
-                        Lines& lines) {
+// Writes the set fields of one effect block, named by its two name tables.
+template <size_t N, size_t N1, size_t N2>
+void appendEffectBlock(const std::array<u8, N>& values,
+                       const std::array<std::string_view, N1>& names1,
+                       const std::array<std::string_view, N2>& names2, Lines& lines) {
+  static_assert(N1 + N2 == N);
   for (size_t i = 0; i < N; ++i) {
-    if (values[i] != CSetupData::kUnset) lines.push_back(valueLine("", names[i], values[i]));
+    if (values[i] == CSetupData::kUnset) continue;
+    lines.push_back(valueLine("", i < N1 ? names1[i] : names2[i - N1], values[i]));
   }
 }
 
@@ -67,12 +70,14 @@ void readByte(const tXmlElement& element, u8& target) {
   if (value >= 0 && value <= kMaxByte) target = static_cast<u8>(value);
 }
 
-// Finds `name` among the names of one effect block and sets that field.
-template <size_t N>
-bool readEffectField(const tXmlElement& element, const std::array<std::string_view, N>& names,
-                     u8* values) {
+// Sets the field of one effect block that the element names; false when the name
+// is none of the block's.
+template <size_t N, size_t N1, size_t N2>
+bool readEffectBlock(const tXmlElement& element, const std::array<std::string_view, N1>& names1,
+                     const std::array<std::string_view, N2>& names2, std::array<u8, N>& values) {
+  static_assert(N1 + N2 == N);
   for (size_t i = 0; i < N; ++i) {
-    if (names[i] == element.name) {
+    if ((i < N1 ? names1[i] : names2[i - N1]) == element.name) {
       readByte(element, values[i]);
       return true;
     }
@@ -131,9 +136,9 @@ Result CSetupData::convToXml(Lines& lines) const {
   lines.push_back(infoCommonDecorator::formatXmlLine("  <%s>%s</%s>\n", kKs, keyText.c_str(), kKs));
   // A zero tempo is refused on update, but the field is public: never divide by it.
   const int bpm =
-      tempo.tempo == 0 ? kDefaultBpm
-                       : static_cast<int>(kMicrosecondsPerMinute / static_cast<double>(tempo.tempo) +
-                                          0.5);
+      tempo.tempo == 0
+          ? kDefaultBpm
+          : static_cast<int>(kMicrosecondsPerMinute / static_cast<double>(tempo.tempo) + 0.5);
   lines.push_back(infoCommonDecorator::formatXmlLine("  <%s>%d</%s>\n", kTempo, bpm, kTempo));
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kInitialSetup));
   return kOk;
@@ -173,20 +178,17 @@ Result CSetupData::convToXmlEffect(Lines& lines) const {
 }
 
 Result CSetupData::convToXmlEffectRevPrm(Lines& lines) const {
-  appendEffectFields(effectRevPrm.data(), _XmlTqRevPrmName1, lines);
-  appendEffectFields(effectRevPrm.data() + _XmlTqRevPrmName1.size(), _XmlTqRevPrmName2, lines);
+  appendEffectBlock(effectRevPrm, _XmlTqRevPrmName1, _XmlTqRevPrmName2, lines);
   return kOk;
 }
 
 Result CSetupData::convToXmlEffectChoPrm(Lines& lines) const {
-  appendEffectFields(effectChoPrm.data(), _XmlTqChoPrmName1, lines);
-  appendEffectFields(effectChoPrm.data() + _XmlTqChoPrmName1.size(), _XmlTqChoPrmName2, lines);
+  appendEffectBlock(effectChoPrm, _XmlTqChoPrmName1, _XmlTqChoPrmName2, lines);
   return kOk;
 }
 
 Result CSetupData::convToXmlEffectDspPrm(Lines& lines) const {
-  appendEffectFields(effectDspPrm.data(), _XmlTqDspPrmName1, lines);
-  appendEffectFields(effectDspPrm.data() + _XmlTqDspPrmName1.size(), _XmlTqDspPrmName2, lines);
+  appendEffectBlock(effectDspPrm, _XmlTqDspPrmName1, _XmlTqDspPrmName2, lines);
   return kOk;
 }
 
@@ -297,7 +299,10 @@ Result CSetupData::parseXml(const std::vector<tXmlElement>& children) {
 
 Result CSetupData::parseXmlTrkData(const tXmlElement& element) {
   int ch = -1;
-  if (!infoCommonDecorator::getNumFromXmlAtri(element.attr, "no", ch) || ch < 0 ||
+  // The number reader converts an attribute text without quotes as a whole, which
+  // would turn a record without its "no" into channel 0.
+  if (element.attr.find(kChannelNo) == std::string::npos ||
+      !infoCommonDecorator::getNumFromXmlAtri(element.attr, kChannelNo, ch) || ch < 0 ||
       ch >= kChannels) {
     return failStep(1);
   }
@@ -323,15 +328,9 @@ Result CSetupData::parseXmlTrkData(const tXmlElement& element) {
 Result CSetupData::parseXmlEffect(const std::vector<tXmlElement>& children) {
   for (const tXmlElement& child : children) {
     if (child.text.empty()) continue;
-    if (readEffectField(child, _XmlTqRevPrmName1, effectRevPrm.data()) ||
-        readEffectField(child, _XmlTqRevPrmName2,
-                        effectRevPrm.data() + _XmlTqRevPrmName1.size()) ||
-        readEffectField(child, _XmlTqChoPrmName1, effectChoPrm.data()) ||
-        readEffectField(child, _XmlTqChoPrmName2,
-                        effectChoPrm.data() + _XmlTqChoPrmName1.size()) ||
-        readEffectField(child, _XmlTqDspPrmName1, effectDspPrm.data()) ||
-        readEffectField(child, _XmlTqDspPrmName2,
-                        effectDspPrm.data() + _XmlTqDspPrmName1.size())) {
+    if (readEffectBlock(child, _XmlTqRevPrmName1, _XmlTqRevPrmName2, effectRevPrm) ||
+        readEffectBlock(child, _XmlTqChoPrmName1, _XmlTqChoPrmName2, effectChoPrm) ||
+        readEffectBlock(child, _XmlTqDspPrmName1, _XmlTqDspPrmName2, effectDspPrm)) {
       continue;
     }
     if (child.name.rfind(kInsPrefix, 0) != 0) continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/model/types.h"
 
 // Small records in which one MIDI message is handed to a set-up state. The event
@@ -43,3 +45,9 @@ struct tTqPrm2 {
   u8 msb;
   u8 lsb;
 };
+
+// The packing the event helpers rely on: fields from byte 0 upwards, the bend value
+// in bits 16-31.
+static_assert(sizeof(tCtrlEvnt) == 3 && sizeof(tProNoEvnt) == 4);
+static_assert(sizeof(tTqPrm1) == 4 && sizeof(tTqPrm2) == 5);
+static_assert(offsetof(tPbEvnt, value) == 2);

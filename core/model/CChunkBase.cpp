@@ -23,8 +23,25 @@ namespace {
 
 constexpr u64 kIdBytes = 4;
 
-// True when at least n bytes remain at pos; never computes pos + n.
-bool hasBytes(u64 len, u64 pos, u64 n) { return pos <= len && n <= len - pos; }
+// An unsigned number of `width` bytes at pos. Codes: 1 data null; 2 too few bytes left.
+Result readUnsigned(const u8* data, u64 len, u64& pos, u64 width, bool bigEndian, u64& value) {
+  value = 0;
+  if (data == nullptr) return failStep(1);
+  if (!CChunkBase::hasBytes(len, pos, width)) return failStep(2);
+  for (u64 i = 0; i < width; ++i) {
+    const u64 byte = data[pos + (bigEndian ? i : width - 1 - i)];
+    value = (value << 8) | byte;
+  }
+  pos += width;
+  return kOk;
+}
+
+void writeBigEndian32(u8* dst, u64 value) {
+  dst[0] = static_cast<u8>(value >> 24);
+  dst[1] = static_cast<u8>(value >> 16);
+  dst[2] = static_cast<u8>(value >> 8);
+  dst[3] = static_cast<u8>(value);
+}
 
 }  // namespace
 
@@ -89,18 +106,12 @@ Result CChunkBase::setChunkType(std::vector<u8>& out, u8 code) const {
 }
 
 Result CChunkBase::getChunkLength(const u8* data, u64 len, u64& pos, u64& value) const {
-  value = 0;
-  if (data == nullptr) return failStep(1);
-  if (!hasBytes(len, pos, 4)) return failStep(2);
-  const u8* p = data + pos;
-  value = (u64{p[0]} << 24) | (u64{p[1]} << 16) | (u64{p[2]} << 8) | u64{p[3]};
-  pos += 4;
-  return kOk;
+  return readUnsigned(data, len, pos, 4, true, value);
 }
 
 Result CChunkBase::setChunkLength(std::vector<u8>& out, u64 value) const {
-  const u8 bytes[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16),
-                       static_cast<u8>(value >> 8), static_cast<u8>(value)};
+  u8 bytes[4];
+  writeBigEndian32(bytes, value);
   out.insert(out.end(), bytes, bytes + 4);
   return kOk;
 }
@@ -108,21 +119,12 @@ Result CChunkBase::setChunkLength(std::vector<u8>& out, u64 value) const {
 Result CChunkBase::setChunkLength(u8* buf, u64 len, u64 index, u64 value) const {
   if (buf == nullptr) return failStep(1);
   if (!hasBytes(len, index, 4)) return failStep(2);
-  buf[index] = static_cast<u8>(value >> 24);
-  buf[index + 1] = static_cast<u8>(value >> 16);
-  buf[index + 2] = static_cast<u8>(value >> 8);
-  buf[index + 3] = static_cast<u8>(value);
+  writeBigEndian32(buf + index, value);
   return kOk;
 }
 
 Result CChunkBase::getWaveChunkLength(const u8* data, u64 len, u64& pos, u64& value) const {
-  value = 0;
-  if (data == nullptr) return failStep(1);
-  if (!hasBytes(len, pos, 4)) return failStep(2);
-  const u8* p = data + pos;
-  value = u64{p[0]} | (u64{p[1]} << 8) | (u64{p[2]} << 16) | (u64{p[3]} << 24);
-  pos += 4;
-  return kOk;
+  return readUnsigned(data, len, pos, 4, false, value);
 }
 
 Result CChunkBase::getWaveChunkData(const u8* data, u64 len, u64& pos, u64& value) const {
@@ -130,12 +132,10 @@ Result CChunkBase::getWaveChunkData(const u8* data, u64 len, u64& pos, u64& valu
 }
 
 Result CChunkBase::getWaveChunkData(const u8* data, u64 len, u64& pos, u16& value) const {
-  value = 0;
-  if (data == nullptr) return failStep(1);
-  if (!hasBytes(len, pos, 2)) return failStep(2);
-  value = static_cast<u16>(data[pos] | (data[pos + 1] << 8));
-  pos += 2;
-  return kOk;
+  u64 wide = 0;
+  const Result result = readUnsigned(data, len, pos, 2, false, wide);
+  value = static_cast<u16>(wide);
+  return result;
 }
 
 Result CChunkBase::getDeltaTime(const u8* data, u64 len, u64& pos, u64& value) const {

@@ -30,6 +30,10 @@ class CChunkBase {
   CChunkBase() = default;
   virtual ~CChunkBase() = default;
 
+  // True when at least n bytes remain at pos. Never computes pos + n, so a length
+  // read from a file cannot wrap; a pos past len leaves nothing.
+  static bool hasBytes(u64 len, u64 pos, u64 n) { return pos <= len && n <= len - pos; }
+
   // True when p holds at least 4 bytes naming a table entry whose code is `code`.
   bool isChunkType(const u8* p, u64 len, u8 code) const;
   // code = 255 first. Codes: 1 data null; 2 fewer than 4 bytes left; 3 no entry

@@ -10,7 +10,6 @@ constexpr u8 kOnBassBit = 0x80;
 constexpr u8 kNttMask = 0x7F;
 constexpr u8 kTopNote = 127;
 
-constexpr u8 kItemZeroRecord = 14;
 constexpr u8 kItemDummy = 15;
 
 // One zone of a default row: Ntr, Ntt byte, highest key, low limit, high limit, Rtr.

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
-CEvnt::CEvnt(const CEvnt& other) { *this = other; }
+CEvnt::CEvnt(const CEvnt& other) {
+  *this = other;
+}
 
 CEvnt& CEvnt::operator=(const CEvnt& other) {
   if (this == &other) return *this;

@@ -32,10 +32,9 @@ constexpr int kNotes = 128;
 constexpr char kTripletText[] = "Triplet";
 constexpr u64 kTripletTextBytes = sizeof(kTripletText) - 1;
 
-// True when at least n bytes remain at pos; never computes pos + n.
-bool hasBytes(u64 len, u64 pos, u64 n) { return pos <= len && n <= len - pos; }
-
-u16 readBigEndian16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
+u16 readBigEndian16(const u8* p) {
+  return static_cast<u16>((p[0] << 8) | p[1]);
+}
 
 void appendBigEndian16(std::vector<u8>& out, s16 value) {
   const u16 bits = static_cast<u16>(value);
@@ -43,8 +42,28 @@ void appendBigEndian16(std::vector<u8>& out, s16 value) {
   out.push_back(static_cast<u8>(bits));
 }
 
-// Appends the event's data bytes to out.
-Result appendData(std::vector<u8>& out, const CEvnt* evnt, u64 size) {
+// A system-exclusive or meta event holding a copy of `length` bytes, or null when
+// it cannot be allocated; dataResult receives the code of a failed data copy.
+CEvnt* newLongEvnt(u8 status, u8 metaType, u64 time, const u8* bytes, u64 length,
+                   Result& dataResult) {
+  CEvnt* evnt = new (std::nothrow) CEvnt;
+  if (evnt == nullptr) return nullptr;
+  evnt->setStatus(status);
+  evnt->setMetaType(metaType);
+  evnt->setTime(time);
+  dataResult = evnt->setData(bytes, length);
+  if (failed(dataResult)) {
+    delete evnt;
+    return nullptr;
+  }
+  return evnt;
+}
+
+// Appends the length of the event's data as a variable-length number, then the data.
+Result appendLengthAndData(const CChunkBase& codec, std::vector<u8>& out, const CEvnt* evnt) {
+  u64 size = 0;
+  evnt->getSize(size);
+  codec.setLength(out, size);
   if (size == 0) return kOk;
   const std::size_t start = out.size();
   out.resize(start + size);
@@ -56,7 +75,9 @@ Result appendData(std::vector<u8>& out, const CEvnt* evnt, u64 size) {
 
 }  // namespace
 
-CSmf::~CSmf() { clearTrk(trkList_); }
+CSmf::~CSmf() {
+  clearTrk(trkList_);
+}
 
 Result CSmf::initialize() {
   clearTrk(trkList_);
@@ -173,8 +194,7 @@ Result CSmf::isTripletMarkerEvent(const CEvnt* evnt, bool& yes) const {
   return kOk;
 }
 
-Result CSmf::setMTrkChunkForImportSEQ(std::vector<u8>& out, const TrkList& trks,
-                                      u64 limit) const {
+Result CSmf::setMTrkChunkForImportSEQ(std::vector<u8>& out, const TrkList& trks, u64 limit) const {
   if (trks.empty()) return failStep(1);
   std::vector<u8> bytes;
   for (const CTrk* trk : trks) {
@@ -344,6 +364,9 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
   u64 time = 0;
   u8 runningStatus = 0;
   bool closedByEndOfTrack = false;
+  // Delta times only move forward, so events appended to an empty track are in
+  // order unless the sum wraps; then the sort can be skipped.
+  bool ordered = trk->getEvntList().empty();
   Result result = kOk;
   while (pos < end) {
     u64 delta = 0;
@@ -352,6 +375,7 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       result = failStep(3, result);
       break;
     }
+    if (delta > ~time) ordered = false;
     time += delta;
     u8 status = 0;
     result = getStatus(data, len, pos, status);
@@ -368,7 +392,8 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       const bool lastEvent = end - pos == 2;
       result = getMetaEvent(data, len, pos, time, lastEvent, closedByEndOfTrack, trk);
       if (failed(result)) result = failStep(5, result);
-    } else if (status > kMeta - 0x10 || (status < kNoteOff && runningStatus == 0)) {
+    } else if (status >= kSysEx || (status < kNoteOff && runningStatus == 0)) {
+      // System common and real-time bytes, or a data byte with no status to repeat.
       result = failStep(10);
     } else {
       if (status < kNoteOff) {
@@ -396,19 +421,19 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
     result |= failStep(11);
     pos = end;
   }
-  if (!failed(result) && closedByEndOfTrack) return trk->sortEvent();
-
-  // Every track read, even a failing one, ends with an end-of-track event.
-  CEvnt* endOfTrack = new (std::nothrow) CEvnt;
-  if (endOfTrack == nullptr) {
-    trk->sortEvent();
-    return result | failStep(14);
+  if (failed(result) || !closedByEndOfTrack) {
+    // Every track read, even a failing one, ends with an end-of-track event.
+    CEvnt* endOfTrack = new (std::nothrow) CEvnt;
+    if (endOfTrack == nullptr) {
+      result |= failStep(14);
+    } else {
+      endOfTrack->setStatus(kMeta);
+      endOfTrack->setMetaType(kMetaEndOfTrack);
+      endOfTrack->setTime(time);
+      trk->pushBackEvent(endOfTrack);
+    }
   }
-  endOfTrack->setStatus(kMeta);
-  endOfTrack->setMetaType(kMetaEndOfTrack);
-  endOfTrack->setTime(time);
-  trk->pushBackEvent(endOfTrack);
-  trk->sortEvent();
+  if (!ordered) trk->sortEvent();
   return result;
 }
 
@@ -510,18 +535,11 @@ Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool last
     }
     closedByEndOfTrack = true;
   }
-  CEvnt* evnt = new (std::nothrow) CEvnt;
-  const u8* bytes = data + pos;
+  Result dataResult = kOk;
+  CEvnt* evnt = newLongEvnt(kMeta, metaType, time, data + pos, length, dataResult);
   pos += length;
+  if (failed(dataResult)) return failStep(5, dataResult);
   if (evnt == nullptr) return failStep(7);
-  evnt->setStatus(kMeta);
-  evnt->setMetaType(metaType);
-  evnt->setTime(time);
-  result = evnt->setData(bytes, length);
-  if (failed(result)) {
-    delete evnt;
-    return failStep(5, result);
-  }
   return trk->pushBackEvent(evnt);
 }
 
@@ -532,32 +550,23 @@ Result CSmf::getSysExEvent(const u8* data, u64 len, u64& pos, u8 status, u64 tim
   Result result = getLength(data, len, pos, length);
   if (failed(result)) return failStep(2, result);
   if (!hasBytes(len, pos, length)) return failStep(3);
-  CEvnt* evnt = new (std::nothrow) CEvnt;
-  const u8* bytes = data + pos;
+  Result dataResult = kOk;
+  CEvnt* evnt = newLongEvnt(status, 0, time, data + pos, length, dataResult);
   pos += length;
+  if (failed(dataResult)) return failStep(4, dataResult);
   if (evnt == nullptr) return failStep(6);
-  evnt->setStatus(status);
-  evnt->setTime(time);
-  result = evnt->setData(bytes, length);
-  if (failed(result)) {
-    delete evnt;
-    return failStep(4, result);
-  }
   return trk->pushBackEvent(evnt);
 }
 
-Result CSmf::getNoteEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time,
-                          CTrk* trk) const {
+Result CSmf::getNoteEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk) const {
   return getChannelEvent(data, len, pos, status, time, trk, 2);
 }
 
-Result CSmf::get03Event(const u8* data, u64 len, u64& pos, u8 status, u64 time,
-                        CTrk* trk) const {
+Result CSmf::get03Event(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk) const {
   return getChannelEvent(data, len, pos, status, time, trk, 2);
 }
 
-Result CSmf::get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time,
-                        CTrk* trk) const {
+Result CSmf::get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk) const {
   return getChannelEvent(data, len, pos, status, time, trk, 1);
 }
 
@@ -591,8 +600,7 @@ Result CSmf::setTrackEvents(std::vector<u8>& out, const CTrk* trk) const {
   return kOk;
 }
 
-Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
-                      u8& runningStatus) const {
+Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus) const {
   if (evnt == nullptr) return failStep(1);
   u8 status = 0;
   evnt->getStatus(status);
@@ -628,27 +636,21 @@ Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
 Result CSmf::setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
   if (evnt == nullptr) return failStep(1);
   u8 metaType = 0;
-  u64 size = 0;
   evnt->getMetaType(metaType);
-  evnt->getSize(size);
   setDeltaTime(out, delta);
   setStatus(out, kMeta);
   setMetaType(out, metaType);
-  setLength(out, size);
-  const Result result = appendData(out, evnt, size);
+  const Result result = appendLengthAndData(*this, out, evnt);
   return failed(result) ? failStep(5, result) : kOk;
 }
 
 Result CSmf::setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
   if (evnt == nullptr) return failStep(1);
   u8 status = 0;
-  u64 size = 0;
   evnt->getStatus(status);
-  evnt->getSize(size);
   setDeltaTime(out, delta);
   setStatus(out, status);
-  setLength(out, size);
-  const Result result = appendData(out, evnt, size);
+  const Result result = appendLengthAndData(*this, out, evnt);
   return failed(result) ? failStep(4, result) : kOk;
 }
 
@@ -667,8 +669,8 @@ Result CSmf::set02Event(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
   return setChannelEvent(out, evnt, delta, runningStatus, 1);
 }
 
-Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
-                             u8& runningStatus, int dataBytes) const {
+Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus,
+                             int dataBytes) const {
   if (evnt == nullptr) return failStep(1);
   u8 status = 0;
   u8 ch = 0;

@@ -186,7 +186,7 @@ Result CSmfStyle::load(const u8* data, u64 len) {
         if (failed(r)) return failStep(9, r);
         break;
     }
-    if (pos >= len) return r;
+    if (pos >= len) return kOk;
   }
 }
 

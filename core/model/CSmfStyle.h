@@ -27,9 +27,9 @@ class CSmfStyle : public CSmf {
   Result load(const std::vector<u8>& image);
   // Reads a style image, replacing tracks and sections; the header and the raw
   // chunks are not reset. A failed load keeps what was read up to the failure.
-  // Codes: 1 data null or len 0; 2 (nested) clearing the tracks; 4 (nested) a
-  // chunk ID that is missing from the table or cut short; 5 (nested) MThd;
-  // 6 (nested) MTrk; 7 (nested) CASM; 9 (nested) another chunk kept raw.
+  // Codes: 1 data null or len 0; 4 (nested) a chunk ID that is missing from the
+  // table or cut short; 5 (nested) MThd; 6 (nested) MTrk; 7 (nested) CASM;
+  // 9 (nested) another chunk kept raw.
   Result load(const u8* data, u64 len);
   // Writes the image; out is empty on failure. The header counts the track
   // chunks actually written. Codes: 4 (nested) MThd; 5 (nested) MTrk (an empty

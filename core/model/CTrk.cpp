@@ -1,12 +1,12 @@
 #include "core/model/CTrk.h"
 
-#include "core/model/CEvntAccessor.h"
-
 #include <algorithm>
 #include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "core/model/CEvntAccessor.h"
 
 namespace {
 
@@ -39,11 +39,17 @@ CEvnt* copyOf(const CEvnt* evnt) {
 
 }  // namespace
 
-CTrk::CTrk(const CTrk& other) { *this = other; }
+CTrk::CTrk(const CTrk& other) {
+  *this = other;
+}
 
-CTrk::~CTrk() { clearEvnt(evntList_); }
+CTrk::~CTrk() {
+  clearEvnt(evntList_);
+}
 
-Result CTrk::initialize() { return clearEvnt(evntList_); }
+Result CTrk::initialize() {
+  return clearEvnt(evntList_);
+}
 
 Result CTrk::clearEvnt(EvntList& list) {
   for (CEvnt* evnt : list) delete evnt;
@@ -149,6 +155,7 @@ Result CTrk::cleanupEOT() {
     // A note-on sounds until its gate time has passed; saturate rather than wrap.
     if (status == kNoteOn) end = gateTime > ~time ? ~u64{0} : time + gateTime;
     endTime = std::max(endTime, end);
+    // Unlinked where the walk stands, so an unsorted track is cleaned up too.
     if (isEndOfTrack(evnt)) {
       delete evnt;
       it = evntList_.erase(it);

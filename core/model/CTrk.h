@@ -49,7 +49,8 @@ class CTrk {
   // Stable sort by ascending time.
   Result sortEvent();
   // Leaves exactly one end-of-track event, at the end time of the track
-  // (note-ons count until time + gate time).
+  // (note-ons count until time + gate time). Codes: 1 a null entry; 6 the new
+  // event cannot be allocated.
   Result cleanupEOT();
   // Removes every note whose note-off lies at the tick of its note-on (matched
   // by note number alone). Codes: 1 an event that is no valid channel message,

@@ -23,16 +23,16 @@ int clampToInt(s64 value) {
   return static_cast<int>(value);
 }
 
-// The pieces between separators and the rest after the last one, empty pieces included.
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
+// Calls visit with each piece between separators and with the rest after the
+// last one, empty pieces included, without holding them all at once.
+template <typename Visit>
+void forEachPiece(std::string_view text, char separator, Visit visit) {
   size_t start = 0;
   for (size_t at = text.find(separator); at != npos; at = text.find(separator, start)) {
-    pieces.push_back(text.substr(start, at - start));
+    visit(text.substr(start, at - start));
     start = at + 1;
   }
-  pieces.push_back(text.substr(start));
-  return pieces;
+  visit(text.substr(start));
 }
 
 // Position of the tick colon of a value line, or npos when the line has no
@@ -148,11 +148,16 @@ bool infoCommonDecorator::getNumFromXmlAtri(const std::string& attr, const std::
 
 bool infoCommonDecorator::getProFromXmlAtri(const std::string& text, int& msb, int& lsb,
                                             int& program) {
-  const std::vector<std::string_view> pieces = split(text, ',');
-  if (pieces.size() < 3) return false;
-  msb = convXmlDecimal(pieces[0]);
-  lsb = convXmlDecimal(pieces[1]);
-  program = convXmlDecimal(pieces[2]);
+  int values[3] = {};
+  size_t count = 0;
+  forEachPiece(text, ',', [&](std::string_view piece) {
+    if (count < 3) values[count] = convXmlDecimal(piece);
+    ++count;
+  });
+  if (count < 3) return false;
+  msb = values[0];
+  lsb = values[1];
+  program = values[2];
   return true;
 }
 
@@ -172,10 +177,10 @@ std::string infoCommonDecorator::convNoteNoToXml(u8 note) {
 
 bool infoCommonDecorator::getBarLineFromXmlAtri(const std::string& text, std::vector<u64>& ticks) {
   ticks.clear();
-  for (const std::string_view piece : split(text, ',')) {
+  forEachPiece(text, ',', [&ticks](std::string_view piece) {
     const int tick = convXmlDecimal(piece);
     if (tick >= 0) ticks.push_back(static_cast<u64>(tick));
-  }
+  });
   return true;
 }
 

@@ -64,11 +64,6 @@ void appendIndented(const std::vector<std::string>& inner, std::vector<std::stri
 
 }  // namespace
 
-CDistributeInfo& CDistributeInfo::operator=(const CDistributeInfo& other) {
-  if (this != &other) bars = other.bars;
-  return *this;
-}
-
 void CDistributeInfo::init() {
   bars.clear();
 }
@@ -84,8 +79,8 @@ Result CDistributeInfo::researchNoteDistribute(u64 /*unused*/, u64 tick, const t
   const auto bar = std::find_if(barLine.begin() + 1, barLine.end(),
                                 [&](u64 line) { return noteOn ? line > tick : line >= tick; });
   if (bar == barLine.end()) return kOk;
-  const auto barNumber = bar - barLine.begin();
-  if (barNumber > kMaxBars) return kOk;  // beyond what the map can address
+  // Bars past what the map can address fail in the steps below.
+  const auto barNumber = std::min<std::ptrdiff_t>(bar - barLine.begin(), kMaxBars + 1);
   const Result r = updateNoteDistributeForBar(static_cast<int>(barNumber), tick, master, noteOn,
                                               note, tracker, slotLength, countNote);
   return r ? failStep(1, r) : kOk;

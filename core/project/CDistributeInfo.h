@@ -56,14 +56,16 @@ class CDistributeInfo {
   // come only from damaged or crafted input and must not grow memory.
   static constexpr int kMaxBars = 1 << 16;
   static constexpr int kMaxSlotsPerBar = 1 << 14;
-  // Slots a project file may create over the whole map (256 MB of cells).
-  static constexpr u64 kMaxSlotsOnRead = u64{1} << 21;
+  // Slots a project file may create over the whole map (128 MB of cells, five
+  // times the longest song at the finest grid).
+  static constexpr u64 kMaxSlotsOnRead = u64{1} << 20;
   // Notes the duration pass and the half-bar research look at.
   static constexpr int kDurationNoteCount = 95;
 
   CDistributeInfo() = default;
   CDistributeInfo(const CDistributeInfo& other) = default;
-  CDistributeInfo& operator=(const CDistributeInfo& other);
+  // Deep copy, bar by bar and slot by slot; self-assignment keeps the map.
+  CDistributeInfo& operator=(const CDistributeInfo& other) = default;
   virtual ~CDistributeInfo() = default;
 
   void init();

@@ -23,7 +23,7 @@ class CInfoSmf {
   static constexpr int kMaxTracks = 16;
 
   CInfoSmf() = default;
-  virtual ~CInfoSmf();
+  virtual ~CInfoSmf() = default;
 
   void clear();
   // Before an undo snapshot is read back; the master record is left to the reader.

@@ -4,6 +4,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -45,8 +46,10 @@ std::string closeLine(const char* name) {
   return Decorator::formatXmlLine("</%s>\n", name);
 }
 
+// Words are escaped: "Root & 5th" written raw would make the file ill-formed.
 std::string wordLeaf(const char* name, const std::string& word) {
-  return Decorator::formatXmlLine("  <%s>%s</%s>\n", name, word.c_str(), name);
+  return Decorator::formatXmlLine("  <%s>%s</%s>\n", name, XmlFormatter::escapeXml(word).c_str(),
+                                  name);
 }
 
 std::string numberLeaf(const char* name, int value) {
@@ -71,7 +74,8 @@ void readWord(const tXmlElement& element, const std::array<std::string, N>& tabl
               Field& field) {
   const std::string* text = leafText(element);
   if (text == nullptr) return;
-  const auto row = valueForName(table, *text);
+  // Unescaping also reads the raw "&" of files written before words were escaped.
+  const auto row = valueForName(table, XmlFormatter::unescapeXml(*text));
   field = row ? static_cast<Field>(*row) : unknown;
 }
 
@@ -508,7 +512,12 @@ Result CTrkInfo::convToXmlAgregateDbc(Lines& lines) const {
 
 Result CTrkInfo::parseXml(const tXmlElement& element, int& number) {
   number = -1;
-  if (!Decorator::getNumFromXmlAtri(element.attr, "no", number)) return failStep(1);
+  // The attribute reader takes a text without quotes as a bare number, so an
+  // element without its number would silently read as record 0.
+  if (element.attr.find("no") == std::string::npos ||
+      !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
+    return failStep(1);
+  }
   for (const tXmlElement& child : element.children) {
     const std::string& name = child.name;
     if (name == "role") {

@@ -33,9 +33,13 @@ constexpr std::array<u8, 960> makeRetriggerOnOff() {
   return table;
 }
 
-bool isChordOffMode(u8 mode) { return mode == 0 || mode == 13; }
+bool isChordOffMode(u8 mode) {
+  return mode == 0 || mode == 13;
+}
 
-void offsetVolumeAllParts() { acc_VPartObjAllPartSetOffsetVolume(kDefaultOffsetVolume); }
+void offsetVolumeAllParts() {
+  acc_VPartObjAllPartSetOffsetVolume(kDefaultOffsetVolume);
+}
 
 // One-part or all-part dynamics setter by message word.
 void setDynamics(u32 word, void (*one)(u32, u32), void (*all)(u32)) {
@@ -47,6 +51,16 @@ void setDynamics(u32 word, void (*one)(u32, u32), void (*all)(u32)) {
   }
 }
 
+// Section position the listener has reached: the grooved position less the ticks the
+// caller has queued ahead (-1 counts as one tick more). A position before the section
+// start wraps by the section length, so it never goes negative.
+u32 heardPosition(const PlayObject& play, u32 ahead) {
+  s64 position = static_cast<s64>(play.lPlayTime) + play.lGrooveTime - static_cast<s32>(ahead) -
+                 play.lMeasTime;
+  if (position < 0) position += static_cast<s64>(play.bSectMeasNum) * play.lMeasLen;
+  return static_cast<u32>(position < 0 ? 0 : position);
+}
+
 void applyChordToTracks() {
   const auto& c = accState.acc_uChord;
   acc_VTrkObjAllTrkSetChord(makeChordWord(c[0], c[1], c[2], c[3]));
@@ -56,12 +70,12 @@ void applyChordToTracks() {
 
 const std::array<u8, 960> acc_btRetriggerOnOff = makeRetriggerOnOff();
 
-const std::array<u16, 16> acc_htPartNumToFlg = {
-    0xFF00, 0xFC00, 0xF800, 0xFF00, 0xFF00, 0x0300, 0x1800, 0xC000,
-    0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x2000, 0x4000, 0x8000};
-const std::array<u16, 16> acc_htPartNumToInvFlg = {
-    0x0000, 0x0300, 0x0700, 0x0000, 0x0000, 0xFC00, 0xE700, 0x3F00,
-    0xFE00, 0xFD00, 0xFB00, 0xF700, 0xEF00, 0xDF00, 0xBF00, 0x7F00};
+const std::array<u16, 16> acc_htPartNumToFlg = {0xFF00, 0xFC00, 0xF800, 0xFF00, 0xFF00, 0x0300,
+                                                0x1800, 0xC000, 0x0100, 0x0200, 0x0400, 0x0800,
+                                                0x1000, 0x2000, 0x4000, 0x8000};
+const std::array<u16, 16> acc_htPartNumToInvFlg = {0x0000, 0x0300, 0x0700, 0x0000, 0x0000, 0xFC00,
+                                                   0xE700, 0x3F00, 0xFE00, 0xFD00, 0xFB00, 0xF700,
+                                                   0xEF00, 0xDF00, 0xBF00, 0x7F00};
 
 AccState accState;
 
@@ -137,10 +151,7 @@ void acc_VPlayStop(u32 ahead) {
   PlayObject& play = acc_sPlayObject;
   acc_VTrkObjAllTrkOff();
   acc_VReadObjSendRelTmp(nullptr);
-  s64 stopTime = static_cast<s64>(play.lPlayTime) + play.lGrooveTime - static_cast<s32>(ahead) -
-                 play.lMeasTime;
-  if (stopTime < 0) stopTime += static_cast<s64>(play.bSectMeasNum) * play.lMeasLen;
-  accState.acc_lStopTotalTime = static_cast<u32>(stopTime < 0 ? 0 : stopTime);
+  accState.acc_lStopTotalTime = heardPosition(play, ahead);
   AppHook_PrintMessage("acc_VPlayStop bSectNum=%d bNextSect=%d", play.bSectNum, play.bNextSect);
   play.bEndReq = 0;
   play.bSectChgReq = 0;
@@ -163,7 +174,7 @@ void acc_VPlayStop(u32 ahead) {
   acc_VTrkObjAllTrkSetCtabDataPtr();
   acc_VTrkObjResetKeyOnBuffers();
   acc_VPlayObjSendAllDspPrm();
-  acc_VReadObjAllSetSection(play.lPlayTime);
+  acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), play.bSectNum, play.lPlayTime);
   applyChordToTracks();
   acc_VTrkObjAllTrkSendInitData();
   const u8* newSetup = acc_setupBlock(accState.acc_psNewHeader);
@@ -191,16 +202,20 @@ void acc_VPlayPause(u32 ahead) {
   PlayObject& play = acc_sPlayObject;
   acc_VTrkObjAllTrkOff();
   play.bPlayFlg = 0;
-  acc_VPlayObjSetTime(play, play.lPlayTime + play.lGrooveTime - ahead - play.lMeasTime);
+  acc_VPlayObjSetTime(play, heardPosition(play, ahead));
   acc_VTrkObjResetKeyOnBuffers();
   acc_VPlayObjSendAllDspPrm();
-  acc_VReadObjAllSetSection(play.lPlayTime);
+  acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), play.bSectNum, play.lPlayTime);
   acc_VTrkObjAllTrkSendInitData();
 }
 
-u32 my_acc_LNormalDeltaTime(u32 ticks) { return acc_LNormalDeltaTime(acc_sPlayObject, ticks); }
+u32 my_acc_LNormalDeltaTime(u32 ticks) {
+  return acc_LNormalDeltaTime(acc_sPlayObject, ticks);
+}
 
-u32 my_acc_getTotalTimTime() { return acc_sPlayObject.lPlayTime; }
+u32 my_acc_getTotalTimTime() {
+  return acc_sPlayObject.lPlayTime;
+}
 
 // ---------------------------------------------------------------------------
 // Chords.
@@ -275,13 +290,27 @@ void acc_VChgAbcMode(u8 mode) {
 // ---------------------------------------------------------------------------
 // Simple setters.
 
-void acc_VSetAutoSectChg() { acc_sPlayObject.bAutoSect = kOn; }
-void acc_VSetSectSet(u8 n) { accState.acc_bSectSet = n; }
-void acc_VSetSectChgTmgMode(u8 mode) { accState.acc_bSectChgTimingMode = mode; }
-u8 acc_BGSetSectChgTmgMode() { return accState.acc_bSectChgTimingMode; }
-void acc_VChgBeatGroove(u32 n) { acc_VPlayObjSetBeatGroove(acc_sPlayObject, n); }
-void acc_VChgMeasGroove(u32 n) { acc_VPlayObjSetMeasGroove(acc_sPlayObject, n); }
-void acc_VReadDrumSetupData() { acc_VPlayObjSendDrumSetupData(); }
+void acc_VSetAutoSectChg() {
+  acc_sPlayObject.bAutoSect = kOn;
+}
+void acc_VSetSectSet(u8 n) {
+  accState.acc_bSectSet = n;
+}
+void acc_VSetSectChgTmgMode(u8 mode) {
+  accState.acc_bSectChgTimingMode = mode;
+}
+u8 acc_BGSetSectChgTmgMode() {
+  return accState.acc_bSectChgTimingMode;
+}
+void acc_VChgBeatGroove(u32 n) {
+  acc_VPlayObjSetBeatGroove(acc_sPlayObject, n);
+}
+void acc_VChgMeasGroove(u32 n) {
+  acc_VPlayObjSetMeasGroove(acc_sPlayObject, n);
+}
+void acc_VReadDrumSetupData() {
+  acc_VPlayObjSendDrumSetupData();
+}
 
 // ---------------------------------------------------------------------------
 // Parts, break, touch, dynamics.
@@ -382,35 +411,72 @@ void acc_VMailJob(u32 word, u32 /*p2*/, u32 /*p3*/) {
   const u32 id = word >> 16 & 0xFF;
   const u8 low = static_cast<u8>(word);
   switch (id) {
-    case 9: acc_VSetAutoSectChg(); return;
-    case 10: acc_VSetSectSet(low); return;
-    case 15: acc_VChgAbcMode(low); return;
-    case 16: acc_VChgSmallSetting(low); return;
+    case 9:
+      acc_VSetAutoSectChg();
+      return;
+    case 10:
+      acc_VSetSectSet(low);
+      return;
+    case 15:
+      acc_VChgAbcMode(low);
+      return;
+    case 16:
+      acc_VChgSmallSetting(low);
+      return;
     case 17:
     case 18:
-    case 19: acc_VPartCtrl(word); return;
-    case 20: acc_VChgSetAllPartOn(low); return;
-    case 21: acc_VBreakCtrl(low); return;
-    case 22: acc_VAcmpTouchOnOff(low); return;
-    case 23: acc_VOffsetVol(low); return;
-    case 24: acc_VSetSectChgTmgMode(low); return;
-    case 25: acc_VChgBeatGroove(word & 0xFFFF); return;
-    case 26: acc_VChgMeasGroove(word & 0xFFFF); return;
-    default: break;
+    case 19:
+      acc_VPartCtrl(word);
+      return;
+    case 20:
+      acc_VChgSetAllPartOn(low);
+      return;
+    case 21:
+      acc_VBreakCtrl(low);
+      return;
+    case 22:
+      acc_VAcmpTouchOnOff(low);
+      return;
+    case 23:
+      acc_VOffsetVol(low);
+      return;
+    case 24:
+      acc_VSetSectChgTmgMode(low);
+      return;
+    case 25:
+      acc_VChgBeatGroove(word & 0xFFFF);
+      return;
+    case 26:
+      acc_VChgMeasGroove(word & 0xFFFF);
+      return;
+    default:
+      break;
   }
   if (id < 0x20 || id > 0x5F) return;
   switch (id >> 4) {
-    case 2: acc_VSetDynamicsTemplate(word); return;
-    case 3: acc_VSetDynamicsStrength(word); return;
-    case 4: acc_VSetDynamicsExpand(word); return;
-    default: acc_VSetDynamicsBoost(word); return;
+    case 2:
+      acc_VSetDynamicsTemplate(word);
+      return;
+    case 3:
+      acc_VSetDynamicsStrength(word);
+      return;
+    case 4:
+      acc_VSetDynamicsExpand(word);
+      return;
+    default:
+      acc_VSetDynamicsBoost(word);
+      return;
   }
 }
 
 void acc_VSetSectAtStyle_On() {}
 void acc_VSetSectAtStyle_Off() {}
-u8 acc_BChkSectNumAtStyle_Normal(u8 section) { return section; }
-u8 acc_BChkSectNumAtStyle_Regist(u8 section) { return section; }
+u8 acc_BChkSectNumAtStyle_Normal(u8 section) {
+  return section;
+}
+u8 acc_BChkSectNumAtStyle_Regist(u8 section) {
+  return section;
+}
 
 void acc_VStyleLoadEnd(u32 /*word*/, StyleArea loadArea) {
   const StyleRef loaded = headerOfArea(loadArea);
@@ -420,7 +486,7 @@ void acc_VStyleLoadEnd(u32 /*word*/, StyleArea loadArea) {
     acc_VPlayObjChgStyle(acc_sPlayObject);
     acc_VPlayObjSetSectMeter(acc_sPlayObject);
     acc_VPlayObjSetTime(acc_sPlayObject, 0);
-    acc_VReadObjAllSetSection(0);
+    acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), acc_sPlayObject.bSectNum, 0);
   } else {
     acc_sPlayObject.bStyleChgState = kStyleChgLast;
   }

@@ -47,6 +47,8 @@ struct AccState {
   u8 lastStepSection = kNone;
   // Play work area up to the end of the empty header (the rest is never touched).
   std::array<u8, kPlayAreaHeaderOfs + kStyleHeaderSize> playAreaHead{};
+
+  bool operator==(const AccState&) const = default;
 };
 extern AccState accState;
 

@@ -2,6 +2,7 @@
 
 #include "engine/acc/accControl.h"
 #include "engine/acc/accPlayObject.h"
+#include "engine/acc/apm.h"
 #include "engine/acc/appHook.h"
 
 namespace fw {
@@ -26,8 +27,8 @@ void forEachTrack(F&& f) {
 }
 
 void setOffReason(PartObject& part, u8 reason, bool set) {
-  part.offReasons = set ? static_cast<u8>(part.offReasons | reason)
-                        : static_cast<u8>(part.offReasons & ~reason);
+  part.offReasons =
+      set ? static_cast<u8>(part.offReasons | reason) : static_cast<u8>(part.offReasons & ~reason);
 }
 
 // Part bits (bit p for style part p) switch the matching off reason.
@@ -39,6 +40,23 @@ void applyPartBits(u16 partBits, u8 reason) {
 
 PartObject* partAt(u32 part) {
   return part < kPartObjectCount ? &objectState.parts[part] : nullptr;
+}
+
+// Sets one dynamics value of a part from its table; an index outside the table
+// (or a part outside the eight) leaves the part as it is.
+void setPartDynamics(u32 part, u32 index, u32 tableSize, u16 PartObject::*field,
+                     u16 (*convert)(u32)) {
+  PartObject* p = partAt(part);
+  if (p != nullptr && index < tableSize) p->*field = convert(index);
+}
+
+u16 templateNumber(u32 number) {
+  return static_cast<u16>(number);
+}
+
+// Runs a one-part setter for each of the eight parts.
+void setAllParts(void (*setOne)(u32 value, u32 part), u32 value) {
+  for (u32 i = 0; i < kPartObjectCount; ++i) setOne(value, i);
 }
 
 // Variable-length delta time; false when it runs past the end or over four bytes.
@@ -81,7 +99,9 @@ bool skipEvent(ReadObject& reader) {
   return true;
 }
 
-void finish(ReadObject& reader) { reader.cursor = reader.end; }
+void finish(ReadObject& reader) {
+  reader.cursor = reader.end;
+}
 
 }  // namespace
 
@@ -100,9 +120,13 @@ void acc_VPartObjAllPartSetAbcMdPartOn(u8 mode) {
   }
 }
 
-void acc_VPartObjAllPartSetPanelPartOn(u16 partBits) { applyPartBits(partBits, kPartOffPanel); }
+void acc_VPartObjAllPartSetPanelPartOn(u16 partBits) {
+  applyPartBits(partBits, kPartOffPanel);
+}
 
-void acc_VPartObjAllPartSetSmallPartOn(u16 partBits) { applyPartBits(partBits, kPartOffSmall); }
+void acc_VPartObjAllPartSetSmallPartOn(u16 partBits) {
+  applyPartBits(partBits, kPartOffSmall);
+}
 
 void acc_VPartObjAllPartSetOffsetVolume(u32 value) {
   if (value >= kOffsetVolumeCount) return;
@@ -118,39 +142,35 @@ void acc_VPartObjAllPartSetAcmpTouch(bool on) {
 }
 
 void acc_VPartObjOnePartSetDynamicsTemplate(u32 number, u32 part) {
-  PartObject* p = partAt(part);
-  if (p != nullptr && number < kDynamicsTemplateCount) p->templateNum = static_cast<u16>(number);
+  setPartDynamics(part, number, kDynamicsTemplateCount, &PartObject::templateNum, templateNumber);
 }
 
 void acc_VPartObjAllPartSetDynamicsTemplate(u32 number) {
-  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsTemplate(number, i);
+  setAllParts(acc_VPartObjOnePartSetDynamicsTemplate, number);
 }
 
 void acc_VPartObjOnePartSetDynamicsStrength(u32 index, u32 part) {
-  PartObject* p = partAt(part);
-  if (p != nullptr && index < kStrengthIndexCount) p->strength = acc_strengthConvert(index);
+  setPartDynamics(part, index, kStrengthIndexCount, &PartObject::strength, acc_strengthConvert);
 }
 
 void acc_VPartObjAllPartSetDynamicsStrength(u32 index) {
-  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsStrength(index, i);
+  setAllParts(acc_VPartObjOnePartSetDynamicsStrength, index);
 }
 
 void acc_VPartObjOnePartSetDynamicsExpand(u32 index, u32 part) {
-  PartObject* p = partAt(part);
-  if (p != nullptr && index < kBoostExpandIndexCount) p->expand = acc_boostExpandConvert(index);
+  setPartDynamics(part, index, kBoostExpandIndexCount, &PartObject::expand, acc_boostExpandConvert);
 }
 
 void acc_VPartObjAllPartSetDynamicsExpand(u32 index) {
-  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsExpand(index, i);
+  setAllParts(acc_VPartObjOnePartSetDynamicsExpand, index);
 }
 
 void acc_VPartObjOnePartSetDynamicsBoost(u32 index, u32 part) {
-  PartObject* p = partAt(part);
-  if (p != nullptr && index < kBoostExpandIndexCount) p->boost = acc_boostExpandConvert(index);
+  setPartDynamics(part, index, kBoostExpandIndexCount, &PartObject::boost, acc_boostExpandConvert);
 }
 
 void acc_VPartObjAllPartSetDynamicsBoost(u32 index) {
-  for (u32 i = 0; i < kPartObjectCount; ++i) acc_VPartObjOnePartSetDynamicsBoost(index, i);
+  setAllParts(acc_VPartObjOnePartSetDynamicsBoost, index);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,7 +185,9 @@ void acc_VTrkObjAllTrkOn() {
   forEachTrack([](TrackObject& track) { track.on = kOn; });
 }
 
-void acc_VTrkObjAllTrkOn2(u32 /*mode*/) { acc_VTrkObjAllTrkOn(); }
+void acc_VTrkObjAllTrkOn2(u32 /*mode*/) {
+  acc_VTrkObjAllTrkOn();
+}
 
 void acc_VTrkObjAllTrkOff() {
   forEachTrack([](TrackObject& track) { track.on = kOff; });
@@ -210,8 +232,12 @@ u8 acc_VTrkObjChgChord(TrackObject& track, u32 chordWord) {
   return track.retrigPending;
 }
 
-void acc_VTrkObjChdChgOffTrkOnRhythm(TrackObject& track) { track.setupPending = 0; }
-void acc_VTrkObjChdChgOffTrkOnNormal(TrackObject& track) { track.setupPending = 0; }
+void acc_VTrkObjChdChgOffTrkOnRhythm(TrackObject& track) {
+  track.setupPending = 0;
+}
+void acc_VTrkObjChdChgOffTrkOnNormal(TrackObject& track) {
+  track.setupPending = 0;
+}
 void acc_VTrkObjChdChgAllTrkRsvOff() {}
 
 // Note-off for every sounding key of the output channels 8 to 15.
@@ -223,12 +249,14 @@ void acc_VTrkObjNoteOffOutCh() {}
 void acc_VInitReadObject(ReadObject& reader, u8 index) {
   reader = ReadObject{};
   reader.index = index;
-  reader.read = acc_LReadObjReadSequence;
+  reader.read = acc_LReadObjReadEventDataDummy;
 }
 
-void acc_VReadObjSetSequence(ReadObject& reader, const u8* sequence, u32 size, u32 time) {
-  reader.sequence = nullptr;
-  reader.runningStatus = 0;
+void acc_VReadObjSetSeqDataPtrSub2(u32 index, u32 mask, const u8* sequence, u32 size, u32 seek,
+                                   u32 offset) {
+  if (index >= kReadObjectCount) return;
+  ReadObject& reader = objectState.readers[index];
+  acc_VInitReadObject(reader, static_cast<u8>(index));
   if (sequence == nullptr || size < kMtrkHeaderSize || std::memcmp(sequence, "MTrk", 4) != 0) {
     return;
   }
@@ -237,28 +265,46 @@ void acc_VReadObjSetSequence(ReadObject& reader, const u8* sequence, u32 size, u
   reader.sequence = sequence;
   reader.cursor = sequence + kMtrkHeaderSize;
   reader.end = reader.cursor + length;
-  u32 delta = 0;
-  if (!readDelta(reader, delta)) {
-    finish(reader);
-    delta = 0;
+  reader.enableMask = mask;
+  reader.read = acc_LReadObjReadEventData;
+  // Walk to the seek point: events before it are passed over, the first event at or
+  // after it is the next one due.
+  u32 time = 0;
+  u32 remaining = seek;
+  for (;;) {
+    u32 delta = 0;
+    if (!readDelta(reader, delta)) break;
+    time += delta;
+    if (delta > remaining) {
+      reader.lDueTime = time + offset;
+      return;
+    }
+    remaining -= delta;
+    if (remaining == 0) {
+      reader.lDueTime = time + offset;
+      return;
+    }
+    if (!skipEvent(reader)) break;
   }
-  reader.lDueTime = time + delta;
+  finish(reader);
+  reader.lDueTime = offset - 1;
 }
 
-void acc_VReadObjAllSetSection(u32 time) {
-  for (ReadObject& reader : objectState.readers) reader.sequence = nullptr;
-  const StyleRef style = acc_playingStyle();
-  const u8 section = acc_sPlayObject.bSectNum;
-  if (!style.valid() || section >= kSectionCount) return;
-  const u32 ofs = hdrWord(style, hdr::lSectSeqOfs + 4 * section);
-  if (ofs == 0 || ofs == 0xFFFFFFFF) return;
-  const u8* sequence = styleAt(style, ofs, kMtrkHeaderSize);
-  if (sequence == nullptr) return;
-  acc_VReadObjSetSequence(objectState.readers[0], sequence, style.size - ofs, time);
+void acc_VReadObjAllTrkSetSeqDataPtr(const StyleRef& header, u32 section, u32 seek) {
+  for (u32 k = 0; k < kReadRowLen; ++k) {
+    acc_VInitReadObject(objectState.readers[k], static_cast<u8>(k));
+  }
+  if (!header.valid() || section >= kSectionCount || AppHook_IsExternalPlayMode() != 0 ||
+      hdrWord(header, hdr::lDataSize) == 0) {
+    return;
+  }
+  const u32 ofs = hdrWord(header, hdr::lSectSeqOfs + 4 * section);
+  if (ofs == 0 || ofs == 0xFFFFFFFF || styleAt(header, ofs, kMtrkHeaderSize) == nullptr) return;
+  acc_VReadObjSetSeqDataPtrSub2(0, 0xFFFF, header.header + ofs, header.size - ofs, seek, 0);
 }
 
 // Walks the events due now and returns the ticks to the next one; 0 at the end.
-u32 acc_LReadObjReadSequence(ReadObject& reader) {
+u32 acc_LReadObjReadEventData(ReadObject& reader) {
   for (;;) {
     if (!skipEvent(reader)) {
       finish(reader);
@@ -276,9 +322,24 @@ u32 acc_LReadObjReadSequence(ReadObject& reader) {
   }
 }
 
-void acc_VReadObjSendRelTmp(const u8* /*data*/) {
+u32 acc_LReadObjReadEventDataDummy(ReadObject& /*reader*/) {
+  return 0xFFFFFFFF;
+}
+
+void acc_VReadObjSendRelTmp(const u8* tempo) {
+  if (tempo == nullptr) {
+    AppHook_SetTempo(apm_LGetAcmpPstTmp());
+    return;
+  }
+  const u32 t = static_cast<u32>(tempo[0]) << 16 | static_cast<u32>(tempo[1]) << 8 | tempo[2];
   const StyleRef style = acc_playingStyle();
-  AppHook_SetTempo(style.valid() ? hdrWord(style, hdr::lTempo) : 500000);
+  const u32 revoiceTempo = style.valid() ? hdrWord(style, hdr::lRvceTempo) : 0;
+  if (revoiceTempo == 0) {
+    AppHook_SetTempo(t);
+    return;
+  }
+  AppHook_SetTempo(
+      apm_LGetAbsTempo(revoiceTempo, apm_LGetRelTempo(hdrWord(style, hdr::lTempo), t)));
 }
 
 }  // namespace fw

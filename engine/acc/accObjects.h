@@ -28,7 +28,9 @@ constexpr u16 acc_strengthConvert(u32 index) {
   return static_cast<u16>((index * 65536 + 9999) / 10000);
 }
 // Boost or expand value of index 0..399: round(0.32 * index).
-constexpr u16 acc_boostExpandConvert(u32 index) { return static_cast<u16>((index * 32 + 50) / 100); }
+constexpr u16 acc_boostExpandConvert(u32 index) {
+  return static_cast<u16>((index * 32 + 50) / 100);
+}
 
 // Off reasons of a part object.
 inline constexpr u8 kPartOffRevoice = 0x01;
@@ -48,17 +50,21 @@ struct PartObject {
   u8 offsetVolume = kDefaultOffsetVolume;
   u8 touchOn = kOff;
   u8 setupSendOn = kOn;  // set-up sender enabled
+
+  bool operator==(const PartObject&) const = default;
 };
 
 struct TrackObject {
   u8 channel = 0;
-  u8 on = kOff;           // sounding switch of the track
-  u8 off = 0;             // track's own off byte
-  u8 retrigPending = 0;   // retrigger asked by the last chord change
-  u8 setupPending = 0;    // set-up to send at the next chord change
-  u8 hasCtab = 0;         // a CTAB record of the current section is bound
-  u32 chord = 0;          // chord word last handed over
-  u32 ngenGate = 0;       // note-generation gate ticks left
+  u8 on = kOff;          // sounding switch of the track
+  u8 off = 0;            // track's own off byte
+  u8 retrigPending = 0;  // retrigger asked by the last chord change
+  u8 setupPending = 0;   // set-up to send at the next chord change
+  u8 hasCtab = 0;        // a CTAB record of the current section is bound
+  u32 chord = 0;         // chord word last handed over
+  u32 ngenGate = 0;      // note-generation gate ticks left
+
+  bool operator==(const TrackObject&) const = default;
 };
 
 struct ReadObject;
@@ -70,15 +76,20 @@ struct ReadObject {
   const u8* sequence = nullptr;  // null: inactive
   const u8* cursor = nullptr;
   const u8* end = nullptr;
-  u8 runningStatus = 0;
-  u32 lDueTime = 0;
+  u8 runningStatus = kNone;
+  u32 enableMask = 0;
+  u32 lDueTime = 0xFFFFFFFF;
   ReadFunc read = nullptr;
+
+  bool operator==(const ReadObject&) const = default;
 };
 
 struct ObjectState {
   std::array<PartObject, kPartObjectCount> parts{};
   std::array<TrackObject, kTrackObjectCount> tracks{};
   std::array<ReadObject, kReadObjectCount> readers{};
+
+  bool operator==(const ObjectState&) const = default;
 };
 extern ObjectState objectState;
 
@@ -123,12 +134,17 @@ void acc_VTrkObjNoteOffOutCh();
 
 // Read objects.
 void acc_VInitReadObject(ReadObject& reader, u8 index);
-// Points reader at an MTrk sequence of `size` bytes at most (checked) from `time` on.
-void acc_VReadObjSetSequence(ReadObject& reader, const u8* sequence, u32 size, u32 time);
-// Points the section's readers at its sequences from the play position.
-void acc_VReadObjAllSetSection(u32 time);
-u32 acc_LReadObjReadSequence(ReadObject& reader);
-void acc_VReadObjSendRelTmp(const u8* data);
+// Sets read object `index` to the MTrk sequence at `sequence` (at most `size` bytes,
+// checked) and walks it to `seek` ticks; its next-event time counts from `offset`.
+void acc_VReadObjSetSeqDataPtrSub2(u32 index, u32 mask, const u8* sequence, u32 size, u32 seek,
+                                   u32 offset);
+// Sets the read objects of a section of the style at `header`, seeking to `seek`.
+void acc_VReadObjAllTrkSetSeqDataPtr(const StyleRef& header, u32 section, u32 seek);
+u32 acc_LReadObjReadEventData(ReadObject& reader);
+u32 acc_LReadObjReadEventDataDummy(ReadObject& reader);
+// Sends a tempo: three big-endian bytes scaled by the revoice tempo, or the style's own
+// tempo for null.
+void acc_VReadObjSendRelTmp(const u8* tempo);
 
 // Chord word: root, type, bass root, bass type, low to high.
 inline u32 makeChordWord(u8 root, u8 type, u8 bassRoot, u8 bassType) {

@@ -81,7 +81,9 @@ u32 playRow(PlayObject& play, std::array<ReadObject*, kReadRowLen>& row, bool fi
   return best;
 }
 
-bool isMainIntroOrEnding(u8 section) { return section <= 3 || (section >= 8 && section <= 15); }
+bool isMainIntroOrEnding(u8 section) {
+  return section <= 3 || (section >= 8 && section <= 15);
+}
 
 void applyFillHold(PlayObject& play) {
   if (play.bFillHold != 0 && isMainIntroOrEnding(play.bNextSect) &&
@@ -349,7 +351,7 @@ void acc_VPlayObjChgSect(PlayObject& play) {
   acc_VPlayObjSetTime(play, 0);
   acc_VPlayObjSendSectChg(play);
   acc_VTrkObjAllTrkSetCtabDataPtr();
-  acc_VReadObjAllSetSection(0);
+  acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), play.bSectNum, 0);
 }
 
 void acc_VPlayObjChgStyle(PlayObject& play) {
@@ -371,7 +373,9 @@ void acc_VSendDspBarTrigger() {}
 void acc_VPlayObjSendVarPrm() {}
 void acc_VPlayObjSendInsPrm() {}
 void acc_VOTSTriggerDummy() {}
-u32 acc_LCancelPrmLockDummy() { return 0; }
+u32 acc_LCancelPrmLockDummy() {
+  return 0;
+}
 void acc_VSendStyChgDummy() {}
 void acc_VPlayPartAllOn() {}
 void acc_VPlayPartAllOnDummy() {}

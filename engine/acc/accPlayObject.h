@@ -100,6 +100,8 @@ struct PlayObject {
   CancelSlot pfnCancelPrmLock = nullptr;
   PlainSlot pfnSendStyChg = nullptr;
   PlainSlot pfnPlayPartAllOn = nullptr;
+
+  bool operator==(const PlayObject&) const = default;
 };
 extern PlayObject acc_sPlayObject;
 

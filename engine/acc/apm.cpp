@@ -24,8 +24,12 @@ constexpr u32 kUnitFactor = 0x10000;
 constexpr u32 kPowerOnFormat = 3;
 constexpr u32 kPowerOnSize = 0;
 
-u32 messageModule(u32 word) { return word >> 24; }
-u32 messageId(u32 word) { return word >> 16 & 0xFF; }
+u32 messageModule(u32 word) {
+  return word >> 24;
+}
+u32 messageId(u32 word) {
+  return word >> 16 & 0xFF;
+}
 
 constexpr std::array<ApmHandler, kApmHandlerCount> makeMailJobTable() {
   std::array<ApmHandler, kApmHandlerCount> table{};
@@ -43,7 +47,9 @@ const std::array<std::array<u32, 3>, kMetroVoiceCount> apm_ltMetroPrgChg = {{
 
 const std::array<ApmHandler, kApmHandlerCount> apm_ptMailJob = makeMailJobTable();
 
-void initMyQuenta4() { apm_VMainApm(); }
+void initMyQuenta4() {
+  apm_VMainApm();
+}
 
 void termMyQuenta4() {}
 
@@ -73,13 +79,13 @@ void apm_VApcPowerOnJob() {
   mix_LSndPrmMultiCode(tempo, 2, kPowerOnFormat, kPowerOnSize);
   const u8 voice = apmState.apm_bMetroVoice < kMetroVoiceCount ? apmState.apm_bMetroVoice : 0;
   const auto& program = apm_ltMetroPrgChg[voice];
-  const u32 metronome[6] = {
-      0x4002007Fu | static_cast<u32>(sectToCrvs(acc_sPlayObject.bSectNum)) << 8,
-      program[0],
-      program[1],
-      program[2],
-      0xBB5B0000,
-      0xBB070000u | static_cast<u32>(apmState.apm_bMetroVolume) << 8};
+  const u32 metronome[6] = {0x4002007Fu | static_cast<u32>(sectToCrvs(acc_sPlayObject.bSectNum))
+                                              << 8,
+                            program[0],
+                            program[1],
+                            program[2],
+                            0xBB5B0000,
+                            0xBB070000u | static_cast<u32>(apmState.apm_bMetroVolume) << 8};
   mix_LSndPrmMultiCode(metronome, 6, kPowerOnFormat, kPowerOnSize);
 }
 
@@ -89,15 +95,16 @@ u32 apm_VMsgHandle(MsgBox& box) {
   u32 payload[kMsgBoxDefaultMaxPayload] = {};
   box.receive(box, payload, kMsgBoxDefaultMaxPayload);
   const u32 word = payload[0];
-  const u8 consumed =
-      apmState.filter != nullptr ? apmState.filter(word, msgKind(box.header)) : 0;
+  const u8 consumed = apmState.filter != nullptr ? apmState.filter(word, msgKind(box.header)) : 0;
   if (consumed == 0 && messageModule(word) == kApmModule) {
     apm_VApcMailJob(word, payload[1], 0);
   }
   return 0;
 }
 
-void apm_VMsgYield(MsgBox& /*box*/) { kernel_cnfgtbl.rot_rdq(kYieldPriority); }
+void apm_VMsgYield(MsgBox& /*box*/) {
+  kernel_cnfgtbl.rot_rdq(kYieldPriority);
+}
 
 u8 apm_BMsgFilterNormal(u32 word, u8 /*kind*/) {
   if (word < kSystemWord) return static_cast<u8>(word >> 24 & 0xF0);
@@ -162,27 +169,57 @@ void apm_VExecApm() {
   if (box.exec != nullptr) box.exec(box);
 }
 
-u16 apm_HGetAbsoluteTmp() { return 120; }
-u16 apm_HGetSettingTmp() { return 120; }
+u16 apm_HGetAbsoluteTmp() {
+  return 120;
+}
+u16 apm_HGetSettingTmp() {
+  return 120;
+}
 
 u32 apm_LGetAcmpPstTmp() {
   const StyleRef style = acc_playingStyle();
   return style.valid() ? hdrWord(style, hdr::lTempo) : 500000;
 }
 
-u32 apm_LGetAcmpMeter() { return 0x04040120; }
-s8 apm_SBGetPnlTranspose() { return 0; }
-u32 apm_LGetChord() { return 0; }
-u32 apm_LGetRealTiming() { return 0; }
-u32 apm_LGetDeltaTime(u32 /*kind*/) { return 0; }
-u8 apm_BGetSongRunStatus() { return 0; }
-u8 apm_BGetRitardando() { return 0; }
-u8 apm_BGetAbcMd() { return 0; }
-u32 apm_LGetApmTiming() { return 1; }
-u8 apm_BGetRunStatus() { return 1; }
-u32 apm_LGetRunModule() { return 127; }
-u8 apm_BGetMetroVolume() { return apmState.apm_bMetroVolume; }
-u8 apm_BChgVelAfterPrtmKeyOn(u8 /*part*/, u8 /*note*/, u8 velocity) { return velocity; }
+u32 apm_LGetAcmpMeter() {
+  return 0x04040120;
+}
+s8 apm_SBGetPnlTranspose() {
+  return 0;
+}
+u32 apm_LGetChord() {
+  return 0;
+}
+u32 apm_LGetRealTiming() {
+  return 0;
+}
+u32 apm_LGetDeltaTime(u32 /*kind*/) {
+  return 0;
+}
+u8 apm_BGetSongRunStatus() {
+  return 0;
+}
+u8 apm_BGetRitardando() {
+  return 0;
+}
+u8 apm_BGetAbcMd() {
+  return 0;
+}
+u32 apm_LGetApmTiming() {
+  return 1;
+}
+u8 apm_BGetRunStatus() {
+  return 1;
+}
+u32 apm_LGetRunModule() {
+  return 127;
+}
+u8 apm_BGetMetroVolume() {
+  return apmState.apm_bMetroVolume;
+}
+u8 apm_BChgVelAfterPrtmKeyOn(u8 /*part*/, u8 /*note*/, u8 velocity) {
+  return velocity;
+}
 
 u16 apm_HGetDispTempo(u32 microsPerQuarter) {
   if (microsPerQuarter == 0) return 120;

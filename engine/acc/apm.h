@@ -26,6 +26,8 @@ struct ApmState {
   MsgFilter filter = nullptr;
   u8 apm_bMetroVoice = 0;
   u8 apm_bMetroVolume = 0;
+
+  bool operator==(const ApmState&) const = default;
 };
 extern ApmState apmState;
 

@@ -6,6 +6,8 @@ void sys_VVerifyDefault(const char* /*condition*/, const char* /*path*/, u32 /*l
 
 VerifyFunc sys_VVerifyFunc = sys_VVerifyDefault;
 
-void sys_VResetVerifyFunc() { sys_VVerifyFunc = sys_VVerifyDefault; }
+void sys_VResetVerifyFunc() {
+  sys_VVerifyFunc = sys_VVerifyDefault;
+}
 
 }  // namespace fw

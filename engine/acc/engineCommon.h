@@ -55,7 +55,7 @@ inline constexpr u8 kNone = 255;  // no section, part, note or table entry
 // first byte and are 32-bit; host pointers are never stored in the header.
 
 inline constexpr u32 kLoadAreaSize = 8u * 1024u * 1024u;  // memory load area
-inline constexpr u32 kOtsAreaSize = 2784;                  // before the header
+inline constexpr u32 kOtsAreaSize = 2784;                 // before the header
 inline constexpr u32 kOtsRecordSize = 688;
 inline constexpr u32 kStyleHeaderSize = 3240;
 inline constexpr u32 kStyleDataTop = kOtsAreaSize + kStyleHeaderSize;  // 6024 from the area top
@@ -134,13 +134,17 @@ inline u32 rd32(const u8* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void wr16(u8* p, u16 v) { std::memcpy(p, &v, sizeof v); }
-inline void wr32(u8* p, u32 v) { std::memcpy(p, &v, sizeof v); }
+inline void wr16(u8* p, u16 v) {
+  std::memcpy(p, &v, sizeof v);
+}
+inline void wr32(u8* p, u32 v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // Big-endian 32-bit value as chunk lengths are stored.
 inline u32 rdBe32(const u8* p) {
-  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 |
-         static_cast<u32>(p[2]) << 8 | p[3];
+  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 |
+         p[3];
 }
 
 // A memory area that holds one style: OTS area, header, data.
@@ -173,16 +177,21 @@ inline u8* styleAt(const StyleRef& ref, u32 ofs, u32 len) {
 }
 
 // Header field readers for a valid reference (fields lie inside the header).
-inline u8 hdrByte(const StyleRef& ref, u32 field) { return ref.header[field]; }
-inline u16 hdrHalf(const StyleRef& ref, u32 field) { return rd16(ref.header + field); }
-inline u32 hdrWord(const StyleRef& ref, u32 field) { return rd32(ref.header + field); }
+inline u8 hdrByte(const StyleRef& ref, u32 field) {
+  return ref.header[field];
+}
+inline u16 hdrHalf(const StyleRef& ref, u32 field) {
+  return rd16(ref.header + field);
+}
+inline u32 hdrWord(const StyleRef& ref, u32 field) {
+  return rd32(ref.header + field);
+}
 
 // ---------------------------------------------------------------------------
 // Section codes: engine sections 0..19 to the panel (Crvs) codes and back.
 
-inline constexpr std::array<u8, 20> acc_btChgToCrvsSect = {8,  9,  10, 11, 16, 17, 18,
-                                                           19, 0,  1,  2,  3,  32, 33,
-                                                           34, 35, 24, 25, 26, 27};
+inline constexpr std::array<u8, 20> acc_btChgToCrvsSect = {8, 9, 10, 11, 16, 17, 18, 19, 0,  1,
+                                                           2, 3, 32, 33, 34, 35, 24, 25, 26, 27};
 
 // Codes 0..39: Intro, Main, Fill In AA-DD, Fill In AB-DC and Ending in groups of
 // eight; within a group +0..+3 are variations A-D and +4..+7 stand for D.
@@ -217,8 +226,8 @@ struct StyleJobRecord {
 // ---------------------------------------------------------------------------
 // Module start-up of the style loader and saver, run by the engine start-up.
 
-void acc_VLoadInitModule();  // style loader
-void acc_VSaveInitModule();  // style saver
+void acc_VLoadInitModule();   // style loader
+void acc_VSaveInitModule();   // style saver
 void acc_VInitSpreadStyle();  // style spreader (does nothing)
 
 }  // namespace fw

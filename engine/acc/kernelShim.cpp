@@ -20,16 +20,32 @@ s32 kernel_intfc_wai_flg_p_tr(u32 id, u64 waitPattern, u32 /*mode*/, u64* result
   return E_OK;
 }
 
-s32 kernel_intfc_slp_tsk_p_tr() { return E_OK; }
-s32 kernel_intfc_rot_rdq_p_tr(u32 /*priority*/) { return E_OK; }
-s32 kernel_intfc_chg_ims_p_tr(u32 /*level*/) { return E_OK; }
-s32 kernel_intfc_sns_ctx_p_tr() { return 1; }
-s32 kernel_intfc_sns_loc_p_tr() { return 1; }
-s32 kernel_intfc_sns_dsp_p_tr() { return 1; }
-s32 kernel_intfc_sns_dpn_p_tr() { return 1; }
+s32 kernel_intfc_slp_tsk_p_tr() {
+  return E_OK;
+}
+s32 kernel_intfc_rot_rdq_p_tr(u32 /*priority*/) {
+  return E_OK;
+}
+s32 kernel_intfc_chg_ims_p_tr(u32 /*level*/) {
+  return E_OK;
+}
+s32 kernel_intfc_sns_ctx_p_tr() {
+  return 1;
+}
+s32 kernel_intfc_sns_loc_p_tr() {
+  return 1;
+}
+s32 kernel_intfc_sns_dsp_p_tr() {
+  return 1;
+}
+s32 kernel_intfc_sns_dpn_p_tr() {
+  return 1;
+}
 
 #define FW_KERNEL_DEFINE_UNUSED(name) \
-  s32 kernel_intfc_##name##_p_tr() { return E_OK; }
+  s32 kernel_intfc_##name##_p_tr() {  \
+    return E_OK;                      \
+  }
 FW_KERNEL_UNUSED_SERVICES(FW_KERNEL_DEFINE_UNUSED)
 #undef FW_KERNEL_DEFINE_UNUSED
 
@@ -46,13 +62,19 @@ const KernelCnfgTbl kernel_cnfgtbl = {
 
 void nop() {}
 void set_imask(u32 /*level*/) {}
-u32 get_imask() { return 0; }
+u32 get_imask() {
+  return 0;
+}
 void set_cr() {}
-u32 get_cr() { return 0; }
+u32 get_cr() {
+  return 0;
+}
 void sleep(u32 /*count*/) {}
 
 void initMyKernel() {}
 
-void initMyItron() { kernelState = KernelState{}; }
+void initMyItron() {
+  kernelState = KernelState{};
+}
 
 }  // namespace fw

@@ -11,9 +11,13 @@ namespace {
 
 constexpr u32 kParameterWordLimit = 0x40000000;  // below: parameter words routed singly
 
-bool acceptedFormat(u32 format, u32 size) { return format == kFunnelFormat && size == kFunnelSize; }
+bool acceptedFormat(u32 format, u32 size) {
+  return format == kFunnelFormat && size == kFunnelSize;
+}
 
-u32 address(u32 word) { return word >> 8; }
+u32 address(u32 word) {
+  return word >> 8;
+}
 
 void sendChannelWord(u32 word, u8 extra) {
   const u8 status = static_cast<u8>(word >> 24);
@@ -70,9 +74,15 @@ u32 mix_LSndPrmMultiCode(const u32* words, u32 count, u32 format, u32 size) {
 
 void my_mix_LSndPrmSongSysExCode(u8 parameter, u8 part, u8 value) {
   if (parameter < 96 || parameter > 98) return;
-  const u8 body[kSongSysExLength] = {
-      0x43, 0x73, 0x01, 0x52, 0x33, static_cast<u8>(part & 0x7F), static_cast<u8>(parameter & 0x7F),
-      0x00, static_cast<u8>(value & 0x7F)};
+  const u8 body[kSongSysExLength] = {0x43,
+                                     0x73,
+                                     0x01,
+                                     0x52,
+                                     0x33,
+                                     static_cast<u8>(part & 0x7F),
+                                     static_cast<u8>(parameter & 0x7F),
+                                     0x00,
+                                     static_cast<u8>(value & 0x7F)};
   AppHook_SendSongSysEx(0, body, kSongSysExLength);
 }
 
@@ -128,8 +138,14 @@ void acc_VSendPrtmData(u8 status, u8 fromNote, u8 toNote, u8 velocity) {
   mix_LSndPrmMultiCode(words, 3, kFunnelFormat, kFunnelSize);
 }
 
-u32 mix_LCancelGrpLock() { return 0; }
-u32 mix_LSetEffMixPrm() { return 0; }
-u32 mix_LSetEffMixPackage_Divide() { return 0; }
+u32 mix_LCancelGrpLock() {
+  return 0;
+}
+u32 mix_LSetEffMixPrm() {
+  return 0;
+}
+u32 mix_LSetEffMixPackage_Divide() {
+  return 0;
+}
 
 }  // namespace fw

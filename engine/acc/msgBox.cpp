@@ -10,9 +10,13 @@ namespace {
 constexpr u32 kBoxMaskLevel = 12;
 constexpr u64 kAllFlagBits = ~u64{0};
 
-u32 advance(const MsgBox& box, u32 index) { return index + 1 == box.size ? 0 : index + 1; }
+u32 advance(const MsgBox& box, u32 index) {
+  return index + 1 == box.size ? 0 : index + 1;
+}
 
-bool usable(const MsgBox& box) { return box.ring != nullptr && box.size != 0; }
+bool usable(const MsgBox& box) {
+  return box.ring != nullptr && box.size != 0;
+}
 
 }  // namespace
 
@@ -122,7 +126,9 @@ void msg_VMsgBoxExec(MsgBox& box) {
 }
 
 void msg_VMsgBoxBatchHook(MsgBox& /*box*/) {}
-u32 msg_BMsgBoxHandleDefault(MsgBox& /*box*/) { return 1; }
+u32 msg_BMsgBoxHandleDefault(MsgBox& /*box*/) {
+  return 1;
+}
 void msg_VMsgBoxEventHook(MsgBox& /*box*/, u32 /*bits*/) {}
 void msg_VMsgBoxDoneHook(MsgBox& /*box*/) {}
 

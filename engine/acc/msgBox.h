@@ -13,9 +13,15 @@ inline constexpr u32 kMsgBoxDefaultMaxPayload = 8;
 
 // Header word fields.
 inline constexpr u32 kMsgWaitsForReply = 0x01;
-inline u32 msgPayloadCount(u32 header) { return header >> 8 & 0xFF; }
-inline u32 msgReplyFlag(u32 header) { return header >> 16 & 0xFF; }
-inline u8 msgKind(u32 header) { return static_cast<u8>(header >> 24); }
+inline u32 msgPayloadCount(u32 header) {
+  return header >> 8 & 0xFF;
+}
+inline u32 msgReplyFlag(u32 header) {
+  return header >> 16 & 0xFF;
+}
+inline u8 msgKind(u32 header) {
+  return static_cast<u8>(header >> 24);
+}
 
 struct MsgBox {
   u16 id = 0;
@@ -26,17 +32,19 @@ struct MsgBox {
   u32 header = 0;  // header of the message being processed
   u32 eventBits = 0;
   u32 maxPayload = 0;
-  void (*start)(MsgBox& box) = nullptr;                             // slot 0
-  u32 (*send)(MsgBox& box, const u32* message) = nullptr;           // slot 1
+  void (*start)(MsgBox& box) = nullptr;                               // slot 0
+  u32 (*send)(MsgBox& box, const u32* message) = nullptr;             // slot 1
   u32 (*receive)(MsgBox& box, u32* payload, u32 capacity) = nullptr;  // slot 2
-  u32 (*count)(const MsgBox& box) = nullptr;                        // slot 3
-  void (*setEvent)(MsgBox& box, u32 bits) = nullptr;                // slot 4
-  void (*exec)(MsgBox& box) = nullptr;                              // slot 5
-  void (*batchBegin)(MsgBox& box) = nullptr;                        // slot 6
-  u32 (*handle)(MsgBox& box) = nullptr;                             // slot 7
-  void (*batchEnd)(MsgBox& box) = nullptr;                          // slot 8
-  void (*eventHook)(MsgBox& box, u32 bits) = nullptr;               // slot 9
-  void (*doneHook)(MsgBox& box) = nullptr;                          // slot 10
+  u32 (*count)(const MsgBox& box) = nullptr;                          // slot 3
+  void (*setEvent)(MsgBox& box, u32 bits) = nullptr;                  // slot 4
+  void (*exec)(MsgBox& box) = nullptr;                                // slot 5
+  void (*batchBegin)(MsgBox& box) = nullptr;                          // slot 6
+  u32 (*handle)(MsgBox& box) = nullptr;                               // slot 7
+  void (*batchEnd)(MsgBox& box) = nullptr;                            // slot 8
+  void (*eventHook)(MsgBox& box, u32 bits) = nullptr;                 // slot 9
+  void (*doneHook)(MsgBox& box) = nullptr;                            // slot 10
+
+  bool operator==(const MsgBox&) const = default;
 };
 
 void msg_VMsgBoxConstruct(MsgBox& box, u16 id, u32* ring, u32 size);

@@ -9,7 +9,9 @@ namespace fw {
 
 namespace {
 
-bool isLowerAscii(u8 c) { return c >= 'a' && c <= 'z'; }
+bool isLowerAscii(u8 c) {
+  return c >= 'a' && c <= 'z';
+}
 
 // Wildcard compare of exactly `count` bytes; "?" on either side matches anything.
 u8 wildcardEqual(const u8* left, const u8* right, u32 count, bool foldCase) {
@@ -153,15 +155,33 @@ u8 pub_OStrniCmp(const u8* left, const u8* right, u32 count) {
   return wildcardEqual(left, right, count, true);
 }
 
-u8 pub_BToUpper(u8 c) { return isLowerAscii(c) ? static_cast<u8>(c - 'a' + 'A') : c; }
-u8 pub_BToLower(u8 c) { return static_cast<u8>(std::tolower(c)); }
-u8 pub_OIsalpha(u8 c) { return std::isalpha(c) != 0; }
-u8 pub_OIsalnum(u8 c) { return std::isalnum(c) != 0; }
-u8 pub_OIsupper(u8 c) { return std::isupper(c) != 0; }
-u8 pub_OIslower(u8 c) { return std::islower(c) != 0; }
-u8 pub_OIsxdigit(u8 c) { return std::isxdigit(c) != 0; }
-u8 pub_OIsdigit(u8 c) { return c >= '0' && c <= '9'; }
-u8 pub_OIsascii(u8 c) { return c < 0x80 && c != ' '; }
+u8 pub_BToUpper(u8 c) {
+  return isLowerAscii(c) ? static_cast<u8>(c - 'a' + 'A') : c;
+}
+u8 pub_BToLower(u8 c) {
+  return static_cast<u8>(std::tolower(c));
+}
+u8 pub_OIsalpha(u8 c) {
+  return std::isalpha(c) != 0;
+}
+u8 pub_OIsalnum(u8 c) {
+  return std::isalnum(c) != 0;
+}
+u8 pub_OIsupper(u8 c) {
+  return std::isupper(c) != 0;
+}
+u8 pub_OIslower(u8 c) {
+  return std::islower(c) != 0;
+}
+u8 pub_OIsxdigit(u8 c) {
+  return std::isxdigit(c) != 0;
+}
+u8 pub_OIsdigit(u8 c) {
+  return c >= '0' && c <= '9';
+}
+u8 pub_OIsascii(u8 c) {
+  return c < 0x80 && c != ' ';
+}
 
 s16 pub_SHChgAsciiToNum(u8 n, const u8* digits) {
   return static_cast<s16>(pub_SLChgAsciiToNumLong(n, digits));
@@ -176,7 +196,9 @@ s32 pub_SLChgAsciiToNumLong(u8 n, const u8* digits) {
   return static_cast<s32>(value);
 }
 
-s16 pub_SHChgAsciiToNum3(const u8* digits) { return pub_SHChgAsciiToNum(3, digits); }
+s16 pub_SHChgAsciiToNum3(const u8* digits) {
+  return pub_SHChgAsciiToNum(3, digits);
+}
 
 void pub_VChgNumToAscii(u16 value, u8 n, u8* buffer) {
   if (n >= 1 && n <= 5) writeDigits<u32>(value, n, buffer, '0');
@@ -219,9 +241,13 @@ s16 pub_SHBitCountNum(const u8* bytes, u16 count) {
   return static_cast<s16>(bits);
 }
 
-s16 pub_SHBitCountNumLong(u32 value) { return static_cast<s16>(std::popcount(value)); }
+s16 pub_SHBitCountNumLong(u32 value) {
+  return static_cast<s16>(std::popcount(value));
+}
 
-void pub_VMemCpy(u8* dst, const u8* src, u8 count) { pub_VMemCpyLong(dst, src, count); }
+void pub_VMemCpy(u8* dst, const u8* src, u8 count) {
+  pub_VMemCpyLong(dst, src, count);
+}
 
 // Forward byte copy on purpose: overlapping moves must behave like the firmware's.
 u8* pub_VMemCpyLong(u8* dst, const u8* src, u32 count) {
@@ -229,9 +255,15 @@ u8* pub_VMemCpyLong(u8* dst, const u8* src, u32 count) {
   return dst;
 }
 
-void pub_VMemFill(u8* buffer, u8 value, u8 count) { std::memset(buffer, value, count); }
-void pub_VMemFillLong(u8* buffer, u8 value, u32 count) { std::memset(buffer, value, count); }
-void pub_VStrnSet(u8* buffer, u8 value, u32 count) { std::memset(buffer, value, count); }
+void pub_VMemFill(u8* buffer, u8 value, u8 count) {
+  std::memset(buffer, value, count);
+}
+void pub_VMemFillLong(u8* buffer, u8 value, u32 count) {
+  std::memset(buffer, value, count);
+}
+void pub_VStrnSet(u8* buffer, u8 value, u32 count) {
+  std::memset(buffer, value, count);
+}
 
 s16 pub_SHVsprintf(char* buffer, const char* format, ...) {
   va_list args;

@@ -18,6 +18,8 @@ struct FileInfoRecord {
 struct StubState {
   u8 loadedOtsBits = 0;
   u32 rsm_acdm_lStyPst = 0;
+
+  bool operator==(const StubState&) const = default;
 };
 extern StubState stubState;
 void stub_VResetState();

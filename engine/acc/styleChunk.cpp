@@ -74,7 +74,9 @@ bool allowedInContainer(u8 kind, u8 code) {
   }
 }
 
-bool isNegative(u32 ofs) { return (ofs & kGhostRefBit) != 0; }
+bool isNegative(u32 ofs) {
+  return (ofs & kGhostRefBit) != 0;
+}
 
 void closeRtrk() {
   StyleLoadState& st = styleLoad;
@@ -218,7 +220,71 @@ bool anyTrackNegative(u8 s, bool sequences) {
   return false;
 }
 
+enum class ChunkRead : u8 { kInputDone, kComplete, kError };
+
+void startChunkRead() {
+  styleLoad.lLoadDataCount = 4;
+  styleLoad.lLoadDataSize = kChunkHeadSize;
+  styleLoad.lChunkBodyLeft = 0;
+  styleLoad.chunkLengthRead = false;
+}
+
+// Reads until the chunk is whole. The byte that completes it is not yet counted
+// against the open container: the handler finishes the chunk first, then counts it.
+ChunkRead readChunk(bool counted, bool lengthOnly) {
+  StyleLoadState& st = styleLoad;
+  while (true) {
+    u8 byte;
+    if (!acc_ONextInputByte(byte)) return ChunkRead::kInputDone;
+    bool whole;
+    if (!st.chunkLengthRead) {
+      acc_VPutWorkByte(byte);
+      st.chunkLengthRead = st.lLoadDataCount >= kChunkHeadSize;
+      st.lChunkBodyLeft = st.chunkLengthRead && !lengthOnly ? acc_LChunkBodyLength() : 0;
+      whole = st.chunkLengthRead && st.lChunkBodyLeft == 0;
+    } else {
+      if (st.lLoadDataCount < kLoadWorkSize) acc_VPutWorkByte(byte);
+      --st.lChunkBodyLeft;
+      whole = st.lChunkBodyLeft == 0;
+    }
+    if (whole) return ChunkRead::kComplete;
+    if (counted) {
+      acc_VChkChunkLen();
+      if (st.bLoadErrFlg != 0) return ChunkRead::kError;
+    }
+  }
+}
+
 }  // namespace
+
+bool acc_OReadWholeChunk(bool counted, bool lengthOnly, u8& status) {
+  StyleLoadState& st = styleLoad;
+  if (st.chunkEntry) {
+    st.chunkEntry = false;
+    startChunkRead();
+  }
+  const ChunkRead read = readChunk(counted, lengthOnly);
+  if (read == ChunkRead::kComplete) return true;
+  status = read == ChunkRead::kInputDone ? kLoadInputDone : st.bLoadErrFlg;
+  return false;
+}
+
+u32 acc_LChunkBodyLength() {
+  return rdBe32(styleLoad.bLoadStyleWk.data() + 4);
+}
+u32 acc_LChunkBodyStored() {
+  return styleLoad.lLoadDataCount > kChunkHeadSize ? styleLoad.lLoadDataCount - kChunkHeadSize : 0;
+}
+const u8* acc_pbChunkBody() {
+  return styleLoad.bLoadStyleWk.data() + kChunkHeadSize;
+}
+
+void acc_VEndChunk() {
+  styleLoad.lLoadDataCount = 0;
+  styleLoad.lLoadDataSize = 0;
+  styleLoad.chunkLengthRead = false;
+  styleLoad.bLoadStylePart = kChunkNone;
+}
 
 u8 acc_BStyleChunkCheck() {
   StyleLoadState& st = styleLoad;
@@ -244,8 +310,8 @@ u8 acc_BStyleChunkCheck() {
       code = kChunkMTrkSection;
     }
     const bool inCseg = st.lCsegLength != 0;
-    const bool csegInner = code == kChunkSdec || code == kChunkCtab || code == kChunkCntt ||
-                           code == kChunkCtb2;
+    const bool csegInner =
+        code == kChunkSdec || code == kChunkCtab || code == kChunkCntt || code == kChunkCtb2;
     if (inCseg && !csegInner) code = kChunkSkipped;
     if (!inCseg && (code == kChunkCtab || code == kChunkCntt || code == kChunkCtb2)) {
       code = kChunkSkipped;
@@ -305,9 +371,15 @@ void acc_VClearLengthState() {
   styleLoad.lenBytes = 0;
 }
 
-u8 acc_BChkMetaLength() { return checkLength(2, kWholeEventMax); }
-u8 acc_BChkOTSMetaLength() { return checkLength(2, kWholeOtsMetaMax); }
-u8 acc_BChkExcLength() { return checkLength(1, kWholeEventMax); }
+u8 acc_BChkMetaLength() {
+  return checkLength(2, kWholeEventMax);
+}
+u8 acc_BChkOTSMetaLength() {
+  return checkLength(2, kWholeOtsMetaMax);
+}
+u8 acc_BChkExcLength() {
+  return checkLength(1, kWholeEventMax);
+}
 
 void acc_VSetQlfVersion(u8 character) {
   StyleLoadState& st = styleLoad;

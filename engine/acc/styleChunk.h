@@ -8,6 +8,18 @@
 
 namespace fw {
 
+// Reading of a chunk's four length bytes and body into the work buffer after its id
+// (body from work byte 8; bytes beyond the buffer are read and not kept).
+inline constexpr u32 kChunkHeadSize = 8;
+// Starts the chunk at its handler's first call, then reads it as acc_ReadChunk does.
+// True when the chunk is whole; otherwise `status` holds the handler's result.
+bool acc_OReadWholeChunk(bool counted, bool lengthOnly, u8& status);
+u32 acc_LChunkBodyLength();
+u32 acc_LChunkBodyStored();
+const u8* acc_pbChunkBody();
+// Ends the current chunk: chunk code 0 and an empty work buffer.
+void acc_VEndChunk();
+
 // Chunk codes of acc_bLoadStylePart.
 inline constexpr u8 kChunkNone = 0;
 inline constexpr u8 kChunkMThd = 1;

@@ -12,11 +12,15 @@ namespace fw {
 inline constexpr u8 kEventDone = 0;
 inline constexpr u8 kEventMore = 1;
 
-// How far a meta or system-exclusive event has got after its length handling.
-enum class EventGather : u8 { kDropped, kMoreWanted, kComplete };
-// Runs the length handling of the event in the work buffer (meta events inside OTS
-// data keep longer texts whole).
-EventGather acc_EGatherEvent(bool otsMeta);
+// Runs the length handling of the meta or system-exclusive event in the work buffer
+// (meta events inside OTS data keep longer texts whole). True when the event is
+// complete and is to be read; otherwise `result` is the reader's result.
+bool acc_OLongEventReady(bool otsMeta, u8& result);
+// Statuses whose events run through that length handling.
+bool acc_OIsLongEventStatus(u8 status);
+// End of track: its length byte must be 0 (else 0x30); the chunk then ends.
+bool acc_OEndOfTrackLengthValid();
+void acc_VEndTrackChunk();
 
 // Data and data length of the complete meta or system-exclusive event in the work buffer.
 const u8* acc_pbEventData();

@@ -10,8 +10,8 @@ StyleLoadState styleLoad;
 namespace {
 
 constexpr std::array<u8, kSetupChannelRecordSize> makeISetupDef(u8 bankMsb) {
-  return {100, 0,  64, 127, 40, 0,  0,  127, 64,      64, 64, 64, bankMsb, 0,   0,   2,   64,  64, 64,  64,
-          64,  64, 64, 0,   64, 64, 54, 12,  0,       0,  10, 0,  0,       0,   0,   0,   127, 127, 127, 127};
+  return {100, 0,  64, 127, 40, 0,  0,  127, 64, 64, 64, 64, bankMsb, 0, 0, 2, 64,  64,  64,  64,
+          64,  64, 64, 0,   64, 64, 54, 12,  0,  0,  10, 0,  0,       0, 0, 0, 127, 127, 127, 127};
 }
 
 constexpr std::array<u8, kSetupChannelRecordSize> kISetupDef = makeISetupDef(0);
@@ -20,8 +20,12 @@ constexpr u32 kDrumChannel = 9;
 
 }  // namespace
 
-const std::array<u8, kSetupChannelRecordSize>& acc_btISetupDef() { return kISetupDef; }
-const std::array<u8, kSetupChannelRecordSize>& acc_btISetupDef10() { return kISetupDef10; }
+const std::array<u8, kSetupChannelRecordSize>& acc_btISetupDef() {
+  return kISetupDef;
+}
+const std::array<u8, kSetupChannelRecordSize>& acc_btISetupDef10() {
+  return kISetupDef10;
+}
 
 u8 acc_BMatchMarkerName(const u8* text, u32 len) {
   for (u32 slot = 0; slot < acc_btSectMarkerName.size(); ++slot) {
@@ -50,6 +54,28 @@ void acc_VResetStyleLoadState() {
   styleLoad.timeSigCount = 1;
 }
 
+bool acc_ORestartLoadState(const StyleJobRecord& job, StyleLoadInfo& info) {
+  StyleLoadState& st = styleLoad;
+  const auto* given = static_cast<const StyleLoadInfo*>(job.info);
+  info = given != nullptr ? *given : StyleLoadInfo{};
+  const StyleLoadInfo loadInfo = st.my_acc_sStyleLoadInfo;
+  const StyleJobRecord loadData = st.my_acc_sLoadData;
+  const u8 importSeq = st.bImportSEQ;
+  const u8 indivTs = st.bIndivTS;
+  acc_VResetStyleLoadState();
+  st.my_acc_sStyleLoadInfo = loadInfo;
+  st.my_acc_sLoadData = loadData;
+  st.bImportSEQ = importSeq;
+  st.bIndivTS = indivTs;
+  if (info.areaTop == nullptr || info.areaSize < kStyleDataTop) return false;
+  st.areaTop = info.areaTop;
+  st.areaSize = info.areaSize;
+  st.shLoadStyleNum = static_cast<s16>(info.hStyleWord >> 1 & 0x1FFF);
+  st.hStylePathID = info.hStyleWord;
+  st.lLoadStyleBuf = kStyleDataTop;
+  return true;
+}
+
 StyleArea acc_sLoadTempArea() {
   if (styleLoad.loadTemp.size() != kLoadAreaSize) styleLoad.loadTemp.assign(kLoadAreaSize, 0);
   return {styleLoad.loadTemp.data(), kLoadAreaSize};
@@ -57,17 +83,39 @@ StyleArea acc_sLoadTempArea() {
 
 // --- header ------------------------------------------------------------------------
 
-u8* acc_pbLoadHeader() { return styleLoad.areaTop + kOtsAreaSize; }
-u8 hdrGetB(u32 field) { return acc_pbLoadHeader()[field]; }
-void hdrSetB(u32 field, u8 v) { acc_pbLoadHeader()[field] = v; }
-u16 hdrGetH(u32 field) { return rd16(acc_pbLoadHeader() + field); }
-void hdrSetH(u32 field, u16 v) { wr16(acc_pbLoadHeader() + field, v); }
-u32 hdrGetL(u32 field) { return rd32(acc_pbLoadHeader() + field); }
-void hdrSetL(u32 field, u32 v) { wr32(acc_pbLoadHeader() + field, v); }
-u32 sectSeqOfsField(u32 s) { return hdr::lSectSeqOfs + 4 * s; }
-u32 sectCtabOfsField(u32 s) { return hdr::lSectCtabOfs + 4 * s; }
-u32 trkSeqOfsField(u32 s, u32 t) { return hdr::lTrkSeqOfs + 4 * (kStyleTrackCount * s + t); }
-u32 trkCtabOfsField(u32 s, u32 t) { return hdr::lTrkCtabOfs + 4 * (kStyleTrackCount * s + t); }
+u8* acc_pbLoadHeader() {
+  return styleLoad.areaTop + kOtsAreaSize;
+}
+u8 hdrGetB(u32 field) {
+  return acc_pbLoadHeader()[field];
+}
+void hdrSetB(u32 field, u8 v) {
+  acc_pbLoadHeader()[field] = v;
+}
+u16 hdrGetH(u32 field) {
+  return rd16(acc_pbLoadHeader() + field);
+}
+void hdrSetH(u32 field, u16 v) {
+  wr16(acc_pbLoadHeader() + field, v);
+}
+u32 hdrGetL(u32 field) {
+  return rd32(acc_pbLoadHeader() + field);
+}
+void hdrSetL(u32 field, u32 v) {
+  wr32(acc_pbLoadHeader() + field, v);
+}
+u32 sectSeqOfsField(u32 s) {
+  return hdr::lSectSeqOfs + 4 * s;
+}
+u32 sectCtabOfsField(u32 s) {
+  return hdr::lSectCtabOfs + 4 * s;
+}
+u32 trkSeqOfsField(u32 s, u32 t) {
+  return hdr::lTrkSeqOfs + 4 * (kStyleTrackCount * s + t);
+}
+u32 trkCtabOfsField(u32 s, u32 t) {
+  return hdr::lTrkCtabOfs + 4 * (kStyleTrackCount * s + t);
+}
 
 bool acc_ONextInputByte(u8& byte) {
   StyleLoadState& st = styleLoad;
@@ -84,7 +132,9 @@ void acc_VPutWorkByte(u8 byte) {
 
 // --- output ------------------------------------------------------------------------
 
-u32 acc_LLoadOutOffset() { return styleLoad.lLoadStyleBuf - kOtsAreaSize; }
+u32 acc_LLoadOutOffset() {
+  return styleLoad.lLoadStyleBuf - kOtsAreaSize;
+}
 
 u8* acc_pbWrittenAt(u32 ofs, u32 len) {
   const u32 written = acc_LLoadOutOffset();

@@ -11,7 +11,6 @@
 
 #include "core/model/types.h"
 #include "engine/acc/engineCommon.h"
-#include "engine/acc/stubModules.h"
 
 namespace fw {
 
@@ -58,10 +57,10 @@ struct TimeSigEntry {
 
 // Marker and section names, matched against the start of a text in this order.
 inline constexpr std::array<std::string_view, 25> acc_btSectMarkerName = {
-    "Main A",     "Main B",     "Main C",     "Main D",     "Fill In AA", "Fill In BB", "Fill In CC",
-    "Fill In DD", "Intro A",    "Intro B",    "Intro C",    "Intro D",    "Ending A",   "Ending B",
-    "Ending C",   "Ending D",   "Fill In AB", "Fill In BA", "Fill In CD", "Fill In DC", "Triplet",
-    "QLF",        "SInt",       "Break",      "Solo "};
+    "Main A",     "Main B",   "Main C",     "Main D",     "Fill In AA", "Fill In BB", "Fill In CC",
+    "Fill In DD", "Intro A",  "Intro B",    "Intro C",    "Intro D",    "Ending A",   "Ending B",
+    "Ending C",   "Ending D", "Fill In AB", "Fill In BA", "Fill In CD", "Fill In DC", "Triplet",
+    "QLF",        "SInt",     "Break",      "Solo "};
 inline constexpr u8 kMarkerTriplet = 20;
 inline constexpr u8 kMarkerQlf = 21;
 inline constexpr u8 kMarkerSInt = 22;
@@ -121,6 +120,7 @@ struct StyleLoadState {
   u32 lTdecLength = 0;
   u32 lGhostLength = 0;
   u32 lChunkBodyLeft = 0;  // body bytes of the open chunk still to come
+  bool chunkLengthRead = false;
 
   u8 bKinouNum = 0;
   u32 lKinouLenCnt = 0;
@@ -145,6 +145,13 @@ struct StyleLoadState {
   std::array<u32, kSectBeginCount> lSecBeginTime{};
   std::array<std::array<u8, kCtabRecordSize>, 16> sLoadStyleCtb2Wk{};
 
+  // Copying loads: the file header of an internal-format file and the OTS job.
+  std::array<u8, 12> sLoadHeaderFromFFS{};
+  u32 lFileHeaderCount = 0;
+  bool otsJobPending = false;
+  u32 lOtsLeft = 0;
+  StyleJobRecord otsJob;
+
   s16 shLoadStyleNum = -1;
   u16 hStylePathID = 0;
   const char* pLoadCurrentPath = nullptr;
@@ -153,6 +160,11 @@ extern StyleLoadState styleLoad;
 
 // Puts every loader state back to its start-up value; the load area stays allocated.
 void acc_VResetStyleLoadState();
+
+// Resets the loader state for a new load of `job`, keeping the request records and
+// the load-call flags, and places the output cursor behind the header of the job's
+// area. False when the job names no usable area; `info` is a copy of its record.
+bool acc_ORestartLoadState(const StyleJobRecord& job, StyleLoadInfo& info);
 
 // The memory load area, allocated on first use.
 StyleArea acc_sLoadTempArea();

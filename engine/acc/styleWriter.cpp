@@ -41,13 +41,20 @@ constexpr std::array<u8, 128> makeEffectCheck(std::initializer_list<ByteRange> o
 
 // Accepted TQ effect addresses of the system block and of an insertion block.
 constexpr std::array<u8, 128> acc_btTqEffectCheck =
-    makeEffectCheck({{0x02, 0x0D}, {0x10, 0x15}, {0x22, 0x2E}, {0x30, 0x35}, {0x56, 0x60},
-                     {0x70, 0x75}, {0x7D, 0x7F}},
+    makeEffectCheck({{0x02, 0x0D},
+                     {0x10, 0x15},
+                     {0x22, 0x2E},
+                     {0x30, 0x35},
+                     {0x56, 0x60},
+                     {0x70, 0x75},
+                     {0x7D, 0x7F}},
                     {{0x00, 0x00}, {0x20, 0x20}, {0x40, 0x54}});
 constexpr std::array<u8, 128> acc_btTqEffect2Check =
     makeEffectCheck({{0x02, 0x11}, {0x20, 0x25}}, {{0x00, 0x00}, {0x30, 0x42}});
 
-bool inRevoice() { return styleLoad.bKinouNum == kKinouRvce; }
+bool inRevoice() {
+  return styleLoad.bKinouNum == kKinouRvce;
+}
 
 void setRvceChgBit(u32 bit) {
   hdrSetH(hdr::hRvceChgFlg, static_cast<u16>(hdrGetH(hdr::hRvceChgFlg) | ht_Bit[bit]));
@@ -66,50 +73,84 @@ void fillRanges(u8* block, std::initializer_list<ByteRange> ranges) {
 // Channel record byte of each controller that the setup block keeps directly.
 u8 controllerRecordByte(u8 controller) {
   switch (controller) {
-    case 1: return 1;
-    case 7: return 0;
-    case 10: return 2;
-    case 11: return 3;
-    case 16: return 34;
-    case 71: return 8;
-    case 72: return 9;
-    case 73: return 10;
-    case 74: return 11;
-    case 80: return 28;
-    case 81: return 29;
-    case 82: return 33;
-    case 91: return 4;
-    case 93: return 5;
-    case 94: return 6;
-    default: return kNone;
+    case 1:
+      return 1;
+    case 7:
+      return 0;
+    case 10:
+      return 2;
+    case 11:
+      return 3;
+    case 16:
+      return 34;
+    case 71:
+      return 8;
+    case 72:
+      return 9;
+    case 73:
+      return 10;
+    case 74:
+      return 11;
+    case 80:
+      return 28;
+    case 81:
+      return 29;
+    case 82:
+      return 33;
+    case 91:
+      return 4;
+    case 93:
+      return 5;
+    case 94:
+      return 6;
+    default:
+      return kNone;
   }
 }
 
 u8 nrpnRecordByte(u8 lsb) {
   switch (lsb) {
-    case 0x08: return 18;
-    case 0x09: return 19;
-    case 0x0A: return 20;
-    case 0x20: return 11;
-    case 0x21: return 8;
-    case 0x63: return 10;
-    case 0x64: return 21;
-    case 0x66: return 9;
-    default: return kNone;
+    case 0x08:
+      return 18;
+    case 0x09:
+      return 19;
+    case 0x0A:
+      return 20;
+    case 0x20:
+      return 11;
+    case 0x21:
+      return 8;
+    case 0x63:
+      return 10;
+    case 0x64:
+      return 21;
+    case 0x66:
+      return 9;
+    default:
+      return kNone;
   }
 }
 
 u8 partParameterRecordByte(u8 parameter) {
   switch (parameter) {
-    case 0x11: return 7;
-    case 0x20: return 30;
-    case 0x21: return 31;
-    case 0x22: return 32;
-    case 0x72: return 25;
-    case 0x73: return 24;
-    case 0x76: return 27;
-    case 0x77: return 26;
-    default: return kNone;
+    case 0x11:
+      return 7;
+    case 0x20:
+      return 30;
+    case 0x21:
+      return 31;
+    case 0x22:
+      return 32;
+    case 0x72:
+      return 25;
+    case 0x73:
+      return 24;
+    case 0x76:
+      return 27;
+    case 0x77:
+      return 26;
+    default:
+      return kNone;
   }
 }
 
@@ -256,8 +297,12 @@ void acc_VWriteStyleBeat(const u8* fourBytes) {
   st.timeSigInfo[st.timeSigCount++] = {position, value};
 }
 
-void acc_VWriteStyleTempo(const u8* threeBytes) { hdrSetL(hdr::lTempo, tempoOf(threeBytes)); }
-void acc_VWriteRvcTempo(const u8* threeBytes) { hdrSetL(hdr::lRvceTempo, tempoOf(threeBytes)); }
+void acc_VWriteStyleTempo(const u8* threeBytes) {
+  hdrSetL(hdr::lTempo, tempoOf(threeBytes));
+}
+void acc_VWriteRvcTempo(const u8* threeBytes) {
+  hdrSetL(hdr::lRvceTempo, tempoOf(threeBytes));
+}
 
 void acc_VWriteStyleSmallSetting(const u8* eightValues) {
   u16 bits = 0;
@@ -267,7 +312,9 @@ void acc_VWriteStyleSmallSetting(const u8* eightValues) {
   hdrSetH(hdr::hSmallPartOn, bits);
 }
 
-void acc_VWriteStyleVolume(u8 value) { hdrSetB(hdr::bStyleVolume, value); }
+void acc_VWriteStyleVolume(u8 value) {
+  hdrSetB(hdr::bStyleVolume, value);
+}
 
 void acc_VWriteElmVolCtrl(u8 channel, u8 value) {
   if (channel < 16) hdrSetB(hdr::bElmVolCtrl + channel, value);
@@ -312,9 +359,13 @@ void acc_VWriteRvcSysExcPartOnOff(const u8* eightValues) {
   hdrSetH(hdr::hRvcePartOn, bits);
 }
 
-void acc_VWriteStyleTriplet() { hdrSetB(hdr::bTriplet, kOn); }
+void acc_VWriteStyleTriplet() {
+  hdrSetB(hdr::bTriplet, kOn);
+}
 
-void acc_VWriteDefaultSect(u8 section) { acc_VApplyDefaultSectRule(section); }
+void acc_VWriteDefaultSect(u8 section) {
+  acc_VApplyDefaultSectRule(section);
+}
 
 void acc_VWriteSectFrontName(const u8* text, u32 len) {
   const u8 section = styleLoad.bLoadStyleSection;
@@ -377,7 +428,8 @@ void acc_VWriteEffect2Parameter(u8 blockNum, u8 address, u8 data1, u8 data2) {
   address &= 0x7F;
   const u8 kind = acc_btTqEffect2Check[address];
   u8* setup = systemEffectBlock();
-  u8* block = setup == nullptr ? nullptr : setup + kInsertionBlockOfs + kInsertionBlockBytes * blockNum;
+  u8* block =
+      setup == nullptr ? nullptr : setup + kInsertionBlockOfs + kInsertionBlockBytes * blockNum;
   const bool stores = (kind == kEffectOneByte && data1 < 128) ||
                       (kind == kEffectTwoBytes && data1 < 128 && data2 < 128);
   if (!stores) return;
@@ -505,7 +557,8 @@ void acc_VWriteDSetupNrpn(u8 status, u8 nrpnMsb, u8 nrpnLsb, u8 value) {
     return;
   }
   markDrumListStart();
-  const u8 record[kDrumNrpnBytes] = {status, 0x63, nrpnMsb, status, 0x62, nrpnLsb, status, 0x06, value};
+  const u8 record[kDrumNrpnBytes] = {status,  0x63,   nrpnMsb, status, 0x62,
+                                     nrpnLsb, status, 0x06,    value};
   acc_OEmit(record, sizeof record);
 }
 

@@ -9,7 +9,9 @@ namespace fw {
 
 SysState sysState;
 
-void sys_VResetState() { sysState = SysState{}; }
+void sys_VResetState() {
+  sysState = SysState{};
+}
 
 u32 sys_LChg_ims(u32 level) {
   const u32 old = get_imask();
@@ -17,11 +19,17 @@ u32 sys_LChg_ims(u32 level) {
   return old;
 }
 
-void sys_VRel_ims(u32 level) { kernel_cnfgtbl.chg_ims(level); }
+void sys_VRel_ims(u32 level) {
+  kernel_cnfgtbl.chg_ims(level);
+}
 
-u32 sys_LDiSub() { return sys_LChg_ims(15); }
+u32 sys_LDiSub() {
+  return sys_LChg_ims(15);
+}
 
-void sys_VEiSub(u32 level) { sys_VRel_ims(level); }
+void sys_VEiSub(u32 level) {
+  sys_VRel_ims(level);
+}
 
 void sys_InzAllocBlk(u8* area, u32 size) {
   sysState.allocBase = area;
@@ -38,12 +46,22 @@ u8* sys_AllocBlk(u32 n) {
   return block;
 }
 
-void* malloc3(std::size_t size) { return std::malloc(size); }
-void free3(void* p) { std::free(p); }
-void* malloc_forHTML(std::size_t size) { return std::malloc(size); }
-void free_forHTML(void* p) { std::free(p); }
+void* malloc3(std::size_t size) {
+  return std::malloc(size);
+}
+void free3(void* p) {
+  std::free(p);
+}
+void* malloc_forHTML(std::size_t size) {
+  return std::malloc(size);
+}
+void free_forHTML(void* p) {
+  std::free(p);
+}
 
-u8* sys_VGetNonCacheArea() { return sysState.sys_bNonCacheWorkArea.data(); }
+u8* sys_VGetNonCacheArea() {
+  return sysState.sys_bNonCacheWorkArea.data();
+}
 
 u32 sys_LGetTimeCnt() {
   u32 count = 0;
@@ -59,15 +77,29 @@ void sys_VMciCallbackSystem(u32 kind, const u32* word) {
   sysState.sys_OHPStatus = ((w >> 8) & 0xFF) == 1 ? 1 : 0;
 }
 
-s32 sys_LDebugPrintfDummy(const char* /*format*/, ...) { return 0; }
-void sys_VSetDebugPrintfFunc() { sysState.sys_VDebugPrintfFunc = sys_LDebugPrintfDummy; }
-void sys_VInitDebugPrintf() { sysState.sys_VDebugPrintfFunc = sys_LDebugPrintfDummy; }
+s32 sys_LDebugPrintfDummy(const char* /*format*/, ...) {
+  return 0;
+}
+void sys_VSetDebugPrintfFunc() {
+  sysState.sys_VDebugPrintfFunc = sys_LDebugPrintfDummy;
+}
+void sys_VInitDebugPrintf() {
+  sysState.sys_VDebugPrintfFunc = sys_LDebugPrintfDummy;
+}
 
-void sys_VAssertFunc() { std::puts("sys_VAssertFunc"); }
-void sys_VAssertMsgFunc() { std::puts("sys_VAssertMsgFunc"); }
+void sys_VAssertFunc() {
+  std::puts("sys_VAssertFunc");
+}
+void sys_VAssertMsgFunc() {
+  std::puts("sys_VAssertMsgFunc");
+}
 
-u16 sys_HGetCopyrightFirstYear() { return 2010; }
-u8 sys_OChkRelativePathMemoryMode() { return 1; }
+u16 sys_HGetCopyrightFirstYear() {
+  return 2010;
+}
+u8 sys_OChkRelativePathMemoryMode() {
+  return 1;
+}
 void sys_VWait1u() {}
 void sys_VWait() {}
 void sys_VOutportExt() {}

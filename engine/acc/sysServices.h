@@ -25,6 +25,8 @@ struct SysState {
   // Emulated timer-unit registers: nothing advances them.
   std::array<u8, 0x40> timerUnitRegisters{};
   std::array<u8, kNonCacheWorkAreaSize> sys_bNonCacheWorkArea{};
+
+  bool operator==(const SysState&) const = default;
 };
 extern SysState sysState;
 void sys_VResetState();

@@ -30,7 +30,7 @@ class SongSetupTest : public ::testing::Test {
     feedSong(kSong, song);
     feedSong(kSong, sent);
   }
-  CSetupData song{true};  // the conversion's state: TQ-on defaults
+  CSetupData song{true};   // the conversion's state: TQ-on defaults
   CSetupData sent{false};  // a state without defaults
 };
 
@@ -135,8 +135,8 @@ struct ChangeCase {
   const char* name;
   enum Kind { kCtrl, kRpn, kNrpn, kPro, kPro3, kPb } kind;
   u8 ch;
-  u8 a;  // controller, or parameter / bank MSB
-  u8 b;  // parameter / bank LSB
+  u8 a = 0;  // controller, or parameter / bank MSB
+  u8 b = 0;  // parameter / bank LSB
   u16 value;
   bool changed;
 };
@@ -144,12 +144,18 @@ struct ChangeCase {
 bool askChanged(const CSetupData& state, const ChangeCase& c) {
   const u8 v = static_cast<u8>(c.value);
   switch (c.kind) {
-    case ChangeCase::kCtrl: return state.isChangedCtrl(c.ch, c.a, v);
-    case ChangeCase::kRpn: return state.isChangedRpn(c.ch, c.a, c.b, v);
-    case ChangeCase::kNrpn: return state.isChangedNrpn(c.ch, c.a, c.b, v);
-    case ChangeCase::kPro: return state.isChangedPro(c.ch, v);
-    case ChangeCase::kPro3: return state.isChangedPro(c.ch, c.a, c.b, v);
-    case ChangeCase::kPb: return state.isChangedPb(c.ch, c.value);
+    case ChangeCase::kCtrl:
+      return state.isChangedCtrl(c.ch, c.a, v);
+    case ChangeCase::kRpn:
+      return state.isChangedRpn(c.ch, c.a, c.b, v);
+    case ChangeCase::kNrpn:
+      return state.isChangedNrpn(c.ch, c.a, c.b, v);
+    case ChangeCase::kPro:
+      return state.isChangedPro(c.ch, v);
+    case ChangeCase::kPro3:
+      return state.isChangedPro(c.ch, c.a, c.b, v);
+    case ChangeCase::kPb:
+      return state.isChangedPb(c.ch, c.value);
   }
   return false;
 }
@@ -160,55 +166,135 @@ TEST_P(SongChangeTest, ChangeTests) {
   const ChangeCase& c = GetParam();
   EXPECT_EQ(askChanged(song, c), c.changed);
   // Without defaults every test but the pitch bend's reports a change.
-  if (c.kind != ChangeCase::kPb) EXPECT_TRUE(askChanged(sent, c));
+  if (c.kind != ChangeCase::kPb) {
+    EXPECT_TRUE(askChanged(sent, c));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixture, SongChangeTest,
     ::testing::Values(
-        ChangeCase{.name = "ctrlSame", .kind = ChangeCase::kCtrl, .ch = 0, .a = 7, .value = 90,
+        ChangeCase{.name = "ctrlSame",
+                   .kind = ChangeCase::kCtrl,
+                   .ch = 0,
+                   .a = 7,
+                   .value = 90,
                    .changed = false},
-        ChangeCase{.name = "ctrlOther", .kind = ChangeCase::kCtrl, .ch = 0, .a = 7, .value = 100,
+        ChangeCase{.name = "ctrlOther",
+                   .kind = ChangeCase::kCtrl,
+                   .ch = 0,
+                   .a = 7,
+                   .value = 100,
                    .changed = true},
-        ChangeCase{.name = "ctrlUnsetTqOn", .kind = ChangeCase::kCtrl, .ch = 1, .a = 94, .value = 0,
+        ChangeCase{.name = "ctrlUnsetTqOn",
+                   .kind = ChangeCase::kCtrl,
+                   .ch = 1,
+                   .a = 94,
+                   .value = 0,
                    .changed = false},
-        ChangeCase{.name = "ctrlUnsetOther", .kind = ChangeCase::kCtrl, .ch = 1, .a = 94,
-                   .value = 40, .changed = true},
-        ChangeCase{.name = "ctrlNothingToSend", .kind = ChangeCase::kCtrl, .ch = 0, .a = 7,
-                   .value = 255, .changed = false},
-        ChangeCase{.name = "ctrlFreshTqOn", .kind = ChangeCase::kCtrl, .ch = 5, .a = 7,
-                   .value = 100, .changed = false},
-        ChangeCase{.name = "rpnSame", .kind = ChangeCase::kRpn, .ch = 0, .a = 0, .b = 0,
-                   .value = 12, .changed = false},
-        ChangeCase{.name = "rpnOther", .kind = ChangeCase::kRpn, .ch = 0, .a = 0, .b = 0,
-                   .value = 2, .changed = true},
+        ChangeCase{.name = "ctrlUnsetOther",
+                   .kind = ChangeCase::kCtrl,
+                   .ch = 1,
+                   .a = 94,
+                   .value = 40,
+                   .changed = true},
+        ChangeCase{.name = "ctrlNothingToSend",
+                   .kind = ChangeCase::kCtrl,
+                   .ch = 0,
+                   .a = 7,
+                   .value = 255,
+                   .changed = false},
+        ChangeCase{.name = "ctrlFreshTqOn",
+                   .kind = ChangeCase::kCtrl,
+                   .ch = 5,
+                   .a = 7,
+                   .value = 100,
+                   .changed = false},
+        ChangeCase{.name = "rpnSame",
+                   .kind = ChangeCase::kRpn,
+                   .ch = 0,
+                   .a = 0,
+                   .b = 0,
+                   .value = 12,
+                   .changed = false},
+        ChangeCase{.name = "rpnOther",
+                   .kind = ChangeCase::kRpn,
+                   .ch = 0,
+                   .a = 0,
+                   .b = 0,
+                   .value = 2,
+                   .changed = true},
         // A parameter without a TQ-on value is a change for any value but 255.
-        ChangeCase{.name = "rpnUnknown", .kind = ChangeCase::kRpn, .ch = 0, .a = 0, .b = 5,
-                   .value = 0, .changed = true},
-        ChangeCase{.name = "rpnChannel16", .kind = ChangeCase::kRpn, .ch = 16, .a = 0, .b = 0,
-                   .value = 2, .changed = true},
-        ChangeCase{.name = "nrpnUnsetTqOn", .kind = ChangeCase::kNrpn, .ch = 0, .a = 1, .b = 32,
-                   .value = 64, .changed = false},
-        ChangeCase{.name = "nrpnSame", .kind = ChangeCase::kNrpn, .ch = 1, .a = 1, .b = 8,
-                   .value = 40, .changed = false},
-        ChangeCase{.name = "proSame", .kind = ChangeCase::kPro, .ch = 0, .value = 5,
-                   .changed = false},
-        ChangeCase{.name = "proOther", .kind = ChangeCase::kPro, .ch = 0, .value = 6,
+        ChangeCase{.name = "rpnUnknown",
+                   .kind = ChangeCase::kRpn,
+                   .ch = 0,
+                   .a = 0,
+                   .b = 5,
+                   .value = 0,
                    .changed = true},
+        ChangeCase{.name = "rpnChannel16",
+                   .kind = ChangeCase::kRpn,
+                   .ch = 16,
+                   .a = 0,
+                   .b = 0,
+                   .value = 2,
+                   .changed = true},
+        ChangeCase{.name = "nrpnUnsetTqOn",
+                   .kind = ChangeCase::kNrpn,
+                   .ch = 0,
+                   .a = 1,
+                   .b = 32,
+                   .value = 64,
+                   .changed = false},
+        ChangeCase{.name = "nrpnSame",
+                   .kind = ChangeCase::kNrpn,
+                   .ch = 1,
+                   .a = 1,
+                   .b = 8,
+                   .value = 40,
+                   .changed = false},
+        ChangeCase{
+            .name = "proSame", .kind = ChangeCase::kPro, .ch = 0, .value = 5, .changed = false},
+        ChangeCase{
+            .name = "proOther", .kind = ChangeCase::kPro, .ch = 0, .value = 6, .changed = true},
         // The pending bank 8 differs from the bank in force.
-        ChangeCase{.name = "proPendingBank", .kind = ChangeCase::kPro, .ch = 1, .value = 0,
+        ChangeCase{.name = "proPendingBank",
+                   .kind = ChangeCase::kPro,
+                   .ch = 1,
+                   .value = 0,
                    .changed = true},
-        ChangeCase{.name = "pro3Same", .kind = ChangeCase::kPro3, .ch = 9, .a = 127, .b = 0,
-                   .value = 25, .changed = false},
-        ChangeCase{.name = "pro3UnsetBankIsDefault", .kind = ChangeCase::kPro3, .ch = 9, .a = 255,
-                   .b = 255, .value = 25, .changed = false},
-        ChangeCase{.name = "pro3OtherLsb", .kind = ChangeCase::kPro3, .ch = 9, .a = 127, .b = 1,
-                   .value = 25, .changed = true},
-        ChangeCase{.name = "pbSame", .kind = ChangeCase::kPb, .ch = 1, .value = 8292,
+        ChangeCase{.name = "pro3Same",
+                   .kind = ChangeCase::kPro3,
+                   .ch = 9,
+                   .a = 127,
+                   .b = 0,
+                   .value = 25,
                    .changed = false},
-        ChangeCase{.name = "pbUnsetCentre", .kind = ChangeCase::kPb, .ch = 0, .value = 8192,
+        ChangeCase{.name = "pro3UnsetBankIsDefault",
+                   .kind = ChangeCase::kPro3,
+                   .ch = 9,
+                   .a = 255,
+                   .b = 255,
+                   .value = 25,
+                   .changed = false},
+        ChangeCase{.name = "pro3OtherLsb",
+                   .kind = ChangeCase::kPro3,
+                   .ch = 9,
+                   .a = 127,
+                   .b = 1,
+                   .value = 25,
                    .changed = true},
-        ChangeCase{.name = "pbUnsetNothing", .kind = ChangeCase::kPb, .ch = 0, .value = 0xFFFF,
+        ChangeCase{
+            .name = "pbSame", .kind = ChangeCase::kPb, .ch = 1, .value = 8292, .changed = false},
+        ChangeCase{.name = "pbUnsetCentre",
+                   .kind = ChangeCase::kPb,
+                   .ch = 0,
+                   .value = 8192,
+                   .changed = true},
+        ChangeCase{.name = "pbUnsetNothing",
+                   .kind = ChangeCase::kPb,
+                   .ch = 0,
+                   .value = 0xFFFF,
                    .changed = false}),
     [](const auto& info) { return std::string(info.param.name); });
 

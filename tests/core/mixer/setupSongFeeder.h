@@ -1,7 +1,7 @@
 #pragma once
 
-// Loads a fixture song and records its events in a set-up state the way the song
-// reader does: channel messages, TQ parameter changes and tempo events.
+// Loads a fixture song and records its events in a set-up state with the chase
+// update, the way the song reader does.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,11 @@
 
 #include "core/mixer/CSetupData.h"
 #include "core/mixer/CSetupDataAllShort.h"
+#include "core/mixer/mixerEditorForSmf.h"
 #include "core/model/CEvnt.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
+#include "core/model/infoCommonDecorator.h"
 
 namespace setup_test {
 
@@ -23,47 +25,14 @@ inline std::vector<u8> readFixture(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void feedSysEx(const std::vector<u8>& data, CSetupData& state) {
-  const bool isTq = data.size() >= 8 && data[0] == 0x43 && data[1] == 0x10 && data[2] == 0x4C;
-  if (isTq && data.size() == 8 && data[7] == 0xF7) {
-    state.updateTqMulti1(tTqPrm1{data[3], data[4], data[5], data[6]});
-  } else if (isTq && data.size() == 9 && data[8] == 0xF7) {
-    state.updateTqMulti2(tTqPrm2{data[3], data[4], data[5], data[6], data[7]});
-  }
-}
-
 inline void feedEvent(const CEvnt& evnt, CSetupData& state, CSetupDataAllShort* playState) {
-  u8 status = 0;
-  evnt.getStatus(status);
-  u64 size = 0;
-  evnt.getSize(size);
-  std::vector<u8> data(size);
-  u64 copied = 0;
-  if (size > 0) ASSERT_EQ(evnt.getData(data.data(), data.size(), copied), kOk);
-  if (status == 0xFF) {
-    u8 metaType = 0;
-    evnt.getMetaType(metaType);
-    if (metaType == 0x51 && data.size() == 3) {
-      state.updateTempo((u64{data[0]} << 16) | (u64{data[1]} << 8) | data[2]);
-    }
+  if (playState != nullptr) {
+    ASSERT_EQ(
+        infoCommonDecorator::updateChaseEvntForPlay(evnt, mixerEditorForSmf{}, false, *playState),
+        kOk);
     return;
   }
-  if (status == 0xF0) {
-    feedSysEx(data, state);
-    return;
-  }
-  u8 ch = 0, d1 = 0, d2 = 0, unused = 0;
-  evnt.getCh(ch);
-  evnt.getPost(d1, d2, unused, unused);
-  switch (status) {
-    case 0xB0: state.updateCtrl(tCtrlEvnt{ch, d1, d2}); break;
-    case 0xC0: state.updatePro(ch, d1); break;
-    case 0xE0: state.updatePb(tPbEvnt{ch, static_cast<u16>(d2 * 128 + d1)}); break;
-    case 0xD0:
-      if (playState) playState->updateAftr(ch, d1);
-      break;
-    default: break;
-  }
+  ASSERT_EQ(infoCommonDecorator::updateChaseEvnt(evnt, state), kOk);
 }
 
 // Records every event of the fixture song in `state`.

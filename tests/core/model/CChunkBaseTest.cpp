@@ -9,7 +9,9 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 const CChunkBase kCodec;
 
@@ -36,24 +38,52 @@ TEST_P(ChunkTypeLookup, GivesCodeResultAndPosition) {
   EXPECT_EQ(pos, c.pos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ChunkTypeLookup,
-    testing::Values(
-        ChunkTypeCase{.name = "MTrk", .input = text("MTrk"), .lenient = false, .result = kOk,
-                      .code = 2, .pos = 4},
-        ChunkTypeCase{.name = "UnknownStrict", .input = text("XXXX"), .lenient = false,
-                      .result = failStep(3), .code = 255, .pos = 0},
-        ChunkTypeCase{.name = "UnknownLenient", .input = text("XXXX"), .lenient = true,
-                      .result = kOk, .code = 255, .pos = 4},
-        ChunkTypeCase{.name = "ThreeBytesStrict", .input = text("MTr"), .lenient = false,
-                      .result = failStep(2), .code = 255, .pos = 0},
-        ChunkTypeCase{.name = "ThreeBytesLenient", .input = text("MTr"), .lenient = true,
-                      .result = failStep(2), .code = 255, .pos = 0},
-        ChunkTypeCase{.name = "FmtWithBlank", .input = text("fmt "), .lenient = false,
-                      .result = kOk, .code = 40, .pos = 4},
-        ChunkTypeCase{.name = "LastEntry", .input = text("data"), .lenient = false,
-                      .result = kOk, .code = 41, .pos = 4}),
-    [](const testing::TestParamInfo<ChunkTypeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ChunkTypeLookup,
+                         testing::Values(ChunkTypeCase{.name = "MTrk",
+                                                       .input = text("MTrk"),
+                                                       .lenient = false,
+                                                       .result = kOk,
+                                                       .code = 2,
+                                                       .pos = 4},
+                                         ChunkTypeCase{.name = "UnknownStrict",
+                                                       .input = text("XXXX"),
+                                                       .lenient = false,
+                                                       .result = failStep(3),
+                                                       .code = 255,
+                                                       .pos = 0},
+                                         ChunkTypeCase{.name = "UnknownLenient",
+                                                       .input = text("XXXX"),
+                                                       .lenient = true,
+                                                       .result = kOk,
+                                                       .code = 255,
+                                                       .pos = 4},
+                                         ChunkTypeCase{.name = "ThreeBytesStrict",
+                                                       .input = text("MTr"),
+                                                       .lenient = false,
+                                                       .result = failStep(2),
+                                                       .code = 255,
+                                                       .pos = 0},
+                                         ChunkTypeCase{.name = "ThreeBytesLenient",
+                                                       .input = text("MTr"),
+                                                       .lenient = true,
+                                                       .result = failStep(2),
+                                                       .code = 255,
+                                                       .pos = 0},
+                                         ChunkTypeCase{.name = "FmtWithBlank",
+                                                       .input = text("fmt "),
+                                                       .lenient = false,
+                                                       .result = kOk,
+                                                       .code = 40,
+                                                       .pos = 4},
+                                         ChunkTypeCase{.name = "LastEntry",
+                                                       .input = text("data"),
+                                                       .lenient = false,
+                                                       .result = kOk,
+                                                       .code = 41,
+                                                       .pos = 4}),
+                         [](const testing::TestParamInfo<ChunkTypeCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(ChunkBase, TableHoldsFortyEntriesWithoutCodeThree) {
   for (const auto& entry : CChunkBase::s_btChunkCheck) {
@@ -118,8 +148,7 @@ TEST(ChunkBase, VariableLengthNumbersRoundTrip) {
       {.value = 0x4000, .bytes = {0x81, 0x80, 0x00}},
       {.value = 0x0FFFFFFF, .bytes = {0xFF, 0xFF, 0xFF, 0x7F}},
       {.value = 0x10000000, .bytes = {0x81, 0x80, 0x80, 0x80, 0x00}},
-      {.value = ~u64{0},
-       .bytes = {0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {.value = ~u64{0}, .bytes = {0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
   };
   for (const NumberCase& c : cases) {
     Bytes out;

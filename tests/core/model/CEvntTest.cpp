@@ -5,18 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "core/model/smfTestEvents.h"
+
 namespace {
 
-using Bytes = std::vector<u8>;
-
-Bytes dataOf(const CEvnt& evnt) {
-  u64 size = 0;
-  evnt.getSize(size);
-  Bytes data(size);
-  u64 n = 0;
-  evnt.getData(data.data(), data.size(), n);
-  return data;
-}
+using smftest::Bytes;
+using smftest::dataOf;
 
 CEvnt sysEx(const Bytes& data) {
   CEvnt evnt;

@@ -18,7 +18,9 @@ using smftest::noteOff;
 using smftest::noteOn;
 using Lines = std::vector<std::string>;
 
-CEvnt* tagged(u64 time, u8 tag) { return smftest::channelEvnt(time, 0xB0, 0, tag, 0); }
+CEvnt* tagged(u64 time, u8 tag) {
+  return smftest::channelEvnt(time, 0xB0, 0, tag, 0);
+}
 
 TEST(CTrk, OrderedInsertionPlacesEqualTimes) {
   CTrk after;
@@ -28,8 +30,8 @@ TEST(CTrk, OrderedInsertionPlacesEqualTimes) {
   after.insertEvnt(tagged(5, 3));
   after.insertEvnt(tagged(5, 4));
   after.insertEvnt(tagged(20, 5));
-  EXPECT_EQ(describe(after), (Lines{"5 b0/0 02 00", "5 b0/0 03 00", "5 b0/0 04 00",
-                                    "10 b0/0 01 00", "20 b0/0 05 00"}));
+  EXPECT_EQ(describe(after), (Lines{"5 b0/0 02 00", "5 b0/0 03 00", "5 b0/0 04 00", "10 b0/0 01 00",
+                                    "20 b0/0 05 00"}));
 
   CTrk before;
   before.insertBeforeEvnt(tagged(10, 1));
@@ -66,8 +68,8 @@ TEST(CTrk, SortIsStable) {
   CTrk trk;
   fill(trk, {tagged(30, 1), tagged(10, 2), tagged(30, 3), tagged(10, 4), tagged(0, 5)});
   trk.sortEvent();
-  EXPECT_EQ(describe(trk), (Lines{"0 b0/0 05 00", "10 b0/0 02 00", "10 b0/0 04 00",
-                                  "30 b0/0 01 00", "30 b0/0 03 00"}));
+  EXPECT_EQ(describe(trk), (Lines{"0 b0/0 05 00", "10 b0/0 02 00", "10 b0/0 04 00", "30 b0/0 01 00",
+                                  "30 b0/0 03 00"}));
 }
 
 struct EotCase {
@@ -99,9 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                 .expected = {"100 90/0 3c 40 +50", "150 ff 2f:"}},
         EotCase{.name = "TwoEndsKeepLatest",
-                .events = [] { return std::vector<CEvnt*>{endOfTrack(10), endOfTrack(500)}; },
+                .events =
+                    [] {
+                      return std::vector<CEvnt*>{endOfTrack(10), endOfTrack(500)};
+                    },
                 .expected = {"500 ff 2f:"}},
-        EotCase{.name = "EmptyTrack", .events = [] { return std::vector<CEvnt*>{}; },
+        EotCase{.name = "EmptyTrack",
+                .events = [] { return std::vector<CEvnt*>{}; },
                 .expected = {"0 ff 2f:"}},
         EotCase{.name = "EndFollowsEventsAtItsTime",
                 .events =
@@ -117,8 +123,8 @@ TEST(CTrk, MergeOperatorKeepsThisTrackFirstAtEqualTimes) {
   CTrk other;
   fill(other, {tagged(0, 3), tagged(50, 4), tagged(60, 5), endOfTrack(200)});
   mine << other;
-  EXPECT_EQ(describe(mine), (Lines{"0 b0/0 01 00", "0 b0/0 03 00", "50 b0/0 02 00",
-                                   "50 b0/0 04 00", "60 b0/0 05 00", "200 ff 2f:"}));
+  EXPECT_EQ(describe(mine), (Lines{"0 b0/0 01 00", "0 b0/0 03 00", "50 b0/0 02 00", "50 b0/0 04 00",
+                                   "60 b0/0 05 00", "200 ff 2f:"}));
   EXPECT_EQ(describe(other).size(), 4u) << "the source keeps its events";
 
   // Merging a track into itself doubles it without running away.
@@ -170,14 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                        .result = kOk,
                        .expected = {"200 ff 2f:"}},
-        ZeroLengthCase{.name = "OnlyLatestNoteOnMatches",
-                       .events =
-                           [] {
-                             return std::vector<CEvnt*>{noteOn(0, 60), noteOn(100, 60),
-                                                        noteOff(100, 60)};
-                           },
-                       .result = kOk,
-                       .expected = {"0 90/0 3c 40"}},
+        ZeroLengthCase{
+            .name = "OnlyLatestNoteOnMatches",
+            .events =
+                [] {
+                  return std::vector<CEvnt*>{noteOn(0, 60), noteOn(100, 60), noteOff(100, 60)};
+                },
+            .result = kOk,
+            .expected = {"0 90/0 3c 40"}},
         ZeroLengthCase{.name = "VelocityZeroIsNoteOff",
                        .events =
                            [] {

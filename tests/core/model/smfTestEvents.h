@@ -14,6 +14,16 @@ namespace smftest {
 
 using Bytes = std::vector<u8>;
 
+// The event's data bytes.
+inline Bytes dataOf(const CEvnt& evnt) {
+  u64 size = 0;
+  evnt.getSize(size);
+  Bytes data(size);
+  u64 n = 0;
+  evnt.getData(data.data(), data.size(), n);
+  return data;
+}
+
 inline CEvnt* channelEvnt(u64 time, u8 status, u8 ch, u8 data1, u8 data2 = 0) {
   CEvnt* evnt = new CEvnt;
   evnt->setTime(time);
@@ -27,7 +37,9 @@ inline CEvnt* noteOn(u64 time, u8 note, u8 velocity = 0x40, u8 ch = 0) {
   return channelEvnt(time, 0x90, ch, note, velocity);
 }
 
-inline CEvnt* noteOff(u64 time, u8 note, u8 ch = 0) { return channelEvnt(time, 0x80, ch, note); }
+inline CEvnt* noteOff(u64 time, u8 note, u8 ch = 0) {
+  return channelEvnt(time, 0x80, ch, note);
+}
 
 inline CEvnt* longEvnt(u64 time, u8 status, u8 metaType, const Bytes& data) {
   CEvnt* evnt = new CEvnt;
@@ -42,7 +54,9 @@ inline CEvnt* meta(u64 time, u8 metaType, const std::string& text = "") {
   return longEvnt(time, 0xFF, metaType, Bytes(text.begin(), text.end()));
 }
 
-inline CEvnt* endOfTrack(u64 time) { return meta(time, 0x2F); }
+inline CEvnt* endOfTrack(u64 time) {
+  return meta(time, 0x2F);
+}
 
 // "time status/channel data1 data2" for channel messages, "time ff type: data"
 // for meta events, "time f0: data" or "time f7: data" for system-exclusive events;
@@ -67,16 +81,13 @@ inline std::string describe(const CEvnt& evnt) {
       text += buf;
     }
     text += ":";
-    Bytes data(size);
-    u64 n = 0;
-    evnt.getData(data.data(), data.size(), n);
-    for (u8 byte : data) {
+    for (u8 byte : dataOf(evnt)) {
       std::snprintf(buf, sizeof(buf), " %02x", byte);
       text += buf;
     }
   } else {
-    std::snprintf(buf, sizeof(buf), "%llu %02x/%u %02x %02x",
-                  static_cast<unsigned long long>(time), status, ch, p0, p1);
+    std::snprintf(buf, sizeof(buf), "%llu %02x/%u %02x %02x", static_cast<unsigned long long>(time),
+                  status, ch, p0, p1);
     text = buf;
   }
   if (gate != 0) text += " +" + std::to_string(gate);

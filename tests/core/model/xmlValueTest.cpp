@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/xmlWellFormed.h"
 
 namespace {
 
@@ -31,18 +29,18 @@ TEST_P(XmlDecimal, ConvertsAndClamps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XmlDecimal,
-    testing::Values(DecimalCase{.name = "Plain", .text = "12", .value = 12},
-                    DecimalCase{.name = "LeadingWhiteAndTail", .text = " \t-7x", .value = -7},
-                    DecimalCase{.name = "Plus", .text = "+5", .value = 5},
-                    DecimalCase{.name = "NoDigits", .text = "abc", .value = 0},
-                    DecimalCase{.name = "Empty", .text = "", .value = 0},
-                    DecimalCase{.name = "SignOnly", .text = "-", .value = 0},
-                    DecimalCase{.name = "Max", .text = "2147483647", .value = INT_MAX},
-                    DecimalCase{.name = "PastMax", .text = "2147483648", .value = INT_MAX},
-                    DecimalCase{.name = "Min", .text = "-2147483648", .value = INT_MIN},
-                    DecimalCase{.name = "PastMin", .text = "-2147483649", .value = INT_MIN},
-                    DecimalCase{
-                        .name = "Huge", .text = "123456789012345678901234567890", .value = INT_MAX}),
+    testing::Values(
+        DecimalCase{.name = "Plain", .text = "12", .value = 12},
+        DecimalCase{.name = "LeadingWhiteAndTail", .text = " \t-7x", .value = -7},
+        DecimalCase{.name = "Plus", .text = "+5", .value = 5},
+        DecimalCase{.name = "NoDigits", .text = "abc", .value = 0},
+        DecimalCase{.name = "Empty", .text = "", .value = 0},
+        DecimalCase{.name = "SignOnly", .text = "-", .value = 0},
+        DecimalCase{.name = "Max", .text = "2147483647", .value = INT_MAX},
+        DecimalCase{.name = "PastMax", .text = "2147483648", .value = INT_MAX},
+        DecimalCase{.name = "Min", .text = "-2147483648", .value = INT_MIN},
+        DecimalCase{.name = "PastMin", .text = "-2147483649", .value = INT_MIN},
+        DecimalCase{.name = "Huge", .text = "123456789012345678901234567890", .value = INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AttrCase {
@@ -66,10 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, XmlAttributeNumber,
     testing::Values(
         AttrCase{.name = "No", .attr = " no=\"12\"", .key = "no", .read = true, .value = 12},
-        AttrCase{.name = "EmptyQuotes", .attr = " no=\"\"", .key = "no", .read = false, .value = -99},
+        AttrCase{
+            .name = "EmptyQuotes", .attr = " no=\"\"", .key = "no", .read = false, .value = -99},
         AttrCase{.name = "NoQuote", .attr = " no=12", .key = "no", .read = true, .value = 0},
-        AttrCase{.name = "Second", .attr = " ch=\"3\" no=\"7\"", .key = "no", .read = true, .value = 7},
-        AttrCase{.name = "Negative", .attr = " bar=\"-4\"", .key = "bar", .read = true, .value = -4},
+        AttrCase{
+            .name = "Second", .attr = " ch=\"3\" no=\"7\"", .key = "no", .read = true, .value = 7},
+        AttrCase{
+            .name = "Negative", .attr = " bar=\"-4\"", .key = "bar", .read = true, .value = -4},
         AttrCase{.name = "Empty", .attr = "", .key = "no", .read = true, .value = 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,7 +148,8 @@ TEST(XmlBarLine, SkipsNegativeAndKeepsEmptyPieces) {
 
 TEST(XmlTimeSignature, ReadsSkipsAndFails) {
   std::vector<tTS> list;
-  ASSERT_TRUE(infoCommonDecorator::getTsFromXmlAtri({"0:4,4", "0:0,4", "1920:3,8", "5:256,4"}, list));
+  ASSERT_TRUE(
+      infoCommonDecorator::getTsFromXmlAtri({"0:4,4", "0:0,4", "1920:3,8", "5:256,4"}, list));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].time, 1920u);
   EXPECT_EQ(list[1].numerator, 3);
@@ -265,15 +267,15 @@ TEST(XmlLine, FormatsWithoutLengthLimitAndShortLinesUnchanged) {
 TEST(XmlNameForms, InsertionEffectAndDrumInstrument) {
   int number = -1, second = -1;
   std::string parameter;
-  EXPECT_TRUE(infoCommonDecorator::getInsEffectFromXmlAtri("TqIns2-Param", "TqIns", number,
-                                                           parameter));
+  EXPECT_TRUE(
+      infoCommonDecorator::getInsEffectFromXmlAtri("TqIns2-Param", "TqIns", number, parameter));
   EXPECT_EQ(number, 2);
   EXPECT_EQ(parameter, "Param");
   EXPECT_FALSE(infoCommonDecorator::getInsEffectFromXmlAtri("TqIns2-", "TqIns", number, parameter));
   EXPECT_FALSE(infoCommonDecorator::getInsEffectFromXmlAtri("TqIns2", "TqIns", number, parameter));
   EXPECT_FALSE(infoCommonDecorator::getInsEffectFromXmlAtri("TqIns2-x", "", number, parameter));
-  EXPECT_TRUE(
-      infoCommonDecorator::getDrumInstFromXmlAtri("TqDrumInst1-36-Level", number, second, parameter));
+  EXPECT_TRUE(infoCommonDecorator::getDrumInstFromXmlAtri("TqDrumInst1-36-Level", number, second,
+                                                          parameter));
   EXPECT_EQ(number, 1);
   EXPECT_EQ(second, 36);
   EXPECT_EQ(parameter, "Level");
@@ -295,8 +297,8 @@ class XmlTwoValues : public testing::TestWithParam<SeparatorCase> {};
 
 TEST_P(XmlTwoValues, SplitsAtTheFirstSeparator) {
   int first = -9, second = -9;
-  EXPECT_EQ(infoCommonDecorator::get2ValumeFromXmlAtri(GetParam().text, GetParam().separator,
-                                                       first, second),
+  EXPECT_EQ(infoCommonDecorator::get2ValumeFromXmlAtri(GetParam().text, GetParam().separator, first,
+                                                       second),
             GetParam().read)
       << GetParam().text;
   EXPECT_EQ(first, GetParam().first);
@@ -344,14 +346,12 @@ TEST(XmlValueLines, WellFormedForXmllint) {
   text += "  <chord>\n  " + infoCommonDecorator::convChordToXmlLine(chord) + "  </chord>\n";
   text += "  <KS>\n  " + infoCommonDecorator::convKsToXmlLine({0, 9, 1}) + "  </KS>\n";
   text += "  <tempo>\n  " + infoCommonDecorator::convTempoToXmlLine({0, 500000}) + "  </tempo>\n";
-  text += "  <marker>\n  " +
-          infoCommonDecorator::convMarkerToXmlLine({0, "<A> & 'B' \"C\"\nD"}) + "  " +
-          infoCommonDecorator::convMarkerToXmlLine({1, std::string(600, 'm')}) + "  </marker>\n";
+  text += "  <marker>\n  " + infoCommonDecorator::convMarkerToXmlLine({0, "<A> & 'B' \"C\"\nD"}) +
+          "  " + infoCommonDecorator::convMarkerToXmlLine({1, std::string(600, 'm')}) +
+          "  </marker>\n";
   text += "</master>\n";
-  const std::string path = testing::TempDir() + "xmlValueLines.xml";
-  std::ofstream(path) << text;
-  EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << text;
-  std::remove(path.c_str());
+  EXPECT_TRUE(isWellFormedXml(text)) << text;
+  EXPECT_FALSE(isWellFormedXml("<master>\n  0:<A>\n</master>\n")) << "the check itself rejects";
 }
 
 }  // namespace

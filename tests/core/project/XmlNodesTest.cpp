@@ -223,12 +223,11 @@ TEST_P(XmlFormatterRoundTrip, EscapesAndUnescapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XmlFormatterRoundTrip,
-    testing::Values(
-        EscapeCase{.name = "Plain", .plain = "Main A", .escaped = "Main A"},
-        EscapeCase{.name = "All",
-                   .plain = "<a & \"b\" 'c'>",
-                   .escaped = "&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;"},
-        EscapeCase{.name = "Entity", .plain = "&amp;", .escaped = "&amp;amp;"}),
+    testing::Values(EscapeCase{.name = "Plain", .plain = "Main A", .escaped = "Main A"},
+                    EscapeCase{.name = "All",
+                               .plain = "<a & \"b\" 'c'>",
+                               .escaped = "&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;"},
+                    EscapeCase{.name = "Entity", .plain = "&amp;", .escaped = "&amp;amp;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlFormatter, UnescapesOneLevelAndKeepsUnknownAmpersands) {

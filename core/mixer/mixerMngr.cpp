@@ -1,0 +1,293 @@
+#include "core/mixer/mixerMngr.h"
+
+#include <algorithm>
+
+#include "core/model/infoCommonDecorator.h"
+#include "core/project/CFabricateSec.h"
+#include "core/project/XmlNodes.h"
+
+namespace {
+
+constexpr const char* kElement = "Mixer";
+constexpr u8 kSectionCount = 20;
+constexpr u8 kFirstStylePart = 8;
+constexpr u8 kLastStylePart = 15;
+constexpr u8 kNoPart = 16;
+constexpr u8 kNoChannel = 255;
+constexpr u8 kCcVolume = 7;
+
+bool isReplace(int action) {
+  return action == 2 || action == 3;
+}
+
+// The song mixer's pan and send edits with their controllers, in the order they are recorded.
+struct SendEdit {
+  u8 controller;
+  std::array<bool, 16> mixerEditorForSmf::State::*flags;
+  u8 mixerCh::*field;
+};
+constexpr SendEdit kSendEdits[] = {
+    {10, &mixerEditorForSmf::State::editedPan, &mixerCh::pan},
+    {91, &mixerEditorForSmf::State::editedRevSend, &mixerCh::reverb},
+    {93, &mixerEditorForSmf::State::editedChoSend, &mixerCh::chorus},
+    {94, &mixerEditorForSmf::State::editedVarSend, &mixerCh::variation}};
+
+// Records the channel's song-mixer edits selected by the flags; an edited value
+// above 127 is no MIDI value and is left out.
+void recordSmfEdits(const mixerEditorForSmf::State& smf, u8 ch, bool volume, CSetupData& setup) {
+  const mixerCh& edit = smf.mixEdit.ch[ch];
+  if (volume && smf.editedVolume[ch] && edit.volume <= mixerEvent::kMaxValue) {
+    setup.updateCtrl({ch, kCcVolume, edit.volume});
+  }
+  if (smf.editedPro[ch] && mixerEvent::isValidVoice(edit)) {
+    setup.updatePro3({ch, edit.msb, edit.lsb, edit.pro});
+  }
+  for (const SendEdit& send : kSendEdits) {
+    const u8 value = edit.*(send.field);
+    if ((smf.*(send.flags))[ch] && value <= mixerEvent::kMaxValue) {
+      setup.updateCtrl({ch, send.controller, value});
+    }
+  }
+}
+
+}  // namespace
+
+mixerMngr::mixerMngr(CFabricateSec& style) : fabSec(style), initialSetup(true) {}
+
+mixerMngr::mixerMngr(const mixerMngr& other, CFabricateSec& style)
+    : fabSec(style),
+      initialSetup(other.initialSetup),
+      styleMixer(other.styleMixer),
+      smfMixer(other.smfMixer),
+      chPartConv(other.chPartConv) {}
+
+mixerMngr& mixerMngr::operator=(const mixerMngr& other) {
+  if (this == &other) return *this;
+  if (&fabSec != &other.fabSec) fabSec = other.fabSec;
+  initialSetup = other.initialSetup;
+  styleMixer = other.styleMixer;
+  smfMixer = other.smfMixer;
+  chPartConv = other.chPartConv;
+  return *this;
+}
+
+Result mixerMngr::init() {
+  initialSetup.resetForNewSmf();
+  smfMixer.reset();
+  styleMixer.resetForNewSmf();
+  return chPartConv.initChPartConv(initialSetup);
+}
+
+Result mixerMngr::initChPartConv() {
+  if (const Result r = chPartConv.initChPartConv(initialSetup); failed(r)) return failStep(1, r);
+  return kOk;
+}
+
+void mixerMngr::restoreMixerMngr(const mixerMngr& saved) {
+  smfMixer.restoreMixEditorForCancel(saved.smfMixer);
+  styleMixer.restoreMixEditorForCancel(saved.styleMixer);
+}
+
+void mixerMngr::remakeForStyle() {
+  styleMixer.resetForNewSmf();
+  makeSectionSetup();
+}
+
+void mixerMngr::makeSectionSetup() {
+  for (u8 part = kFirstStylePart; part <= kLastStylePart; ++part) {
+    const int p = part & 7;
+    u8 loudest = 255;
+    for (u8 section = 0; section < kSectionCount; ++section) {
+      const u8 ch = fabSec.getChFromPart(section, part);
+      if (ch > 15) continue;
+
+      u8 volume = 255;
+      fabSec.getSectionCc(section, ch, kCcVolume, volume);
+      int action = 0;
+      int value = volume;
+      smfMixer.checkEventForExtract(ch, mixerEvent::kControlChange, kCcVolume, true, action, value);
+      if (isReplace(action)) volume = static_cast<u8>(value);
+      if (volume <= mixerEvent::kMaxValue && action != 1) {
+        styleMixer.mixOrg.rows[section][p].volume = volume;
+        styleMixer.mixEdit.rows[section][p].volume = volume;
+        if (loudest == 255 || loudest < volume) loudest = volume;
+      }
+
+      u8 msb = 255;
+      u8 lsb = 255;
+      u8 program = 255;
+      fabSec.getSectionPro(section, ch, msb, lsb, program);
+      action = 0;
+      value = msb * 65536 + lsb * 256 + program;
+      smfMixer.checkEventForExtract(ch, mixerEvent::kProgramChange, program, true, action, value);
+      if (action == 2) {
+        msb = static_cast<u8>(value >> 16);
+        lsb = static_cast<u8>(value >> 8);
+        program = static_cast<u8>(value);
+      }
+      if (msb > mixerEvent::kMaxValue || lsb > mixerEvent::kMaxValue ||
+          program > mixerEvent::kMaxValue || action == 1) {
+        continue;
+      }
+      for (mixerData* table : {&styleMixer.mixOrg, &styleMixer.mixEdit}) {
+        mixerCh& record = table->rows[section][p];
+        record.msb = msb;
+        record.lsb = lsb;
+        record.pro = program;
+      }
+    }
+    if (loudest != 255) {
+      styleMixer.mixOrg.rows[mixerData::kCommonRow][p].volume = loudest;
+      styleMixer.mixEdit.rows[mixerData::kCommonRow][p].volume = loudest;
+    }
+  }
+}
+
+Result mixerMngr::remakeStyleMixerAsRetainEditValue() {
+  std::array<u8, mixerData::kParts> oldSong{};
+  std::array<u8, mixerData::kParts> oldEdit{};
+  for (int p = 0; p < mixerData::kParts; ++p) {
+    oldSong[p] = styleMixer.mixOrg.rows[mixerData::kCommonRow][p].volume;
+    oldEdit[p] = styleMixer.mixEdit.rows[mixerData::kCommonRow][p].volume;
+  }
+  remakeForStyle();
+  for (int p = 0; p < mixerData::kParts; ++p) {
+    const int newSong = styleMixer.mixOrg.rows[mixerData::kCommonRow][p].volume;
+    // The ratio can exceed the MIDI range; saturate instead of wrapping to a quiet value.
+    const int carried =
+        oldSong[p] == 0 ? 0
+                        : std::min<int>(oldEdit[p] * newSong / oldSong[p], mixerEvent::kMaxValue);
+    styleMixer.setVolume(static_cast<u8>(p), static_cast<u8>(carried));
+  }
+  return kOk;
+}
+
+Result mixerMngr::updateAsgnPart() {
+  return chPartConv.updateAsgnPart(fabSec);
+}
+
+CSetupData mixerMngr::affectStyleMixer(const CSetupData& setup, u8 section) const {
+  CSetupData result(setup);
+  const mixerEditorForSmf::State smf = smfMixer.snapshot();
+  for (u8 ch = 0; ch < mixerEditorForSmf::kChannels; ++ch) {
+    const u8 part = fabSec.getPartFromCh(section, ch);
+    if (part == kNoPart) continue;
+    if (styleMixer.editedVolume[part & 7] || smf.editedVolume[ch]) {
+      const u8 volume = fabSec.getChFromPart(section, part) == kNoChannel
+                            ? 0
+                            : styleMixer.getMixerAffectVolume(section, part & 7);
+      result.updateCtrl({ch, kCcVolume, volume});
+    }
+    recordSmfEdits(smf, ch, false, result);
+  }
+  return result;
+}
+
+CSetupData mixerMngr::affectSmfMixer(const CSetupData& setup) const {
+  CSetupData result(setup);
+  const mixerEditorForSmf::State smf = smfMixer.snapshot();
+  for (u8 ch = 0; ch < mixerEditorForSmf::kChannels; ++ch) recordSmfEdits(smf, ch, true, result);
+  return result;
+}
+
+CSetupData mixerMngr::getInitialSetupAffectSmfMixer() const {
+  return affectSmfMixer(initialSetup);
+}
+
+u8 mixerMngr::getVolume(u8 section, u8 part) const {
+  if (fabSec.getChFromPart(section, part) == kNoChannel) return 0;
+  return styleMixer.getMixerAffectVolume(section, part & 7);
+}
+
+bool mixerMngr::checkEventForExtractForSmf(u8 ch, u8 status, u8 data, bool keep, int& action,
+                                           int& value) const {
+  return smfMixer.checkEventForExtract(ch, status, data, keep, action, value);
+}
+
+bool mixerMngr::checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 data, bool keep,
+                                             int& action, int& value) const {
+  const u8 ch = fabSec.getChFromPart(section, part);
+  if (ch == kNoChannel) {
+    // Rhythm parts and the whole style keep their events; other parts without a
+    // channel in the section have nothing to play them.
+    action = section == kWholeStyle || part == 8 || part == 9 ? 0 : 1;
+    return true;
+  }
+  const mixerEvent::FlagSet set = mixerEvent::flagSetOf(status, data);
+  if (set == mixerEvent::kNoSet) return false;
+  if (set != mixerEvent::kVolume) {
+    // Voice, pan and sends come from the song mixer, which keeps what it has no edit for.
+    if (ch < mixerEditorForSmf::kChannels) {
+      return smfMixer.checkEventForExtract(ch, status, data, keep, action, value);
+    }
+    action = 0;
+    return false;
+  }
+  const bool smfEdited = smfMixer.isEdited(mixerEvent::kVolume, ch);
+  if (!styleMixer.editedVolume[part & 7] && !smfEdited) {
+    action = 0;
+    return false;
+  }
+  if (!keep) {
+    action = 1;
+    return true;
+  }
+  action = 2;
+  value = styleMixer.getMixerAffectVolume(section, part & 7);
+  return true;
+}
+
+u8 mixerMngr::getStyleMixerVolume(u8 part) const {
+  return styleMixer.getVolumeEdit(part & 7);
+}
+
+void mixerMngr::setStyleMixerVolume(u8 part, u8 volume) {
+  styleMixer.setVolume(part & 7, volume);
+}
+
+void mixerMngr::resetStyleMixerVolume(u8 part) {
+  if (part == kNoPart) {
+    for (u8 p = 0; p < mixerData::kParts; ++p) styleMixer.resetVolume(p);
+    return;
+  }
+  styleMixer.resetVolume(part & 7);
+}
+
+bool mixerMngr::isEditedVolume(u8 part) const {
+  if (part == kNoPart) {
+    return std::any_of(styleMixer.editedVolume.begin(), styleMixer.editedVolume.end(),
+                       [](bool edited) { return edited; });
+  }
+  return styleMixer.editedVolume[part & 7];
+}
+
+Result mixerMngr::convToXml(std::vector<std::string>& lines) const {
+  std::vector<std::string> block;
+  Result r = initialSetup.convToXml(block);
+  if (failed(r)) return failStep(1, r);
+  if (r = smfMixer.convToXml(block); failed(r)) return failStep(2, r);
+  if (r = styleMixer.convToXml(block); failed(r)) return failStep(3, r);
+  if (r = chPartConv.convToXml(block); failed(r)) return failStep(4, r);
+  lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", kElement));
+  for (const std::string& line : block) lines.push_back("  " + line);
+  lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kElement));
+  return kOk;
+}
+
+Result mixerMngr::parseXml(const std::vector<tXmlElement>& children) {
+  for (const tXmlElement& element : children) {
+    if (element.children.empty()) continue;
+    if (element.name == "InitialSetup") {
+      if (const Result r = initialSetup.parseXml(element.children); failed(r)) {
+        return failStep(1, r);
+      }
+    } else if (element.name == "SmfMixer") {
+      if (const Result r = smfMixer.parseXml(element.children); failed(r)) return failStep(2, r);
+    } else if (element.name == "StyleMixer") {
+      if (const Result r = styleMixer.parseXml(element.children); failed(r)) return failStep(3, r);
+    } else if (element.name == "chConv") {
+      if (const Result r = chPartConv.parseXml(element.children); failed(r)) return failStep(4, r);
+    }
+  }
+  return kOk;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The mixer side of a conversion: the song's initial set-up state, the style
+// mixer, the song mixer and the channel-to-part conversion, bound to the style
+// under construction (read, not owned). It fills the style mixer from the
+// sections, applies the mixer edits to set-up states and to single events, and
+// is saved as the project element "Mixer".
+
+#include <string>
+#include <vector>
+
+#include "core/mixer/CSetupData.h"
+#include "core/mixer/chConv.h"
+#include "core/mixer/mixerEditor.h"
+#include "core/mixer/mixerEditorForSmf.h"
+#include "core/model/result.h"
+#include "core/model/types.h"
+
+class CFabricateSec;
+struct tXmlElement;
+
+class mixerMngr {
+ public:
+  // Section row that stands for the whole style.
+  static constexpr u8 kWholeStyle = 20;
+
+  explicit mixerMngr(CFabricateSec& style);
+  // A copy bound to the same style (the engine's backup for a cancelled dialog).
+  mixerMngr(const mixerMngr& other) = default;
+  // A copy of the other's mixer state bound to another style.
+  mixerMngr(const mixerMngr& other, CFabricateSec& style);
+  // Copies the other's style content into the bound style (the binding stays),
+  // then the set-up state, both mixers and the channel conversion.
+  mixerMngr& operator=(const mixerMngr& other);
+  virtual ~mixerMngr() = default;
+
+  Result init();
+  Result initChPartConv();
+  // Takes the edited values and flags of both mixers back from a saved copy.
+  void restoreMixerMngr(const mixerMngr& saved);
+  void remakeForStyle();
+  void makeSectionSetup();
+  // Rebuilds the style mixer and keeps each part's volume edit as the same ratio
+  // to the new song volume. Returns 0.
+  Result remakeStyleMixerAsRetainEditValue();
+  Result updateAsgnPart();
+
+  // A copy of `setup` with the volumes of the section's parts and the song-mixer
+  // edits of their channels recorded into it.
+  CSetupData affectStyleMixer(const CSetupData& setup, u8 section) const;
+  // A copy of `setup` with every song-mixer edit recorded into it.
+  CSetupData affectSmfMixer(const CSetupData& setup) const;
+  CSetupData getInitialSetupAffectSmfMixer() const;
+  // The part's effective volume in the section; 0 when no channel feeds it there.
+  u8 getVolume(u8 section, u8 part) const;
+
+  bool checkEventForExtractForSmf(u8 ch, u8 status, u8 data, bool keep, int& action,
+                                  int& value) const;
+  // The verdict for an event of a style part in a section (20: the whole style).
+  bool checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 data, bool keep, int& action,
+                                    int& value) const;
+
+  // Style volumes as the views show them; part 8-15 (16: all parts where stated).
+  u8 getStyleMixerVolume(u8 part) const;
+  void setStyleMixerVolume(u8 part, u8 volume);
+  void resetStyleMixerVolume(u8 part);
+  bool isEditedVolume(u8 part) const;
+
+  // --- Project XML (element "Mixer") ---
+  Result convToXml(std::vector<std::string>& lines) const;
+  // Reads without resetting first (callers run init before reading a snapshot).
+  Result parseXml(const std::vector<tXmlElement>& children);
+
+  CFabricateSec& fabSec;
+  CSetupData initialSetup;
+  mixerEditor styleMixer;
+  mixerEditorForSmf smfMixer;
+  chConv chPartConv;
+};

@@ -1,0 +1,171 @@
+#include "core/model/CEvntListEditDecorator.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "core/model/CEvntAccessor.h"
+#include "core/model/CEvntListDecorator.h"
+#include "core/model/infoCommonDecorator.h"
+
+namespace {
+
+constexpr u8 kStatusSysex = 0xF0;
+
+bool isChannelMessage(const CEvnt& evnt) {
+  u8 status = 0;
+  return CEvntListDecorator::readStatus(&evnt, status) && status < kStatusSysex;
+}
+
+bool isKeptMarkerOrEot(const CEvnt& evnt, const std::string& text) {
+  const CEvntAccessor accessor(evnt);
+  return accessor.compareMarker(text) || accessor.isEot();
+}
+
+}  // namespace
+
+CTrk::EvntList::iterator CEvntListEditDecorator::eraseEvent(EvntList::iterator it) {
+  CEvnt* evnt = *it;
+  auto next = std::next(it);
+  while (next != list_->end() && *next == evnt) ++next;
+  list_->remove(evnt);
+  delete evnt;
+  return next;
+}
+
+bool CEvntListEditDecorator::removeByValue(const CEvnt& evnt) {
+  const auto it = std::find_if(list_->begin(), list_->end(),
+                               [&evnt](const CEvnt* entry) { return entry && *entry == evnt; });
+  if (it == list_->end()) return false;
+  // evnt may be the very event removed: it is not read after this.
+  eraseEvent(it);
+  return true;
+}
+
+template <typename Drop>
+void CEvntListEditDecorator::removeIf(Drop drop) {
+  for (auto it = list_->begin(); it != list_->end();) {
+    it = *it != nullptr && drop(**it) ? eraseEvent(it) : std::next(it);
+  }
+}
+
+Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
+                                                   const std::vector<tTS>&,
+                                                   std::vector<std::vector<CEvnt*>>& groups) {
+  if (groups.empty()) return kOk;
+  for (const CEvnt* evnt : source) {
+    u8 status = 0;
+    u8 note = 0;
+    u8 velocity = 0;
+    if (!CEvntListDecorator::readStatus(evnt, status) ||
+        !CEvntListDecorator::readNote(evnt, note, velocity)) {
+      return failStep(1);
+    }
+    if (!CEvntListDecorator::isNoteStatus(status)) continue;
+    CEvnt* copy = new (std::nothrow) CEvnt(*evnt);
+    if (copy == nullptr) return failStep(5);
+    list_->push_back(copy);
+  }
+
+  for (size_t first = 0; first < groups.size();) {
+    size_t last = first;
+    while (last + 1 < groups.size() &&
+           infoCommonDecorator::isSameNotesInGroup(groups[first], groups[last + 1])) {
+      ++last;
+    }
+    // Latest first, so each join extends notes that are still whole.
+    for (size_t j = last; j > first; --j) {
+      if (Result r = doJointNotes(groups[j]); failed(r)) return failStep(2, r);
+    }
+    first = last + 1;
+  }
+
+  for (const CEvnt* evnt : *list_) {
+    u8 status = 0;
+    u8 note = 0;
+    u8 velocity = 0;
+    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(3);
+    if (CEvntListDecorator::isNoteStatus(status) &&
+        !CEvntListDecorator::readNote(evnt, note, velocity)) {
+      return failStep(4);
+    }
+  }
+  return kOk;
+}
+
+Result CEvntListEditDecorator::doJointNotes(const std::vector<CEvnt*>& group) {
+  for (const CEvnt* noteOn : group) {
+    if (noteOn == nullptr) continue;
+    if (Result r = deleteNoteOffInEvntList(*noteOn); failed(r)) return failStep(1, r);
+    removeByValue(*noteOn);
+  }
+  return kOk;
+}
+
+Result CEvntListEditDecorator::deleteNoteOffInEvntList(const CEvnt& noteOn) {
+  for (auto match = list_->begin(); match != list_->end(); ++match) {
+    if (*match == nullptr || !(**match == noteOn)) continue;
+    u8 note = 0;
+    u8 velocity = 0;
+    if (!CEvntListDecorator::readNote(*match, note, velocity)) return failStep(1);
+
+    // Backwards the walk stops short of the list's first position: the analysis
+    // is tuned to this reach.
+    if (match != list_->begin()) {
+      for (auto it = std::prev(match); it != list_->begin(); --it) {
+        if (*it == nullptr) continue;
+        u8 status = 0;
+        u8 n = 0;
+        u8 v = 0;
+        if (!CEvntListDecorator::readStatus(*it, status)) return failStep(2);
+        if (!CEvntListDecorator::readNote(*it, n, v)) return failStep(3);
+        if (n != note) continue;
+        if (CEvntListDecorator::isNoteOn(status, v)) break;
+        if (CEvntListDecorator::isNoteOff(status, v)) {
+          removeByValue(**it);
+          return kOk;
+        }
+      }
+    }
+
+    for (auto it = std::next(match); it != list_->end(); ++it) {
+      u8 status = 0;
+      u8 n = 0;
+      u8 v = 0;
+      if (!CEvntListDecorator::readStatus(*it, status)) return failStep(5);
+      if (!CEvntListDecorator::readNote(*it, n, v)) return failStep(6);
+      if (n == note && CEvntListDecorator::isNoteOff(status, v)) {
+        removeByValue(**it);
+        return kOk;
+      }
+    }
+  }
+  return failStep(8);
+}
+
+Result CEvntListEditDecorator::deleteExactEventInEvntList(const CEvnt& evnt) {
+  removeByValue(evnt);
+  return kOk;
+}
+
+Result CEvntListEditDecorator::deleteAllInEvntList() {
+  while (!list_->empty()) eraseEvent(list_->begin());
+  return kOk;
+}
+
+Result CEvntListEditDecorator::keepOnlySectionMarker(const std::string& text) {
+  removeIf([&text](const CEvnt& evnt) { return !isKeptMarkerOrEot(evnt, text); });
+  return kOk;
+}
+
+Result CEvntListEditDecorator::removeLongMessage(const std::string& text) {
+  removeIf([&text](const CEvnt& evnt) {
+    return !isChannelMessage(evnt) && !isKeptMarkerOrEot(evnt, text);
+  });
+  return kOk;
+}
+
+Result CEvntListEditDecorator::removeChMessage() {
+  removeIf([](const CEvnt& evnt) { return isChannelMessage(evnt); });
+  return kOk;
+}

@@ -1,0 +1,293 @@
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "core/model/CEvntAccessor.h"
+#include "core/model/CSmf.h"
+#include "core/model/infoCommonDecorator.h"
+#include "core/project/CDistributeInfo.h"
+#include "core/project/tMasterInfo.h"
+
+namespace {
+
+constexpr u64 kTickMax = ~u64{0};
+
+// Beat and bar of a time signature in ticks. They are 64-bit so that long bars at
+// fine divisions keep their length. A signature that measures no tick (numerator
+// or denominator 0, or a beat shorter than one tick) counts as 4/4, and a division
+// of 0 as one tick per quarter note: every caller divides by these lengths.
+struct BarGeometry {
+  u64 beat;
+  u64 bar;
+  u8 numerator;
+};
+
+BarGeometry barGeometry(u16 division, u8 numerator, u8 denominator) {
+  const u64 quarter = std::max<u64>(division, 1);
+  if (numerator != 0 && denominator != 0) {
+    const u64 beat = 4 * quarter / denominator;
+    if (beat != 0) return {beat, beat * numerator, numerator};
+  }
+  return {quarter, 4 * quarter, 4};
+}
+
+BarGeometry barGeometry(u16 division, const tTS& ts) {
+  return barGeometry(division, ts.numerator, ts.denominator);
+}
+
+// The signature in force at tick: the last one at or before it, or null before
+// the first signature and for an empty list.
+const tTS* signatureAt(const std::vector<tTS>& list, u64 tick) {
+  const tTS* found = nullptr;
+  for (const tTS& ts : list) {
+    if (ts.time > tick) break;
+    found = &ts;
+  }
+  return found;
+}
+
+u64 addSaturated(u64 a, u64 b) {
+  u64 sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? kTickMax : sum;
+}
+
+u64 mulSaturated(u64 a, u64 b) {
+  u64 product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? kTickMax : product;
+}
+
+// a - b, or 0 when that would be negative.
+u64 subtractToZero(u64 a, u64 b) {
+  return a > b ? a - b : 0;
+}
+
+// Whole bars of length bar in d, rounded down and up.
+u64 barsDown(u64 d, u64 bar) {
+  return d / bar;
+}
+u64 barsUp(u64 d, u64 bar) {
+  return d / bar + (d % bar != 0 ? 1 : 0);
+}
+
+struct Position {
+  u64 measure;
+  u16 beat;
+  u16 tick;
+  auto key() const { return std::tie(measure, beat, tick); }
+};
+
+// The bar-start grid of one signature around tick, from its base tick.
+struct BarStarts {
+  u64 down;
+  u64 up;
+};
+
+BarStarts barStartsAround(u16 division, const tTS& ts, u64 tick) {
+  const u64 bar = barGeometry(division, ts).bar;
+  const u64 d = tick - ts.time;
+  return {ts.time + barsDown(d, bar) * bar,
+          addSaturated(ts.time, mulSaturated(barsUp(d, bar), bar))};
+}
+
+// acc += a × b, false past 64 bits.
+bool addProduct(u64& acc, u64 a, u64 b) {
+  u64 product = 0;
+  return !__builtin_mul_overflow(a, b, &product) && !__builtin_add_overflow(acc, product, &acc);
+}
+
+}  // namespace
+
+Result infoCommonDecorator::convTickToMessure(u64 tick, const std::vector<tTS>& ts, u16 division,
+                                              u64& measure, u16& beat, u16& tickInBeat) {
+  BarGeometry geometry = barGeometry(division, 4, 4);
+  u64 m = 1;
+  u64 previous = 0;
+  for (const tTS& sig : ts) {
+    if (sig.time <= tick) {
+      // A signature out of time order counts no bars before it.
+      m += subtractToZero(sig.time, previous) / geometry.bar;
+      geometry = barGeometry(division, sig);
+      previous = sig.time;
+    }
+    if (sig.time >= tick) break;
+  }
+  const u64 bars = (tick - previous) / geometry.bar;
+  const u64 barStart = previous + bars * geometry.bar;
+  const u64 beats = (tick - barStart) / geometry.beat;
+  measure = m + bars;
+  beat = static_cast<u16>(beats + 1);
+  tickInBeat = static_cast<u16>(tick - barStart - beats * geometry.beat);
+  return kOk;
+}
+
+Result infoCommonDecorator::convMessureToTick(u64 measure, u16 beat, u16 tickInBeat,
+                                              const std::vector<tTS>& ts, u16 division, u64& tick) {
+  const Position target{measure, beat, tickInBeat};
+  u64 start = 0;
+  BarGeometry governing = barGeometry(division, 4, 4);
+  Position origin{1, 1, 0};
+  for (const tTS& sig : ts) {
+    Position at{};
+    convTickToMessure(sig.time, ts, division, at.measure, at.beat, at.tick);
+    if (at.key() == target.key()) {
+      tick = sig.time;
+      return kOk;
+    }
+    if (at.key() > target.key()) break;
+    start = sig.time;
+    governing = barGeometry(division, sig);
+    origin = at;
+  }
+
+  // From the bar start of the governing signature's beat, then by beats.
+  const u64 beatLength = governing.beat;
+  const u64 base = start - origin.tick;
+  u64 result = base;
+  if (measure == origin.measure) {
+    if (beat == origin.beat) {
+      if (tickInBeat < origin.tick) return failStep(1);
+      result = start;
+      if (!addProduct(result, tickInBeat - origin.tick, 1)) return failStep(5);
+      tick = result;
+      return kOk;
+    }
+    if (beat < origin.beat) return failStep(2);
+    if (!addProduct(result, beatLength, beat - origin.beat)) return failStep(5);
+  } else {
+    if (measure < origin.measure) return failStep(4);
+    if (governing.numerator < origin.beat) return failStep(3);
+    // Rest of the signature's first bar, the whole bars between, then beats into
+    // the target bar.
+    u64 beats = governing.numerator - origin.beat;
+    if (!addProduct(beats, governing.numerator, measure - origin.measure - 1) ||
+        !addProduct(beats, beat, 1) || !addProduct(result, beatLength, beats)) {
+      return failStep(5);
+    }
+  }
+  if (!addProduct(result, tickInBeat, 1)) return failStep(5);
+  tick = result;
+  return kOk;
+}
+
+u64 infoCommonDecorator::convTimeToBar(u64 tick, const std::vector<u64>& barLines) {
+  if (barLines.empty() || tick < barLines.front()) return 0;
+  for (u64 k = 1; k < barLines.size(); ++k) {
+    if (barLines[k] > tick) return k - 1;
+  }
+  return barLines.size() - 1;
+}
+
+u64 infoCommonDecorator::snapBarTime(u16 division, const std::vector<tTS>& ts, u64 tick,
+                                     bool snapDown) {
+  const tTS* sig = signatureAt(ts, tick);
+  if (sig == nullptr) return tick;
+  const BarStarts starts = barStartsAround(division, *sig, tick);
+  return snapDown ? starts.down : starts.up;
+}
+
+u64 infoCommonDecorator::snapBarTimeNear(u16 division, const std::vector<tTS>& ts, u64 tick) {
+  const tTS* sig = signatureAt(ts, tick);
+  if (sig == nullptr) return tick;
+  const BarStarts starts = barStartsAround(division, *sig, tick);
+  return starts.up - tick < tick - starts.down ? starts.up : starts.down;
+}
+
+u64 infoCommonDecorator::snapBarLength(u16 division, const tTS& ts, u64 target, u64 anchor,
+                                       bool inclusiveUp, u64 count) {
+  const u64 bar = barGeometry(division, ts).bar;
+  const bool upwards = inclusiveUp ? target >= anchor : target > anchor;
+  if (count > 0) {
+    const u64 span = mulSaturated(count, bar);
+    return upwards ? addSaturated(anchor, span) : subtractToZero(anchor, span);
+  }
+  if (upwards) {
+    const u64 d = target - anchor;
+    // Above the anchor the target itself is a result only with inclusiveUp.
+    const u64 bars = inclusiveUp ? barsUp(d, bar) : barsDown(d, bar) + 1;
+    return addSaturated(anchor, mulSaturated(bars, bar));
+  }
+  const u64 d = anchor - target;
+  const u64 bars = inclusiveUp ? barsDown(d, bar) + 1 : barsUp(d, bar);
+  return subtractToZero(anchor, mulSaturated(bars, bar));
+}
+
+u64 infoCommonDecorator::snapBarLengthNear(u16 division, const tTS& ts, u64 target, u64 anchor,
+                                           u64 count) {
+  const u64 bar = barGeometry(division, ts).bar;
+  if (count > 0) {
+    const u64 span = mulSaturated(count, bar);
+    return target >= anchor ? addSaturated(anchor, span) : subtractToZero(anchor, span);
+  }
+  u64 low = 0;
+  u64 high = 0;
+  if (target >= anchor) {
+    const u64 d = target - anchor;
+    low = anchor + barsDown(d, bar) * bar;
+    high = addSaturated(anchor, mulSaturated(barsUp(d, bar), bar));
+  } else {
+    const u64 d = anchor - target;
+    high = anchor - barsDown(d, bar) * bar;
+    low = subtractToZero(anchor, mulSaturated(barsUp(d, bar), bar));
+  }
+  return high - target < target - low ? high : low;
+}
+
+u64 infoCommonDecorator::getLackOfBarLengthUnit(u16 division, u8 numerator, u8 denominator,
+                                                u64 start, u64 end) {
+  const u64 unit = barGeometry(division, numerator, denominator).bar;
+  const u64 d = end >= start ? end - start : start - end;
+  const u64 rest = d % unit;
+  return rest != 0 ? unit - rest : 0;
+}
+
+Result infoCommonDecorator::timeOffset(s64 offset, CSmf& song) {
+  const bool forwards = offset >= 0;
+  const u64 magnitude = forwards ? static_cast<u64>(offset) : u64{0} - static_cast<u64>(offset);
+  // Each track shifts from its first sounding note-on on.
+  const auto firstNoteOn = [](CTrk::EvntList& list) {
+    return std::find_if(list.begin(), list.end(), [](const CEvnt* evnt) {
+      return evnt != nullptr && CEvntAccessor(*evnt).isNoteOn();
+    });
+  };
+  // Every tick is checked before any moves, so a refused offset changes nothing.
+  for (CTrk* trk : song.getTrkList()) {
+    if (trk == nullptr) return failStep(1);
+    CTrk::EvntList& list = trk->getEvntList();
+    for (auto it = firstNoteOn(list); it != list.end(); ++it) {
+      u64 time = 0;
+      if (*it == nullptr || failed((*it)->getTime(time))) return failStep(2);
+      const bool fits = forwards ? time <= kTickMax - magnitude : time >= magnitude;
+      if (!fits) return failStep(4);
+    }
+  }
+  for (CTrk* trk : song.getTrkList()) {
+    CTrk::EvntList& list = trk->getEvntList();
+    for (auto it = firstNoteOn(list); it != list.end(); ++it) {
+      u64 time = 0;
+      (*it)->getTime(time);
+      const u64 moved = forwards ? time + magnitude : time - magnitude;
+      if (Result r = (*it)->setTime(moved); failed(r)) return failStep(3, r);
+    }
+  }
+  return kOk;
+}
+
+Result infoCommonDecorator::makeTSNbyBar(const tMasterInfo& master, std::vector<int>& numerators) {
+  for (u64 barLine : master.barLine) {
+    const tTS* sig = signatureAt(master.ts, barLine);
+    numerators.push_back(sig != nullptr ? barGeometry(master.division, *sig).numerator : 4);
+  }
+  return kOk;
+}
+
+bool infoCommonDecorator::existNoteInArea(u64 first, u64 end, u64 from, u64 to,
+                                          const std::vector<u64>& barLines,
+                                          const std::vector<tCountNote>& counts) {
+  const u64 last = std::min<u64>({end, barLines.size(), counts.size()});
+  for (u64 i = first; i < last; ++i) {
+    if (barLines[i] < from) continue;
+    if (barLines[i] >= to) return false;
+    if (counts[i].numNote != 0) return true;
+  }
+  return false;
+}

@@ -1,0 +1,34 @@
+#include "core/project/CAnadInfo.h"
+
+#include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlNodes.h"
+
+void CAnadInfo::clear() {
+  croma.clear();
+  markableChord.clear();
+  fabSec.clear();
+  barProperty.clear();
+  noteAlncLabels.clear();
+  chExistLabels.clear();
+  chExistOfLabels.clear();
+  rhythmBarMarks.clear();
+}
+
+Result CAnadInfo::convToXml(std::vector<std::string>& lines) const {
+  lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", "anadInfo"));
+  std::vector<std::string> block;
+  const Result r = fabSec.convToXml(block);
+  if (r) return failStep(3, r);
+  for (const std::string& line : block) lines.push_back("  " + line);
+  lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", "anadInfo"));
+  return kOk;
+}
+
+Result CAnadInfo::parseXml(const std::vector<tXmlElement>& elements) {
+  for (const tXmlElement& element : elements) {
+    if (element.name != "fabSec" || element.children.empty()) continue;
+    const Result r = fabSec.parseXml(element.children);
+    if (r) return failStep(1, r);
+  }
+  return kOk;
+}

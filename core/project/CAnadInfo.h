@@ -1,0 +1,70 @@
+#pragma once
+
+// What the song analysis produces beyond the analysed song: per-bar properties,
+// the drum-alliance rhythm labels, the channel-existence labels, the rhythm
+// bar marks and groups, two records carried only by the older binary project
+// file, and the style under construction. The project XML keeps only the style
+// under construction, inside an "anadInfo" element.
+
+#include <string>
+#include <vector>
+
+#include "core/analysis/CBarProperty.h"
+#include "core/analysis/_tLabelRhythmGrp.h"
+#include "core/analysis/tChExistLabel.h"
+#include "core/analysis/tChExistOfLabel.h"
+#include "core/model/result.h"
+#include "core/model/types.h"
+#include "core/project/CFabricateSec.h"
+#include "core/project/CNoteAlncLabel.h"
+
+struct tXmlElement;
+
+// Chroma record; only carried through the older binary project file.
+struct tAnalyzedCroma {
+  std::vector<u16> values16;
+  std::vector<std::vector<u64>> groups64;
+  std::vector<u64> valuesA64;
+  u32 value32 = 0;
+  std::vector<u64> valuesB64;
+  u64 value64 = 0;
+
+  void clear() { *this = tAnalyzedCroma(); }
+};
+
+// One entry of the markable-chord list; only carried through the older binary project file.
+struct tMarkableChordEntry {
+  u64 valueA = 0;
+  u64 valueB = 0;
+};
+using tMarkableChord = std::vector<tMarkableChordEntry>;
+
+class CAnadInfo {
+ public:
+  CAnadInfo() = default;
+  virtual ~CAnadInfo() = default;
+
+  // Empties everything but the rhythm groups, before a song is analysed or a
+  // project is opened.
+  void clear();
+  // Before an undo snapshot is read back: the snapshot holds only the sections.
+  void resetForUndoParseXml() { fabSec.clear(); }
+
+  // A failure writing the sections gives failStep(3, its code), leaving only the
+  // opening line appended.
+  Result convToXml(std::vector<std::string>& lines) const;
+  // Reads the children of "anadInfo"; a failure reading the sections gives
+  // failStep(1, its code). Nothing is emptied first.
+  Result parseXml(const std::vector<tXmlElement>& elements);
+
+  tAnalyzedCroma croma;
+  tMarkableChord markableChord;
+  CFabricateSec fabSec;
+  CBarProperty barProperty;
+  std::vector<CNoteAlncLabel> noteAlncLabels;  // one per bar
+  std::vector<tChExistLabel> chExistLabels;
+  std::vector<tChExistOfLabel> chExistOfLabels;
+  std::vector<u8> rhythmBarMarks;  // one per bar; the fill bars found by the rhythm alliance
+  // Left alone by clear: the rhythm-alliance analysis decides whether it starts afresh.
+  std::vector<_tLabelRhythmGrp> rhythmGroups;
+};

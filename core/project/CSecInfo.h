@@ -1,0 +1,85 @@
+#pragma once
+
+// One section of the style under construction: the region of the analysed song
+// that becomes one of the twenty style sections, with its key, key-signature
+// choices, time signature, chord progression and its own copy of every track
+// record, carrying the part assignment this section uses. A section is known by
+// its name, never by its place in the list; it is saved as a "secInfo" element.
+
+#include <string>
+#include <vector>
+
+#include "core/model/result.h"
+#include "core/model/tChord.h"
+#include "core/model/types.h"
+#include "core/project/CTrkInfo.h"
+
+struct tXmlElement;
+
+class CSecInfo {
+ public:
+  // Which key signature is in force (keySigMode).
+  static constexpr u8 kKeySigSmf = 0;
+  static constexpr u8 kKeySigEst = 1;
+  static constexpr u8 kKeySigMan = 2;
+  // Key index (mode * 12 + root, keyName row) that stands for no key signature.
+  static constexpr u8 kNoKeySig = 24;
+  // Track records are indexed by MIDI channel; a project naming another is damaged.
+  static constexpr int kMaxTracks = 16;
+
+  CSecInfo() = default;
+  CSecInfo(const CSecInfo& other) = default;
+  CSecInfo& operator=(const CSecInfo& other) = default;
+  virtual ~CSecInfo() = default;
+
+  // Times, name, key, key signatures and time signature back to their initial
+  // values; the chords and the track records stay.
+  void init();
+
+  // --- Section kind, by name ("Fill In BA" is the break, never a fill) ---
+  bool isMain() const;
+  bool isFillBreak() const;
+  bool isBreak() const;
+  bool isFill() const;
+  bool isIntro() const;
+  bool isEnding() const;
+  // Section number 0-19 of the exact name; 20 when none matches.
+  u8 getSecNo() const;
+
+  // True when the track's main chord-table item is a drum table.
+  bool hasDrumCtab(u8 trk) const;
+  // The lowest channel assigned to the part; 255 when none is.
+  u8 getAssingedCh(u8 part) const;
+
+  // The smaller format has no low and high zones.
+  void shrinkParamForQLF1_0();
+  // Removes every part assignment and zone setting; voice, attribute, quantise
+  // and mixer values stay.
+  void clearStylePart();
+  // Takes the chords of source (times from the section start) that fall within
+  // the section's length, up to the first one that does not.
+  void copyChordInfo(const std::vector<tChord>& source);
+
+  // --- Project XML ("secInfo") ---
+  // A failing track record gives failStep(2, its code); lines written so far stay.
+  Result convToXml(int number, std::vector<std::string>& lines) const;
+  Result convToXmlChord(std::vector<std::string>& lines) const;
+  // Fills the record from one "secInfo" element; number receives its "no" (-1
+  // first). Codes: 1 no number, 2 an unreadable chord list, 3 a track record
+  // that fails or names no channel 0-15 (nested). Fields read before a failure stay.
+  Result parseXml(const tXmlElement& element, int& number);
+
+  u64 timeS = 0;
+  u64 timeE = 0;  // exclusive
+  std::string name;
+  u8 keyR = 0;                 // pitch class 0-11
+  u8 keyMm = 0;                // 0 major, 1 minor
+  std::vector<tChord> chords;  // times count from timeS
+  u8 keySigMode = kKeySigEst;
+  u8 keySigSmf = 0;  // key indices, keyName rows
+  u8 keySigEst = 0;
+  u8 keySigMan = 0;
+  u8 tsN = 4;
+  u8 tsD = 4;
+  std::vector<CTrkInfo> trkInfo;  // index = MIDI channel
+};

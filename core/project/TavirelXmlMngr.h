@@ -1,0 +1,41 @@
+#pragma once
+
+// Moves the whole project between the conversion engine and a file: the
+// compressed project (.tvpl, one zlib stream of the project XML text) and the
+// plain project (.xml, the text itself). Either form can also give up only its
+// style environment, so the keyboard model can be chosen before the project
+// opens. The engine builds one on the stack per open or save.
+
+#include <string>
+
+#include "core/model/result.h"
+#include "core/project/projectXmlEngine.h"
+
+struct styleEnvPrm;
+
+class TavirelXmlMngr {
+ public:
+  explicit TavirelXmlMngr(projectXmlEngine& engine) : engine(engine) {}
+
+  // Open: step 1 the file cannot be opened, 2 it is empty or 2 GiB or more,
+  // 3 it cannot be read whole (or, compressed, does not inflate whole), 4 the
+  // text forms no node list, 5 the engine rejects the project.
+  Result openXml(const std::wstring& path);
+  Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result openPrj(const std::wstring& path);
+  Result openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+
+  // Save: step 1 the file cannot be created, 2 the engine cannot write its
+  // project, 3 compressing or writing the file fails. The previous file stays
+  // as it was until the new one is complete.
+  Result saveXml(const std::wstring& path);
+  Result savePrj(const std::wstring& path);
+
+ private:
+  enum class Form { kPlain, kCompressed };
+
+  Result open(const std::wstring& path, Form form, styleEnvPrm* envOnly);
+  Result save(const std::wstring& path, Form form);
+
+  projectXmlEngine& engine;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the project files need of the conversion engine: its whole project as
+// XML text lines, and the readers that take a parsed project back. The engine
+// implements it; the project-file object holds a reference and wraps file
+// access and compression around these calls.
+
+#include <string>
+#include <vector>
+
+#include "core/model/result.h"
+
+class XmlNodes;
+struct styleEnvPrm;
+
+class projectXmlEngine {
+ public:
+  virtual ~projectXmlEngine() = default;
+
+  // Appends the project as lines, each ending in "\n", from the opening line of
+  // "TavirelProject" to its closing line. forUndo leaves out the version, the
+  // file name and the song bytes.
+  virtual Result convToXml(bool forUndo, std::vector<std::string>& lines) const = 0;
+  // Reads a project node list; forUndo first resets what an undo restores. A
+  // list without the project root reads nothing and succeeds.
+  virtual Result parseXml(const XmlNodes& nodes, bool forUndo) = 0;
+  // Reads only the "StyleEnvPrm" block of a project into env; a project without
+  // one leaves env unchanged.
+  virtual Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const = 0;
+
+ protected:
+  projectXmlEngine() = default;
+  projectXmlEngine(const projectXmlEngine&) = default;
+  projectXmlEngine& operator=(const projectXmlEngine&) = default;
+};

@@ -1,0 +1,57 @@
+// Feeds arbitrary text to the project XML parser, every value reader, the mixer
+// record reader, inflate and Base64: none may crash, hang or allocate without bound.
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "core/mixer/mixerChMngr.h"
+#include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlNodes.h"
+static void walk(const std::vector<tXmlElement>& list) {
+  for (const auto& e : list) {
+    int v;
+    std::string p;
+    int a, b, c;
+    infoCommonDecorator::getNumFromXmlAtri(e.attr, "no", v);
+    infoCommonDecorator::getInsEffectFromXmlAtri(e.name, "TqIns", v, p);
+    infoCommonDecorator::getDrumInstFromXmlAtri(e.name, a, b, p);
+    std::vector<tTS> ts;
+    std::vector<tKS> ks;
+    std::vector<tTempo> tp;
+    std::vector<tAllMarker> mk;
+    std::vector<tChord> ch;
+    std::vector<u64> bl;
+    infoCommonDecorator::getTsFromXmlAtri(e.text, ts);
+    infoCommonDecorator::getKsFromXmlAtri(e.text, ks);
+    infoCommonDecorator::getTempoFromXmlAtri(e.text, tp);
+    infoCommonDecorator::getAllMarkerFromXmlAtri(e.text, mk);
+    infoCommonDecorator::getChordFromXmlAtri(e.text, ch);
+    for (const auto& t : e.text) {
+      infoCommonDecorator::getBarLineFromXmlAtri(t, bl);
+      infoCommonDecorator::getProFromXmlAtri(t, a, b, c);
+      infoCommonDecorator::getNoteNoFromXmlAtri(t, a);
+      std::string s1, s2, s3, s4;
+      infoCommonDecorator::get4StringFromXmlAtri(t, ',', s1, s2, s3, s4);
+      infoCommonDecorator::get2ValumeFromXmlAtri(t, '/', a, b);
+      infoCommonDecorator::getValAndStrFromXmlAtri(t, '-', a, p);
+    }
+    mixerChMngr m;
+    m.parseXml(e);
+    walk(e.children);
+  }
+}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  XmlNodes nodes;
+  nodes.remakeXmlNodesFromText(text);
+  walk(nodes.nodes);
+  u8 vol[8];
+  nodes.checkStyleVolume(vol);
+  XmlNodes copy(nodes);
+  copy = nodes;
+  std::vector<char> bytes(text.begin(), text.end());
+  std::string out;
+  infoCommonDecorator::decompress_string(bytes, out);
+  std::vector<char> dec;
+  infoCommonDecorator::base64_decode(text, dec);
+  return 0;
+}

@@ -1,0 +1,571 @@
+#include "core/model/CSmf.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/model/smfTestEvents.h"
+
+namespace {
+
+using smftest::Bytes;
+using smftest::channelEvnt;
+using smftest::describe;
+using smftest::endOfTrack;
+using smftest::fill;
+using smftest::longEvnt;
+using smftest::meta;
+using smftest::noteOff;
+using smftest::noteOn;
+using Lines = std::vector<std::string>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
+Bytes chunk(const std::string& id, const Bytes& body) {
+  const u64 n = body.size();
+  return text(id) +
+         Bytes{static_cast<u8>(n >> 24), static_cast<u8>(n >> 16), static_cast<u8>(n >> 8),
+               static_cast<u8>(n)} +
+         body;
+}
+
+// A chunk whose length field says `length` whatever the body holds.
+Bytes chunkClaiming(const std::string& id, u32 length, const Bytes& body) {
+  return text(id) +
+         Bytes{static_cast<u8>(length >> 24), static_cast<u8>(length >> 16),
+               static_cast<u8>(length >> 8), static_cast<u8>(length)} +
+         body;
+}
+
+const Bytes kHeader = chunk("MThd", {0x00, 0x01, 0x00, 0x02, 0x01, 0xE0});
+
+Bytes readFile(const std::string& name) {
+  std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<Lines> describeTracks(const CSmf& smf) {
+  std::vector<Lines> tracks;
+  for (const CTrk* trk : smf.getTrkList()) tracks.push_back(describe(*trk));
+  return tracks;
+}
+
+struct LoadCase {
+  const char* name;
+  Bytes image;
+  Result result;
+  std::vector<Lines> tracks;
+};
+
+class SmfLoad : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(SmfLoad, ReadsTracksAndResult) {
+  CSmf smf;
+  EXPECT_EQ(smf.load(GetParam().image.data(), GetParam().image.size()), GetParam().result);
+  EXPECT_EQ(describeTracks(smf), GetParam().tracks);
+}
+
+const Lines kEndAt0 = {"0 ff 2f:"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmfLoad,
+    testing::Values(
+        LoadCase{.name = "ClosingEndOfTrack",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}),
+                 .result = kOk,
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "MissingEndOfTrackIsAdded",
+                 .image = kHeader + chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00}),
+                 .result = kOk,
+                 .tracks = {{"0 90/0 3c 40", "96 90/0 3c 00", "96 ff 2f:"}}},
+        LoadCase{.name = "EndOfTrackNotLastIsDropped",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00, 0x00, 0xC0, 0x05}),
+                 .result = kOk,
+                 .tracks = {{"0 c0/0 05 00", "0 ff 2f:"}}},
+        LoadCase{.name = "RunningStatusSurvivesMeta",
+                 .image = kHeader + chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x00,
+                                                   0x00, 0x3E, 0x40}),
+                 .result = kOk,
+                 .tracks = {{"0 90/0 3c 40", "0 ff 01:", "0 90/0 3e 40", "0 ff 2f:"}}},
+        LoadCase{.name = "RunningStatusSurvivesSysEx",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xB3, 0x07, 0x64, 0x00, 0xF0, 0x01, 0xF7,
+                                                   0x05, 0x0A, 0x40}),
+                 .result = kOk,
+                 .tracks = {{"0 b0/3 07 64", "0 f0: f7", "5 b0/3 0a 40", "5 ff 2f:"}}},
+        LoadCase{.name = "DataByteWithoutRunningStatus",
+                 .image = kHeader + chunk("MTrk", {0x00, 0x3C, 0x40}),
+                 .result = failStep(7, failStep(5, failStep(10))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "SystemCommonStatusRefused",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x01, 0x00, 0xF2, 0x00, 0x00}),
+                 .result = failStep(7, failStep(5, failStep(10))),
+                 .tracks = {{"0 c0/0 01 00", "0 ff 2f:"}}},
+        LoadCase{.name = "EmptyTrackChunk",
+                 .image = kHeader + chunk("MTrk", {}),
+                 .result = kOk,
+                 .tracks = {{}}},
+        LoadCase{.name = "HeaderOnly", .image = kHeader, .result = kOk, .tracks = {}},
+        LoadCase{.name = "LongHeaderRefused",
+                 .image = chunk("MThd", {0, 1, 0, 2, 1, 0xE0, 0, 0}),
+                 .result = failStep(6, failStep(3)),
+                 .tracks = {}},
+        LoadCase{.name = "HeaderCutShort",
+                 .image = chunkClaiming("MThd", 6, {0, 1}),
+                 .result = failStep(6, failStep(3)),
+                 .tracks = {}},
+        LoadCase{.name = "HeaderLengthCutShort",
+                 .image = text("MThd") + Bytes{0, 0},
+                 .result = failStep(6, failStep(2, failStep(2))),
+                 .tracks = {}},
+        LoadCase{.name = "TrailingZeroBytesIgnored",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}) + Bytes{0, 0, 0, 0},
+                 .result = kOk,
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "TrailingPartialIdIgnored",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}) + text("MT"),
+                 .result = kOk,
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "OverlongRawChunkEndsReading",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}) +
+                          chunkClaiming("CASM", 100, {1, 2, 3}) + chunk("MTrk", {}),
+                 .result = kOk,
+                 .tracks = {kEndAt0}},
+        // The innermost code names the cut-short delta time, every level keeps its step.
+        LoadCase{.name = "DeltaTimeCutShortInSecondTrack",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}) +
+                          chunk("MTrk", {0x81, 0x80}),
+                 .result = failStep(7, failStep(5, failStep(3, failStep(2)))),
+                 .tracks = {kEndAt0, kEndAt0}},
+        // Lengths near 2^32 read from the file are compared with the bytes left,
+        // never added to a position or allocated.
+        LoadCase{.name = "MetaLengthNear4G",
+                 .image = kHeader +
+                          chunk("MTrk", {0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}),
+                 .result = failStep(7, failStep(5, failStep(5, failStep(4)))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "SysExLengthNear2Pow64",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                   0xFF, 0xFF, 0xFF, 0x7F, 0xF7}),
+                 .result = failStep(7, failStep(5, failStep(6, failStep(3)))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "TrackLength4GWithShortBody",
+                 .image = kHeader + chunkClaiming("MTrk", 0xFFFFFFFF, {0x00, 0xFF, 0x2F, 0x00}),
+                 .result = failStep(7, failStep(5, failStep(3, failStep(2)))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "EventRunsPastChunkEnd",
+                 .image = kHeader + chunkClaiming("MTrk", 3, {0x00, 0x90, 0x3C, 0x40}),
+                 .result = failStep(7, failStep(5, failStep(11))),
+                 .tracks = {{"0 90/0 3c 40", "0 ff 2f:"}}},
+        LoadCase{.name = "NoteCutShortAtImageEnd",
+                 .image = kHeader + chunkClaiming("MTrk", 4, {0x00, 0x90, 0x3C}),
+                 .result = failStep(7, failStep(5, failStep(7, failStep(2)))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "DataBytesTakenAsTheyAre",
+                 .image = kHeader + chunk("MTrk", {0x00, 0x90, 0x3C, 0x90}),
+                 .result = kOk,
+                 .tracks = {{"0 90/0 3c 90", "0 ff 2f:"}}},
+        LoadCase{.name = "EveryKindOfChannelMessage",
+                 .image = kHeader +
+                          chunk("MTrk", {0x00, 0x85, 0x01, 0x02, 0x00, 0xA5, 0x03, 0x04, 0x00,
+                                         0xB5, 0x05, 0x06, 0x00, 0xC5, 0x07, 0x00, 0xD5, 0x08,
+                                         0x00, 0xE5, 0x09, 0x0A, 0x00, 0xF7, 0x02, 0xF3, 0x01}),
+                 .result = kOk,
+                 .tracks = {{"0 80/5 01 02", "0 a0/5 03 04", "0 b0/5 05 06", "0 c0/5 07 00",
+                             "0 d0/5 08 00", "0 e0/5 09 0a", "0 f7: f3 01", "0 ff 2f:"}}}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+
+TEST(CSmfLoad, HeaderIsReadAsFoundAndMayComeAgain) {
+  CSmf smf;
+  ASSERT_EQ(smf.load(kHeader.data(), kHeader.size()), kOk);
+  EXPECT_EQ(smf.getHead().format, 1);
+  EXPECT_EQ(smf.getHead().numTrks, 2);
+  EXPECT_EQ(smf.getHead().division, 480);
+  EXPECT_TRUE(smf.getTrkList().empty());
+
+  const Bytes twice =
+      kHeader + chunk("MTrk", {}) + chunk("MThd", {0x00, 0x02, 0x7F, 0xFF, 0xE7, 0x28});
+  ASSERT_EQ(smf.load(twice.data(), twice.size()), kOk);
+  EXPECT_EQ(smf.getHead().format, 2);
+  EXPECT_EQ(smf.getHead().numTrks, 0x7FFF) << "an absurd count is kept, not acted on";
+  EXPECT_EQ(static_cast<u16>(smf.getHead().division), 0xE728) << "SMPTE timing is kept";
+  EXPECT_EQ(smf.getTrkList().size(), 1u);
+}
+
+TEST(CSmfLoad, RefusesEmptyInput) {
+  CSmf smf;
+  EXPECT_EQ(smf.load(nullptr, 10), failStep(1));
+  EXPECT_EQ(smf.load(kHeader.data(), 0), failStep(1));
+  EXPECT_EQ(smf.load(Bytes{}), failStep(1));
+  const Bytes bad = chunk("MThd", {0, 1});
+  EXPECT_EQ(smf.load(bad), failStep(2, failStep(6, failStep(3))));
+}
+
+// Unknown chunks are kept whole in file order, but a reload replaces only the tracks.
+TEST(CSmfLoad, KeepsUnknownChunksRaw) {
+  const Bytes unknown = chunk("XFIH", {1, 2}) + chunk("OTSc", {3});
+  const Bytes image = kHeader + chunk("XFIH", {1, 2}) + chunk("MTrk", {}) + chunk("OTSc", {3});
+  CSmf smf;
+  ASSERT_EQ(smf.load(image), kOk);
+  EXPECT_EQ(smf.getRawChunks(), unknown);
+  EXPECT_EQ(smf.getTrkList().size(), 1u);
+  ASSERT_EQ(smf.load(image), kOk);
+  EXPECT_EQ(smf.getTrkList().size(), 1u);
+  EXPECT_EQ(smf.getRawChunks(), unknown + unknown);
+  EXPECT_EQ(smf.initialize(), kOk);
+  EXPECT_TRUE(smf.getRawChunks().empty());
+  EXPECT_TRUE(smf.getTrkList().empty());
+  EXPECT_EQ(smf.getHead().division, 480);
+}
+
+// Truncations and corrupted bytes of real files give a code or a partial song,
+// never a crash, a hang or a huge allocation.
+TEST(CSmfLoad, SurvivesEveryTruncationAndByteCorruption) {
+  for (const char* name :
+       {"smf_type0_running_status.mid", "smf_type1_sysex_escape.mid", "smf_departures.mid"}) {
+    const Bytes image = readFile(name);
+    ASSERT_FALSE(image.empty()) << name;
+    for (std::size_t n = 1; n <= image.size(); ++n) {
+      CSmf smf;
+      smf.load(image.data(), n);
+      Bytes out;
+      smf.store(out);
+    }
+    for (std::size_t i = 0; i < image.size(); ++i) {
+      for (u8 value : {0x00, 0x7F, 0x80, 0xFF}) {
+        Bytes corrupt = image;
+        corrupt[i] = value;
+        CSmf smf;
+        smf.load(corrupt);
+        Bytes out;
+        smf.store(out);
+      }
+    }
+  }
+}
+
+// Files in the writer's own form come back byte for byte.
+TEST(CSmfStore, FixturesRoundTripByteIdentically) {
+  for (const char* name : {"smf_type0_running_status.mid", "smf_type1_sysex_escape.mid"}) {
+    const Bytes image = readFile(name);
+    ASSERT_FALSE(image.empty()) << name;
+    CSmf smf;
+    ASSERT_EQ(smf.load(image), kOk) << name;
+    Bytes out;
+    ASSERT_EQ(smf.store(out), kOk) << name;
+    EXPECT_EQ(out, image) << name;
+  }
+}
+
+// The departures fixture holds running status across a meta event, an early
+// end-of-track, a track without one, an unknown chunk and trailing bytes, under a
+// header that claims five tracks.
+TEST(CSmfStore, DeparturesAreNormalisedOnStore) {
+  CSmf smf;
+  ASSERT_EQ(smf.load(readFile("smf_departures.mid")), kOk);
+  EXPECT_EQ(describeTracks(smf),
+            (std::vector<Lines>{
+                {"0 90/0 3c 40", "0 ff 01:", "0 90/0 3e 40", "16 c0/0 05 00", "48 ff 2f:"},
+                {"0 90/0 3c 40", "96 90/0 3c 00", "96 ff 2f:"}}));
+  EXPECT_EQ(smf.getHead().numTrks, 5);
+  Bytes out;
+  ASSERT_EQ(smf.store(out), kOk);
+  const Bytes expected =
+      chunk("MThd", {0x00, 0x01, 0x00, 0x02, 0x01, 0xE0}) +
+      chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x90, 0x3E, 0x40, 0x10,
+                     0xC0, 0x05, 0x20, 0xFF, 0x2F, 0x00}) +
+      chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+  EXPECT_EQ(out, expected);
+}
+
+// Guards the header count: it must match the track chunks actually written,
+// whatever the header was set to.
+TEST(CSmfStore, HeaderCountsTracksWritten) {
+  CSmf smf;
+  CHead head;
+  head.format = 1;
+  head.numTrks = 7;
+  head.division = -7936;  // SMPTE 30 fps, 256 ticks per frame: written back as stored
+  smf.setHead(head);
+  for (int i = 0; i < 2; ++i) {
+    CTrk* trk = new CTrk;
+    trk->pushBackEvent(endOfTrack(0));
+    smf.addTrk(trk);
+  }
+  Bytes out;
+  ASSERT_EQ(smf.store(out), kOk);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 14),
+            chunk("MThd", {0x00, 0x01, 0x00, 0x02, 0xE1, 0x00}));
+  EXPECT_EQ(smf.getHead().numTrks, 7) << "store changes nothing";
+}
+
+TEST(CSmfStore, RunningStatusFollowsTheFlag) {
+  CSmf smf;
+  CTrk* trk = new CTrk;
+  fill(*trk, {noteOn(0, 0x3C), noteOn(0, 0x3C, 0), meta(0, 0x01), noteOn(0, 0x3E),
+              channelEvnt(0, 0x90, 1, 0x3E, 0x10), longEvnt(0, 0xF0, 0, {0x7E, 0xF7}),
+              channelEvnt(0, 0x90, 1, 0x3E, 0x00)});
+  smf.addTrk(trk);
+  Bytes out;
+  ASSERT_EQ(smf.store(out), kOk);
+  EXPECT_EQ(
+      Bytes(out.begin() + 22, out.end()),
+      (Bytes{0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x90, 0x3E,
+             0x40, 0x00, 0x91, 0x3E, 0x10, 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0x91, 0x3E, 0x00}));
+
+  smf.setRunningStatusFlag(0);
+  ASSERT_EQ(smf.store(out), kOk);
+  EXPECT_EQ(Bytes(out.begin() + 22, out.begin() + 29),
+            (Bytes{0x00, 0x90, 0x3C, 0x40, 0x00, 0x90, 0x3C}));
+}
+
+struct StoreFailCase {
+  const char* name;
+  std::vector<CEvnt*> (*events)();
+  Result result;
+};
+
+class SmfStoreFails : public testing::TestWithParam<StoreFailCase> {};
+
+// A failed store leaves the output empty.
+TEST_P(SmfStoreFails, LeavesOutputEmpty) {
+  CSmf smf;
+  CTrk* trk = new CTrk;
+  for (CEvnt* evnt : GetParam().events()) trk->pushBackEvent(evnt);
+  smf.addTrk(trk);
+  Bytes out = {1, 2, 3};
+  EXPECT_EQ(smf.store(out), GetParam().result);
+  EXPECT_TRUE(out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmfStoreFails,
+    testing::Values(
+        StoreFailCase{.name = "OutOfTimeOrder",
+                      .events =
+                          [] {
+                            return std::vector<CEvnt*>{noteOn(10, 60), noteOn(5, 60)};
+                          },
+                      .result = failStep(4, failStep(2, failStep(4, failStep(3))))},
+        StoreFailCase{.name = "StatusWithChannelBits",
+                      .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0x91, 0, 1, 2)}; },
+                      .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(9)))))},
+        StoreFailCase{.name = "SystemCommonStatus",
+                      .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0xF2, 0, 1, 2)}; },
+                      .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(9)))))},
+        // A channel above 15 would turn a note-on into another message kind.
+        StoreFailCase{
+            .name = "ChannelAbove15",
+            .events = [] { return std::vector<CEvnt*>{noteOn(0, 60, 0x40, 0x20)}; },
+            .result = failStep(4,
+                               failStep(2, failStep(4, failStep(4, failStep(6, failStep(3))))))}),
+    [](const testing::TestParamInfo<StoreFailCase>& info) { return info.param.name; });
+
+TEST(CSmfStore, EmptySongOrTrack) {
+  CSmf smf;
+  Bytes out = {1};
+  EXPECT_EQ(smf.store(out), failStep(4, failStep(1)));
+  EXPECT_TRUE(out.empty());
+  smf.addTrk(new CTrk);
+  ASSERT_EQ(smf.store(out), kOk);
+  EXPECT_EQ(out, chunk("MThd", {0, 0, 0, 1, 0x01, 0xE0}) + chunk("MTrk", {}));
+}
+
+TEST(CSmf, TrackListOwnership) {
+  CSmf smf;
+  CTrk* first = new CTrk;
+  CTrk* second = new CTrk;
+  EXPECT_EQ(smf.addTrk(nullptr), failStep(1));
+  smf.addTrk(first);
+  smf.addTrk(second);
+  EXPECT_EQ(smf.getTrk(1), second);
+  EXPECT_EQ(smf.getTrk(2), nullptr);
+  EXPECT_EQ(smf.delTrk(first), kOk);
+  EXPECT_EQ(smf.getTrk(0), second);
+  CTrk stranger;
+  EXPECT_EQ(smf.delTrk(&stranger), failStep(1));
+}
+
+TEST(CSmf, NameAndTripletMarkerTests) {
+  const CSmf smf;
+  struct Case {
+    CEvnt* evnt;
+    bool name;
+    bool triplet;
+  };
+  const Case cases[] = {
+      {.evnt = meta(0, 0x03, "Song"), .name = true, .triplet = false},
+      {.evnt = meta(0, 0x06, "Triplet 8"), .name = false, .triplet = true},
+      {.evnt = meta(0, 0x06, "Triplet"), .name = false, .triplet = true},
+      {.evnt = meta(0, 0x06, "Trip"), .name = false, .triplet = false},
+      {.evnt = meta(0, 0x06, "triplet"), .name = false, .triplet = false},
+      {.evnt = meta(0, 0x01, "Triplet"), .name = false, .triplet = false},
+      {.evnt = noteOn(0, 3), .name = false, .triplet = false},
+  };
+  for (const Case& c : cases) {
+    bool yes = !c.name;
+    EXPECT_EQ(smf.isSequenceNameEvent(c.evnt, yes), kOk);
+    EXPECT_EQ(yes, c.name) << describe(*c.evnt);
+    yes = !c.triplet;
+    EXPECT_EQ(smf.isTripletMarkerEvent(c.evnt, yes), kOk);
+    EXPECT_EQ(yes, c.triplet) << describe(*c.evnt);
+    delete c.evnt;
+  }
+  bool yes = true;
+  EXPECT_EQ(smf.isSequenceNameEvent(nullptr, yes), kOk);
+  EXPECT_FALSE(yes);
+  yes = true;
+  EXPECT_EQ(smf.isTripletMarkerEvent(nullptr, yes), kOk);
+  EXPECT_FALSE(yes);
+}
+
+TEST(CSmf, SequenceImportWritesBareEventsUpToTheLimit) {
+  const CSmf smf;
+  CTrk first;
+  fill(first, {meta(0, 0x03, "Name"), meta(0, 0x06, "Triplet"), noteOn(0, 0x3C),
+               noteOn(10, 0x3C, 0), channelEvnt(20, 0xB0, 0, 0x07, 0x64), meta(30, 0x03, "Late"),
+               noteOn(100, 0x3E), endOfTrack(200)});
+  CTrk second;
+  fill(second, {channelEvnt(0, 0xC0, 1, 0x05), endOfTrack(40)});
+  Bytes out = {0xAA};
+  ASSERT_EQ(smf.setMTrkChunkForImportSEQ(out, {&first, &second}, 50), kOk);
+  EXPECT_EQ(out, (Bytes{0xAA, 0x00, 0x90, 0x3C, 0x40, 0x0A, 0x3C, 0x00, 0x0A, 0xB0, 0x07, 0x64,
+                        0x0A, 0xFF, 0x03, 0x04, 'L', 'a', 't', 'e', 0x46,
+                        // second track: everything before the limit, no trailing delta
+                        0x00, 0xC1, 0x05, 0x28, 0xFF, 0x2F, 0x00}));
+
+  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {}, 50), failStep(1));
+  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {&first, nullptr}, 50), failStep(2, failStep(1)));
+  CTrk unordered;
+  fill(unordered, {noteOn(10, 1), noteOn(5, 1)});
+  const std::size_t before = out.size();
+  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {&unordered}, 50),
+            failStep(2, failStep(4, failStep(3))));
+  EXPECT_EQ(out.size(), before);
+}
+
+TEST(CSmfMerge, MergesTracksIntoOne) {
+  CSmf smf;
+  EXPECT_EQ(smf.mergeTrk(), failStep(1));
+  CTrk* first = new CTrk;
+  fill(*first, {channelEvnt(0, 0xB0, 0, 1, 0), noteOn(50, 60), endOfTrack(100)});
+  CTrk* second = new CTrk;
+  fill(*second, {channelEvnt(0, 0xB0, 1, 2, 0), noteOn(50, 62, 0x40, 1), endOfTrack(200)});
+  CTrk* third = new CTrk;
+  smf.addTrk(first);
+  smf.addTrk(second);
+  smf.addTrk(third);
+  CHead head;
+  head.format = 1;
+  head.numTrks = 3;
+  smf.setHead(head);
+  ASSERT_EQ(smf.mergeTrk(), kOk);
+  EXPECT_EQ(describeTracks(smf),
+            (std::vector<Lines>{
+                {"0 b0/0 01 00", "0 b0/1 02 00", "50 90/0 3c 40", "50 90/1 3e 40", "200 ff 2f:"}}));
+  EXPECT_EQ(smf.getHead().numTrks, 3) << "the header is left to the caller";
+}
+
+struct SeparateCase {
+  const char* name;
+  std::vector<std::vector<CEvnt*>> (*tracks)();
+  Result result;
+  // Expected events of the channel tracks that hold more than one end-of-track at 0.
+  std::vector<std::pair<int, Lines>> channels;
+};
+
+class SmfSeparate : public testing::TestWithParam<SeparateCase> {};
+
+TEST_P(SmfSeparate, GivesSixteenChannelTracks) {
+  CSmf smf;
+  for (const auto& events : GetParam().tracks()) {
+    CTrk* trk = new CTrk;
+    for (CEvnt* evnt : events) trk->pushBackEvent(evnt);
+    smf.addTrk(trk);
+  }
+  const std::vector<Lines> before = describeTracks(smf);
+  ASSERT_EQ(smf.separateTrk(), GetParam().result);
+  if (failed(GetParam().result)) {
+    EXPECT_EQ(describeTracks(smf), before) << "a failed separation leaves the tracks";
+    return;
+  }
+  std::vector<Lines> expected(16, Lines{"0 ff 2f:"});
+  for (const auto& [ch, lines] : GetParam().channels) expected[ch] = lines;
+  EXPECT_EQ(describeTracks(smf), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmfSeparate,
+    testing::Values(
+        // A re-struck note ends the sounding one; only the last note-off is kept.
+        SeparateCase{.name = "ReStruckNote",
+                     .tracks =
+                         [] {
+                           return std::vector<std::vector<CEvnt*>>{
+                               {noteOn(0, 60), noteOn(10, 60), noteOff(20, 60), noteOff(30, 60),
+                                endOfTrack(40)}};
+                         },
+                     .result = kOk,
+                     .channels = {{0,
+                                   {"0 90/0 3c 40", "10 80/0 3c 00", "10 90/0 3c 40",
+                                    "30 80/0 3c 00", "40 ff 2f:"}}}},
+        SeparateCase{.name = "SoundingNoteClosedAtChannelsLatestTime",
+                     .tracks =
+                         [] {
+                           return std::vector<std::vector<CEvnt*>>{
+                               {noteOn(0, 60, 0x40, 5), channelEvnt(70, 0xB0, 5, 7, 100),
+                                noteOn(80, 61, 0x40, 6), noteOff(90, 61, 6), endOfTrack(120)}};
+                         },
+                     .result = kOk,
+                     .channels = {{0, {"120 ff 2f:"}},
+                                  {5, {"0 90/5 3c 40", "70 b0/5 07 64", "70 80/5 3c 00"}},
+                                  {6, {"80 90/6 3d 40", "90 80/6 3d 00"}}}},
+        SeparateCase{.name = "UnmatchedNoteOffDropped",
+                     .tracks =
+                         [] {
+                           return std::vector<std::vector<CEvnt*>>{
+                               {noteOff(5, 60, 2), noteOn(10, 60, 0, 2), noteOn(20, 61, 0x40, 2),
+                                noteOn(30, 61, 0, 2)}};
+                         },
+                     .result = kOk,
+                     .channels = {{2, {"20 90/2 3d 40", "30 90/2 3d 00"}}}},
+        // Meta and system-exclusive events of every track, their end-of-track
+        // events included, gather on channel 0.
+        SeparateCase{
+            .name = "LongEventsGoToChannelZero",
+            .tracks =
+                [] {
+                  return std::vector<std::vector<CEvnt*>>{
+                      {meta(0, 0x51, "abc"), endOfTrack(10)},
+                      {longEvnt(0, 0xF0, 0, {0x7E, 0xF7}), noteOn(0, 1, 0x40, 3), noteOff(5, 1, 3),
+                       endOfTrack(20)}};
+                },
+            .result = kOk,
+            .channels = {{0, {"0 ff 51: 61 62 63", "0 f0: 7e f7", "10 ff 2f:", "20 ff 2f:"}},
+                         {3, {"0 90/3 01 40", "5 80/3 01 00"}}}},
+        SeparateCase{.name = "ChannelSixteenFails",
+                     .tracks =
+                         [] {
+                           return std::vector<std::vector<CEvnt*>>{{noteOn(0, 60), endOfTrack(10)},
+                                                                   {noteOn(5, 60, 0x40, 16)}};
+                         },
+                     .result = failStep(3),
+                     .channels = {}},
+        SeparateCase{
+            .name = "DataByteAbove7FFails",
+            .tracks =
+                [] { return std::vector<std::vector<CEvnt*>>{{channelEvnt(0, 0xB0, 0, 0x80, 0)}}; },
+            .result = failStep(3),
+            .channels = {}}),
+    [](const testing::TestParamInfo<SeparateCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+// Stands in for the conversion engine in the project-file tests: its project
+// is an analysed song and a style environment, written and read in the
+// project's own skeleton, and it can be told to fail.
+
+#include <string>
+#include <vector>
+
+#include "core/convert/styleEnvPrm.h"
+#include "core/model/nameTables.h"
+#include "core/project/CInfoSmf.h"
+#include "core/project/XmlNodes.h"
+#include "core/project/projectXmlEngine.h"
+
+class FakeProjectXmlEngine : public projectXmlEngine {
+ public:
+  Result convToXml(bool forUndo, std::vector<std::string>& lines) const override {
+    if (writeFailure) return writeFailure;
+    lines.push_back("<TavirelProject>\n");
+    if (!forUndo) lines.push_back("  <Ver>V1_2_0_001</Ver>\n");
+    lines.push_back("  <StyleEnvPrm>\n");
+    lines.push_back("    <QlfVersion>" + qlfVersionName[env.QlfVersion] + "</QlfVersion>\n");
+    lines.push_back("    <VariCount>" + variCountName[env.VariCount] + "</VariCount>\n");
+    lines.push_back("  </StyleEnvPrm>\n");
+    std::vector<std::string> smf;
+    if (const Result r = song.convToXml(smf)) return r;
+    for (const std::string& line : smf) lines.push_back("  " + line);
+    lines.push_back("</TavirelProject>\n");
+    return kOk;
+  }
+
+  Result parseXml(const XmlNodes& nodes, bool /*forUndo*/) override {
+    ++parseCalls;
+    if (parseFailure) return parseFailure;
+    const tXmlElement* root = find(nodes.nodes, "TavirelProject");
+    if (root == nullptr) return kOk;
+    parseXmlOnlyStyleEnv(nodes, env);
+    if (const tXmlElement* smf = find(root->children, "smfInfo")) {
+      return song.parseXml(smf->children);
+    }
+    return kOk;
+  }
+
+  Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& out) const override {
+    const tXmlElement* root = find(nodes.nodes, "TavirelProject");
+    const tXmlElement* block = root ? find(root->children, "StyleEnvPrm") : nullptr;
+    if (block == nullptr) return kOk;
+    for (const tXmlElement& leaf : block->children) {
+      if (leaf.text.empty()) continue;
+      if (leaf.name == "QlfVersion") {
+        if (auto row = valueForName(qlfVersionName, leaf.text[0])) out.QlfVersion = u8(*row);
+      } else if (leaf.name == "VariCount") {
+        if (auto row = valueForName(variCountName, leaf.text[0])) out.VariCount = u8(*row);
+      }
+    }
+    return kOk;
+  }
+
+  CInfoSmf song;
+  styleEnvPrm env;
+  Result writeFailure = kOk;
+  Result parseFailure = kOk;
+  int parseCalls = 0;
+
+ private:
+  static const tXmlElement* find(const std::vector<tXmlElement>& list, const std::string& name) {
+    for (const tXmlElement& element : list) {
+      if (element.name == name) return &element;
+    }
+    return nullptr;
+  }
+};

@@ -1,0 +1,266 @@
+#include "core/project/TavirelXmlMngr.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "FakeProjectXmlEngine.h"
+#include "core/model/infoCommonDecorator.h"
+#include "sampleSong.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string projectText(const FakeProjectXmlEngine& engine) {
+  std::vector<std::string> lines;
+  EXPECT_EQ(engine.convToXml(false, lines), kOk);
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+class TavirelXmlMngrTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::temp_directory_path() / ("tavirelXml_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    source.song = makeSampleSong();
+    source.env = {0, 0, 1, 1};
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Nothing but the target may be left in the folder: no temporary files.
+  void expectOnlyFiles(std::initializer_list<fs::path> names) {
+    std::vector<fs::path> present;
+    for (const auto& entry : fs::directory_iterator(dir))
+      present.push_back(entry.path().filename());
+    std::sort(present.begin(), present.end());
+    std::vector<fs::path> expected(names);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(present, expected);
+  }
+
+  fs::path dir;
+  FakeProjectXmlEngine source;
+};
+
+// Both forms must restore the project, and the compressed one must inflate to
+// exactly the plain file's bytes.
+TEST_F(TavirelXmlMngrTest, PlainAndCompressedProjectsSaveAndOpenAgain) {
+  const fs::path plain = dir / "song.xml";
+  const fs::path compressed = dir / "song.tvpl";
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(saver.saveXml(plain.wstring()), kOk);
+  ASSERT_EQ(saver.savePrj(compressed.wstring()), kOk);
+  expectOnlyFiles({"song.xml", "song.tvpl"});
+
+  const std::vector<char> plainBytes = readBytes(plain);
+  EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), projectText(source));
+  const std::vector<char> packed = readBytes(compressed);
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_EQ(static_cast<u8>(packed[0]), 0x78);
+  EXPECT_EQ(static_cast<u8>(packed[1]), 0x9C);
+  std::string inflated;
+  ASSERT_EQ(infoCommonDecorator::decompress_string(packed, inflated), 0);
+  EXPECT_EQ(inflated, std::string(plainBytes.begin(), plainBytes.end()));
+
+  for (const fs::path& file : {plain, compressed}) {
+    FakeProjectXmlEngine target;
+    TavirelXmlMngr opener(target);
+    const Result r =
+        file == plain ? opener.openXml(file.wstring()) : opener.openPrj(file.wstring());
+    ASSERT_EQ(r, kOk) << file;
+    EXPECT_EQ(target.song.getTrkSize(), 16);
+    EXPECT_EQ(projectText(target), projectText(source)) << file;
+  }
+}
+
+// Reading the environment must not read the project, and a project without one
+// leaves the caller's environment alone.
+TEST_F(TavirelXmlMngrTest, ReadsOnlyTheStyleEnvironment) {
+  const fs::path plain = dir / "env.xml";
+  const fs::path compressed = dir / "env.tvpl";
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(saver.saveXml(plain.wstring()), kOk);
+  ASSERT_EQ(saver.savePrj(compressed.wstring()), kOk);
+  FakeProjectXmlEngine reader;
+  TavirelXmlMngr opener(reader);
+  styleEnvPrm env;
+  ASSERT_EQ(opener.openPrjOnlyStyleEnv(compressed.wstring(), env), kOk);
+  EXPECT_EQ(env.QlfVersion, 0);
+  EXPECT_EQ(env.VariCount, 0);
+  EXPECT_EQ(reader.parseCalls, 0);
+  EXPECT_EQ(reader.song.getTrkSize(), 0);
+
+  writeBytes(plain, "<TavirelProject>\n  <Ver>V1_2_0_001</Ver>\n</TavirelProject>\n");
+  styleEnvPrm unchanged;
+  ASSERT_EQ(opener.openXmlOnlyStyleEnv(plain.wstring(), unchanged), kOk);
+  EXPECT_EQ(unchanged.QlfVersion, 1);
+  EXPECT_EQ(unchanged.VariCount, 1);
+}
+
+// Wide paths reach the disk as UTF-8.
+TEST_F(TavirelXmlMngrTest, FindsANonAsciiPathThroughItsUtf8Form) {
+  const std::wstring name = L"Lied \u00e4\u00f6 \u266b \U0001F3B9.tvpl";
+  const std::string utf8Name = "Lied \xC3\xA4\xC3\xB6 \xE2\x99\xAB \xF0\x9F\x8E\xB9.tvpl";
+  const std::wstring path = dir.wstring() + L"/" + name;
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(saver.savePrj(path), kOk);
+  EXPECT_TRUE(fs::exists(dir / utf8Name));
+  FakeProjectXmlEngine target;
+  TavirelXmlMngr opener(target);
+  EXPECT_EQ(opener.openPrj(path), kOk);
+  EXPECT_EQ(target.song.getTrkSize(), 16);
+}
+
+struct OpenFailure {
+  const char* name;
+  std::string content;  // empty: the file does not exist
+  bool compressed;
+  Result code;
+};
+
+class OpenFailures : public TavirelXmlMngrTest, public testing::WithParamInterface<OpenFailure> {};
+
+// A damaged, truncated or foreign compressed file used to open as an empty or
+// shortened project; it now fails at the read.
+TEST_P(OpenFailures, FailsAtTheStepOfTheRead) {
+  const OpenFailure& c = GetParam();
+  const fs::path path = dir / "project";
+  if (!c.content.empty() || std::string(c.name) == "empty") writeBytes(path, c.content);
+  FakeProjectXmlEngine target;
+  TavirelXmlMngr opener(target);
+  const Result r = c.compressed ? opener.openPrj(path.wstring()) : opener.openXml(path.wstring());
+  EXPECT_EQ(r, c.code);
+  EXPECT_EQ(target.parseCalls, 0);
+}
+
+// Built while the test parameters are made, so without assertions.
+std::string compressedSample() {
+  FakeProjectXmlEngine engine;
+  engine.song = makeSampleSong();
+  std::vector<std::string> lines;
+  engine.convToXml(false, lines);
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  std::vector<char> bytes;
+  infoCommonDecorator::compress_string(text, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string damaged(std::string bytes) {
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
+  return bytes;
+}
+
+// The node list's code is widened with its sign before it is nested.
+constexpr Result kNodeListCode = 0x80000004 | (0xFFFFFFFF80000003ULL << 4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailures,
+    testing::Values(
+        OpenFailure{"missing", "", false, 0x80000001},
+        OpenFailure{"missingCompressed", "", true, 0x80000001},
+        OpenFailure{"empty", "", true, 0x80000002},
+        OpenFailure{"plainAsCompressed", "<TavirelProject>\n</TavirelProject>\n", true, 0x80000003},
+        OpenFailure{"truncated", compressedSample().substr(0, 200), true, 0x80000003},
+        OpenFailure{"damaged", damaged(compressedSample()), true, 0x80000003},
+        OpenFailure{"unclosed", "<TavirelProject>\n  <smfInfo>\n", false, kNodeListCode}),
+    [](const testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
+
+// The engine's code comes back nested under step 5.
+TEST_F(TavirelXmlMngrTest, ReportsTheEnginesRejection) {
+  const fs::path path = dir / "song.xml";
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(saver.saveXml(path.wstring()), kOk);
+  FakeProjectXmlEngine target;
+  target.parseFailure = failStep(7, failStep(2));
+  TavirelXmlMngr opener(target);
+  EXPECT_EQ(opener.openXml(path.wstring()), failStep(5, failStep(7, failStep(2))));
+}
+
+// A failed save used to truncate the previous file before anything was written.
+TEST_F(TavirelXmlMngrTest, FailedSaveKeepsThePreviousFile) {
+  const fs::path plain = dir / "keep.xml";
+  const fs::path compressed = dir / "keep.tvpl";
+  writeBytes(plain, "previous plain");
+  writeBytes(compressed, "previous packed");
+  source.writeFailure = failStep(4, failStep(2));
+  TavirelXmlMngr saver(source);
+  EXPECT_EQ(saver.saveXml(plain.wstring()), failStep(2, failStep(4, failStep(2))));
+  EXPECT_EQ(saver.savePrj(compressed.wstring()), failStep(2, failStep(4, failStep(2))));
+  const std::vector<char> plainBytes = readBytes(plain);
+  const std::vector<char> packedBytes = readBytes(compressed);
+  EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), "previous plain");
+  EXPECT_EQ(std::string(packedBytes.begin(), packedBytes.end()), "previous packed");
+  expectOnlyFiles({"keep.xml", "keep.tvpl"});
+}
+
+// A longer previous file must not leave its tail, and its permissions stay.
+TEST_F(TavirelXmlMngrTest, ReplacesThePreviousFileWhole) {
+  const fs::path plain = dir / "over.xml";
+  writeBytes(plain, std::string(100000, 'z'));
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(saver.saveXml(plain.wstring()), kOk);
+  const std::vector<char> bytes = readBytes(plain);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), projectText(source));
+  EXPECT_EQ(fs::status(plain).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  expectOnlyFiles({"over.xml"});
+}
+
+// Saving through a temporary file must not replace a file the user may not
+// write, which opening it for writing used to refuse.
+TEST_F(TavirelXmlMngrTest, RefusesToReplaceAReadOnlyFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
+  const fs::path plain = dir / "locked.xml";
+  writeBytes(plain, "locked");
+  fs::permissions(plain, fs::perms::owner_read);
+  TavirelXmlMngr saver(source);
+  EXPECT_EQ(saver.saveXml(plain.wstring()), 0x80000001u);
+  const std::vector<char> bytes = readBytes(plain);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "locked");
+  expectOnlyFiles({"locked.xml"});
+}
+
+// When the rename cannot happen (the target is a folder) the save fails at the
+// write step and leaves no temporary file behind.
+TEST_F(TavirelXmlMngrTest, FailedReplaceLeavesNoTemporaryFile) {
+  fs::create_directories(dir / "taken.xml" / "inside");
+  TavirelXmlMngr saver(source);
+  EXPECT_EQ(saver.saveXml((dir / "taken.xml").wstring()), 0x80000003u);
+  EXPECT_TRUE(fs::is_directory(dir / "taken.xml" / "inside"));
+  expectOnlyFiles({"taken.xml"});
+}
+
+// Paths that cannot exist fail at step 1, leaving nothing behind.
+TEST_F(TavirelXmlMngrTest, FailsToCreateWhereNoFileCanBe) {
+  TavirelXmlMngr saver(source);
+  EXPECT_EQ(saver.savePrj((dir / "no" / "such" / "folder.tvpl").wstring()), 0x80000001u);
+  // A lone surrogate or a code point past U+10FFFF has no UTF-8 form.
+  const std::wstring bad = dir.wstring() + L"/bad" + wchar_t(0xD800) + L".xml";
+  EXPECT_EQ(saver.saveXml(bad), 0x80000001u);
+  FakeProjectXmlEngine target;
+  TavirelXmlMngr opener(target);
+  EXPECT_EQ(opener.openXml(dir.wstring() + L"/x" + wchar_t(0x110000)), 0x80000001u);
+  expectOnlyFiles({});
+}
+
+}  // namespace
