@@ -4,6 +4,7 @@
 #include "core/mixer/CSetupData.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/project/XmlFormatter.h"
 
 // The set-up state's project-XML element "InitialSetup". Each block writer emits its
 // lines with its own indentation; the enclosing writer puts two blanks in front of
@@ -40,10 +41,6 @@ constexpr const char* kChannelNo = "no";
 
 bool isSavedTrkField(int index) {
   return index != kPbLsbField && index != kCc16Field && index < kFirstUnsavedField;
-}
-
-void appendIndented(const Lines& block, Lines& lines) {
-  for (const std::string& line : block) lines.push_back("  " + line);
 }
 
 // A leaf with a numeric value: "<name>value</name>" after `indent`.
@@ -116,7 +113,7 @@ Result CSetupData::convToXml(Lines& lines) const {
   convToXmlTrkData(block);
   convToXmlEffect(block);
   convToXmlDrumInst(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   for (int part = 0; part < kChannels; ++part) {
     // Part 9 is written even in normal mode, so a reader always sees the drum part.
     if (partMode[part] == 0 && part != 9) continue;
@@ -125,7 +122,7 @@ Result CSetupData::convToXml(Lines& lines) const {
   }
   block.clear();
   convToXmlEffectPart(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(infoCommonDecorator::formatXmlLine("  <%s>%d/%d</%s>\n", kTs, ts.numerator,
                                                      ts.denominator, kTs));
   std::string chordText;
@@ -172,7 +169,7 @@ Result CSetupData::convToXmlEffect(Lines& lines) const {
   convToXmlEffectChoPrm(block);
   convToXmlEffectDspPrm(block);
   convToXmlEffectInsPrm(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kEffectData));
   return kOk;
 }

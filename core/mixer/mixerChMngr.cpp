@@ -1,6 +1,7 @@
 #include "core/mixer/mixerChMngr.h"
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -111,7 +112,7 @@ Result mixerChMngr::convToXml(std::vector<std::string>& lines) const {
     if (const Result r = block.record.convToXml(block.name, -1, blockLines); failed(r)) {
       return failStep(step, r);
     }
-    for (const std::string& line : blockLines) lines.push_back("  " + line);
+    XmlFormatter::appendIndented(blockLines, lines);
     ++step;
   }
   lines.push_back("</mixChMngr>\n");

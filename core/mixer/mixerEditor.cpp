@@ -1,6 +1,7 @@
 #include "core/mixer/mixerEditor.h"
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -18,10 +19,6 @@ constexpr Result kPartWithoutNumber = 0x80000001;
 
 bool sameProgram(const mixerCh& a, const mixerCh& b) {
   return a.msb == b.msb && a.lsb == b.lsb && a.pro == b.pro;
-}
-
-void appendIndented(const std::vector<std::string>& block, std::vector<std::string>& lines) {
-  for (const std::string& line : block) lines.push_back("  " + line);
 }
 
 }  // namespace
@@ -139,7 +136,7 @@ Result mixerData::convRowToXml(const std::string& openLine, const std::string& n
   for (int part = 0; part < kParts; ++part) {
     std::vector<std::string> record;
     if (const Result r = rows[row][part].convToXml(kPart, part, record); failed(r)) return r;
-    appendIndented(record, lines);
+    XmlFormatter::appendIndented(record, lines);
   }
   lines.push_back(ICD::formatXmlLine("</%s>\n", name.c_str()));
   return kOk;
@@ -316,7 +313,7 @@ Result mixerEditor::convToXml(std::vector<std::string>& lines) const {
   mixOrg.convToXml(kMixOrg, block);
   for (int row = 0; row < kCommonRow; ++row) mixOrg.convToXmlOfSec(kMixOrgSec, row, block);
   mixEdit.convToXml(kMixEdit, block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(ICD::formatXmlLine("</%s>\n", kElement));
   return kOk;
 }

@@ -1,6 +1,7 @@
 #include "core/mixer/mixerEditorForSmf.h"
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -206,7 +207,7 @@ Result mixerEditorForSmf::convToXml(std::vector<std::string>& lines) const {
   std::vector<std::string> block;
   convToXmlMixerForSmf(kMixOrg, state.mixOrg, block);
   convToXmlMixerForSmf(kMixEdit, state.mixEdit, block);
-  for (const std::string& line : block) lines.push_back("  " + line);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(ICD::formatXmlLine("</%s>\n", kElement));
   return kOk;
 }
@@ -225,7 +226,7 @@ Result mixerEditorForSmf::convToXmlMixerForSmf(const std::string& name, const tM
           ICD::formatXmlLine("  <%s>%d</%s>\n", leaf.name, table.ch[ch].*(leaf.field), leaf.name));
     }
     record.insert(record.end() - 1, extra.begin(), extra.end());
-    for (const std::string& line : record) lines.push_back("  " + line);
+    XmlFormatter::appendIndented(record, lines);
   }
   lines.push_back(ICD::formatXmlLine("</%s>\n", name.c_str()));
   return kOk;

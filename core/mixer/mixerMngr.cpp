@@ -4,6 +4,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CFabricateSec.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -269,7 +270,7 @@ Result mixerMngr::convToXml(std::vector<std::string>& lines) const {
   if (r = styleMixer.convToXml(block); failed(r)) return failStep(3, r);
   if (r = chPartConv.convToXml(block); failed(r)) return failStep(4, r);
   lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", kElement));
-  for (const std::string& line : block) lines.push_back("  " + line);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kElement));
   return kOk;
 }

@@ -1,6 +1,7 @@
 #include "core/project/CAnadInfo.h"
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 void CAnadInfo::clear() {
@@ -19,7 +20,7 @@ Result CAnadInfo::convToXml(std::vector<std::string>& lines) const {
   std::vector<std::string> block;
   const Result r = fabSec.convToXml(block);
   if (r) return failStep(3, r);
-  for (const std::string& line : block) lines.push_back("  " + line);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", "anadInfo"));
   return kOk;
 }

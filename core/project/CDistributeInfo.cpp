@@ -6,6 +6,7 @@
 #include "core/convert/polyTracker.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/tMasterInfo.h"
 
@@ -56,10 +57,6 @@ std::string openLineWithNo(const char* name, int no) {
 
 std::string closeLine(const char* name) {
   return infoCommonDecorator::formatXmlLine("</%s>\n", name);
-}
-
-void appendIndented(const std::vector<std::string>& inner, std::vector<std::string>& lines) {
-  for (const std::string& line : inner) lines.push_back("  " + line);
 }
 
 }  // namespace
@@ -453,7 +450,7 @@ Result CDistributeInfo::convToXml(std::vector<std::string>& lines) const {
   }
   if (inner.empty()) return kOk;
   lines.push_back("<distribute>\n");
-  appendIndented(inner, lines);
+  XmlFormatter::appendIndented(inner, lines);
   lines.push_back(closeLine("distribute"));
   return kOk;
 }
@@ -466,7 +463,7 @@ Result CDistributeInfo::convToXmlBar(int bar, const SlotList& slots,
   }
   if (inner.empty()) return kOk;
   lines.push_back(openLineWithNo("bar", bar));
-  appendIndented(inner, lines);
+  XmlFormatter::appendIndented(inner, lines);
   lines.push_back(closeLine("bar"));
   return kOk;
 }
@@ -482,7 +479,7 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
   }
   if (inner.empty()) return kOk;
   lines.push_back(openLineWithNo("rhythm", slot));
-  appendIndented(inner, lines);
+  XmlFormatter::appendIndented(inner, lines);
   lines.push_back(closeLine("rhythm"));
   return kOk;
 }

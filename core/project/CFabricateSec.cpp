@@ -5,6 +5,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -477,7 +478,7 @@ Result CFabricateSec::convToXml(Lines& lines) const {
     Lines block;
     const Result r = sections[i].convToXml(static_cast<int>(i), block);
     if (r) return failStep(1, r);
-    for (const std::string& line : block) lines.push_back("  " + line);
+    XmlFormatter::appendIndented(block, lines);
   }
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", "fabSec"));
   return kOk;

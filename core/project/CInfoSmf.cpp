@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -12,10 +13,6 @@ using Decorator = infoCommonDecorator;
 
 // The drum-channel record keeps its mixer values through an undo restore.
 constexpr int kDrumChannel = 9;
-
-void appendIndented(const Lines& inner, Lines& lines) {
-  for (const std::string& line : inner) lines.push_back("  " + line);
-}
 
 // A list block: opening line, value lines, closing line.
 template <typename Record, typename LineOf>
@@ -347,12 +344,12 @@ Result CInfoSmf::convToXml(Lines& lines) const {
   lines.push_back(Decorator::formatXmlLine("<%s>\n", "smfInfo"));
   Lines block;
   convToXmlMaster(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   for (int j = 0; j < getTrkSize(); ++j) {
     block.clear();
     const Result r = trkInfo[j].convToXml(j, block);
     if (r) return failStep(2, r);
-    appendIndented(block, lines);
+    XmlFormatter::appendIndented(block, lines);
   }
   lines.push_back(Decorator::formatXmlLine("</%s>\n", "smfInfo"));
   return kOk;
@@ -372,7 +369,7 @@ Result CInfoSmf::convToXmlMaster(Lines& lines) const {
   convToXmlKS(block);
   convToXmlTempo(block);
   convToXmlAllMarker(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(Decorator::formatXmlLine("</%s>\n", "master"));
   return kOk;
 }

@@ -163,7 +163,7 @@ Result CSecInfo::convToXml(int number, Lines& lines) const {
   lines.push_back(wordLeaf("key", nameForValue(keyName, keyMm * 12u + keyR)));
   Lines block;
   convToXmlChord(block);
-  for (const std::string& line : block) lines.push_back("  " + line);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(wordLeaf("keySigMode", keySigModeWord(keySigMode)));
   lines.push_back(wordLeaf("keySigSmf", nameForValue(keyName, keySigSmf)));
   lines.push_back(wordLeaf("keySigEst", nameForValue(keyName, keySigEst)));
@@ -173,7 +173,7 @@ Result CSecInfo::convToXml(int number, Lines& lines) const {
     block.clear();
     const Result r = trkInfo[j].convToXml(static_cast<int>(j), block);
     if (r) return failStep(2, r);
-    for (const std::string& line : block) lines.push_back("  " + line);
+    XmlFormatter::appendIndented(block, lines);
   }
   lines.push_back(closeLine("secInfo"));
   return kOk;

@@ -60,10 +60,6 @@ std::string noteLeaf(const char* name, u8 note) {
   return wordLeaf(name, Decorator::convNoteNoToXml(note));
 }
 
-void appendIndented(const Lines& inner, Lines& lines) {
-  for (const std::string& line : inner) lines.push_back("  " + line);
-}
-
 // The leaf's value text; nullptr for a leaf without text, which changes nothing.
 const std::string* leafText(const tXmlElement& element) {
   return element.text.empty() ? nullptr : &element.text.front();
@@ -375,21 +371,21 @@ Result CTrkInfo::convToXml(int number, Lines& lines) const {
   lines.push_back(wordLeaf("role", nameForValue(roleName, role)));
   Lines block;
   convToXmlAsgn(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   block.clear();
   convToXmlAgregate(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(numberLeaf("enable", enable ? 1 : 0));
   lines.push_back(numberLeaf("melo", melo ? 1 : 0));
 
   block.clear();
   Result r = distribute.convToXml(block);
   if (r) return failStep(3, r);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   block.clear();
   r = mixChMngr.convToXml(block);
   if (r) return failStep(4, r);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(closeLine("trkInfo"));
   return kOk;
 }
@@ -404,11 +400,11 @@ Result CTrkInfo::convToXmlAsgn(Lines& lines) const {
   convToXmlAsgnPrm("prmMain", asgn.prmMain, block);
   convToXmlAsgnPrm("prmLo", asgn.prmLo, block);
   convToXmlAsgnPrm("prmHi", asgn.prmHi, block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(noteLeaf("split", asgn.split));
   block.clear();
   convToXmlAsgnQnt(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(closeLine("asgn"));
   return kOk;
 }
@@ -469,7 +465,7 @@ Result CTrkInfo::convToXmlAgregate(Lines& lines) const {
   Lines block;
   convToXmlAgregateCountNote(block);
   convToXmlAgregateDbc(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(block, lines);
   lines.push_back(closeLine("agregate"));
   return kOk;
 }

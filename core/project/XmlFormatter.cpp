@@ -70,3 +70,9 @@ std::string XmlFormatter::unescapeXml(const std::string& text) {
   }
   return out;
 }
+
+void XmlFormatter::appendIndented(const std::vector<std::string>& block,
+                                  std::vector<std::string>& lines) {
+  lines.reserve(lines.size() + block.size());
+  for (const std::string& line : block) lines.push_back("  " + line);
+}

@@ -1,9 +1,10 @@
 #pragma once
 
 // Character escaping of free text (marker texts from the song) inside project
-// XML elements.
+// XML elements, and the nesting of a member's lines inside its owner's element.
 
 #include <string>
+#include <vector>
 
 class XmlFormatter {
  public:
@@ -14,4 +15,8 @@ class XmlFormatter {
   // Decodes the five predefined entities, one level only; an ampersand that
   // starts none of them is kept as it stands. Numeric references stay encoded.
   static std::string unescapeXml(const std::string& text);
+
+  // Appends a member's element lines to its owner's, each indented by two blanks.
+  static void appendIndented(const std::vector<std::string>& block,
+                             std::vector<std::string>& lines);
 };
