@@ -1,10 +1,15 @@
-// Feeds arbitrary text to the project XML parser, every value reader, the mixer
-// record reader, inflate and Base64: none may crash, hang or allocate without bound.
+// Feeds arbitrary text to the project XML parser, every value reader, the record
+// readers of the project (analysed song, analysis results, set-up state, mixers),
+// inflate and Base64: none may crash, hang or allocate without bound.
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/mixer/CSetupData.h"
 #include "core/mixer/mixerChMngr.h"
+#include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/CAnadInfo.h"
+#include "core/project/CInfoSmf.h"
 #include "core/project/XmlNodes.h"
 static void walk(const std::vector<tXmlElement>& list) {
   for (const auto& e : list) {
@@ -36,6 +41,20 @@ static void walk(const std::vector<tXmlElement>& list) {
     }
     mixerChMngr m;
     m.parseXml(e);
+    if (e.name == "smfInfo") {
+      CInfoSmf song;
+      song.parseXml(e.children);
+    } else if (e.name == "anadInfo") {
+      CAnadInfo results;
+      results.parseXml(e.children);
+    } else if (e.name == "InitialSetup") {
+      CSetupData state(true);
+      state.parseXml(e.children);
+    } else if (e.name == "Mixer") {
+      CFabricateSec style;
+      mixerMngr mixers(style);
+      mixers.parseXml(e.children);
+    }
     walk(e.children);
   }
 }

@@ -1,16 +1,12 @@
 #include "core/project/TavirelXmlMngr.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/StagedFile.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -20,32 +16,6 @@ constexpr Result kUnusableLength = failStep(2);
 constexpr Result kCannotRead = failStep(3);
 constexpr Result kCannotCreate = failStep(1);
 constexpr Result kCannotWrite = failStep(3);
-
-// The path's UTF-8 form; nothing for a code point no UTF-8 text can hold (above
-// U+10FFFF, a surrogate) or a NUL, which would cut the path short.
-std::optional<std::string> toUtf8(const std::wstring& path) {
-  std::string out;
-  for (const wchar_t wide : path) {
-    const auto c = static_cast<unsigned long>(wide);
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // Reads the whole file; step 1, 2 or 3 of an open on failure.
 Result readFile(const std::string& path, std::vector<char>& bytes) {
@@ -63,51 +33,12 @@ Result readFile(const std::string& path, std::vector<char>& bytes) {
   return read ? kOk : kCannotRead;
 }
 
-// Opens a new file beside the target, named after it; -1 when none can be made.
-// Created with the usual permissions (umask applies), then given the target's
-// own mode when the target exists, so replacing a file keeps its permissions.
-int createTemporaryBeside(const std::string& target, std::string& temporary) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-      struct stat existing {};
-      if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Writes the bytes to a temporary file in the target's folder and renames it
-// over the target only when every write and the close succeeded, so a failed
-// save never destroys the previous file.
+// Step 1 when no temporary file can be made beside the target, step 3 when a
+// write, the flush, the close or the rename fails; the previous file stays whole.
 Result replaceFile(const std::string& target, const char* data, size_t size) {
-  // A file the user may not write stays protected, as when it was opened for writing.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
-    return kCannotCreate;
-  }
-  std::string temporary;
-  const int fd = createTemporaryBeside(target, temporary);
-  if (fd < 0) return kCannotCreate;
-  bool written = writeAll(fd, data, size) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return kCannotWrite;
-  }
+  StagedFile file(target);
+  if (!file.isOpen()) return kCannotCreate;
+  if (!file.write(data, size) || !file.commit()) return kCannotWrite;
   return kOk;
 }
 
@@ -138,7 +69,7 @@ Result TavirelXmlMngr::savePrj(const std::wstring& path) {
 }
 
 Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
-  const std::optional<std::string> utf8 = toUtf8(path);
+  const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return kCannotOpen;
   std::vector<char> bytes;
   if (const Result r = readFile(*utf8, bytes)) return r;
@@ -166,7 +97,7 @@ Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* en
 }
 
 Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
-  const std::optional<std::string> utf8 = toUtf8(path);
+  const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return kCannotCreate;
   // The whole content is built before the file is touched.
   std::vector<std::string> lines;

@@ -1,0 +1,64 @@
+#include "core/project/StagedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+std::optional<std::string> utf8Path(const std::wstring& path) {
+  std::string out;
+  for (const wchar_t wide : path) {
+    const auto c = static_cast<unsigned long>(wide);
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    const int extra = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    static constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(kLead[extra] | (c >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i) out += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
+  }
+  return out;
+}
+
+StagedFile::StagedFile(const std::string& target) : target_(target) {
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    const std::string name =
+        target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    // Only a file made here is ours to remove; a name taken by another stays.
+    if (fd_ >= 0) temporary_ = name;
+    if (fd_ < 0 && errno != EEXIST) return;
+  }
+  // Created with the usual permissions (umask applies), then given the target's
+  // own mode, so replacing a file keeps its permissions.
+  struct stat existing {};
+  if (fd_ >= 0 && ::stat(target.c_str(), &existing) == 0) ::fchmod(fd_, existing.st_mode & 07777);
+}
+
+StagedFile::~StagedFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+bool StagedFile::write(const void* data, size_t size) {
+  if (fd_ < 0) return false;
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, p, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    p += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool StagedFile::commit() {
+  if (fd_ < 0) return false;
+  bool done = ::fsync(fd_) == 0;
+  done = ::close(fd_) == 0 && done;
+  fd_ = -1;
+  committed_ = done && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+  return committed_;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// Saving of project files: a new file beside the target that replaces it only
+// when every write, the flush and the close succeeded, so a failed save never
+// destroys the previous file.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// The path's UTF-8 form; nothing for a code point no UTF-8 text can hold (above
+// U+10FFFF, a surrogate) or a NUL, which would cut the path short.
+std::optional<std::string> utf8Path(const std::wstring& path);
+
+class StagedFile {
+ public:
+  // Creates the temporary file beside the target; `isOpen` tells whether it could.
+  // A target the user may not write stays protected: no temporary file is made.
+  explicit StagedFile(const std::string& target);
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  // An uncommitted temporary file is removed.
+  ~StagedFile();
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Writes all bytes; false on any short or failed write.
+  bool write(const void* data, size_t size);
+  // Flushes and closes (a failed close fails too), then renames over the target.
+  bool commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};

@@ -1,0 +1,236 @@
+#include "core/project/prjMngr.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "core/project/StagedFile.h"
+#include "core/project/prjBytes.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'C', 'L', 'V', 'T'};
+constexpr char kWrittenVersion[4] = {'T', '0', '0', '6'};
+// The header is 32 bytes, yet every file of this format says 40 here and
+// counts both offsets from 40; readers require it and ignore the offsets.
+constexpr u32 kHeaderLengthWord = 40;
+
+struct VersionFlags {
+  char name[4];
+  u8 layout;
+  u8 upgrade;
+};
+constexpr VersionFlags kVersions[] = {
+    {{'T', '0', '0', '2'}, prjMngr::kLayoutT002, prjMngr::kUpgradeCtab | prjMngr::kUpgradeConv},
+    {{'T', '0', '0', '3'},
+     prjMngr::kLayoutNoConvAdjust | prjMngr::kLayoutNoChords,
+     prjMngr::kUpgradeCtab | prjMngr::kUpgradeConv},
+    {{'T', '0', '0', '4'},
+     prjMngr::kLayoutNoConvAdjust | prjMngr::kLayoutNoChords,
+     prjMngr::kUpgradeCtab},
+    {{'T', '0', '0', '5'}, prjMngr::kLayoutNoChords, 0},
+    {{'T', '0', '0', '6'}, 0, 0},
+};
+
+enum class BlockRead { kOk, kShort, kNoMemory };
+
+// Reads a block whose length has already been checked against the file's size.
+template <typename Byte>
+BlockRead readBlock(std::FILE* file, u32 length, std::vector<Byte>& block) {
+  try {
+    block.assign(length, Byte{});
+  } catch (const std::bad_alloc&) {
+    return BlockRead::kNoMemory;
+  }
+  return std::fread(block.data(), 1, length, file) == length ? BlockRead::kOk : BlockRead::kShort;
+}
+
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+};
+
+bool readWord(std::FILE* file, u32& value) {
+  u8 bytes[4];
+  if (std::fread(bytes, 1, 4, file) != 4) return false;
+  value = (u32{bytes[0]} << 24) | (u32{bytes[1]} << 16) | (u32{bytes[2]} << 8) | bytes[3];
+  return true;
+}
+
+// Bytes from the current position to the end of the file.
+u64 bytesLeft(std::FILE* file) {
+  struct stat info {};
+  const long position = std::ftell(file);
+  if (position < 0 || ::fstat(::fileno(file), &info) != 0 || info.st_size < position) return 0;
+  return static_cast<u64>(info.st_size - position);
+}
+
+}  // namespace
+
+Result prjMngr::openPrj(const std::wstring& path) {
+  const std::optional<std::string> utf8 = utf8Path(path);
+  if (!utf8) return failStep(1);
+  OpenFile open(*utf8);
+  std::FILE* file = open.get();
+  if (file == nullptr) return failStep(1);
+
+  char word[4];
+  if (std::fread(word, 1, 4, file) != 4 || std::memcmp(word, kMagic, 4) != 0) return failStep(2);
+  if (std::fread(word, 1, 4, file) != 4) return failStep(3);
+  const VersionFlags* version = nullptr;
+  for (const VersionFlags& known : kVersions) {
+    if (std::memcmp(word, known.name, 4) == 0) version = &known;
+  }
+  if (version == nullptr) return failStep(3);
+  u32 headerLength = 0;
+  if (!readWord(file, headerLength)) return failStep(4);
+  if (headerLength != kHeaderLengthWord) return failStep(5);
+  u32 header[5] = {};  // song length, analysis offset and length, process offset and length
+  for (u32& value : header) {
+    if (!readWord(file, value)) return failStep(4);
+  }
+  const u32 songLength = header[0];
+  const u32 anadLength = header[2];
+  const u32 procLength = header[4];
+
+  // Each length is held against what the file still holds before anything is
+  // allocated, so a damaged header cannot ask for gigabytes.
+  if (songLength > bytesLeft(file)) return failStep(4);
+  smfBuf.clear();
+  if (songLength != 0 && readBlock(file, songLength, smfBuf) != BlockRead::kOk) {
+    return failStep(4);
+  }
+
+  std::vector<u8> block;
+  if (anadLength != 0) {
+    if (anadLength > bytesLeft(file)) return failStep(4);
+    const BlockRead read = readBlock(file, anadLength, block);
+    if (read != BlockRead::kOk) return read == BlockRead::kShort ? failStep(4) : failStep(7);
+    if (const Result r = setAnadInfo(block, version->layout, version->upgrade)) {
+      return failStep(8, r);
+    }
+  }
+  if (procLength != 0) {
+    if (procLength > bytesLeft(file)) return failStep(4);
+    const BlockRead read = readBlock(file, procLength, block);
+    if (read != BlockRead::kOk) return read == BlockRead::kShort ? failStep(4) : failStep(9);
+    if (const Result r = setProcInfo(block)) return failStep(10, r);
+  }
+  return kOk;
+}
+
+Result prjMngr::savePrj(const std::wstring& path) const {
+  std::vector<u8> anadBlock;
+  if (const Result r = createBufAnadInfo(anadBlock)) return failStep(2, r);
+  std::vector<u8> procBlock;
+  createBufProcInfo(procBlock);
+
+  const std::optional<std::string> utf8 = utf8Path(path);
+  if (!utf8) return failStep(3);
+  StagedFile file(*utf8);
+  if (!file.isOpen()) return failStep(3);
+
+  const u64 songLength = smfBuf.size();
+  std::vector<u8> header;
+  header.insert(header.end(), kMagic, kMagic + 4);
+  header.insert(header.end(), kWrittenVersion, kWrittenVersion + 4);
+  put32(header, kHeaderLengthWord);
+  put32(header, songLength);
+  put32(header, kHeaderLengthWord + songLength);
+  put32(header, anadBlock.size());
+  put32(header, kHeaderLengthWord + songLength + anadBlock.size());
+  put32(header, procBlock.size());
+  if (!file.write(header.data(), header.size())) return failStep(5);
+  if (!file.write(smfBuf.data(), smfBuf.size())) return failStep(4);
+  if (!file.write(anadBlock.data(), anadBlock.size()) ||
+      !file.write(procBlock.data(), procBlock.size())) {
+    return failStep(6);
+  }
+  return file.commit() ? kOk : failStep(7);
+}
+
+Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
+  prjByteReader in(block);
+  u32 words[6] = {};  // header length, then length, offset, length, offset, length
+  for (u32& value : words) {
+    if (!in.take32(value)) return failStep(1);
+  }
+  if (words[0] != kAnadHeader) return failStep(1);
+  const u64 length = block.size();
+  const u64 cromaLength = words[1];
+  if (kAnadHeader + cromaLength > length) return failStep(2);
+  if (const Result r = setAnaCroma(block.subspan(kAnadHeader, cromaLength), anadInfo.croma)) {
+    return failStep(3, r);
+  }
+  const u64 chordOffset = words[2];
+  const u64 chordLength = words[3];
+  if (chordOffset != kAnadHeader + cromaLength) return failStep(4);
+  if (chordOffset + chordLength > length) return failStep(5);
+  if (const Result r =
+          setMarkableChord(block.subspan(chordOffset, chordLength), anadInfo.markableChord)) {
+    return failStep(6, r);
+  }
+  const u64 sectionOffset = words[4];
+  const u64 sectionLength = words[5];
+  if (sectionOffset != chordOffset + chordLength) return failStep(7);
+  if (sectionOffset + sectionLength > length) return failStep(8);
+  if (const Result r = setFabriSec(block.subspan(sectionOffset, sectionLength), layoutFlags,
+                                   upgradeFlags, anadInfo.fabSec)) {
+    return failStep(9, r);
+  }
+  return kOk;
+}
+
+Result prjMngr::createBufAnadInfo(std::vector<u8>& out) const {
+  out.clear();
+  std::vector<u8> croma;
+  std::vector<u8> chords;
+  std::vector<u8> sections;
+  createBufAnaCroma(croma, anadInfo.croma);
+  createBufMarkableChord(chords, anadInfo.markableChord);
+  if (const Result r = createBufFabriSec(sections, anadInfo.fabSec)) return failStep(3, r);
+  put32(out, kAnadHeader);
+  put32(out, croma.size());
+  put32(out, kAnadHeader + croma.size());
+  put32(out, chords.size());
+  put32(out, kAnadHeader + croma.size() + chords.size());
+  put32(out, sections.size());
+  out.insert(out.end(), croma.begin(), croma.end());
+  out.insert(out.end(), chords.begin(), chords.end());
+  out.insert(out.end(), sections.begin(), sections.end());
+  return kOk;
+}
+
+Result prjMngr::setProcInfo(Block block) {
+  prjByteReader in(block);
+  u32 count = 0;
+  if (!in.take32(count)) return failStep(1);
+  if (!in.has(count)) return failStep(2);
+  procInfo.clear();
+  if (count & 0x80000000U) return kOk;
+  for (u32 i = 0; i < count; ++i) {
+    tProcInfoTrk trk;
+    in.take8(trk.value);
+    procInfo.push_back(trk);
+  }
+  return kOk;
+}
+
+Result prjMngr::createBufProcInfo(std::vector<u8>& out) const {
+  out.clear();
+  put32(out, procInfo.size());
+  for (const tProcInfoTrk& trk : procInfo) put8(out, trk.value);
+  return kOk;
+}

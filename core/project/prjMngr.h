@@ -1,0 +1,110 @@
+#pragma once
+
+// The older binary project file (.tvp): the song bytes as opened, the records
+// of the analysis results that belong to the style under construction, and one
+// byte of process information per track. Files of the versions "T002" to
+// "T006" open, the older ones upgraded on the way in; saving always writes
+// "T006". The engine makes one per open or save, handing over its own members
+// by reference; nothing here is owned.
+//
+// The record codecs inside the blocks are defined in prjMngrRecords.cpp.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/model/result.h"
+#include "core/model/tChord.h"
+#include "core/model/types.h"
+#include "core/project/CAnadInfo.h"
+#include "core/project/CInfoSmf.h"
+
+// One byte per track that only this file carries.
+struct tProcInfoTrk {
+  u8 value = 0;
+};
+
+class prjMngr {
+ public:
+  using Block = std::span<const u8>;
+
+  // Layout flags of a version: what its section records hold.
+  static constexpr u8 kLayoutT002 = 0x01;          // 22-byte assignment record
+  static constexpr u8 kLayoutNoConvAdjust = 0x02;  // 31-byte assignment record
+  static constexpr u8 kLayoutNoChords = 0x04;      // sections carry no chord list
+  // Upgrade flags of a version: what its assignment records need renumbered.
+  static constexpr u8 kUpgradeConv = 0x01;
+  static constexpr u8 kUpgradeCtab = 0x02;
+
+  static constexpr size_t kAsgnRecordT002 = 22;
+  static constexpr size_t kAsgnRecordT003 = 31;
+  static constexpr size_t kAsgnRecord = 34;
+  static constexpr size_t kChordRecord = 8;
+  static constexpr size_t kFileHeader = 32;
+  static constexpr size_t kAnadHeader = 24;
+
+  prjMngr(std::vector<char>& smfBuf, CInfoSmf& infoSmf, CAnadInfo& anadInfo,
+          std::vector<tProcInfoTrk>& procInfo)
+      : smfBuf(smfBuf), infoSmf(infoSmf), anadInfo(anadInfo), procInfo(procInfo) {}
+  prjMngr(const prjMngr&) = delete;
+  prjMngr& operator=(const prjMngr&) = delete;
+  virtual ~prjMngr() = default;
+
+  // Codes: 1 cannot open, 2 not "CLVT", 3 unknown version, 4 a header word or
+  // block cut short (a length past the end of the file included), 5 header
+  // length not 40, 7/9 no memory for the analysis/process block, 8 and 10 the
+  // analysis/process block is malformed (nested). Blocks of length 0 leave
+  // their records as they were.
+  virtual Result openPrj(const std::wstring& path);
+  // Codes: 2 the analysis block cannot be built (nested), 3 the file cannot be
+  // created, 4 song bytes, 5 header, 6 analysis or process block not written in
+  // full, 7 the file cannot be completed (flush, close or rename). The previous
+  // file stays whole until the new one is complete.
+  virtual Result savePrj(const std::wstring& path) const;
+
+  // --- Blocks ---
+  Result setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags);
+  Result createBufAnadInfo(std::vector<u8>& out) const;
+  Result setProcInfo(Block block);
+  Result createBufProcInfo(std::vector<u8>& out) const;
+
+  // --- Records (prjMngrRecords.cpp); writers empty out first ---
+  Result createBufAnaCroma(std::vector<u8>& out, const tAnalyzedCroma& croma) const;
+  Result setAnaCroma(Block block, tAnalyzedCroma& croma) const;
+  Result createBufMarkableChord(std::vector<u8>& out, const tMarkableChord& list) const;
+  Result setMarkableChord(Block block, tMarkableChord& list) const;
+  Result createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fabSec) const;
+  Result setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags, CFabricateSec& fabSec) const;
+  // Always the 34-byte layout.
+  Result createBufTrackInfo(std::vector<u8>& out, const CTrkInfo& trk) const;
+  // record holds at least the layout's record size; the caller checks it.
+  Result setTrkInfoSmf(Block record, u8 layoutFlags, u8 upgradeFlags, CTrkInfo& trk) const;
+  Result createBufChord(std::vector<u8>& out, const tChord& chord) const;
+  // record holds at least 8 bytes; the caller checks it.
+  Result setChord(Block record, tChord& chord) const;
+  // The analysed song's block; no file carries it.
+  Result createBufInfoSmf(std::vector<u8>& out) const;
+  Result setInfoSmf(Block block, u8 layoutFlags, u8 upgradeFlags);
+  Result createBufMaster(std::vector<u8>& out, const tMasterInfo& master) const;
+  // Codes: 1 a fixed field, 2 the bar lines, 3 the chords run past the record.
+  Result setMaster(Block record, tMasterInfo& master) const;
+
+  // Size of an assignment record in the layout the flags name.
+  static size_t asgnRecordSize(u8 layoutFlags);
+
+  // --- Upgrades of older assignment records ---
+  // Key and note limits from the default chord-table records.
+  static void convertT002toT003(tAsgnInfo& asgn);
+  // Note-conversion modes 9-12 become 1-4.
+  static void convertT003toT004(tAsgnInfo& asgn);
+  static void convertT003toT004_sub(u8& conv);
+  // Chord-table kinds renumbered.
+  static void convertT004toT005(tAsgnInfo& asgn);
+  static void convertT005toT006(tAsgnInfo& asgn);
+
+ private:
+  std::vector<char>& smfBuf;
+  CInfoSmf& infoSmf;
+  CAnadInfo& anadInfo;
+  std::vector<tProcInfoTrk>& procInfo;
+};

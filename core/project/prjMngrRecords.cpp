@@ -1,0 +1,467 @@
+// The records inside the blocks of the older binary project file: the chroma
+// record, the markable-chord list, the section list with each section's
+// assignment records and chords, the analysed song, and the upgrade of
+// assignment records written by "T002" to "T005".
+
+#include <algorithm>
+#include <array>
+
+#include "core/model/CCtabData.h"
+#include "core/project/prjBytes.h"
+#include "core/project/prjMngr.h"
+
+namespace {
+
+// Every section record carries this chord and byte in place of fields the
+// files never used; readers require their bytes and skip them.
+constexpr tChord kFixedChord{0, kChordRootC, kChordTypeNone, kChordRootNone, kChordTypeNone};
+constexpr u8 kFixedByte = 0;
+
+// Chord-table kinds of the default record that limits come from.
+constexpr u8 kCtabLastDefault = 13;
+// What a parameter set past the default records gets.
+constexpr u8 kFallbackHiKey = 7;
+constexpr u8 kFallbackLoLim = 0;
+constexpr u8 kFallbackHiLim = 127;
+
+// Reads `count` 64-bit values into list; false, with list untouched, when they
+// do not fit.
+bool takeValues64(prjByteReader& in, u32 count, std::vector<u64>& list) {
+  if (!in.has(u64{count} * 8)) return false;
+  list.clear();
+  for (u32 i = 0; i < count; ++i) {
+    u64 value = 0;
+    in.take64(value);
+    list.push_back(value);
+  }
+  return true;
+}
+
+// Appends count chord records to list; false, reading nothing, when they do
+// not all fit in what remains of the block.
+bool takeChords(const prjMngr& codec, prjByteReader& in, u32 count, std::vector<tChord>& list) {
+  if (!in.has(u64{count} * prjMngr::kChordRecord)) return false;
+  for (u32 i = 0; i < count; ++i) {
+    std::span<const u8> record;
+    in.takeBytes(prjMngr::kChordRecord, record);
+    tChord chord;
+    codec.setChord(record, chord);
+    list.push_back(chord);
+  }
+  return true;
+}
+
+void putValues64(std::vector<u8>& out, const std::vector<u64>& list) {
+  put32(out, list.size());
+  for (const u64 value : list) put64(out, value);
+}
+
+// The zone parameter sets of an assignment in file order: main, low, high.
+std::array<tCTabPrm*, 3> zonesInFileOrder(tAsgnInfo& asgn) {
+  return {&asgn.prmMain, &asgn.prmLo, &asgn.prmHi};
+}
+std::array<const tCTabPrm*, 3> zonesInFileOrder(const tAsgnInfo& asgn) {
+  return {&asgn.prmMain, &asgn.prmLo, &asgn.prmHi};
+}
+
+// The default record's limits for one parameter set; zone 0 low, 1 main, 2 high.
+void takeDefaultLimits(u8 zone, tCTabPrm& prm) {
+  prm.HiKey = kFallbackHiKey;
+  prm.LoLim = kFallbackLoLim;
+  prm.HiLim = kFallbackHiLim;
+  if (prm.ctab > kCtabLastDefault) return;
+  CCtabData defaults;
+  defaults.setDefault(prm.ctab);
+  defaults.getHighestKey(zone, prm.HiKey);
+  defaults.getLowLimit(zone, prm.LoLim);
+  defaults.getHighLimit(zone, prm.HiLim);
+}
+
+}  // namespace
+
+// --- Chroma record ---
+
+Result prjMngr::createBufAnaCroma(std::vector<u8>& out, const tAnalyzedCroma& croma) const {
+  out.clear();
+  put32(out, croma.values16.size());
+  for (const u16 value : croma.values16) put16(out, value);
+  put32(out, croma.groups64.size());
+  for (const std::vector<u64>& group : croma.groups64) putValues64(out, group);
+  putValues64(out, croma.valuesA64);
+  put32(out, croma.value32);
+  putValues64(out, croma.valuesB64);
+  put64(out, croma.value64);
+  return kOk;
+}
+
+Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& croma) const {
+  prjByteReader in(block);
+  u32 count = 0;
+  if (!in.takeCount(count)) return failStep(1);
+  if (!in.has(u64{count} * 2)) return failStep(2);
+  croma.values16.clear();
+  for (u32 i = 0; i < count; ++i) {
+    u16 value = 0;
+    in.take16(value);
+    croma.values16.push_back(value);
+  }
+
+  if (!in.takeCount(count)) return failStep(3);
+  croma.groups64.clear();
+  for (u32 i = 0; i < count; ++i) {
+    u32 inner = 0;
+    if (!in.takeCount(inner)) return failStep(4);
+    std::vector<u64> group;
+    if (!takeValues64(in, inner, group)) return failStep(5);
+    croma.groups64.push_back(std::move(group));
+  }
+
+  if (!in.takeCount(count)) return failStep(6);
+  if (!takeValues64(in, count, croma.valuesA64)) return failStep(7);
+  if (!in.take32(croma.value32)) return failStep(8);
+  if (!in.takeCount(count)) return failStep(9);
+  if (!takeValues64(in, count, croma.valuesB64)) return failStep(10);
+  if (!in.take64(croma.value64)) return failStep(11);
+  return kOk;
+}
+
+// --- Markable chords ---
+
+Result prjMngr::createBufMarkableChord(std::vector<u8>& out, const tMarkableChord& list) const {
+  out.clear();
+  put32(out, list.size());
+  for (const tMarkableChordEntry& entry : list) {
+    put32(out, entry.valueA);
+    put32(out, entry.valueB);
+  }
+  return kOk;
+}
+
+Result prjMngr::setMarkableChord(Block block, tMarkableChord& list) const {
+  prjByteReader in(block);
+  u32 count = 0;
+  if (!in.takeCount(count)) return failStep(1);
+  list.clear();
+  for (u32 i = 0; i < count; ++i) {
+    u32 a = 0;
+    u32 b = 0;
+    if (!in.has(8)) return failStep(1);
+    in.take32(a);
+    in.take32(b);
+    list.push_back(tMarkableChordEntry{a, b});
+  }
+  return kOk;
+}
+
+// --- Chords and assignment records ---
+
+Result prjMngr::createBufChord(std::vector<u8>& out, const tChord& chord) const {
+  out.clear();
+  put32(out, chord.time);
+  put8(out, chord.root);
+  put8(out, chord.type);
+  put8(out, chord.bassRoot);
+  put8(out, chord.bassType);
+  return kOk;
+}
+
+Result prjMngr::setChord(Block record, tChord& chord) const {
+  prjByteReader in(record);
+  u32 time = 0;
+  in.take32(time);
+  chord.time = time;
+  in.take8(chord.root);
+  in.take8(chord.type);
+  in.take8(chord.bassRoot);
+  in.take8(chord.bassType);
+  return kOk;
+}
+
+size_t prjMngr::asgnRecordSize(u8 layoutFlags) {
+  if (layoutFlags == kLayoutT002) return kAsgnRecordT002;
+  if (layoutFlags & kLayoutNoConvAdjust) return kAsgnRecordT003;
+  return kAsgnRecord;
+}
+
+Result prjMngr::createBufTrackInfo(std::vector<u8>& out, const CTrkInfo& trk) const {
+  out.clear();
+  const tAsgnInfo& asgn = trk.asgn;
+  const auto zones = zonesInFileOrder(asgn);
+  put8(out, asgn.pro.msb);
+  put8(out, asgn.pro.lsb);
+  put8(out, asgn.pro.program);
+  put8(out, asgn.atri);
+  put8(out, asgn.part);
+  for (const tCTabPrm* zone : zones) put8(out, zone->ctab);
+  for (const tCTabPrm* zone : zones) put8(out, zone->conv);
+  for (const tCTabPrm* zone : zones) put8(out, static_cast<u8>(zone->convAdjust));
+  put8(out, asgn.split);
+  for (const tCTabPrm* zone : zones) put8(out, zone->HiKey);
+  for (const tCTabPrm* zone : zones) put8(out, zone->LoLim);
+  for (const tCTabPrm* zone : zones) put8(out, zone->HiLim);
+  put32(out, asgn.qnt.qntEnable ? 1 : 0);
+  put32(out, asgn.qnt.qntLen);
+  put8(out, asgn.qnt.qntSlitRatio);
+  put8(out, asgn.qnt.qntOffsetRatio);
+  return kOk;
+}
+
+Result prjMngr::setTrkInfoSmf(Block record, u8 layoutFlags, u8 upgradeFlags, CTrkInfo& trk) const {
+  const size_t size = asgnRecordSize(layoutFlags);
+  const bool hasConvAdjust = size == kAsgnRecord;
+  const bool hasLimits = size != kAsgnRecordT002;
+  prjByteReader in(record.first(std::min(size, record.size())));
+  tAsgnInfo& asgn = trk.asgn;
+  const auto zones = zonesInFileOrder(asgn);
+  in.take8(asgn.pro.msb);
+  in.take8(asgn.pro.lsb);
+  in.take8(asgn.pro.program);
+  in.take8(asgn.atri);
+  in.take8(asgn.part);
+  for (tCTabPrm* zone : zones) in.take8(zone->ctab);
+  for (tCTabPrm* zone : zones) in.take8(zone->conv);
+  for (tCTabPrm* zone : zones) {
+    u8 adjust = 0;
+    if (hasConvAdjust) in.take8(adjust);
+    zone->convAdjust = static_cast<s8>(adjust);
+  }
+  in.take8(asgn.split);
+  if (hasLimits) {
+    for (tCTabPrm* zone : zones) in.take8(zone->HiKey);
+    for (tCTabPrm* zone : zones) in.take8(zone->LoLim);
+    for (tCTabPrm* zone : zones) in.take8(zone->HiLim);
+  }
+  u32 enable = 0;
+  u32 length = 0;
+  in.take32(enable);
+  in.take32(length);
+  asgn.qnt.qntEnable = enable != 0;
+  asgn.qnt.qntLen = length;
+  in.take8(asgn.qnt.qntSlitRatio);
+  in.take8(asgn.qnt.qntOffsetRatio);
+
+  // The limits come from the renumbered kinds, so the kinds go first.
+  if (upgradeFlags & kUpgradeCtab) convertT004toT005(asgn);
+  if (upgradeFlags & kUpgradeConv) convertT003toT004(asgn);
+  if (layoutFlags == kLayoutT002) convertT002toT003(asgn);
+  return kOk;
+}
+
+void prjMngr::convertT002toT003(tAsgnInfo& asgn) {
+  takeDefaultLimits(CFabricateSec::kZoneLo, asgn.prmLo);
+  takeDefaultLimits(CFabricateSec::kZoneMain, asgn.prmMain);
+  takeDefaultLimits(CFabricateSec::kZoneHi, asgn.prmHi);
+}
+
+void prjMngr::convertT003toT004(tAsgnInfo& asgn) {
+  for (tCTabPrm* zone : zonesInFileOrder(asgn)) convertT003toT004_sub(zone->conv);
+}
+
+void prjMngr::convertT003toT004_sub(u8& conv) {
+  if (conv >= 9 && conv <= 12) conv = static_cast<u8>(conv - 8);
+}
+
+void prjMngr::convertT004toT005(tAsgnInfo& asgn) {
+  for (tCTabPrm* zone : zonesInFileOrder(asgn)) {
+    if (zone->ctab == 0) {
+      zone->ctab = 6;
+    } else if (zone->ctab <= 15) {
+      zone->ctab = static_cast<u8>(zone->ctab - 1);
+    } else {
+      zone->ctab = 13;
+    }
+  }
+}
+
+void prjMngr::convertT005toT006(tAsgnInfo& /*asgn*/) {}
+
+// --- Section list ---
+
+Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fabSec) const {
+  out.clear();
+  const int sectionCount = fabSec.getSectionSize();
+  put32(out, static_cast<u32>(sectionCount));
+  std::vector<u8> record;
+  for (int s = 0; s < sectionCount; ++s) {
+    put32(out, fabSec.getTimeS(s));
+    put32(out, fabSec.getTimeE(s));
+    const std::string name = fabSec.getName(s);
+    put32(out, name.size());
+    out.insert(out.end(), name.begin(), name.end());
+    put8(out, fabSec.getKeyR(s));
+    put8(out, fabSec.getKeyMm(s));
+    if (const Result r = createBufChord(record, kFixedChord)) return failStep(1, r);
+    out.insert(out.end(), record.begin(), record.end());
+    put8(out, kFixedByte);
+    put8(out, fabSec.getKeySigMode(s));
+    put8(out, fabSec.getKeySigSmf(s));
+    put8(out, fabSec.getKeySigEst(s));
+    put8(out, fabSec.getKeySigMan(s));
+    const int trkCount = fabSec.getTrkSize(s);
+    put32(out, static_cast<u32>(trkCount));
+    for (int t = 0; t < trkCount; ++t) {
+      if (const Result r = createBufTrackInfo(record, *fabSec.getTrk(s, t))) return failStep(1, r);
+      out.insert(out.end(), record.begin(), record.end());
+    }
+    const int chordCount = fabSec.getChordSize(s);
+    put32(out, static_cast<u32>(chordCount));
+    for (int c = 0; c < chordCount; ++c) {
+      if (const Result r = createBufChord(record, *fabSec.getChord(s, c))) return failStep(2, r);
+      out.insert(out.end(), record.begin(), record.end());
+    }
+  }
+  return kOk;
+}
+
+Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
+                            CFabricateSec& fabSec) const {
+  prjByteReader in(block);
+  u32 sectionCount = 0;
+  if (!in.takeCount(sectionCount)) return failStep(1);
+  fabSec.clear();
+  const size_t recordSize = asgnRecordSize(layoutFlags);
+  const bool withChords = (layoutFlags & kLayoutNoChords) == 0;
+
+  for (u32 s = 0; s < sectionCount; ++s) {
+    CSecInfo section;
+    u32 word = 0;
+    if (!in.take32(word)) return failStep(2);
+    section.timeS = word;
+    if (!in.take32(word)) return failStep(3);
+    section.timeE = word;
+    u32 nameLength = 0;
+    if (!in.take32(nameLength)) return failStep(4);
+    std::span<const u8> name;
+    if (!in.takeBytes(nameLength, name)) return failStep(5);
+    section.name.assign(name.begin(), name.end());
+    const bool fixedFields = in.take8(section.keyR) && in.take8(section.keyMm) &&
+                             in.skip(kChordRecord) && in.skip(1) && in.take8(section.keySigMode) &&
+                             in.take8(section.keySigSmf) && in.take8(section.keySigEst) &&
+                             in.take8(section.keySigMan);
+    if (!fixedFields) return failStep(7);
+    u32 trkCount = 0;
+    if (!in.take32(trkCount)) return failStep(8);
+    for (u32 t = 0; t < trkCount; ++t) {
+      std::span<const u8> record;
+      if (!in.takeBytes(recordSize, record)) return failStep(9);
+      CTrkInfo trk;
+      setTrkInfoSmf(record, layoutFlags, upgradeFlags, trk);
+      section.trkInfo.push_back(std::move(trk));
+    }
+    if (withChords) {
+      u32 chordCount = 0;
+      if (!in.takeCount(chordCount)) return failStep(11);
+      // A count promising more chords than the block holds reads nothing past it.
+      if (!takeChords(*this, in, chordCount, section.chords)) return failStep(12);
+    }
+    fabSec.pushSection(std::move(section));
+  }
+  return kOk;
+}
+
+// --- Analysed song ---
+
+Result prjMngr::createBufMaster(std::vector<u8>& out, const tMasterInfo& master) const {
+  out.clear();
+  put32(out, master.songLength);
+  put32(out, master.firstNoteOnTime);
+  put32(out, master.lastNoteOnTime);
+  put32(out, master.lastNoteOffTime);
+  put16(out, master.division);
+  put32(out, master.barLine.size());
+  for (const u64 tick : master.barLine) put32(out, tick);
+  put32(out, master.chord.size());
+  std::vector<u8> record;
+  for (const tChord& chord : master.chord) {
+    createBufChord(record, chord);
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  return kOk;
+}
+
+Result prjMngr::setMaster(Block record, tMasterInfo& master) const {
+  prjByteReader in(record);
+  u32 times[4] = {};
+  u16 division = 0;
+  for (u32& time : times) {
+    if (!in.take32(time)) return failStep(1);
+  }
+  if (!in.take16(division)) return failStep(1);
+  master.songLength = times[0];
+  master.firstNoteOnTime = times[1];
+  master.lastNoteOnTime = times[2];
+  master.lastNoteOffTime = times[3];
+  master.division = division;
+
+  u32 count = 0;
+  if (!in.takeCount(count) || !in.has(u64{count} * 4)) return failStep(2);
+  for (u32 i = 0; i < count; ++i) {
+    u32 tick = 0;
+    in.take32(tick);
+    master.barLine.push_back(tick);
+  }
+  if (!in.takeCount(count) || !takeChords(*this, in, count, master.chord)) return failStep(3);
+  return kOk;
+}
+
+Result prjMngr::createBufInfoSmf(std::vector<u8>& out) const {
+  out.clear();
+  const size_t trkCount = infoSmf.trkInfo.size();
+  if (trkCount > 255) return failStep(1);
+  std::vector<std::vector<u8>> records(trkCount);
+  for (size_t t = 0; t < trkCount; ++t) {
+    if (const Result r = createBufTrackInfo(records[t], infoSmf.trkInfo[t])) return failStep(3, r);
+  }
+  std::vector<u8> masterRecord;
+  if (const Result r = createBufMaster(masterRecord, infoSmf.master)) return failStep(5, r);
+
+  put8(out, static_cast<u8>(trkCount));
+  u64 offset = 1 + 8 * trkCount + 8;
+  for (const std::vector<u8>& record : records) {
+    put32(out, offset);
+    put32(out, record.size());
+    offset += record.size();
+  }
+  put32(out, offset);
+  put32(out, masterRecord.size());
+  for (const std::vector<u8>& record : records) out.insert(out.end(), record.begin(), record.end());
+  out.insert(out.end(), masterRecord.begin(), masterRecord.end());
+  return kOk;
+}
+
+Result prjMngr::setInfoSmf(Block block, u8 layoutFlags, u8 upgradeFlags) {
+  prjByteReader in(block);
+  u8 trkCount = 0;
+  if (!in.take8(trkCount)) return failStep(1);
+  infoSmf.trkInfo.clear();
+  std::vector<u32> offsets(trkCount);
+  std::vector<u32> lengths(trkCount);
+  for (u8 t = 0; t < trkCount; ++t) {
+    if (!in.take32(offsets[t])) return failStep(2);
+    if (!in.take32(lengths[t])) return failStep(4);
+  }
+  u32 masterOffset = 0;
+  u32 masterLength = 0;
+  if (!in.take32(masterOffset)) return failStep(6);
+  if (!in.take32(masterLength)) return failStep(7);
+
+  const size_t recordSize = asgnRecordSize(layoutFlags);
+  u64 expected = 9 + u64{8} * trkCount;
+  for (u8 t = 0; t < trkCount; ++t) {
+    if (offsets[t] != expected) return failStep(8);
+    if (lengths[t] > block.size() - offsets[t]) return failStep(9);
+    // The record must hold its whole layout, which the record reader relies on.
+    if (lengths[t] < recordSize) return failStep(11);
+    CTrkInfo trk;
+    setTrkInfoSmf(block.subspan(offsets[t], lengths[t]), layoutFlags, upgradeFlags, trk);
+    infoSmf.trkInfo.push_back(std::move(trk));
+    expected += lengths[t];
+  }
+  if (masterOffset > block.size() || masterLength > block.size() - masterOffset) {
+    return failStep(12);
+  }
+  if (const Result r = setMaster(block.subspan(masterOffset, masterLength), infoSmf.master)) {
+    return failStep(13, r);
+  }
+  return kOk;
+}
