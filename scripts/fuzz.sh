@@ -8,7 +8,7 @@ SECONDS_EACH="${1:-30}"
 
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSF_BUILD_FUZZERS=ON -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
-cmake --build build/fuzz -j "$(nproc)"
+cmake --build build/fuzz -j "$(nproc)" --target fuzzers
 
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
+#include "core/model/eventPool.h"
 #include "core/model/result.h"
 #include "core/model/types.h"
 
@@ -13,6 +16,26 @@ class CEvnt {
   CEvnt() = default;
   CEvnt(const CEvnt& other);
   virtual ~CEvnt() = default;
+
+  // Events come from the event pool (see eventPool.h). The throwing form throws
+  // std::bad_alloc, the nothrow form gives null, as for any class.
+  static void* operator new(std::size_t size) {
+    void* p = eventPool::allocate(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return eventPool::allocate(size);
+  }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    eventPool::deallocate(p, size);
+  }
+  // Called only when a constructor throws after the matching operator new.
+  static void operator delete(void* p, const std::nothrow_t&) noexcept {
+    eventPool::deallocate(p, sizeof(CEvnt));
+  }
+  static void operator delete(void*, void*) noexcept {}
 
   // Copies every field; when the data copy cannot be allocated the event is left
   // without data (size 0).

@@ -370,7 +370,12 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
   Result result = kOk;
   while (pos < end) {
     u64 delta = 0;
-    result = getDeltaTime(data, len, pos, delta);
+    // Most delta times are a single byte; the general reader takes the others.
+    if (pos < len && data[pos] < 0x80) {
+      delta = data[pos++];
+    } else {
+      result = getDeltaTime(data, len, pos, delta);
+    }
     if (failed(result)) {
       result = failStep(3, result);
       break;

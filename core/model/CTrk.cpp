@@ -85,12 +85,6 @@ CTrk& CTrk::operator<<(const CTrk& other) {
   return *this;
 }
 
-Result CTrk::pushBackEvent(CEvnt* evnt) {
-  if (evnt == nullptr) return failStep(1);
-  evntList_.push_back(evnt);
-  return kOk;
-}
-
 Result CTrk::insertEvnt(CEvnt* evnt) {
   if (evnt == nullptr) return failStep(1);
   const u64 time = timeOf(evnt);

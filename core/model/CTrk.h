@@ -3,6 +3,7 @@
 #include <list>
 
 #include "core/model/CEvnt.h"
+#include "core/model/eventPool.h"
 #include "core/model/result.h"
 #include "core/model/types.h"
 
@@ -12,8 +13,9 @@ class CTrk {
   // A linked list of pointers on purpose: editors and analysers keep iterators
   // to events while others are inserted or deleted around them, which only a
   // node-based list keeps valid; splicing and mid-list edits copy nothing, and
-  // size() is O(1).
-  using EvntList = std::list<CEvnt*>;
+  // size() is O(1). Nodes come from the event pool; its allocator is stateless,
+  // so nodes splice between any two tracks.
+  using EvntList = std::list<CEvnt*, eventPool::PoolAllocator<CEvnt*>>;
 
   CTrk() = default;
   CTrk(const CTrk& other);
@@ -36,7 +38,11 @@ class CTrk {
 
   // Appends without an order check (follow with sortEvent); takes ownership.
   // Code 1 null event.
-  Result pushBackEvent(CEvnt* evnt);
+  Result pushBackEvent(CEvnt* evnt) {
+    if (evnt == nullptr) return failStep(1);
+    evntList_.push_back(evnt);
+    return kOk;
+  }
   // Time-ordered insertion after (insertEvnt) or before (insertBeforeEvnt) every
   // event of equal time; takes ownership. Codes: 1 null event, 3 a null entry in
   // the list (list unchanged, event not taken).

@@ -11,8 +11,6 @@ ObjectState objectState;
 
 namespace {
 
-constexpr u8 kRhythmChannel1 = 8;
-constexpr u8 kRhythmChannel2 = 9;
 constexpr u32 kMtrkHeaderSize = 8;
 constexpr u32 kMaxDeltaBytes = 4;
 
