@@ -3,6 +3,7 @@
 // Control interface of the accompaniment engine: initialisation, transport (start,
 // step, stop, pause), chords, chord-input mode, part control, break, touch, dynamics
 // and the message dispatcher.
+// Threading: one caller at a time; the application's engine wrapper holds the lock.
 
 #include <array>
 

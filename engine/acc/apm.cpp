@@ -41,6 +41,10 @@ constexpr std::array<ApmHandler, kApmHandlerCount> makeMailJobTable() {
 
 ApmState apmState;
 
+void apm_VResetState() {
+  apmState = ApmState{};
+}
+
 const std::array<std::array<u32, 3>, kMetroVoiceCount> apm_ltMetroPrgChg = {{
     {0xB9000000, 0xB9200000, 0xC9000000},
 }};

@@ -2,6 +2,7 @@
 
 // Application manager: engine start-up, the main message box and its filters, message
 // posting, and the fixed answers that stand in for keyboard state.
+// Threading: one caller at a time; the application's engine wrapper holds the lock.
 
 #include <array>
 
@@ -30,6 +31,8 @@ struct ApmState {
   bool operator==(const ApmState&) const = default;
 };
 extern ApmState apmState;
+// Back to power-on values: the metronome voice and volume included.
+void apm_VResetState();
 
 // Metronome programme words (bank MSB, bank LSB, program on the metronome channel)
 // by voice; the one voice is the first program of the first bank.

@@ -73,8 +73,12 @@ void sleep(u32 /*count*/) {}
 
 void initMyKernel() {}
 
-void initMyItron() {
+void kernel_VResetState() {
   kernelState = KernelState{};
+}
+
+void initMyItron() {
+  kernel_VResetState();
 }
 
 }  // namespace fw

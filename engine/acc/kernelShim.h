@@ -105,6 +105,7 @@ u32 get_cr();
 void sleep(u32 count);
 
 // Start-up entry points the engine wrapper calls before each style load.
+void kernel_VResetState();
 void initMyKernel();
 void initMyItron();
 

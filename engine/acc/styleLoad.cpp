@@ -2,13 +2,13 @@
 
 #include "engine/acc/accControl.h"
 #include "engine/acc/apm.h"
+#include "engine/acc/internal/styleChunk.h"
+#include "engine/acc/internal/styleCtab.h"
+#include "engine/acc/internal/styleExtraChunk.h"
+#include "engine/acc/internal/styleGhost.h"
+#include "engine/acc/internal/styleTrackLoad.h"
+#include "engine/acc/internal/styleWork.h"
 #include "engine/acc/stubModules.h"
-#include "engine/acc/styleChunk.h"
-#include "engine/acc/styleCtab.h"
-#include "engine/acc/styleExtraChunk.h"
-#include "engine/acc/styleGhost.h"
-#include "engine/acc/styleTrackLoad.h"
-#include "engine/acc/styleWork.h"
 
 namespace fw {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "engine/acc/styleChunk.h"
-#include "engine/acc/styleWork.h"
+#include "engine/acc/internal/styleChunk.h"
+#include "engine/acc/internal/styleWork.h"
 
 namespace fw {
 
