@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/model/CSmf.h"
+#include "core/model/CTrk.h"
+#include "core/model/result.h"
+#include "core/model/types.h"
+
+// Read-only view of a song that builds its one-track play copy. The song is
+// held by reference: the caller keeps it alive for the wrapper's lifetime.
+class CSmfWrapper {
+ public:
+  // A fixed tick step, not a musical one: it does not follow the division.
+  static constexpr u64 kLocationStep = 240;
+
+  explicit CSmfWrapper(const CSmf& song) : song_(song) {}
+  virtual ~CSmfWrapper() = default;
+
+  s16 getTimeBase() const { return song_.getHead().division; }
+
+  // out becomes a format-0 song of one track: every event of the song in tick
+  // order plus the location markers. Codes: 1 no tracks, 2 track reset,
+  // 3 allocation, 4 end-of-track clean-up, 5 markers (nested where an inner
+  // operation failed). On failure out is left empty.
+  Result makeSmfForPlay(CSmf& out) const;
+  // Appends a location marker (meta type 0, no data) at every multiple of
+  // kLocationStep before the track's last tick, then sorts. Codes: 1 last tick,
+  // 2 append, 3 allocation.
+  static Result insetLocationMeta(CTrk& trk);
+
+ private:
+  const CSmf& song_;
+};
