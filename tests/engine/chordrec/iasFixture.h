@@ -1,0 +1,85 @@
+#pragma once
+
+// Recogniser fixture: every test starts from a freshly initialised recogniser and
+// collects what the verify hook reports.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/acc/engineCommon.h"
+#include "engine/chordrec/ias_chord_IF.h"
+#include "engine/chordrec/internal/iasKeyInfo.h"
+#include "engine/chordrec/internal/iasKeyUtil.h"
+#include "engine/chordrec/internal/iasLegato.h"
+#include "engine/chordrec/internal/iasRecords.h"
+#include "engine/chordrec/internal/iasVoicingInfo.h"
+#include "engine/chordrec/internal/iasWork.h"
+
+namespace iastest {
+
+inline std::vector<std::string>& verifyReports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+
+inline void recordVerify(const char* condition, const char*, u32) {
+  verifyReports().emplace_back(condition);
+}
+
+inline fw::KeyOnBuf keys(std::initializer_list<int> notes) {
+  fw::KeyOnBuf buf{};
+  for (int n : notes) fw::IAS_KeyOn(buf, static_cast<u8>(n));
+  return buf;
+}
+
+inline std::vector<int> notesOf(const fw::KeyOnBuf& buf) {
+  std::vector<int> notes;
+  for (int n = 0; n < 128; ++n) {
+    if (fw::IAS_IsKeyOn(buf, static_cast<u8>(n))) notes.push_back(n);
+  }
+  return notes;
+}
+
+class IasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fw::ias_chord_IF().if_ias_VInitialize();
+    fw::ias.SendChordFunc = nullptr;
+    verifyReports().clear();
+    fw::sys_VVerifyFunc = recordVerify;
+  }
+  void TearDown() override { fw::sys_VResetVerifyFunc(); }
+
+  // Holds exactly `notes` now, with the note registers and note lists filled as the
+  // legato job leaves them.
+  static void hold(std::initializer_list<int> notes) {
+    fw::ias.KeyOnBuf = keys(notes);
+    fw::ias.VceCnt = fw::IAS_GetKeyOnCount(fw::ias.KeyOnBuf);
+    fw::IAS_KEYINFO_DataInitAll();
+    fw::IAS_ClearKeyOnBuffer(fw::ias.Ntlis);
+    fw::IAS_ClearKeyOnBuffer(fw::ias.Butllis);
+    fw::IAS_SetNoteLists();
+  }
+  // Sets one part of the last eighth's voicing, with its flag.
+  static void lastPart(fw::VoicePartIndex part, std::initializer_list<int> notes) {
+    setPart(fw::ias.Last8thBeatVoicingResult, part, notes);
+  }
+  // Sets one part of the current voicing, with its flag.
+  static void currentPart(fw::VoicePartIndex part, std::initializer_list<int> notes) {
+    setPart(fw::ias.VoicingResult, part, notes);
+  }
+  static void setPart(fw::VoicingRec& voicing, fw::VoicePartIndex part,
+                      std::initializer_list<int> notes) {
+    voicing.parts[part] = fw::makeVoicePart(keys(notes));
+    const u8 flag = static_cast<u8>(1u << part);
+    voicing.flags =
+        static_cast<u8>(notes.size() != 0 ? voicing.flags | flag : voicing.flags & ~flag);
+  }
+
+  static std::vector<std::string>& reports() { return verifyReports(); }
+};
+
+}  // namespace iastest
