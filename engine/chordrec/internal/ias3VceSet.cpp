@@ -398,16 +398,8 @@ void IAS_3VceSet(u8 pattern) {
       s.put(kMelodyPart, topNote);
       if (!IAS_HasKeyOn(allot)) return s.finish(13, B, 0x31);
       return s.finish(15, B, 0x4F);
-    case 50: {
-      s.add(kBassPart, B);
-      s.put(kChordPart, allot);
-      s.put(kMelodyChordPart, ias.Cmcnts);
-      s.put(kMelodyPart, ias.Cmnts);
-      const u8 flags = static_cast<u8>(kBassFlag | flagIfHeld(allot, kChordFlag) |
-                                       flagIfHeld(ias.Cmcnts, kMelodyChordFlag) |
-                                       flagIfHeld(ias.Cmnts, kMelodyFlag));
-      return s.finish(flags, B, flags == 13 ? 0x31 : flags == 15 ? 0x4F : 0x2F);
-    }
+    case 50:
+      return placeAllottedUnits();
     case 51: {
       s.add(kBassPart, B);
       s.put(kChordPart, allot);
@@ -419,10 +411,7 @@ void IAS_3VceSet(u8 pattern) {
       return s.finish(flags, B, IAS_HasKeyOn(allot) ? 0x31 : 0x4F);
     }
     case 52:
-      s.add(kBassPart, B);
-      s.put(kChordPart, allot);
-      s.put(kMelodyPart, ias.Cmnts);
-      return s.finish(11, B, 0x2F);
+      return placeAllottedChordAndMelody();
     case 53:
       s.add(kBassPart, B);
       s.add(kMelodyPart, s.L2);

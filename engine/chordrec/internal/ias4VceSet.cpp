@@ -2,6 +2,7 @@
 
 #include "engine/chordrec/internal/iasKeyInfo.h"
 #include "engine/chordrec/internal/iasKeyUtil.h"
+#include "engine/chordrec/internal/iasUnit.h"
 #include "engine/chordrec/internal/iasWork.h"
 
 namespace fw {
@@ -292,23 +293,12 @@ void IAS_4VceSet(u8 pattern) {
       s.put(kMelodyChordPart, ias.Bundint5);
       s.add(kMelodyPart, s.T1);
       return s.finish(keptBassJoinsChord ? 15 : 13, L, keptBassJoinsChord ? 0x4F : 0x31);
-    case 50: {
-      s.add(kBassPart, B);
-      s.put(kChordPart, allot);
-      s.put(kMelodyChordPart, ias.Cmcnts);
-      s.put(kMelodyPart, ias.Cmnts);
-      const u8 flags = static_cast<u8>(kBassFlag | heldFlag(allot, kChordFlag) |
-                                       heldFlag(ias.Cmcnts, kMelodyChordFlag) |
-                                       heldFlag(ias.Cmnts, kMelodyFlag));
-      return s.finish(flags, B, flags == 13 ? 0x31 : flags == 15 ? 0x4F : 0x2F);
-    }
+    case 50:
+      return placeAllottedUnits();
     case 51:
       return placeAllottedBlock(s);
     case 52:
-      s.add(kBassPart, B);
-      s.put(kChordPart, allot);
-      s.put(kMelodyPart, ias.Cmnts);
-      return s.finish(11, B, 0x2F);
+      return placeAllottedChordAndMelody();
     default:
       return;
   }

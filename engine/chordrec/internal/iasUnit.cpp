@@ -291,4 +291,29 @@ u8 allotBufferToBCMCMelVce(const KeyOnBuf& buf, u8 prevBass) {
   return split.splitAboveBass(lastBass);
 }
 
+void placeAllottedUnits() {
+  const u8 bass = ias.LastBassNoteNum;
+  IAS_KeyOn(ias.Shrlis[kBassPart], bass);
+  ias.Shrlis[kChordPart] = ias.CbcntsAllot;
+  ias.Shrlis[kMelodyChordPart] = ias.Cmcnts;
+  ias.Shrlis[kMelodyPart] = ias.Cmnts;
+  u8 flags = kBassFlag;
+  if (IAS_HasKeyOn(ias.CbcntsAllot)) flags |= kChordFlag;
+  if (IAS_HasKeyOn(ias.Cmcnts)) flags |= kMelodyChordFlag;
+  if (IAS_HasKeyOn(ias.Cmnts)) flags |= kMelodyFlag;
+  ias.VoiceDat = flags;
+  ias.CurrentBassNoteNum = bass;
+  ias.Seq = flags == 13 ? 0x31 : flags == 15 ? 0x4F : 0x2F;
+}
+
+void placeAllottedChordAndMelody() {
+  const u8 bass = ias.LastBassNoteNum;
+  IAS_KeyOn(ias.Shrlis[kBassPart], bass);
+  ias.Shrlis[kChordPart] = ias.CbcntsAllot;
+  ias.Shrlis[kMelodyPart] = ias.Cmnts;
+  ias.VoiceDat = 11;
+  ias.CurrentBassNoteNum = bass;
+  ias.Seq = 0x2F;
+}
+
 }  // namespace fw

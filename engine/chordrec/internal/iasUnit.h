@@ -35,4 +35,9 @@ u8 allotBufferToMCMelVce(const KeyOnBuf& buf);
 u8 allotTwoNotesToMCMelVce(u8 high, u8 low, u8 apply);
 u8 allotBufferToBCMCMelVce(const KeyOnBuf& buf, u8 prevBass);
 
+// Places the kept bass under the allotted units, as the three- and four-note voice sets
+// do for allotment code 50 (every unit that holds notes) and 52 (chord and melody).
+void placeAllottedUnits();
+void placeAllottedChordAndMelody();
+
 }  // namespace fw
