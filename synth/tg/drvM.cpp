@@ -1,0 +1,5 @@
+#include "synth/tg/drvM.h"
+
+void DRV_M::Init(UTG_C* tg) {
+  owner = tg;
+}

@@ -1,0 +1,3 @@
+#include "synth/tg/nkey.h"
+
+NKEY_C::NKEY_C() = default;

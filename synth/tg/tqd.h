@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "synth/tg/sysd.h"
+
+class UTG_C;
+class PART_C;
+class DRUMS_C;
+
+// One part group: its system data, parts and drum set-ups; routes group-wide
+// system messages and performs the group's resets.
+class TQD_C {
+ public:
+  void Init(UTG_C* tg, uint8_t group, uint8_t flags);
+
+  SYSD_C sysd;
+  PART_C* parts[64] = {};
+  DRUMS_C* drums[8] = {};
+  UTG_C* tg = nullptr;
+  uint8_t partCount = 0;
+  uint8_t drumCount = 0;
+  uint8_t groupNumber = 0;
+  uint8_t resetKind = 0;
+  uint8_t setting3 = 0;
+  uint8_t routeFlags = 0;
+};
+
+// Per group {part count, drum set-up count, third byte, fourth byte}.
+struct UTG_GROUP_SETTING {
+  uint8_t partCount;
+  uint8_t drumCount;
+  uint8_t third;
+  uint8_t fourth;
+};
+extern const UTG_GROUP_SETTING utg_tGroupSetting[2];
+
+// Per part {preset of part parameter 7 (FFH none), insertion-part mark}.
+struct UTG_PART_SETTING {
+  uint8_t preset;
+  uint8_t insertion;
+};
+extern const UTG_PART_SETTING* const _ptGrpSetting[2];
