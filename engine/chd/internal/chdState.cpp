@@ -1,0 +1,11 @@
+#include "engine/chd/internal/chdState.h"
+
+namespace fw {
+
+ChdState chdState;
+
+void chd_VResetState() {
+  chdState = ChdState{};
+}
+
+}  // namespace fw
