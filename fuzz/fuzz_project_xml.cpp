@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 #include "core/mixer/CSetupData.h"
-#include "core/mixer/mixerChMngr.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CAnadInfo.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/mixerChMngr.h"
 static void walk(const std::vector<tXmlElement>& list) {
   for (const auto& e : list) {
     int v;

@@ -10,6 +10,9 @@ stage() { echo "== $1 (at ${SECONDS}s)"; }
 
 bash scripts/setup.sh
 
+stage "layering of includes"
+python3 scripts/check-layering.py
+
 stage "build and test"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$JOBS"
@@ -21,7 +24,7 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON 
 cmake --build build/sanitize -j "$JOBS"
 # Each test executable runs whole here: starting an instrumented process per test
 # case would cost more than the cases themselves.
-for suite in build/sanitize/tests/*/*_tests; do
+for suite in $(find build/sanitize/tests -name '*_tests' -type f -executable | sort); do
   echo "-- $suite"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$suite" --gtest_brief=1
 done

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/mixer/setupEvents.h"
+#include "core/model/masterRecords.h"
 #include "core/model/result.h"
 #include "core/model/tChord.h"
 #include "core/model/types.h"
 #include "core/project/XmlNodes.h"
-#include "core/project/masterRecords.h"
 
 // One channel's set-up record: 42 one-byte fields, 255 = unset. The field order is
 // the order of `CSetupData::_TrkDataPrmName`; `CSetupData::getTrkData` and

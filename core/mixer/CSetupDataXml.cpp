@@ -2,9 +2,9 @@
 #include <string_view>
 
 #include "core/mixer/CSetupData.h"
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/project/XmlFormatter.h"
 
 // The set-up state's project-XML element "InitialSetup". Each block writer emits its
 // lines with its own indentation; the enclosing writer puts two blanks in front of

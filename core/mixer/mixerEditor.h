@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/mixer/mixerCh.h"
 #include "core/model/result.h"
 #include "core/model/types.h"
+#include "core/project/mixerCh.h"
 
 struct tXmlElement;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CFabricateSec.h"
-#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {

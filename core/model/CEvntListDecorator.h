@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/model/CTrk.h"
+#include "core/model/masterRecords.h"
 #include "core/model/result.h"
 #include "core/model/tQntData.h"
 #include "core/model/types.h"
-#include "core/project/masterRecords.h"
 
 // Read-only questions about one time-ordered event list: where a note ends or
 // begins, how long it is, whether the same note sounds nearby, where a time lands

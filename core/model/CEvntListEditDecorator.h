@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/model/CTrk.h"
+#include "core/model/masterRecords.h"
 #include "core/model/result.h"
 #include "core/model/types.h"
-#include "core/project/masterRecords.h"
 
 // Edits one event list in place: joins repeated chords into sustained notes,
 // deletes given events, strips everything but one section's markers, strips long

@@ -99,6 +99,12 @@ Result CTrk::insertEvnt(CEvnt* evnt) {
   return kOk;
 }
 
+Result CTrk::insertOwned(std::unique_ptr<CEvnt> evnt) {
+  const Result r = insertEvnt(evnt.get());
+  if (!failed(r)) evnt.release();
+  return r;
+}
+
 Result CTrk::insertBeforeEvnt(CEvnt* evnt) {
   if (evnt == nullptr) return failStep(1);
   const u64 time = timeOf(evnt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 
 #include "core/model/CEvnt.h"
 #include "core/model/eventPool.h"
@@ -47,6 +48,8 @@ class CTrk {
   // event of equal time; takes ownership. Codes: 1 null event, 3 a null entry in
   // the list (list unchanged, event not taken).
   Result insertEvnt(CEvnt* evnt);
+  // insertEvnt for an event the caller still owns: taken on success, else deleted.
+  Result insertOwned(std::unique_ptr<CEvnt> evnt);
   Result insertBeforeEvnt(CEvnt* evnt);
   // Unlinks and destroys that very event. Codes: 1 null event, 2 a null entry
   // met, 4 a later event reached without finding it. An event not found before

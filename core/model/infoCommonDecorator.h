@@ -1,15 +1,16 @@
 #pragma once
 
 // The stateless utility class of the file model. It has no fields: callers build
-// one on the stack, call the operations they need and drop it. The class is
-// large, so its definitions are split by responsibility over several source
-// files named infoCommonDecorator<Topic>.cpp; each group of declarations below
+// one on the stack, call the operations they need and drop it. Its definitions are
+// split by topic over files named infoCommonDecorator<Topic>.cpp; a group that
+// works on set-up states or analysis records is defined in that records' folder
+// (core/mixer, core/project), so this folder never includes them. Each group below
 // names its file.
 
+#include "core/model/masterRecords.h"
 #include "core/model/result.h"
 #include "core/model/tChord.h"
 #include "core/model/types.h"
-#include "core/project/masterRecords.h"
 
 #include <array>
 #include <string>
@@ -167,6 +168,8 @@ class infoCommonDecorator {
   // track, 2 reading a tick, 3 setting a tick, 4 a tick that would leave the
   // 64-bit range (below 0 included); on codes 1, 2 and 4 nothing has moved.
   static Result timeOffset(s64 offset, CSmf& song);
+
+  // --- Per-bar queries of the analysed song (core/project/infoCommonDecoratorBars.cpp) ---
   // Appends the numerator in force at each bar line (4 where none is).
   static Result makeTSNbyBar(const tMasterInfo& master, std::vector<int>& numerators);
   // True when a bar of [first, end) with notes starts in [from, to); bars beyond
@@ -209,12 +212,11 @@ class infoCommonDecorator {
   // Same note numbers in both; sorts both groups by note number as it goes.
   static bool isSameNotesInGroup(ChordGroup& a, ChordGroup& b);
 
-  // --- Section-candidate label tests and part checks (infoCommonDecoratorLabel.cpp) ---
-  // Bar i covers [barLines[i], barLines[i + 1]); label lists hold one label per
-  // bar. The label of a bar is its alternative label (low 32 bits) when the
-  // caller asks for alternatives and that is not 0, else its label. Every bar,
-  // candidate and track index is bounded by the lists it reads: a bar beyond the
-  // labels or the bar lines has no label, a candidate index beyond the list
+  // --- Section-candidate label tests and part checks (core/project/infoCommonDecoratorLabel.cpp)
+  // --- Bar i covers [barLines[i], barLines[i + 1]); label lists hold one label per bar. The label
+  // of a bar is its alternative label (low 32 bits) when the caller asks for alternatives and that
+  // is not 0, else its label. Every bar, candidate and track index is bounded by the lists it
+  // reads: a bar beyond the labels or the bar lines has no label, a candidate index beyond the list
   // addresses nothing.
   // True when a bar of candidate c shares its label with a bar of an assigned
   // Main (kind 1).
@@ -269,7 +271,7 @@ class infoCommonDecorator {
   // the chord before it (C for the first). Chords are in tick order.
   static bool isChdRootChang(const std::vector<tChord>& chords, u64 tick, u64 range);
 
-  // --- Chase state update (infoCommonDecoratorChase.cpp) ---
+  // --- Chase state update (core/mixer/infoCommonDecoratorChase.cpp) ---
   // Records one event in a set-up state; events that change nothing there give 0.
   // Malformed lengths of known meta and system-exclusive events are ignored. Codes:
   // 1 status, 2 system exclusive (nested), 3 meta type or sequencer-specific data,
@@ -291,9 +293,7 @@ class infoCommonDecorator {
   // --- Event insertion (infoCommonDecoratorInsert.cpp) ---
   // Each builds one event at tick and inserts it by time into trk, which owns it
   // from then on; on failure the event is deleted and trk is as it was. Channels
-  // are 0-15 and data bytes 0-127: anything else is refused, never written. Meta
-  // and system-exclusive events are then recorded in state; a failure of that
-  // record leaves the event in the track.
+  // are 0-15 and data bytes 0-127: anything else is refused, never written.
   // Codes: 2 status (a channel status 80H-E0H with a zero low nibble), 3 channel,
   // 4 data bytes, 5 time, 6 insertion (null track included).
   static Result insertShortMessage(u8 status, u8 ch, u8 data1, u8 data2, u64 tick, CTrk* trk);
@@ -310,6 +310,22 @@ class infoCommonDecorator {
   static Result insertRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick, CTrk* trk);
   static Result insertNRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick, CTrk* trk);
 
+  // Control change 3 on channel 0 with the section code of an exact section name.
+  // Codes: 1 (twice) insertion, 2 no section of that name.
+  static Result insertSectionCc3(u64 tick, CTrk* trk, std::string_view sectionName);
+  // The track's last end-of-track event gets tick and goes last, whatever the ticks
+  // of the others. No end-of-track event: 0, nothing changed. Codes: 1 null track,
+  // 2 status, 3 meta type, 4 time.
+  static Result moveEOT(u64 tick, CTrk* trk);
+  // One song-format chord event per chord, at its own time, into the first track;
+  // bass byte 7FH for a bass type 7FH on the root itself. No set-up state is
+  // updated. Codes: 1 no tracks, 2 null first track, 5-8 building, 9 insertion;
+  // the chords written before a failure stay.
+  static Result makePvChord(const std::vector<tChord>& chords, CSmf& song);
+
+  // --- Events recorded in a set-up state (core/mixer/infoCommonDecoratorInsertState.cpp) ---
+  // Built as above, then recorded in state; a failure of that record leaves the
+  // event in the track.
   // Codes: 1 null track, 3 status, 4 meta type, 5 data, 6 time, 7 insertion,
   // 8 recording in state.
   static Result insertMetaEvent(u8 metaType, const u8* data, u64 length, u64 tick, CTrk* trk,
@@ -341,18 +357,6 @@ class infoCommonDecorator {
   static Result insertTqParamChange2(u8 high, u8 mid, u8 low, u8 data1, u8 data2, u64 tick,
                                      CTrk* trk, CSetupData& state);
 
-  // Control change 3 on channel 0 with the section code of an exact section name.
-  // Codes: 1 (twice) insertion, 2 no section of that name.
-  static Result insertSectionCc3(u64 tick, CTrk* trk, std::string_view sectionName);
-  // The track's last end-of-track event gets tick and goes last, whatever the ticks
-  // of the others. No end-of-track event: 0, nothing changed. Codes: 1 null track,
-  // 2 status, 3 meta type, 4 time.
-  static Result moveEOT(u64 tick, CTrk* trk);
-  // One song-format chord event per chord, at its own time, into the first track;
-  // bass byte 7FH for a bass type 7FH on the root itself. No set-up state is
-  // updated. Codes: 1 no tracks, 2 null first track, 5-8 building, 9 insertion;
-  // the chords written before a failure stay.
-  static Result makePvChord(const std::vector<tChord>& chords, CSmf& song);
   // Renumber the part of a TQ multi-part parameter (dry level, EQ) or the block of
   // an insertion-effect parameter for the converted channel layout. converted tells
   // that the event was recognised. Codes: 1 null event, 2 status, 3 size, 4 data,
@@ -360,7 +364,7 @@ class infoCommonDecorator {
   static Result convPartForMultiPartPrm(const chConv& conv, CEvnt* event, bool& converted);
   static Result convPartForInsEffect(const chConv& conv, CEvnt* event, bool& converted);
 
-  // --- Set-up output (infoCommonDecoratorSetup.cpp) ---
+  // --- Set-up output (core/mixer/infoCommonDecoratorSetup.cpp) ---
   // Writers of a tone-generator set-up into trk. Each message (or RPN/NRPN triple)
   // goes at tick, which then grows by step. Source holds the values to set up,
   // reference what the receiver holds already; output records what is written

@@ -1,23 +1,17 @@
-#include <array>
-#include <bit>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "core/mixer/CSetupData.h"
-#include "core/mixer/chConv.h"
 #include "core/model/CEvnt.h"
-#include "core/model/CEvntAccessor.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
 #include "core/model/cc03Section.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 
-// Builds single events into tracks: channel messages, meta events and system
-// exclusive messages, the fixed system-on and TQ parameter messages, section codes
-// and song-format chords, and the renumbering of TQ parts after channel conversion.
+// Builds single events into tracks: channel messages, section codes and song-format
+// chords. The builders that also record into a set-up state sit with the mixer.
 
 namespace {
 
@@ -26,19 +20,11 @@ constexpr u8 kStatusNoteOn = 0x90;
 constexpr u8 kStatusControlChange = 0xB0;
 constexpr u8 kStatusProgramChange = 0xC0;
 constexpr u8 kStatusPitchBend = 0xE0;
-constexpr u8 kStatusSysEx = 0xF0;
 constexpr u8 kStatusMeta = 0xFF;
-constexpr u8 kSysExEnd = 0xF7;
 constexpr u8 kMaxDataByte = 0x7F;
 constexpr u8 kChannels = 16;
 
-constexpr u8 kMetaCopyright = 0x02;
-constexpr u8 kMetaSequenceName = 0x03;
-constexpr u8 kMetaMarker = 0x06;
 constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u8 kMetaTempo = 0x51;
-constexpr u8 kMetaTimeSignature = 0x58;
-constexpr u8 kMetaKeySignature = 0x59;
 constexpr u8 kMetaSequencerSpecific = 0x7F;
 
 constexpr u8 kCcSectionCode = 3;
@@ -48,84 +34,8 @@ constexpr u8 kCcNrpnMsb = 99;
 constexpr u8 kCcRpnLsb = 100;
 constexpr u8 kCcRpnMsb = 101;
 
-// Sharps (positive) or flats (negative) of each tonic pitch class, C to B.
-constexpr std::array<s8, 12> kMajorSharpsFlats = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5};
-constexpr std::array<s8, 12> kMinorSharpsFlats = {-3, 4, -1, -6, 1, -4, 3, -2, 5, 0, -5, 2};
-
-// TQ parameter-change header and the addresses renumbered after conversion.
-constexpr u8 kTqMaker = 0x43;
-constexpr u8 kTqDevice = 0x10;
-constexpr u8 kTqModel = 0x4C;
-constexpr u8 kTqHighVariation = 0x02;
-constexpr u8 kTqHighInsertion = 0x03;
-constexpr u8 kTqHighMultiPart = 0x08;
-constexpr u8 kNoAssignment = 16;
-constexpr u8 kNone = 255;
-
 bool isChannelStatus(u8 status) {
   return status >= kStatusNoteOff && status <= kStatusPitchBend && (status & 0x0F) == 0;
-}
-
-// The new event goes into trk; on failure it is deleted. Returns the insertion
-// code of CTrk::insertEvnt.
-Result insertOwned(std::unique_ptr<CEvnt> event, CTrk& trk) {
-  const Result r = trk.insertEvnt(event.get());
-  if (!failed(r)) event.release();
-  return r;
-}
-
-// A track text of a meta event.
-Result insertTextMeta(u8 metaType, const std::string& text, u64 tick, CTrk* trk,
-                      CSetupData& state) {
-  const Result r = infoCommonDecorator::insertMetaEvent(
-      metaType, reinterpret_cast<const u8*>(text.data()), text.size(), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
-}
-
-// System-exclusive data of a TQ parameter change, for in-place renumbering.
-class TqData {
- public:
-  // Codes 2-4 as the renumbering operations'; false in `ok` for anything that is
-  // no system-exclusive event or shorter than a TQ parameter change.
-  Result read(const CEvnt& event, bool& ok) {
-    ok = false;
-    u8 status = 0;
-    if (failed(event.getStatus(status))) return failStep(2);
-    if (status != kStatusSysEx) return kOk;
-    if (failed(event.getSize(size_))) return failStep(3);
-    if (size_ < 8) return kOk;
-    bytes_.reset(new (std::nothrow) u8[size_]);
-    u64 copied = 0;
-    if (bytes_ == nullptr || failed(event.getData(bytes_.get(), size_, copied)) ||
-        copied != size_) {
-      return failStep(4);
-    }
-    ok = bytes_[0] == kTqMaker && (bytes_[1] & 0xF0) == kTqDevice && bytes_[2] == kTqModel;
-    return kOk;
-  }
-  u8& operator[](u64 i) { return bytes_[i]; }
-  Result writeBack(CEvnt& event) const {
-    return failed(event.setData(bytes_.get(), size_)) ? failStep(5) : kOk;
-  }
-
- private:
-  u64 size_ = 0;
-  std::unique_ptr<u8[]> bytes_;
-};
-
-// The common start of both renumbering operations.
-Result readForRenumber(CEvnt* event, bool& converted, TqData& data, bool& isTq) {
-  converted = false;
-  if (event == nullptr) return failStep(1);
-  return data.read(*event, isTq);
-}
-
-bool isRenumberedMultiPartAddress(u8 low) {
-  return low == 0x11 || low == 0x72 || low == 0x73 || low == 0x76 || low == 0x77;
-}
-
-bool inRange(u8 v, u8 lo, u8 hi) {
-  return v >= lo && v <= hi;
 }
 
 }  // namespace
@@ -145,7 +55,7 @@ Result infoCommonDecorator::insertShortMessage(u8 status, u8 ch, u8 data1, u8 da
   if (failed(event->setPost(data1, data2, 0, 0))) return failStep(4);
   if (failed(event->setTime(tick))) return failStep(5);
   if (trk == nullptr) return failStep(6);
-  const Result r = insertOwned(std::move(event), *trk);
+  const Result r = trk->insertOwned(std::move(event));
   return failed(r) ? failStep(6, r) : kOk;
 }
 
@@ -202,134 +112,6 @@ Result infoCommonDecorator::insertNRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick,
   return insertParameter(kCcNrpnMsb, kCcNrpnLsb, msb, lsb, data, ch, tick, trk);
 }
 
-// --- Meta events ---
-
-Result infoCommonDecorator::insertMetaEvent(u8 metaType, const u8* data, u64 length, u64 tick,
-                                            CTrk* trk, CSetupData& state) {
-  if (trk == nullptr) return failStep(1);
-  auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusMeta))) return failStep(3);
-  if (failed(event->setMetaType(metaType))) return failStep(4);
-  if (Result r = event->setData(data, length); failed(r)) return failStep(5, r);
-  if (failed(event->setTime(tick))) return failStep(6);
-  CEvnt& inserted = *event;
-  if (Result r = insertOwned(std::move(event), *trk); failed(r)) return failStep(7, r);
-  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(8, r);
-  return kOk;
-}
-
-Result infoCommonDecorator::insertTimeSignature(const tTS& ts, u64 tick, CTrk* trk,
-                                                CSetupData& state) {
-  // A denominator of 0 has no exponent to write.
-  if (ts.denominator == 0) return failStep(2);
-  const u8 data[4] = {ts.numerator, static_cast<u8>(std::bit_width(ts.denominator) - 1), 0x18,
-                      0x08};
-  const Result r = insertMetaEvent(kMetaTimeSignature, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
-}
-
-Result infoCommonDecorator::insertKeySignature(const tKS& ks, u64 tick, CTrk* trk,
-                                               CSetupData& state) {
-  if (ks.mode > 1) return failStep(3);
-  const bool minor = ks.mode == 1;
-  if (ks.key >= kMajorSharpsFlats.size()) return failStep(minor ? 2 : 1);
-  const s8 sharpsFlats = minor ? kMinorSharpsFlats[ks.key] : kMajorSharpsFlats[ks.key];
-  const u8 data[2] = {static_cast<u8>(sharpsFlats), ks.mode};
-  const Result r = insertMetaEvent(kMetaKeySignature, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(4, r) : kOk;
-}
-
-Result infoCommonDecorator::insertTempo(const tTempo& tempo, u64 tick, double /*scale*/, CTrk* trk,
-                                        CSetupData& state) {
-  const u8 data[3] = {static_cast<u8>(tempo.tempo >> 16), static_cast<u8>(tempo.tempo >> 8),
-                      static_cast<u8>(tempo.tempo)};
-  const Result r = insertMetaEvent(kMetaTempo, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
-}
-
-Result infoCommonDecorator::insertChord(const tChord& chord, u64 tick, CTrk* trk,
-                                        CSetupData& state) {
-  const u8 data[7] = {0x43, 0x7B, 0x01, chord.root, chord.type, chord.bassRoot, chord.bassType};
-  const Result r = insertMetaEvent(kMetaSequencerSpecific, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
-}
-
-Result infoCommonDecorator::insertCopyRight(const std::string& text, u64 tick, CTrk* trk,
-                                            CSetupData& state) {
-  return insertTextMeta(kMetaCopyright, text, tick, trk, state);
-}
-
-Result infoCommonDecorator::insertSeqName(const std::string& text, u64 tick, CTrk* trk,
-                                          CSetupData& state) {
-  return insertTextMeta(kMetaSequenceName, text, tick, trk, state);
-}
-
-Result infoCommonDecorator::insertMarker(const std::string& text, u64 tick, CTrk* trk,
-                                         CSetupData& state) {
-  return insertTextMeta(kMetaMarker, text, tick, trk, state);
-}
-
-Result infoCommonDecorator::insertEOT(u64 tick, CTrk* trk, CSetupData& state) {
-  const Result r = insertMetaEvent(kMetaEndOfTrack, nullptr, 0, tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
-}
-
-// --- System-exclusive events ---
-
-Result infoCommonDecorator::insertSysEx(const u8* data, u64 length, u64 tick, CTrk* trk,
-                                        CSetupData& state) {
-  auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusSysEx))) return failStep(2);
-  if (length > 0 && data == nullptr) return failStep(3);
-  // A status byte inside the message would end it on the wire; only the closing
-  // F7H may be one.
-  for (u64 i = 0; i < length; ++i) {
-    const bool closing = i + 1 == length && data[i] == kSysExEnd;
-    if (data[i] > kMaxDataByte && !closing) return failStep(3);
-  }
-  if (Result r = event->setData(data, length); failed(r)) return failStep(3, r);
-  if (failed(event->setTime(tick))) return failStep(4);
-  if (trk == nullptr) return failStep(5);
-  CEvnt& inserted = *event;
-  if (Result r = insertOwned(std::move(event), *trk); failed(r)) return failStep(5, r);
-  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(6, r);
-  return kOk;
-}
-
-namespace {
-
-template <std::size_t N>
-Result insertFixedSysEx(const std::array<u8, N>& data, u64 tick, CTrk* trk, CSetupData& state) {
-  const Result r = infoCommonDecorator::insertSysEx(data.data(), data.size(), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
-}
-
-}  // namespace
-
-Result infoCommonDecorator::insertGMon(u64 tick, CTrk* trk, CSetupData& state) {
-  return insertFixedSysEx(std::array<u8, 5>{0x7E, 0x7F, 0x09, 0x01, kSysExEnd}, tick, trk, state);
-}
-
-Result infoCommonDecorator::insertTQon(u64 tick, CTrk* trk, CSetupData& state) {
-  return insertFixedSysEx(
-      std::array<u8, 8>{kTqMaker, kTqDevice, kTqModel, 0x00, 0x00, 0x7E, 0x00, kSysExEnd}, tick,
-      trk, state);
-}
-
-Result infoCommonDecorator::insertTqParamChange1(u8 high, u8 mid, u8 low, u8 data, u64 tick,
-                                                 CTrk* trk, CSetupData& state) {
-  return insertFixedSysEx(
-      std::array<u8, 8>{kTqMaker, kTqDevice, kTqModel, high, mid, low, data, kSysExEnd}, tick, trk,
-      state);
-}
-
-Result infoCommonDecorator::insertTqParamChange2(u8 high, u8 mid, u8 low, u8 data1, u8 data2,
-                                                 u64 tick, CTrk* trk, CSetupData& state) {
-  return insertFixedSysEx(
-      std::array<u8, 9>{kTqMaker, kTqDevice, kTqModel, high, mid, low, data1, data2, kSysExEnd},
-      tick, trk, state);
-}
-
 // --- Other operations ---
 
 Result infoCommonDecorator::insertSectionCc3(u64 tick, CTrk* trk, std::string_view name) {
@@ -379,45 +161,7 @@ Result infoCommonDecorator::makePvChord(const std::vector<tChord>& chords, CSmf&
     if (failed(event->setMetaType(kMetaSequencerSpecific))) return failStep(6);
     if (Result r = event->setData(data, sizeof(data)); failed(r)) return failStep(7, r);
     if (failed(event->setTime(chord.time))) return failStep(8);
-    if (Result r = insertOwned(std::move(event), *first); failed(r)) return failStep(9, r);
-  }
-  return kOk;
-}
-
-Result infoCommonDecorator::convPartForMultiPartPrm(const chConv& conv, CEvnt* event,
-                                                    bool& converted) {
-  TqData data;
-  bool isTq = false;
-  if (Result r = readForRenumber(event, converted, data, isTq); failed(r)) return r;
-  if (!isTq || data[3] != kTqHighMultiPart || !isRenumberedMultiPartAddress(data[5])) return kOk;
-  const u8 part = data[4] % kChannels;
-  if (!conv.isAssigned(part)) return kOk;
-  u8 target = kNoAssignment;
-  if (!conv.getValidAsgnForCh(part, target) || target >= kChannels) return kOk;
-  data[4] = target;
-  if (Result r = data.writeBack(*event); failed(r)) return r;
-  converted = true;
-  return kOk;
-}
-
-Result infoCommonDecorator::convPartForInsEffect(const chConv& conv, CEvnt* event,
-                                                 bool& converted) {
-  TqData data;
-  bool isTq = false;
-  if (Result r = readForRenumber(event, converted, data, isTq); failed(r)) return r;
-  if (!isTq) return kOk;
-  const u8 low = data[5];
-  if (data[3] == kTqHighInsertion && (inRange(low, 0x02, 0x0B) || inRange(low, 0x20, 0x43))) {
-    const u8 block = conv.getMatchAsFrom(data[4]);
-    if (block == kNone || block > kMaxDataByte || !conv.isValidInsNo(block)) return kOk;
-    data[4] = block;
-    if (Result r = data.writeBack(*event); failed(r)) return r;
-    converted = true;
-    return kOk;
-  }
-  if (data[3] == kTqHighVariation && data[4] == 0x01 &&
-      (inRange(low, 0x42, 0x55) || inRange(low, 0x70, 0x75))) {
-    converted = true;
+    if (Result r = first->insertOwned(std::move(event)); failed(r)) return failStep(9, r);
   }
   return kOk;
 }

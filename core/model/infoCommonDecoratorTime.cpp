@@ -5,46 +5,11 @@
 #include "core/model/CEvntAccessor.h"
 #include "core/model/CSmf.h"
 #include "core/model/infoCommonDecorator.h"
-#include "core/project/CDistributeInfo.h"
-#include "core/project/tMasterInfo.h"
+#include "core/model/meterGeometry.h"
 
 namespace {
 
 constexpr u64 kTickMax = ~u64{0};
-
-// Beat and bar of a time signature in ticks. They are 64-bit so that long bars at
-// fine divisions keep their length. A signature that measures no tick (numerator
-// or denominator 0, or a beat shorter than one tick) counts as 4/4, and a division
-// of 0 as one tick per quarter note: every caller divides by these lengths.
-struct BarGeometry {
-  u64 beat;
-  u64 bar;
-  u8 numerator;
-};
-
-BarGeometry barGeometry(u16 division, u8 numerator, u8 denominator) {
-  const u64 quarter = std::max<u64>(division, 1);
-  if (numerator != 0 && denominator != 0) {
-    const u64 beat = 4 * quarter / denominator;
-    if (beat != 0) return {beat, beat * numerator, numerator};
-  }
-  return {quarter, 4 * quarter, 4};
-}
-
-BarGeometry barGeometry(u16 division, const tTS& ts) {
-  return barGeometry(division, ts.numerator, ts.denominator);
-}
-
-// The signature in force at tick: the last one at or before it, or null before
-// the first signature and for an empty list.
-const tTS* signatureAt(const std::vector<tTS>& list, u64 tick) {
-  const tTS* found = nullptr;
-  for (const tTS& ts : list) {
-    if (ts.time > tick) break;
-    found = &ts;
-  }
-  return found;
-}
 
 u64 addSaturated(u64 a, u64 b) {
   u64 sum = 0;
@@ -270,24 +235,4 @@ Result infoCommonDecorator::timeOffset(s64 offset, CSmf& song) {
     }
   }
   return kOk;
-}
-
-Result infoCommonDecorator::makeTSNbyBar(const tMasterInfo& master, std::vector<int>& numerators) {
-  for (u64 barLine : master.barLine) {
-    const tTS* sig = signatureAt(master.ts, barLine);
-    numerators.push_back(sig != nullptr ? barGeometry(master.division, *sig).numerator : 4);
-  }
-  return kOk;
-}
-
-bool infoCommonDecorator::existNoteInArea(u64 first, u64 end, u64 from, u64 to,
-                                          const std::vector<u64>& barLines,
-                                          const std::vector<tCountNote>& counts) {
-  const u64 last = std::min<u64>({end, barLines.size(), counts.size()});
-  for (u64 i = first; i < last; ++i) {
-    if (barLines[i] < from) continue;
-    if (barLines[i] >= to) return false;
-    if (counts[i].numNote != 0) return true;
-  }
-  return false;
 }

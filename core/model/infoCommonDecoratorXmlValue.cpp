@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/project/XmlFormatter.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis/CBarProperty.h"
-#include "core/analysis/_tLabelRhythmGrp.h"
-#include "core/analysis/tChExistLabel.h"
-#include "core/analysis/tChExistOfLabel.h"
 #include "core/model/result.h"
 #include "core/model/types.h"
+#include "core/project/CBarProperty.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/CNoteAlncLabel.h"
+#include "core/project/_tLabelRhythmGrp.h"
+#include "core/project/tChExistLabel.h"
+#include "core/project/tChExistOfLabel.h"
 
 struct tXmlElement;
 

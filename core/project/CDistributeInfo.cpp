@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/convert/polyTracker.h"
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/project/XmlFormatter.h"
+#include "core/model/polyTracker.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/tMasterInfo.h"
 

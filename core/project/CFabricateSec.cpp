@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/model/masterRecords.h"
 #include "core/model/result.h"
 #include "core/model/tChord.h"
 #include "core/model/tQntData.h"
 #include "core/model/types.h"
 #include "core/project/CSecInfo.h"
-#include "core/project/masterRecords.h"
 
 struct tXmlElement;
 

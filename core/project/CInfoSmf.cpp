@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
-#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/mixer/mixerChMngr.h"
 #include "core/model/result.h"
 #include "core/model/tQntData.h"
 #include "core/model/types.h"
 #include "core/project/CDistributeInfo.h"
 #include "core/project/CNoteAlncLabel.h"
+#include "core/project/mixerChMngr.h"
 #include "core/project/tAggregateInfo.h"
 #include "core/project/tAsgnInfo.h"
 

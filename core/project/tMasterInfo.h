@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "core/analysis/PartMarkers.h"
-#include "core/analysis/SectionMarkers.h"
+#include "core/model/masterRecords.h"
 #include "core/model/tChord.h"
 #include "core/model/types.h"
-#include "core/project/masterRecords.h"
+#include "core/project/PartMarkers.h"
+#include "core/project/SectionMarkers.h"
 
 struct tMasterInfo {
   // Resolution of a record that holds no song yet.

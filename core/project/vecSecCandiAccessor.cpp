@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/analysis/CBarProperty.h"
+#include "core/project/CBarProperty.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/mixer/CSetupData.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
-#include "core/project/xmlWellFormed.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/project/XmlNodes.h"
-#include "core/project/xmlWellFormed.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 

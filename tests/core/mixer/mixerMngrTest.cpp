@@ -7,7 +7,7 @@
 
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
-#include "core/project/xmlWellFormed.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 

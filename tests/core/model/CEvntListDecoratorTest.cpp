@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "smfTestEvents.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "smfTestEvents.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/model/smfTestEvents.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 

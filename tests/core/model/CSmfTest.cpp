@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/smfTestEvents.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/model/splitText.h"
 #include "core/model/tChord.h"
+#include "tests/core/model/splitText.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include "core/model/CSmf.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/tQntData.h"
-#include "core/project/CTrkInfo.h"
-#include "smfTestEvents.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 
@@ -101,15 +100,6 @@ TEST_F(MergeTrkForChordDetect, FailuresGiveTheirSteps) {
   source.getTrk(1)->pushBackEvent(noteOff(200, 41, 2));
   EXPECT_EQ(icd::mergeTrkForChordDetect(source, 0xFFFF, destination), failStep(9, failStep(4)));
   EXPECT_TRUE(destination.getTrkList().empty()) << "a failed fold adds no track";
-}
-
-TEST(GetMinimumQntLength, IsTheGridOfTheSetting) {
-  const std::vector<CTrkInfo> tracks(16);
-  tQntData setting;
-  setting.qntLen = 4;
-  EXPECT_EQ(icd::getMinimumQntLength(tracks, 0xFFFF, 480, {}, setting), 240u);
-  setting.qntLen = 7;
-  EXPECT_EQ(icd::getMinimumQntLength(tracks, 0, 960, {{0, 3, 4}}, setting), 960u);
 }
 
 // --- Chord groups ---

@@ -2,7 +2,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "splitText.h"
+#include "tests/core/model/splitText.h"
 
 namespace {
 

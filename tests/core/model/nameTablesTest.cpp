@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/splitText.h"
+#include "tests/core/model/splitText.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/model/CSmf.h"
-#include "core/model/smfTestEvents.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
-#include "core/project/XmlNodes.h"
-#include "core/project/xmlWellFormed.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 
@@ -231,28 +230,6 @@ TEST(XmlMarker, EmptyTextAndEscapes) {
   EXPECT_EQ(list.size(), 1u);
   EXPECT_EQ(infoCommonDecorator::convMarkerToXmlLine({5, "<Intro> & \"A\""}),
             "  5:&lt;Intro&gt; &amp; &quot;A&quot;\n");
-}
-
-// Guards the line length: lines were formatted through a 255-byte buffer, so a
-// long marker lost its end and its line end and merged with the next marker.
-TEST(XmlMarker, LongAndMultiLineTextsSurviveWritingAndReading) {
-  const std::string longText = std::string(1000, 'x') + " & end";
-  const std::string multiLine = "verse\nchorus &#10; \r\nend";
-  std::string text = "<marker>\n";
-  for (const tAllMarker& marker :
-       {tAllMarker{0, longText}, tAllMarker{1920, multiLine}, tAllMarker{3840, "Main A"}}) {
-    text += infoCommonDecorator::convMarkerToXmlLine(marker);
-  }
-  text += "</marker>\n";
-  XmlNodes nodes;
-  ASSERT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
-  std::vector<tAllMarker> list;
-  ASSERT_TRUE(infoCommonDecorator::getAllMarkerFromXmlAtri(nodes.nodes[0].text, list));
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].text, longText);
-  EXPECT_EQ(list[1].text, multiLine);
-  EXPECT_EQ(list[2].time, 3840u);
-  EXPECT_EQ(list[2].text, "Main A");
 }
 
 TEST(XmlLine, FormatsWithoutLengthLimitAndShortLinesUnchanged) {

@@ -4,8 +4,8 @@
 
 #include "core/project/XmlNodes.h"
 #include "core/project/vecSecCandiAccessor.h"
-#include "sampleStyle.h"
-#include "xmlWellFormed.h"
+#include "tests/core/project/sampleStyle.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/convert/polyTracker.h"
+#include "core/model/polyTracker.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/tMasterInfo.h"
 

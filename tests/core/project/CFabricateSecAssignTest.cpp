@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/project/CFabricateSec.h"
-#include "sampleStyle.h"
+#include "tests/core/project/sampleStyle.h"
 
 namespace {
 

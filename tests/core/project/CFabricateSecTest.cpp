@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/project/XmlNodes.h"
-#include "sampleStyle.h"
+#include "tests/core/project/sampleStyle.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "core/project/XmlNodes.h"
-#include "sampleSong.h"
+#include "tests/core/project/sampleSong.h"
 
 namespace {
 

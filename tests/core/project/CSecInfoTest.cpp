@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/project/XmlNodes.h"
-#include "sampleStyle.h"
-#include "xmlWellFormed.h"
+#include "tests/core/project/sampleStyle.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 

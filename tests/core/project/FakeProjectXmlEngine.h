@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/convert/styleEnvPrm.h"
 #include "core/model/nameTables.h"
+#include "core/model/styleEnvPrm.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/projectXmlEngine.h"

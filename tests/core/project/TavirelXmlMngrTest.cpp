@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "FakeProjectXmlEngine.h"
 #include "core/model/infoCommonDecorator.h"
-#include "sampleSong.h"
+#include "tests/core/project/FakeProjectXmlEngine.h"
+#include "tests/core/project/sampleSong.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/project/XmlFormatter.h"
+#include "core/model/XmlFormatter.h"
+#include "core/model/infoCommonDecorator.h"
 
 namespace {
 
@@ -234,6 +235,28 @@ TEST(XmlFormatter, UnescapesOneLevelAndKeepsUnknownAmpersands) {
   EXPECT_EQ(XmlFormatter::unescapeXml("&amp;amp;"), "&amp;");
   EXPECT_EQ(XmlFormatter::unescapeXml("R&B &#10; &am"), "R&B &#10; &am");
   EXPECT_EQ(XmlFormatter::unescapeXml("&&lt;"), "&<");
+}
+
+// Guards the line length: lines were formatted through a 255-byte buffer, so a
+// long marker lost its end and its line end and merged with the next marker.
+TEST(XmlMarker, LongAndMultiLineTextsSurviveWritingAndReading) {
+  const std::string longText = std::string(1000, 'x') + " & end";
+  const std::string multiLine = "verse\nchorus &#10; \r\nend";
+  std::string text = "<marker>\n";
+  for (const tAllMarker& marker :
+       {tAllMarker{0, longText}, tAllMarker{1920, multiLine}, tAllMarker{3840, "Main A"}}) {
+    text += infoCommonDecorator::convMarkerToXmlLine(marker);
+  }
+  text += "</marker>\n";
+  XmlNodes nodes;
+  ASSERT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
+  std::vector<tAllMarker> list;
+  ASSERT_TRUE(infoCommonDecorator::getAllMarkerFromXmlAtri(nodes.nodes[0].text, list));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].text, longText);
+  EXPECT_EQ(list[1].text, multiLine);
+  EXPECT_EQ(list[2].time, 3840u);
+  EXPECT_EQ(list[2].text, "Main A");
 }
 
 }  // namespace

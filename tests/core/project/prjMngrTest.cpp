@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tvpBytes.h"
+#include "tests/core/project/tvpBytes.h"
 
 namespace {
 

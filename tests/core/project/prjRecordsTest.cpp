@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/project/prjMngr.h"
-#include "tvpBytes.h"
+#include "tests/core/project/tvpBytes.h"
 
 namespace {
 

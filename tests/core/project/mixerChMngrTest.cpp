@@ -1,4 +1,4 @@
-#include "core/mixer/mixerChMngr.h"
+#include "core/project/mixerChMngr.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/project/XmlNodes.h"
-#include "core/project/xmlWellFormed.h"
+#include "tests/support/xmlWellFormed.h"
 
 namespace {
 

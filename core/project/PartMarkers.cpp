@@ -1,4 +1,4 @@
-#include "core/analysis/PartMarkers.h"
+#include "core/project/PartMarkers.h"
 
 bool PartMarkers::isExist() const {
   for (const PartMarker& marker : markers_) {

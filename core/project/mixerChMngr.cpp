@@ -1,7 +1,7 @@
-#include "core/mixer/mixerChMngr.h"
+#include "core/project/mixerChMngr.h"
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
-#include "core/project/XmlFormatter.h"
 #include "core/project/XmlNodes.h"
 
 namespace {

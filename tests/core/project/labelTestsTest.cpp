@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/analysis/tChExistLabel.h"
 #include "core/model/CEvnt.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CNoteAlncLabel.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/_tSecCandi.h"
-#include "core/project/sampleStyle.h"
+#include "core/project/tChExistLabel.h"
+#include "tests/core/project/sampleStyle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/analysis/CBarProperty.h"
+#include "core/project/CBarProperty.h"
 
 void CBarProperty::setInstBar(int bar) {
   if (bar < 0) return;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "core/analysis/tChExistLabel.h"
 #include "core/model/CEvnt.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CNoteAlncLabel.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/CTrkInfo.h"
 #include "core/project/_tSecCandi.h"
+#include "core/project/tChExistLabel.h"
 #include "core/project/vecSecCandiAccessor.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/mixer/mixerCh.h"
+#include "core/project/mixerCh.h"
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"

@@ -1,4 +1,4 @@
-#include "core/convert/polyTracker.h"
+#include "core/model/polyTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/analysis/CBarProperty.h"
-#include "core/analysis/PartMarkers.h"
-#include "core/analysis/SectionMarkers.h"
+#include "core/project/CBarProperty.h"
+#include "core/project/PartMarkers.h"
+#include "core/project/SectionMarkers.h"
 
 namespace {
 

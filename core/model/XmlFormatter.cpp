@@ -1,4 +1,4 @@
-#include "core/project/XmlFormatter.h"
+#include "core/model/XmlFormatter.h"
 
 #include <array>
 #include <string_view>

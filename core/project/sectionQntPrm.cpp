@@ -1,4 +1,4 @@
-#include "core/model/sectionQntPrm.h"
+#include "core/project/sectionQntPrm.h"
 
 #include "core/project/CSecInfo.h"
 

@@ -1,4 +1,4 @@
-#include "core/analysis/SectionMarkers.h"
+#include "core/project/SectionMarkers.h"
 
 #include <array>
 

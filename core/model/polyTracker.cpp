@@ -1,4 +1,4 @@
-#include "core/convert/polyTracker.h"
+#include "core/model/polyTracker.h"
 
 void polyTracker::setNoteNo(u8 note, u64 tick) {
   if (note >= kNoteCount) return;
