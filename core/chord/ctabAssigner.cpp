@@ -41,8 +41,8 @@ u8 ctabAssigner::getDefaultNoteConv(u8 ctab, bool isMainZone, u8 mode, bool majM
   return ::getDefaultNoteConv(ctab, isMainZone, mode, majMinIntro);
 }
 
-u8 ctabAssigner::getDefaultNoteConvChord(u8 ctab, bool isMainZone, bool lowSplitSelected,
-                                         u8 mode, bool majMinIntro) const {
+u8 ctabAssigner::getDefaultNoteConvChord(u8 ctab, bool isMainZone, bool lowSplitSelected, u8 mode,
+                                         bool majMinIntro) const {
   if (smallStyle_ && mode == kModeStable) {
     if (ctab == ctabItem::kPhraseChordal) return convRule::kStableLowRoot;
     if (ctab == ctabItem::kChord && lowSplitSelected) return convRule::kStableMin11LowCut;
@@ -160,8 +160,8 @@ void ctabAssigner::asgnDefaultForChordLike(bool arpeggio, bool introOrEnding, bo
   applyVastaRule(asgn);
 }
 
-void ctabAssigner::asgnDefaultForChord(bool introOrEnding, bool majorKey, u8 mode,
-                                       bool majMinIntro, u8 lowSplit, tAsgnInfo& asgn) const {
+void ctabAssigner::asgnDefaultForChord(bool introOrEnding, bool majorKey, u8 mode, bool majMinIntro,
+                                       u8 lowSplit, tAsgnInfo& asgn) const {
   asgnDefaultForChordLike(false, introOrEnding, majorKey, mode, majMinIntro, lowSplit, asgn);
 }
 

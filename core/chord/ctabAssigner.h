@@ -20,10 +20,10 @@ class ctabAssigner {
   void asgnDefaultForBass(bool introOrEnding, u8 mode, bool majMinIntro, tAsgnInfo& asgn) const;
   void asgnDefaultForChord(bool introOrEnding, bool majorKey, u8 mode, bool majMinIntro,
                            u8 lowSplit, tAsgnInfo& asgn) const;
-  void asgnDefaultForPad(bool introOrEnding, bool majorKey, u8 mode, bool majMinIntro,
-                         u8 lowSplit, tAsgnInfo& asgn) const;
-  void asgnDefaultForArp(bool introOrEnding, bool majorKey, u8 mode, bool majMinIntro,
-                         u8 lowSplit, tAsgnInfo& asgn) const;
+  void asgnDefaultForPad(bool introOrEnding, bool majorKey, u8 mode, bool majMinIntro, u8 lowSplit,
+                         tAsgnInfo& asgn) const;
+  void asgnDefaultForArp(bool introOrEnding, bool majorKey, u8 mode, bool majMinIntro, u8 lowSplit,
+                         tAsgnInfo& asgn) const;
   // chromatic is accepted for the callers' sake and does not change the result.
   void asgnDefaultForPhrase(bool introOrEnding, bool majorKey, bool chromatic, u8 mode,
                             bool majMinIntro, tAsgnInfo& asgn) const;

@@ -1,0 +1,43 @@
+#pragma once
+
+// Reading notes out of a track's event list for the grouping and adaptation
+// code; every reader is false for a null entry.
+
+#include "core/model/CEvntAccessor.h"
+#include "core/model/CEvntListDecorator.h"
+#include "core/model/CTrk.h"
+#include "core/model/result.h"
+
+namespace noteEvents {
+
+using Pos = CTrk::EvntList::iterator;
+
+inline bool isNoteOn(const CEvnt* e) {
+  return e != nullptr && CEvntAccessor(*e).isNoteOn();
+}
+inline bool isNoteOff(const CEvnt* e) {
+  return e != nullptr && CEvntAccessor(*e).isNoteOff();
+}
+
+inline u8 noteNumber(const CEvnt* e) {
+  u8 note = 0, velocity = 0;
+  CEvntListDecorator::readNote(e, note, velocity);
+  return note;
+}
+
+// The note-off that ends the note-on at on and its tick. Codes: 1 (nested) no
+// note-off, 2 its tick unreadable.
+inline Result noteOffOf(const CTrk::EvntList& events, const Pos& on, Pos& off, u64& offTick) {
+  const Result r = CEvntListDecorator(events).getNoteOff(on, off);
+  if (failed(r)) return failStep(1, r);
+  if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(2);
+  return kOk;
+}
+
+// a + b, held at the top of the range instead of wrapping.
+inline u64 addSaturated(u64 a, u64 b) {
+  const u64 sum = a + b;
+  return sum < a ? ~u64{0} : sum;
+}
+
+}  // namespace noteEvents
