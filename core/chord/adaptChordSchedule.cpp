@@ -122,17 +122,10 @@ u8 adaptChordSchedule::getThirdary(u8& note, u8& cost) const {
 }
 
 void adaptChordSchedule::adaptSecondary() {
-  if (choice == kDown) {
-    if (upNote != kNoNote) choice = kUp;
-  } else if (choice == kUp) {
-    if (downNote != kNoNote) choice = kDown;
-  } else if (choice == kKeep) {
-    if (downNote != kNoNote && downCost < upCost) {
-      choice = kDown;
-    } else if (upNote != kNoNote) {
-      choice = kUp;
-    }
-  }
+  u8 note = 0;
+  u8 cost = 0;
+  const u8 kind = getSecondary(note, cost);
+  if (kind != 0) choice = kind;
 }
 
 void adaptChordSchedule::adaptThirdary() {

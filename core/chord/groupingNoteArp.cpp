@@ -5,22 +5,11 @@
 
 Result groupingNoteArp::makeGroupList(EvntList& events, u64 gridStep,
                                       std::vector<_tGrpEvntList>& groups) const {
-  size_t i = 0;
-  while (i < groups.size()) {
-    if (!singleNoteRuns::isSingle(groups[i])) {
-      ++i;
-      continue;
-    }
-    size_t last = singleNoteRuns::runEnd(groups, i);
-    if (last - i + 1 < singleNoteRuns::kMinRun) {
-      i = last + 1;
-      continue;
-    }
-    const Result r = makeGroupListArea(events, gridStep, i, last, groups);
-    if (failed(r)) return failStep(1, r);
-    i = last + 1;
-  }
-  return kOk;
+  return singleNoteRuns::forEachRun(groups, [&](size_t first, size_t last, size_t& resume) {
+    const Result r = makeGroupListArea(events, gridStep, first, last, groups);
+    resume = last + 1;
+    return r;
+  });
 }
 
 Result groupingNoteArp::makeGroupListArea(EvntList& /*events*/, u64 gridStep, size_t first,

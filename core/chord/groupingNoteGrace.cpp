@@ -17,22 +17,10 @@ Result noteSpan(CTrk::EvntList& events, const _tGrpEvntList& g, u64& on, u64& of
 
 Result groupingNoteGrace::makeGroupList(EvntList& events, u64 threshold,
                                         std::vector<_tGrpEvntList>& groups) const {
-  size_t i = 0;
-  while (i < groups.size()) {
-    if (!singleNoteRuns::isSingle(groups[i])) {
-      ++i;
-      continue;
-    }
-    size_t last = singleNoteRuns::runEnd(groups, i);
-    if (last - i + 1 < singleNoteRuns::kMinRun) {
-      i = last + 1;
-      continue;
-    }
-    const Result r = makeGroupListArea(events, threshold, i, last, groups);
-    if (failed(r)) return failStep(1, r);
-    ++i;  // the rest of the run may still form a run of its own
-  }
-  return kOk;
+  return singleNoteRuns::forEachRun(groups, [&](size_t first, size_t last, size_t& resume) {
+    resume = first + 1;  // the rest of the run may still form a run of its own
+    return makeGroupListArea(events, threshold, first, last, groups);
+  });
 }
 
 Result groupingNoteGrace::makeGroupListArea(EvntList& events, u64 threshold, size_t first,

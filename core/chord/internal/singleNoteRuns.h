@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/chord/noteGroups.h"
+#include "core/model/result.h"
 
 namespace singleNoteRuns {
 
@@ -23,6 +24,30 @@ inline size_t runEnd(const std::vector<_tGrpEvntList>& groups, size_t first) {
   size_t last = first;
   while (last + 1 < groups.size() && isSingle(groups[last + 1])) ++last;
   return last;
+}
+
+// Calls area(first, last, resume) for every run of at least kMinRun single-note
+// groups; area sets resume to the index the search goes on from. Code 1
+// (nested) when area fails.
+template <typename Area>
+Result forEachRun(std::vector<_tGrpEvntList>& groups, Area area) {
+  size_t i = 0;
+  while (i < groups.size()) {
+    if (!isSingle(groups[i])) {
+      ++i;
+      continue;
+    }
+    const size_t last = runEnd(groups, i);
+    if (last - i + 1 < kMinRun) {
+      i = last + 1;
+      continue;
+    }
+    size_t resume = last + 1;
+    const Result r = area(i, last, resume);
+    if (failed(r)) return failStep(1, r);
+    i = resume;
+  }
+  return kOk;
 }
 
 // Appends the notes of groups first+1..last to group first and removes them.
