@@ -35,6 +35,12 @@ inline fw::KeyOnBuf keys(std::initializer_list<int> notes) {
   return buf;
 }
 
+inline fw::KeyOnBuf keysOf(const std::vector<int>& notes) {
+  fw::KeyOnBuf buf{};
+  for (int n : notes) fw::IAS_KeyOn(buf, static_cast<u8>(n));
+  return buf;
+}
+
 inline std::vector<int> notesOf(const fw::KeyOnBuf& buf) {
   std::vector<int> notes;
   for (int n = 0; n < 128; ++n) {
@@ -62,6 +68,20 @@ class IasTest : public ::testing::Test {
     fw::IAS_ClearKeyOnBuffer(fw::ias.Ntlis);
     fw::IAS_ClearKeyOnBuffer(fw::ias.Butllis);
     fw::IAS_SetNoteLists();
+  }
+  static void holdNotes(const std::vector<int>& notes) {
+    fw::ias.KeyOnBuf = keysOf(notes);
+    fw::ias.VceCnt = fw::IAS_GetKeyOnCount(fw::ias.KeyOnBuf);
+    fw::IAS_KEYINFO_DataInitAll();
+    fw::IAS_ClearKeyOnBuffer(fw::ias.Ntlis);
+    fw::IAS_ClearKeyOnBuffer(fw::ias.Butllis);
+    fw::IAS_SetNoteLists();
+  }
+  static void setPartFrom(fw::VoicePartIndex part, const std::vector<int>& notes) {
+    fw::VoicingRec& last = fw::ias.Last8thBeatVoicingResult;
+    last.parts[part] = fw::makeVoicePart(keysOf(notes));
+    const u8 flag = static_cast<u8>(1u << part);
+    last.flags = static_cast<u8>(notes.empty() ? last.flags & ~flag : last.flags | flag);
   }
   // Sets one part of the last eighth's voicing, with its flag.
   static void lastPart(fw::VoicePartIndex part, std::initializer_list<int> notes) {
