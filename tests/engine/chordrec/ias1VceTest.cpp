@@ -651,7 +651,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{48}, {}, {}, {55}, 9, 48, 0x11}},
         OneNoteSetCase{"MelodyChord", kOneNote, 13, 0, {}, {{}, {}, {55}, {}, 4, 255, 0x31}},
         OneNoteSetCase{
-            "UnknownPatternPlacesNothing", kOneNote, 4, 0, {}, {{}, {}, {}, {}, 0, 0, 0x77}}),
+            "UnknownPatternPlacesNothing", kOneNote, 4, 0, {}, {{}, {}, {}, {}, 0, 255, 0x77}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IasOneNoteTest, ReplacedLowestNoteLeavesTheNoteList) {
