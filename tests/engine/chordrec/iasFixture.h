@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,6 @@ inline void recordVerify(const char* condition, const char*, u32) {
   verifyReports().emplace_back(condition);
 }
 
-inline fw::KeyOnBuf keys(std::initializer_list<int> notes) {
-  fw::KeyOnBuf buf{};
-  for (int n : notes) fw::IAS_KeyOn(buf, static_cast<u8>(n));
-  return buf;
-}
-
 inline fw::KeyOnBuf keysOf(const std::vector<int>& notes) {
   fw::KeyOnBuf buf{};
   for (int n : notes) fw::IAS_KeyOn(buf, static_cast<u8>(n));
@@ -50,7 +43,7 @@ inline std::vector<int> notesOf(const fw::KeyOnBuf& buf) {
 }
 
 class IasTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     fw::ias_chord_IF().if_ias_VInitialize();
     fw::ias.SendChordFunc = nullptr;
@@ -61,15 +54,7 @@ class IasTest : public ::testing::Test {
 
   // Holds exactly `notes` now, with the note registers and note lists filled as the
   // legato job leaves them.
-  static void hold(std::initializer_list<int> notes) {
-    fw::ias.KeyOnBuf = keys(notes);
-    fw::ias.VceCnt = fw::IAS_GetKeyOnCount(fw::ias.KeyOnBuf);
-    fw::IAS_KEYINFO_DataInitAll();
-    fw::IAS_ClearKeyOnBuffer(fw::ias.Ntlis);
-    fw::IAS_ClearKeyOnBuffer(fw::ias.Butllis);
-    fw::IAS_SetNoteLists();
-  }
-  static void holdNotes(const std::vector<int>& notes) {
+  static void hold(const std::vector<int>& notes) {
     fw::ias.KeyOnBuf = keysOf(notes);
     fw::ias.VceCnt = fw::IAS_GetKeyOnCount(fw::ias.KeyOnBuf);
     fw::IAS_KEYINFO_DataInitAll();
@@ -77,26 +62,18 @@ class IasTest : public ::testing::Test {
     fw::IAS_ClearKeyOnBuffer(fw::ias.Butllis);
     fw::IAS_SetNoteLists();
   }
-  static void setPartFrom(fw::VoicePartIndex part, const std::vector<int>& notes) {
-    fw::VoicingRec& last = fw::ias.Last8thBeatVoicingResult;
-    last.parts[part] = fw::makeVoicePart(keysOf(notes));
+  // Sets one part of a voicing, with its flag.
+  static void setPart(fw::VoicingRec& voicing, fw::VoicePartIndex part,
+                      const std::vector<int>& notes) {
+    voicing.parts[part] = fw::makeVoicePart(keysOf(notes));
     const u8 flag = static_cast<u8>(1u << part);
-    last.flags = static_cast<u8>(notes.empty() ? last.flags & ~flag : last.flags | flag);
+    voicing.flags = static_cast<u8>(notes.empty() ? voicing.flags & ~flag : voicing.flags | flag);
   }
-  // Sets one part of the last eighth's voicing, with its flag.
-  static void lastPart(fw::VoicePartIndex part, std::initializer_list<int> notes) {
+  static void lastPart(fw::VoicePartIndex part, const std::vector<int>& notes) {
     setPart(fw::ias.Last8thBeatVoicingResult, part, notes);
   }
-  // Sets one part of the current voicing, with its flag.
-  static void currentPart(fw::VoicePartIndex part, std::initializer_list<int> notes) {
+  static void currentPart(fw::VoicePartIndex part, const std::vector<int>& notes) {
     setPart(fw::ias.VoicingResult, part, notes);
-  }
-  static void setPart(fw::VoicingRec& voicing, fw::VoicePartIndex part,
-                      std::initializer_list<int> notes) {
-    voicing.parts[part] = fw::makeVoicePart(keys(notes));
-    const u8 flag = static_cast<u8>(1u << part);
-    voicing.flags =
-        static_cast<u8>(notes.size() != 0 ? voicing.flags | flag : voicing.flags & ~flag);
   }
 
   static std::vector<std::string>& reports() { return verifyReports(); }

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace fw;
-using iastest::keys;
+using iastest::keysOf;
 using iastest::notesOf;
 
 class IasKeyUtilTest : public iastest::IasTest {};
@@ -40,7 +40,7 @@ TEST_F(IasKeyUtilTest, KeyOnBufferHoldsNotesBitByBit) {
 }
 
 TEST_F(IasKeyUtilTest, NoNoteCountsAsReleasedAndOtherBadNotesAreReported) {
-  const KeyOnBuf buf = keys({60});
+  const KeyOnBuf buf = keysOf({60});
   EXPECT_EQ(IAS_IsKeyOn(buf, 255), 0);
   EXPECT_EQ(IAS_IsKeyOff(buf, 255), 1);
   EXPECT_TRUE(reports().empty());
@@ -51,7 +51,7 @@ TEST_F(IasKeyUtilTest, NoNoteCountsAsReleasedAndOtherBadNotesAreReported) {
 }
 
 TEST_F(IasKeyUtilTest, HigherKeyOffReadsTheNoteAsSignedByte) {
-  KeyOnBuf buf = keys({0, 40, 127});
+  KeyOnBuf buf = keysOf({0, 40, 127});
   IAS_HigherKeyOff(buf, 127);
   EXPECT_EQ(notesOf(buf), (std::vector<int>{0, 40, 127}));
   IAS_HigherKeyOff(buf, 39);
@@ -61,22 +61,22 @@ TEST_F(IasKeyUtilTest, HigherKeyOffReadsTheNoteAsSignedByte) {
 }
 
 TEST_F(IasKeyUtilTest, SetTestsAndCounts) {
-  const KeyOnBuf a = keys({40, 52, 100});
-  const KeyOnBuf b = keys({40, 52, 64, 100});
+  const KeyOnBuf a = keysOf({40, 52, 100});
+  const KeyOnBuf b = keysOf({40, 52, 64, 100});
   EXPECT_EQ(IAS_IsSubsetKeyOn(a, b), 1);
   EXPECT_EQ(IAS_IsSubsetKeyOn(b, a), 0);
   EXPECT_EQ(IAS_IsSubsetKeyOn(KeyOnBuf{}, a), 1);
   EXPECT_EQ(IAS_IsSameKeyOn(a, a), 1);
   EXPECT_EQ(IAS_IsSameKeyOn(a, b), 0);
-  EXPECT_EQ(IAS_HasSameKeyOn(a, keys({100})), 1);
-  EXPECT_EQ(IAS_HasSameKeyOn(a, keys({101})), 0);
+  EXPECT_EQ(IAS_HasSameKeyOn(a, keysOf({100})), 1);
+  EXPECT_EQ(IAS_HasSameKeyOn(a, keysOf({101})), 0);
   EXPECT_EQ(IAS_GetSameKeyOnCount(a, b), 3);
   EXPECT_EQ(IAS_GetHigherKeyOnCount(b, 52), 2);
   EXPECT_EQ(IAS_GetHigherKeyOnCount(b, 127), 0);
-  KeyOnBuf upper = keys({1});
+  KeyOnBuf upper = keysOf({1});
   IAS_CopyHigherKeyOnBuf(upper, b, 52);
   EXPECT_EQ(notesOf(upper), (std::vector<int>{1, 64, 100}));
-  KeyOnBuf lower = keys({127});
+  KeyOnBuf lower = keysOf({127});
   IAS_CopyLowerKeyOnBuf(lower, b, 64);
   EXPECT_EQ(notesOf(lower), (std::vector<int>{40, 52, 127}));
 }
@@ -84,7 +84,7 @@ TEST_F(IasKeyUtilTest, SetTestsAndCounts) {
 TEST_F(IasKeyUtilTest, NoteSearches) {
   EXPECT_EQ(IAS_GetTopNote(KeyOnBuf{}, 255), 255);
   EXPECT_EQ(IAS_GetBottomNote(KeyOnBuf{}, 0), 0);
-  const KeyOnBuf buf = keys({3, 64, 65, 127});
+  const KeyOnBuf buf = keysOf({3, 64, 65, 127});
   EXPECT_EQ(IAS_GetTopNote(buf, 255), 127);
   EXPECT_EQ(IAS_GetBottomNote(buf, 255), 3);
   EXPECT_EQ(IAS_GetNthBottomNote(buf, 3), 127);
@@ -100,8 +100,8 @@ TEST_F(IasKeyUtilTest, NoteSearches) {
 }
 
 TEST_F(IasKeyUtilTest, PitchClassesOfBuffers) {
-  EXPECT_EQ(IAS_GetKeyBitPattern(keys({36, 52, 67, 76})), 0x091);
-  EXPECT_EQ(IAS_GetLowestKeyBitPattern(keys({45, 60})), 1 << 9);
+  EXPECT_EQ(IAS_GetKeyBitPattern(keysOf({36, 52, 67, 76})), 0x091);
+  EXPECT_EQ(IAS_GetLowestKeyBitPattern(keysOf({45, 60})), 1 << 9);
   EXPECT_EQ(IAS_GetLowestKeyBitPattern(KeyOnBuf{}), 0);
 }
 

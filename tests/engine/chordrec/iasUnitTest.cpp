@@ -10,7 +10,7 @@
 namespace {
 
 using namespace fw;
-using iastest::keys;
+using iastest::keysOf;
 using iastest::notesOf;
 
 constexpr u16 pc(int pitchClass) {
@@ -34,9 +34,9 @@ TEST_F(IasUnitTest, VoicingResultDescribesEachPart) {
   EXPECT_EQ(IAS_LowestNoteKey(kAllParts, &cleared), 0);
 
   ias.VoiceDat = 0x1B;  // only the four part bits are kept
-  ias.Shrlis[kBassPart] = keys({40});
-  ias.Shrlis[kChordPart] = keys({55, 59, 62, 67});
-  ias.Shrlis[kMelodyPart] = keys({76});
+  ias.Shrlis[kBassPart] = keysOf({40});
+  ias.Shrlis[kChordPart] = keysOf({55, 59, 62, 67});
+  ias.Shrlis[kMelodyPart] = keysOf({76});
   VoicingRec vr;
   IAS_GetVoicingResultInfo(&vr);
   EXPECT_EQ(vr.flags, 0x0B);
@@ -110,8 +110,8 @@ TEST_F(IasUnitTest, ScaleCoversTheCurrentBarAndTheTwoBefore) {
 TEST_F(IasUnitTest, OutBaseModes) {
   ias.LastChordData = {0x091, pc(0), pc(4), 0};
   ias.LastBassNoteNum = 43;
-  ias.Ntlis = keys({43, 52});
-  ias.VoicingResult.parts[kMelodyPart] = makeVoicePart(keys({41, 72}));
+  ias.Ntlis = keysOf({43, 52});
+  ias.VoicingResult.parts[kMelodyPart] = makeVoicePart(keysOf({41, 72}));
   const ChordDataRec chord{0x089, pc(9), pc(11), 0};
   const struct {
     u8 mode;
@@ -123,7 +123,7 @@ TEST_F(IasUnitTest, OutBaseModes) {
     EXPECT_EQ(out.bass, c.bass) << int(c.mode);
   }
   // Mode 2 falls back to the bass note when the last bass is not held.
-  ias.Ntlis = keys({43});
+  ias.Ntlis = keysOf({43});
   ChordDataRec out = chord;
   MFV_OutBase(2, &out);
   EXPECT_EQ(out.bass, pc(7));
@@ -164,18 +164,18 @@ TEST_F(IasUnitTest, SeventhAndNinthExpansionsOfTheLastChord) {
 
 TEST_F(IasUnitTest, AllotBufferSplitsTheTopNoteFromAThird) {
   EXPECT_EQ(allotBufferToMCMelVce(KeyOnBuf{}), 28);
-  EXPECT_EQ(allotBufferToMCMelVce(keys({72, 76})), 31);
+  EXPECT_EQ(allotBufferToMCMelVce(keysOf({72, 76})), 31);
   EXPECT_FALSE(IAS_HasKeyOn(ias.Cmnts));
   EXPECT_EQ(notesOf(ias.Cmcnts), (std::vector<int>{72, 76}));
-  EXPECT_EQ(allotBufferToMCMelVce(keys({72, 79})), 32);
+  EXPECT_EQ(allotBufferToMCMelVce(keysOf({72, 79})), 32);
   EXPECT_EQ(notesOf(ias.Cmnts), (std::vector<int>{79}));
   EXPECT_EQ(notesOf(ias.Cmcnts), (std::vector<int>{72}));
   EXPECT_EQ(ias.TopNt, 79);
-  EXPECT_EQ(allotBufferToMCMelVce(keys({74})), 29);
+  EXPECT_EQ(allotBufferToMCMelVce(keysOf({74})), 29);
   EXPECT_EQ(notesOf(ias.Cmnts), (std::vector<int>{74}));
   // A single note under the last melody chord's top places nothing.
   lastPart(kMelodyChordPart, {70, 77});
-  EXPECT_EQ(allotBufferToMCMelVce(keys({74})), 30);
+  EXPECT_EQ(allotBufferToMCMelVce(keysOf({74})), 30);
   EXPECT_FALSE(IAS_HasKeyOn(ias.Cmnts));
 }
 
@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IasUnitTest, AllotTwoNotesWithoutApplyLeavesTheBuffersEmpty) {
-  ias.Cmnts = keys({1});
-  ias.Cmcnts = keys({2});
+  ias.Cmnts = keysOf({1});
+  ias.Cmcnts = keysOf({2});
   EXPECT_EQ(allotTwoNotesToMCMelVce(76, 72, 0), 0);
   EXPECT_FALSE(IAS_HasKeyOn(ias.Cmnts));
   EXPECT_FALSE(IAS_HasKeyOn(ias.Cmcnts));
@@ -248,12 +248,12 @@ class IasAllotUpperTest : public iastest::IasTest,
 
 TEST_P(IasAllotUpperTest, SplitsTheNotesAboveTheBass) {
   const SplitCase& c = GetParam();
-  setPartFrom(kBassPart, c.lastBass);
-  setPartFrom(kChordPart, c.lastChord);
-  setPartFrom(kMelodyChordPart, c.lastMelodyChord);
-  setPartFrom(kMelodyPart, c.lastMelody);
+  lastPart(kBassPart, c.lastBass);
+  lastPart(kChordPart, c.lastChord);
+  lastPart(kMelodyChordPart, c.lastMelodyChord);
+  lastPart(kMelodyPart, c.lastMelody);
   ias.LastBassNoteNum = static_cast<u8>(c.keptBass);
-  holdNotes(c.held);
+  hold(c.held);
   const KeyOnBuf buf = iastest::keysOf(c.held);
   EXPECT_EQ(allotBufferToBCMCMelVce(buf, static_cast<u8>(c.keptBass)), c.expected);
   EXPECT_EQ(notesOf(ias.CbcntsAllot), c.chord);

@@ -33,21 +33,9 @@ struct StepState {
   int preCount = -1;  // keys at the last pre timing when it differs from `pre`
 };
 
-inline void setLastPart(fw::VoicePartIndex part, const std::vector<int>& notes) {
-  fw::VoicingRec& last = fw::ias.Last8thBeatVoicingResult;
-  last.parts[part] = fw::makeVoicePart(keysOf(notes));
-  const u8 flag = static_cast<u8>(1u << part);
-  last.flags = static_cast<u8>(notes.empty() ? last.flags & ~flag : last.flags | flag);
-}
-
 inline void applyStep(const StepState& s) {
   using namespace fw;
-  ias.KeyOnBuf = keysOf(s.held);
-  ias.VceCnt = IAS_GetKeyOnCount(ias.KeyOnBuf);
-  IAS_KEYINFO_DataInitAll();
-  IAS_ClearKeyOnBuffer(ias.Ntlis);
-  IAS_ClearKeyOnBuffer(ias.Butllis);
-  IAS_SetNoteLists();
+  IasTest::hold(s.held);
   ias.LastBassNoteNum = static_cast<u8>(s.bass);
   ias.LastSeq = s.seq;
   ias.DetectTiming = kJustTiming;
@@ -76,10 +64,10 @@ inline void applyStep(const StepState& s) {
       break;
   }
   ias.Last8thBeatVoicingResult = VoicingRec{};
-  setLastPart(kBassPart, s.lastBass);
-  setLastPart(kChordPart, s.lastChord);
-  setLastPart(kMelodyChordPart, s.lastMelodyChord);
-  setLastPart(kMelodyPart, s.lastMelody);
+  IasTest::lastPart(kBassPart, s.lastBass);
+  IasTest::lastPart(kChordPart, s.lastChord);
+  IasTest::lastPart(kMelodyChordPart, s.lastMelodyChord);
+  IasTest::lastPart(kMelodyPart, s.lastMelody);
   ias.PreTmgKeyOnBuf = keysOf(s.pre);
   ias.PreTmgVceCnt = static_cast<u8>(s.preCount >= 0 ? s.preCount : s.pre.size());
   ias.LastDlyTmgKeyOnBuf = keysOf(s.lastDelay);
