@@ -1,9 +1,18 @@
 #include "engine/acc/accControl.h"
 
+#include "engine/acc/accDynamics.h"
+#include "engine/acc/accEffect.h"
 #include "engine/acc/accObjects.h"
+#include "engine/acc/accPartObject.h"
 #include "engine/acc/accPlayObject.h"
+#include "engine/acc/accReadObject.h"
+#include "engine/acc/accSectChange.h"
+#include "engine/acc/accTrackBind.h"
+#include "engine/acc/accTrackChord.h"
+#include "engine/acc/accTrackObject.h"
 #include "engine/acc/apm.h"
 #include "engine/acc/appHook.h"
+#include "engine/acc/internal/styleWork.h"
 #include "engine/acc/stubModules.h"
 
 namespace fw {
@@ -92,6 +101,7 @@ const u8* acc_setupBlock(const StyleRef& style) {
 
 void acc_VInitModule() {
   accState = AccState{};
+  objectState = ObjectState{};
   u8* playArea = accState.playAreaHead.data();
   accState.acc_psHeader = {playArea + kPlayAreaHeaderOfs, kStyleHeaderSize};
   accState.acc_psNewHeader = accState.acc_psHeader;
@@ -166,15 +176,19 @@ void acc_VPlayStop(u32 ahead) {
   }
   play.bSectChgTmg = kTmgSectEnd;
   offsetVolumeAllParts();
-  if (play.bNextSect < kNoSection) play.bSectNum = play.bNextSect;
-  acc_VPlayObjSetSectMeter(play);
   acc_VPlayObjSetTime(play, 0);
   acc_VPlayObjSendSectChg(play);
+  acc_VPlayObjSetSectMeter(play, play.bSectNum);
   play.bNextSect = play.bMainSect;
-  acc_VTrkObjAllTrkSetCtabDataPtr();
-  acc_VTrkObjResetKeyOnBuffers();
-  acc_VPlayObjSendAllDspPrm();
-  acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), play.bSectNum, play.lPlayTime);
+  const StyleRef style = acc_playingStyle();
+  if (play.bSectNum < kSectionCount) {
+    u16 flags = 0;
+    acc_VTrkObjAllTrkSetCtabDataPtr(style, play.bSectNum, flags);
+    accState.acc_hExistPartFlg = flags;
+  }
+  acc_VTrkObjAllTrkInitTrkDatKonBuf();
+  acc_VPlayObjSendAllDspPrm(acc_setupBlock(style), play);
+  acc_VReadObjAllTrkSetSeqDataPtr(style, play.bSectNum, play.lPlayTime);
   applyChordToTracks();
   acc_VTrkObjAllTrkSendInitData();
   const u8* newSetup = acc_setupBlock(accState.acc_psNewHeader);
@@ -203,8 +217,8 @@ void acc_VPlayPause(u32 ahead) {
   acc_VTrkObjAllTrkOff();
   play.bPlayFlg = 0;
   acc_VPlayObjSetTime(play, heardPosition(play, ahead));
-  acc_VTrkObjResetKeyOnBuffers();
-  acc_VPlayObjSendAllDspPrm();
+  acc_VTrkObjAllTrkInitTrkDatKonBuf();
+  acc_VPlayObjSendAllDspPrm(acc_setupBlock(acc_playingStyle()), play);
   acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), play.bSectNum, play.lPlayTime);
   acc_VTrkObjAllTrkSendInitData();
 }
@@ -238,18 +252,16 @@ void acc_VChgChord_On(u8 root, u8 type, u8 bassRoot, u8 bassType) {
   apm_VSendMsg(kMsgChordChange, 0xFFFFFFFF);
   const u32 chord = makeChordWord(root, type, bassRoot, bassType);
   u8 retrigger = 0;
-  for (TrackObject& track : objectState.tracks) {
-    if (track.hasCtab != 0) retrigger |= acc_VTrkObjChgChord(track, chord);
+  for (u32 k = 0; k < kTrackObjectCount; ++k) {
+    if (objectState.tracks[k].ctab != nullptr) retrigger |= acc_VTrkObjChgChord(k, chord);
   }
-  for (TrackObject& track : objectState.tracks) {
-    if (track.setupPending == 0 || track.off != 0) continue;
-    if (track.channel < kFirstStylePart) continue;
-    const PartObject* part = &objectState.parts[track.channel - kFirstStylePart];
-    if (part->offReasons != 0) continue;
-    if (part->channel == 8 || part->channel == 9) {
-      acc_VTrkObjChdChgOffTrkOnRhythm(track);
+  for (u32 k = 0; k < kTrackObjectCount; ++k) {
+    const TrackObject& track = objectState.tracks[k];
+    if (track.setupPending == 0 || track.off != 0 || !partIsOn(track.part)) continue;
+    if (isRhythmPart(track.part)) {
+      acc_VTrkObjChdChgOffTrkOnRhythm(k);
     } else {
-      acc_VTrkObjChdChgOffTrkOnNormal(track);
+      acc_VTrkObjChdChgOffTrkOnNormal(k);
     }
   }
   acc_VTrkObjChdChgAllTrkRsvOff();
@@ -309,7 +321,7 @@ void acc_VChgMeasGroove(u32 n) {
   acc_VPlayObjSetMeasGroove(acc_sPlayObject, n);
 }
 void acc_VReadDrumSetupData() {
-  acc_VPlayObjSendDrumSetupData();
+  acc_VPlayObjSendDrumSetupData(acc_playingStyle());
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +339,13 @@ void acc_VPartCtrl(u32 word) {
   } else {
     accState.acc_hPnlPlayPartFlg &= acc_htPartNumToInvFlg[n];
   }
-  if (id == kPartCtrlSetup) acc_VPartObjSetSendSetup(n % kPartObjectCount, on);
+  if (id == kPartCtrlSetup) {
+    if (on) {
+      acc_VPartObjEnableSendSetupData(n % kPartObjectCount);
+    } else {
+      acc_VPartObjDisableSendSetupData(n % kPartObjectCount);
+    }
+  }
   acc_VPartObjAllPartSetPanelPartOn(accState.acc_hPnlPlayPartFlg);
   acc_VTrkObjAllTrkChgOnOff(onTracks);
 }
@@ -374,10 +392,10 @@ void acc_VBreakCtrl(u8 on) {
 
 void acc_VAcmpTouchOnOff(u8 on) {
   if (on != 0) {
-    if (accState.acc_bAcmpTouch == 0) acc_VPartObjAllPartSetAcmpTouch(true);
+    if (accState.acc_bAcmpTouch == 0) acc_VPartObjAllPartSetAcmpTouchOn();
     accState.acc_bAcmpTouch = kOn;
   } else {
-    if (accState.acc_bAcmpTouch != 0) acc_VPartObjAllPartSetAcmpTouch(false);
+    if (accState.acc_bAcmpTouch != 0) acc_VPartObjAllPartSetAcmpTouchOff();
     offsetVolumeAllParts();
     accState.acc_bAcmpTouch = 0;
   }
@@ -404,13 +422,46 @@ void acc_VSetDynamicsBoost(u32 word) {
 }
 
 // ---------------------------------------------------------------------------
-// Message interface. Section- and style-change handlers (ids 0-8 and 11-14) are not
-// part of this control layer and are ignored here.
+// Message interface. Load end and extension end hand over the memory load area, the
+// only area a load fills in this system.
 
-void acc_VMailJob(u32 word, u32 /*p2*/, u32 /*p3*/) {
+void acc_VMailJob(u32 word, u32 p2, u32 /*p3*/) {
   const u32 id = word >> 16 & 0xFF;
   const u8 low = static_cast<u8>(word);
   switch (id) {
+    case 0:
+      acc_VStyleChgCancel(low, p2);
+      return;
+    case 1:
+      acc_VStyleLoadStart();
+      return;
+    case 2:
+      acc_VStyleLoadEnd(word, acc_sLoadTempArea());
+      return;
+    case 3:
+      acc_VStyleExtendEnd(word, acc_sLoadTempArea());
+      return;
+    case 4:
+      acc_VSectChgPanelSw(low);
+      return;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      acc_VSectChgSectNum(word, static_cast<u8>(p2));
+      return;
+    case 11:
+      acc_VSetAPoint(word, p2);
+      return;
+    case 12:
+      acc_VOTSLinkOnOff(low);
+      return;
+    case 13:
+      acc_VOTSLinkTiming(low);
+      return;
+    case 14:
+      acc_VSetDefaultSect(low);
+      return;
     case 9:
       acc_VSetAutoSectChg();
       return;
@@ -466,29 +517,6 @@ void acc_VMailJob(u32 word, u32 /*p2*/, u32 /*p3*/) {
     default:
       acc_VSetDynamicsBoost(word);
       return;
-  }
-}
-
-void acc_VSetSectAtStyle_On() {}
-void acc_VSetSectAtStyle_Off() {}
-u8 acc_BChkSectNumAtStyle_Normal(u8 section) {
-  return section;
-}
-u8 acc_BChkSectNumAtStyle_Regist(u8 section) {
-  return section;
-}
-
-void acc_VStyleLoadEnd(u32 /*word*/, StyleArea loadArea) {
-  const StyleRef loaded = headerOfArea(loadArea);
-  if (!loaded.valid()) return;
-  accState.acc_psNewHeader = loaded;
-  if (acc_sPlayObject.bPlayFlg == 0) {
-    acc_VPlayObjChgStyle(acc_sPlayObject);
-    acc_VPlayObjSetSectMeter(acc_sPlayObject);
-    acc_VPlayObjSetTime(acc_sPlayObject, 0);
-    acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), acc_sPlayObject.bSectNum, 0);
-  } else {
-    acc_sPlayObject.bStyleChgState = kStyleChgLast;
   }
 }
 

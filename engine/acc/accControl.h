@@ -6,6 +6,7 @@
 // Threading: one caller at a time; the application's engine wrapper holds the lock.
 
 #include <array>
+#include <vector>
 
 #include "core/model/types.h"
 #include "engine/acc/engineCommon.h"
@@ -17,7 +18,7 @@ namespace fw {
 inline constexpr u32 kPlayAreaHeaderOfs = 11136;
 
 using ChordFunc = void (*)(u8 root, u8 type, u8 bassRoot, u8 bassType);
-using SetSectFunc = void (*)();
+using SetSectFunc = void (*)(u32 sectFlags, u8 sectSet);
 using ChkSectFunc = u8 (*)(u8 section);
 
 struct AccState {
@@ -46,8 +47,10 @@ struct AccState {
   ChkSectFunc acc_VVirtChkSectNum = nullptr;
   // Section seen at the previous play step (255 at program start).
   u8 lastStepSection = kNone;
-  // Play work area up to the end of the empty header (the rest is never touched).
+  // Play work area 0 up to the end of the empty header (the rest is never touched), and
+  // areas 1..3, allocated on first use.
   std::array<u8, kPlayAreaHeaderOfs + kStyleHeaderSize> playAreaHead{};
+  std::array<std::vector<u8>, 3> playAreas{};
 
   bool operator==(const AccState&) const = default;
 };
@@ -94,15 +97,6 @@ void acc_VSetDynamicsExpand(u32 word);
 void acc_VSetDynamicsBoost(u32 word);
 
 void acc_VMailJob(u32 word, u32 p2, u32 p3);
-
-void acc_VSetSectAtStyle_On();
-void acc_VSetSectAtStyle_Off();
-u8 acc_BChkSectNumAtStyle_Normal(u8 section);
-u8 acc_BChkSectNumAtStyle_Regist(u8 section);
-
-// Hands a loaded style over to the play side (new style; playing style too while
-// the accompaniment is stopped).
-void acc_VStyleLoadEnd(u32 word, StyleArea loadArea);
 
 // Retrigger on/off by measure position (the chord-change grid).
 extern const std::array<u8, 960> acc_btRetriggerOnOff;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/acc/accControl.h"
+#include "engine/acc/accTrackChord.h"
 #include "engine/acc/appHook.h"
 #include "engine/acc/stubModules.h"
 
@@ -61,7 +62,7 @@ u32 playRow(PlayObject& play, std::array<ReadObject*, kReadRowLen>& row, bool fi
             u32 best) {
   for (u32 i = 0; i < kReadRowLen; ++i) {
     ReadObject* reader = row[i];
-    if (reader == nullptr || reader->sequence == nullptr) break;
+    if (reader == nullptr || reader->cursor == nullptr) break;
     if (reader->lDueTime != play.lPlayTime) {
       if (reader->lDueTime != kFinished) best = std::min(best, reader->lDueTime - play.lPlayTime);
       continue;
@@ -108,7 +109,7 @@ void startWaitingStyleChange(PlayObject& play) {
 
 // Section step then style change, as a due style change completes.
 void completeStyleChange(PlayObject& play) {
-  if (play.bSectChgReq != 0 || play.bSectChgTmg != kTmgSectEnd) acc_VPlayObjChgSect(play);
+  if (play.bSectChgReq != 0 || play.bSectChgTmg != kTmgSectEnd) acc_VPlayObjSectStep(play);
   acc_VPlayObjChgStyle(play);
 }
 
@@ -335,51 +336,5 @@ u32 acc_LNormalDeltaTime(PlayObject& play, u32 ticks) {
   play.lGrooveTime = play.lMeasTime;
   return ticks;
 }
-
-void acc_VPlayObjSetSectMeter(PlayObject& play) {
-  const StyleRef style = acc_playingStyle();
-  if (!style.valid() || play.bSectNum >= kSectionCount) return;
-  acc_VPlayObjChgMeter(play, hdrByte(style, hdr::bBeatNum), hdrByte(style, hdr::bBeatDen));
-  play.bSectMeasNum = hdrByte(style, hdr::bSectMeasure + play.bSectNum);
-}
-
-void acc_VPlayObjChgSect(PlayObject& play) {
-  if (play.bNextSect < kNoSection) play.bSectNum = play.bNextSect;
-  play.bSectChgReq = 0;
-  play.bSectChgTmg = kTmgSectEnd;
-  acc_VPlayObjSetSectMeter(play);
-  acc_VPlayObjSetTime(play, 0);
-  acc_VPlayObjSendSectChg(play);
-  acc_VTrkObjAllTrkSetCtabDataPtr();
-  acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), play.bSectNum, 0);
-}
-
-void acc_VPlayObjChgStyle(PlayObject& play) {
-  accState.acc_psHeader = accState.acc_psNewHeader;
-  accState.acc_lOTSHeaderPtr = accState.acc_psHeader.header - kOtsAreaSize;
-  play.bStyleChgState = kStyleChgNone;
-}
-
-void acc_VPlayObjSendSectChg(PlayObject& play) {
-  play.bShownSect = play.bSectNum;
-  play.hSectMsgKind = 0x1004;
-}
-
-void acc_VSendDspSysExAll(const u8* /*setupBlock*/) {}
-void acc_VSetMuteInsPart(const u8* /*setupBlock*/) {}
-void acc_VSetDspPrm(const u8* /*setupBlock*/) {}
-void acc_VPlayDspPrm(const u8* /*setupBlock*/) {}
-void acc_VSendDspBarTrigger() {}
-void acc_VPlayObjSendVarPrm() {}
-void acc_VPlayObjSendInsPrm() {}
-void acc_VOTSTriggerDummy() {}
-u32 acc_LCancelPrmLockDummy() {
-  return 0;
-}
-void acc_VSendStyChgDummy() {}
-void acc_VPlayPartAllOn() {}
-void acc_VPlayPartAllOnDummy() {}
-void acc_VPlayObjSendAllDspPrm() {}
-void acc_VPlayObjSendDrumSetupData() {}
 
 }  // namespace fw

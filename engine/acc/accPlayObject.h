@@ -7,7 +7,9 @@
 #include <array>
 
 #include "core/model/types.h"
+#include "engine/acc/accEffect.h"
 #include "engine/acc/accObjects.h"
+#include "engine/acc/accSectChange.h"
 
 namespace fw {
 
@@ -46,7 +48,9 @@ struct PlayObject;
 using DeltaTimeFunc = u32 (*)(PlayObject& play, u32 ticks);
 using SetupSlot = void (*)(const u8* setupBlock);
 using PlainSlot = void (*)();
-using CancelSlot = u32 (*)();
+using CancelSlot = u32 (*)(u32 group);
+using VarPrmSlot = void (*)(u8 address, u8 value, u8 second);
+using InsPrmSlot = void (*)(u8 block, u8 address, u8 value, u8 second);
 
 struct PlayObject {
   u32 lPlayTime = 0;
@@ -92,9 +96,9 @@ struct PlayObject {
   SetupSlot pfnSetMuteInsPart = nullptr;
   SetupSlot pfnSetDspPrm = nullptr;
   SetupSlot pfnPlayDspPrm = nullptr;
-  PlainSlot pfnSendDspBarTrigger = nullptr;
-  PlainSlot pfnSendVarPrm = nullptr;
-  PlainSlot pfnSendInsPrm = nullptr;
+  SetupSlot pfnSendDspBarTrigger = nullptr;
+  VarPrmSlot pfnSendVarPrm = nullptr;
+  InsPrmSlot pfnSendInsPrm = nullptr;
   PlainSlot pfnOtsTrgStyChg = nullptr;
   PlainSlot pfnOtsTrgSectChg = nullptr;
   CancelSlot pfnCancelPrmLock = nullptr;
@@ -118,28 +122,5 @@ void acc_VPlayObjChkTiming(PlayObject& play);
 void acc_VPlayObjFoundSectEnd(PlayObject& play);
 u32 acc_LGrooveDeltaTime(PlayObject& play, u32 ticks);
 u32 acc_LNormalDeltaTime(PlayObject& play, u32 ticks);
-
-// Section and style steps the timing points trigger.
-void acc_VPlayObjChgSect(PlayObject& play);
-void acc_VPlayObjChgStyle(PlayObject& play);
-void acc_VPlayObjSendSectChg(PlayObject& play);
-// Applies the current section's meter and length from the playing style.
-void acc_VPlayObjSetSectMeter(PlayObject& play);
-
-// Slot handlers (effect output, OTS triggers, notices).
-void acc_VSendDspSysExAll(const u8* setupBlock);
-void acc_VSetMuteInsPart(const u8* setupBlock);
-void acc_VSetDspPrm(const u8* setupBlock);
-void acc_VPlayDspPrm(const u8* setupBlock);
-void acc_VSendDspBarTrigger();
-void acc_VPlayObjSendVarPrm();
-void acc_VPlayObjSendInsPrm();
-void acc_VOTSTriggerDummy();
-u32 acc_LCancelPrmLockDummy();
-void acc_VSendStyChgDummy();
-void acc_VPlayPartAllOn();
-void acc_VPlayPartAllOnDummy();
-void acc_VPlayObjSendAllDspPrm();
-void acc_VPlayObjSendDrumSetupData();
 
 }  // namespace fw

@@ -221,7 +221,7 @@ u32 apm_LGetRunModule() {
 u8 apm_BGetMetroVolume() {
   return apmState.apm_bMetroVolume;
 }
-u8 apm_BChgVelAfterPrtmKeyOn(u8 /*part*/, u8 /*note*/, u8 velocity) {
+u8 apm_BChgVelAfterPrtmKeyOn(u32 /*keyOnTime*/, u8 /*channel*/, u8 velocity) {
   return velocity;
 }
 

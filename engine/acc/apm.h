@@ -76,7 +76,7 @@ u32 apm_LGetApmTiming();
 u8 apm_BGetRunStatus();
 u32 apm_LGetRunModule();
 u8 apm_BGetMetroVolume();
-u8 apm_BChgVelAfterPrtmKeyOn(u8 part, u8 note, u8 velocity);
+u8 apm_BChgVelAfterPrtmKeyOn(u32 keyOnTime, u8 channel, u8 velocity);
 u16 apm_HGetDispTempo(u32 microsPerQuarter);
 u32 apm_LGetAbsTempo(u32 microsPerQuarter, u32 factor);
 u32 apm_LGetRelTempo(u32 a, u32 b);

@@ -1,6 +1,7 @@
 #include "engine/acc/engineReset.h"
 
 #include "engine/acc/accControl.h"
+#include "engine/acc/accEffect.h"
 #include "engine/acc/apm.h"
 #include "engine/acc/engineCommon.h"
 #include "engine/acc/internal/styleWork.h"
@@ -17,6 +18,8 @@ void eng_VResetModules() {
   kernel_VResetState();
   apm_VResetState();
   acc_VResetStyleLoadState();
+  acc_VResetEffectState();
+  acc_VSaveInitModule();
   // Also puts the part, track and read objects and the play object back.
   acc_VInitModule();
 }

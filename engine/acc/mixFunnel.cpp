@@ -141,7 +141,7 @@ void acc_VSendPrtmData(u8 status, u8 fromNote, u8 toNote, u8 velocity) {
 u32 mix_LCancelGrpLock() {
   return 0;
 }
-u32 mix_LSetEffMixPrm() {
+u32 mix_LSetEffMixPrm(u8 /*kind*/, u8 /*part*/, u8 /*value*/, u8 /*format*/) {
   return 0;
 }
 u32 mix_LSetEffMixPackage_Divide() {

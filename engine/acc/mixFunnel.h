@@ -38,7 +38,7 @@ void acc_VSendPrtmData(u8 status, u8 fromNote, u8 toNote, u8 velocity);
 
 // Fixed answers of mixer-module services the engine calls.
 u32 mix_LCancelGrpLock();
-u32 mix_LSetEffMixPrm();
+u32 mix_LSetEffMixPrm(u8 kind, u8 part, u8 value, u8 format);
 u32 mix_LSetEffMixPackage_Divide();
 
 }  // namespace fw

@@ -62,7 +62,7 @@ u32 fil_com_GetTempAreaSize(const StyleJobRecord* job) {
   return job != nullptr ? job->tempAreaSize : 0;
 }
 
-u32 key_LSendMsg() {
+u32 key_LSendMsg(u32 /*word*/) {
   return 0;
 }
 
@@ -100,7 +100,7 @@ u32 rsm_MpGetMSBLSBFromSeqNum(u16 /*sequenceNumber*/, u8* msb, u8* lsb) {
   return 0;
 }
 
-u32 RsmFacade_sendRsmAsyncMsg() {
+u32 RsmFacade_sendRsmAsyncMsg(u32 /*kind*/, u32 /*id*/, u32 /*value*/) {
   return 0;
 }
 
@@ -163,13 +163,13 @@ s16 sos_SHConvHrmAssEngToMidi() {
 u8 ton_BGetInsPrmSize() {
   return 0;
 }
-u16 ton_hGetInsDfltPrm() {
+u16 ton_hGetInsDfltPrm(u8 /*typeMsb*/, u8 /*typeLsb*/, u32 /*index*/) {
   return 0;
 }
-u16 ton_HGetVarDfltPrm() {
+u16 ton_HGetVarDfltPrm(u8 /*typeMsb*/, u8 /*typeLsb*/, u32 /*index*/) {
   return 0;
 }
-u16 ton_HGetMultiEffDfltPrm() {
+u16 ton_HGetMultiEffDfltPrm(u8 /*typeMsb*/, u8 /*typeLsb*/, u32 /*index*/) {
   return 0;
 }
 u32 ton_LGetEffTypeChgTime(u32 /*group*/) {

@@ -40,7 +40,7 @@ void fil_com_SetCateID(FileInfoRecord* record, u8 id);
 const u8* fil_com_GetTempAreaPtr(const StyleJobRecord* job);
 u32 fil_com_GetTempAreaSize(const StyleJobRecord* job);
 
-u32 key_LSendMsg();
+u32 key_LSendMsg(u32 word);
 
 u8* rsm_tw_PBGetTempArea_FNRc();
 u32 rsm_tw_LGetMDBData_FNRc();
@@ -54,7 +54,7 @@ u8 rsm_fn_BConvPdlSwTypMidiToInt();
 u16 rsm_fn_HConvPdlSwTypIntToMidi();
 u32 rsm_MpGetSeqNumFromMSBLSB(u8 msb, u8 lsb, u16* sequenceNumber);
 u32 rsm_MpGetMSBLSBFromSeqNum(u16 sequenceNumber, u8* msb, u8* lsb);
-u32 RsmFacade_sendRsmAsyncMsg();
+u32 RsmFacade_sendRsmAsyncMsg(u32 kind, u32 id, u32 value);
 
 s32 rst_SLLoadOtsFromPreset(StyleJobRecord* job, u32 styleNumber);
 s32 rst_SLLoadIniOtsFromUser();
@@ -78,9 +78,9 @@ s16 sos_SHConvHrmTypEngToMsbLsb();
 s16 sos_SHConvHrmAssEngToMidi();
 
 u8 ton_BGetInsPrmSize();
-u16 ton_hGetInsDfltPrm();
-u16 ton_HGetVarDfltPrm();
-u16 ton_HGetMultiEffDfltPrm();
+u16 ton_hGetInsDfltPrm(u8 typeMsb, u8 typeLsb, u32 index);
+u16 ton_HGetVarDfltPrm(u8 typeMsb, u8 typeLsb, u32 index);
+u16 ton_HGetMultiEffDfltPrm(u8 typeMsb, u8 typeLsb, u32 index);
 u32 ton_LGetEffTypeChgTime(u32 group);
 
 void tmg_VTmpTimerReset();

@@ -1,6 +1,7 @@
 #include "engine/acc/styleLoad.h"
 
 #include "engine/acc/accControl.h"
+#include "engine/acc/accSectChange.h"
 #include "engine/acc/apm.h"
 #include "engine/acc/internal/styleChunk.h"
 #include "engine/acc/internal/styleCtab.h"

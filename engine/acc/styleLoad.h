@@ -26,6 +26,18 @@ void acc_VSendLoadStart();
 // Area top of the current load and the loaded size (header lDataSize plus the OTS area).
 u8* acc_LGetLoadDataTopAdr();
 u32 acc_LGetLoadDataSize();
+// Preset queries: without a preset table in memory, no image (null) and tempo 120.
+const u8* acc_LGetRomStyleTopAddress(u32 styleNumber);
+u16 acc_hGetPresetStyleDispTempo(u32 styleNumber);
+
+// Meter and tempo of the style in play area 2.
+struct LoadParameter {
+  u8 beatNum = 0;
+  u8 beatDen = 0;
+  u32 tempo = 0;
+};
+void acc_VGetLoadPrameter(LoadParameter* out);
+
 // Time signature of section n (numerator << 8 | denominator power); 0x0402 for n > 19.
 u16 my_acc_oGetSectionTimeSignature(u32 section);
 

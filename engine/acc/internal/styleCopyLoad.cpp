@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/acc/accQuery.h"
+#include "engine/acc/apm.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/stubModules.h"
 #include "engine/acc/styleLoad.h"
@@ -212,6 +214,82 @@ s32 acc_SLLoadIniStyleFFStoFD(const StyleJobRecord& job) {
 s32 acc_SLLoadIniAliasStyleFromPreset(const StyleJobRecord& job) {
   acc_VStyleCopyInit(job);
   return kStyleLoadOk;
+}
+
+s32 acc_SLLoadIniStylePREtoFD(const StyleJobRecord& job) {
+  acc_VStyleCopyInit(job);
+  return acc_SLGetOtsData() != 0 ? 1 : kStyleLoadOk;
+}
+
+s32 acc_SLLoadIniStylePREtoFFS(const StyleJobRecord& job) {
+  const StyleArea area = acc_LGetTempTopAdr(3);
+  StyleLoadInfo info =
+      job.info != nullptr ? *static_cast<const StyleLoadInfo*>(job.info) : StyleLoadInfo{};
+  info.areaTop = area.top;
+  info.areaSize = area.size;
+  StyleJobRecord inArea = job;
+  inArea.info = &info;
+  acc_VStyleCopyInit(inArea);
+  return acc_SLGetOtsData() != 0 ? 1 : kStyleLoadOk;
+}
+
+namespace {
+s32 endLoad() {
+  styleLoad.shLoadStyleNum = -1;
+  return kStyleLoadOk;
+}
+}  // namespace
+
+s32 acc_SLLoadEndStylePREtoFFS(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLStopLoadStylePREtoFFS(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLLoadEndStyleFDtoFFS(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLStopLoadStyleFDtoFFS(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLLoadEndStylePREtoFD(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLStopLoadStylePREtoFD(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLLoadEndStyleFFStoFD(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLStopLoadStyleFFStoFD(const StyleJobRecord& job) {
+  if (styleLoad.otsJobPending) rst_SLStopLoadOtsFromUser();
+  return acc_SLLoadEndStyleFromFFS(job);
+}
+s32 acc_SLLoadEndAliasStyleFromPreset(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+s32 acc_SLStopLoadAliasStyleFromPreset(const StyleJobRecord& /*job*/) {
+  return endLoad();
+}
+
+// The preset table's base service answers 0 here: there is no table, so no preset is read.
+const u8* acc_LGetRomStyleTopAddress(u32 /*styleNumber*/) {
+  rsm_acdm_LGetStyPstAdr();
+  return nullptr;
+}
+
+u16 acc_hGetPresetStyleDispTempo(u32 styleNumber) {
+  const u8* image = acc_LGetRomStyleTopAddress(styleNumber);
+  return image != nullptr ? apm_HGetDispTempo(rd32(image + hdr::lTempo)) : apm_HGetDispTempo(0);
+}
+
+void acc_VGetLoadPrameter(LoadParameter* out) {
+  if (out == nullptr) return;
+  const StyleRef header = headerOfArea(acc_LGetTempTopAdr(2));
+  if (!header.valid()) return;
+  out->beatNum = hdrByte(header, hdr::bBeatNum);
+  out->beatDen = hdrByte(header, hdr::bBeatDen);
+  out->tempo = hdrWord(header, hdr::lTempo);
 }
 
 }  // namespace fw

@@ -35,5 +35,20 @@ s32 acc_SLLoadEndStyleFromFFS(const StyleJobRecord& job);
 s32 acc_SLStopLoadStyleFromFFS(const StyleJobRecord& job);
 s32 acc_SLLoadIniStyleFFStoFD(const StyleJobRecord& job);
 s32 acc_SLLoadIniAliasStyleFromPreset(const StyleJobRecord& job);
+s32 acc_SLLoadIniStylePREtoFD(const StyleJobRecord& job);
+// Prepares a preset copy into play area 3, the budget kept to that area.
+s32 acc_SLLoadIniStylePREtoFFS(const StyleJobRecord& job);
+
+// End and stop calls of the copy routes: the load is over (style number -1).
+s32 acc_SLLoadEndStylePREtoFFS(const StyleJobRecord& job);
+s32 acc_SLStopLoadStylePREtoFFS(const StyleJobRecord& job);
+s32 acc_SLLoadEndStyleFDtoFFS(const StyleJobRecord& job);
+s32 acc_SLStopLoadStyleFDtoFFS(const StyleJobRecord& job);
+s32 acc_SLLoadEndStylePREtoFD(const StyleJobRecord& job);
+s32 acc_SLStopLoadStylePREtoFD(const StyleJobRecord& job);
+s32 acc_SLLoadEndStyleFFStoFD(const StyleJobRecord& job);
+s32 acc_SLStopLoadStyleFFStoFD(const StyleJobRecord& job);
+s32 acc_SLLoadEndAliasStyleFromPreset(const StyleJobRecord& job);
+s32 acc_SLStopLoadAliasStyleFromPreset(const StyleJobRecord& job);
 
 }  // namespace fw

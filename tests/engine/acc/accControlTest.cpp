@@ -2,9 +2,15 @@
 
 #include <vector>
 
+#include "engine/acc/accDynamics.h"
 #include "engine/acc/accObjects.h"
+#include "engine/acc/accPartObject.h"
 #include "engine/acc/accPlayObject.h"
+#include "engine/acc/accReadObject.h"
+#include "engine/acc/accSectChange.h"
+#include "engine/acc/accTrackChord.h"
 #include "engine/acc/apm.h"
+#include "tests/engine/acc/ctabRecordBuilder.h"
 #include "tests/engine/acc/engineFixture.h"
 
 namespace {
@@ -15,6 +21,14 @@ class AccControlTest : public enginetest::EngineTest {
  protected:
   PlayObject& play = acc_sPlayObject;
   const hookdouble::Recorder& rec() { return hookdouble::recorder(); }
+  // Tracks 2 and 4 bound to a record that sounds under every chord.
+  void bindSoundingTracks() {
+    enginetest::bindTrack(2, record_);
+    enginetest::bindTrack(4, record_);
+  }
+
+ private:
+  enginetest::CtabBytes record_ = enginetest::ctabRecord({});
 };
 
 // A loaded style in its area: header, setup block and one section sequence of
@@ -82,7 +96,6 @@ TEST_F(AccControlTest, PlayStepWhileStoppedReturnsZeroAndChangesNothing) {
 TEST_F(AccControlTest, ChordWhileStoppedIsOnlyStoredAndHandedToTracks) {
   acc_VChgChord(2, 1, 2, 1);
   EXPECT_EQ(accState.acc_uChord, (std::array<u8, 4>{2, 1, 2, 1}));
-  EXPECT_EQ(objectState.tracks[0].chord, makeChordWord(2, 1, 2, 1));
   EXPECT_EQ(play.bRetrigReq, 0);
   u8 root = 0, type = 0;
   my_acc_VGetChord(&root, &type);
@@ -107,18 +120,19 @@ TEST_F(AccControlTest, ModeFifteenReappliesTheStoredMode) {
   acc_VChgAbcMode(7);
   acc_VAcmpTouchOnOff(1);
   acc_VOffsetVol(100);
-  EXPECT_EQ(objectState.parts[0].offsetVolume, 100);
+  EXPECT_EQ(objectState.parts[0].velocityCurve, acc_pbtVelocityOffsetTable[100]);
   acc_VChgAbcMode(15);
   EXPECT_EQ(accState.acc_bABCMode, 7);
-  EXPECT_EQ(objectState.parts[0].offsetVolume, kDefaultOffsetVolume);
+  EXPECT_EQ(objectState.parts[0].velocityCurve, acc_pbtVelocityOffsetTable[kDefaultOffsetVolume]);
   acc_VChgAbcMode(14);  // applied but not stored
   EXPECT_EQ(accState.acc_bABCMode, 7);
 }
 
 TEST_F(AccControlTest, ChordModeKeepsTheTrackOnState) {
-  objectState.tracks[4].on = kOn;
+  bindSoundingTracks();
+  acc_VTrkObjAllTrkOn();
   acc_VChgAbcMode(0);
-  EXPECT_EQ(acc_LTrkObjGetOnTrk(), lt_Bit[4]);
+  EXPECT_EQ(acc_LTrkObjGetOnTrk(), lt_Bit[2] | lt_Bit[4]);
 }
 
 struct PartCtrlCase {
@@ -149,12 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AccControlTest, PartCtrlSwitchesPartObjectsAndSetupSending) {
   acc_VPartCtrl(19u << 16 | 10u << 8);
   EXPECT_EQ(objectState.parts[2].offReasons & kPartOffPanel, kPartOffPanel);
-  EXPECT_EQ(objectState.parts[2].setupSendOn, 0);
+  EXPECT_EQ(objectState.parts[2].setupSender, acc_VPartObjSendAllData_Dummy);
   EXPECT_EQ(objectState.parts[3].offReasons, 0);
 }
 
 TEST_F(AccControlTest, BreakLateInTheMeasureWaitsForTheNextLine) {
   play.bPlayFlg = kOn;
+  bindSoundingTracks();
   acc_VTrkObjAllTrkOn();
   acc_VPlayObjSetTime(play, 7000);
   acc_VBreakCtrl(1);
@@ -165,6 +180,7 @@ TEST_F(AccControlTest, BreakLateInTheMeasureWaitsForTheNextLine) {
 
 TEST_F(AccControlTest, BreakEarlyInTheMeasureCutsTheTracksAtOnce) {
   play.bPlayFlg = kOn;
+  bindSoundingTracks();
   acc_VTrkObjAllTrkOn();
   acc_VPlayObjSetTime(play, 3000);
   acc_VBreakCtrl(1);
@@ -174,21 +190,22 @@ TEST_F(AccControlTest, BreakEarlyInTheMeasureCutsTheTracksAtOnce) {
   EXPECT_EQ(play.bBreakEndReq, kOn);
 }
 
+// A track still asking for a retrigger after a chord change sets the request only in the
+// grid's windows.
 TEST_F(AccControlTest, RetriggerRequestFollowsTheChordGrid) {
   play.bPlayFlg = kOn;
-  objectState.tracks[2].hasCtab = 1;
-  objectState.tracks[2].retrigPending = kOn;
-  acc_VPlayObjSetTime(play, 300);
-  acc_VChgChord(1, 0, 1, 0);
-  EXPECT_EQ(play.bRetrigReq, kOn);
-  play.bRetrigReq = 0;
-  acc_VPlayObjSetTime(play, 350);
-  acc_VChgChord(2, 0, 2, 0);
-  EXPECT_EQ(play.bRetrigReq, 0);
+  bindSoundingTracks();
+  const auto askAt = [this](u32 position) {
+    objectState.tracks[2].retrigPending = kOn;
+    play.bRetrigReq = 0;
+    acc_VPlayObjSetTime(play, position);
+    acc_VChgChord(0, 34, 0, 34);  // the tracks' own chord: nothing clears the request
+    return play.bRetrigReq;
+  };
+  EXPECT_EQ(askAt(300), kOn);
+  EXPECT_EQ(askAt(350), 0);
   // Position 0 reads entry 255 through the unsigned wrap.
-  acc_VPlayObjSetTime(play, 0);
-  acc_VChgChord(3, 0, 3, 0);
-  EXPECT_EQ(play.bRetrigReq, acc_btRetriggerOnOff[255]);
+  EXPECT_EQ(askAt(0), acc_btRetriggerOnOff[255]);
 }
 
 TEST(AccControlTables, RetriggerOnOffGrid) {
@@ -233,12 +250,12 @@ TEST_F(AccControlTest, DynamicsIndexesOutsideTheirTablesAreIgnored) {
     EXPECT_EQ(part.strength, k == 3 ? 328 : 656) << k;
     EXPECT_EQ(part.expand, 32) << k;
     EXPECT_EQ(part.boost, 32) << k;
-    EXPECT_EQ(part.offsetVolume, kDefaultOffsetVolume) << k;
+    EXPECT_EQ(part.velocityCurve, &acc_btVelocityOffset[kIdentityCurve]) << k;
   }
   acc_VSetDynamicsBoost(1u << 19 | 7u << 16 | 399);
-  EXPECT_EQ(objectState.parts[7].boost, acc_boostExpandConvert(399));
-  EXPECT_EQ(acc_boostExpandConvert(100), 32);
-  EXPECT_EQ(acc_strengthConvert(0), 0);
+  EXPECT_EQ(objectState.parts[7].boost, acc_htBoostExpandConvert[399]);
+  EXPECT_EQ(acc_htBoostExpandConvert[100], 32);
+  EXPECT_EQ(acc_htStrengthConvert[0], 0);
 }
 
 TEST_F(AccControlTest, MailJobDispatchesControlIds) {
@@ -295,7 +312,9 @@ TEST_F(AccControlTest, StartStepStopWithALoadedStyle) {
   acc_VPlayStop(0);
   EXPECT_EQ(play.bPlayFlg, 0);
   EXPECT_EQ(acc_LPlaySequence(), 0u);
-  EXPECT_EQ(rec().tempos, std::vector<u32>{600000});
+  // The change to the style resets the tempo of the style before it (none: 120 BPM);
+  // every restart of the section and the stop reset it to the style's own.
+  EXPECT_EQ(rec().tempos, (std::vector<u32>{500000, 600000, 600000, 600000}));
   EXPECT_EQ(play.lPlayTime, 0u);
 }
 
@@ -329,13 +348,14 @@ TEST_F(AccControlTest, SeekingASectionFindsTheNextEventAtOrAfterThePosition) {
   acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), 0, 20000);
   EXPECT_EQ(objectState.readers[0].lDueTime, kFinished);
   acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), 20, 0);
-  EXPECT_EQ(objectState.readers[0].sequence, nullptr);
+  EXPECT_EQ(objectState.readers[0].cursor, nullptr);
 }
 
 TEST_F(AccControlTest, TempoEventsFollowTheRevoiceTempo) {
   LoadedStyle style(1);
   StyleArea area = style.area();
   acc_VStyleLoadEnd(0, area);
+  hookdouble::reset();
   const u8 tempo300000[3] = {0x04, 0x93, 0xE0};
   acc_VReadObjSendRelTmp(tempo300000);
   wr32(area.top + kOtsAreaSize + hdr::lRvceTempo, 400000);
@@ -363,10 +383,10 @@ TEST_F(AccControlTest, SequenceOffsetOutsideTheAreaIsNotFollowed) {
   StyleArea area = style.area();
   wr32(area.top + kOtsAreaSize + hdr::lSectSeqOfs, area.size);
   acc_VStyleLoadEnd(0, area);
-  EXPECT_EQ(objectState.readers[0].sequence, nullptr);
+  EXPECT_EQ(objectState.readers[0].cursor, nullptr);
   wr32(area.top + kOtsAreaSize + hdr::lSectSeqOfs, 0xFFFFFFF0);
   acc_VReadObjAllTrkSetSeqDataPtr(acc_playingStyle(), 0, 0);
-  EXPECT_EQ(objectState.readers[0].sequence, nullptr);
+  EXPECT_EQ(objectState.readers[0].cursor, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/acc/accControl.h"
+#include "engine/acc/accTrackChord.h"
+#include "tests/engine/acc/ctabRecordBuilder.h"
 #include "tests/engine/acc/engineFixture.h"
 
 namespace {
@@ -240,7 +242,7 @@ TEST_F(PlayObjectTimingTest, BeatTimingChangesSectionAtTheNextBeat) {
   EXPECT_EQ(play.bSectNum, 0);
   runTo(1920);
   EXPECT_EQ(play.bSectNum, 1);
-  EXPECT_EQ(play.lPlayTime, 0u);
+  EXPECT_EQ(play.lPlayTime, 1920u);  // the new section goes on from the measure position
   EXPECT_EQ(play.bSectChgTmg, kTmgSectEnd);
 }
 
@@ -280,7 +282,7 @@ u32 endingReader(ReadObject&) {
 TEST_F(PlayObjectTest, SectionDataEndingMidMeasureEndsAtTheMeasureLine) {
   ReadObject& first = objectState.readers[0];
   static const u8 kAnySequence = 0;
-  first.sequence = &kAnySequence;
+  first.cursor = &kAnySequence;
   first.read = endingReader;
   acc_VPlayObjSetTime(play, 3000);
   first.lDueTime = 3000;
@@ -291,9 +293,9 @@ TEST_F(PlayObjectTest, SectionDataEndingMidMeasureEndsAtTheMeasureLine) {
 TEST_F(PlayObjectTest, FinishedRowBReaderNeverWins) {
   ReadObject& fill = objectState.readers[17];
   static const u8 kAnySequence = 0;
-  fill.sequence = &kAnySequence;
+  fill.cursor = &kAnySequence;
   fill.read = endingReader;
-  objectState.readers[0].sequence = nullptr;
+  objectState.readers[0].cursor = nullptr;
   acc_VPlayObjSetTime(play, 1);
   fill.lDueTime = 1;
   EXPECT_EQ(acc_LPlayObjPlaySequence(play), 319u);
@@ -310,7 +312,10 @@ TEST_F(PlayObjectTest, NextSectionNoneStopsAtTheSectionEnd) {
 
 TEST_F(PlayObjectTest, MeasureLineStartsARequestedBreak) {
   play.bBreakReq = kOn;
+  const enginetest::CtabBytes record = enginetest::ctabRecord({});
+  enginetest::bindTrack(3, record);
   acc_VTrkObjAllTrkOn();
+  ASSERT_NE(acc_LTrkObjGetOnTrk(), 0u);
   acc_LNormalDeltaTime(play, 7680);
   play.lHalfBeatTime = play.lHalfBeatLen;
   acc_VPlayObjChkTiming(play);

@@ -20,14 +20,21 @@ void reset() {
 
 using hookdouble::recorder;
 
-void AppHook_CheckEventForExtract(u8, u8, u8, u8, u8, u32*, u32*) {}
+void AppHook_CheckEventForExtract(u8 section, u8 part, u8 status, u8 data, u8 setupSend,
+                                  u32* result, u32* value) {
+  recorder().extractChecks.push_back({section, part, status, data, setupSend, *value});
+  *result = recorder().extractResult;
+  if (*result == 2 || *result == 3) *value = recorder().extractValue;
+}
 u32 AppHook_IsExternalPlayMode() {
   return recorder().externalPlayMode;
 }
 u32 AppHook_IsSendInitDataEnabled() {
   return 1;
 }
-void AppHook_NotifyKeyEvent(u8, u8, u8) {}
+void AppHook_NotifyKeyEvent(u8, u8, u8) {
+  ++recorder().keyEventCount;
+}
 
 void AppHook_NotifyPlayPosition(u32 sectionTime, u32 beatTime, u32 beatLen, u32 measTime,
                                 u32 measLen) {
@@ -37,7 +44,9 @@ void AppHook_NotifyPlayPosition(u32 sectionTime, u32 beatTime, u32 beatLen, u32 
 void AppHook_NotifyPlayStop(u8 state) {
   recorder().playStops.push_back(state);
 }
-void AppHook_OnEventOutput() {}
+void AppHook_OnEventOutput() {
+  ++recorder().onEventOutputCount;
+}
 void AppHook_OnPlaySequence() {
   ++recorder().onPlaySequenceCount;
 }
@@ -51,7 +60,9 @@ void AppHook_PrintMessage(const char* format, ...) {
   recorder().messages.emplace_back(text);
 }
 
-void AppHook_ReserveSection(u8, u8) {}
+void AppHook_ReserveSection(u8 current, u8 next) {
+  recorder().reservations.push_back({current, next});
+}
 u32 AppHook_ResetEffectData() {
   return 0;
 }

@@ -25,6 +25,17 @@ struct PlayPosition {
   u32 sectionTime, beatTime, beatLen, measTime, measLen;
 };
 
+struct ExtractCheck {
+  u8 section, part, status, data, setupSend;
+  u32 value;
+  bool operator==(const ExtractCheck&) const = default;
+};
+
+struct Reservation {
+  u8 current, next;
+  bool operator==(const Reservation&) const = default;
+};
+
 struct Recorder {
   std::vector<ChannelMessage> channelMessages;
   std::vector<ParameterChange> parameterChanges;
@@ -33,8 +44,16 @@ struct Recorder {
   std::vector<std::string> messages;
   std::vector<u32> tempos;
   std::vector<u8> playStops;
+  std::vector<ExtractCheck> extractChecks;
+  std::vector<Reservation> reservations;
   u32 onPlaySequenceCount = 0;
+  u32 onEventOutputCount = 0;
+  u32 keyEventCount = 0;
   u32 externalPlayMode = 0;  // answer of AppHook_IsExternalPlayMode
+  // Answer of AppHook_CheckEventForExtract: 0 keeps, 1 drops, 2 or 3 replace with
+  // `extractValue`.
+  u32 extractResult = 0;
+  u32 extractValue = 0;
 };
 
 // The calls since the last reset.

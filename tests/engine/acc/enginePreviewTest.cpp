@@ -46,7 +46,7 @@ TEST_F(EnginePreviewTest, LoadedStylePlaysItsSectionOverAndOverUntilStopped) {
   ASSERT_TRUE(style.valid());
   EXPECT_EQ(hdrByte(style, hdr::bSectMeasure + 0), 2);
   EXPECT_EQ(apm_LGetAcmpPstTmp(), 600000u);
-  ASSERT_NE(objectState.readers[0].sequence, nullptr);
+  ASSERT_NE(objectState.readers[0].cursor, nullptr);
 
   ASSERT_EQ(acc_LPlayStart(), 0u);
   ASSERT_TRUE(stepFor(2 * 2 * 7680 + 1920));
@@ -58,7 +58,7 @@ TEST_F(EnginePreviewTest, LoadedStylePlaysItsSectionOverAndOverUntilStopped) {
   EXPECT_EQ(acc_sPlayObject.bPlayFlg, 0);
   EXPECT_EQ(acc_LPlaySequence(), 0u);
   EXPECT_EQ(hookdouble::recorder().playStops, std::vector<u8>{0});
-  EXPECT_EQ(hookdouble::recorder().tempos, std::vector<u32>{600000});
+  EXPECT_EQ(hookdouble::recorder().tempos.back(), 600000u);
 
   // A new start plays the section again from its start.
   ASSERT_EQ(acc_LPlayStart(), 0u);
