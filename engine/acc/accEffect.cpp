@@ -116,6 +116,23 @@ void insertionSetter(const u8* setupBlock) {
   }
 }
 
+// The effect slots one DSP-output setter fills together.
+struct DspSlots {
+  SetupSlot muteInsPart;
+  SetupSlot setDsp;
+  SetupSlot playDsp;
+  SetupSlot barTrigger;
+  VarPrmSlot varPrm;
+};
+
+void setDspSlots(PlayObject& play, const DspSlots& slots) {
+  play.pfnSetMuteInsPart = slots.muteInsPart;
+  play.pfnSetDspPrm = slots.setDsp;
+  play.pfnPlayDspPrm = slots.playDsp;
+  play.pfnSendDspBarTrigger = slots.barTrigger;
+  play.pfnSendVarPrm = slots.varPrm;
+}
+
 void resetCopy(u32 from, u32 to, bool styleToo) {
   std::fill(copy() + from, copy() + to, kUnset);
   if (!styleToo || AppHook_ResetEffectData() == 0) return;
@@ -140,35 +157,23 @@ void acc_VPlayObjClrEffectOut(PlayObject& play) {
 }
 
 void acc_VPlayObjSetDspOut(PlayObject& play) {
-  play.pfnSetMuteInsPart = acc_VSetMuteInsPart;
-  play.pfnSetDspPrm = acc_VSetDspPrm;
-  play.pfnPlayDspPrm = acc_VPlayDspPrm;
-  play.pfnSendDspBarTrigger = acc_VSendDspBarTrigger;
-  play.pfnSendVarPrm = acc_VPlayObjSendVarPrm;
+  setDspSlots(play, {acc_VSetMuteInsPart, acc_VSetDspPrm, acc_VPlayDspPrm, acc_VSendDspBarTrigger,
+                     acc_VPlayObjSendVarPrm});
 }
 
 void acc_VPlayObjSetDspOutWithRegist(PlayObject& play) {
-  play.pfnSetMuteInsPart = acc_VSetMuteInsPart;
-  play.pfnSetDspPrm = acc_VSetDspPrmWithRegist;
-  play.pfnPlayDspPrm = acc_VPlayDspPrmWithRegist;
-  play.pfnSendDspBarTrigger = acc_VSendDspBarTriggerWithRegist;
-  play.pfnSendVarPrm = acc_VPlayObjSendVarPrm;
+  setDspSlots(play, {acc_VSetMuteInsPart, acc_VSetDspPrmWithRegist, acc_VPlayDspPrmWithRegist,
+                     acc_VSendDspBarTriggerWithRegist, acc_VPlayObjSendVarPrm});
 }
 
 void acc_VPlayObjClrDspOut(PlayObject& play) {
-  play.pfnSetMuteInsPart = acc_VSetMuteInsPartDummy;
-  play.pfnSetDspPrm = acc_VSetDspPrmDummy;
-  play.pfnPlayDspPrm = acc_VPlayDspPrmDummy;
-  play.pfnSendDspBarTrigger = acc_VSendDspBarTriggerDummy;
-  play.pfnSendVarPrm = acc_VPlayObjSendVarPrmMemOnly;
+  setDspSlots(play, {acc_VSetMuteInsPartDummy, acc_VSetDspPrmDummy, acc_VPlayDspPrmDummy,
+                     acc_VSendDspBarTriggerDummy, acc_VPlayObjSendVarPrmMemOnly});
 }
 
 void acc_VPlayObjClrDspOutForSong(PlayObject& play) {
-  play.pfnSetMuteInsPart = acc_VSetMuteInsPart;
-  play.pfnSetDspPrm = acc_VSetDspPrmForSong;
-  play.pfnPlayDspPrm = acc_VPlayDspPrm;
-  play.pfnSendDspBarTrigger = acc_VSendDspBarTrigger;
-  play.pfnSendVarPrm = acc_VPlayObjSendVarPrmMemOnly;
+  setDspSlots(play, {acc_VSetMuteInsPart, acc_VSetDspPrmForSong, acc_VPlayDspPrm,
+                     acc_VSendDspBarTrigger, acc_VPlayObjSendVarPrmMemOnly});
 }
 
 void acc_VPlayObjSetDspPrmOut(PlayObject& play) {

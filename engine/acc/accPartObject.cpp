@@ -36,6 +36,31 @@ u32 voiceWord(u8 msb, u8 lsb, u8 program) {
   return static_cast<u32>(msb) << 16 | static_cast<u32>(lsb) << 8 | program;
 }
 
+struct Voice {
+  u8 msb;
+  u8 lsb;
+  u8 program;
+};
+
+// Offers a voice; false when the application drops it, else `voice` is what to use.
+bool offerVoice(u8 section, const PartObject& part, u8 setupSend, Voice& voice) {
+  u32 value = voiceWord(voice.msb, voice.lsb, voice.program);
+  const Verdict verdict = offer(section, part, kProgramChange, voice.program, setupSend, value);
+  if (verdict == Verdict::kDrop) return false;
+  if (verdict == Verdict::kReplace) {
+    voice = {static_cast<u8>(value >> 16 & 0x7F), static_cast<u8>(value >> 8 & 0x7F),
+             static_cast<u8>(value & 0x7F)};
+  }
+  return true;
+}
+
+void storeAndSendVoice(PartObject& part, const Voice& voice) {
+  part.sent[chrec::kBankMsb] = voice.msb;
+  part.sent[chrec::kBankLsb] = voice.lsb;
+  part.sent[chrec::kProgram] = voice.program;
+  part.voiceSender(part.channel, voice.msb, voice.lsb, voice.program);
+}
+
 u8 overrideByte(const PartObject& part, u32 byte) {
   return part.overrideRecord != nullptr ? part.overrideRecord[byte] : kNone;
 }
@@ -134,38 +159,18 @@ void sendSetupGroup(PartObject& part, const TrackObject& track, u8 target) {
 }
 
 void sendSetupVoice(PartObject& part, const TrackObject& track, u8 section) {
-  u8 msb = overrideByte(part, chrec::kBankMsb);
-  u8 lsb = overrideByte(part, chrec::kBankLsb);
-  u8 program = overrideByte(part, chrec::kProgram);
-  if (msb == kNone || lsb == kNone || program == kNone) {
-    msb = track.state[chrec::kBankMsb];
-    lsb = track.state[chrec::kBankLsb];
-    program = track.state[chrec::kProgram];
-    u32 value = voiceWord(msb, lsb, program);
-    const Verdict verdict = offer(section, part, kProgramChange, program, 1, value);
-    if (verdict == Verdict::kDrop) return;
-    if (verdict == Verdict::kReplace) {
-      msb = value >> 16 & 0x7F;
-      lsb = value >> 8 & 0x7F;
-      program = value & 0x7F;
-    }
+  Voice voice{overrideByte(part, chrec::kBankMsb), overrideByte(part, chrec::kBankLsb),
+              overrideByte(part, chrec::kProgram)};
+  if (voice.msb == kNone || voice.lsb == kNone || voice.program == kNone) {
+    voice = {track.state[chrec::kBankMsb], track.state[chrec::kBankLsb],
+             track.state[chrec::kProgram]};
+    if (!offerVoice(section, part, 1, voice)) return;
   }
-  if (msb == part.sent[chrec::kBankMsb] && lsb == part.sent[chrec::kBankLsb] &&
-      program == part.sent[chrec::kProgram]) {
+  if (voice.msb == part.sent[chrec::kBankMsb] && voice.lsb == part.sent[chrec::kBankLsb] &&
+      voice.program == part.sent[chrec::kProgram]) {
     return;
   }
-  u32 value = voiceWord(msb, lsb, program);
-  const Verdict verdict = offer(section, part, kProgramChange, program, 1, value);
-  if (verdict == Verdict::kDrop) return;
-  if (verdict == Verdict::kReplace) {
-    msb = value >> 16 & 0x7F;
-    lsb = value >> 8 & 0x7F;
-    program = value & 0x7F;
-  }
-  part.sent[chrec::kBankMsb] = msb;
-  part.sent[chrec::kBankLsb] = lsb;
-  part.sent[chrec::kProgram] = program;
-  part.voiceSender(part.channel, msb, lsb, program);
+  if (offerVoice(section, part, 1, voice)) storeAndSendVoice(part, voice);
 }
 
 u8 styleVolume() {
@@ -318,18 +323,9 @@ void my_acc_VPartObjSendPrgChg(PartObject& part, u8 bankMsb, u8 bankLsb, u8 prog
       fixed(part, chrec::kProgram)) {
     return;
   }
-  u32 value = voiceWord(bankMsb, bankLsb, program);
-  const Verdict verdict = offer(section, part, kProgramChange, program, 0, value);
-  if (verdict == Verdict::kDrop) return;
-  if (verdict == Verdict::kReplace) {
-    bankMsb = value >> 16 & 0x7F;
-    bankLsb = value >> 8 & 0x7F;
-    program = value & 0x7F;
-  }
-  part.sent[chrec::kBankMsb] = bankMsb;
-  part.sent[chrec::kBankLsb] = bankLsb;
-  part.sent[chrec::kProgram] = program;
-  part.voiceSender(part.channel, bankMsb, bankLsb, program);
+  Voice voice{bankMsb, bankLsb, program};
+  if (!offerVoice(section, part, 0, voice)) return;
+  storeAndSendVoice(part, voice);
   sendControl(part, 1, part.sent[chrec::kModulation]);
 }
 

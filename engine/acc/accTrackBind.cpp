@@ -154,21 +154,33 @@ u32 trackCtabOfs(const StyleRef& style, u32 section, u32 t) {
   return hdrWord(style, hdr::lTrkCtabOfs + 4 * (kStyleTrackCount * section + t));
 }
 
+// Binds the tracks from `first` to the section's own track records that `wanted` accepts,
+// and unbinds those whose record is not usable; returns the channels left free.
+template <typename Wanted>
+u16 bindTrackRecords(const StyleRef& style, u32 section, u32 first, u16& partFlags, Wanted wanted) {
+  u16 freeTracks = 0xFFFF;
+  for (u32 t = kStyleTrackCount; t-- > 0;) {
+    const u32 ofs = trackCtabOfs(style, section, t);
+    if (ofs == 0) continue;
+    freeTracks = static_cast<u16>(freeTracks & ht_InvBit[t]);
+    const u8* c = styleRecord(style, ofs);
+    TrackObject& track = objectState.tracks[first + t];
+    if (c != nullptr && isCtb2(c) && c[ctab::kTrkNo] == t && wanted(c)) {
+      bind(track, c, partFlags);
+    } else {
+      unbind(track);
+    }
+  }
+  return freeTracks;
+}
+
 // The forwarding rule of the controller senders.
 template <typename Send>
 void forward(u32 index, Send send) {
   TrackObject* track = acc_trackAt(index);
-  if (track == nullptr) return;
-  if (!trackSounds(*track)) {
-    AppHook_OnEventOutput();
-    return;
+  if (track != nullptr && acc_trkObjPrepareOutput(*track) == TrackOutput::kReady) {
+    send(*track->part, *track);
   }
-  if (track->setupPending != 0) {
-    track->setupPending = 0;
-    acc_VTrkObjSendSetup(*track);
-    return;
-  }
-  send(*track->part, *track);
 }
 
 // A controller whose value is stored and passed to one part sender.
@@ -224,6 +236,14 @@ const Selection* selectionOf(const ChannelRecord& state) {
   return nullptr;
 }
 
+// A parameter selection byte; selecting one kind clears the other's MSB and LSB.
+void select(u32 index, u32 byte, u8 value, u32 otherMsb) {
+  TrackObject* track = acc_trackAt(index);
+  if (track == nullptr) return;
+  track->state[byte] = value;
+  track->state[otherMsb] = track->state[otherMsb + 1] = kNoSelection;
+}
+
 bool onRhythmChannel(const TrackObject& track) {
   return isRhythmPart(track.part);
 }
@@ -266,18 +286,8 @@ void acc_VTrkObjAllTrkSetCtabDataPtr(const StyleRef& style, u32 section, u16& pa
   partFlags = 0;
   for (u32 t = kNormalTrackCount; t < kTrackObjectCount; ++t) unbind(objectState.tracks[t]);
   if (!style.valid()) return;
-  u16 freeTracks = 0xFFFF;
-  for (u32 t = kStyleTrackCount; t-- > 0;) {
-    const u32 ofs = trackCtabOfs(style, section, t);
-    if (ofs == 0) continue;
-    freeTracks = static_cast<u16>(freeTracks & ht_InvBit[t]);
-    const u8* c = styleRecord(style, ofs);
-    if (c != nullptr && isCtb2(c) && c[ctab::kTrkNo] == t) {
-      bind(objectState.tracks[t], c, partFlags);
-    } else {
-      unbind(objectState.tracks[t]);
-    }
-  }
+  const u16 freeTracks =
+      bindTrackRecords(style, section, 0, partFlags, [](const u8*) { return true; });
   walkBlock(style, section, [&](const u8* c) {
     const u8 trkNo = c[ctab::kTrkNo];
     const u8 part = c[ctab::kPart];
@@ -292,19 +302,8 @@ void acc_VTrkObjRhmTrkSetCtabDataPtr(const StyleRef& style, u32 section, u16& pa
   if (section >= kSectionCount || !style.valid()) return;
   partFlags = static_cast<u16>(partFlags & ht_InvBit[8] & ht_InvBit[9]);
   const auto rhythmRecord = [](const u8* c) { return c[ctab::kPart] == 8 || c[ctab::kPart] == 9; };
-  u16 freeTracks = 0xFFFF;
-  for (u32 t = kStyleTrackCount; t-- > 0;) {
-    const u32 ofs = trackCtabOfs(style, section, t);
-    if (ofs == 0) continue;
-    freeTracks = static_cast<u16>(freeTracks & ht_InvBit[t]);
-    const u8* c = styleRecord(style, ofs);
-    TrackObject& fill = objectState.tracks[kNormalTrackCount + t];
-    if (c != nullptr && isCtb2(c) && c[ctab::kTrkNo] == t && rhythmRecord(c)) {
-      bind(fill, c, partFlags);
-    } else {
-      unbind(fill);
-    }
-  }
+  const u16 freeTracks =
+      bindTrackRecords(style, section, kNormalTrackCount, partFlags, rhythmRecord);
   for (u32 t = 0; t < kNormalTrackCount; ++t) {
     TrackObject& track = objectState.tracks[t];
     if (track.ctab != nullptr && rhythmRecord(track.ctab)) unbind(track);
@@ -454,31 +453,16 @@ void acc_VTrkObjSetDataEntryMsb(u32 index, u8 value) {
 }
 
 void acc_VTrkObjSetNrpnLsb(u32 index, u8 value) {
-  TrackObject* track = acc_trackAt(index);
-  if (track == nullptr) return;
-  track->state[chrec::kNrpnLsb] = value;
-  track->state[chrec::kRpnMsb] = track->state[chrec::kRpnLsb] = kNoSelection;
+  select(index, chrec::kNrpnLsb, value, chrec::kRpnMsb);
 }
-
 void acc_VTrkObjSetNrpnMsb(u32 index, u8 value) {
-  TrackObject* track = acc_trackAt(index);
-  if (track == nullptr) return;
-  track->state[chrec::kNrpnMsb] = value;
-  track->state[chrec::kRpnMsb] = track->state[chrec::kRpnLsb] = kNoSelection;
+  select(index, chrec::kNrpnMsb, value, chrec::kRpnMsb);
 }
-
 void acc_VTrkObjSetRpnLsb(u32 index, u8 value) {
-  TrackObject* track = acc_trackAt(index);
-  if (track == nullptr) return;
-  track->state[chrec::kRpnLsb] = value;
-  track->state[chrec::kNrpnMsb] = track->state[chrec::kNrpnLsb] = kNoSelection;
+  select(index, chrec::kRpnLsb, value, chrec::kNrpnMsb);
 }
-
 void acc_VTrkObjSetRpnMsb(u32 index, u8 value) {
-  TrackObject* track = acc_trackAt(index);
-  if (track == nullptr) return;
-  track->state[chrec::kRpnMsb] = value;
-  track->state[chrec::kNrpnMsb] = track->state[chrec::kNrpnLsb] = kNoSelection;
+  select(index, chrec::kRpnMsb, value, chrec::kNrpnMsb);
 }
 
 void acc_VTrkObjSetDryLevel(u32 track, u8 value) {

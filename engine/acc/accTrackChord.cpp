@@ -438,21 +438,7 @@ void acc_VTrkObjChdChgOffTrkOnNormal(u32 index) {
   if (track == nullptr || track->part == nullptr || track->keyCount == 0) return;
   track->setupPending = 0;
   acc_VTrkObjSendSetup(*track);
-  for (u32 i = 0; i < track->keyCount; ++i) {
-    KeyOnEntry& entry = track->keys[i];
-    const u8 oldAppended = entry.appended;
-    acc_BTrkObjNoteTranspose(*track, entry.source, entry.output, entry.appended);
-    if (entry.output != kNone) {
-      acc_VTrkObjSendNote(*track, entry.output, acc_BTrkObjVelocity(*track, entry.velocity));
-    }
-    if (entry.appended != kNone) {
-      if (oldAppended == kNone) {
-        entry.appendedVelocity = acc_BGetSubNoteVel(entry.velocity, track->ctab);
-      }
-      acc_VTrkObjSendNote(*track, entry.appended,
-                          acc_BTrkObjVelocity(*track, entry.appendedVelocity));
-    }
-  }
+  acc_VTrkObjResoundEntries(*track);
 }
 
 void acc_VTrkObjChdChgOffTrkOnRhythm(u32 index) {

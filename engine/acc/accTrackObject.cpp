@@ -135,14 +135,7 @@ void acc_VTrkObjSendKeyOn(u32 index, u8 note, u8 velocity) {
   entry.source = note;
   entry.velocity = velocity;
   entry.time = apm_LGetRealTiming();
-  if (!trackSounds(*track)) {
-    AppHook_OnEventOutput();
-    return;
-  }
-  if (track->setupPending != 0) {
-    track->setupPending = 0;
-    acc_VTrkObjSendSetup(*track);
-  }
+  if (acc_trkObjPrepareOutput(*track) == TrackOutput::kSilent) return;
   acc_BTrkObjNoteTranspose(*track, note, entry.output, entry.appended);
   const u8 v = acc_BTrkObjVelocity(*track, velocity);
   if (entry.output != kNone) acc_VTrkObjSendNote(*track, entry.output, v);
@@ -294,20 +287,36 @@ void acc_VTrkObjSendTrkNoteOn(u32 index) {
   }
   track->setupPending = 0;
   acc_VTrkObjSendSetup(*track);
-  for (u32 i = 0; i < track->keyCount; ++i) {
-    KeyOnEntry& entry = track->keys[i];
+  acc_VTrkObjResoundEntries(*track);
+}
+
+void acc_VTrkObjResoundEntries(TrackObject& track) {
+  for (u32 i = 0; i < track.keyCount; ++i) {
+    KeyOnEntry& entry = track.keys[i];
     const u8 oldAppended = entry.appended;
-    acc_BTrkObjNoteTranspose(*track, entry.source, entry.output, entry.appended);
+    acc_BTrkObjNoteTranspose(track, entry.source, entry.output, entry.appended);
     if (entry.output != kNone) {
-      acc_VTrkObjSendNote(*track, entry.output, acc_BTrkObjVelocity(*track, entry.velocity));
+      acc_VTrkObjSendNote(track, entry.output, acc_BTrkObjVelocity(track, entry.velocity));
     }
     if (entry.appended != kNone) {
-      if (oldAppended == kNone)
-        entry.appendedVelocity = acc_BGetSubNoteVel(entry.velocity, track->ctab);
-      acc_VTrkObjSendNote(*track, entry.appended,
-                          acc_BTrkObjVelocity(*track, entry.appendedVelocity));
+      if (oldAppended == kNone) {
+        entry.appendedVelocity = acc_BGetSubNoteVel(entry.velocity, track.ctab);
+      }
+      acc_VTrkObjSendNote(track, entry.appended,
+                          acc_BTrkObjVelocity(track, entry.appendedVelocity));
     }
   }
+}
+
+TrackOutput acc_trkObjPrepareOutput(TrackObject& track) {
+  if (!trackSounds(track)) {
+    AppHook_OnEventOutput();
+    return TrackOutput::kSilent;
+  }
+  if (track.setupPending == 0) return TrackOutput::kReady;
+  track.setupPending = 0;
+  acc_VTrkObjSendSetup(track);
+  return TrackOutput::kSetupSent;
 }
 
 void acc_VTrkObjSendTrkNoteOff(u32 index) {

@@ -40,6 +40,13 @@ u8 acc_BTrkObjVelocity(const TrackObject& track, u8 velocity);
 void acc_VTrkObjSendNote(const TrackObject& track, u8 note, u8 velocity);
 void acc_VTrkObjSendSetup(TrackObject& track);
 
+// Before a track sends: silent when it or its part is off (the application is told), or
+// its pending set-up goes out first.
+enum class TrackOutput { kSilent, kSetupSent, kReady };
+TrackOutput acc_trkObjPrepareOutput(TrackObject& track);
+// Transposes every held entry again and sounds it with the part's velocities.
+void acc_VTrkObjResoundEntries(TrackObject& track);
+
 void acc_VTrkObjSendTrkNoteOn(u32 track);
 void acc_VTrkObjSendTrkNoteNgenOff(u32 track);
 void acc_VTrkObjSendTrkNoteOff(u32 track);

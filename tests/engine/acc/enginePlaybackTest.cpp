@@ -19,6 +19,7 @@
 #include "engine/acc/accPlayObject.h"
 #include "engine/acc/accSectChange.h"
 #include "engine/acc/styleLoad.h"
+#include "tests/core/model/smfTestEvents.h"
 #include "tests/engine/acc/engineFixture.h"
 
 namespace {
@@ -27,22 +28,8 @@ using namespace fw;
 
 constexpr u8 kChannel = 10;
 
-CEvnt* metaEvent(u64 time, u8 type, std::string_view data) {
-  CEvnt* evnt = new CEvnt;
-  evnt->setStatus(0xFF);
-  evnt->setMetaType(type);
-  evnt->setTime(time);
-  evnt->setData(data.data(), data.size());
-  return evnt;
-}
-
 CEvnt* noteEvent(u64 time, u8 status, u8 note, u8 velocity) {
-  CEvnt* evnt = new CEvnt;
-  evnt->setStatus(status);
-  evnt->setCh(kChannel);
-  evnt->setTime(time);
-  evnt->setPost(note, velocity, 0, 0);
-  return evnt;
+  return smftest::channelEvnt(time, status, kChannel, note, velocity);
 }
 
 // Division 480; Main A plays 36 on beat 1 and 43 on beat 4, Fill In AA plays 38 on
@@ -55,17 +42,17 @@ std::vector<u8> coreStyleImage() {
   head.division = 480;
   EXPECT_EQ(style.setHead(head), kOk);
   CTrk* trk = new CTrk;
-  trk->pushBackEvent(metaEvent(0, 0x06, "SInt"));
-  trk->pushBackEvent(metaEvent(0, 0x06, "QLF2"));
-  trk->pushBackEvent(metaEvent(0, 0x06, "Main A"));
+  trk->pushBackEvent(smftest::meta(0, 0x06, "SInt"));
+  trk->pushBackEvent(smftest::meta(0, 0x06, "QLF2"));
+  trk->pushBackEvent(smftest::meta(0, 0x06, "Main A"));
   trk->pushBackEvent(noteEvent(0, 0x90, 36, 100));
   trk->pushBackEvent(noteEvent(480, 0x80, 36, 0));
   trk->pushBackEvent(noteEvent(1440, 0x90, 43, 90));
   trk->pushBackEvent(noteEvent(1680, 0x80, 43, 0));
-  trk->pushBackEvent(metaEvent(1920, 0x06, "Fill In AA"));
+  trk->pushBackEvent(smftest::meta(1920, 0x06, "Fill In AA"));
   trk->pushBackEvent(noteEvent(1920, 0x90, 38, 80));
   trk->pushBackEvent(noteEvent(2160, 0x80, 38, 0));
-  trk->pushBackEvent(metaEvent(3840, 0x2F, ""));
+  trk->pushBackEvent(smftest::meta(3840, 0x2F, ""));
   EXPECT_EQ(style.addTrk(trk), kOk);
 
   CSection section;
