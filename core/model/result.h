@@ -17,4 +17,6 @@ constexpr Result failStep(unsigned step, Result inner = kOk) {
   return kFailBit | step | (inner << 4);
 }
 
-constexpr bool failed(Result r) { return r != kOk; }
+constexpr bool failed(Result r) {
+  return r != kOk;
+}
