@@ -11,10 +11,8 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kEffectNone = 0;
 constexpr u8 kEffectOneByte = 1;
 constexpr u8 kEffectTwoBytes = 2;
-constexpr u32 kSystemEffectBytes = 128;
 constexpr u32 kInsertionBlockOfs = 128;
 constexpr u32 kInsertionBlockBytes = 72;
 constexpr u32 kInsertionBlockCount = 8;

@@ -5,7 +5,6 @@
 // the whole recogniser with one assignment. Song-analysis thread only.
 
 #include <array>
-#include <source_location>
 
 #include "engine/acc/engineCommon.h"
 #include "engine/chordrec/internal/iasRecords.h"
@@ -146,10 +145,11 @@ struct IasWork {
 extern IasWork ias;
 
 // Reports a broken precondition through the engine's verify hook and tells whether
-// it held; the caller decides how to carry on.
-inline bool iasCheck(bool ok, const char* condition,
-                     std::source_location at = std::source_location::current()) {
-  if (!ok) sys_VVerifyFunc(condition, at.file_name(), at.line());
+// it held; the caller decides how to carry on. The builtins stand in for
+// std::source_location, which clang 14 cannot compile.
+inline bool iasCheck(bool ok, const char* condition, const char* file = __builtin_FILE(),
+                     u32 line = __builtin_LINE()) {
+  if (!ok) sys_VVerifyFunc(condition, file, line);
   return ok;
 }
 

@@ -141,7 +141,8 @@ TEST(CSection, AssignmentCopiesDeeply) {
     EXPECT_FALSE(copy == source);
   }
   EXPECT_EQ(copy.getCtabDataList().size(), 16u);
-  copy = copy;
+  const CSection& self = copy;  // through a reference, so the compiler lets it be
+  copy = self;
   EXPECT_EQ(copy.getCtabDataList().size(), 16u);
   EXPECT_EQ(namesOf(copy), (Names{"Main A", "Main B"}));
 }
