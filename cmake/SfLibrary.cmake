@@ -42,5 +42,7 @@ function(sf_area_tests name)
   target_compile_definitions(${name} PRIVATE
     SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Tests are listed when ctest runs, so builds that run the suites whole skip it.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time.
-# Any crash, hang, leak or sanitizer report fails the run.
+# Runs each libFuzzer target for a bounded time; any crash, hang, leak or
+# sanitizer report fails the run. The targets come from SF_FUZZ_BUILD when it
+# names a build that has them (CI reuses its sanitizer build), else this script
+# builds them with clang in build/fuzz.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 SECONDS_EACH="${1:-30}"
+BUILD="${SF_FUZZ_BUILD:-}"
 
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSF_BUILD_FUZZERS=ON -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
-cmake --build build/fuzz -j "$(nproc)" --target fuzzers
+if [ -z "$BUILD" ]; then
+  BUILD=build/fuzz
+  CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSF_BUILD_FUZZERS=ON -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
+  cmake --build "$BUILD" -j "$(nproc)" --target fuzzers
+fi
 
-for target in build/fuzz/fuzz/fuzz_*; do
+for target in "$BUILD"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name="$(basename "$target")"
-  corpus="build/fuzz/corpus/$name"
+  corpus="$BUILD/corpus/$name"
   mkdir -p "$corpus"
   seeds=("tests/data")
   echo "-- $name for ${SECONDS_EACH}s"

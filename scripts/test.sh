@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs the whole test suite: a normal build
-# under ctest, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a short bounded fuzz run of the file readers.
+# Sets up the machine, then runs every gate: the include layering, the format of
+# the tracked sources, a gcc build of the libraries, one clang build of the whole
+# tree under AddressSanitizer and UndefinedBehaviorSanitizer (tests and fuzz
+# targets alike), the test suites in it, and a short bounded fuzz run.
+# The test tree is built once, in the clang build: a second full build would
+# double the time on the 2-core CI machine. Benchmarks build outside CI.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -13,15 +16,20 @@ bash scripts/setup.sh
 stage "layering of includes"
 python3 scripts/check-layering.py
 
-stage "build and test"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$JOBS"
-ctest --test-dir build/release --output-on-failure -j "$JOBS"
+stage "format of the tracked sources"
+git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r clang-format --dry-run --Werror
 
-stage "build and test under sanitizers"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON \
-  -DSF_BUILD_BENCHMARKS=OFF
+stage "libraries with gcc"
+CXX=g++ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
+cmake --build build/release -j "$JOBS"
+
+stage "whole tree with clang under sanitizers"
+CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON \
+  -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize -j "$JOBS"
+
+stage "test suites under sanitizers"
 # Each test executable runs whole here: starting an instrumented process per test
 # case would cost more than the cases themselves.
 for suite in $(find build/sanitize/tests -name '*_tests' -type f -executable | sort); do
@@ -30,5 +38,5 @@ for suite in $(find build/sanitize/tests -name '*_tests' -type f -executable | s
 done
 
 stage "fuzz the file readers"
-bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-20}"
+SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"
 stage "done"
