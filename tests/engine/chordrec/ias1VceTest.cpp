@@ -18,7 +18,6 @@ class IasOneNoteTest : public iastest::IasTest {};
 constexpr Beat kBar = Beat::kBarHead;
 constexpr Beat kChange = Beat::kChangeTiming;
 constexpr Beat kOn = Beat::kOnBeat;
-constexpr Beat kOff = Beat::kOffBeat;
 constexpr Beat kPre = Beat::kPreTiming;
 const ChordDataRec kCDiminished{0x049, 0x001, 0x001, 0};
 const ChordDataRec kAMinor{0x089, 1 << 9, 1 << 9, 0};
