@@ -76,11 +76,10 @@ struct tPendingBank {
   u8 lsb;
 };
 
-// The MIDI set-up state of a song at one moment, per channel plus the TQ effect,
-// multi-part and drum-setup parameters and the song-level time signature, chord, key
-// and tempo. It is fed message by message and answers what was sent (recorded) and
-// what is in force (recorded, or the value after TQ System On). Every value is one
-// byte; 255 means unset. Not thread-safe: one owner at a time.
+// Running MIDI set-up of a song, fed one message at a time, that tells apart what
+// was sent from what holds in effect. Plain arrays of bytes (255 = unset) keep
+// copies cheap and deep: the mixer and the set-up writers pass it by value.
+// One owner at a time; no locks.
 class CSetupData {
  public:
   // Sizes of the parameter blocks.

@@ -5,11 +5,11 @@
 #include "core/mixer/CSetupData.h"
 #include "core/model/types.h"
 
-// The set-up state that song playback chases: besides what `CSetupData` keeps, every
-// other controller of every channel, the channel aftertouch and the master volume, so
-// that playback started anywhere can first bring the instrument to the song's state.
-// The player owns two: the song's state (built with its flag) and what was sent to
-// the device (built with false). Player producer thread only; no locks.
+// The wider set-up state playback chases, so a start mid-song can first restore the
+// device (every controller, channel pressure, master volume).
+// Its copy keeps only the song-level meter, chord, key and tempo and resets the
+// rest: read the copy constructor before relying on a copy.
+// Player producer thread only; no locks.
 class CSetupDataAllShort : public CSetupData {
  public:
   explicit CSetupDataAllShort(bool flag);

@@ -1,11 +1,8 @@
 #pragma once
 
-// How the 16 channels of the song become the eight style parts (8-15), and how
-// the song's insertion effects are renumbered for the style. Per channel it keeps
-// a hard recommendation (the part assignment must follow it), a soft one (it may),
-// an enable flag and the parts the channel feeds in the sections built so far;
-// besides, a copy of the song's effect-part block and the insertion-effect
-// renumberings ("matches").
+// Maps song channels onto style parts and renumbers insertion effects to match.
+// Two recommendations per channel on purpose: the hard one binds the assignment,
+// the soft one only suggests; treating them alike changes what may be reassigned.
 
 #include <array>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-// The mixer side of a conversion: the song's initial set-up state, the style
-// mixer, the song mixer and the channel-to-part conversion, bound to the style
-// under construction (read, not owned). It fills the style mixer from the
-// sections, applies the mixer edits to set-up states and to single events, and
-// is saved as the project element "Mixer".
+// One owner for the mixer state of a conversion, so that the exporter, the
+// dialogs and the project file all see the same set-up, mixers and conversion.
+// It refers to the style under construction instead of owning it: assignment
+// copies the other's style into the bound one and never rebinds, which is what
+// lets a dialog's backup copy be restored in place.
 
 #include <string>
 #include <vector>

@@ -3,10 +3,9 @@
 #include "core/model/result.h"
 #include "core/model/types.h"
 
-// One chord-table record of a style track: the contents of a "Ctab" or "Ctb2"
-// chunk. It tells the accompaniment how the track's notes follow the played
-// chord. Multi-byte fields are kept as the bytes the file holds, so a record
-// read from a file is written back byte for byte.
+// A chord-table record of one style track, as its chunk holds it.
+// Multi-byte fields stay raw file bytes so that load and store round-trip exactly:
+// convert when a field is read or set, never when the chunk is read.
 class CCtabData {
  public:
   static constexpr u64 kChunkIdSize = 4;

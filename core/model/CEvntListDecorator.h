@@ -8,16 +8,11 @@
 #include "core/model/tQntData.h"
 #include "core/model/types.h"
 
-// Read-only questions about one time-ordered event list: where a note ends or
-// begins, how long it is, whether the same note sounds nearby, where a time lands
-// on the quantise grid, which events lie in a region, where chords change. Built
-// on the stack around a list it does not own.
-//
-// Notes: a note-on is status 90H with a velocity above 0, a note-off is 80H or
-// 90H with velocity 0, and notes pair by note number alone unless said otherwise.
-// Positions are mutable iterators of the list, so that a caller owning the list
-// can edit at the positions found; every position handed out is reached by
-// walking from one handed in, so the decorator itself needs only read access.
+// Searches over one event list it does not own (note spans, neighbours, grid
+// positions, regions, chord changes), built on the stack where needed.
+// It hands out mutable iterators so the list's owner can edit where something was
+// found, yet never writes itself. Notes pair by note number alone unless a search
+// says otherwise; a 90H of velocity 0 ends a note like 80H.
 class CEvntListDecorator {
  public:
   using EvntList = CTrk::EvntList;

@@ -1,11 +1,10 @@
 #pragma once
 
-// The stateless utility class of the file model. It has no fields: callers build
-// one on the stack, call the operations they need and drop it. Its definitions are
-// split by topic over files named infoCommonDecorator<Topic>.cpp; a group that
-// works on set-up states or analysis records is defined in that records' folder
-// (core/mixer, core/project), so this folder never includes them. Each group below
-// names its file.
+// Helpers shared by the readers, writers and analysers, as static functions only:
+// state here would make every caller's throwaway object carry it.
+// The definitions are spread over infoCommonDecorator<Topic>.cpp, and a group on
+// set-up states or analysis records sits in those records' folder (core/mixer,
+// core/project) so that core/model never includes them. Each group names its file.
 
 #include "core/model/masterRecords.h"
 #include "core/model/result.h"

@@ -2,11 +2,10 @@
 
 #include "core/model/types.h"
 
-// Result codes of every operation: 0 is success. A failure sets bit 31, keeps
-// the failing step of the operation in the low four bits and carries the whole
-// code of a failed inner operation shifted left by 4, so a code names the path
-// of steps from the outermost operation inwards. Codes nested three or more
-// levels deep are wider than 32 bits, hence 64-bit values throughout.
+// What every operation answers: kOk, or failStep(step, inner), which stacks the
+// inner code above the step number so that one value traces the whole failing
+// path. 64-bit because three levels of nesting already pass 32 bits; narrowing
+// it would silently cut paths short.
 using Result = u64;
 
 inline constexpr Result kOk = 0;

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the song analysis produces beyond the analysed song: per-bar properties,
-// the drum-alliance rhythm labels, the channel-existence labels, the rhythm
-// bar marks and groups, two records carried only by the older binary project
-// file, and the style under construction. The project XML keeps only the style
-// under construction, inside an "anadInfo" element.
+// Everything the analysis leaves behind besides the song record, in one place so
+// that clearing before a new song cannot miss a list.
+// Only the sections go to project XML: the chroma and markable-chord lists live on
+// only in the older binary file, and the rhythm groups survive clear() on purpose.
 
 #include <string>
 #include <vector>

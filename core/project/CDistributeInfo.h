@@ -1,10 +1,9 @@
 #pragma once
 
-// The note-distribution map of one track: the song's bars are cut into rhythm
-// slots of a fixed length in ticks, and every slot holds, for each note number,
-// which note-ons and note-offs of that note fall into it or whether the note
-// sounds through it. The map is filled while the track checker walks the
-// track's notes in time order; the same walk keeps the per-bar note counts.
+// Per-slot note activity of one track, the raw material of the rhythm and chord
+// analyses. It is built in a single time-ordered pass together with the bar note
+// counts; readers that fill it from a file skip that pass, so they must stay
+// within the size bounds below.
 
 #include <array>
 #include <string>

@@ -1,11 +1,9 @@
 #pragma once
 
-// The style under construction: its sections as CSecInfo records, in the order
-// they were added (the order means nothing of its own). A section is addressed
-// either by its index in the list or by its section number 0-19, which finds the
-// first record carrying that number's name. Accessors never fail: an index,
-// number, track or zone that addresses nothing gives a fixed default, and a
-// setter then changes nothing. Saved as the "fabSec" element of the project XML.
+// The sections of the style being built, and the lookups that span them.
+// List order is insertion order only; a section number finds the first record of
+// that name, so a duplicate name stays hidden. Lookups give defaults instead of
+// failing, so callers may index freely; do not add error paths to them.
 //
 // The assignment queries and fill rules that look across sections are defined
 // in CFabricateSecAssign.cpp.

@@ -1,10 +1,9 @@
 #pragma once
 
-// One section of the style under construction: the region of the analysed song
-// that becomes one of the twenty style sections, with its key, key-signature
-// choices, time signature, chord progression and its own copy of every track
-// record, carrying the part assignment this section uses. A section is known by
-// its name, never by its place in the list; it is saved as a "secInfo" element.
+// One style section being built: its song region and the settings it plays with.
+// It is found by name, never by list position, since the list order carries no
+// meaning; and it keeps its own copy of all track records, so editing one
+// section's assignment leaves the others alone.
 
 #include <string>
 #include <vector>

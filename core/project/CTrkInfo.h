@@ -1,11 +1,8 @@
 #pragma once
 
-// What the system knows and has decided about one track (one MIDI channel) of
-// the analysed song: its role, its assignment, the statistics of the per-track
-// analysis, whether it takes part in the conversion, whether it carries the
-// melody, its note distribution, its note-alliance labels and its mixer values.
-// The record is a value: sections keep their own copies, and it is saved as a
-// "trkInfo" element of the project XML.
+// Analysis results and user choices for one song channel (the index is the channel).
+// A plain value on purpose: every section copies all sixteen, so a shared or
+// pointed-to member here would let one section's edit leak into another.
 
 #include <string>
 #include <utility>

@@ -1,11 +1,9 @@
 #pragma once
 
-// The older binary project file (.tvp): the song bytes as opened, the records
-// of the analysis results that belong to the style under construction, and one
-// byte of process information per track. Files of the versions "T002" to
-// "T006" open, the older ones upgraded on the way in; saving always writes
-// "T006". The engine makes one per open or save, handing over its own members
-// by reference; nothing here is owned.
+// Reader and writer of the legacy binary project (.tvp), kept so old work opens.
+// Older versions are upgraded while reading and saving writes only the newest, so
+// opening and saving a file changes its version. It works on the engine's own
+// members by reference and owns nothing.
 //
 // The record codecs inside the blocks are defined in prjMngrRecords.cpp.
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the system knows about a song as a whole: length, note-time extremes,
-// resolution, bar lines, time and key signatures, chords, tempo changes and
-// markers. Handed by const reference to the analysis, so its fields are public.
+// Song-wide facts every analysis stage reads, hence a struct with public fields.
+// All ticks here use `division`; code that rescales a song must convert every
+// list, markers included, or bars and chords drift apart.
 
 #include <vector>
 

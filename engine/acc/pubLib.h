@@ -1,8 +1,8 @@
 #pragma once
 
-// Firmware utility library: string and digit-field helpers, character classes, bit
-// counts, memory copy and fill, 64-bit arithmetic on word pairs, memory checksum.
-// Strings are zero-terminated byte strings; digit fields are not terminated.
+// Small utilities the engine modules share (text, digits, bits, memory, checksums).
+// Strings are zero-terminated bytes, but digit fields are fixed-width and carry no
+// terminator: never hand one to a string function.
 
 #include <cstdarg>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Section source loading: the MTrk reader of the style loader. It assembles one MIDI
-// event at a time in the work buffer, hands setup, revoice and OTS events to their
-// readers and filters section events into the engine's section sequences.
+// The track-chunk step of the style loader. An event is rebuilt in the work
+// buffer before anything acts on it, since one event may span several loader
+// steps; set-up, revoice and OTS events then branch off to their own readers.
 
 #include "core/model/types.h"
 

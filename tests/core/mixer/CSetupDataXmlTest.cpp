@@ -51,7 +51,8 @@ TEST(CSetupDataXmlTest, FreshStateWritesTheReferenceText) {
   const std::string text = writeXml(CSetupData(true));
   const std::vector<u8> ref = setup_test::readFixture("setup_fresh-ref.xml");
   EXPECT_EQ(text, std::string(ref.begin(), ref.end()));
-  // The documented shape, independent of the reference file.
+  // Counted apart from the reference file, so a regenerated reference cannot hide
+  // a lost channel or field.
   EXPECT_EQ(countOf(text, "<trkData no="), 16u);
   EXPECT_EQ(countOf(text, "\n    <"), 16u * 33u);
   EXPECT_EQ(countOf(text, "    <PitchBend>8192</PitchBend>\n"), 16u);

@@ -31,7 +31,7 @@ struct InsertCase {
 
 class InsertTest : public testing::TestWithParam<InsertCase> {};
 
-TEST_P(InsertTest, WritesTheDocumentedEventOrNothing) {
+TEST_P(InsertTest, WritesOneEventOrLeavesTheTrackUntouched) {
   const InsertCase& c = GetParam();
   CTrk trk;
   CSetupData state(true);

@@ -121,7 +121,7 @@ class SetupOutputTest : public testing::Test {
 };
 
 // A song set-up with something in every group the initial image writes.
-TEST_F(SetupOutputTest, InitialImageWritesTheDocumentedSequenceAndStoresToTheReferenceBytes) {
+TEST_F(SetupOutputTest, InitialImageWritesEveryGroupInOrderAndStoresToTheReferenceBytes) {
   CSetupData& song = mixer.initialSetup;
   assignChannel3(mixer.chPartConv);
   song.updatePro3(tProNoEvnt{0, 0, 0, 24});

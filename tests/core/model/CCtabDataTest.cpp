@@ -390,8 +390,8 @@ TEST(CCtabData, OuterZoneDefaultsTouchOnlyTheirZone) {
   EXPECT_EQ(byteOf(&CCtabData::getLowerSplitPoint, record), 36);
 }
 
-// Only an outer zone that covers no keys takes the main zone's on-bass flag, and
-// its Ntt bits stay.
+// Catches unify overwriting an outer zone that still plays keys, or losing that
+// zone's Ntt bits along with the flag.
 TEST(CCtabData, UnifyOnBassCopiesTheFlagToEmptyOuterZones) {
   CCtabData record;
   record.setNttOnBass(0, 0x05);

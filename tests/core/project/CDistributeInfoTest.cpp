@@ -111,7 +111,8 @@ class Recording : public testing::Test {
   std::vector<tCountNote> counts;
 };
 
-// A note-off on a bar line belongs to the bar it ends, in that bar's last slot.
+// A note-off exactly on a bar line must close its note in the bar it ends instead
+// of opening a slot in the next bar.
 TEST_F(Recording, PlacesEventsInBarsAndSlots) {
   EXPECT_EQ(event(0, true, 60), kOk);
   EXPECT_EQ(event(1920, false, 60), kOk);

@@ -77,8 +77,8 @@ TEST_F(StyleGhostTest, SectionGhostFailsTheLoad) {
   EXPECT_EQ(dataAt(copy, 8), cat({text("Ghst"), be32(23)}));
 }
 
-// Guards a whole-style ghost as the first chunk: it makes the header (format 0,
-// division 1920) and the setup block before its copy.
+// A style that opens with a whole-style ghost has no MThd of its own; without a
+// header and setup block made for it, it would play as no style at all.
 TEST_F(StyleGhostTest, WholeStyleGhostFirstMakesHeaderAndSetup) {
   EXPECT_EQ(load(ghst("I:/styles/Pop.sty")), -2);
   EXPECT_EQ(hdrL(hdr::lMagic), fw::kStyleMagic);

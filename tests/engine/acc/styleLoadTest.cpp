@@ -22,7 +22,7 @@ Bytes minimalImage() {
 
 // Guards the header offsets of the smallest accepted image: setup block right after
 // the header, an empty drum list, and one padded 4/4 measure in Main A.
-TEST_F(StyleLoadTest, MinimalImageGivesTheDocumentedHeader) {
+TEST_F(StyleLoadTest, MinimalImagePlacesSetupDrumListAndOneMeasure) {
   ASSERT_EQ(load(minimalImage()), 0);
   EXPECT_EQ(hdrL(hdr::lMagic), fw::kStyleMagic);
   EXPECT_EQ(hdrL(hdr::lSectFlg), 1u);
