@@ -3,7 +3,8 @@
 
 A folder includes only itself and the folders of its row; Qt headers only where
 the row says qt; a module's internal/ headers only from inside that module and
-its tests. Tests take the row of the folder they mirror, plus tests/ helpers.
+its tests and from the fuzz targets, which drive module state directly as tests
+do. Tests take the row of the folder they mirror, plus tests/ helpers.
 """
 import re
 import subprocess
@@ -82,7 +83,7 @@ def main():
             faults.append(f"{where}: {subject} may not include {target}")
         if "/internal/" in target:
             module = target.split("/internal/", 1)[0]
-            if not below(subject, module):
+            if not below(subject, module) and not below(subject, "fuzz"):
                 faults.append(f"{where}: {target} is internal to {module}")
     for fault in faults:
         print("layering:", fault)
