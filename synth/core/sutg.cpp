@@ -7,6 +7,7 @@
 #include "synth/core/svtgModel.h"
 #include "synth/effect/wlibFtzDaz.h"
 #include "synth/tg/utg.h"
+#include "synth/tg/vdValidate.h"
 
 namespace wsyn::sopw::STQ032 {
 
@@ -46,6 +47,8 @@ void CSutg::ProcessPeriodic() {
 
 bool CSutg::Initialize(T_WVD* wvd) {
   if (!wvd || !wvd->waveData || !wvd->voiceData) return false;
+  // The tone generator trusts every offset and number of the image it reads.
+  if (!vd_ValidateImage(wvd->voiceData, wvd->voiceDataSize, wvd->waveDataSize)) return false;
   if (!CCore::Initialize()) return false;
   UTG_C* tg = new (std::nothrow) UTG_C();
   if (!tg) {

@@ -39,6 +39,7 @@ void wvd_Decode(unsigned int headerLength, unsigned int sizePos, unsigned int wo
   wvd->headerWord = readLe32(image + wordPos);
   wvd->waveData = image + headerLength;
   wvd->voiceData = wvd->waveData + waveSize;
+  wvd->voiceDataSize = static_cast<uint32_t>(imageLength - headerLength - waveSize);
   if (waveSize != 0) xorArea(wvd->waveData, waveSize, areaKey);
   wvd->waveKey = areaKey;
 }

@@ -10,6 +10,7 @@ struct T_WVD {
   unsigned char* voiceData;
   uint32_t headerWord;
   unsigned char waveKey;
+  uint32_t voiceDataSize;  // bytes from voiceData to the image's end, for validation
 };
 
 // Prepares a stored image in place and fills wvd. An image whose header positions

@@ -12,20 +12,13 @@
 #include "synth/core/vtgChnl.h"
 #include "synth/core/wvd.h"
 #include "synth/core/wvdFormat.h"
+#include "synth/tg/vdWriter.h"
 
 namespace synthtest {
 
-// A stored image: header, the wave area, then `voiceBytes` of voice data.
-inline std::vector<unsigned char> storedImage(const std::vector<unsigned char>& waveArea,
-                                              uint32_t voiceBytes = 16) {
-  std::vector<unsigned char> image(kWvdHeaderLength + waveArea.size() + voiceBytes, 0);
-  const uint32_t size = static_cast<uint32_t>(waveArea.size());
-  for (int i = 0; i < 4; ++i) image[kWvdSizePos + i] = static_cast<unsigned char>(size >> (8 * i));
-  image[kWvdWordPos] = 0x5A;
-  std::copy(waveArea.begin(), waveArea.end(), image.begin() + kWvdHeaderLength);
-  wvd_Encode(kWvdHeaderLength, kWvdSizePos, kWvdImageKey, image.data(),
-             static_cast<unsigned>(image.size()));
-  return image;
+// A stored image: header, the wave area, then a voice area without voices.
+inline std::vector<unsigned char> storedImage(const std::vector<unsigned char>& waveArea) {
+  return wvd_StoredImage(waveArea, VdImageWriter().VoiceArea(), 0x5A);
 }
 
 // One looped cycle of a 16-bit sine, masked as the prepared image holds it, with
@@ -42,12 +35,19 @@ inline std::vector<unsigned char> sineWave16(int period, double amplitude) {
   return bytes;
 }
 
+// A whole stored image, as a model's source.
+struct StoredImage {
+  std::vector<unsigned char> bytes;
+};
+
 struct Model {
   std::vector<unsigned char> image;
   T_WVD wvd{};
   std::unique_ptr<CWsynIF> synth;
 
-  explicit Model(const std::vector<unsigned char>& waveArea) : image(storedImage(waveArea)) {
+  explicit Model(const std::vector<unsigned char>& waveArea)
+      : Model(StoredImage{storedImage(waveArea)}) {}
+  explicit Model(StoredImage stored) : image(std::move(stored.bytes)) {
     STQ032_DecodeWvd(kWvdHeaderLength, kWvdSizePos, kWvdWordPos, kWvdImageKey, image.data(),
                      static_cast<unsigned>(image.size()), &wvd);
     synth.reset(STQ032_Create(&wvd));

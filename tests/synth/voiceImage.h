@@ -1,0 +1,101 @@
+#pragma once
+
+// A small voice image built in code: synthesized waves, two melodic voices and one
+// kit, enough to drive the voice-data lookups and the channel drivers.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "synth/tg/vdWriter.h"
+#include "tests/synth/synthFixture.h"
+
+namespace synthtest {
+
+struct VoiceImage {
+  // Numbers the tests look for.
+  static constexpr uint8_t kPianoProgram = 0;    // bank 0/0: two elements
+  static constexpr uint8_t kLayeredProgram = 1;  // bank 0/0: a conditional bank
+  static constexpr uint8_t kKitProgram = 0;      // bank 127/0: the kit
+  static constexpr uint32_t kSineLoop = 100;     // samples of the looped cycle
+  static constexpr uint32_t kSineAttack = 20;    // samples before the loop start
+  static constexpr uint8_t kKitLevelNote = 38;   // its set-up level differs
+
+  VdImageWriter writer;
+  uint32_t sinePosition = 0;  // data position of the attack + loop wave
+  uint32_t clickPosition = 0;
+  uint16_t sineWave = 0, clickWave = 0;
+
+  VoiceImage() {
+    std::vector<int16_t> sine;
+    for (uint32_t i = 0; i < kSineAttack + kSineLoop + 1; ++i) {
+      const uint32_t phase = i < kSineAttack ? 0 : (i - kSineAttack) % kSineLoop;
+      sine.push_back(static_cast<int16_t>(
+          std::lround(16000.0 * std::sin(2.0 * 3.14159265358979323846 * phase / kSineLoop))));
+    }
+    sinePosition = writer.AddSamples16(sine.data(), sine.size());
+    std::vector<int16_t> click(64);
+    for (size_t i = 0; i < click.size(); ++i) click[i] = static_cast<int16_t>(i % 2 ? 9000 : -9000);
+    clickPosition = writer.AddSamples16(click.data(), click.size());
+
+    // The sine in two velocity layers: indices 0..63 and 64..127.
+    WAVE_PRM soft = vd_Wave16(sinePosition, kSineAttack, kSineAttack + kSineLoop, true, 44100, 69);
+    vd_Put32(soft.start, 0);
+    soft.highVel = 63;
+    WAVE_PRM loud = soft;
+    loud.lowVel = 64;
+    loud.highVel = 127;
+    loud.level = 6;
+    sineWave = writer.AddWave({{soft, {}}, {loud, {}}});
+    clickWave = writer.AddWave({{vd_Wave16(clickPosition, 0, 63, false, 44100, 60), {}}});
+
+    // Program 0: a plain element, one an octave up and one shifted down 20 that
+    // sounds only at shifted note 0.
+    const uint16_t plainNo = writer.AddElement(vd_PlainElement(sineWave, 1));
+    VCE_ELE_ASGN up = vd_OpenAssignment(plainNo);
+    up.noteShift = 12;
+    VCE_ELE_ASGN down = vd_OpenAssignment(plainNo);
+    down.noteShift = 108;
+    down.highNote = 0;
+    VCE_COMMON piano{};
+    vd_Put16(piano.setup, kVdNone);
+    vd_Put16(piano.absVelTable, kVdNone);
+    vd_Put16(piano.svsNumber, kVdNone);
+    const uint16_t pianoNo = writer.AddVoice(piano, {vd_OpenAssignment(plainNo), up, down});
+
+    // Program 1: an element whose only bank asks for condition bit 0.
+    VdElement conditional = vd_PlainElement(sineWave, 1);
+    conditional.banks[0].head.conditionLow = 1;
+    const uint16_t condNo = writer.AddElement(conditional);
+    VCE_COMMON layered = piano;
+    layered.type = 4;
+    const uint16_t layeredNo = writer.AddVoice(layered, {vd_OpenAssignment(condNo)});
+
+    // The kit: one element of clicks; set-ups from the through values, note 38 quieter.
+    std::vector<uint8_t> setup;
+    static constexpr uint8_t kThrough[24] = {64, 64, 64, 64, 64, 64, 64, 127, 0,  0, 1, 64,
+                                             64, 64, 64, 64, 64, 64, 12, 54,  64, 0, 0, 0};
+    for (uint32_t n = kDrumFirstNote; n <= kDrumLastNote; ++n) {
+      setup.insert(setup.end(), kThrough, kThrough + 24);
+      if (n == kKitLevelNote) setup[setup.size() - 22] = 100;
+    }
+    VCE_COMMON kit = piano;
+    kit.flags = 1;
+    vd_Put16(kit.setup, writer.AddSetup(setup));
+    const uint16_t kitNo =
+        writer.AddVoice(kit, {vd_OpenAssignment(writer.AddElement(vd_PlainElement(clickWave, 1)))});
+
+    const uint8_t gm = writer.AddBank();
+    writer.SetProgram(gm, kPianoProgram, pianoNo);
+    writer.SetProgram(gm, kLayeredProgram, layeredNo);
+    writer.MapBank(0, 0, gm);
+    const uint8_t kits = writer.AddBank();
+    writer.SetProgram(kits, kKitProgram, kitNo);
+    writer.MapBank(127, 0, kits);
+  }
+
+  StoredImage Stored() const { return {writer.StoredImage()}; }
+};
+
+}  // namespace synthtest
