@@ -1,5 +1,7 @@
 #include "synth/core/svtgCmn.h"
 
+#include "synth/core/simd4.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -149,46 +151,43 @@ void CSvtgCmn::FlushPage() {
 }
 
 void CSvtgCmn::SearchPeakLevel(int lanes) {
-  for (int l = 0; l < lanes && l < 4; ++l) {
-    float peak = batch.initialPeak[l];
-    float amp = batch.ampStart[l];
-    for (int f = 0; f < pageLength; ++f) {
-      const float v = std::fabs(laneBuffer[4 * f + l] * amp);
-      if (v > peak) peak = v;
-      amp += batch.ampInc[l];
-    }
-    if (batch.peakDestination[l]) *batch.peakDestination[l] = peak;
+  Float4 peak = LoadFloat4(batch.initialPeak), amp = LoadFloat4(batch.ampStart);
+  const Float4 inc = LoadFloat4(batch.ampInc);
+  for (int f = 0; f < pageLength; ++f) {
+    Float4 v = LoadFloat4(laneBuffer + 4 * f) * amp;
+    v = v < 0.0f ? -v : v;
+    peak = v > peak ? v : peak;
+    amp += inc;
   }
+  for (int l = 0; l < lanes && l < 4; ++l)
+    if (batch.peakDestination[l]) *batch.peakDestination[l] = peak[l];
 }
 
+// Adds each active send group's four lanes into its bus pair. Lanes are summed in
+// order from 0.0 and the gains step after every frame. Products first, then the
+// sums frame by frame, so both loops run as vectors.
 void CSvtgCmn::GeneratePageSend() {
-  float* sumL = laneBuffer + 256;
-  float* sumR = laneBuffer + 512;
+  float* __restrict productLeft = laneBuffer + 256;
+  float* __restrict productRight = laneBuffer + 512;
   for (int g = 0; g < 4; ++g) {
-    SendGroup& s = batch.send[g];
+    const SendGroup& s = batch.send[g];
     if (s.active[0] + s.active[1] + s.active[2] + s.active[3] == 0.0f) continue;
-    float left[4], right[4];
-    for (int l = 0; l < 4; ++l) {
-      left[l] = s.leftStart[l];
-      right[l] = s.rightStart[l];
-    }
+    Float4 left = LoadFloat4(s.leftStart), right = LoadFloat4(s.rightStart);
+    const Float4 leftInc = LoadFloat4(s.leftInc), rightInc = LoadFloat4(s.rightInc);
     for (int f = 0; f < pageLength; ++f) {
-      float sl = 0.0f, sr = 0.0f;
-      for (int l = 0; l < 4; ++l) {
-        const float x = laneBuffer[4 * f + l];
-        sl += x * left[l];
-        sr += x * right[l];
-        left[l] += s.leftInc[l];
-        right[l] += s.rightInc[l];
-      }
-      sumL[f] = sl;
-      sumR[f] = sr;
+      const Float4 x = LoadFloat4(laneBuffer + 4 * f);
+      StoreFloat4(productLeft + 4 * f, x * left);
+      StoreFloat4(productRight + 4 * f, x * right);
+      left += leftInc;
+      right += rightInc;
     }
-    float* busL = busPair[2 * g];
-    float* busR = busPair[2 * g + 1];
+    float* __restrict busL = busPair[2 * g];
+    float* __restrict busR = busPair[2 * g + 1];
     for (int f = 0; f < pageLength; ++f) {
-      busL[f] += sumL[f];
-      busR[f] += sumR[f];
+      const float* pl = productLeft + 4 * f;
+      const float* pr = productRight + 4 * f;
+      busL[f] += (((0.0f + pl[0]) + pl[1]) + pl[2]) + pl[3];
+      busR[f] += (((0.0f + pr[0]) + pr[1]) + pr[2]) + pr[3];
     }
   }
 }

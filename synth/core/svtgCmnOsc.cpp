@@ -23,13 +23,23 @@ void CSvtgCmnOsc_00::ClearCoefAndAdrs() {
 // Audio thread: no allocation.
 void CSvtgCmnOsc_00::ProcessPage() {
   const int second = pageLength * 4;
+  const int32_t* __restrict first = sampleBuffer;
+  const int32_t* __restrict next = sampleBuffer + second;
+  const float* __restrict w1 = weightBuffer;
+  const float* __restrict w2 = weightBuffer + second;
+  float* __restrict out = laneBuffer;
+  float scale[4];
+  int32_t mask[4];
+  for (int l = 0; l < 4; ++l) {
+    scale[l] = laneScale[l];
+    mask[l] = laneMask[l];
+  }
   for (int f = 0; f < pageLength; ++f) {
     for (int l = 0; l < 4; ++l) {
       const int i = 4 * f + l;
-      const float s1 = static_cast<float>(sampleBuffer[i] ^ laneMask[l]);
-      const float s2 = static_cast<float>(sampleBuffer[i + second] ^ laneMask[l]);
-      laneBuffer[i] =
-          weightBuffer[i + second] * s2 * laneScale[l] + weightBuffer[i] * s1 * laneScale[l];
+      const float s1 = static_cast<float>(first[i] ^ mask[l]);
+      const float s2 = static_cast<float>(next[i] ^ mask[l]);
+      out[i] = w2[i] * s2 * scale[l] + w1[i] * s1 * scale[l];
     }
   }
 }

@@ -182,7 +182,7 @@ float CSvtgLfoUnit::waveAt(int32_t p) const {
       return static_cast<float>(((p & 0x80000) ? (q ^ kPhaseMask) : q) - 0x40000);
     }
     case kSine:
-      return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase / 1048576.0));
+      return sine_;
     default:
       return *noise;
   }
@@ -191,6 +191,9 @@ float CSvtgLfoUnit::waveAt(int32_t p) const {
 // Audio thread: no allocation.
 void CSvtgLfoUnit::SetupParameter(float x) {
   if (wave != kRandom || newValue) {
+    // The sine ignores the destination offsets: one value serves all three.
+    if (wave == kSine)
+      sine_ = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase / 1048576.0));
     wavePm = waveAt(phase + offsetPm) * scalePm + biasPm;
     waveAm = waveAt(phase + offsetAm) * scaleAm + biasAm;
     waveCm = waveAt(phase + offsetCm) * scaleCm + biasCm;

@@ -51,6 +51,7 @@ class CSvtgLfoUnit {
 
  private:
   float waveAt(int32_t p) const;
+  float sine_ = 0.0f;
   void chooseWave(int32_t type);
 };
 

@@ -60,30 +60,4 @@ bool CSvtgUnitOsc::ReadWave(int) {
   return false;
 }
 
-// Audio thread: no allocation.
-bool CSvtgUnitOsc00::ReadWave(int lane) {
-  if (mode == kSilent) return false;
-  const int second = pageLength * 4;
-  bool ended = false;
-  for (int f = 0; f < pageLength; ++f) {
-    const int i = lane + 4 * f;
-    DecodeWave(position, &sampleBuffer[i], &sampleBuffer[i + second]);
-    const int32_t k = fraction >> 5;
-    weightBuffer[i] = 1.0f - static_cast<float>(k) / 1024.0f;
-    weightBuffer[i + second] = static_cast<float>(k) / 1024.0f;
-    const int32_t t = fraction + step;
-    if (mode == kLooped) {
-      position += t >> 15;
-      fraction = t & 0x7FFF;
-      while (position >= loopLength) position -= loopLength;
-    } else if (position + (t >> 15) < loopLength - 1) {
-      position += t >> 15;
-      fraction = t & 0x7FFF;
-    } else {
-      ended = true;
-    }
-  }
-  return ended;
-}
-
 }  // namespace wsyn::sopw::svtg

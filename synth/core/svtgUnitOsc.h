@@ -48,9 +48,45 @@ class CSvtgUnitOsc {
 // An oscillator that reads samples of one format.
 class CSvtgUnitOsc00 : public CSvtgUnitOsc {
  public:
-  bool ReadWave(int lane) override;
   // The samples at position and position + 1 as 32-bit words (still masked).
   virtual void DecodeWave(int32_t position, int32_t* first, int32_t* second) const = 0;
+
+ protected:
+  // The page loop with the format's decoder inlined: one call per frame through
+  // the virtual DecodeWave costs more than the rest of the loop.
+  template <typename Decoder>
+  bool readWith(int lane, Decoder decode);
 };
+
+// Audio thread: no allocation.
+template <typename Decoder>
+bool CSvtgUnitOsc00::readWith(int lane, Decoder decode) {
+  if (mode == kSilent) return false;
+  const int second = pageLength * 4;
+  bool ended = false;
+  int32_t pos = position, frac = fraction;
+  const int32_t inc = step, length = loopLength;
+  for (int f = 0; f < pageLength; ++f) {
+    const int i = lane + 4 * f;
+    decode(pos, &sampleBuffer[i], &sampleBuffer[i + second]);
+    const float w = static_cast<float>(frac >> 5) * (1.0f / 1024.0f);
+    weightBuffer[i] = 1.0f - w;
+    weightBuffer[i + second] = w;
+    const int32_t t = frac + inc;
+    if (mode == kLooped) {
+      pos += t >> 15;
+      frac = t & 0x7FFF;
+      while (pos >= length) pos -= length;
+    } else if (pos + (t >> 15) < length - 1) {
+      pos += t >> 15;
+      frac = t & 0x7FFF;
+    } else {
+      ended = true;
+    }
+  }
+  position = pos;
+  fraction = frac;
+  return ended;
+}
 
 }  // namespace wsyn::sopw::svtg

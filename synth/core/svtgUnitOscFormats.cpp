@@ -26,6 +26,11 @@ CSvtgUnitOsc00_08::CSvtgUnitOsc00_08() {
   mask = kWvdMask8;
 }
 
+bool CSvtgUnitOsc00_08::ReadWave(int lane) {
+  return readWith(
+      lane, [this](int32_t p, int32_t* a, int32_t* b) { CSvtgUnitOsc00_08::DecodeWave(p, a, b); });
+}
+
 void CSvtgUnitOsc00_08::DecodeWave(int32_t position, int32_t* first, int32_t* second) const {
   const auto* p = reinterpret_cast<const signed char*>(data) + position;
   *first = p[0];
@@ -35,6 +40,11 @@ void CSvtgUnitOsc00_08::DecodeWave(int32_t position, int32_t* first, int32_t* se
 CSvtgUnitOsc00_16::CSvtgUnitOsc00_16() {
   scale = std::ldexp(1.0f, -15);
   mask = kWvdMask16;
+}
+
+bool CSvtgUnitOsc00_16::ReadWave(int lane) {
+  return readWith(
+      lane, [this](int32_t p, int32_t* a, int32_t* b) { CSvtgUnitOsc00_16::DecodeWave(p, a, b); });
 }
 
 void CSvtgUnitOsc00_16::DecodeWave(int32_t position, int32_t* first, int32_t* second) const {
@@ -48,6 +58,11 @@ CSvtgUnitOsc00_24::CSvtgUnitOsc00_24() {
   mask = kWvdMask24;
 }
 
+bool CSvtgUnitOsc00_24::ReadWave(int lane) {
+  return readWith(
+      lane, [this](int32_t p, int32_t* a, int32_t* b) { CSvtgUnitOsc00_24::DecodeWave(p, a, b); });
+}
+
 void CSvtgUnitOsc00_24::DecodeWave(int32_t position, int32_t* first, int32_t* second) const {
   const unsigned char* p = data + 3 * static_cast<intptr_t>(position);
   *first = read24(p);
@@ -57,6 +72,11 @@ void CSvtgUnitOsc00_24::DecodeWave(int32_t position, int32_t* first, int32_t* se
 CSvtgUnitOsc00_32::CSvtgUnitOsc00_32() {
   scale = -std::ldexp(1.0f, -31);
   mask = kWvdMask32;
+}
+
+bool CSvtgUnitOsc00_32::ReadWave(int lane) {
+  return readWith(
+      lane, [this](int32_t p, int32_t* a, int32_t* b) { CSvtgUnitOsc00_32::DecodeWave(p, a, b); });
 }
 
 void CSvtgUnitOsc00_32::DecodeWave(int32_t position, int32_t* first, int32_t* second) const {
