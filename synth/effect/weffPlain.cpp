@@ -44,7 +44,10 @@ uint32_t CPlainWeff::SetDmiParameter(int kind, int index, int16_t value) {
     case kWeffTypeMsb:
     case kWeffTypeLsb:
       (kind == kWeffTypeMsb ? typeMsb : typeLsb) = static_cast<uint8_t>(value);
-      for (int i = 0; i < 16; ++i) rawParameters[i] = 0, controllerOffsets[i] = 0;
+      for (int i = 0; i < 16; ++i) {
+        rawParameters[i] = 0;
+        controllerOffsets[i] = 0;
+      }
       return kOk;
     case kWeffParameter:
       if (index < 0 || index > 15) return kBadArgument;
