@@ -34,6 +34,11 @@ inline Result noteOffOf(const CTrk::EvntList& events, const Pos& on, Pos& off, u
   return kOk;
 }
 
+// Stable merge sort by tick in which, at one tick, a note-off goes before a
+// note-on; other events keep their place among those of equal tick. Written
+// out because the order is no strict weak ordering, which std::list::sort needs.
+void sortNoteOffFirst(CTrk::EvntList& events);
+
 // a + b, held at the top of the range instead of wrapping.
 inline u64 addSaturated(u64 a, u64 b) {
   const u64 sum = a + b;
