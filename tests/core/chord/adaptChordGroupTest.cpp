@@ -17,7 +17,9 @@ struct VoicingCase {
   Notes expect;
 };
 
-void PrintTo(const VoicingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VoicingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GroupVoicing : public AdapterTest, public testing::WithParamInterface<VoicingCase> {};
 
@@ -35,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     VoicingCase{"one inversion down", &convTbl::UNI_MAJ, -1, 0, {55, 60, 64}},
                     // A whole cycle of inversions is no step at all.
                     VoicingCase{"three inversions", &convTbl::UNI_MAJ, 3, 0, {60, 64, 67}},
-                    VoicingCase{"onto the major-seventh table", &convTbl::UNI_MAJ7, 0, 0,
-                                {59, 64, 67}},
+                    VoicingCase{
+                        "onto the major-seventh table", &convTbl::UNI_MAJ7, 0, 0, {59, 64, 67}},
                     // Shifted to G B D, then fitted top down: D to C, B to G, G to E.
                     VoicingCase{"shifted", &convTbl::UNI_MAJ, 0, -5, {52, 55, 60}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -90,14 +92,14 @@ TEST_F(AdapterTest, StrokePutsEachStringOnItsPitchClass) {
 }
 
 TEST_F(AdapterTest, ArpeggioWalksTheStringsDownFromTheTopNote) {
-  auto& g = group({{0, 100, 48}, {120, 220, 52}, {240, 340, 55}, {360, 460, 60}},
-                  grpKind::kArpeggio);
-  ASSERT_EQ(
-      adapter.adaptChordForceGtrNTT_Arp(convTbl::UNI_GTRNTT_ARP, 0, 0, 1000, 0, 127, 0, g), kOk);
+  auto& g =
+      group({{0, 100, 48}, {120, 220, 52}, {240, 340, 55}, {360, 460, 60}}, grpKind::kArpeggio);
+  ASSERT_EQ(adapter.adaptChordForceGtrNTT_Arp(convTbl::UNI_GTRNTT_ARP, 0, 0, 1000, 0, 127, 0, g),
+            kOk);
   // The top note takes string 0 (B, 59), the next ones A, G, F in its octave.
   EXPECT_EQ(chosen(g), (Notes{53, 55, 57, 59}));
-  ASSERT_EQ(
-      adapter.adaptChordForceGtrNTT_Arp(convTbl::UNI_GTRNTT_ARP, 0, 0, 1000, 0, 127, 1, g), kOk);
+  ASSERT_EQ(adapter.adaptChordForceGtrNTT_Arp(convTbl::UNI_GTRNTT_ARP, 0, 0, 1000, 0, 127, 1, g),
+            kOk);
   EXPECT_EQ(chosen(g), (Notes{65, 67, 69, 71})) << "convAdjust moves by octaves";
 }
 

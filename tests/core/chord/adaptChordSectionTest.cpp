@@ -16,7 +16,9 @@ using smftest::noteOn;
 
 constexpr u8 kC = 0x31, kD = 0x32, kF = 0x34, kG = 0x35;
 
-CEvnt* portamento(u64 time, u8 note) { return channelEvnt(time, 0xB0, 0, 84, note); }
+CEvnt* portamento(u64 time, u8 note) {
+  return channelEvnt(time, 0xB0, 0, 84, note);
+}
 
 // One section song of one track at 480 ticks per quarter note, two bars long,
 // whose track feeds a chord part.
@@ -85,15 +87,23 @@ struct ChordCase {
   std::vector<int> expect;
 };
 
-void PrintTo(const ChordCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChordCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChordTrack : public SectionTest, public testing::WithParamInterface<ChordCase> {};
 
 TEST_P(ChordTrack, LandsOnTheTableTargets) {
   config.sys[CalventoConfig::kSysConvProcessMode] = GetParam().mode;
-  chordtest::addNotes(*track, {{0, 900, 60}, {0, 900, 64}, {0, 900, 67},        // C
-                               {960, 1900, 65}, {960, 1900, 69}, {960, 1900, 72},  // F
-                               {1920, 2800, 67}, {1920, 2800, 71}, {1920, 2800, 74}});  // G
+  chordtest::addNotes(*track, {{0, 900, 60},
+                               {0, 900, 64},
+                               {0, 900, 67},  // C
+                               {960, 1900, 65},
+                               {960, 1900, 69},
+                               {960, 1900, 72},  // F
+                               {1920, 2800, 67},
+                               {1920, 2800, 71},
+                               {1920, 2800, 74}});  // G
   chords({{0, kC}, {960, kF}, {1920, kG}});
   ASSERT_EQ(adapt(), kOk);
   EXPECT_EQ(notes(), GetParam().expect);
@@ -127,8 +137,8 @@ TEST_F(SectionTest, LowCutRuleWithoutLowNotesWorksAsTheStableRule) {
 TEST_F(SectionTest, LowCutRuleSplitsAtTheLowNotes) {
   asgn().prmMain.conv = 15;
   // A lone low A, then a chord over a low note.
-  chordtest::addNotes(*track, {{0, 400, 45},
-                               {960, 1900, 43}, {960, 1900, 60}, {960, 1900, 64}, {960, 1900, 67}});
+  chordtest::addNotes(
+      *track, {{0, 400, 45}, {960, 1900, 43}, {960, 1900, 60}, {960, 1900, 64}, {960, 1900, 67}});
   ASSERT_EQ(adapt(), kOk);
   // The low zone keeps root and fifth (A to G), the main zone the minor-eleventh
   // chord; the G under three notes is dropped with its note-off.
@@ -162,9 +172,8 @@ TEST_F(SectionTest, CollisionsShortenTheEarlierNote) {
   chordtest::addNotes(*track, {{0, 300, 62}, {100, 400, 60}, {960, 1200, 60}, {1000, 1100, 62}});
   ASSERT_EQ(adapt(), kOk);
   // The first 60 stops one tick before the next; a later one ending first goes.
-  EXPECT_EQ(events(),
-            (Lines{"0 90/0 3c 40", "99 80/0 3c 00", "100 90/0 3c 40", "400 80/0 3c 00",
-                   "960 90/0 3c 40", "1200 80/0 3c 00"}));
+  EXPECT_EQ(events(), (Lines{"0 90/0 3c 40", "99 80/0 3c 00", "100 90/0 3c 40", "400 80/0 3c 00",
+                             "960 90/0 3c 40", "1200 80/0 3c 00"}));
 }
 
 TEST_F(SectionTest, NoteOffsComeFirstAtOneTick) {
@@ -189,8 +198,8 @@ TEST_F(SectionTest, PortamentoControlsFollowTheNoteTheyName) {
   // The control naming the sounding D takes its new number; one naming no
   // sounding note, and one on the same tick as the note it glides to, go.
   EXPECT_EQ(events(), (Lines{"0 90/0 3c 40", "100 b0/0 54 3c", "200 90/0 40 40", "480 80/0 3c 00",
-                             "600 80/0 40 00", "700 90/0 43 40", "800 90/0 3c 40",
-                             "900 80/0 43 00", "950 80/0 3c 00"}));
+                             "600 80/0 40 00", "700 90/0 43 40", "800 90/0 3c 40", "900 80/0 43 00",
+                             "950 80/0 3c 00"}));
 }
 
 TEST_F(SectionTest, ShortenedNoteKeepsAControlBeyondItsEnd) {
@@ -220,9 +229,9 @@ TEST_F(SectionTest, ShortenedNoteKeepsAControlBeyondItsEnd) {
 TEST_F(SectionTest, GuitarStrokeTracksLoseEveryPortamentoControl) {
   asgn().prmMain.ctab = 11;
   asgn().prmMain.conv = 11;
-  smftest::fill(*track, {noteOn(0, 52), noteOn(0, 55), noteOn(0, 60), portamento(100, 60),
-                         noteOn(200, 64), noteOff(400, 52), noteOff(400, 55), noteOff(400, 60),
-                         noteOff(400, 64)});
+  smftest::fill(*track,
+                {noteOn(0, 52), noteOn(0, 55), noteOn(0, 60), portamento(100, 60), noteOn(200, 64),
+                 noteOff(400, 52), noteOff(400, 55), noteOff(400, 60), noteOff(400, 64)});
   ASSERT_EQ(adapt(), kOk);
   EXPECT_EQ(count(0xB0), 0u);
   EXPECT_EQ(count(0x90) + count(0x80), 8u);
@@ -259,9 +268,16 @@ TEST_F(SectionTest, ExtremeSettingsWriteNoNoteOutsideTheMidiRange) {
             song.initialize();
             track = new CTrk;
             song.addTrk(track);
-            chordtest::addNotes(*track, {{0, 400, 0}, {0, 400, 1}, {0, 400, 6}, {0, 400, 127},
-                                         {480, 900, 126}, {600, 700, 120}, {960, 1000, 2},
-                                         {1000, 1100, 125}, {1100, 1200, 3}, {1200, 1300, 124}});
+            chordtest::addNotes(*track, {{0, 400, 0},
+                                         {0, 400, 1},
+                                         {0, 400, 6},
+                                         {0, 400, 127},
+                                         {480, 900, 126},
+                                         {600, 700, 120},
+                                         {960, 1000, 2},
+                                         {1000, 1100, 125},
+                                         {1100, 1200, 3},
+                                         {1200, 1300, 124}});
             section.chords.clear();
             section.chords.push_back({0, 0x77, 17, kChordRootNone, 127});  // B###
             section.chords.push_back({480, kG, 58, kC, 34});

@@ -26,7 +26,9 @@ struct ShiftCase {
   int lowShift = 0;
 };
 
-void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ZoneShift : public AdapterTest, public testing::WithParamInterface<ShiftCase> {};
 
@@ -46,17 +48,16 @@ TEST_P(ZoneShift, MovesTheKeyOntoC) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ZoneShift,
-    testing::Values(
-        ShiftCase{"C, key transposition", 0, 1, 2, 1, 0},
-        ShiftCase{"F#, key transposition", 6, 1, 2, 1, 6, 3, 6},
-        ShiftCase{"G, key transposition", 7, 3, 2, 9, 5, 0, 5},
-        ShiftCase{"F# minor, key transposition", 18, 3, 3, 4, 6, 4, 6},
-        ShiftCase{"F#, intro preset", 6, 2, 4, 0, -6, 0, -6},
-        ShiftCase{"G, intro preset", 7, 0, 1, 0, 5, 0, 5},
-        ShiftCase{"C#, intro preset", 1, 0, 1, 0, -1, 0, -1},
-        ShiftCase{"B, intro preset", 11, 0, 4, 0, 1, 0, 1},
-        ShiftCase{"F#, default process mode", 6, 2, 2, 1, 0, 3, 0},
-        ShiftCase{"F#, a rule without key transposition", 6, 1, 2, 0, 0, 0, 0}),
+    testing::Values(ShiftCase{"C, key transposition", 0, 1, 2, 1, 0},
+                    ShiftCase{"F#, key transposition", 6, 1, 2, 1, 6, 3, 6},
+                    ShiftCase{"G, key transposition", 7, 3, 2, 9, 5, 0, 5},
+                    ShiftCase{"F# minor, key transposition", 18, 3, 3, 4, 6, 4, 6},
+                    ShiftCase{"F#, intro preset", 6, 2, 4, 0, -6, 0, -6},
+                    ShiftCase{"G, intro preset", 7, 0, 1, 0, 5, 0, 5},
+                    ShiftCase{"C#, intro preset", 1, 0, 1, 0, -1, 0, -1},
+                    ShiftCase{"B, intro preset", 11, 0, 4, 0, 1, 0, 1},
+                    ShiftCase{"F#, default process mode", 6, 2, 2, 1, 0, 3, 0},
+                    ShiftCase{"F#, a rule without key transposition", 6, 1, 2, 0, 0, 0, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(AdapterTest, ZoneRefusesLowCutRulesThatWereNotRewritten) {
@@ -92,7 +93,6 @@ TEST_F(AdapterTest, PerNoteCandidatesPreferTheUpperOneOnTies) {
   EXPECT_EQ(d.upCost, 2);
   EXPECT_EQ(d.downCost, 2);
   EXPECT_EQ(g.schedules[3]->choice, adaptChordSchedule::kDown) << "C# is nearer to C";
-
 }
 
 TEST_F(AdapterTest, ShiftedTargetsOutsideTheZoneStayOnTheirPitchClass) {
@@ -124,11 +124,12 @@ TEST_F(AdapterTest, SemiActiveBassShiftsByTheChordsBass) {
   tCTabPrm prm;
   prm.conv = 13;
   // Under F/C the bass decides: C, no shift; under plain F the root: −5.
-  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF, 0, kC), prm, 0, 0, 1000, 0, 127, 1, g,
-                                              3),
-            kOk);
+  ASSERT_EQ(
+      adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF, 0, kC), prm, 0, 0, 1000, 0, 127, 1, g, 3),
+      kOk);
   EXPECT_EQ(chosen(g), (Notes{64}));
-  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF), prm, 0, 0, 1000, 0, 127, 1, g, 3), kOk);
+  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF), prm, 0, 0, 1000, 0, 127, 1, g, 3),
+            kOk);
   EXPECT_EQ(g.schedules[0]->shift, -5);
   EXPECT_EQ(chosen(g), (Notes{60})) << "64 - 5 = 59 moves up to C";
 }
@@ -178,7 +179,9 @@ struct InvFailCase {
   Result code;
 };
 
-void PrintTo(const InvFailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InvFailCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReverseTransposition : public AdapterTest, public testing::WithParamInterface<InvFailCase> {};
 
