@@ -1,6 +1,8 @@
 // Chord adaptation of a section and of one track: making the schedules,
 // running the zones and writing the result.
 
+#include <unordered_set>
+
 #include "core/chord/adaptChord.h"
 #include "core/chord/ctabCodes.h"
 #include "core/chord/groupingNoteArp.h"
@@ -145,6 +147,7 @@ Result adaptChord::makeGroupList(EvntList& events, u64 /*unused1*/, u64 /*unused
 Result adaptChord::doMakeScheduleEvnt(EvntList& events, const std::vector<_tGrpEvntList>& in,
                                       u64 from, u64 to, Groups& groups, Ports& ports) {
   const CEvntListDecorator list(events);
+  std::unordered_set<const CEvnt*> heldOffs;
   for (const _tGrpEvntList& record : in) {
     _tNoteGrpSchedule group;
     group.kind = record.kind;
@@ -166,6 +169,8 @@ Result adaptChord::doMakeScheduleEvnt(EvntList& events, const std::vector<_tGrpE
       if (failed(r)) return failStep(4, r);
       u64 offTick = 0;
       if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(5);
+      noteEvents::takeFreeNoteOff(events, heldOffs, off, offTick);
+      heldOffs.insert(*off);
       auto s = std::make_unique<adaptChordSchedule>(on, off, note, tick, offTick);
       Pos control;
       Pos next;

@@ -1,6 +1,7 @@
 #include "core/chord/groupingNoteGtrNTT.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/chord/internal/noteEvents.h"
 
@@ -32,15 +33,24 @@ Result groupingNoteGtrNTT::makeGroupList(EvntList& events,
 
 namespace {
 
-// A schedule for the note-on at on. Codes: 1 its tick unreadable, 2 (nested) no note-off.
+// A schedule for the note-on at on, with a note-off that no schedule of the
+// group holds yet where there is one. Codes: 1 its tick unreadable, 2 (nested)
+// no note-off.
 Result makeSchedule(CTrk::EvntList& events, const CTrk::EvntList::iterator& on,
-                    std::unique_ptr<adaptChordSchedule>& out) {
+                    const _tNoteGrpSchedule* group, std::unique_ptr<adaptChordSchedule>& out) {
   u64 onTick = 0;
   if (!CEvntListDecorator::readTime(*on, onTick)) return failStep(1);
   CTrk::EvntList::iterator off;
   u64 offTick = 0;
   const Result r = noteEvents::noteOffOf(events, on, off, offTick);
   if (failed(r)) return failStep(2, r);
+  if (group != nullptr) {
+    std::unordered_set<const CEvnt*> held;
+    for (const auto& s : group->schedules) {
+      if (s && s->noteOffPos) held.insert(**s->noteOffPos);
+    }
+    noteEvents::takeFreeNoteOff(events, held, off, offTick);
+  }
   out = std::make_unique<adaptChordSchedule>(on, off, noteEvents::noteNumber(*on), onTick, offTick);
   return kOk;
 }
@@ -50,7 +60,7 @@ Result makeSchedule(CTrk::EvntList& events, const CTrk::EvntList::iterator& on,
 Result groupingNoteGtrNTT::createNewGrp(EvntList& events, std::vector<_tNoteGrpSchedule>& groups,
                                         const Pos& noteOn) const {
   std::unique_ptr<adaptChordSchedule> s;
-  const Result r = makeSchedule(events, noteOn, s);
+  const Result r = makeSchedule(events, noteOn, nullptr, s);
   if (failed(r)) return r;
   _tNoteGrpSchedule group;
   group.kind = grpKind::kSingle;
@@ -72,7 +82,7 @@ Result groupingNoteGtrNTT::addOverlapNote(EvntList& events, _tNoteGrpSchedule& g
     if (tick >= offTick) break;
     if (tick < onTick || getFindInGrpSchedule(group.schedules, it) != nullptr) continue;
     std::unique_ptr<adaptChordSchedule> s;
-    const Result r = makeSchedule(events, it, s);
+    const Result r = makeSchedule(events, it, &group, s);
     if (failed(r)) return failStep(3, r);
     group.schedules.push_back(std::move(s));
   }

@@ -29,6 +29,22 @@ void merge(CTrk::EvntList& left, CTrk::EvntList& right) {
 
 }  // namespace
 
+void takeFreeNoteOff(const CTrk::EvntList& events, const std::unordered_set<const CEvnt*>& held,
+                     Pos& off, u64& offTick) {
+  if (off == events.end() || !held.contains(*off)) return;
+  const u8 note = noteNumber(*off);
+  for (Pos it = std::next(off); it != events.end(); ++it) {
+    u64 tick = 0;
+    if (!isNoteOff(*it) || noteNumber(*it) != note || held.contains(*it) ||
+        !CEvntListDecorator::readTime(*it, tick)) {
+      continue;
+    }
+    off = it;
+    offTick = tick;
+    return;
+  }
+}
+
 void sortNoteOffFirst(CTrk::EvntList& events) {
   if (events.size() < 2) return;
   CTrk::EvntList right;

@@ -3,6 +3,8 @@
 // Reading notes out of a track's event list for the grouping and adaptation
 // code; every reader is false for a null entry.
 
+#include <unordered_set>
+
 #include "core/model/CEvntAccessor.h"
 #include "core/model/CEvntListDecorator.h"
 #include "core/model/CTrk.h"
@@ -33,6 +35,13 @@ inline Result noteOffOf(const CTrk::EvntList& events, const Pos& on, Pos& off, u
   if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(2);
   return kOk;
 }
+
+// Moves off, the first note-off of a note, on to the next note-off of its
+// number that no other note holds, if off is held: a note struck again while
+// it sounds then keeps a note-off of its own when the two notes are given
+// different numbers. Without a free one, off stays shared.
+void takeFreeNoteOff(const CTrk::EvntList& events, const std::unordered_set<const CEvnt*>& held,
+                     Pos& off, u64& offTick);
 
 // Stable merge sort by tick in which, at one tick, a note-off goes before a
 // note-on; other events keep their place among those of equal tick. Written

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "core/chord/adaptChord.h"
+#include "core/model/CEvntAccessor.h"
 #include "tests/core/chord/chordTestTrack.h"
 
 namespace {
@@ -185,6 +190,16 @@ TEST_F(SectionTest, NoteOffsComeFirstAtOneTick) {
             (Lines{"0 90/0 3c 40", "480 80/0 3c 00", "480 90/0 3e 40", "960 80/0 3e 00"}));
 }
 
+TEST_F(SectionTest, ReStruckNoteKeepsANoteOffOfItsOwn) {
+  config.sys[CalventoConfig::kSysConvProcessMode] = 0;
+  asgn().prmMain.conv = 3;
+  // D struck again while it sounds: both become C. Taking the first note-off
+  // for both left the first C without one, and the last note-off on D.
+  smftest::fill(*track, {noteOn(0, 62), noteOn(100, 62), noteOff(200, 62), noteOff(300, 62)});
+  ASSERT_EQ(adapt(), kOk);
+  EXPECT_EQ(events(), (Lines{"0 90/0 3c 40", "99 80/0 3c 00", "100 90/0 3c 40", "300 80/0 3c 00"}));
+}
+
 // --- Portamento controls ---
 
 TEST_F(SectionTest, PortamentoControlsFollowTheNoteTheyName) {
@@ -255,6 +270,59 @@ TEST_F(SectionTest, NoteWithoutNoteOffFailsTheSection) {
   const Result r = adapt();
   EXPECT_EQ(r & 0xF, 2u);
   EXPECT_NE(r, kOk);
+}
+
+// Note-ons left without a later note-off of their number, by FIFO pairing.
+size_t unpairedNotes(const CTrk& trk) {
+  std::map<int, int> sounding;
+  for (const CEvnt* e : trk.getEvntList()) {
+    const CEvntAccessor acc(*e);
+    if (acc.isNoteOn()) ++sounding[noteOf(e)];
+    if (acc.isNoteOff() && sounding[noteOf(e)] > 0) --sounding[noteOf(e)];
+  }
+  size_t open = 0;
+  for (const auto& [note, n] : sounding) open += static_cast<size_t>(n);
+  return open;
+}
+
+TEST_F(SectionTest, RealSongKeepsEveryNotePaired) {
+  const char* path = "/usr/share/planetblupi/music/music004.mid";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "test song not installed";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), {});
+  CSmf source;
+  ASSERT_EQ(source.load(bytes), kOk);
+  // One track per channel, as extraction hands them over, each with its own rule.
+  song.initialize();
+  section.trkInfo.assign(16, CTrkInfo());
+  u64 last = 0;
+  for (u8 ch = 0; ch < 16; ++ch) {
+    CTrk* part = new CTrk;
+    for (const CTrk* t : source.getTrkList()) {
+      for (const CEvnt* e : t->getEvntList()) {
+        u8 status = 0, c = 0;
+        e->getStatus(status);
+        e->getCh(c);
+        if (status >= 0x80 && status < 0xF0 && c == ch) part->pushBackEvent(new CEvnt(*e));
+      }
+    }
+    part->sortEvent();
+    part->getLastTime(last);
+    song.addTrk(part);
+    tAsgnInfo& a = section.trkInfo[ch].asgn;
+    a.part = 11;
+    constexpr u8 kRules[] = {1, 15, 11, 5, 13, 3};
+    a.prmMain.conv = kRules[ch % 6];
+    a.prmMain.ctab = a.prmMain.conv == 11 ? 11 : 2;
+  }
+  section.timeE = last + 1;
+  for (u64 t = 0; t < last; t += 1920)
+    section.chords.push_back({t, static_cast<u8>(0x31 + t / 1920 % 7), 0, 127, 127});
+  ASSERT_EQ(adapt(), kOk);
+  for (const CTrk* t : song.getTrkList()) {
+    EXPECT_EQ(unpairedNotes(*t), 0u);
+    for (const CEvnt* e : t->getEvntList()) ASSERT_LE(noteOf(e), 127);
+  }
 }
 
 // --- Whatever the settings, every written note is a MIDI note ---
