@@ -144,6 +144,7 @@ void acc_VTrkObjChdChgOnTrkSlideForOneNote(TrackObject& track, KeyOnEntry& entry
   entry.appended = appended;
 }
 
+// An appended root that goes away is released too, or it would ring on unheld.
 void acc_VTrkObjChdChgOnTrkForOneNote(TrackObject& track, KeyOnEntry& entry) {
   u8 output = kNone;
   u8 appended = kNone;
@@ -152,9 +153,9 @@ void acc_VTrkObjChdChgOnTrkForOneNote(TrackObject& track, KeyOnEntry& entry) {
     noteOff(track, entry.output);
     if (output != kNone) acc_VTrkObjSendNote(track, output, entry.velocity);
   }
-  if (appended != entry.appended && appended != kNone) {
+  if (appended != entry.appended) {
     if (entry.appended < 128) acc_VTrkObjSendNote(track, entry.appended, 0);
-    acc_VTrkObjSendNote(track, appended, entry.appendedVelocity);
+    if (appended != kNone) acc_VTrkObjSendNote(track, appended, entry.appendedVelocity);
   }
   entry.output = output;
   entry.appended = appended;

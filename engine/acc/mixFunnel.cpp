@@ -1,8 +1,5 @@
 #include "engine/acc/mixFunnel.h"
 
-#include <memory>
-#include <new>
-
 #include "engine/acc/appHook.h"
 
 namespace fw {
@@ -10,6 +7,7 @@ namespace fw {
 namespace {
 
 constexpr u32 kParameterWordLimit = 0x40000000;  // below: parameter words routed singly
+constexpr u32 kMaxListWords = 255;
 
 bool acceptedFormat(u32 format, u32 size) {
   return format == kFunnelFormat && size == kFunnelSize;
@@ -25,13 +23,14 @@ void sendChannelWord(u32 word, u8 extra) {
                              static_cast<u8>(word >> 8), extra);
 }
 
+// Play step: the data bytes sit on the stack (a list holds at most 255 words), so sending
+// never allocates.
 void sendParameterBlock(const u32* words, u32 n) {
-  std::unique_ptr<u8[]> bytes(new (std::nothrow) u8[n]);
-  if (!bytes) return;
+  u8 bytes[kMaxListWords];
   for (u32 i = 0; i < n; ++i) bytes[i] = static_cast<u8>(words[i]);
   const u32 first = words[0];
   AppHook_SendParameterChange(0, static_cast<u8>(first >> 24), static_cast<u8>(first >> 16),
-                              static_cast<u8>(first >> 8), bytes.get(), n);
+                              static_cast<u8>(first >> 8), bytes, n);
 }
 
 // A word routed on its own: channel messages to the hook, low parameter words as a
