@@ -780,7 +780,7 @@ void acc_VStyleChgCancel(u8 kind, u32 word) {
   clearTunewell();
   SetSectFunc setter = acc_VSetSectAtStyle_Off;
   bool common = true;
-  auto allOn = [&play] {
+  auto allOn = [&] {
     acc_VPlayObjSetEffectOut(play);
     acc_VPlayObjSetDspOut(play);
     acc_VPlayObjSetCancelPrmLock(play);

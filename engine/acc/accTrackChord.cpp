@@ -18,7 +18,6 @@ constexpr u8 kMuteBass = 0x02;
 constexpr u8 kMuteBoth = 0x03;
 constexpr u8 kAllZonesBass = 0x07;
 constexpr u8 kPartEditOn = 0x80;
-constexpr u32 kGateUnit = 80;
 constexpr s32 kLagAfterChordChange = -960;
 constexpr u8 kZoneNtt = 1;
 constexpr u8 kZoneRtr = 5;
