@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,6 +56,27 @@ TEST(PartDynamicsTables, ConversionsAndVolumeCurves) {
     EXPECT_NEAR(acc_btVolChgDbtoGm[acc_btVolChgGmtoDb[v]], v, 3) << v;
   }
   EXPECT_EQ(acc_pbtVelocityOffsetTable[70], &acc_btVelocityOffset[kIdentityCurve]);
+}
+
+// The touch curves and the volume pair follow their decibel rules over every entry.
+TEST(PartDynamicsTables, CurvesFollowTheirDecibelRules) {
+  constexpr double kGainDb[kVelocityCurveCount] = {3, 2.25, 1.5, 0.75, 0, -0.25, -0.5, -1, -1.5};
+  for (u32 k = 0; k < kVelocityCurveCount; ++k) {
+    for (u32 v = 0; v < 128; ++v) {
+      const double exact = std::min(127.0, std::round(v * std::pow(10.0, kGainDb[k] / 20)));
+      EXPECT_EQ(acc_btVelocityOffset[k][v], exact) << k << " " << v;
+    }
+  }
+  for (u32 v = 1; v < 128; ++v) {
+    EXPECT_EQ(acc_btVolChgGmtoDb[v], std::floor(40 * std::log10(127.0 / v) / 0.375 + 0.54)) << v;
+  }
+  for (u32 x = 0; x < 255; ++x) {
+    EXPECT_EQ(acc_btVolChgDbtoGm[x], std::round(127 * std::pow(10.0, -0.375 * x / 40))) << x;
+  }
+  const u32 firstOfCurve[kVelocityCurveCount] = {110, 100, 90, 81, 60, 50, 40, 30, 0};
+  for (u32 k = 0; k < kVelocityCurveCount; ++k) {
+    EXPECT_EQ(acc_pbtVelocityOffsetTable[firstOfCurve[k]], &acc_btVelocityOffset[k]) << k;
+  }
 }
 
 class PartObjectTest : public enginetest::EngineTest {

@@ -96,6 +96,13 @@ TEST_F(QueryTest, SectionCodesOfThePlayState) {
   EXPECT_EQ(acc_BGetNextSectFromPnlSw(19), 8);  // no style: no default intro
 }
 
+TEST_F(QueryTest, PartParametersPastTheSentValuesAnswerNone) {
+  EXPECT_EQ(acc_BGetPartPrm(8, 2), 64);  // pan of part 8, the index taken modulo eight
+  EXPECT_EQ(acc_BGetPartPrm(0, 0), 100);
+  EXPECT_EQ(acc_BGetPartPrm(0, 40), kNone);
+  EXPECT_EQ(acc_HGetDynamicsTemplate(99), objectState.parts[0].templateNum);
+}
+
 TEST_F(QueryTest, TablePointersFollowTheirLayout) {
   EXPECT_EQ(my_acc_oGetGuitarNttPtr(1, 3, 11) - acc_btGuitarNTT_type1[0][0][0].data(),
             3 * 8496 + 11 * 708);

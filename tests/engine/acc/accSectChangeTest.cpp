@@ -218,6 +218,20 @@ TEST_F(SectChangeTest, NewStyleWithoutThePlayingMainContinuesWithItsReplacement)
   EXPECT_EQ(play.bSectNum, 0);
 }
 
+TEST_F(SectChangeTest, MessageWordsReachTheSectionRequests) {
+  load({"Main A", "Main B"});
+  acc_VMailJob(4u << 16 | 1, 0, 0);  // panel switch 1
+  EXPECT_EQ(play.bSectNum, 1);
+  acc_VMailJob(5u << 16 | 8u << 8 | 0x7F, 0, 0);  // section code 8: Main A
+  EXPECT_EQ(play.bSectNum, 0);
+  acc_VMailJob(12u << 16 | 1, 0, 0);
+  EXPECT_EQ(accState.acc_bOTSLinkOnOff, 1);
+  acc_VMailJob(0u << 16 | 7, 0, 0);  // a plain style change is announced
+  EXPECT_EQ(accState.acc_bStyLoadStatus, 1);
+  acc_VMailJob(1u << 16, 0, 0);
+  EXPECT_EQ(accState.acc_bStyLoadStatus, 2);
+}
+
 TEST_F(SectChangeTest, SwitchPastTheTableOnlyReleasesTheFillHold) {
   load({"Main A", "Fill In AA"});
   play.bFillHold = kOn;
