@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/chord/ScheduleMngrForChordDetect.h"
+#include "core/chord/keyboardChordRecogniser.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/noteConvSel.h"
 
@@ -65,6 +66,11 @@ double scoreInto(const _tChordConsolidateInfo& self, const _tChordConsolidateInf
 }
 
 }  // namespace
+
+ChordDetect::ChordDetect(const CSmf& song, const std::vector<u64>& importantTimings, u64 division,
+                         const std::vector<tTS>& ts, bool consolidate, std::vector<tChord>& chords)
+    : ChordDetect(keyboardChordRecogniser::instance(), song, importantTimings, division, ts,
+                  consolidate, chords) {}
 
 ChordDetect::ChordDetect(songChordRecogniser& recogniser, const CSmf& song,
                          const std::vector<u64>& importantTimings, u64 division,

@@ -39,6 +39,9 @@ class ChordDetect {
  public:
   // chords is cleared and filled in tick order; a song that is not exactly one
   // track leaves it empty. With consolidate, chord ticks follow note onsets.
+  // Without a recogniser given, the keyboard's own does the recognition.
+  ChordDetect(const CSmf& song, const std::vector<u64>& importantTimings, u64 division,
+              const std::vector<tTS>& ts, bool consolidate, std::vector<tChord>& chords);
   ChordDetect(songChordRecogniser& recogniser, const CSmf& song,
               const std::vector<u64>& importantTimings, u64 division, const std::vector<tTS>& ts,
               bool consolidate, std::vector<tChord>& chords);

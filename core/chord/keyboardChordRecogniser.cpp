@@ -1,0 +1,6 @@
+#include "core/chord/keyboardChordRecogniser.h"
+
+keyboardChordRecogniser& keyboardChordRecogniser::instance() {
+  static keyboardChordRecogniser recogniser;
+  return recogniser;
+}
