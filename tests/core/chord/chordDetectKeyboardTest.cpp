@@ -22,17 +22,6 @@ namespace {
 constexpr u64 kQuarter = 480;
 constexpr u64 kBar = 4 * kQuarter;
 
-std::string describe(const std::vector<tChord>& chords) {
-  std::string text;
-  for (const tChord& c : chords) {
-    char buf[48];
-    std::snprintf(buf, sizeof(buf), "%llu:%02x/%u/%02x ", static_cast<unsigned long long>(c.time),
-                  c.root, c.type, c.bassRoot);
-    text += buf;
-  }
-  return text;
-}
-
 }  // namespace
 
 TEST(ChordDetectKeyboard, CadenceGivesItsFourChords) {
@@ -46,9 +35,10 @@ TEST(ChordDetectKeyboard, CadenceGivesItsFourChords) {
   })));
   std::vector<tChord> chords;
   ChordDetect(song, {}, kQuarter, {}, false, chords);
-  EXPECT_EQ(describe(chords), "40:31/0/31 1920:36/8/36 3840:34/0/34 5760:35/0/35 ");
+  EXPECT_EQ(chordtest::describeChords(chords),
+            "40:31/0/31 1920:36/8/36 3840:34/0/34 5760:35/0/35 ");
   ChordDetect(song, {}, kQuarter, {}, true, chords);
-  EXPECT_EQ(describe(chords), "0:31/0/31 1920:36/8/36 3840:34/0/34 5760:35/0/35 ");
+  EXPECT_EQ(chordtest::describeChords(chords), "0:31/0/31 1920:36/8/36 3840:34/0/34 5760:35/0/35 ");
 }
 
 // The extractor's road on whole songs: every pitched channel reduced to one

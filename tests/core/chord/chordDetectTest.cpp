@@ -18,6 +18,8 @@
 #include "tests/core/model/smfTestEvents.h"
 #include "tests/support/fakeSongChordRecogniser.h"
 
+using chordtest::chordAt;
+using chordtest::describeChords;
 using chordtest::FakeSongChordRecogniser;
 
 namespace {
@@ -41,29 +43,10 @@ std::unique_ptr<CSmf> songOf(const std::vector<HeldChord>& chords, bool offsFirs
   return song;
 }
 
-tChord chord(u64 time, u8 root, u8 type) {
-  return {.time = time,
-          .root = convRootToPV(root),
-          .type = type,
-          .bassRoot = convRootToPV(root),
-          .bassType = kChordTypeNone};
-}
-
-std::string describe(const std::vector<tChord>& chords) {
-  std::string text;
-  for (const tChord& c : chords) {
-    char buf[48];
-    std::snprintf(buf, sizeof(buf), "%llu:%02x/%u/%02x ", static_cast<unsigned long long>(c.time),
-                  c.root, c.type, c.bassRoot);
-    text += buf;
-  }
-  return text;
-}
-
 std::vector<tChord> detect(const CSmf& song, bool consolidate,
                            const std::vector<u64>& timings = {}) {
   FakeSongChordRecogniser recogniser;
-  std::vector<tChord> chords{chord(99, 1, 1)};  // the detection must clear it
+  std::vector<tChord> chords{chordAt(99, 1, 1)};  // the detection must clear it
   ChordDetect(recogniser, song, timings, kQuarter, {}, consolidate, chords);
   return chords;
 }
@@ -105,18 +88,18 @@ TEST(ChordSchedule, LastJustAndPre) {
 
 TEST(ChordDetect, CadenceWithoutConsolidationLandsOnDetectionTimes) {
   const auto chords = detect(*songOf(kCadence), false);
-  const std::vector<tChord> expected = {chord(40, 0, 0), chord(kBar, 9, 8), chord(2 * kBar, 5, 0),
-                                        chord(3 * kBar, 7, 0)};
-  EXPECT_EQ(describe(chords), describe(expected));
+  const std::vector<tChord> expected = {chordAt(40, 0, 0), chordAt(kBar, 9, 8),
+                                        chordAt(2 * kBar, 5, 0), chordAt(3 * kBar, 7, 0)};
+  EXPECT_EQ(describeChords(chords), describeChords(expected));
 }
 
 TEST(ChordDetect, CadenceWithConsolidationLandsOnOnsets) {
-  const std::vector<tChord> expected = {chord(0, 0, 0), chord(kBar, 9, 8), chord(2 * kBar, 5, 0),
-                                        chord(3 * kBar, 7, 0)};
+  const std::vector<tChord> expected = {chordAt(0, 0, 0), chordAt(kBar, 9, 8),
+                                        chordAt(2 * kBar, 5, 0), chordAt(3 * kBar, 7, 0)};
   // With the note-offs first a release opens each window; the onset kept from
   // the chord before used to pull every later chord back onto the first one.
-  EXPECT_EQ(describe(detect(*songOf(kCadence, true), true)), describe(expected));
-  EXPECT_EQ(describe(detect(*songOf(kCadence, false), true)), describe(expected));
+  EXPECT_EQ(describeChords(detect(*songOf(kCadence, true), true)), describeChords(expected));
+  EXPECT_EQ(describeChords(detect(*songOf(kCadence, false), true)), describeChords(expected));
 }
 
 struct ChangeCase {
@@ -132,7 +115,7 @@ TEST_P(ChordChangeTiming, SeenAtTheNextDetection) {
   const ChangeCase& c = GetParam();
   const auto chords =
       detect(*songOf({{{60, 64, 67}, 0, c.change}, {{53, 57, 60}, c.change, 4 * kBar}}), false);
-  ASSERT_EQ(chords.size(), 2u) << describe(chords);
+  ASSERT_EQ(chords.size(), 2u) << describeChords(chords);
   EXPECT_EQ(chords[1].time, c.expectTick);
 }
 
@@ -167,7 +150,7 @@ TEST(ChordDetect, JobsCarryBeatHalfAndPosition) {
 TEST(ChordDetect, SteadyChordGivesOneChord) {
   for (bool consolidate : {false, true}) {
     const auto chords = detect(*songOf({{{60, 64, 67}, 0, 8 * kBar}}), consolidate);
-    EXPECT_EQ(chords.size(), 1u) << describe(chords);
+    EXPECT_EQ(chords.size(), 1u) << describeChords(chords);
   }
 }
 
@@ -181,7 +164,7 @@ TEST(ChordDetect, NothingToDetect) {
       song.addTrk(trk);
     }
     FakeSongChordRecogniser recogniser;
-    std::vector<tChord> chords{chord(0, 0, 0)};
+    std::vector<tChord> chords{chordAt(0, 0, 0)};
     ChordDetect detector(recogniser, song, {}, kQuarter, {}, false, chords);
     EXPECT_TRUE(chords.empty()) << tracks << " tracks";
     EXPECT_EQ(detector.doDetect(song, {}, kQuarter, {}, false, chords), failStep(2, failStep(1)));
@@ -205,7 +188,8 @@ TEST(ChordDetect, ChordExactlyAQuarterLongIsShort) {
   for (u64 length : {kQuarter, kQuarter + 1}) {
     const auto chords =
         detect(*songOf({{{60, 64, 67}, 0, kBar}, {{55, 59, 62}, kBar, kBar + length}}), true);
-    EXPECT_EQ(chords.size(), length > kQuarter ? 2u : 1u) << length << ": " << describe(chords);
+    EXPECT_EQ(chords.size(), length > kQuarter ? 2u : 1u)
+        << length << ": " << describeChords(chords);
   }
 }
 
@@ -221,7 +205,7 @@ TEST(ChordDetect, ConcurrentDetectionsShareOneRecogniserSafely) {
     });
   }
   for (auto& t : threads) t.join();
-  for (const auto& result : results) EXPECT_EQ(result.size(), 4u) << describe(result);
+  for (const auto& result : results) EXPECT_EQ(result.size(), 4u) << describeChords(result);
 }
 
 TEST(ChordPush, StoresOnlyTableTypesAndRoots) {
@@ -244,9 +228,9 @@ TEST(ChordPush, SameTickReplacesUnlessItsTonesAreHeld) {
   std::vector<tChord> chords;
   ChordDetect::pushChord(0, 0, 0, 0, 40, 0, 0, false, chords);   // C
   ChordDetect::pushChord(0, 31, 0, 0, 40, 0, 0, false, chords);  // C 1+5: tones held by C
-  EXPECT_EQ(describe(chords), describe({chord(40, 0, 0)}));
+  EXPECT_EQ(describeChords(chords), describeChords({chordAt(40, 0, 0)}));
   ChordDetect::pushChord(9, 8, 9, 0, 40, 0, 0, false, chords);  // A minor replaces C
-  EXPECT_EQ(describe(chords), describe({chord(40, 9, 8)}));
+  EXPECT_EQ(describeChords(chords), describeChords({chordAt(40, 9, 8)}));
   ChordDetect::pushChord(9, 8, 9, 0, 180, 0, 0, false, chords);  // a repeat adds nothing
   EXPECT_EQ(chords.size(), 1u);
 }
@@ -275,7 +259,7 @@ TEST_P(EliminateShortArea, KeepsLongChordsAndImportantStarts) {
   const ShortCase& c = GetParam();
   std::vector<tChord> chords;
   for (size_t i = 0; i < c.chordTicks.size(); ++i) {
-    chords.push_back(chord(c.chordTicks[i], static_cast<u8>(i % 12), 0));
+    chords.push_back(chordAt(c.chordTicks[i], static_cast<u8>(i % 12), 0));
   }
   ChordDetect::eliminateShortArea(c.timings, c.endTime, kQuarter, {}, chords);
   std::vector<u64> ticks;
@@ -355,41 +339,41 @@ TEST_P(ChordMerge, MergesUntilNothingChanges) {
   const MergeCase& c = GetParam();
   std::vector<tChord> chords = c.chords;
   ChordDetect::consolidate({}, kQuarter, {}, c.endTime, chords);
-  EXPECT_EQ(describe(chords), describe(c.expect));
+  EXPECT_EQ(describeChords(chords), describeChords(c.expect));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChordMerge,
     testing::Values(
         // C, C5, C: the middle chord and the one after it go; C spans all three.
-        MergeCase{
-            .name = "into_both",
-            .chords = {chord(0, 0, 0), chord(1920, 0, 31), chord(3840, 0, 0), chord(5760, 7, 0)},
-            .endTime = 7680,
-            .expect = {chord(0, 0, 0), chord(5760, 7, 0)}},
+        MergeCase{.name = "into_both",
+                  .chords = {chordAt(0, 0, 0), chordAt(1920, 0, 31), chordAt(3840, 0, 0),
+                             chordAt(5760, 7, 0)},
+                  .endTime = 7680,
+                  .expect = {chordAt(0, 0, 0), chordAt(5760, 7, 0)}},
         // A bare fifth before its full chord hands its tick to it.
         MergeCase{.name = "into_next",
-                  .chords = {chord(0, 0, 31), chord(960, 0, 0), chord(3840, 5, 0)},
+                  .chords = {chordAt(0, 0, 31), chordAt(960, 0, 0), chordAt(3840, 5, 0)},
                   .endTime = 5760,
-                  .expect = {chord(0, 0, 0), chord(3840, 5, 0)}},
+                  .expect = {chordAt(0, 0, 0), chordAt(3840, 5, 0)}},
         // An octave after a chord is part of it.
         MergeCase{.name = "into_prev",
-                  .chords = {chord(0, 0, 0), chord(1920, 0, 30), chord(3840, 7, 0)},
+                  .chords = {chordAt(0, 0, 0), chordAt(1920, 0, 30), chordAt(3840, 7, 0)},
                   .endTime = 5760,
-                  .expect = {chord(0, 0, 0), chord(3840, 7, 0)}},
+                  .expect = {chordAt(0, 0, 0), chordAt(3840, 7, 0)}},
         // C before C7 on the same root is the start of C7.
         MergeCase{.name = "sub_chord_on_a_strong_progress",
-                  .chords = {chord(0, 0, 0), chord(1920, 0, 19), chord(3840, 9, 8)},
+                  .chords = {chordAt(0, 0, 0), chordAt(1920, 0, 19), chordAt(3840, 9, 8)},
                   .endTime = 5760,
-                  .expect = {chord(0, 0, 19), chord(3840, 9, 8)}},
+                  .expect = {chordAt(0, 0, 19), chordAt(3840, 9, 8)}},
         // A minor before C6 holds only tones of it, but A to C is a weak step.
         MergeCase{.name = "sub_chord_on_a_weak_progress",
-                  .chords = {chord(0, 9, 8), chord(1920, 0, 1), chord(3840, 7, 0)},
+                  .chords = {chordAt(0, 9, 8), chordAt(1920, 0, 1), chordAt(3840, 7, 0)},
                   .endTime = 5760,
-                  .expect = {chord(0, 9, 8), chord(1920, 0, 1), chord(3840, 7, 0)}},
+                  .expect = {chordAt(0, 9, 8), chordAt(1920, 0, 1), chordAt(3840, 7, 0)}},
         // A sub-chord ten times longer than the chord before resists the merge.
         MergeCase{.name = "ten_times_longer_resists",
-                  .chords = {chord(0, 7, 0), chord(600, 7, 31), chord(20000, 0, 0)},
+                  .chords = {chordAt(0, 7, 0), chordAt(600, 7, 31), chordAt(20000, 0, 0)},
                   .endTime = 24000,
-                  .expect = {chord(0, 7, 0), chord(600, 7, 31), chord(20000, 0, 0)}}),
+                  .expect = {chordAt(0, 7, 0), chordAt(600, 7, 31), chordAt(20000, 0, 0)}}),
     [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });

@@ -4,11 +4,15 @@
 // track records.
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/model/CSmf.h"
+#include "core/model/noteConvSel.h"
+#include "core/model/tChord.h"
 #include "core/project/CTrkInfo.h"
 #include "tests/core/model/smfTestEvents.h"
 
@@ -61,6 +65,27 @@ inline std::vector<Note> held(std::initializer_list<u8> notes, u64 on, u64 off) 
   std::vector<Note> out;
   for (u8 note : notes) out.push_back({note, on, off});
   return out;
+}
+
+// A chord in root position on pitch class root (0-11), at time.
+inline tChord chordAt(u64 time, u8 root, u8 type) {
+  return {.time = time,
+          .root = convRootToPV(root),
+          .type = type,
+          .bassRoot = convRootToPV(root),
+          .bassType = kChordTypeNone};
+}
+
+// "time:root/type/bass " per chord, root bytes in hex.
+inline std::string describeChords(const std::vector<tChord>& chords) {
+  std::string text;
+  for (const tChord& c : chords) {
+    char buf[48];
+    std::snprintf(buf, sizeof(buf), "%llu:%02x/%u/%02x ", static_cast<unsigned long long>(c.time),
+                  c.root, c.type, c.bassRoot);
+    text += buf;
+  }
+  return text;
 }
 
 inline std::vector<Note> joined(std::initializer_list<std::vector<Note>> parts) {

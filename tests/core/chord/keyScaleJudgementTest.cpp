@@ -6,7 +6,7 @@
 
 #include "core/chord/keySigEstimator.h"
 #include "core/chord/noteSeq.h"
-#include "core/model/noteConvSel.h"
+#include "tests/core/chord/chordTestSongs.h"
 
 namespace {
 
@@ -19,11 +19,7 @@ tMasterInfo master() {
 }
 
 tChord chordOn(u8 root, u8 type, u64 time = 0) {
-  return {.time = time,
-          .root = convRootToPV(root),
-          .type = type,
-          .bassRoot = convRootToPV(root),
-          .bassType = kChordTypeNone};
+  return chordtest::chordAt(time, root, type);
 }
 
 // Notes given as (note, start, length), already sorted by start.
