@@ -14,9 +14,7 @@ namespace {
 using namespace fw;
 using iastest::Beat;
 
-constexpr u16 pc(int pitchClass) {
-  return static_cast<u16>(1u << pitchClass);
-}
+using iastest::pc;
 constexpr int C = 0, D = 2, E = 4, F = 5, G = 7, A = 9, Bb = 10, B = 11;
 const ChordDataRec kCMajor{0x091, pc(C), pc(C), 0};
 
@@ -24,11 +22,7 @@ class IasChrdTest : public iastest::IasTest {
  protected:
   void SetUp() override {
     IasTest::SetUp();
-    ias.LastChordData = kCMajor;
-    ias.DetectTiming = kJustTiming;
-    ias.BeatCount = 1;
-    ias.IsChangeTiming = 0;
-    ias.CurrentMode = kMode2;
+    onBeatAfter(kCMajor, kMode2);
     ias.DetectTargetVoice = kAllParts;  // the conflict check sees no other part
   }
   // A record of pitch classes over the lowest of them.

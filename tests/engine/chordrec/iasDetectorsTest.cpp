@@ -12,9 +12,7 @@ namespace {
 
 using namespace fw;
 
-constexpr u16 pc(int pitchClass) {
-  return static_cast<u16>(1u << pitchClass);
-}
+using iastest::pc;
 constexpr int C = 0, F = 5, G = 7, A = 9;
 const ChordDataRec kCMajor{0x091, pc(C), pc(C), 0};
 
@@ -22,11 +20,7 @@ class IasDetectorsTest : public iastest::IasTest {
  protected:
   void SetUp() override {
     IasTest::SetUp();
-    ias.LastChordData = kCMajor;
-    ias.DetectTiming = kJustTiming;
-    ias.BeatCount = 1;
-    ias.IsChangeTiming = 0;
-    ias.CurrentMode = kMode4;
+    onBeatAfter(kCMajor, kMode4);
   }
 };
 

@@ -28,6 +28,11 @@ inline void recordVerify(const char* condition, const char*, u32) {
   verifyReports().emplace_back(condition);
 }
 
+// The key bit of a pitch class (C = 0).
+constexpr u16 pc(int pitchClass) {
+  return static_cast<u16>(1u << pitchClass);
+}
+
 inline fw::KeyOnBuf keysOf(const std::vector<int>& notes) {
   fw::KeyOnBuf buf{};
   for (int n : notes) fw::IAS_KeyOn(buf, static_cast<u8>(n));
@@ -74,6 +79,16 @@ class IasTest : public ::testing::Test {
   }
   static void currentPart(fw::VoicePartIndex part, const std::vector<int>& notes) {
     setPart(fw::ias.VoicingResult, part, notes);
+  }
+
+  // An on-beat just step that is no change timing, after the given chord.
+  static void onBeatAfter(const fw::ChordDataRec& lastChord, u8 mode) {
+    fw::ias.LastChordData = lastChord;
+    fw::ias.DetectTiming = fw::kJustTiming;
+    fw::ias.BeatCount = 1;
+    fw::ias.IsOffBeat = 0;
+    fw::ias.IsChangeTiming = 0;
+    fw::ias.CurrentMode = mode;
   }
 
   static std::vector<std::string>& reports() { return verifyReports(); }

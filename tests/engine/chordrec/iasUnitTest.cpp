@@ -13,9 +13,7 @@ using namespace fw;
 using iastest::keysOf;
 using iastest::notesOf;
 
-constexpr u16 pc(int pitchClass) {
-  return static_cast<u16>(1u << pitchClass);
-}
+using iastest::pc;
 
 class IasUnitTest : public iastest::IasTest {
  protected:
