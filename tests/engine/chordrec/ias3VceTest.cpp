@@ -246,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {.held = {40, 49, 52}, .bass = 48, .seq = 0x10, .beat = kOn},
                       {{40}, {}, {49, 52}, {}, 5, 40, 0x31},
                       4},
+        ThreeNoteCase{
+            "NewBassUnderMelodyStep",
+            {.held = {40, 49, 52}, .bass = 48, .seq = 0x11, .beat = kOn, .lastMelody = {53}},
+            {{40}, {49}, {}, {52}, 11, 40, 0x2F},
+            1},
         ThreeNoteCase{"ThirdOverAnOctaveIsMelody",
                       {.held = {48, 64, 67}, .bass = 48, .beat = kOn},
                       {{48}, {}, {}, {64, 67}, 9, 48, 0x11},

@@ -97,6 +97,26 @@ TEST_F(IasDetectorsTest, WithoutBassTheChordPartIsNamedOnItsOwn) {
   EXPECT_EQ(out.chord.root, pc(G));
 }
 
+TEST_F(IasDetectorsTest, WithoutBassTwoChordPitchClassesKeepAFittingChord) {
+  hold({64, 67});
+  currentPart(kChordPart, {64, 67});
+  DetectResult out;
+  EXPECT_EQ(IAS_MFB_BassChordDetect(&out), 1);
+  EXPECT_EQ(out.code, kKeepLastChord);
+  EXPECT_EQ(ias.DetectTargetVoice, kChordFlag | kMelodyChordFlag);
+}
+
+TEST_F(IasDetectorsTest, BassWithOneChordNoteIsATwoNoteChord) {
+  hold({45, 52});
+  currentPart(kBassPart, {45});
+  currentPart(kChordPart, {52});
+  DetectResult out;
+  EXPECT_EQ(IAS_MFB_BassChordDetect(&out), 1);
+  EXPECT_EQ(out.code, kNewChordRecomputedBass);
+  EXPECT_EQ(out.chord, (ChordDataRec{0x081, pc(A), pc(A), 0}));
+  EXPECT_EQ(ias.DetectTargetVoice, kBassFlag | kChordFlag);
+}
+
 TEST_F(IasDetectorsTest, BassChordDetectorReportsAMissingResult) {
   EXPECT_EQ(IAS_MFB_BassChordDetect(nullptr), 0);
   EXPECT_EQ(IAS_MelodyDetect(nullptr), 0);

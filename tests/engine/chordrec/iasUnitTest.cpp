@@ -96,13 +96,14 @@ TEST_F(IasUnitTest, ScaleFifthFailsOnceTheDiminishedFifthSounds) {
 }
 
 TEST_F(IasUnitTest, ScaleCoversTheCurrentBarAndTheTwoBefore) {
+  const u8 firstSlot = ias.ScaleBarIndex;  // initialisation keeps the slot index
   sound({67});
   IAS_ScaleBarHead();
   IAS_ScaleBarHead();
   EXPECT_EQ(IAS_GetScale5th(pc(0)), 0x080);
   IAS_ScaleBarHead();  // the fourth bar reuses the first slot
   EXPECT_EQ(IAS_GetScale5th(pc(0)), 0);
-  EXPECT_EQ(ias.ScaleBarIndex, 0);
+  EXPECT_EQ(ias.ScaleBarIndex, firstSlot);
 }
 
 TEST_F(IasUnitTest, OutBaseModes) {
