@@ -2,27 +2,112 @@
 
 #include <array>
 
+#include "core/model/nameTables.h"
+#include "core/project/MarkerStringCandidates.h"
+#include "core/project/_tSecCandi.h"
+
 namespace {
 
-// Bit number of a marker kind; kinds outside 2-15 map to bit 0.
-constexpr std::array<int, 14> kKindBit = {1, 2, 3, 4, 5, 6, 7, 17, 8, 9, 10, 12, 13, 14};
+struct KindSpelling {
+  s32 kind;
+  int section;  // section number, -1 for the end marker
+  MarkerStringCandidates texts;
+};
 
-int kindBit(s32 kind) {
-  return kind >= 2 && kind <= 15 ? kKindBit[kind - 2] : 0;
-}
+// In matching order: Break (9) is tried after the Intro and Ending kinds.
+const std::array<KindSpelling, 16> kKinds = {{
+    {1, 0, {"Main A"}},
+    {2, 1, {"Main B"}},
+    {3, 2, {"Main C"}},
+    {4, 3, {"Main D"}},
+    {5, 4, {"Fill A", "Fill In AA", "Fill AA"}},
+    {6, 5, {"Fill B", "Fill In BB", "Fill BB"}},
+    {7, 6, {"Fill C", "Fill In CC", "Fill CC"}},
+    {8, 7, {"Fill D", "Fill In DD", "Fill DD"}},
+    {10, 8, {"Intro I", "Intro 1", "Intro A"}},
+    {11, 9, {"Intro II", "Intro 2", "Intro B"}},
+    {12, 10, {"Intro III", "Intro 3", "Intro C"}},
+    {13, 12, {"Ending I", "Ending 1", "Ending A"}},
+    {14, 13, {"Ending II", "Ending 2", "Ending B"}},
+    {15, 14, {"Ending III", "Ending 3", "Ending C"}},
+    {9, 17, {"Break", "Fill In BA", "Fill BA"}},
+    {16, -1, {"End of Section", "EOS", "End"}},
+}};
 
-// Bits of the kinds that name a section of each variation set.
-constexpr u32 kTwoVariationMask = 1u << 0 | 1u << 1 | 1u << 4 | 1u << 5 | 1u << 9 | 1u << 13;
-constexpr u32 kFourVariationMask = 0x7FFu | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 17;
+constexpr u8 kOpenKind = 11;  // kind of a candidate opened by a marker
 
 }  // namespace
 
-bool SectionMarkers::isExist(int variationMode) const {
-  if (variationMode != 0 && variationMode != 1) return false;
-  const u32 mask = variationMode == 0 ? kTwoVariationMask : kFourVariationMask;
-  for (const SectionMarker& marker : markers_) {
-    if (marker.type == 0 || marker.type == 16) continue;
-    if (mask >> kindBit(marker.type) & 1u) return true;
+SectionMarker::SectionMarker(u32 tick, std::string_view text)
+    : tick(tick), type(strToTypeDefault(text)), text(text) {}
+
+s32 SectionMarker::strToType(std::string_view text, bool caseSensitive, bool blankSensitive) {
+  for (const KindSpelling& kind : kKinds) {
+    if (kind.texts.in(text, caseSensitive, blankSensitive)) return kind.kind;
+  }
+  return kNone;
+}
+
+s32 SectionMarker::strToTypeDefault(std::string_view text) {
+  return strToType(text, false, false);
+}
+
+std::optional<int> SectionMarker::toMaxSectionType() const {
+  for (const KindSpelling& kind : kKinds) {
+    if (kind.kind == type && kind.section >= 0) return kind.section;
+  }
+  return std::nullopt;
+}
+
+bool SectionMarkers::isInVariationSet(int variationMode, int section) {
+  if (variationMode == 0) {
+    return section == 0 || section == 1 || section == 4 || section == 5 || section == 9 ||
+           section == 13;
+  }
+  if (variationMode == 1) {
+    return (section >= 0 && section <= 10) || (section >= 12 && section <= 14) || section == 17;
   }
   return false;
+}
+
+bool SectionMarkers::isExist(int variationMode) const {
+  for (const SectionMarker& marker : markers_) {
+    const std::optional<int> section = marker.toMaxSectionType();
+    if (section && isInVariationSet(variationMode, *section)) return true;
+  }
+  return false;
+}
+
+bool SectionMarkers::isSectionMarkerExist(int variationMode, int section) const {
+  if (!isInVariationSet(variationMode, section)) return false;
+  for (const SectionMarker& marker : markers_) {
+    if (marker.toMaxSectionType() == section) return true;
+  }
+  return false;
+}
+
+bool SectionMarkers::convToSectionCandidates(int variationMode,
+                                             std::vector<_tSecCandi>& out) const {
+  out.clear();
+  if (variationMode != 0 && variationMode != 1) return false;
+  static const std::string kNull = "Null";
+  _tSecCandi open;
+  open.name = kNull;
+  open.kind = kOpenKind;
+  for (const SectionMarker& marker : markers_) {
+    if (open.name != kNull && open.timeS < marker.tick) {
+      bool known = false;
+      for (const _tSecCandi& kept : out) known = known || kept.name == open.name;
+      if (!known) {
+        open.timeE = marker.tick;
+        out.push_back(open);
+      }
+    }
+    const std::optional<int> section = marker.toMaxSectionType();
+    const bool opens = section && isInVariationSet(variationMode, *section);
+    open.name = opens ? sectionName[static_cast<size_t>(*section)] : kNull;
+    open.timeS = marker.tick;
+    open.timeE = 0;
+  }
+  return !out.empty();
 }

@@ -3,6 +3,7 @@
 #include "core/project/CBarProperty.h"
 #include "core/project/PartMarkers.h"
 #include "core/project/SectionMarkers.h"
+#include "core/project/_tSecCandi.h"
 
 namespace {
 
@@ -53,6 +54,136 @@ TEST(PartMarkers, ExistWhenOneNamesAPart) {
   EXPECT_TRUE(markers.isExist());
   markers.clear();
   EXPECT_FALSE(markers.isExist());
+}
+
+struct SpellingCase {
+  const char* text;
+  s32 kind;
+};
+
+class SectionMarkerSpellings : public testing::TestWithParam<SpellingCase> {};
+
+// Songs spell section names freely in case and spacing, never in punctuation.
+TEST_P(SectionMarkerSpellings, RecogniseTheKind) {
+  EXPECT_EQ(SectionMarker(0, GetParam().text).type, GetParam().kind) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SectionMarkerSpellings,
+                         testing::Values(SpellingCase{"fill in aa", 5}, SpellingCase{"FILLAA", 5},
+                                         SpellingCase{"Fill  A  ", 5}, SpellingCase{"Fill-A", 0},
+                                         SpellingCase{"M a i n A", 1}, SpellingCase{"Intro I", 10},
+                                         SpellingCase{"Intro 1", 10}, SpellingCase{"Intro A", 10},
+                                         SpellingCase{"Intro IV", 0}, SpellingCase{"Intro D", 0},
+                                         SpellingCase{"Ending III", 15}, SpellingCase{"Break", 9},
+                                         SpellingCase{"Fill BA", 9}, SpellingCase{"end", 16},
+                                         SpellingCase{"EOS", 16}, SpellingCase{"Main\tA", 0},
+                                         SpellingCase{"", 0}));
+
+TEST(SectionMarker, KindsNameTheirSections) {
+  EXPECT_EQ(SectionMarker(0, "Break").toMaxSectionType(), 17);
+  EXPECT_EQ(SectionMarker(0, "Intro C").toMaxSectionType(), 10);
+  EXPECT_EQ(SectionMarker(0, "Ending A").toMaxSectionType(), 12);
+  EXPECT_EQ(SectionMarker(0, "Fill DD").toMaxSectionType(), 7);
+  EXPECT_FALSE(SectionMarker(0, "End").toMaxSectionType());
+  EXPECT_FALSE(SectionMarker(0, "Verse").toMaxSectionType());
+  // The comparison flags can be turned on.
+  EXPECT_EQ(SectionMarker::strToType("main a", true, false), 0);
+  EXPECT_EQ(SectionMarker::strToType("MainA", false, true), 0);
+}
+
+TEST(SectionMarkers, SectionExistsOnlyInItsVariationSet) {
+  SectionMarkers markers;
+  markers.pushBack(SectionMarker(0, "Main C"));
+  markers.pushBack(SectionMarker(10, "Intro 2"));
+  EXPECT_TRUE(markers.isSectionMarkerExist(1, 2));
+  EXPECT_FALSE(markers.isSectionMarkerExist(0, 2));
+  EXPECT_TRUE(markers.isSectionMarkerExist(0, 9));
+  EXPECT_FALSE(markers.isSectionMarkerExist(1, 8));
+  EXPECT_FALSE(markers.isSectionMarkerExist(2, 9));
+}
+
+struct CandidateCase {
+  const char* name;
+  int variationSet;
+  std::vector<SectionMarker> markers;
+  std::vector<_tSecCandi> expected;  // name, start and end only
+};
+
+class SectionCandidates : public testing::TestWithParam<CandidateCase> {};
+
+TEST_P(SectionCandidates, FromTheMarkers) {
+  SectionMarkers markers;
+  for (const SectionMarker& marker : GetParam().markers) markers.pushBack(marker);
+  std::vector<_tSecCandi> out(1);  // emptied first
+  EXPECT_EQ(markers.convToSectionCandidates(GetParam().variationSet, out),
+            !GetParam().expected.empty());
+  ASSERT_EQ(out.size(), GetParam().expected.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].name, GetParam().expected[i].name) << i;
+    EXPECT_EQ(out[i].timeS, GetParam().expected[i].timeS) << i;
+    EXPECT_EQ(out[i].timeE, GetParam().expected[i].timeE) << i;
+    EXPECT_EQ(out[i].kind, 11) << i;
+    EXPECT_EQ(out[i].label, 0u) << i;
+  }
+}
+
+_tSecCandi candi(const char* name, u64 start, u64 end) {
+  _tSecCandi c;
+  c.name = name;
+  c.timeS = start;
+  c.timeE = end;
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionCandidates,
+    testing::Values(
+        CandidateCase{"FirstOfANameWins",
+                      1,
+                      {{0, "Main A"}, {7680, "Main B"}, {15360, "Main A"}, {23040, "End"}},
+                      {candi("Main A", 0, 7680), candi("Main B", 7680, 15360)}},
+        CandidateCase{"LastSectionNeedsAClosingMarker",
+                      1,
+                      {{0, "Main A"}, {7680, "Main B"}},
+                      {candi("Main A", 0, 7680)}},
+        CandidateCase{"SectionOutsideTheSetOpensNothing",
+                      0,
+                      {{0, "Main A"}, {960, "Main C"}, {1920, "Main B"}, {2880, "End"}},
+                      {candi("Main A", 0, 960), candi("Main B", 1920, 2880)}},
+        CandidateCase{"SameTickGivesNoEmptyRegion",
+                      1,
+                      {{0, "Main A"}, {0, "Break"}, {960, "End"}},
+                      {candi("Fill In BA", 0, 960)}},
+        CandidateCase{"UnknownSetGivesNone", 2, {{0, "Main A"}, {960, "End"}}, {}}),
+    [](const testing::TestParamInfo<CandidateCase>& info) { return info.param.name; });
+
+TEST(PartMarker, KindsAndStyleParts) {
+  struct Case {
+    const char* text;
+    s32 kind;
+    u8 part;
+  };
+  for (Case c :
+       {Case{"Rhythm1", 1, 8}, Case{"main drum", 2, 9}, Case{"BASS", 3, 10}, Case{"Chord 2", 5, 12},
+        Case{"Pad", 6, 13}, Case{"Phr1", 7, 14}, Case{"phrase 2", 8, 15}, Case{"Piano", 0, 16}}) {
+    const PartMarker marker(4, c.text);
+    EXPECT_EQ(marker.type, c.kind) << c.text;
+    EXPECT_EQ(marker.getStylePart(), c.part) << c.text;
+  }
+}
+
+// One marker per channel and one channel per part: the first of two clashing wins.
+TEST(PartMarkers, FirstOfTwoClashingMarkersWins) {
+  PartMarkers markers;
+  EXPECT_FALSE(markers.canPushBack(PartMarker(16, "Bass")));
+  EXPECT_FALSE(markers.canPushBack(PartMarker(2, "Piano")));
+  ASSERT_TRUE(markers.canPushBack(PartMarker(2, "Bass")));
+  markers.pushBack(PartMarker(2, "Bass"));
+  EXPECT_FALSE(markers.canPushBack(PartMarker(3, "Bass")));
+  EXPECT_FALSE(markers.canPushBack(PartMarker(2, "Pad")));
+  EXPECT_TRUE(markers.canPushBack(PartMarker(3, "Pad")));
+  EXPECT_EQ(markers.getStylePart(2), 10);
+  EXPECT_EQ(markers.getStylePart(3), 16);
 }
 
 TEST(CBarProperty, InstrumentalBarsWithinTheList) {
