@@ -2,16 +2,19 @@
 
 #include <new>
 
-#include "synth/effect/weffPlain.h"
+#include "synth/effect/cho.h"
+#include "synth/effect/rev.h"
+#include "synth/effect/var.h"
 
+// Each processor starts at 44.1 kHz; the effect unit then sends its type pair.
 CWeffIF* weff_rk30_CreateRev() {
-  return new (std::nothrow) weff::rk30::CPlainWeff();
+  return new (std::nothrow) weff::rk30::CRev();
 }
 
 CWeffIF* weff_rk30_CreateCho() {
-  return new (std::nothrow) weff::rk30::CPlainWeff();
+  return new (std::nothrow) weff::rk30::CCho();
 }
 
 CWeffIF* weff_rk30_CreateVar() {
-  return new (std::nothrow) weff::rk30::CPlainWeff();
+  return new (std::nothrow) weff::rk30::CVar();
 }

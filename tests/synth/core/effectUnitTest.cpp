@@ -6,21 +6,21 @@
 #include "synth/core/suef.h"
 #include "synth/core/suefTables.h"
 #include "synth/core/uef.h"
-#include "synth/effect/weffPlain.h"
+#include "synth/effect/upCalc.h"
 #include "tests/synth/synthFixture.h"
 
 namespace {
 
-using weff::rk30::CPlainWeff;
+using weff::rk30::CUpCalc;
 using wsyn::sopw::suef::STQ032::CSuef;
 
 struct Unit {
   std::vector<float> buses = std::vector<float>(8 * 64, 0.0f);
   std::unique_ptr<CSuef> unit{
       static_cast<CSuef*>(wsyn::sopw::suef::STQ032::suef_Create(buses.data()))};
-  CPlainWeff& reverb() { return static_cast<CPlainWeff&>(*unit->reverb); }
-  CPlainWeff& chorus() { return static_cast<CPlainWeff&>(*unit->chorus); }
-  CPlainWeff& variation() { return static_cast<CPlainWeff&>(*unit->variation); }
+  CUpCalc& reverb() { return static_cast<CUpCalc&>(*unit->reverb); }
+  CUpCalc& chorus() { return static_cast<CUpCalc&>(*unit->chorus); }
+  CUpCalc& variation() { return static_cast<CUpCalc&>(*unit->variation); }
   // A TQ effect parameter word as the tone generator passes it (type in the top byte).
   void tq(uint8_t address, uint8_t value) {
     uef_RcvMessage(unit.get(), 0x02000000u | 0x010000u | address << 8 | value);
@@ -38,19 +38,21 @@ TEST(EffectUnit, ResetSendsTheDefaultTypes) {
 
 TEST(EffectUnit, VariationParametersJoinTheirHalves) {
   Unit u;
-  u.tq(0x40, 0x44);  // type MSB clears the halves
-  u.tq(0x43, 5);     // parameter 1, LSB only
+  u.tq(0x40, 0x05);                                 // delay L,C,R: parameter 1 spans 14 bits
+  EXPECT_EQ(u.variation().rawParameters[0], 3333);  // a new type starts at its defaults
+  u.tq(0x43, 5);                                    // parameter 1, LSB only
   EXPECT_EQ(u.variation().rawParameters[0], 5);
   u.tq(0x42, 1);  // and its MSB
   EXPECT_EQ(u.variation().rawParameters[0], 133);
-  u.tq(0x70, 9);  // parameter 11 arrives as one byte
+  u.tq(0x40, 0x48);  // phaser: parameter 11 ranges 6..10
+  u.tq(0x70, 9);     // parameter 11 arrives as one byte
   EXPECT_EQ(u.variation().rawParameters[10], 9);
   u.tq(0x56, 127);  // variation return: stored, no processor state changes
   EXPECT_EQ(u.unit->settings[CSuef::kVarReturn], 127);
-  EXPECT_EQ(u.variation().typeMsb, 0x44);
+  EXPECT_EQ(u.variation().typeMsb, 0x48);
   u.tq(0x0E, 1);                                               // not an effect address
   uef_RcvMessage(u.unit.get(), 0x02400000u | 0x00u << 8 | 3);  // insertion block: ignored
-  EXPECT_EQ(u.reverb().rawParameters[0], 0);
+  EXPECT_EQ(u.reverb().rawParameters[0], 18);                  // hall 1 default stays
 }
 
 TEST(EffectUnit, Gm2ControlsUseTheirOwnTypeMemory) {
@@ -58,7 +60,7 @@ TEST(EffectUnit, Gm2ControlsUseTheirOwnTypeMemory) {
   uef_RcvMessage(u.unit.get(), 0x71010006u);  // GM2 reverb type 6: large hall
   EXPECT_EQ(u.reverb().typeMsb, 1);
   EXPECT_EQ(u.reverb().typeLsb, 7);
-  u.tq(0x00, 0x09);                           // a TQ type does not change the GM2 memory
+  u.tq(0x00, 0x02);                           // a TQ type does not change the GM2 memory
   uef_RcvMessage(u.unit.get(), 0x71010140u);  // reverb time 64
   EXPECT_EQ(u.reverb().rawParameters[0], 18);
   uef_RcvMessage(u.unit.get(), 0x71020005u);  // GM2 chorus type 5: flanger
@@ -123,7 +125,7 @@ TEST_P(ControlDepth, OffsetOfTheControllableParameter) {
   u.unit->AttachPartCtrlPrmFunc(nullptr, [](void*, int, int16_t* values) {
     for (int k = 0; k < 5; ++k) values[k] = current.values[k];
   });
-  u.unit->ctrlParamOn = true;  // the plain processors name no controllable parameter
+  u.unit->ctrlParamOn = true;
   u.unit->ctrlParamIndex = 3;
   for (int k = 0; k < 5; ++k) u.unit->ctrlDepth[1 + k] = c.depth[k];
   u.unit->EffectCtrlDepth();
