@@ -49,28 +49,28 @@ bool skip(ReadObject& reader, u32 length) {
 }
 
 // Track of the event's channel for the reader's set, or none when the mask keeps it out.
-bool channelTrack(const ReadObject& reader, bool fill, u32& track) {
-  const u32 channel = reader.status & 0x0F;
-  track = fill ? kNormalTrackCount + channel : channel;
-  return (reader.enableMask & lt_Bit[track]) != 0;
+u32 trackOf(const ReadObject& reader, bool fill) {
+  return (fill ? kNormalTrackCount : 0) + (reader.status & 0x0F);
 }
 
-u8 keyOff(ReadObject& reader, bool fill) {
+bool enabled(const ReadObject& reader, u32 track) {
+  return track < kTrackObjectCount && (reader.enableMask & lt_Bit[track]) != 0;
+}
+
+u8 keyOff(ReadObject& reader, u32 track) {
   u8 velocity = 0;
   if (!nextByte(reader, velocity)) return kStop;
-  u32 track = 0;
-  if (channelTrack(reader, fill, track)) {
+  if (enabled(reader, track)) {
     AppHook_NotifyKeyEvent(reader.status, reader.firstData, velocity);
     acc_VTrkObjSendKeyOff(track, reader.firstData, velocity);
   }
   return 0;
 }
 
-u8 keyOn(ReadObject& reader, bool fill) {
+u8 keyOn(ReadObject& reader, u32 track) {
   u8 velocity = 0;
   if (!nextByte(reader, velocity)) return kStop;
-  u32 track = 0;
-  if (!channelTrack(reader, fill, track)) {
+  if (!enabled(reader, track)) {
     AppHook_OnEventOutput();
     return 0;
   }
@@ -83,12 +83,11 @@ u8 keyOn(ReadObject& reader, bool fill) {
   return 0;
 }
 
-u8 control(ReadObject& reader, bool fill) {
+u8 control(ReadObject& reader, u32 track) {
   u8 value = 0;
   if (!nextByte(reader, value)) return kStop;
   const u8 controller = reader.firstData & 0x7F;
-  u32 track = 0;
-  if (channelTrack(reader, fill, track)) {
+  if (enabled(reader, track)) {
     acc_ptReadObjCtrlTbl[controller](track, value);
   } else {
     AppHook_OnEventOutput();
@@ -96,9 +95,8 @@ u8 control(ReadObject& reader, bool fill) {
   return controller == kEndOfSequence && AppHook_IsExternalPlayMode() == 0 ? kStop : 0;
 }
 
-u8 program(ReadObject& reader, bool fill) {
-  u32 track = 0;
-  if (channelTrack(reader, fill, track)) {
+u8 program(ReadObject& reader, u32 track) {
+  if (enabled(reader, track)) {
     acc_VTrkObjSetPrgChg(track, reader.firstData);
   } else {
     AppHook_OnEventOutput();
@@ -106,11 +104,10 @@ u8 program(ReadObject& reader, bool fill) {
   return 0;
 }
 
-u8 pitchBend(ReadObject& reader, bool fill) {
+u8 pitchBend(ReadObject& reader, u32 track) {
   u8 msb = 0;
   if (!nextByte(reader, msb)) return kStop;
-  u32 track = 0;
-  if (channelTrack(reader, fill, track)) {
+  if (enabled(reader, track)) {
     acc_VTrkObjSetPitchBend(track, reader.firstData, msb);
   } else {
     AppHook_OnEventOutput();
@@ -498,10 +495,14 @@ void acc_VReadObjAllTrkResetSeqDataPtr(u32 position) {
 }
 
 void acc_VReadObjSeekReadPtr(ReadObject& reader, u32 ticks) {
-  if (reader.cursor == nullptr) return;
-  u32 time = 0;
-  const u32 due = reader.lDueTime;
-  reader.lDueTime = walkTo(reader, ticks, time) ? due + time : kAllOnes;
+  if (reader.cursor == nullptr || reader.lDueTime == kAllOnes) return;
+  const u64 target = static_cast<u64>(reader.lDueTime) + ticks;
+  while (reader.lDueTime < target) {
+    if (acc_LReadObjReadEventData(reader) == 0) {
+      reader.lDueTime = kAllOnes;
+      return;
+    }
+  }
 }
 
 u32 acc_LReadObjReadEventData1(const u8* bytes, u32 length) {
@@ -555,47 +556,47 @@ u8 acc_BReadObjEventDummy(ReadObject& /*reader*/) {
   return 0;
 }
 u8 acc_BReadObjReadKofEventMain(ReadObject& reader) {
-  return keyOff(reader, false);
+  return keyOff(reader, trackOf(reader, false));
 }
 u8 acc_BReadObjReadKonEventMain(ReadObject& reader) {
-  return keyOn(reader, false);
+  return keyOn(reader, trackOf(reader, false));
 }
 u8 acc_BReadObjReadPolyAfterEventMain(ReadObject& reader) {
   u8 skipped = 0;
   return nextByte(reader, skipped) ? 0 : kStop;
 }
 u8 acc_BReadObjReadCtrlEventMain(ReadObject& reader) {
-  return control(reader, false);
+  return control(reader, trackOf(reader, false));
 }
 u8 acc_BReadObjReadPrgChgEventMain(ReadObject& reader) {
-  return program(reader, false);
+  return program(reader, trackOf(reader, false));
 }
 u8 acc_BReadObjReadChAfterEventMain(ReadObject& /*reader*/) {
   return 0;
 }
 u8 acc_BReadObjReadPitchBendEventMain(ReadObject& reader) {
-  return pitchBend(reader, false);
+  return pitchBend(reader, trackOf(reader, false));
 }
 u8 acc_BReadObjReadKofEventFill(ReadObject& reader) {
-  return keyOff(reader, true);
+  return keyOff(reader, trackOf(reader, true));
 }
 u8 acc_BReadObjReadKonEventFill(ReadObject& reader) {
-  return keyOn(reader, true);
+  return keyOn(reader, trackOf(reader, true));
 }
 u8 acc_BReadObjReadPolyAfterEventFill(ReadObject& reader) {
   return acc_BReadObjReadPolyAfterEventMain(reader);
 }
 u8 acc_BReadObjReadCtrlEventFill(ReadObject& reader) {
-  return control(reader, true);
+  return control(reader, trackOf(reader, true));
 }
 u8 acc_BReadObjReadPrgChgEventFill(ReadObject& reader) {
-  return program(reader, true);
+  return program(reader, trackOf(reader, true));
 }
 u8 acc_BReadObjReadChAfterEventFill(ReadObject& /*reader*/) {
   return 0;
 }
 u8 acc_BReadObjReadPitchBendEventFill(ReadObject& reader) {
-  return pitchBend(reader, true);
+  return pitchBend(reader, trackOf(reader, true));
 }
 u8 acc_BReadObjReadFxEventForMain(ReadObject& reader) {
   return fxEvent(reader, true, false);
@@ -607,5 +608,27 @@ u8 acc_BReadObjReadFxEventForDummy(ReadObject& reader) {
   return fxEvent(reader, false, false);
 }
 void acc_VReadObjCtrlDummy(u32 /*track*/, u8 /*value*/) {}
+
+u8 acc_BReadObjReadKofEvent(ReadObject& reader, u32 track) {
+  return keyOff(reader, track);
+}
+u8 acc_BReadObjReadKonEvent(ReadObject& reader, u32 track) {
+  return keyOn(reader, track);
+}
+u8 acc_BReadObjReadPolyAfterEvent(ReadObject& reader, u32 /*track*/) {
+  return acc_BReadObjReadPolyAfterEventMain(reader);
+}
+u8 acc_BReadObjReadCtrlEvent(ReadObject& reader, u32 track) {
+  return control(reader, track);
+}
+u8 acc_BReadObjReadPrgChgEvent(ReadObject& reader, u32 track) {
+  return program(reader, track);
+}
+u8 acc_BReadObjReadChAfterEvent(ReadObject& /*reader*/, u32 /*track*/) {
+  return 0;
+}
+u8 acc_BReadObjReadPitchBendEvent(ReadObject& reader, u32 track) {
+  return pitchBend(reader, track);
+}
 
 }  // namespace fw

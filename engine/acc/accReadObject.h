@@ -43,6 +43,7 @@ void acc_VReadObjSetSeqDataPtrSub(u32 index, u32 mask, const u8* sequence, const
 void acc_VReadObjAllTrkSetSeqDataPtr(const StyleRef& style, u32 section, u32 seek);
 void acc_VReadObjRhmTrkSetSeqDataPtr(const StyleRef& style, u32 section, u32 position, u32 seek);
 void acc_VReadObjAllTrkResetSeqDataPtr(u32 position);
+// Plays the object's events due within `ticks` after its next event.
 void acc_VReadObjSeekReadPtr(ReadObject& reader, u32 ticks);
 // Plays one event given from outside; the reader it borrows is left as it was.
 u32 acc_LReadObjReadEventData1(const u8* bytes, u32 length);
@@ -69,5 +70,13 @@ u8 acc_BReadObjReadFxEventForMain(ReadObject& reader);
 u8 acc_BReadObjReadFxEventForFill(ReadObject& reader);
 u8 acc_BReadObjReadFxEventForDummy(ReadObject& reader);
 void acc_VReadObjCtrlDummy(u32 track, u8 value);
+// The Main readers with the track given instead of taken from the status.
+u8 acc_BReadObjReadKofEvent(ReadObject& reader, u32 track);
+u8 acc_BReadObjReadKonEvent(ReadObject& reader, u32 track);
+u8 acc_BReadObjReadPolyAfterEvent(ReadObject& reader, u32 track);
+u8 acc_BReadObjReadCtrlEvent(ReadObject& reader, u32 track);
+u8 acc_BReadObjReadPrgChgEvent(ReadObject& reader, u32 track);
+u8 acc_BReadObjReadChAfterEvent(ReadObject& reader, u32 track);
+u8 acc_BReadObjReadPitchBendEvent(ReadObject& reader, u32 track);
 
 }  // namespace fw

@@ -101,6 +101,22 @@ TEST_F(ReadObjectTest, SeekingToAKeyOnLeavesItButSeekingPastPlaysIt) {
   EXPECT_EQ(reader().lDueTime, 1440u);
 }
 
+TEST_F(ReadObjectTest, SeekingOnwardPlaysWhatFallsBeforeTheTarget) {
+  section(cat({{0x00, 0x91, 60, 100},
+               varLen(480),
+               {0x91, 62, 100},
+               varLen(480),
+               {0x91, 64, 100},
+               varLen(480),
+               {0xFF, 0x2F, 0}}));
+  acc_VReadObjAllTrkSetSeqDataPtr(style_.ref(), 0, 0);
+  acc_VReadObjSeekReadPtr(reader(), 500);
+  EXPECT_EQ(sent().size(), 2u);
+  EXPECT_EQ(reader().lDueTime, 960u);
+  acc_VReadObjSeekReadPtr(reader(), 5000);
+  EXPECT_EQ(reader().lDueTime, kAllOnes);
+}
+
 struct TimeBaseCase {
   const char* name;
   u16 timeBase;
