@@ -37,11 +37,6 @@ constexpr u8 kCcNrpnMsb = 99;
 constexpr u8 kCcRpnLsb = 100;
 constexpr u8 kCcRpnMsb = 101;
 
-// Mixer verdicts.
-constexpr int kVerdictLeaveOut = 1;
-constexpr int kVerdictReplace = 2;
-constexpr int kVerdictReplaceAlt = 3;
-
 constexpr std::array<u8, 15> kSetupControllers = {7,  1,  10, 11, 91, 93, 94, 71,
                                                   72, 73, 74, 80, 81, 82, 16};
 constexpr std::array<u8, 3> kRpnLsbs = {0, 1, 2};
@@ -367,19 +362,19 @@ Result infoCommonDecorator::insertTqParamChangeDrumInst(const CSetupData& source
 Result infoCommonDecorator::insertInitialSetupShortMessagePgOnly(
     bool useMixer, u8 section, const CSetupData& reference, const CSetupData& source, u8 ch,
     u64 step, u8 part, const mixerMngr& mixer, CTrk* trk, CSetupData& output, u64& tick) {
-  int verdict = 0;
+  int verdict = kExtractKeep;
   int value = 0;
   if (useMixer && part < kNoPart) {
     mixer.checkEventForExtractForStyle(section, part, kStatusProgramChange, 0, true, verdict,
                                        value);
-    if (verdict == kVerdictLeaveOut) return kOk;
+    if (verdict == kExtractDrop) return kOk;
   }
   const u32 sourcePro = source.getEffectiveValuePro(ch);
   const u8 msb = static_cast<u8>(sourcePro);
   const u8 lsb = static_cast<u8>(sourcePro >> 8);
   const u8 program = static_cast<u8>(sourcePro >> 16);
   if (!isSet(msb) || !isSet(lsb) || !isSet(program)) return kOk;
-  const bool replaced = verdict == kVerdictReplace;
+  const bool replaced = verdict == kExtractReplace;
   // The mixer packs bank MSB, bank LSB and program from bit 16 down.
   const u8 writeMsb = replaced ? static_cast<u8>(value >> 16) : msb;
   const u8 writeLsb = replaced ? static_cast<u8>(value >> 8) : lsb;
@@ -416,7 +411,7 @@ Result infoCommonDecorator::insertInitialSetupShortMessage(bool useMixer, u8 sec
   for (u8 controller : kSetupControllers) {
     const u8 value = source.getEffectiveValueCtrl(ch, controller);
     if (!isSet(value)) continue;
-    int verdict = 0;
+    int verdict = kExtractKeep;
     int mixerValue = value;
     if (withMixer && section == kInitialSection) {
       mixer.checkEventForExtractForSmf(ch, kStatusControlChange, controller, true, verdict,
@@ -425,8 +420,8 @@ Result infoCommonDecorator::insertInitialSetupShortMessage(bool useMixer, u8 sec
       mixer.checkEventForExtractForStyle(section, part, kStatusControlChange, controller, true,
                                          verdict, mixerValue);
     }
-    if (verdict == kVerdictLeaveOut) continue;
-    const bool replaced = verdict == kVerdictReplace || verdict == kVerdictReplaceAlt;
+    if (verdict == kExtractDrop) continue;
+    const bool replaced = verdict == kExtractReplace || verdict == kExtractReplaceLevel;
     const u8 write = replaced ? toByte(mixerValue) : value;
     if (!replaced && write == reference.getEffectiveValueCtrl(ch, controller) &&
         value == expected.getEffectiveValueCtrl(ch, controller)) {

@@ -76,10 +76,10 @@ bool mixerEvent::judge(FlagSet set, bool flagged, const mixerCh& edit, bool keep
     if (edited > kMaxValue) return false;
   }
   if (!keep) {
-    action = 1;
+    action = kExtractDrop;
     return true;
   }
-  action = set == kVolume || set == kVarSend ? 3 : 2;
+  action = set == kVolume || set == kVarSend ? kExtractReplaceLevel : kExtractReplace;
   value = edited;
   return true;
 }

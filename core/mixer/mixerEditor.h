@@ -37,6 +37,16 @@ struct mixerData {
                       std::vector<std::string>& lines) const;
 };
 
+// Verdicts of the extraction checks (the checkEventForExtract family), handed back
+// through their int& argument. Callers and stored expectations compare the
+// numbers, so they never change.
+enum ExtractVerdict : int {
+  kExtractKeep = 0,          // write the event as it stands
+  kExtractDrop = 1,          // leave the event out
+  kExtractReplace = 2,       // write the returned value instead
+  kExtractReplaceLevel = 3,  // the same, for a volume or variation-send level
+};
+
 // The events the mixers judge: program changes with their bank selects and the
 // mixer controllers, whose values are MIDI data bytes (0-127). Each selects one of
 // the six edited-flag sets, in the order of the flag sets of both mixers.
@@ -54,8 +64,8 @@ struct mixerEvent {
   static bool isValidVoice(const mixerCh& record) {
     return record.msb <= kMaxValue && record.lsb <= kMaxValue && record.pro <= kMaxValue;
   }
-  // The verdict on an event of the set when the edit is `flagged`: drop it
-  // (action 1) or, with keep, replace it by the edited value (action 2, or 3 for
+  // The verdict on an event of the set when the edit is `flagged`: kExtractDrop,
+  // or with keep a replacement by the edited value (kExtractReplaceLevel for
   // volume and variation; the voice packed as MSB << 16 | LSB << 8 | program).
   // False, with nothing written, when not flagged or when the edited value is no
   // MIDI value.

@@ -193,7 +193,7 @@ bool mixerEditorForSmf::checkEventForExtract(u8 ch, u8 status, u8 data, bool kee
     const bool flagged = flagsOf(state_, set)[ch];
     if (mixerEvent::judge(set, flagged, state_.mixEdit.ch[ch], keep, action, value)) return true;
   }
-  action = 0;
+  action = kExtractKeep;
   return false;
 }
 

@@ -18,7 +18,7 @@ constexpr u8 kNoChannel = 255;
 constexpr u8 kCcVolume = 7;
 
 bool isReplace(int action) {
-  return action == 2 || action == 3;
+  return action == kExtractReplace || action == kExtractReplaceLevel;
 }
 
 // The song mixer's pan and send edits with their controllers, in the order they are recorded.
@@ -104,11 +104,11 @@ void mixerMngr::makeSectionSetup() {
 
       u8 volume = 255;
       fabSec.getSectionCc(section, ch, kCcVolume, volume);
-      int action = 0;
+      int action = kExtractKeep;
       int value = volume;
       smfMixer.checkEventForExtract(ch, mixerEvent::kControlChange, kCcVolume, true, action, value);
       if (isReplace(action)) volume = static_cast<u8>(value);
-      if (volume <= mixerEvent::kMaxValue && action != 1) {
+      if (volume <= mixerEvent::kMaxValue && action != kExtractDrop) {
         styleMixer.mixOrg.rows[section][p].volume = volume;
         styleMixer.mixEdit.rows[section][p].volume = volume;
         if (loudest == 255 || loudest < volume) loudest = volume;
@@ -118,16 +118,16 @@ void mixerMngr::makeSectionSetup() {
       u8 lsb = 255;
       u8 program = 255;
       fabSec.getSectionPro(section, ch, msb, lsb, program);
-      action = 0;
+      action = kExtractKeep;
       value = msb * 65536 + lsb * 256 + program;
       smfMixer.checkEventForExtract(ch, mixerEvent::kProgramChange, program, true, action, value);
-      if (action == 2) {
+      if (action == kExtractReplace) {
         msb = static_cast<u8>(value >> 16);
         lsb = static_cast<u8>(value >> 8);
         program = static_cast<u8>(value);
       }
       if (msb > mixerEvent::kMaxValue || lsb > mixerEvent::kMaxValue ||
-          program > mixerEvent::kMaxValue || action == 1) {
+          program > mixerEvent::kMaxValue || action == kExtractDrop) {
         continue;
       }
       for (mixerData* table : {&styleMixer.mixOrg, &styleMixer.mixEdit}) {
@@ -211,7 +211,7 @@ bool mixerMngr::checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 
   if (ch == kNoChannel) {
     // Rhythm parts and the whole style keep their events; other parts without a
     // channel in the section have nothing to play them.
-    action = section == kWholeStyle || part == 8 || part == 9 ? 0 : 1;
+    action = section == kWholeStyle || part == 8 || part == 9 ? kExtractKeep : kExtractDrop;
     return true;
   }
   const mixerEvent::FlagSet set = mixerEvent::flagSetOf(status, data);
@@ -221,19 +221,19 @@ bool mixerMngr::checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 
     if (ch < mixerEditorForSmf::kChannels) {
       return smfMixer.checkEventForExtract(ch, status, data, keep, action, value);
     }
-    action = 0;
+    action = kExtractKeep;
     return false;
   }
   const bool smfEdited = smfMixer.isEdited(mixerEvent::kVolume, ch);
   if (!styleMixer.editedVolume[part & 7] && !smfEdited) {
-    action = 0;
+    action = kExtractKeep;
     return false;
   }
   if (!keep) {
-    action = 1;
+    action = kExtractDrop;
     return true;
   }
-  action = 2;
+  action = kExtractReplace;
   value = styleMixer.getMixerAffectVolume(section, part & 7);
   return true;
 }

@@ -358,7 +358,20 @@ Result CSmf::getInitialSetup(const u8* data, u64 len, u64& pos, TrkList& trks) c
 }
 
 Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* trk) const {
-  if (data == nullptr || trk == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoInput = 1,
+    kDeltaTime = 3,
+    kStatus = 4,
+    kMetaEvent = 5,
+    kSysExEvent = 6,
+    kNoteEvent = 7,
+    kThreeByteEvent = 8,
+    kTwoByteEvent = 9,
+    kNoStatus = 10,
+    kPastChunk = 11,
+    kNoMemory = 14,
+  };
+  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
   if (chunkLength == 0) return kOk;
   const u64 end = chunkLength > ~pos ? ~u64{0} : pos + chunkLength;
   u64 time = 0;
@@ -377,7 +390,7 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       result = getDeltaTime(data, len, pos, delta);
     }
     if (failed(result)) {
-      result = failStep(3, result);
+      result = failStep(kDeltaTime, result);
       break;
     }
     if (delta > ~time) ordered = false;
@@ -385,21 +398,21 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
     u8 status = 0;
     result = getStatus(data, len, pos, status);
     if (failed(result)) {
-      result = failStep(4, result);
+      result = failStep(kStatus, result);
       break;
     }
     if (status == kSysEx || status == kSysExEscape) {
       result = getSysExEvent(data, len, pos, status, time, trk);
-      if (failed(result)) result = failStep(6, result);
+      if (failed(result)) result = failStep(kSysExEvent, result);
     } else if (status == kMeta) {
       // Only an end-of-track whose type and length are the chunk's last two
       // bytes closes the chunk; any other one is dropped.
       const bool lastEvent = end - pos == 2;
       result = getMetaEvent(data, len, pos, time, lastEvent, closedByEndOfTrack, trk);
-      if (failed(result)) result = failStep(5, result);
+      if (failed(result)) result = failStep(kMetaEvent, result);
     } else if (status >= kSysEx || (status < kNoteOff && runningStatus == 0)) {
       // System common and real-time bytes, or a data byte with no status to repeat.
-      result = failStep(10);
+      result = failStep(kNoStatus);
     } else {
       if (status < kNoteOff) {
         // A data byte: running status. Meta and system-exclusive events leave it
@@ -411,26 +424,26 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       const u8 kind = status & 0xF0;
       if (kind == kNoteOff || kind == kNoteOn) {
         result = getNoteEvent(data, len, pos, status, time, trk);
-        if (failed(result)) result = failStep(7, result);
+        if (failed(result)) result = failStep(kNoteEvent, result);
       } else if (kind == kProgramChange || kind == kChannelPressure) {
         result = get02Event(data, len, pos, status, time, trk);
-        if (failed(result)) result = failStep(9, result);
+        if (failed(result)) result = failStep(kTwoByteEvent, result);
       } else {
         result = get03Event(data, len, pos, status, time, trk);
-        if (failed(result)) result = failStep(8, result);
+        if (failed(result)) result = failStep(kThreeByteEvent, result);
       }
     }
     if (failed(result)) break;
   }
   if (pos > end) {
-    result |= failStep(11);
+    result |= failStep(kPastChunk);
     pos = end;
   }
   if (failed(result) || !closedByEndOfTrack) {
     // Every track read, even a failing one, ends with an end-of-track event.
     CEvnt* endOfTrack = new (std::nothrow) CEvnt;
     if (endOfTrack == nullptr) {
-      result |= failStep(14);
+      result |= failStep(kNoMemory);
     } else {
       endOfTrack->setStatus(kMeta);
       endOfTrack->setMetaType(kMetaEndOfTrack);

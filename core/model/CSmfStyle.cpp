@@ -155,35 +155,43 @@ Result CSmfStyle::load(const std::vector<u8>& image) {
 }
 
 Result CSmfStyle::load(const u8* data, u64 len) {
-  if (data == nullptr || len == 0) return failStep(1);
+  enum Step : unsigned {
+    kNoData = 1,
+    kChunkType = 4,
+    kHeader = 5,
+    kTrack = 6,
+    kAssembly = 7,
+    kUnsupported = 9,
+  };
+  if (data == nullptr || len == 0) return failStep(kNoData);
   clearTracks();
   clearSection(sectionList_);
   u64 pos = 0;
   for (;;) {
     u8 code = kChunkUnknown;
     // Unlike a plain song, an unknown ID or trailing bytes fail a style image.
-    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(4, r);
+    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(kChunkType, r);
     Result r = kOk;
     switch (code) {
       case kChunkMThd:
         r = getHeaderChunk(data, len, pos, getHead());
-        if (failed(r)) return failStep(5, r);
+        if (failed(r)) return failStep(kHeader, r);
         break;
       case kChunkMTrk: {
         TrkList read;
         r = getInitialSetup(data, len, pos, read);
         // A failing track stays with what was read.
         for (CTrk* trk : read) addTrk(trk);
-        if (failed(r)) return failStep(6, r);
+        if (failed(r)) return failStep(kTrack, r);
         break;
       }
       case kChunkCASM:
         r = getCtabAssemblyChunk(data, len, pos, sectionList_);
-        if (failed(r)) return failStep(7, r);
+        if (failed(r)) return failStep(kAssembly, r);
         break;
       default:
         r = getUnsupportedChunk(data, len, pos);
-        if (failed(r)) return failStep(9, r);
+        if (failed(r)) return failStep(kUnsupported, r);
         break;
     }
     if (pos >= len) return kOk;
@@ -192,19 +200,20 @@ Result CSmfStyle::load(const u8* data, u64 len) {
 
 Result CSmfStyle::getCtabAssemblyChunk(const u8* data, u64 len, u64& pos,
                                        SectionList& sections) const {
-  if (data == nullptr) return failStep(1);
+  enum Step : unsigned { kNoData = 1, kLength = 2, kChunkType = 6, kSegment = 7, kNotASegment = 8 };
+  if (data == nullptr) return failStep(kNoData);
   u64 length = 0;
-  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(2, r);
+  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(kLength, r);
   const u64 end = pos + length;
   while (pos < end) {
     u8 code = kChunkUnknown;
-    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(6, r);
+    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(kChunkType, r);
     if (code != kChunkCSEG) {
       pos = end;
-      return failStep(8);
+      return failStep(kNotASegment);
     }
     if (Result r = getCtabSegmentChunk(data, len, pos, sections); failed(r)) {
-      return failStep(7, r);
+      return failStep(kSegment, r);
     }
   }
   return kOk;
@@ -212,42 +221,55 @@ Result CSmfStyle::getCtabAssemblyChunk(const u8* data, u64 len, u64& pos,
 
 Result CSmfStyle::getCtabSegmentChunk(const u8* data, u64 len, u64& pos,
                                       SectionList& sections) const {
-  if (data == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoData = 1,
+    kLength = 2,
+    kEmpty = 3,
+    kNoMemory = 4,
+    kSectionInit = 5,
+    kChunkType = 6,
+    kDeclaration = 7,
+    kCtab = 8,
+    kCtb2 = 9,
+    kCntt = 10,
+    kUnknownChunk = 11,
+  };
+  if (data == nullptr) return failStep(kNoData);
   u64 length = 0;
-  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(2, r);
-  if (length == 0) return failStep(3);
+  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(kLength, r);
+  if (length == 0) return failStep(kEmpty);
   CSection* section = new (std::nothrow) CSection();
-  if (section == nullptr) return failStep(4);
+  if (section == nullptr) return failStep(kNoMemory);
   if (Result r = section->initialize(); failed(r)) {
     delete section;
-    return failStep(5, r);
+    return failStep(kSectionInit, r);
   }
   sections.push_back(section);
   const u64 end = pos + length;
   while (pos < end) {
     u8 code = kChunkUnknown;
-    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(6, r);
+    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(kChunkType, r);
     Result r = kOk;
     switch (code) {
       case kChunkSdec:
         r = getSectionDeclarationChunk(data, len, pos, section);
-        if (failed(r)) return failStep(7, r);
+        if (failed(r)) return failStep(kDeclaration, r);
         break;
       case kChunkCtab:
         r = getCtabChunk(data, len, pos, section);
-        if (failed(r)) return failStep(8, r);
+        if (failed(r)) return failStep(kCtab, r);
         break;
       case kChunkCtb2:
         r = getCtb2Chunk(data, len, pos, section);
-        if (failed(r)) return failStep(9, r);
+        if (failed(r)) return failStep(kCtb2, r);
         break;
       case kChunkCntt:
         r = getNttChunk(data, len, pos, section);
-        if (failed(r)) return failStep(10, r);
+        if (failed(r)) return failStep(kCntt, r);
         break;
       default:
         pos = end;
-        return failStep(11);
+        return failStep(kUnknownChunk);
     }
   }
   return kOk;
@@ -281,22 +303,32 @@ Result CSmfStyle::getSectionDeclarationChunk(const u8* data, u64 len, u64& pos,
 }
 
 Result CSmfStyle::getCtabChunk(const u8* data, u64 len, u64& pos, CSection* section) const {
-  if (data == nullptr || section == nullptr) return failStep(1);
+  // Steps 2-4 come from getBodyLength.
+  enum Step : unsigned {
+    kNoData = 1,
+    kNoMemory = 5,
+    kChunkId = 6,
+    kCommon = 7,
+    kZones = 8,
+    kNgen = 9
+  };
+  if (data == nullptr || section == nullptr) return failStep(kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   const u64 chunkEnd = pos + length;
   std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
-  if (record == nullptr) return failStep(5);
+  if (record == nullptr) return failStep(kNoMemory);
   static constexpr u8 kCtabId[] = {'C', 't', 'a', 'b'};
-  if (Result r = record->setChunkId(kCtabId, sizeof kCtabId); failed(r)) return failStep(6, r);
+  if (Result r = record->setChunkId(kCtabId, sizeof kCtabId); failed(r))
+    return failStep(kChunkId, r);
   if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(7, r);
+    return failStep(kCommon, r);
   }
   if (Result r = getCtabZoneAllGroup(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(8, r);
+    return failStep(kZones, r);
   }
   if (Result r = getCtabNgenGroup(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(9, r);
+    return failStep(kNgen, r);
   }
   // Bytes after the last field are skipped.
   pos = chunkEnd;
@@ -305,45 +337,60 @@ Result CSmfStyle::getCtabChunk(const u8* data, u64 len, u64& pos, CSection* sect
 }
 
 Result CSmfStyle::getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* section) const {
-  if (data == nullptr || section == nullptr) return failStep(1);
+  // Steps 2-4 come from getBodyLength.
+  enum Step : unsigned {
+    kNoData = 1,
+    kNoMemory = 5,
+    kChunkIdText = 6,
+    kChunkId = 7,
+    kCommon = 8,
+    kLowerSplit = 9,
+    kUpperSplit = 10,
+    kZone = 11,
+    kAppendRoot = 12,
+    kNgenCC = 13,
+    kNgen = 14,
+  };
+  if (data == nullptr || section == nullptr) return failStep(kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   const u64 chunkEnd = pos + length;
   std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
-  if (record == nullptr) return failStep(5);
+  if (record == nullptr) return failStep(kNoMemory);
   u8 id[CCtabData::kChunkIdSize];
   u64 idSize = sizeof id;
-  if (Result r = getChunkTypeString(kChunkCtb2, id, &idSize); failed(r)) return failStep(6, r);
-  if (Result r = record->setChunkId(id, idSize); failed(r)) return failStep(7, r);
+  if (Result r = getChunkTypeString(kChunkCtb2, id, &idSize); failed(r))
+    return failStep(kChunkIdText, r);
+  if (Result r = record->setChunkId(id, idSize); failed(r)) return failStep(kChunkId, r);
   if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(8, r);
+    return failStep(kCommon, r);
   }
   CCtabData& rec = *record;
   if (Result r = readField(
           data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setLowerSplitPoint(*p); }, 2, 3);
       failed(r)) {
-    return failStep(9, r);
+    return failStep(kLowerSplit, r);
   }
   if (Result r = readField(
           data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setUpperSplitPoint(*p); }, 2, 3);
       failed(r)) {
-    return failStep(10, r);
+    return failStep(kUpperSplit, r);
   }
   for (u8 zone = 0; zone < CCtabData::kZoneCount; ++zone) {
     if (Result r = getCtabZoneGroup(data, chunkEnd, pos, zone, &rec); failed(r)) {
-      return failStep(11, r);
+      return failStep(kZone, r);
     }
   }
   if (Result r = readField(
           data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setAppendRoot(*p); }, 2, 3);
       failed(r)) {
-    return failStep(12, r);
+    return failStep(kAppendRoot, r);
   }
   if (Result r = getCtabNgenCCGroup(data, chunkEnd, pos, &rec); failed(r)) {
-    return failStep(13, r);
+    return failStep(kNgenCC, r);
   }
   if (Result r = getCtabNgenGroup(data, chunkEnd, pos, &rec); failed(r)) {
-    return failStep(14, r);
+    return failStep(kNgen, r);
   }
   pos = chunkEnd;
   section->addCtabData(record.release());
@@ -351,22 +398,24 @@ Result CSmfStyle::getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* sect
 }
 
 Result CSmfStyle::getNttChunk(const u8* data, u64 len, u64& pos, CSection* section) const {
-  if (data == nullptr || section == nullptr) return failStep(1);
+  // Steps 2-4 come from getBodyLength.
+  enum Step : unsigned { kNoData = 1, kTrack = 5, kOnBass = 6, kNoMemory = 7 };
+  if (data == nullptr || section == nullptr) return failStep(kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   const u64 chunkEnd = pos + length;
   std::unique_ptr<CCnttData> record(new (std::nothrow) CCnttData());
-  if (record == nullptr) return failStep(7);
+  if (record == nullptr) return failStep(kNoMemory);
   CCnttData& rec = *record;
   if (Result r = readField(
           data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setTrkNo(*p); }, 2, 3);
       failed(r)) {
-    return failStep(5, r);
+    return failStep(kTrack, r);
   }
   if (Result r = readField(
           data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setNttOnBass(*p); }, 2, 3);
       failed(r)) {
-    return failStep(6, r);
+    return failStep(kOnBass, r);
   }
   pos = chunkEnd;
   section->addCnttData(record.release());

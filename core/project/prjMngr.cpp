@@ -80,26 +80,38 @@ u64 bytesLeft(std::FILE* file) {
 }  // namespace
 
 Result prjMngr::openPrj(const std::wstring& path) {
+  enum Step : unsigned {
+    kCannotOpen = 1,
+    kNotAProject = 2,
+    kUnknownVersion = 3,
+    kCutShort = 4,
+    kHeaderLength = 5,
+    kNoMemoryForAnalysis = 7,
+    kAnalysisBlock = 8,
+    kNoMemoryForProcess = 9,
+    kProcessBlock = 10,
+  };
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return failStep(1);
+  if (!utf8) return failStep(kCannotOpen);
   OpenFile open(*utf8);
   std::FILE* file = open.get();
-  if (file == nullptr) return failStep(1);
+  if (file == nullptr) return failStep(kCannotOpen);
 
   char word[4];
-  if (std::fread(word, 1, 4, file) != 4 || std::memcmp(word, kMagic, 4) != 0) return failStep(2);
-  if (std::fread(word, 1, 4, file) != 4) return failStep(3);
+  if (std::fread(word, 1, 4, file) != 4 || std::memcmp(word, kMagic, 4) != 0)
+    return failStep(kNotAProject);
+  if (std::fread(word, 1, 4, file) != 4) return failStep(kUnknownVersion);
   const VersionFlags* version = nullptr;
   for (const VersionFlags& known : kVersions) {
     if (std::memcmp(word, known.name, 4) == 0) version = &known;
   }
-  if (version == nullptr) return failStep(3);
+  if (version == nullptr) return failStep(kUnknownVersion);
   u32 headerLength = 0;
-  if (!readWord(file, headerLength)) return failStep(4);
-  if (headerLength != kHeaderLengthWord) return failStep(5);
+  if (!readWord(file, headerLength)) return failStep(kCutShort);
+  if (headerLength != kHeaderLengthWord) return failStep(kHeaderLength);
   u32 header[5] = {};  // song length, analysis offset and length, process offset and length
   for (u32& value : header) {
-    if (!readWord(file, value)) return failStep(4);
+    if (!readWord(file, value)) return failStep(kCutShort);
   }
   const u32 songLength = header[0];
   const u32 anadLength = header[2];
@@ -107,26 +119,28 @@ Result prjMngr::openPrj(const std::wstring& path) {
 
   // Each length is held against what the file still holds before anything is
   // allocated, so a damaged header cannot ask for gigabytes.
-  if (songLength > bytesLeft(file)) return failStep(4);
+  if (songLength > bytesLeft(file)) return failStep(kCutShort);
   smfBuf.clear();
   if (songLength != 0 && readBlock(file, songLength, smfBuf) != BlockRead::kOk) {
-    return failStep(4);
+    return failStep(kCutShort);
   }
 
   std::vector<u8> block;
   if (anadLength != 0) {
-    if (anadLength > bytesLeft(file)) return failStep(4);
+    if (anadLength > bytesLeft(file)) return failStep(kCutShort);
     const BlockRead read = readBlock(file, anadLength, block);
-    if (read != BlockRead::kOk) return read == BlockRead::kShort ? failStep(4) : failStep(7);
+    if (read != BlockRead::kOk)
+      return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForAnalysis);
     if (const Result r = setAnadInfo(block, version->layout, version->upgrade)) {
-      return failStep(8, r);
+      return failStep(kAnalysisBlock, r);
     }
   }
   if (procLength != 0) {
-    if (procLength > bytesLeft(file)) return failStep(4);
+    if (procLength > bytesLeft(file)) return failStep(kCutShort);
     const BlockRead read = readBlock(file, procLength, block);
-    if (read != BlockRead::kOk) return read == BlockRead::kShort ? failStep(4) : failStep(9);
-    if (const Result r = setProcInfo(block)) return failStep(10, r);
+    if (read != BlockRead::kOk)
+      return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForProcess);
+    if (const Result r = setProcInfo(block)) return failStep(kProcessBlock, r);
   }
   return kOk;
 }

@@ -58,9 +58,9 @@ TEST(mixerEditorForSmf, ResetLeavesEverythingUnsetAndUnedited) {
     for (u8 ctrl : {0, 7, 10, 32, 91, 93, 94}) {
       const Verdict v = check(mixer, static_cast<u8>(ch), 0xB0, ctrl, true);
       EXPECT_FALSE(v.result);
-      EXPECT_EQ(v.action, 0);
+      EXPECT_EQ(v.action, kExtractKeep);
     }
-    EXPECT_EQ(check(mixer, static_cast<u8>(ch), 0xC0, 1, true).action, 0);
+    EXPECT_EQ(check(mixer, static_cast<u8>(ch), 0xC0, 1, true).action, kExtractKeep);
   }
   EXPECT_FALSE(state.edited);
 }
@@ -83,18 +83,34 @@ TEST(mixerEditorForSmf, EventCheckTable) {
     Verdict expected;
   };
   const Case cases[] = {
-      {.ch = 4, .status = 0xB0, .data = 7, .keep = true, .expected = {true, 3, 70}},
-      {.ch = 4, .status = 0xB0, .data = 7, .keep = false, .expected = {true, 1, -1}},
-      {.ch = 4, .status = 0xB0, .data = 11, .keep = true, .expected = {false, 0, -1}},
-      {.ch = 4, .status = 0x90, .data = 7, .keep = true, .expected = {false, 0, -1}},
-      {.ch = 9, .status = 0xC0, .data = 25, .keep = true, .expected = {true, 2, 8323097}},
-      {.ch = 9, .status = 0xB0, .data = 0, .keep = true, .expected = {true, 2, 8323097}},
-      {.ch = 9, .status = 0xB0, .data = 32, .keep = false, .expected = {true, 1, -1}},
-      {.ch = 1, .status = 0xB0, .data = 10, .keep = true, .expected = {true, 2, 20}},
-      {.ch = 1, .status = 0xB0, .data = 91, .keep = true, .expected = {true, 2, 21}},
-      {.ch = 1, .status = 0xB0, .data = 93, .keep = true, .expected = {true, 2, 22}},
-      {.ch = 1, .status = 0xB0, .data = 94, .keep = true, .expected = {true, 3, 23}},
-      {.ch = 1, .status = 0xB0, .data = 7, .keep = true, .expected = {false, 0, -1}},
+      {.ch = 4,
+       .status = 0xB0,
+       .data = 7,
+       .keep = true,
+       .expected = {true, kExtractReplaceLevel, 70}},
+      {.ch = 4, .status = 0xB0, .data = 7, .keep = false, .expected = {true, kExtractDrop, -1}},
+      {.ch = 4, .status = 0xB0, .data = 11, .keep = true, .expected = {false, kExtractKeep, -1}},
+      {.ch = 4, .status = 0x90, .data = 7, .keep = true, .expected = {false, kExtractKeep, -1}},
+      {.ch = 9,
+       .status = 0xC0,
+       .data = 25,
+       .keep = true,
+       .expected = {true, kExtractReplace, 8323097}},
+      {.ch = 9,
+       .status = 0xB0,
+       .data = 0,
+       .keep = true,
+       .expected = {true, kExtractReplace, 8323097}},
+      {.ch = 9, .status = 0xB0, .data = 32, .keep = false, .expected = {true, kExtractDrop, -1}},
+      {.ch = 1, .status = 0xB0, .data = 10, .keep = true, .expected = {true, kExtractReplace, 20}},
+      {.ch = 1, .status = 0xB0, .data = 91, .keep = true, .expected = {true, kExtractReplace, 21}},
+      {.ch = 1, .status = 0xB0, .data = 93, .keep = true, .expected = {true, kExtractReplace, 22}},
+      {.ch = 1,
+       .status = 0xB0,
+       .data = 94,
+       .keep = true,
+       .expected = {true, kExtractReplaceLevel, 23}},
+      {.ch = 1, .status = 0xB0, .data = 7, .keep = true, .expected = {false, kExtractKeep, -1}},
       {.ch = 16, .status = 0xB0, .data = 7, .keep = true, .expected = {false, -1, -1}},
   };
   for (const Case& c : cases) {
@@ -123,7 +139,7 @@ TEST(mixerEditorForSmf, EditedValueAboveMidiRangeKeepsTheEvent) {
        {std::tuple<u8, u8, u8>{2, 0xB0, 10}, {3, 0xB0, 7}, {5, 0xC0, 0}, {5, 0xB0, 32}}) {
     const Verdict v = check(mixer, ch, status, ctrl, true);
     EXPECT_FALSE(v.result) << int(ch);
-    EXPECT_EQ(v.action, 0) << int(ch);
+    EXPECT_EQ(v.action, kExtractKeep) << int(ch);
     EXPECT_EQ(v.value, -1) << int(ch);
   }
 }
@@ -269,7 +285,7 @@ TEST(mixerEditorForSmf, OlderFileClearsSendFlagsWithoutValues) {
   EXPECT_FALSE(state.editedChoSend[4]);
   EXPECT_FALSE(state.editedVarSend[5]);
   EXPECT_EQ(check(mixer, 2, 0xB0, 7, true).value, 40);
-  EXPECT_EQ(check(mixer, 2, 0xB0, 10, true).action, 0);
+  EXPECT_EQ(check(mixer, 2, 0xB0, 10, true).action, kExtractKeep);
 }
 
 TEST(mixerEditorForSmf, ReaderErrorCodes) {
@@ -308,7 +324,7 @@ TEST(mixerEditorForSmf, PlayerThreadReadsWhileInterfaceEdits) {
         int action = 0;
         int value = -1;
         if (mixer.checkEventForExtract(ch, 0xB0, 7, true, action, value) &&
-            (action != 3 || value < 10 || value > 109)) {
+            (action != kExtractReplaceLevel || value < 10 || value > 109)) {
           ++badVerdicts;
         }
       }

@@ -150,16 +150,19 @@ TEST_F(mixerMngrTest, StyleVolumeControls) {
   EXPECT_EQ(mixer.getStyleMixerVolume(10), 110);
 }
 
+// An output the check must leave as it found it.
+constexpr int kUntouched = -1;
+
 struct StyleCase {
   const char* name;
   u8 section;
   u8 part;
   u8 status;
   u8 data;
-  bool keep;
+  bool keep = true;
   bool result;
-  int action;  // -1: untouched
-  int value;   // -1: untouched
+  int action = kUntouched;
+  int value = kUntouched;
 };
 
 // The verdict table of the extraction: with only Chord 2's style volume edited
@@ -168,26 +171,120 @@ TEST_F(mixerMngrTest, StyleEventCheckTable) {
   mixer.setStyleMixerVolume(12, 35);
   mixer.smfMixer.setCc(2, 10, 20);
   const StyleCase cases[] = {
-      {"no channel for part 11", 0, 11, 0xB0, 7, true, true, 1, -1},
-      {"no channel, note event", 0, 11, 0x90, 60, true, true, 1, -1},
-      {"no channel for rhythm 2", 1, 9, 0xB0, 7, true, true, 0, -1},
-      {"no channel for rhythm 1", 0, 8, 0xC0, 0, true, true, 0, -1},
-      {"whole style without channel", 20, 11, 0xB0, 7, true, true, 0, -1},
-      {"edited volume kept", 8, 12, 0xB0, 7, true, true, 2, 35},
-      {"edited volume dropped", 8, 12, 0xB0, 7, false, true, 1, -1},
-      {"edited volume, no song volume in section", 1, 12, 0xB0, 7, true, true, 2, 50},
-      {"pan of style part not applied", 8, 12, 0xB0, 10, true, false, 0, -1},
-      {"unedited volume", 0, 10, 0xB0, 7, true, false, 0, -1},
-      {"song pan kept", 0, 10, 0xB0, 10, true, true, 2, 20},
-      {"song pan dropped", 1, 10, 0xB0, 10, false, true, 1, -1},
-      {"unedited program", 0, 10, 0xC0, 33, true, false, 0, -1},
-      {"unedited bank", 0, 10, 0xB0, 32, true, false, 0, -1},
-      {"other controller", 0, 10, 0xB0, 11, true, false, -1, -1},
-      {"note event", 0, 10, 0x90, 60, true, false, -1, -1},
+      {.name = "no channel for part 11",
+       .section = 0,
+       .part = 11,
+       .status = 0xB0,
+       .data = 7,
+       .result = true,
+       .action = kExtractDrop},
+      {.name = "no channel, note event",
+       .section = 0,
+       .part = 11,
+       .status = 0x90,
+       .data = 60,
+       .result = true,
+       .action = kExtractDrop},
+      {.name = "no channel for rhythm 2",
+       .section = 1,
+       .part = 9,
+       .status = 0xB0,
+       .data = 7,
+       .result = true,
+       .action = kExtractKeep},
+      {.name = "no channel for rhythm 1",
+       .section = 0,
+       .part = 8,
+       .status = 0xC0,
+       .data = 0,
+       .result = true,
+       .action = kExtractKeep},
+      {.name = "whole style without channel",
+       .section = 20,
+       .part = 11,
+       .status = 0xB0,
+       .data = 7,
+       .result = true,
+       .action = kExtractKeep},
+      {.name = "edited volume kept",
+       .section = 8,
+       .part = 12,
+       .status = 0xB0,
+       .data = 7,
+       .result = true,
+       .action = kExtractReplace,
+       .value = 35},
+      {.name = "edited volume dropped",
+       .section = 8,
+       .part = 12,
+       .status = 0xB0,
+       .data = 7,
+       .keep = false,
+       .result = true,
+       .action = kExtractDrop},
+      {.name = "edited volume, no song volume in section",
+       .section = 1,
+       .part = 12,
+       .status = 0xB0,
+       .data = 7,
+       .result = true,
+       .action = kExtractReplace,
+       .value = 50},
+      {.name = "pan of style part not applied",
+       .section = 8,
+       .part = 12,
+       .status = 0xB0,
+       .data = 10,
+       .result = false,
+       .action = kExtractKeep},
+      {.name = "unedited volume",
+       .section = 0,
+       .part = 10,
+       .status = 0xB0,
+       .data = 7,
+       .result = false,
+       .action = kExtractKeep},
+      {.name = "song pan kept",
+       .section = 0,
+       .part = 10,
+       .status = 0xB0,
+       .data = 10,
+       .result = true,
+       .action = kExtractReplace,
+       .value = 20},
+      {.name = "song pan dropped",
+       .section = 1,
+       .part = 10,
+       .status = 0xB0,
+       .data = 10,
+       .keep = false,
+       .result = true,
+       .action = kExtractDrop},
+      {.name = "unedited program",
+       .section = 0,
+       .part = 10,
+       .status = 0xC0,
+       .data = 33,
+       .result = false,
+       .action = kExtractKeep},
+      {.name = "unedited bank",
+       .section = 0,
+       .part = 10,
+       .status = 0xB0,
+       .data = 32,
+       .result = false,
+       .action = kExtractKeep},
+      {.name = "other controller",
+       .section = 0,
+       .part = 10,
+       .status = 0xB0,
+       .data = 11,
+       .result = false},
+      {.name = "note event", .section = 0, .part = 10, .status = 0x90, .data = 60, .result = false},
   };
   for (const StyleCase& c : cases) {
-    int action = -1;
-    int value = -1;
+    int action = kUntouched;
+    int value = kUntouched;
     EXPECT_EQ(mixer.checkEventForExtractForStyle(c.section, c.part, c.status, c.data, c.keep,
                                                  action, value),
               c.result)
@@ -199,17 +296,17 @@ TEST_F(mixerMngrTest, StyleEventCheckTable) {
 
 TEST_F(mixerMngrTest, SongMixerVolumeEditAlsoReplacesStyleVolume) {
   mixer.smfMixer.setCc(2, 7, 60);  // flag only: the style mixer is not rebuilt
-  int action = -1;
-  int value = -1;
+  int action = kUntouched;
+  int value = kUntouched;
   EXPECT_TRUE(mixer.checkEventForExtractForStyle(0, 10, 0xB0, 7, true, action, value));
-  EXPECT_EQ(action, 2);
+  EXPECT_EQ(action, kExtractReplace);
   EXPECT_EQ(value, 90);
   EXPECT_TRUE(mixer.checkEventForExtractForSmf(2, 0xB0, 7, true, action, value));
-  EXPECT_EQ(action, 3);
+  EXPECT_EQ(action, kExtractReplaceLevel);
   EXPECT_EQ(value, 60);
-  action = value = -1;
+  action = value = kUntouched;
   EXPECT_FALSE(mixer.checkEventForExtractForSmf(16, 0xB0, 7, true, action, value));
-  EXPECT_EQ(action, -1);
+  EXPECT_EQ(action, kUntouched);
 }
 
 TEST_F(mixerMngrTest, SmfEventCheckTable) {
@@ -224,19 +321,37 @@ TEST_F(mixerMngrTest, SmfEventCheckTable) {
     u8 ch;
     u8 status;
     u8 data;
-    bool keep;
+    bool keep = true;
     bool result;
     int action;
-    int value;
+    int value = kUntouched;
   };
   const Case cases[] = {
-      {3, 0xB0, 7, true, true, 3, 45},       {3, 0xB0, 7, false, true, 1, -1},
-      {3, 0xC0, 0, true, true, 2, 0x010203}, {3, 0xB0, 94, true, true, 3, 9},
-      {3, 0xB0, 10, true, false, 0, -1},     {4, 0xB0, 7, true, false, 0, -1},
+      {.ch = 3,
+       .status = 0xB0,
+       .data = 7,
+       .result = true,
+       .action = kExtractReplaceLevel,
+       .value = 45},
+      {.ch = 3, .status = 0xB0, .data = 7, .keep = false, .result = true, .action = kExtractDrop},
+      {.ch = 3,
+       .status = 0xC0,
+       .data = 0,
+       .result = true,
+       .action = kExtractReplace,
+       .value = 0x010203},
+      {.ch = 3,
+       .status = 0xB0,
+       .data = 94,
+       .result = true,
+       .action = kExtractReplaceLevel,
+       .value = 9},
+      {.ch = 3, .status = 0xB0, .data = 10, .result = false, .action = kExtractKeep},
+      {.ch = 4, .status = 0xB0, .data = 7, .result = false, .action = kExtractKeep},
   };
   for (const Case& c : cases) {
-    int action = -1;
-    int value = -1;
+    int action = kUntouched;
+    int value = kUntouched;
     EXPECT_EQ(mixer.checkEventForExtractForSmf(c.ch, c.status, c.data, c.keep, action, value),
               c.result);
     EXPECT_EQ(action, c.action) << int(c.ch) << " " << int(c.data);
