@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/model/byteOrder.h"
+
 const u8 CChunkBase::s_btChunkCheck[kChunkCheckEntries][5] = {
     {'M', 'T', 'h', 'd', 1},  {'M', 'T', 'r', 'k', 2},  {'C', 'A', 'S', 'M', 4},
     {'C', 'S', 'E', 'G', 5},  {'S', 'd', 'e', 'c', 6},  {'C', 't', 'a', 'b', 7},
@@ -28,19 +30,9 @@ Result readUnsigned(const u8* data, u64 len, u64& pos, u64 width, bool bigEndian
   value = 0;
   if (data == nullptr) return failStep(1);
   if (!CChunkBase::hasBytes(len, pos, width)) return failStep(2);
-  for (u64 i = 0; i < width; ++i) {
-    const u64 byte = data[pos + (bigEndian ? i : width - 1 - i)];
-    value = (value << 8) | byte;
-  }
+  value = bigEndian ? loadBig(data + pos, width) : loadLittle(data + pos, width);
   pos += width;
   return kOk;
-}
-
-void writeBigEndian32(u8* dst, u64 value) {
-  dst[0] = static_cast<u8>(value >> 24);
-  dst[1] = static_cast<u8>(value >> 16);
-  dst[2] = static_cast<u8>(value >> 8);
-  dst[3] = static_cast<u8>(value);
 }
 
 }  // namespace
@@ -110,16 +102,14 @@ Result CChunkBase::getChunkLength(const u8* data, u64 len, u64& pos, u64& value)
 }
 
 Result CChunkBase::setChunkLength(std::vector<u8>& out, u64 value) const {
-  u8 bytes[4];
-  writeBigEndian32(bytes, value);
-  out.insert(out.end(), bytes, bytes + 4);
+  put32(out, value);
   return kOk;
 }
 
 Result CChunkBase::setChunkLength(u8* buf, u64 len, u64 index, u64 value) const {
   if (buf == nullptr) return failStep(1);
   if (!hasBytes(len, index, 4)) return failStep(2);
-  writeBigEndian32(buf + index, value);
+  storeBig(buf + index, value, 4);
   return kOk;
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/model/CEvntAccessor.h"
+#include "core/model/byteOrder.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ constexpr int kChannels = 16;
 constexpr int kNotes = 128;
 constexpr char kTripletText[] = "Triplet";
 constexpr u64 kTripletTextBytes = sizeof(kTripletText) - 1;
-
-u16 readBigEndian16(const u8* p) {
-  return static_cast<u16>((p[0] << 8) | p[1]);
-}
-
-void appendBigEndian16(std::vector<u8>& out, s16 value) {
-  const u16 bits = static_cast<u16>(value);
-  out.push_back(static_cast<u8>(bits >> 8));
-  out.push_back(static_cast<u8>(bits));
-}
 
 // A system-exclusive or meta event holding a copy of `length` bytes, or null when
 // it cannot be allocated; dataResult receives the code of a failed data copy.
@@ -336,9 +327,9 @@ Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) cons
   if (failed(result)) return failStep(2, result);
   // Longer headers are allowed by the standard but refused here.
   if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes)) return failStep(3);
-  head.format = static_cast<s16>(readBigEndian16(data + pos));
-  head.numTrks = static_cast<s16>(readBigEndian16(data + pos + 2));
-  head.division = static_cast<s16>(readBigEndian16(data + pos + 4));
+  head.format = static_cast<s16>(loadBig(data + pos, 2));
+  head.numTrks = static_cast<s16>(loadBig(data + pos + 2, 2));
+  head.division = static_cast<s16>(loadBig(data + pos + 4, 2));
   pos += kHeaderBodyBytes;
   return kOk;
 }
@@ -483,9 +474,9 @@ Result CSmf::setMThdChunk(std::vector<u8>& out, const CHead& head) const {
   const Result result = setChunkType(out, kChunkMThd);
   if (failed(result)) return failStep(1, result);
   setChunkLength(out, kHeaderBodyBytes);
-  appendBigEndian16(out, head.format);
-  appendBigEndian16(out, head.numTrks);
-  appendBigEndian16(out, head.division);
+  put16(out, static_cast<u16>(head.format));
+  put16(out, static_cast<u16>(head.numTrks));
+  put16(out, static_cast<u16>(head.division));
   return kOk;
 }
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <optional>
 
+#include "core/model/byteOrder.h"
 #include "core/project/StagedFile.h"
-#include "core/project/prjBytes.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class OpenFile {
 bool readWord(std::FILE* file, u32& value) {
   u8 bytes[4];
   if (std::fread(bytes, 1, 4, file) != 4) return false;
-  value = (u32{bytes[0]} << 24) | (u32{bytes[1]} << 16) | (u32{bytes[2]} << 8) | bytes[3];
+  value = static_cast<u32>(loadBig(bytes, 4));
   return true;
 }
 
@@ -176,7 +176,7 @@ Result prjMngr::savePrj(const std::wstring& path) const {
 }
 
 Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
-  prjByteReader in(block);
+  byteReader in(block);
   u32 words[6] = {};  // header length, then length, offset, length, offset, length
   for (u32& value : words) {
     if (!in.take32(value)) return failStep(1);
@@ -228,7 +228,7 @@ Result prjMngr::createBufAnadInfo(std::vector<u8>& out) const {
 }
 
 Result prjMngr::setProcInfo(Block block) {
-  prjByteReader in(block);
+  byteReader in(block);
   u32 count = 0;
   if (!in.take32(count)) return failStep(1);
   if (!in.has(count)) return failStep(2);

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "core/model/CCtabData.h"
-#include "core/project/prjBytes.h"
+#include "core/model/byteOrder.h"
 #include "core/project/prjMngr.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr u8 kFallbackHiLim = 127;
 
 // Reads `count` 64-bit values into list; false, with list untouched, when they
 // do not fit.
-bool takeValues64(prjByteReader& in, u32 count, std::vector<u64>& list) {
+bool takeValues64(byteReader& in, u32 count, std::vector<u64>& list) {
   if (!in.has(u64{count} * 8)) return false;
   list.clear();
   for (u32 i = 0; i < count; ++i) {
@@ -39,7 +39,7 @@ bool takeValues64(prjByteReader& in, u32 count, std::vector<u64>& list) {
 
 // Appends count chord records to list; false, reading nothing, when they do
 // not all fit in what remains of the block.
-bool takeChords(const prjMngr& codec, prjByteReader& in, u32 count, std::vector<tChord>& list) {
+bool takeChords(const prjMngr& codec, byteReader& in, u32 count, std::vector<tChord>& list) {
   if (!in.has(u64{count} * prjMngr::kChordRecord)) return false;
   for (u32 i = 0; i < count; ++i) {
     std::span<const u8> record;
@@ -95,7 +95,7 @@ Result prjMngr::createBufAnaCroma(std::vector<u8>& out, const tAnalyzedCroma& cr
 }
 
 Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& croma) const {
-  prjByteReader in(block);
+  byteReader in(block);
   u32 count = 0;
   if (!in.takeCount(count)) return failStep(1);
   if (!in.has(u64{count} * 2)) return failStep(2);
@@ -138,7 +138,7 @@ Result prjMngr::createBufMarkableChord(std::vector<u8>& out, const tMarkableChor
 }
 
 Result prjMngr::setMarkableChord(Block block, tMarkableChord& list) const {
-  prjByteReader in(block);
+  byteReader in(block);
   u32 count = 0;
   if (!in.takeCount(count)) return failStep(1);
   list.clear();
@@ -166,7 +166,7 @@ Result prjMngr::createBufChord(std::vector<u8>& out, const tChord& chord) const 
 }
 
 Result prjMngr::setChord(Block record, tChord& chord) const {
-  prjByteReader in(record);
+  byteReader in(record);
   u32 time = 0;
   in.take32(time);
   chord.time = time;
@@ -210,7 +210,7 @@ Result prjMngr::setTrkInfoSmf(Block record, u8 layoutFlags, u8 upgradeFlags, CTr
   const size_t size = asgnRecordSize(layoutFlags);
   const bool hasConvAdjust = size == kAsgnRecord;
   const bool hasLimits = size != kAsgnRecordT002;
-  prjByteReader in(record.first(std::min(size, record.size())));
+  byteReader in(record.first(std::min(size, record.size())));
   tAsgnInfo& asgn = trk.asgn;
   const auto zones = zonesInFileOrder(asgn);
   in.take8(asgn.pro.msb);
@@ -315,7 +315,7 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
 
 Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
                             CFabricateSec& fabSec) const {
-  prjByteReader in(block);
+  byteReader in(block);
   u32 sectionCount = 0;
   if (!in.takeCount(sectionCount)) return failStep(1);
   fabSec.clear();
@@ -380,7 +380,7 @@ Result prjMngr::createBufMaster(std::vector<u8>& out, const tMasterInfo& master)
 }
 
 Result prjMngr::setMaster(Block record, tMasterInfo& master) const {
-  prjByteReader in(record);
+  byteReader in(record);
   u32 times[4] = {};
   u16 division = 0;
   for (u32& time : times) {
@@ -430,7 +430,7 @@ Result prjMngr::createBufInfoSmf(std::vector<u8>& out) const {
 }
 
 Result prjMngr::setInfoSmf(Block block, u8 layoutFlags, u8 upgradeFlags) {
-  prjByteReader in(block);
+  byteReader in(block);
   u8 trkCount = 0;
   if (!in.take8(trkCount)) return failStep(1);
   infoSmf.trkInfo.clear();

@@ -1,9 +1,9 @@
 #pragma once
 
-// The byte layer of the older binary project file: big-endian fields appended
-// to a byte vector, and a reader that takes fields from one block and never
-// reads past its end, so no length or count from a file can carry a read into
-// the next block.
+// Byte order of the file formats, in one place: loading and storing fields of
+// either order at a pointer, appending big-endian fields to a vector, and a
+// reader that takes fields from one block and never reads past its end, so no
+// length or count from a file can carry a read into the next block.
 
 #include <cstddef>
 #include <span>
@@ -11,9 +11,26 @@
 
 #include "core/model/types.h"
 
-class prjByteReader {
+// The `size` bytes at p as one number, most significant first (Big) or last.
+inline u64 loadBig(const u8* p, size_t size) {
+  u64 v = 0;
+  for (size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
+  return v;
+}
+inline u64 loadLittle(const u8* p, size_t size) {
+  u64 v = 0;
+  for (size_t i = size; i > 0; --i) v = (v << 8) | p[i - 1];
+  return v;
+}
+
+// Stores the low `size` bytes of value at p, most significant first.
+inline void storeBig(u8* p, u64 value, size_t size) {
+  for (size_t i = 0; i < size; ++i) p[i] = static_cast<u8>(value >> (8 * (size - 1 - i)));
+}
+
+class byteReader {
  public:
-  explicit prjByteReader(std::span<const u8> block) : block_(block) {}
+  explicit byteReader(std::span<const u8> block) : block_(block) {}
 
   size_t position() const { return pos_; }
   size_t remaining() const { return block_.size() - pos_; }
@@ -47,9 +64,7 @@ class prjByteReader {
   template <typename Value>
   bool takeBig(size_t size, Value& value) {
     if (!has(size)) return false;
-    Value v = 0;
-    for (size_t i = 0; i < size; ++i) v = static_cast<Value>((v << 8) | block_[pos_ + i]);
-    value = v;
+    value = static_cast<Value>(loadBig(block_.data() + pos_, size));
     pos_ += size;
     return true;
   }
