@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "core/model/tQntData.h"
 #include "core/project/CFabricateSec.h"
 #include "tests/core/model/smfTestEvents.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -25,10 +24,7 @@ constexpr u8 kInitial = 20;
 constexpr u8 kNoPart = 16;
 constexpr u16 kDivision = 480;
 
-std::vector<u8> readFixture(const std::string& name) {
-  std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::readFixture;
 
 void setRpn(CSetupData& state, u8 ch, u8 lsb, u8 value) {
   state.updateCtrl(tCtrlEvnt{ch, 101, 0});

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,13 +15,11 @@
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
 #include "core/model/infoCommonDecorator.h"
+#include "tests/support/fixtures.h"
 
 namespace setup_test {
 
-inline std::vector<u8> readFixture(const std::string& name) {
-  std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::readFixture;
 
 inline void feedEvent(const CEvnt& evnt, CSetupData& state, CSetupDataAllShort* playState) {
   if (playState != nullptr) {

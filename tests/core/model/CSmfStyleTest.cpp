@@ -2,53 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/fixtures.h"
 
 namespace {
 
 using Bytes = std::vector<u8>;
 using Names = std::vector<std::string>;
 
-Bytes readFile(const std::string& name) {
-  std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An annotated fixture: hex byte pairs, "ASCII text" and '#' comments.
-Bytes readHexFixture(const std::string& name) {
-  const Bytes text = readFile(name);
-  Bytes out;
-  bool inComment = false, inText = false;
-  std::string digits;
-  for (u8 c : text) {
-    if (inComment) {
-      inComment = c != '\n';
-    } else if (inText) {
-      if (c == '"') {
-        inText = false;
-      } else {
-        out.push_back(c);
-      }
-    } else if (c == '#') {
-      inComment = true;
-    } else if (c == '"') {
-      inText = true;
-    } else if (std::isxdigit(c)) {
-      digits.push_back(static_cast<char>(c));
-      if (digits.size() == 2) {
-        out.push_back(static_cast<u8>(std::stoi(digits, nullptr, 16)));
-        digits.clear();
-      }
-    }
-  }
-  EXPECT_TRUE(digits.empty()) << name << ": odd number of hex digits";
-  return out;
-}
+using fixtures::readHexFixture;
 
 Bytes text(const std::string& s) {
   return Bytes(s.begin(), s.end());
@@ -162,7 +127,7 @@ TEST_P(CSmfStyleFixture, ReloadsAndStoresByteIdentically) {
   const FixtureCase& c = GetParam();
   const Bytes image = readHexFixture(std::string(c.name) + ".hex");
   ASSERT_FALSE(image.empty());
-  EXPECT_EQ(readFile(std::string(c.name) + ".sty"), image);
+  EXPECT_EQ(fixtures::readFixture(std::string(c.name) + ".sty"), image);
 
   CSmfStyle style;
   ASSERT_EQ(style.load(image), kOk);

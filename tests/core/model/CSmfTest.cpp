@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/core/model/smfTestEvents.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ Bytes chunkClaiming(const std::string& id, u32 length, const Bytes& body) {
 const Bytes kHeader = chunk("MThd", {0x00, 0x01, 0x00, 0x02, 0x01, 0xE0});
 
 Bytes readFile(const std::string& name) {
-  std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return fixtures::readFixture(name);
 }
 
 std::vector<Lines> describeTracks(const CSmf& smf) {
