@@ -131,12 +131,13 @@ Result CChunkBase::getWaveChunkData(const u8* data, u64 len, u64& pos, u16& valu
 Result CChunkBase::getDeltaTime(const u8* data, u64 len, u64& pos, u64& value) const {
   value = 0;
   if (data == nullptr) return failStep(1);
-  for (;;) {
+  for (u64 count = 0; count < kMaxVarLenBytes; ++count) {
     if (pos >= len) return failStep(2);
     const u8 byte = data[pos++];
     value = (value << 7) | (byte & 0x7F);
     if ((byte & 0x80) == 0) return kOk;
   }
+  return failStep(3);
 }
 
 Result CChunkBase::getLength(const u8* data, u64 len, u64& pos, u64& value) const {
@@ -144,8 +145,8 @@ Result CChunkBase::getLength(const u8* data, u64 len, u64& pos, u64& value) cons
 }
 
 Result CChunkBase::setDeltaTime(std::vector<u8>& out, u64 value) const {
-  // Ten 7-bit groups hold any 64-bit value.
-  u8 groups[10];
+  if (value > kMaxVarLenValue) return failStep(1);
+  u8 groups[kMaxVarLenBytes];
   int count = 0;
   do {
     groups[count++] = static_cast<u8>(value & 0x7F);

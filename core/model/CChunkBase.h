@@ -62,8 +62,13 @@ class CChunkBase {
   Result getWaveChunkData(const u8* data, u64 len, u64& pos, u64& value) const;
   Result getWaveChunkData(const u8* data, u64 len, u64& pos, u16& value) const;
 
-  // Variable-length numbers of any byte count (bits beyond 64 are lost).
-  // Codes: 1 data null; 2 the data ends before a byte with bit 7 clear.
+  // Variable-length numbers of at most four bytes (up to 0x0FFFFFFF), as the
+  // format allows; a longer one would let a crafted delta wrap the track clock.
+  // Codes: 1 data null; 2 the data ends before a byte with bit 7 clear; 3 a
+  // fifth byte would be needed. The writers refuse a larger value with code 1
+  // and write nothing, so no stored file holds what the readers refuse.
+  static constexpr u64 kMaxVarLenBytes = 4;
+  static constexpr u64 kMaxVarLenValue = 0x0FFFFFFF;
   Result getDeltaTime(const u8* data, u64 len, u64& pos, u64& value) const;
   Result getLength(const u8* data, u64 len, u64& pos, u64& value) const;
   Result setDeltaTime(std::vector<u8>& out, u64 value) const;

@@ -29,6 +29,7 @@ constexpr u64 kIdBytes = 4;
 constexpr u64 kHeaderBodyBytes = 6;
 constexpr u64 kMaxChunkBody = 0xFFFFFFFFULL;
 constexpr int kChannels = 16;
+constexpr u8 kMaxDataByte = 0x7F;
 constexpr int kNotes = 128;
 constexpr char kTripletText[] = "Triplet";
 constexpr u64 kTripletTextBytes = sizeof(kTripletText) - 1;
@@ -54,7 +55,7 @@ CEvnt* newLongEvnt(u8 status, u8 metaType, u64 time, const u8* bytes, u64 length
 Result appendLengthAndData(const CChunkBase& codec, std::vector<u8>& out, const CEvnt* evnt) {
   u64 size = 0;
   evnt->getSize(size);
-  codec.setLength(out, size);
+  if (const Result r = codec.setLength(out, size); failed(r)) return r;
   if (size == 0) return kOk;
   const std::size_t start = out.size();
   out.resize(start + size);
@@ -360,6 +361,7 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
     kTwoByteEvent = 9,
     kNoStatus = 10,
     kPastChunk = 11,
+    kTickRange = 12,
     kNoMemory = 14,
   };
   if (data == nullptr || trk == nullptr) return failStep(kNoInput);
@@ -368,9 +370,9 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
   u64 time = 0;
   u8 runningStatus = 0;
   bool closedByEndOfTrack = false;
-  // Delta times only move forward, so events appended to an empty track are in
-  // order unless the sum wraps; then the sort can be skipped.
-  bool ordered = trk->getEvntList().empty();
+  // Delta times only move forward and their sum never wraps, so events appended
+  // to an empty track are in order and the sort can be skipped.
+  const bool ordered = trk->getEvntList().empty();
   Result result = kOk;
   while (pos < end) {
     u64 delta = 0;
@@ -384,7 +386,10 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       result = failStep(kDeltaTime, result);
       break;
     }
-    if (delta > ~time) ordered = false;
+    if (delta > ~time) {
+      result = failStep(kTickRange);
+      break;
+    }
     time += delta;
     u8 status = 0;
     result = getStatus(data, len, pos, status);
@@ -583,6 +588,9 @@ Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 t
                              int dataBytes) const {
   if (data == nullptr || trk == nullptr) return failStep(1);
   if (!hasBytes(len, pos, static_cast<u64>(dataBytes))) return failStep(2);
+  if (data[pos] > kMaxDataByte || (dataBytes == 2 && data[pos + 1] > kMaxDataByte)) {
+    return failStep(3);
+  }
   CEvnt* evnt = new (std::nothrow) CEvnt;
   if (evnt == nullptr) return failStep(5);
   evnt->setStatus(status & 0xF0);
@@ -646,7 +654,7 @@ Result CSmf::setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) co
   if (evnt == nullptr) return failStep(1);
   u8 metaType = 0;
   evnt->getMetaType(metaType);
-  setDeltaTime(out, delta);
+  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(2, r);
   setStatus(out, kMeta);
   setMetaType(out, metaType);
   const Result result = appendLengthAndData(*this, out, evnt);
@@ -657,7 +665,7 @@ Result CSmf::setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) c
   if (evnt == nullptr) return failStep(1);
   u8 status = 0;
   evnt->getStatus(status);
-  setDeltaTime(out, delta);
+  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(2, r);
   setStatus(out, status);
   const Result result = appendLengthAndData(*this, out, evnt);
   return failed(result) ? failStep(4, result) : kOk;
@@ -689,7 +697,8 @@ Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
   // A channel above 15 would spill into the status nibble and corrupt the stream.
   if (ch >= kChannels) return failStep(3);
   evnt->getPost(post[0], post[1], post[2], post[3]);
-  setDeltaTime(out, delta);
+  if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte)) return failStep(4);
+  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(2, r);
   const u8 statusByte = status | ch;
   if (runningStatusFlag_ == 0 || statusByte != runningStatus) setStatus(out, statusByte);
   runningStatus = statusByte;

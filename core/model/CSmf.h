@@ -83,7 +83,8 @@ class CSmf : public CChunkBase {
   // MTrk body after its ID into a new track appended to trks at once. Codes:
   // 1 data null; 2 allocation; 4 (nested) length; 5 (nested) events.
   Result getInitialSetup(const u8* data, u64 len, u64& pos, TrkList& trks) const;
-  // The events of a track chunk body of chunkLength bytes.
+  // The events of a track chunk body of chunkLength bytes. Codes are the local
+  // steps of the definition; a failed track still ends with an end of track.
   Result getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* trk) const;
   // Keeps a chunk (after its ID) raw and skips it. Codes: 1 data null; 2 (nested)
   // length; 4 body beyond the data.
@@ -116,6 +117,8 @@ class CSmf : public CChunkBase {
   Result get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk) const;
 
   // Per-event writers; runningStatus is the status byte in effect (0 = none).
+  // Meta and system-exclusive codes: 1 null event; 2 (nested) a delta time, and
+  // 5 (meta) or 4 (system exclusive) the length or data, beyond what reads back.
   Result setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus) const;
   Result setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const;
   Result setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const;
@@ -128,10 +131,14 @@ class CSmf : public CChunkBase {
   // 3 out of time order; 4 (nested) event writer.
   Result setTrackEvents(std::vector<u8>& out, const CTrk* trk) const;
   // A channel message's status byte and data bytes, the status left out when
-  // running status allows.
+  // running status allows. Codes: 1 null event; 2 (nested) a delta time beyond
+  // four bytes; 3 channel above 15; 4 a data byte above 7F (either would be read
+  // back as another message).
   Result setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus,
                          int dataBytes) const;
-  // A channel message of dataBytes data bytes into trk.
+  // A channel message of dataBytes data bytes into trk. Codes: 1 null input;
+  // 2 the data ends; 3 a data byte above 7F, refused rather than guessed at;
+  // 5 allocation.
   Result getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk,
                          int dataBytes) const;
 

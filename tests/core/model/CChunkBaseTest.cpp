@@ -137,8 +137,8 @@ struct NumberCase {
   Bytes bytes;
 };
 
-// Variable-length numbers: the writer uses as many bytes as the value needs and
-// the reader accepts them all, also beyond the four bytes of the standard.
+// Variable-length numbers: the writer uses as many bytes as the value needs, up
+// to the four the readers accept.
 TEST(ChunkBase, VariableLengthNumbersRoundTrip) {
   const NumberCase cases[] = {
       {.value = 0, .bytes = {0x00}},
@@ -147,8 +147,6 @@ TEST(ChunkBase, VariableLengthNumbersRoundTrip) {
       {.value = 0x3FFF, .bytes = {0xFF, 0x7F}},
       {.value = 0x4000, .bytes = {0x81, 0x80, 0x00}},
       {.value = 0x0FFFFFFF, .bytes = {0xFF, 0xFF, 0xFF, 0x7F}},
-      {.value = 0x10000000, .bytes = {0x81, 0x80, 0x80, 0x80, 0x00}},
-      {.value = ~u64{0}, .bytes = {0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
   };
   for (const NumberCase& c : cases) {
     Bytes out;
@@ -180,15 +178,28 @@ TEST(ChunkBase, VariableLengthNumberCutShortFails) {
   EXPECT_EQ(value, 0u);
 }
 
-// Bits shifted beyond 64 are lost, but an overlong number still reads to its end.
-TEST(ChunkBase, OverlongVariableLengthNumberKeepsLow64Bits) {
-  Bytes bytes(12, 0xFF);
-  bytes.back() = 0x01;
+// A number longer than the format's four bytes used to be read to its end, so a
+// crafted delta could wrap the track clock; now it stops at the fifth byte.
+TEST(ChunkBase, VariableLengthNumbersStopAtFourBytes) {
+  const Bytes longest = {0xFF, 0xFF, 0xFF, 0x7F};
   u64 pos = 0;
   u64 value = 0;
-  EXPECT_EQ(kCodec.getDeltaTime(bytes.data(), bytes.size(), pos, value), kOk);
-  EXPECT_EQ(pos, bytes.size());
-  EXPECT_EQ(value, (~u64{0} << 7) | 1);
+  EXPECT_EQ(kCodec.getDeltaTime(longest.data(), longest.size(), pos, value), kOk);
+  EXPECT_EQ(value, 0x0FFFFFFFu);
+  EXPECT_EQ(pos, 4u);
+  Bytes overlong(12, 0xFF);
+  overlong.back() = 0x01;
+  pos = 0;
+  EXPECT_EQ(kCodec.getDeltaTime(overlong.data(), overlong.size(), pos, value), failStep(3));
+  pos = 0;
+  EXPECT_EQ(kCodec.getLength(overlong.data(), overlong.size(), pos, value), failStep(3));
+  // A writer that wrote more would store a file its own reader refuses.
+  for (const u64 tooLarge : {u64{0x10000000}, ~u64{0}}) {
+    Bytes out = {0x55};
+    EXPECT_EQ(kCodec.setDeltaTime(out, tooLarge), failStep(1));
+    EXPECT_EQ(kCodec.setLength(out, tooLarge), failStep(1));
+    EXPECT_EQ(out, Bytes{0x55});
+  }
 }
 
 TEST(ChunkBase, FixedWidthNumbers) {

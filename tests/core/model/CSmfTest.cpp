@@ -148,15 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                  .tracks = {kEndAt0, kEndAt0}},
         // Lengths near 2^32 read from the file are compared with the bytes left,
         // never added to a position or allocated.
-        LoadCase{.name = "MetaLengthNear4G",
-                 .image = kHeader +
-                          chunk("MTrk", {0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}),
+        LoadCase{.name = "MetaLengthNear256M",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}),
                  .result = failStep(7, failStep(5, failStep(5, failStep(4)))),
                  .tracks = {kEndAt0}},
-        LoadCase{.name = "SysExLengthNear2Pow64",
+        LoadCase{.name = "SysExLengthOfTenBytesRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                    0xFF, 0xFF, 0xFF, 0x7F, 0xF7}),
-                 .result = failStep(7, failStep(5, failStep(6, failStep(3)))),
+                 .result = failStep(7, failStep(5, failStep(6, failStep(2, failStep(3))))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "TrackLength4GWithShortBody",
                  .image = kHeader + chunkClaiming("MTrk", 0xFFFFFFFF, {0x00, 0xFF, 0x2F, 0x00}),
@@ -170,10 +169,36 @@ INSTANTIATE_TEST_SUITE_P(
                  .image = kHeader + chunkClaiming("MTrk", 4, {0x00, 0x90, 0x3C}),
                  .result = failStep(7, failStep(5, failStep(7, failStep(2)))),
                  .tracks = {kEndAt0}},
-        LoadCase{.name = "DataBytesTakenAsTheyAre",
-                 .image = kHeader + chunk("MTrk", {0x00, 0x90, 0x3C, 0x90}),
+        // Bytes of 80H and up where a channel message wants data used to be kept and
+        // written back, so the saved song read as other messages or not at all.
+        LoadCase{.name = "VelocityAbove7FRefused",
+                 .image = kHeader + chunk("MTrk", {0x00, 0x90, 0x3C, 0xFF, 0x00, 0xFF, 0x2F, 0x00}),
+                 .result = failStep(7, failStep(5, failStep(7, failStep(3)))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "NoteNumberAbove7FRefused",
+                 .image = kHeader + chunk("MTrk", {0x00, 0x90, 0xBC, 0x40}),
+                 .result = failStep(7, failStep(5, failStep(7, failStep(3)))),
+                 .tracks = {kEndAt0}},
+        LoadCase{.name = "ProgramAbove7FUnderRunningStatusRefused",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x05, 0x00, 0xC0, 0xFC}),
+                 .result = failStep(7, failStep(5, failStep(9, failStep(3)))),
+                 .tracks = {{"0 c0/0 05 00", "0 ff 2f:"}}},
+        // A ten-byte delta used to wrap the 64-bit clock, re-sort the track and put
+        // its end in the middle; four bytes is the format's limit.
+        LoadCase{.name = "DeltaTimeOfFiveBytesRefused",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x05, 0x81, 0x80, 0x80, 0x80, 0x00,
+                                                   0xC0, 0x06}),
+                 .result = failStep(7, failStep(5, failStep(3, failStep(3)))),
+                 .tracks = {{"0 c0/0 05 00", "0 ff 2f:"}}},
+        LoadCase{.name = "DeltaTimeOfFourBytesRead",
+                 .image = kHeader + chunk("MTrk", {0xFF, 0xFF, 0xFF, 0x7F, 0xC0, 0x06}),
                  .result = kOk,
-                 .tracks = {{"0 90/0 3c 90", "0 ff 2f:"}}},
+                 .tracks = {{"268435455 c0/0 06 00", "268435455 ff 2f:"}}},
+        LoadCase{.name = "MetaLengthOfFiveBytesRefused",
+                 .image = kHeader +
+                          chunk("MTrk", {0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x01, 0x41}),
+                 .result = failStep(7, failStep(5, failStep(5, failStep(3, failStep(3))))),
+                 .tracks = {kEndAt0}},
         LoadCase{.name = "EveryKindOfChannelMessage",
                  .image = kHeader +
                           chunk("MTrk", {0x00, 0x85, 0x01, 0x02, 0x00, 0xA5, 0x03, 0x04, 0x00,
@@ -362,6 +387,15 @@ INSTANTIATE_TEST_SUITE_P(
         StoreFailCase{.name = "SystemCommonStatus",
                       .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0xF2, 0, 1, 2)}; },
                       .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(9)))))},
+        // A data byte above 7F used to be written and reported as success.
+        StoreFailCase{
+            .name = "VelocityAbove7F",
+            .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0x90, 0, 0x3C, 0xFF)}; },
+            .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(6, failStep(4))))))},
+        StoreFailCase{
+            .name = "ProgramAbove7F",
+            .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0xC0, 0, 0xFC, 0)}; },
+            .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(8, failStep(4))))))},
         // A channel above 15 would turn a note-on into another message kind.
         StoreFailCase{
             .name = "ChannelAbove15",
