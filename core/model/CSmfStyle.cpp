@@ -233,6 +233,7 @@ Result CSmfStyle::getCtabSegmentChunk(const u8* data, u64 len, u64& pos,
     kCtb2 = 9,
     kCntt = 10,
     kUnknownChunk = 11,
+    kNoSectionName = 12,
   };
   if (data == nullptr) return failStep(kNoData);
   u64 length = 0;
@@ -272,6 +273,11 @@ Result CSmfStyle::getCtabSegmentChunk(const u8* data, u64 len, u64& pos,
         return failStep(kUnknownChunk);
     }
   }
+  // The writer leaves a segment without names out, taking its chord tables with
+  // it; reading one would let a load succeed that no store can give back.
+  std::vector<std::string> names;
+  section->getNameList(names);
+  if (names.empty()) return failStep(kNoSectionName);
   return kOk;
 }
 

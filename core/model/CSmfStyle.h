@@ -53,7 +53,8 @@ class CSmfStyle : public CSmf {
   // Appends the new section at once, so a failing segment keeps what was read.
   // Codes: 1 data null; 2 (nested) length; 3 length 0; 4 allocation; 5 (nested)
   // initialise; 6 (nested) inner chunk ID; 7-10 (nested) Sdec, Ctab, Ctb2, Cntt;
-  // 11 another inner chunk (pos moves to the CSEG end).
+  // 11 another inner chunk (pos moves to the CSEG end); 12 no section name (no
+  // Sdec, or one of commas only).
   Result getCtabSegmentChunk(const u8* data, u64 len, u64& pos, SectionList& sections) const;
   // Codes: 1 data or section null; 2 (nested) length; 3 length 0; 4 body beyond
   // the data; 5 (nested) names.

@@ -5,7 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+
+namespace {
+
+// Link hops followed before giving up, as the system's own path lookup does.
+constexpr int kMaxLinkHops = 40;
+
+// The file a chain of symbolic links ends at; the path itself when it is none.
+// A dangling link resolves to the file it would name, so saving creates it.
+std::string followLinks(std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return path;
+    const std::string link(buffer, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    path =
+        link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  return path;
+}
+
+}  // namespace
 
 std::optional<std::string> utf8Path(const std::wstring& path) {
   std::string out;
@@ -20,7 +46,12 @@ std::optional<std::string> utf8Path(const std::wstring& path) {
   return out;
 }
 
-StagedFile::StagedFile(const std::string& target) : target_(target) {
+void ignoreFileSizeLimitSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+StagedFile::StagedFile(const std::string& path) : target_(followLinks(path)) {
+  const std::string& target = target_;
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     const std::string name =

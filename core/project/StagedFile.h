@@ -12,11 +12,18 @@
 // U+10FFFF, a surrogate) or a NUL, which would cut the path short.
 std::optional<std::string> utf8Path(const std::wstring& path);
 
+// Makes a write past the file-size limit fail with an error instead of killing
+// the process, so a save can report it and remove its temporary file. The
+// application calls it once at start; it changes a process-wide setting.
+void ignoreFileSizeLimitSignal();
+
 class StagedFile {
  public:
   // Creates the temporary file beside the target; `isOpen` tells whether it could.
   // A target the user may not write stays protected: no temporary file is made.
-  explicit StagedFile(const std::string& target);
+  // A symbolic link is followed to the file it names, so the save reaches the
+  // user's real file and the link stays a link.
+  explicit StagedFile(const std::string& path);
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
   // An uncommitted temporary file is removed.

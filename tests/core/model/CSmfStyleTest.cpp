@@ -428,6 +428,9 @@ const LoadCase kLoadCases[] = {
     {"TrackInsideSegment", styleWith(kSdec + kTrack), segmentFails(11, kOk), 1},
     {"EmptySegment", kSong + casm(segment({})), failStep(7, failStep(7, failStep(3))), 0},
     {"EmptySdec", styleWith(chunk("Sdec", {})), segmentFails(7, failStep(3)), 1},
+    // A segment without names used to load and then lose its chord tables on store.
+    {"SegmentWithoutSdec", kSong + casm(segment(kCntt)), segmentFails(12, kOk), 1},
+    {"SdecOfCommasOnly", styleWith(chunk("Sdec", text(",,")) + kCntt), segmentFails(12, kOk), 1},
     {"SdecPastEnd", kSong + casm(segment(chunkDeclared("Sdec", 100, text("Main A")))),
      segmentFails(7, failStep(4)), 1},
     {"CasmLengthNear4G", kSong + chunkDeclared("CASM", 0xFFFFFFFF, segment(kSdec)),

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <array>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -394,16 +393,15 @@ TEST_F(PrjMngrFile, FailedWriteKeepsThePreviousFileWhole) {
   fillExample(p);
   p.song.assign(4096, 'x');
 
-  // The file-size limit makes the song's write come up short.
+  // The file-size limit makes the song's write come up short (the runner ignores
+  // SIGXFSZ from the start, as the application does).
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = saved;
   small.rlim_cur = 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const Result r = p.mngr.savePrj(wide(target));
   setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(r, failStep(4));
   EXPECT_EQ(readBytes(target), previous);
