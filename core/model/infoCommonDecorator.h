@@ -122,9 +122,10 @@ class infoCommonDecorator {
   // zlib stream (default level) of text appended to bytes. Returns 0 when the
   // stream is complete, else the zlib error and bytes as they were.
   static int compress_string(const std::string& text, std::vector<char>& bytes);
-  // Inflated zlib stream appended to text. Returns 0 only when the stream ended
-  // and checked; a damaged, truncated or foreign stream, or one that inflates
-  // past kMaxInflatedSize, returns the zlib error and leaves text as it was.
+  // Inflated zlib stream appended to text. Returns 0 only when the stream ended,
+  // checked, with the input; a damaged, truncated or foreign stream, bytes after
+  // its end, or one that inflates past kMaxInflatedSize, returns the zlib error
+  // and leaves text as it was.
   static int decompress_string(const std::vector<char>& bytes, std::string& text);
   // Bound on inflated text, so a crafted file cannot exhaust memory.
   static constexpr size_t kMaxInflatedSize = size_t{256} << 20;

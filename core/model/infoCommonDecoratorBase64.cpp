@@ -145,6 +145,9 @@ int infoCommonDecorator::decompress_string(const std::vector<char>& bytes, std::
     }
     text.append(reinterpret_cast<const char*>(chunk), produced);
   } while (result == Z_OK);
+  // Bytes after the stream's end (garbage, a second stream appended) make the
+  // whole input suspect: it fails like a damaged stream.
+  if (result == Z_STREAM_END && (stream.avail_in != 0 || remaining != 0)) result = Z_DATA_ERROR;
   inflateEnd(&stream);
   if (result != Z_STREAM_END) {
     // A stream that did not end (damaged, truncated, not zlib or too large)

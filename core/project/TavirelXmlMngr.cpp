@@ -17,12 +17,13 @@ constexpr Result kCannotRead = failStep(3);
 constexpr Result kCannotCreate = failStep(1);
 constexpr Result kCannotWrite = failStep(3);
 
-// Reads the whole file; step 1, 2 or 3 of an open on failure.
-Result readFile(const std::string& path, std::vector<char>& bytes) {
+// Reads the whole file of at most maxLength bytes; step 1, 2 or 3 of an open on
+// failure.
+Result readFile(const std::string& path, long maxLength, std::vector<char>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return kCannotOpen;
   const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  if (length < 1 || length > INT_MAX) {
+  if (length < 1 || length > maxLength) {
     std::fclose(file);
     return kUnusableLength;
   }
@@ -72,7 +73,11 @@ Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* en
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return kCannotOpen;
   std::vector<char> bytes;
-  if (const Result r = readFile(*utf8, bytes)) return r;
+  // Plain text gets the bound inflated text has, so neither form can feed the
+  // node list more than the other.
+  const long maxLength =
+      form == Form::kPlain ? static_cast<long>(infoCommonDecorator::kMaxInflatedSize) : INT_MAX;
+  if (const Result r = readFile(*utf8, maxLength, bytes)) return r;
 
   std::string text;
   if (form == Form::kPlain) {

@@ -17,9 +17,10 @@ class TavirelXmlMngr {
  public:
   explicit TavirelXmlMngr(projectXmlEngine& engine) : engine(engine) {}
 
-  // Open: step 1 the file cannot be opened, 2 it is empty or 2 GiB or more,
-  // 3 it cannot be read whole (or, compressed, does not inflate whole), 4 the
-  // text forms no node list, 5 the engine rejects the project.
+  // Open: step 1 the file cannot be opened, 2 it is empty or too long (plain
+  // text past the inflate bound, a compressed file of 2 GiB or more), 3 it cannot
+  // be read whole (or, compressed, does not inflate whole and alone), 4 the text
+  // forms no node list (or too large a tree), 5 the engine rejects the project.
   Result openXml(const std::wstring& path);
   Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openPrj(const std::wstring& path);

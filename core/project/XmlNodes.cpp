@@ -28,6 +28,14 @@ void XmlNodes::clearNodes() {
 
 Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
   sourceText = text;
+  const size_t budget = kTreeBytesPerTextByte * text.size() + kTreeBytesAllowance;
+  size_t treeBytes = 0;
+  // Counts a text line into the tree, false once past the budget.
+  auto keepLine = [&](tXmlElement& owner, const std::string& line) {
+    treeBytes += sizeof(std::string) + line.size();
+    owner.text.push_back(line);
+    return treeBytes <= budget;
+  };
   // Open elements, innermost last. An element only gains children while it is
   // innermost, so the pointers to its ancestors stay valid.
   std::vector<tXmlElement*> open;
@@ -38,7 +46,9 @@ Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
   while (i < n) {
     const char c = text[i];
     if (c == '<' && i + 1 < n && text[i + 1] == '/') {
-      if (!buffer.empty() && !open.empty()) open.back()->text.push_back(buffer);
+      if (!buffer.empty() && !open.empty() && !keepLine(*open.back(), buffer)) {
+        return kTreeTooLarge;
+      }
       buffer.clear();
       // A closing tag closes the innermost element whatever its name; with no
       // element open there is nothing to close.
@@ -57,6 +67,8 @@ Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
       tXmlElement element;
       element.name = text.substr(i + 1, nameEnd - i - 1);
       if (tagEnd != std::string::npos) element.attr = text.substr(nameEnd, tagEnd - nameEnd);
+      treeBytes += sizeof(tXmlElement) + element.name.size() + element.attr.size();
+      if (treeBytes > budget) return kTreeTooLarge;
       std::vector<tXmlElement>& siblings = open.empty() ? nodes : open.back()->children;
       siblings.push_back(std::move(element));
       open.push_back(&siblings.back());
@@ -67,7 +79,9 @@ Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
     if (c == '>') {
       content = false;
     } else if (c == '\n') {
-      if (!buffer.empty() && !open.empty()) open.back()->text.push_back(buffer);
+      if (!buffer.empty() && !open.empty() && !keepLine(*open.back(), buffer)) {
+        return kTreeTooLarge;
+      }
       buffer.clear();
     } else if (content && !(c == ' ' && buffer.empty())) {
       buffer.push_back(c);

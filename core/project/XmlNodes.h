@@ -35,8 +35,8 @@ class XmlNodes {
 
   // Stores the text in sourceText and appends the top-level elements it holds
   // to nodes (elements already there stay). Returns 0, kTextEndsInTagName,
-  // kNestedTooDeep or kTextEndsInsideElement; the elements read before the end
-  // stay in every case.
+  // kNestedTooDeep, kTextEndsInsideElement or kTreeTooLarge; the elements read
+  // before the end stay in every case.
   Result remakeXmlNodesFromText(const std::string& text);
 
   // Replaces target by a deep copy of source. Safe when target is source or lies
@@ -60,6 +60,13 @@ class XmlNodes {
   static constexpr Result kNestedTooDeep = 0x80000002;
   static constexpr size_t kMaxDepth = 256;
   static constexpr Result kTextEndsInsideElement = 0x80000003;
+  // A tree past kTreeBytesPerTextByte times the text plus kTreeBytesAllowance
+  // stops the reading. An element costs about a hundred bytes however short its
+  // text, so a file of empty elements would otherwise take gigabytes; what the
+  // writers produce stays well inside (long projects are mostly long lines).
+  static constexpr Result kTreeTooLarge = 0x80000004;
+  static constexpr size_t kTreeBytesPerTextByte = 4;
+  static constexpr size_t kTreeBytesAllowance = size_t{64} << 20;
 
   std::vector<tXmlElement> nodes;
   std::string sourceText;

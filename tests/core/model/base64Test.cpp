@@ -142,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
                      b.assign({'<', 'T', 'a', 'v'});
                    }},
         DamageCase{"Empty", [](std::vector<char>& b) { b.clear(); }},
-        DamageCase{"RawDeflate", [](std::vector<char>& b) { b.erase(b.begin(), b.begin() + 2); }}),
+        DamageCase{"RawDeflate", [](std::vector<char>& b) { b.erase(b.begin(), b.begin() + 2); }},
+        // Bytes after the stream's end used to be ignored, so a project with
+        // garbage or a second project appended opened as the first alone.
+        DamageCase{"GarbageAfterTheEnd", [](std::vector<char>& b) { b.push_back('x'); }},
+        DamageCase{"SecondStreamAppended",
+                   [](std::vector<char>& b) {
+                     const std::vector<char> first = b;
+                     b.insert(b.end(), first.begin(), first.end());
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A zlib stream of `size` zero bytes, built without holding them in memory.

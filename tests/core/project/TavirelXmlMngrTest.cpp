@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"plainAsCompressed", "<TavirelProject>\n</TavirelProject>\n", true, 0x80000003},
         OpenFailure{"truncated", compressedSample().substr(0, 200), true, 0x80000003},
         OpenFailure{"damaged", damaged(compressedSample()), true, 0x80000003},
+        OpenFailure{"trailingBytes", compressedSample() + "trailer", true, 0x80000003},
         OpenFailure{"unclosed", "<TavirelProject>\n  <smfInfo>\n", false, kNodeListCode}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
 
@@ -193,6 +194,18 @@ TEST_F(TavirelXmlMngrTest, ReportsTheEnginesRejection) {
   target.parseFailure = failStep(7, failStep(2));
   TavirelXmlMngr opener(target);
   EXPECT_EQ(opener.openXml(path.wstring()), failStep(5, failStep(7, failStep(2))));
+}
+
+// A plain file is held to the bound of inflated text before anything is read; a
+// sparse file makes the length without the disk space.
+TEST_F(TavirelXmlMngrTest, PlainFilePastTheInflateBoundIsRefusedUnread) {
+  const fs::path path = dir / "huge.xml";
+  writeBytes(path, "<TavirelProject>\n");
+  fs::resize_file(path, infoCommonDecorator::kMaxInflatedSize + 1);
+  FakeProjectXmlEngine target;
+  TavirelXmlMngr opener(target);
+  EXPECT_EQ(opener.openXml(path.wstring()), 0x80000002u);
+  EXPECT_EQ(target.parseCalls, 0);
 }
 
 // A failed save used to truncate the previous file before anything was written.

@@ -259,4 +259,18 @@ TEST(XmlMarker, LongAndMultiLineTextsSurviveWritingAndReading) {
   EXPECT_EQ(list[2].text, "Main A");
 }
 
+// Empty elements cost the tree far more than their text: 255 MB of them used to
+// build a tree of several gigabytes. The tree now stops at its budget.
+TEST(XmlNodesRead, TreeOfEmptyElementsStopsAtItsBudget) {
+  constexpr size_t kElements = 1500000;
+  std::string text;
+  text.reserve(kElements * 7);
+  for (size_t i = 0; i < kElements; ++i) text += "<a></a>";
+  XmlNodes list;
+  EXPECT_EQ(list.remakeXmlNodesFromText(text), XmlNodes::kTreeTooLarge);
+  EXPECT_LT(list.nodes.size(), kElements);
+  EXPECT_LE(list.nodes.size() * sizeof(tXmlElement),
+            XmlNodes::kTreeBytesPerTextByte * text.size() + XmlNodes::kTreeBytesAllowance);
+}
+
 }  // namespace
