@@ -102,10 +102,11 @@ Result CSmf::load(const u8* data, u64 len) {
     } else {
       if (code == kChunkUnknown) pos += kIdBytes;
       // Trailing bytes after the last complete chunk end the reading successfully.
-      if (failed(getUnsupportedChunk(data, len, pos))) return kOk;
+      if (failed(getUnsupportedChunk(data, len, pos))) break;
     }
   }
-  return kOk;
+  // Without a track there is no song, and nothing a store could write back.
+  return trkList_.empty() ? failStep(8) : kOk;
 }
 
 Result CSmf::store(std::vector<u8>& out) const {
@@ -373,6 +374,11 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
   // Delta times only move forward and their sum never wraps, so events appended
   // to an empty track are in order and the sort can be skipped.
   const bool ordered = trk->getEvntList().empty();
+  // Time of the last event kept. A dropped event (an end of track before the
+  // chunk's end) leaves its delta to the next one; a gap past what a delta can
+  // hold could not be written back, so it fails the track.
+  u64 lastKept = 0;
+  size_t kept = trk->getEvntList().size();
   Result result = kOk;
   while (pos < end) {
     u64 delta = 0;
@@ -386,7 +392,7 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       result = failStep(kDeltaTime, result);
       break;
     }
-    if (delta > ~time) {
+    if (delta > ~time || time + delta - lastKept > kMaxVarLenValue) {
       result = failStep(kTickRange);
       break;
     }
@@ -430,6 +436,10 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       }
     }
     if (failed(result)) break;
+    if (trk->getEvntList().size() != kept) {
+      kept = trk->getEvntList().size();
+      lastKept = time;
+    }
   }
   if (pos > end) {
     result |= failStep(kPastChunk);

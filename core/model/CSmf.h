@@ -27,8 +27,9 @@ class CSmf : public CChunkBase {
   // Code 1 empty vector; 2 (nested) the image load failed.
   Result load(const std::vector<u8>& image);
   // Reads a file image, replacing the tracks. Codes: 1 data null or len 0;
-  // 6 (nested) a header chunk failed; 7 (nested) a track chunk failed. A failed
-  // load keeps the tracks read so far.
+  // 6 (nested) a header chunk failed; 7 (nested) a track chunk failed; 8 no track
+  // chunk at all (a bare header, or bytes that are no song). A failed load keeps
+  // the tracks read so far.
   Result load(const u8* data, u64 len);
   // Writes the file image into out; out is left empty on failure. Codes: 3
   // (nested) header; 4 (nested) tracks; 5 more tracks than a header can count.

@@ -162,6 +162,7 @@ Result CSmfStyle::load(const u8* data, u64 len) {
     kTrack = 6,
     kAssembly = 7,
     kUnsupported = 9,
+    kNoTrack = 10,
   };
   if (data == nullptr || len == 0) return failStep(kNoData);
   clearTracks();
@@ -194,7 +195,8 @@ Result CSmfStyle::load(const u8* data, u64 len) {
         if (failed(r)) return failStep(kUnsupported, r);
         break;
     }
-    if (pos >= len) return kOk;
+    // Without a track there is no style, and nothing a store could write back.
+    if (pos >= len) return getTrkList().empty() ? failStep(kNoTrack) : kOk;
   }
 }
 

@@ -29,7 +29,7 @@ class CSmfStyle : public CSmf {
   // chunks are not reset. A failed load keeps what was read up to the failure.
   // Codes: 1 data null or len 0; 4 (nested) a chunk ID that is missing from the
   // table or cut short; 5 (nested) MThd; 6 (nested) MTrk; 7 (nested) CASM;
-  // 9 (nested) another chunk kept raw.
+  // 9 (nested) another chunk kept raw; 10 no track chunk at all.
   Result load(const u8* data, u64 len);
   // Writes the image; out is empty on failure. The header counts the track
   // chunks actually written. Codes: 4 (nested) MThd; 5 (nested) MTrk (an empty

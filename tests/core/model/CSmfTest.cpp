@@ -114,7 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .image = kHeader + chunk("MTrk", {}),
                  .result = kOk,
                  .tracks = {{}}},
-        LoadCase{.name = "HeaderOnly", .image = kHeader, .result = kOk, .tracks = {}},
+        // A song without tracks used to load and then fail every store.
+        LoadCase{
+            .name = "HeaderOnlyRefused", .image = kHeader, .result = failStep(8), .tracks = {}},
+        LoadCase{.name = "BytesThatAreNoSongRefused",
+                 .image = text("# not a song at all"),
+                 .result = failStep(8),
+                 .tracks = {}},
         LoadCase{.name = "LongHeaderRefused",
                  .image = chunk("MThd", {0, 1, 0, 2, 1, 0xE0, 0, 0}),
                  .result = failStep(6, failStep(3)),
@@ -194,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .image = kHeader + chunk("MTrk", {0xFF, 0xFF, 0xFF, 0x7F, 0xC0, 0x06}),
                  .result = kOk,
                  .tracks = {{"268435455 c0/0 06 00", "268435455 ff 2f:"}}},
+        // A dropped end of track hands its delta to the next event; a gap past four
+        // bytes used to load and then fail every store.
+        LoadCase{.name = "GapPastADroppedEndOfTrackRefused",
+                 .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF,
+                                                   0x2F, 0x00, 0x01, 0xC0, 0x06}),
+                 .result = failStep(7, failStep(5, failStep(12))),
+                 .tracks = {{"0 c0/0 05 00", "268435455 ff 2f:"}}},
         LoadCase{.name = "MetaLengthOfFiveBytesRefused",
                  .image = kHeader +
                           chunk("MTrk", {0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x01, 0x41}),
@@ -211,11 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CSmfLoad, HeaderIsReadAsFoundAndMayComeAgain) {
   CSmf smf;
-  ASSERT_EQ(smf.load(kHeader.data(), kHeader.size()), kOk);
+  const Bytes song = kHeader + chunk("MTrk", {});
+  ASSERT_EQ(smf.load(song.data(), song.size()), kOk);
   EXPECT_EQ(smf.getHead().format, 1);
   EXPECT_EQ(smf.getHead().numTrks, 2);
   EXPECT_EQ(smf.getHead().division, 480);
-  EXPECT_TRUE(smf.getTrkList().empty());
+  EXPECT_EQ(smf.getTrkList().size(), 1u);
 
   const Bytes twice =
       kHeader + chunk("MTrk", {}) + chunk("MThd", {0x00, 0x02, 0x7F, 0xFF, 0xE7, 0x28});
