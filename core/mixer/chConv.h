@@ -24,6 +24,8 @@ class chConv {
   chConv();
   chConv(const chConv& other) = default;
   chConv& operator=(const chConv& other) = default;
+  chConv(chConv&&) noexcept = default;
+  chConv& operator=(chConv&&) noexcept = default;
   virtual ~chConv() = default;
 
   // --- Queries; a channel above 15 gives the answer that means none ---

@@ -95,6 +95,8 @@ class mixerEditor {
   mixerEditor() = default;
   mixerEditor(const mixerEditor& other) = default;
   mixerEditor& operator=(const mixerEditor& other) = default;
+  mixerEditor(mixerEditor&&) noexcept = default;
+  mixerEditor& operator=(mixerEditor&&) noexcept = default;
   virtual ~mixerEditor() = default;
 
   // Clears every flag and fills both tables with the reset records.

@@ -11,6 +11,8 @@ class CCnttData {
   virtual ~CCnttData() = default;
   CCnttData(const CCnttData&) = default;
   CCnttData& operator=(const CCnttData&) = default;
+  CCnttData(CCnttData&&) noexcept = default;
+  CCnttData& operator=(CCnttData&&) noexcept = default;
 
   Result initialize();
 

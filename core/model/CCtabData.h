@@ -21,6 +21,8 @@ class CCtabData {
   virtual ~CCtabData() = default;
   CCtabData(const CCtabData&) = default;
   CCtabData& operator=(const CCtabData&) = default;
+  CCtabData(CCtabData&&) noexcept = default;
+  CCtabData& operator=(CCtabData&&) noexcept = default;
 
   Result initialize();
 

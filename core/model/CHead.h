@@ -9,6 +9,8 @@ class CHead {
   CHead() = default;
   CHead(const CHead&) = default;
   CHead& operator=(const CHead&) = default;
+  CHead(CHead&&) noexcept = default;
+  CHead& operator=(CHead&&) noexcept = default;
   virtual ~CHead() = default;
 
   s16 format = 0;

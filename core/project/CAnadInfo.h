@@ -42,6 +42,10 @@ class CAnadInfo {
  public:
   CAnadInfo() = default;
   virtual ~CAnadInfo() = default;
+  CAnadInfo(const CAnadInfo&) = default;
+  CAnadInfo& operator=(const CAnadInfo&) = default;
+  CAnadInfo(CAnadInfo&&) noexcept = default;
+  CAnadInfo& operator=(CAnadInfo&&) noexcept = default;
 
   // Empties everything but the rhythm groups, before a song is analysed or a
   // project is opened.

@@ -24,6 +24,10 @@ class CBarProperty {
 
   CBarProperty() = default;
   ~CBarProperty() = default;
+  CBarProperty(const CBarProperty&) = default;
+  CBarProperty& operator=(const CBarProperty&) = default;
+  CBarProperty(CBarProperty&&) noexcept = default;
+  CBarProperty& operator=(CBarProperty&&) noexcept = default;
 
   void clear() { bars_.clear(); }
 

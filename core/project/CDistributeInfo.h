@@ -65,6 +65,8 @@ class CDistributeInfo {
   CDistributeInfo(const CDistributeInfo& other) = default;
   // Deep copy, bar by bar and slot by slot; self-assignment keeps the map.
   CDistributeInfo& operator=(const CDistributeInfo& other) = default;
+  CDistributeInfo(CDistributeInfo&&) noexcept = default;
+  CDistributeInfo& operator=(CDistributeInfo&&) noexcept = default;
   virtual ~CDistributeInfo() = default;
 
   void init();

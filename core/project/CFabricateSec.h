@@ -52,6 +52,8 @@ class CFabricateSec {
   CFabricateSec() = default;
   CFabricateSec(const CFabricateSec& other) = default;
   CFabricateSec& operator=(const CFabricateSec& other) = default;
+  CFabricateSec(CFabricateSec&&) noexcept = default;
+  CFabricateSec& operator=(CFabricateSec&&) noexcept = default;
   virtual ~CFabricateSec() = default;
 
   // --- Queries by section index ---

@@ -24,6 +24,10 @@ class CInfoSmf {
 
   CInfoSmf() = default;
   virtual ~CInfoSmf() = default;
+  CInfoSmf(const CInfoSmf&) = default;
+  CInfoSmf& operator=(const CInfoSmf&) = default;
+  CInfoSmf(CInfoSmf&&) noexcept = default;
+  CInfoSmf& operator=(CInfoSmf&&) noexcept = default;
 
   void clear();
   // Before an undo snapshot is read back; the master record is left to the reader.

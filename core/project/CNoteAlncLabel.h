@@ -21,6 +21,8 @@ class CNoteAlncLabel {
   CNoteAlncLabel() = default;
   CNoteAlncLabel(const CNoteAlncLabel&) = default;
   CNoteAlncLabel& operator=(const CNoteAlncLabel&) = default;
+  CNoteAlncLabel(CNoteAlncLabel&&) noexcept = default;
+  CNoteAlncLabel& operator=(CNoteAlncLabel&&) noexcept = default;
   virtual ~CNoteAlncLabel() = default;
 
   u64 label = 0;

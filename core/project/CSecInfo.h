@@ -29,6 +29,8 @@ class CSecInfo {
   CSecInfo() = default;
   CSecInfo(const CSecInfo& other) = default;
   CSecInfo& operator=(const CSecInfo& other) = default;
+  CSecInfo(CSecInfo&&) noexcept = default;
+  CSecInfo& operator=(CSecInfo&&) noexcept = default;
   virtual ~CSecInfo() = default;
 
   // Times, name, key, key signatures and time signature back to their initial

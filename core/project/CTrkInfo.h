@@ -30,6 +30,8 @@ class CTrkInfo {
   CTrkInfo(const CTrkInfo& other) = default;
   // Member-wise deep copy; a record assigned to itself keeps its data.
   CTrkInfo& operator=(const CTrkInfo& other) = default;
+  CTrkInfo(CTrkInfo&&) noexcept = default;
+  CTrkInfo& operator=(CTrkInfo&&) noexcept = default;
   virtual ~CTrkInfo() = default;
 
   // Back to the born state: every field at its initial value, lists empty,

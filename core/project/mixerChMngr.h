@@ -18,6 +18,8 @@ class mixerChMngr {
   mixerChMngr() = default;
   mixerChMngr(const mixerChMngr&) = default;
   mixerChMngr& operator=(const mixerChMngr&) = default;
+  mixerChMngr(mixerChMngr&&) noexcept = default;
+  mixerChMngr& operator=(mixerChMngr&&) noexcept = default;
   virtual ~mixerChMngr() = default;
 
   // Every record: flag 0, the eight values unset. The argument is not used.

@@ -118,30 +118,47 @@ Result prjMngr::openPrj(const std::wstring& path) {
   const u32 procLength = header[4];
 
   // Each length is held against what the file still holds before anything is
-  // allocated, so a damaged header cannot ask for gigabytes.
-  if (songLength > bytesLeft(file)) return failStep(kCutShort);
-  smfBuf.clear();
-  if (songLength != 0 && readBlock(file, songLength, smfBuf) != BlockRead::kOk) {
-    return failStep(kCutShort);
+  // allocated, so a damaged header cannot ask for gigabytes. Everything is read
+  // and checked into local objects first: a failed open leaves the open project
+  // as it was.
+  std::vector<char> song;
+  std::optional<AnadRecords> anad;
+  std::optional<std::vector<tProcInfoTrk>> proc;
+  try {
+    if (songLength > bytesLeft(file)) return failStep(kCutShort);
+    if (songLength != 0 && readBlock(file, songLength, song) != BlockRead::kOk) {
+      return failStep(kCutShort);
+    }
+    std::vector<u8> block;
+    if (anadLength != 0) {
+      if (anadLength > bytesLeft(file)) return failStep(kCutShort);
+      const BlockRead read = readBlock(file, anadLength, block);
+      if (read != BlockRead::kOk)
+        return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForAnalysis);
+      anad.emplace();
+      if (const Result r = readAnadInfo(block, version->layout, version->upgrade, *anad)) {
+        return failStep(kAnalysisBlock, r);
+      }
+    }
+    if (procLength != 0) {
+      if (procLength > bytesLeft(file)) return failStep(kCutShort);
+      const BlockRead read = readBlock(file, procLength, block);
+      if (read != BlockRead::kOk)
+        return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForProcess);
+      proc.emplace();
+      if (const Result r = readProcInfo(block, *proc)) return failStep(kProcessBlock, r);
+    }
+  } catch (const std::bad_alloc&) {
+    return failStep(kNoMemoryForAnalysis);
   }
 
-  std::vector<u8> block;
-  if (anadLength != 0) {
-    if (anadLength > bytesLeft(file)) return failStep(kCutShort);
-    const BlockRead read = readBlock(file, anadLength, block);
-    if (read != BlockRead::kOk)
-      return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForAnalysis);
-    if (const Result r = setAnadInfo(block, version->layout, version->upgrade)) {
-      return failStep(kAnalysisBlock, r);
-    }
+  smfBuf = std::move(song);
+  if (anad) {
+    anadInfo.croma = std::move(anad->croma);
+    anadInfo.markableChord = std::move(anad->markableChord);
+    anadInfo.fabSec = std::move(anad->fabSec);
   }
-  if (procLength != 0) {
-    if (procLength > bytesLeft(file)) return failStep(kCutShort);
-    const BlockRead read = readBlock(file, procLength, block);
-    if (read != BlockRead::kOk)
-      return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForProcess);
-    if (const Result r = setProcInfo(block)) return failStep(kProcessBlock, r);
-  }
+  if (proc) procInfo = std::move(*proc);
   return kOk;
 }
 
@@ -176,6 +193,15 @@ Result prjMngr::savePrj(const std::wstring& path) const {
 }
 
 Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
+  AnadRecords read;
+  if (const Result r = readAnadInfo(block, layoutFlags, upgradeFlags, read)) return r;
+  anadInfo.croma = std::move(read.croma);
+  anadInfo.markableChord = std::move(read.markableChord);
+  anadInfo.fabSec = std::move(read.fabSec);
+  return kOk;
+}
+
+Result prjMngr::readAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags, AnadRecords& out) const {
   byteReader in(block);
   u32 words[6] = {};  // header length, then length, offset, length, offset, length
   for (u32& value : words) {
@@ -185,7 +211,7 @@ Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
   const u64 length = block.size();
   const u64 cromaLength = words[1];
   if (kAnadHeader + cromaLength > length) return failStep(2);
-  if (const Result r = setAnaCroma(block.subspan(kAnadHeader, cromaLength), anadInfo.croma)) {
+  if (const Result r = setAnaCroma(block.subspan(kAnadHeader, cromaLength), out.croma)) {
     return failStep(3, r);
   }
   const u64 chordOffset = words[2];
@@ -193,7 +219,7 @@ Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
   if (chordOffset != kAnadHeader + cromaLength) return failStep(4);
   if (chordOffset + chordLength > length) return failStep(5);
   if (const Result r =
-          setMarkableChord(block.subspan(chordOffset, chordLength), anadInfo.markableChord)) {
+          setMarkableChord(block.subspan(chordOffset, chordLength), out.markableChord)) {
     return failStep(6, r);
   }
   const u64 sectionOffset = words[4];
@@ -201,7 +227,7 @@ Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
   if (sectionOffset != chordOffset + chordLength) return failStep(7);
   if (sectionOffset + sectionLength > length) return failStep(8);
   if (const Result r = setFabriSec(block.subspan(sectionOffset, sectionLength), layoutFlags,
-                                   upgradeFlags, anadInfo.fabSec)) {
+                                   upgradeFlags, out.fabSec)) {
     return failStep(9, r);
   }
   return kOk;
@@ -228,16 +254,23 @@ Result prjMngr::createBufAnadInfo(std::vector<u8>& out) const {
 }
 
 Result prjMngr::setProcInfo(Block block) {
+  std::vector<tProcInfoTrk> read;
+  if (const Result r = readProcInfo(block, read)) return r;
+  procInfo = std::move(read);
+  return kOk;
+}
+
+Result prjMngr::readProcInfo(Block block, std::vector<tProcInfoTrk>& out) const {
   byteReader in(block);
   u32 count = 0;
   if (!in.take32(count)) return failStep(1);
   if (!in.has(count)) return failStep(2);
-  procInfo.clear();
+  out.clear();
   if (count & 0x80000000U) return kOk;
   for (u32 i = 0; i < count; ++i) {
     tProcInfoTrk trk;
     in.take8(trk.value);
-    procInfo.push_back(trk);
+    out.push_back(trk);
   }
   return kOk;
 }

@@ -50,9 +50,10 @@ class prjMngr {
 
   // Codes: 1 cannot open, 2 not "CLVT", 3 unknown version, 4 a header word or
   // block cut short (a length past the end of the file included), 5 header
-  // length not 40, 7/9 no memory for the analysis/process block, 8 and 10 the
-  // analysis/process block is malformed (nested). Blocks of length 0 leave
-  // their records as they were.
+  // length not 40, 7/9 no memory for the analysis/process block (7 also for the
+  // records read from them), 8 and 10 the analysis/process block is malformed
+  // (nested). Blocks of length 0 leave their records as they were; a failed open
+  // leaves every record as it was.
   virtual Result openPrj(const std::wstring& path);
   // Codes: 2 the analysis block cannot be built (nested), 3 the file cannot be
   // created, 4 song bytes, 5 header, 6 analysis or process block not written in
@@ -61,6 +62,9 @@ class prjMngr {
   virtual Result savePrj(const std::wstring& path) const;
 
   // --- Blocks ---
+  // Each reader checks its whole block before it changes anything: a failure
+  // leaves the engine's records as they were. The record readers below do the
+  // same with their target.
   Result setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags);
   Result createBufAnadInfo(std::vector<u8>& out) const;
   Result setProcInfo(Block block);
@@ -101,6 +105,15 @@ class prjMngr {
   static void convertT005toT006(tAsgnInfo& asgn);
 
  private:
+  // What the analysis block carries, read whole before it replaces anything.
+  struct AnadRecords {
+    tAnalyzedCroma croma;
+    tMarkableChord markableChord;
+    CFabricateSec fabSec;
+  };
+  Result readAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags, AnadRecords& out) const;
+  Result readProcInfo(Block block, std::vector<tProcInfoTrk>& out) const;
+
   std::vector<char>& smfBuf;
   CInfoSmf& infoSmf;
   CAnadInfo& anadInfo;

@@ -94,12 +94,12 @@ Result prjMngr::createBufAnaCroma(std::vector<u8>& out, const tAnalyzedCroma& cr
   return kOk;
 }
 
-Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& croma) const {
+Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& target) const {
   byteReader in(block);
+  tAnalyzedCroma croma;
   u32 count = 0;
   if (!in.takeCount(count)) return failStep(1);
   if (!in.has(u64{count} * 2)) return failStep(2);
-  croma.values16.clear();
   for (u32 i = 0; i < count; ++i) {
     u16 value = 0;
     in.take16(value);
@@ -107,7 +107,6 @@ Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& croma) const {
   }
 
   if (!in.takeCount(count)) return failStep(3);
-  croma.groups64.clear();
   for (u32 i = 0; i < count; ++i) {
     u32 inner = 0;
     if (!in.takeCount(inner)) return failStep(4);
@@ -122,6 +121,7 @@ Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& croma) const {
   if (!in.takeCount(count)) return failStep(9);
   if (!takeValues64(in, count, croma.valuesB64)) return failStep(10);
   if (!in.take64(croma.value64)) return failStep(11);
+  target = std::move(croma);
   return kOk;
 }
 
@@ -141,15 +141,16 @@ Result prjMngr::setMarkableChord(Block block, tMarkableChord& list) const {
   byteReader in(block);
   u32 count = 0;
   if (!in.takeCount(count)) return failStep(1);
-  list.clear();
+  if (!in.has(u64{count} * 8)) return failStep(1);
+  tMarkableChord read;
   for (u32 i = 0; i < count; ++i) {
     u32 a = 0;
     u32 b = 0;
-    if (!in.has(8)) return failStep(1);
     in.take32(a);
     in.take32(b);
-    list.push_back(tMarkableChordEntry{a, b});
+    read.push_back(tMarkableChordEntry{a, b});
   }
+  list = std::move(read);
   return kOk;
 }
 
@@ -314,11 +315,14 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
 }
 
 Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
-                            CFabricateSec& fabSec) const {
+                            CFabricateSec& target) const {
   byteReader in(block);
   u32 sectionCount = 0;
   if (!in.takeCount(sectionCount)) return failStep(1);
-  fabSec.clear();
+  // The XML reader's bounds: a style has at most so many sections, and a section
+  // one track record per MIDI channel.
+  if (sectionCount > static_cast<u32>(CFabricateSec::kMaxSectionsOnRead)) return failStep(13);
+  CFabricateSec fabSec;
   const size_t recordSize = asgnRecordSize(layoutFlags);
   const bool withChords = (layoutFlags & kLayoutNoChords) == 0;
 
@@ -341,6 +345,7 @@ Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
     if (!fixedFields) return failStep(7);
     u32 trkCount = 0;
     if (!in.take32(trkCount)) return failStep(8);
+    if (trkCount > static_cast<u32>(CSecInfo::kMaxTracks)) return failStep(10);
     for (u32 t = 0; t < trkCount; ++t) {
       std::span<const u8> record;
       if (!in.takeBytes(recordSize, record)) return failStep(9);
@@ -356,6 +361,7 @@ Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
     }
     fabSec.pushSection(std::move(section));
   }
+  target = std::move(fabSec);
   return kOk;
 }
 

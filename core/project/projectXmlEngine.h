@@ -22,7 +22,10 @@ class projectXmlEngine {
   // file name and the song bytes.
   virtual Result convToXml(bool forUndo, std::vector<std::string>& lines) const = 0;
   // Reads a project node list; forUndo first resets what an undo restores. A
-  // list without the project root reads nothing and succeeds.
+  // list without the project root reads nothing and succeeds. An implementation
+  // reads into fresh records and takes them only when the whole project read, so
+  // a failed open leaves the open project as it was (the file readers above it
+  // already check the whole text first).
   virtual Result parseXml(const XmlNodes& nodes, bool forUndo) = 0;
   // Reads only the "StyleEnvPrm" block of a project into env; a project without
   // one leaves env unchanged.

@@ -11,6 +11,8 @@ class tCTabPrm {
   tCTabPrm() = default;
   tCTabPrm(const tCTabPrm&) = default;
   tCTabPrm& operator=(const tCTabPrm&) = default;
+  tCTabPrm(tCTabPrm&&) noexcept = default;
+  tCTabPrm& operator=(tCTabPrm&&) noexcept = default;
   virtual ~tCTabPrm() = default;
 
   // Puts the zone's defaults back.

@@ -18,6 +18,10 @@ struct tMasterInfo {
 
   tMasterInfo() = default;
   ~tMasterInfo() = default;
+  tMasterInfo(const tMasterInfo&) = default;
+  tMasterInfo& operator=(const tMasterInfo&) = default;
+  tMasterInfo(tMasterInfo&&) noexcept = default;
+  tMasterInfo& operator=(tMasterInfo&&) noexcept = default;
 
   // Back to the constructed state: times 0, division 960, every list empty.
   void clear();

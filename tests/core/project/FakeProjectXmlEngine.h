@@ -35,10 +35,15 @@ class FakeProjectXmlEngine : public projectXmlEngine {
     if (parseFailure) return parseFailure;
     const tXmlElement* root = find(nodes.nodes, "TavirelProject");
     if (root == nullptr) return kOk;
-    parseXmlOnlyStyleEnv(nodes, env);
+    // Fresh records, taken only on success, as the interface asks.
+    styleEnvPrm readEnv = env;
+    parseXmlOnlyStyleEnv(nodes, readEnv);
+    CInfoSmf readSong;
     if (const tXmlElement* smf = find(root->children, "smfInfo")) {
-      return song.parseXml(smf->children);
+      if (const Result r = readSong.parseXml(smf->children)) return r;
     }
+    env = readEnv;
+    song = std::move(readSong);
     return kOk;
   }
 

@@ -208,6 +208,56 @@ TEST_F(TavirelXmlMngrTest, PlainFilePastTheInflateBoundIsRefusedUnread) {
   EXPECT_EQ(target.parseCalls, 0);
 }
 
+struct FailedOpenCase {
+  const char* name;
+  bool compressed;
+  std::string (*file)(const std::string& goodText);
+};
+
+class FailedOpens : public TavirelXmlMngrTest,
+                    public testing::WithParamInterface<FailedOpenCase> {};
+
+// Whatever fails, the project opened before must save to the same bytes again.
+TEST_P(FailedOpens, LeaveTheOpenProjectAsItWas) {
+  const FailedOpenCase& c = GetParam();
+  const fs::path good = dir / "good";
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(c.compressed ? saver.savePrj(good.wstring()) : saver.saveXml(good.wstring()), kOk);
+  FakeProjectXmlEngine engine;
+  TavirelXmlMngr project(engine);
+  ASSERT_EQ(c.compressed ? project.openPrj(good.wstring()) : project.openXml(good.wstring()), kOk);
+  const std::string before = projectText(engine);
+
+  const std::vector<char> goodBytes = readBytes(good);
+  const std::string goodText =
+      c.compressed ? std::string() : std::string(goodBytes.begin(), goodBytes.end());
+  const fs::path bad = dir / "bad";
+  writeBytes(bad, c.compressed ? std::string(goodBytes.begin(), goodBytes.end()) + c.file("")
+                               : c.file(goodText));
+  EXPECT_NE(c.compressed ? project.openPrj(bad.wstring()) : project.openXml(bad.wstring()), kOk);
+  EXPECT_TRUE(projectText(engine) == before) << "the open project changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpens,
+    testing::Values(FailedOpenCase{"compressedWithTrailer", true,
+                                   [](const std::string&) { return std::string("trailer"); }},
+                    FailedOpenCase{"plainCutInATag", false,
+                                   [](const std::string& text) {
+                                     // Inside a tag name halfway through the tracks.
+                                     return text.substr(0, text.find("<trkInfo no=\"3\"") + 4);
+                                   }},
+                    // The song's records read, then a track record the project may not hold.
+                    FailedOpenCase{"plainWithATrackPastSixteen", false,
+                                   [](const std::string& text) {
+                                     std::string damaged = text;
+                                     const size_t at = damaged.rfind("</smfInfo>");
+                                     damaged.insert(
+                                         at, "<trkInfo no=\"99\">\n<role>1</role>\n</trkInfo>\n");
+                                     return damaged;
+                                   }}),
+    [](const testing::TestParamInfo<FailedOpenCase>& info) { return info.param.name; });
+
 // A failed save used to truncate the previous file before anything was written.
 TEST_F(TavirelXmlMngrTest, FailedSaveKeepsThePreviousFile) {
   const fs::path plain = dir / "keep.xml";

@@ -315,14 +315,25 @@ struct DamagedCase {
 
 class PrjMngrDamaged : public PrjMngrFixture, public ::testing::WithParamInterface<DamagedCase> {};
 
-TEST_P(PrjMngrDamaged, FailsWithItsResultCode) {
+// A failed open used to clear the song and the sections before the analysis block
+// was checked; now the open project saves to the same bytes afterwards.
+TEST_P(PrjMngrDamaged, FailsWithItsResultCodeAndChangesNothing) {
   Project p;
+  fillExample(p);
+  ASSERT_EQ(p.mngr.savePrj(wide(dir / "before.tvp")), kOk);
   EXPECT_EQ(openBytes(GetParam().file, p), GetParam().code);
+  ASSERT_EQ(p.mngr.savePrj(wide(dir / "after.tvp")), kOk);
+  EXPECT_EQ(readBytes(dir / "after.tvp"), readBytes(dir / "before.tvp"));
 }
 
 Bytes minimalFile() {
   return tvpFile("T006", {'s'}, anadBlock(emptyCroma(), emptyList(), emptyList()), emptyList());
 }
+
+// Where the track count sits in the example section record: after the two
+// times, the name length and "Main A", the keys, the chord record, the fixed byte
+// and the key signatures.
+constexpr size_t kTrackCountOffset = 33;
 
 Bytes fileWithSections(const Bytes& sections) {
   return tvpFile("T006", {}, anadBlock(emptyCroma(), emptyList(), sections), {});
@@ -375,7 +386,25 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"process_count_past_its_block",
                     tvpFile("T006", {}, {}, Bytes{0, 0, 0, 5, 1, 2}), failStep(10, failStep(2))},
         DamagedCase{"process_block_under_4_bytes", tvpFile("T006", {}, {}, Bytes{0, 0, 1}),
-                    failStep(10, failStep(1))}),
+                    failStep(10, failStep(1))},
+        // The song and a good analysis block come before the failing process block.
+        DamagedCase{"good_blocks_then_a_bad_one",
+                    tvpFile("T006", {'s', 'o', 'n', 'g'},
+                            anadBlock(emptyCroma(), emptyList(), emptyList()), Bytes{0, 0, 1}),
+                    failStep(10, failStep(1))},
+        DamagedCase{"five_track_records_promised_none_held",
+                    fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
+                                                                               defaultAsgnRecord()),
+                                                          kTrackCountOffset, {0, 0, 0, 5})})),
+                    failStep(8, failStep(9, failStep(9)))},
+        // A valid-looking file of millions of track records used to take gigabytes.
+        DamagedCase{"seventeen_track_records",
+                    fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
+                                                                               defaultAsgnRecord()),
+                                                          kTrackCountOffset, {0, 0, 0, 17})})),
+                    failStep(8, failStep(9, failStep(10)))},
+        DamagedCase{"sections_past_the_cap", fileWithSections(Bytes{0, 0, 1, 1}),
+                    failStep(8, failStep(9, failStep(13)))}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrjMngrFile, MissingFileCannotBeOpened) {

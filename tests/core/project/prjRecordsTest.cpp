@@ -148,13 +148,16 @@ TEST_F(PrjRecords, CountWithTopBitReadsAsEmptyList) {
   EXPECT_EQ(f.getSectionSize(), 0);
 }
 
-TEST_F(PrjRecords, MarkableChordsPromisingMoreThanHeldKeepWhatWasRead) {
+// A failing read used to leave the entries read so far in the list; now the list
+// stays as it was, so a failed open changes nothing.
+TEST_F(PrjRecords, MarkableChordsPromisingMoreThanHeldLeaveTheListAsItWas) {
   Bytes block;
   appendWord(block, 3);
   append(block, {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4});
-  tMarkableChord m;
+  tMarkableChord m = {{9, 9}};
   EXPECT_EQ(mngr.setMarkableChord(block, m), failStep(1));
-  EXPECT_EQ(m.size(), 2u);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].valueA, 9u);
 
   tMarkableChord kept = {{9, 9}};
   EXPECT_EQ(mngr.setMarkableChord(Bytes{0, 0, 0}, kept), failStep(1));
@@ -170,8 +173,9 @@ TEST_F(PrjRecords, SectionBlockTooShortForItsCountLeavesSectionsAlone) {
   EXPECT_EQ(f.getSectionSize(), 0);
 }
 
-// Cutting the example section inside each field gives that field's code; the
-// section being read is dropped and the one before it stays.
+// Cutting the example section inside each field gives that field's code, and the
+// sections held before the read stay as they were (they used to be replaced by
+// the sections read up to the cut).
 TEST_F(PrjRecords, TruncatedSectionGivesTheCodeOfTheMissingField) {
   const Bytes first = exampleSectionRecord(exampleAsgnRecord(), defaultAsgnRecord());
   const Bytes list = sectionList({first, first});
@@ -187,9 +191,13 @@ TEST_F(PrjRecords, TruncatedSectionGivesTheCodeOfTheMissingField) {
   };
   for (const auto& tc : cases) {
     CFabricateSec f;
+    CSecInfo held = exampleSection();
+    held.name = "Ending A";
+    f.pushSection(held);
     const Bytes cut(list.begin(), list.begin() + second + tc.cutInSecond);
     EXPECT_EQ(mngr.setFabriSec(cut, kT006Layout, 0, f), tc.code) << "cut " << tc.cutInSecond;
-    EXPECT_EQ(f.getSectionSize(), 1) << "cut " << tc.cutInSecond;
+    ASSERT_EQ(f.getSectionSize(), 1) << "cut " << tc.cutInSecond;
+    EXPECT_EQ(f.getName(0), "Ending A") << "cut " << tc.cutInSecond;
   }
 }
 
