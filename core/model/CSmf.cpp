@@ -86,6 +86,16 @@ Result CSmf::load(const std::vector<u8>& image) {
 }
 
 Result CSmf::load(const u8* data, u64 len) {
+  try {
+    return loadImage(data, len);
+  } catch (const std::bad_alloc&) {
+    // A list that cannot grow (an event list node, the raw-chunk buffer) ends the
+    // load cleanly; what was read so far stays, as on any failed load.
+    return failStep(9);
+  }
+}
+
+Result CSmf::loadImage(const u8* data, u64 len) {
   if (data == nullptr || len == 0) return failStep(1);
   clearTrk(trkList_);
   u64 pos = 0;

@@ -28,8 +28,8 @@ class CSmf : public CChunkBase {
   Result load(const std::vector<u8>& image);
   // Reads a file image, replacing the tracks. Codes: 1 data null or len 0;
   // 6 (nested) a header chunk failed; 7 (nested) a track chunk failed; 8 no track
-  // chunk at all (a bare header, or bytes that are no song). A failed load keeps
-  // the tracks read so far.
+  // chunk at all (a bare header, or bytes that are no song); 9 out of memory. A
+  // failed load keeps the tracks read so far.
   Result load(const u8* data, u64 len);
   // Writes the file image into out; out is left empty on failure. Codes: 3
   // (nested) header; 4 (nested) tracks; 5 more tracks than a header can count.
@@ -128,6 +128,7 @@ class CSmf : public CChunkBase {
   Result set02Event(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus) const;
 
  private:
+  Result loadImage(const u8* data, u64 len);
   // The events of one track for a track chunk. Codes: 1 null track; 2 time;
   // 3 out of time order; 4 (nested) event writer.
   Result setTrackEvents(std::vector<u8>& out, const CTrk* trk) const;

@@ -155,6 +155,14 @@ Result CSmfStyle::load(const std::vector<u8>& image) {
 }
 
 Result CSmfStyle::load(const u8* data, u64 len) {
+  try {
+    return loadImage(data, len);
+  } catch (const std::bad_alloc&) {
+    return failStep(11);
+  }
+}
+
+Result CSmfStyle::loadImage(const u8* data, u64 len) {
   enum Step : unsigned {
     kNoData = 1,
     kChunkType = 4,

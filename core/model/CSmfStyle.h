@@ -29,7 +29,7 @@ class CSmfStyle : public CSmf {
   // chunks are not reset. A failed load keeps what was read up to the failure.
   // Codes: 1 data null or len 0; 4 (nested) a chunk ID that is missing from the
   // table or cut short; 5 (nested) MThd; 6 (nested) MTrk; 7 (nested) CASM;
-  // 9 (nested) another chunk kept raw; 10 no track chunk at all.
+  // 9 (nested) another chunk kept raw; 10 no track chunk at all; 11 out of memory.
   Result load(const u8* data, u64 len);
   // Writes the image; out is empty on failure. The header counts the track
   // chunks actually written. Codes: 4 (nested) MThd; 5 (nested) MTrk (an empty
@@ -97,6 +97,7 @@ class CSmfStyle : public CSmf {
   Result doInitialize() override;
 
  private:
+  Result loadImage(const u8* data, u64 len);
   // Group readers over [pos, end), end being the end of the record's chunk.
   Result getCtabCommon(const u8* data, u64 end, u64& pos, CCtabData* record) const;
   Result getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const;

@@ -7,6 +7,7 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 #include "core/model/polyTracker.h"
+#include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/tMasterInfo.h"
 
@@ -495,7 +496,10 @@ Result CDistributeInfo::parseXml(const tXmlElement& element) {
     if (number < 0 || child.children.empty()) continue;
     // A bar number past what a song can hold comes from a damaged file.
     if (number >= kMaxBars) return failStep(1);
-    if (static_cast<size_t>(number) >= bars.size()) bars.resize(number + 1);
+    if (static_cast<size_t>(number) >= bars.size()) {
+      if (!ReadBudget::drawItems(number + 1 - bars.size(), sizeof(SlotList))) return failStep(1);
+      bars.resize(number + 1);
+    }
     const Result r = parseXmlBarWithin(child, bars[number], slotBudget);
     if (r) return failStep(2, r);
   }
@@ -517,7 +521,9 @@ Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& 
     if (number >= kMaxSlotsPerBar) return failStep(1);
     if (static_cast<size_t>(number) >= slots.size()) {
       const u64 growth = static_cast<u64>(number) + 1 - slots.size();
-      if (growth > slotBudget) return failStep(1);
+      if (growth > slotBudget || !ReadBudget::drawItems(growth, sizeof(_tDistribute128))) {
+        return failStep(1);
+      }
       slotBudget -= growth;
       slots.resize(number + 1);
     }

@@ -6,6 +6,7 @@
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -491,7 +492,12 @@ Result CFabricateSec::parseXml(const std::vector<tXmlElement>& elements) {
     int number = -1;
     const Result r = fresh.parseXml(element, number);
     if (r || number < 0 || number >= kMaxSectionsOnRead) return failStep(1, r);
-    if (static_cast<size_t>(number) >= sections.size()) sections.resize(number + 1);
+    if (static_cast<size_t>(number) >= sections.size()) {
+      if (!ReadBudget::drawItems(number + 1 - sections.size(), sizeof(CSecInfo))) {
+        return failStep(1);
+      }
+      sections.resize(number + 1);
+    }
     sections[static_cast<size_t>(number)] = std::move(fresh);
   }
   return kOk;

@@ -4,6 +4,7 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -420,7 +421,10 @@ Result CInfoSmf::parseXml(const std::vector<tXmlElement>& elements) {
       const Result r = fresh.parseXml(element, number);
       // One record per MIDI channel: a number above 15 names no channel.
       if (r || number < 0 || number >= kMaxTracks) return failStep(2, r);
-      if (number >= getTrkSize()) trkInfo.resize(number + 1);
+      if (number >= getTrkSize()) {
+        if (!ReadBudget::drawItems(number + 1 - getTrkSize(), sizeof(CTrkInfo))) return failStep(2);
+        trkInfo.resize(number + 1);
+      }
       trkInfo[number] = std::move(fresh);
     }
   }

@@ -5,6 +5,7 @@
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -203,7 +204,12 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
       int channel = -1;
       const Result r = fresh.parseXml(child, channel);
       if (r || channel < 0 || channel >= kMaxTracks) return failStep(3, r);
-      if (static_cast<size_t>(channel) >= trkInfo.size()) trkInfo.resize(channel + 1);
+      if (static_cast<size_t>(channel) >= trkInfo.size()) {
+        if (!ReadBudget::drawItems(channel + 1 - trkInfo.size(), sizeof(CTrkInfo))) {
+          return failStep(3);
+        }
+        trkInfo.resize(channel + 1);
+      }
       trkInfo[channel] = std::move(fresh);
       continue;
     }

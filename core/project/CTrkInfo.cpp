@@ -5,6 +5,7 @@
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
+#include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
@@ -668,7 +669,10 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
   // A bar number past what a song can hold comes from a damaged file.
   if (bar < 0 || bar >= CDistributeInfo::kMaxBars) return failStep(2);
   std::vector<tCountNote>& countNote = agregate.countNote;
-  if (static_cast<size_t>(bar) >= countNote.size()) countNote.resize(bar + 1);
+  if (static_cast<size_t>(bar) >= countNote.size()) {
+    if (!ReadBudget::drawItems(bar + 1 - countNote.size(), sizeof(tCountNote))) return failStep(2);
+    countNote.resize(bar + 1);
+  }
   tCountNote& count = countNote[bar];
   for (const tXmlElement& child : element.children) {
     const std::string& name = child.name;
@@ -693,7 +697,7 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
       if (cell < 0 || cell >= CDistributeInfo::kMaxSlotsPerBar) return failStep(5);
       if (static_cast<size_t>(cell) >= count.rhythm.size()) {
         const u64 growth = static_cast<u64>(cell) + 1 - count.rhythm.size();
-        if (growth > cellBudget) return failStep(5);
+        if (growth > cellBudget || !ReadBudget::drawItems(growth, sizeof(u16))) return failStep(5);
         cellBudget -= growth;
         count.rhythm.resize(cell + 1);
       }

@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
 #include "core/project/StagedFile.h"
 #include "core/project/XmlNodes.h"
 
@@ -14,6 +16,7 @@ namespace {
 constexpr Result kCannotOpen = failStep(1);
 constexpr Result kUnusableLength = failStep(2);
 constexpr Result kCannotRead = failStep(3);
+constexpr Result kNoMemory = failStep(6);
 constexpr Result kCannotCreate = failStep(1);
 constexpr Result kCannotWrite = failStep(3);
 
@@ -70,6 +73,17 @@ Result TavirelXmlMngr::savePrj(const std::wstring& path) {
 }
 
 Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
+  // One budget for everything this open sizes from the file, the engine's
+  // records included; memory running out anyway fails the open cleanly.
+  ReadBudget budget;
+  try {
+    return openWithin(path, form, envOnly);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
+}
+
+Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return kCannotOpen;
   std::vector<char> bytes;

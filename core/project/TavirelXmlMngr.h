@@ -20,7 +20,8 @@ class TavirelXmlMngr {
   // Open: step 1 the file cannot be opened, 2 it is empty or too long (plain
   // text past the inflate bound, a compressed file of 2 GiB or more), 3 it cannot
   // be read whole (or, compressed, does not inflate whole and alone), 4 the text
-  // forms no node list (or too large a tree), 5 the engine rejects the project.
+  // forms no node list (or too large a tree), 5 the engine rejects the project
+  // (its records past the open's memory budget included), 6 out of memory.
   Result openXml(const std::wstring& path);
   Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openPrj(const std::wstring& path);
@@ -36,6 +37,7 @@ class TavirelXmlMngr {
   enum class Form { kPlain, kCompressed };
 
   Result open(const std::wstring& path, Form form, styleEnvPrm* envOnly);
+  Result openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly);
   Result save(const std::wstring& path, Form form);
 
   projectXmlEngine& engine;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/model/byteOrder.h"
+#include "core/model/readBudget.h"
 #include "core/project/StagedFile.h"
 
 namespace {
@@ -121,6 +122,7 @@ Result prjMngr::openPrj(const std::wstring& path) {
   // allocated, so a damaged header cannot ask for gigabytes. Everything is read
   // and checked into local objects first: a failed open leaves the open project
   // as it was.
+  ReadBudget budget;
   std::vector<char> song;
   std::optional<AnadRecords> anad;
   std::optional<std::vector<tProcInfoTrk>> proc;

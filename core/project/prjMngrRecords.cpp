@@ -8,6 +8,7 @@
 
 #include "core/model/CCtabData.h"
 #include "core/model/byteOrder.h"
+#include "core/model/readBudget.h"
 #include "core/project/prjMngr.h"
 
 namespace {
@@ -327,6 +328,7 @@ Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
   const bool withChords = (layoutFlags & kLayoutNoChords) == 0;
 
   for (u32 s = 0; s < sectionCount; ++s) {
+    if (!ReadBudget::draw(sizeof(CSecInfo))) return failStep(13);
     CSecInfo section;
     u32 word = 0;
     if (!in.take32(word)) return failStep(2);
@@ -345,7 +347,10 @@ Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
     if (!fixedFields) return failStep(7);
     u32 trkCount = 0;
     if (!in.take32(trkCount)) return failStep(8);
-    if (trkCount > static_cast<u32>(CSecInfo::kMaxTracks)) return failStep(10);
+    if (trkCount > static_cast<u32>(CSecInfo::kMaxTracks) ||
+        !ReadBudget::drawItems(trkCount, sizeof(CTrkInfo))) {
+      return failStep(10);
+    }
     for (u32 t = 0; t < trkCount; ++t) {
       std::span<const u8> record;
       if (!in.takeBytes(recordSize, record)) return failStep(9);
