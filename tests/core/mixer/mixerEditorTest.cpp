@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "core/mixer/chConv.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
+
+// The mixers are moved whole with the style records; a declared copy without moves
+// would turn each move into a deep copy.
+static_assert(std::is_nothrow_move_constructible_v<mixerEditor> &&
+              std::is_nothrow_move_assignable_v<mixerEditor> &&
+              std::is_nothrow_move_constructible_v<chConv> &&
+              std::is_nothrow_move_assignable_v<chConv>);
 
 constexpr int kCommon = mixerData::kCommonRow;
 

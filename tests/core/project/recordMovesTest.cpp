@@ -3,8 +3,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/mixer/chConv.h"
-#include "core/mixer/mixerEditor.h"
 #include "core/model/CCnttData.h"
 #include "core/model/CCtabData.h"
 #include "core/project/CAnadInfo.h"
@@ -31,7 +29,7 @@ constexpr bool allMoveCheaply() {
 }
 static_assert(allMoveCheaply<CTrkInfo, CSecInfo, CDistributeInfo, CFabricateSec, CAnadInfo,
                              CInfoSmf, tMasterInfo, CBarProperty, CNoteAlncLabel, mixerChMngr,
-                             tCTabPrm, chConv, mixerEditor, CCtabData, CCnttData>());
+                             tCTabPrm, CCtabData, CCnttData>());
 
 // The moved record takes the source's storage instead of a copy of it.
 TEST(RecordMoves, SectionTakesItsTrackRecordsWithoutCopying) {
