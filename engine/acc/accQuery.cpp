@@ -1,9 +1,13 @@
 #include "engine/acc/accQuery.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "engine/acc/accControl.h"
 #include "engine/acc/accEffect.h"
 #include "engine/acc/accPlayObject.h"
 #include "engine/acc/apm.h"
+#include "engine/acc/internal/styleSaveWork.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/noteTranspose.h"
 #include "engine/acc/styleLoad.h"
@@ -20,6 +24,7 @@ constexpr u32 kMicrosPerMinute = 60000000;
 constexpr u16 kNoStyleTempo = 120;
 constexpr u32 kChorusOffset = 32;
 constexpr u32 kVariationOffset = 64;
+constexpr u32 kPatternSaveKind = 80;
 
 StyleRef playing() {
   return acc_playingStyle();
@@ -52,6 +57,21 @@ StyleArea acc_LGetTempTopAdr(u32 kind) {
       accState.playAreas[(kind < kPlayAreaCount ? kind : kPlayAreaCount - 1) - 1];
   if (area.empty()) area.assign(kStyleDataTop, 0);
   return {area.data(), static_cast<u32>(area.size())};
+}
+
+u32 acc_LTempAreaKind(const u8* top) {
+  for (u32 kind = 1; kind < kPlayAreaCount; ++kind) {
+    const std::vector<u8>& area = accState.playAreas[kind - 1];
+    if (top != nullptr && !area.empty() && top == area.data()) return kind;
+  }
+  return 0;
+}
+
+StyleArea acc_LGrowTempArea(u32 kind, u32 bytes) {
+  if (kind == 0 || kind >= kPlayAreaCount) return acc_LGetTempTopAdr(kind);
+  std::vector<u8>& area = accState.playAreas[kind - 1];
+  if (area.size() < bytes) area.resize(bytes, 0);
+  return acc_LGetTempTopAdr(kind);
 }
 
 StyleArea acc_LGetPlayTempAdr() {
@@ -307,6 +327,25 @@ u8 acc_BBeatConvertSwingToGroove(u32 a, u32 b, u32 c) {
 
 u32 acc_LGrooveToBeatSwing(u32 n) {
   return n < acc_ltGrooveToBeatSwing.size() ? acc_ltGrooveToBeatSwing[n] : 0;
+}
+
+s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 size,
+                        const u8* order, const u8* setup, u32 setupSize, u8 fullStyle,
+                        u8 skipEmpty) {
+  if (context == nullptr || name == nullptr || block == nullptr) return 0;
+  StyleSaveState& save = saveState;
+  StyleSaveInfo& info = save.my_acc_sStyleSaveInfo;
+  info = StyleSaveInfo{};
+  const std::string_view text(name, strnlen(name, kSaveNameSize - 2));
+  text.copy(info.name.data(), text.size());
+  info.currentPath = info.name.data();
+  StyleSaveRequest& request = save.my_acc_sSaveData;
+  request = {&info, kPatternSaveKind, block, size, 0};
+  if (acc_SLStyleBlkSizeToFD(&request) >= static_cast<s64>(size)) return 0;
+  acc_SLSaveIniStyleToFD(&request);
+  const s32 total = my_acc_SLSavePatternToFD(&request, order, setup, setupSize, fullStyle, skipEmpty);
+  acc_SLSaveEndStyleToFD(&request);
+  return total;
 }
 
 void my_acc_oSetQlfVersion(u8 version) {

@@ -16,6 +16,10 @@ inline constexpr u32 kPlayAreaCount = 4;
 // Play work area of kind 0, 1, 2 (3 for any other), allocated on first use and only as
 // large as what is written there: the OTS area and a header.
 StyleArea acc_LGetTempTopAdr(u32 kind);
+// Kind 1..3 of the play area that starts at `top`; 0 for area 0 and any other memory.
+u32 acc_LTempAreaKind(const u8* top);
+// Play area `kind` (1..3) grown to at least `bytes`; its address may change.
+StyleArea acc_LGrowTempArea(u32 kind, u32 bytes);
 // The playing style's area: its header less the OTS area before it.
 StyleArea acc_LGetPlayTempAdr();
 // The play area that does not hold the playing style.
@@ -69,6 +73,12 @@ u16 acc_HGetMeasGrooveTemplate();
 u8 acc_BBeatConvertSwingToGroove(u32 a, u32 b, u32 c);
 // Swing a << 16 | b << 8 | c of groove n; 0 for n outside the table.
 u32 acc_LGrooveToBeatSwing(u32 n);
+
+// Saves the playing style in a caller's section order into one block: the bytes written,
+// or 0 when an argument is missing, the block is too small or the save failed.
+s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 size,
+                        const u8* order, const u8* setup, u32 setupSize, u8 fullStyle,
+                        u8 skipEmpty);
 
 void my_acc_oSetQlfVersion(u8 version);
 u8 my_acc_oGetQlfVersion();

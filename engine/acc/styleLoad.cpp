@@ -1,5 +1,7 @@
 #include "engine/acc/styleLoad.h"
 
+#include <algorithm>
+
 #include "engine/acc/accControl.h"
 #include "engine/acc/accSectChange.h"
 #include "engine/acc/apm.h"
@@ -7,6 +9,7 @@
 #include "engine/acc/internal/styleCtab.h"
 #include "engine/acc/internal/styleExtraChunk.h"
 #include "engine/acc/internal/styleGhost.h"
+#include "engine/acc/internal/styleSetupLoad.h"
 #include "engine/acc/internal/styleTrackLoad.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/stubModules.h"
@@ -75,6 +78,7 @@ void acc_VStyleLoadInit(const StyleJobRecord& job) {
   st.lStyleBufRem = info.areaSize - kOtsAreaSize;
   st.pLoadCurrentPath = info.currentPath;
   rst_HStartLoad_Inz_OTS();
+  std::fill_n(info.areaTop + kOtsMarkFirst, kOtsRecordCount, 0);  // no record loaded yet
   rsm_tw_VFreeTempArea_FNRc();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/acc/accQuery.h"
 #include "engine/acc/apm.h"
+#include "engine/acc/internal/styleCompactCopy.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/stubModules.h"
 #include "engine/acc/styleLoad.h"
@@ -231,6 +232,21 @@ s32 acc_SLLoadIniStylePREtoFFS(const StyleJobRecord& job) {
   inArea.info = &info;
   acc_VStyleCopyInit(inArea);
   return acc_SLGetOtsData() != 0 ? 1 : kStyleLoadOk;
+}
+
+s32 acc_SLLoadStylePREtoFFS(const StyleJobRecord& job) {
+  StyleLoadState& st = styleLoad;
+  if (st.shLoadStyleNum == -1) return kStyleLoadOk;
+  acc_VGetStyleData(st.shLoadStyleNum);
+  const u8 status = acc_BStyleCopyLoadFromRom();
+  // The preset now in area 3 goes to the request's area as a user style.
+  const auto* info = static_cast<const StyleLoadInfo*>(job.info);
+  if (info != nullptr) {
+    acc_VSetCopySourcePath(info->currentPath);
+    acc_SLLoadStyleCurrentToUsr(acc_LGetTempTopAdr(3), {info->areaTop, info->areaSize});
+  }
+  st.shLoadStyleNum = -1;
+  return status == kLoadNoRoom ? kStyleLoadNoRoom : kStyleLoadOk;
 }
 
 namespace {

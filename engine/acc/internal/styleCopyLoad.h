@@ -38,6 +38,8 @@ s32 acc_SLLoadIniAliasStyleFromPreset(const StyleJobRecord& job);
 s32 acc_SLLoadIniStylePREtoFD(const StyleJobRecord& job);
 // Prepares a preset copy into play area 3, the budget kept to that area.
 s32 acc_SLLoadIniStylePREtoFFS(const StyleJobRecord& job);
+// Copies the preset into area 3 and on into the request's area as a user style.
+s32 acc_SLLoadStylePREtoFFS(const StyleJobRecord& job);
 
 // End and stop calls of the copy routes: the load is over (style number -1).
 s32 acc_SLLoadEndStylePREtoFFS(const StyleJobRecord& job);

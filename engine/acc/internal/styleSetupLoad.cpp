@@ -124,8 +124,10 @@ u8* otsRecord() {
   return styleLoad.areaTop + kOtsRecordFirst + kOtsRecordSize * n;
 }
 
+// The mark in the OTS area tells the saver the record is there.
 void markOtsPresent() {
   rst_VLoadSet_OtsSw_FD(styleLoad.bChgSeqCnt);
+  styleLoad.areaTop[kOtsMarkFirst + styleLoad.bChgSeqCnt] = kOtsMarkPresent;
 }
 
 void storeRecordByte(u32 byte, u8 value) {

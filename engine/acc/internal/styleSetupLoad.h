@@ -10,6 +10,8 @@ namespace fw {
 
 inline constexpr u32 kOtsRecordFirst = 32;  // OTS record n at 32 + 688 * n of the area
 inline constexpr u32 kOtsRecordCount = 4;
+inline constexpr u32 kOtsMarkFirst = 24;  // byte 24 + n of the area marks record n present
+inline constexpr u8 kOtsMarkPresent = 0x7F;
 inline constexpr u32 kOtsPartCount = 4;
 inline constexpr u32 kOtsPathSize = 256;
 inline constexpr u32 kOrganFootageCount = 17;
