@@ -329,9 +329,8 @@ u32 acc_LGrooveToBeatSwing(u32 n) {
   return n < acc_ltGrooveToBeatSwing.size() ? acc_ltGrooveToBeatSwing[n] : 0;
 }
 
-s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 size,
-                        const u8* order, const u8* setup, u32 setupSize, u8 fullStyle,
-                        u8 skipEmpty) {
+s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 size, const u8* order,
+                        const u8* setup, u32 setupSize, u8 fullStyle, u8 skipEmpty) {
   if (context == nullptr || name == nullptr || block == nullptr) return 0;
   StyleSaveState& save = saveState;
   StyleSaveInfo& info = save.my_acc_sStyleSaveInfo;
@@ -343,7 +342,8 @@ s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 si
   request = {&info, kPatternSaveKind, block, size, 0};
   if (acc_SLStyleBlkSizeToFD(&request) >= static_cast<s64>(size)) return 0;
   acc_SLSaveIniStyleToFD(&request);
-  const s32 total = my_acc_SLSavePatternToFD(&request, order, setup, setupSize, fullStyle, skipEmpty);
+  const s32 total =
+      my_acc_SLSavePatternToFD(&request, order, setup, setupSize, fullStyle, skipEmpty);
   acc_SLSaveEndStyleToFD(&request);
   return total;
 }

@@ -76,9 +76,8 @@ u32 acc_LGrooveToBeatSwing(u32 n);
 
 // Saves the playing style in a caller's section order into one block: the bytes written,
 // or 0 when an argument is missing, the block is too small or the save failed.
-s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 size,
-                        const u8* order, const u8* setup, u32 setupSize, u8 fullStyle,
-                        u8 skipEmpty);
+s32 my_acc_oSavePattern(const void* context, const char* name, u8* block, u32 size, const u8* order,
+                        const u8* setup, u32 setupSize, u8 fullStyle, u8 skipEmpty);
 
 void my_acc_oSetQlfVersion(u8 version);
 u8 my_acc_oGetQlfVersion();

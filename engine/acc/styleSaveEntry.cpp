@@ -105,8 +105,7 @@ s32 iniCopy(StyleSaveRequest* request) {
 
 s32 ffsSize(StyleSaveRequest* request) {
   StyleSaveState& s = st();
-  std::copy(acc_btStyIntFmtHeader.begin(), acc_btStyIntFmtHeader.end(),
-            s.sSaveHeaderToFFS.begin());
+  std::copy(acc_btStyIntFmtHeader.begin(), acc_btStyIntFmtHeader.end(), s.sSaveHeaderToFFS.begin());
   std::fill(s.sSaveHeaderToFFS.begin() + 8, s.sSaveHeaderToFFS.end(), 0);
   s.slSaveOTSSize = 0;
   const u32 size = svL(hdr::lDataSize);
@@ -114,8 +113,8 @@ s32 ffsSize(StyleSaveRequest* request) {
   OtsSaveJob& job = *s.psOTSSaveWk;
   job.areaTop = acc_LGetTempTopAdr(s.saveAreaKind).top;
   job.headerOfs = kOtsAreaSize;
-  const bool hasBlock = request != nullptr && request->tempArea != nullptr &&
-                        request->tempAreaSize >= kFfsHeaderSize;
+  const bool hasBlock =
+      request != nullptr && request->tempArea != nullptr && request->tempAreaSize >= kFfsHeaderSize;
   job.block = hasBlock ? request->tempArea + kFfsHeaderSize : nullptr;
   job.blockSize = hasBlock ? request->tempAreaSize - kFfsHeaderSize : 0;
   const s32 ots = rst_SLSaveIniGetSizeOtsToUser();
@@ -130,23 +129,25 @@ s32 ffsSize(StyleSaveRequest* request) {
 
 }  // namespace
 
-
 void acc_VSaveInitModule() {
   saveState = StyleSaveState{};
 }
 
 void acc_VStyleSaveRamClear(StyleSaveInfo* info, u32 area) {
   StyleSaveState& s = st();
+  // Every writer position starts afresh; what outlives a save is kept.
+  StyleSaveState fresh;
+  fresh.acc_division = s.acc_division;
+  fresh.my_acc_sStyleSaveInfo = s.my_acc_sStyleSaveInfo;
+  fresh.my_acc_sSaveData = s.my_acc_sSaveData;
+  fresh.lSaveDoneStyleSize = s.lSaveDoneStyleSize;
+  fresh.shStyleNum = s.shStyleNum;
+  fresh.psOTSSaveWk = std::move(s.psOTSSaveWk);
+  fresh.sSaveHeaderToFFS = s.sSaveHeaderToFFS;
+  fresh.slSaveOTSSize = s.slSaveOTSSize;
+  s = std::move(fresh);
   s.bStylePart = kStepHeader;
-  s.bStepStage = 0;
-  s.lDataCount = s.lDataSize = 0;
-  s.lStyleTotalSize = 0;
-  s.lStyleChunkSize = 0;
-  clearPatchTable();
-  s.bCntFlg = 0;
   s.saveAreaKind = area;
-  s.bFileName.fill(0);
-  s.pSaveCurrentPath = nullptr;
   if (info == nullptr) return;
   std::copy_n(info->name.begin(), kFileNameSize, s.bFileName.begin());
   info->saveState = kSaveRunning;
@@ -192,8 +193,8 @@ s32 acc_SLSaveStyle(StyleSaveRequest* request) {
   return finish(result);
 }
 
-s32 my_acc_SLSavePattern(StyleSaveRequest* request, const u8* order, const u8* setup,
-                         u32 setupSize, u8 fullStyle, u8 skipEmpty) {
+s32 my_acc_SLSavePattern(StyleSaveRequest* request, const u8* order, const u8* setup, u32 setupSize,
+                         u8 fullStyle, u8 skipEmpty) {
   StyleSaveState& s = st();
   if (request == nullptr || order == nullptr || s.bStylePart < kStepHeader) return 0;
   acc_VSaveSetBlock(request->tempArea, request->tempAreaSize);

@@ -72,8 +72,8 @@ s32 acc_SLCopyStyle(StyleSaveRequest* request);
 
 // Single-block save of the playing style in a caller's section order with a caller's
 // setup events; total bytes, or 0 when it did not fit or failed.
-s32 my_acc_SLSavePattern(StyleSaveRequest* request, const u8* order, const u8* setup,
-                         u32 setupSize, u8 fullStyle, u8 skipEmpty);
+s32 my_acc_SLSavePattern(StyleSaveRequest* request, const u8* order, const u8* setup, u32 setupSize,
+                         u8 fullStyle, u8 skipEmpty);
 s32 my_acc_SLSavePatternToFD(StyleSaveRequest* request, const u8* order, const u8* setup,
                              u32 setupSize, u8 fullStyle, u8 skipEmpty);
 

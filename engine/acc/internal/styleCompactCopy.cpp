@@ -201,8 +201,8 @@ s32 acc_SLLoadStyleCurrentToUsr(StyleArea source, StyleArea destination) {
   const StyleRef src = headerOfArea(source);
   if (!src.valid()) return kCopyNoRoom;
   const u16 path = hdrHalf(src, hdr::hPathId);
-  const bool whole = path == kUserPath || path == kNoPath ||
-                     (hdrWord(src, hdr::lPresetFlg) & kPresetBits) != 0;
+  const bool whole =
+      path == kUserPath || path == kNoPath || (hdrWord(src, hdr::lPresetFlg) & kPresetBits) != 0;
   return whole ? runCopy(source, destination, acc_ptBCopyStepTbl)
                : runCopy(source, destination, acc_ptBCopyGhostStepTbl);
 }

@@ -113,8 +113,8 @@ void stageChannel(u8 c, const u8* r) {
   const auto& def = c == 9 ? acc_btISetupDef10() : acc_btISetupDef();
   const u8 b = static_cast<u8>(0xB0 | c);
   const auto differs = [&](u32 i) { return r[i] != def[i]; };
-  constexpr std::pair<u32, u8> kControllers1[] = {{0, 0x07}, {1, 0x01}, {2, 0x0A},
-                                                  {3, 0x0B}, {34, 0x10}};
+  constexpr std::pair<u32, u8> kControllers1[] = {
+      {0, 0x07}, {1, 0x01}, {2, 0x0A}, {3, 0x0B}, {34, 0x10}};
   for (const auto& [i, cc] : kControllers1) {
     if (differs(i)) ev({b, cc, r[i]});
   }
@@ -190,7 +190,8 @@ void stageSystemEffects(const u8* block) {
     if (!unset && !(msb == g.defMsb && lsb == g.defLsb)) pair(g.type, msb, lsb);
   }
   const auto dflt = [block](u8 type) {
-    return [block, type](u32 k) { return ton_HGetMultiEffDfltPrm(block[type], block[type + 1], k); };
+    return
+        [block, type](u32 k) { return ton_HGetMultiEffDfltPrm(block[type], block[type + 1], k); };
   };
   stageParams(block, 0x02, 0x0D, dflt(0x00), param);
   stageParams(block, 0x10, 0x15, dflt(0x00), param);
@@ -326,54 +327,52 @@ bool skippedAtHead(const u8* e, u32 len) {
          acc_isQlfInt(e, len) || acc_isGMon(e, len);
 }
 
-}  // namespace
-
-// --- headers --------------------------------------------------------------------------
-
-u8 acc_BSaveStyleHeader() {
-  StyleSaveState& s = st();
-  if (s.acc_division == 0) return kSaveFailed;  // no image without a division
-  for (;;) {
-    if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
-    acc_VSaveStageBegin();
-    switch (s.bStepStage) {
-      case 0:
-        stageMThd();
-        if (const u8 r = flush(1)) return r;
-        break;
-      case 1:
-        stageTrackStart();
-        acc_VWriteStyleWkList({0x00});
-        if (acc_oChkPresetData() == 1) {
-          stageCopyright();
-          acc_VWriteStyleWkList({0x00});
-        }
-        stageMarker4(styleLoad.bQLFVer < 2 ? "QLF1" : "QLF2");
-        acc_VWriteStyleWkList({0x00});
-        stageName();
-        acc_VWriteStyleWkList({0x00, 0xF0, 0x0D, 0x43, 0x76, 0x1A, 0x10});
-        partBits(svH(hdr::hSmallPartOn));
-        acc_VWriteStyleWkList({0xF7, 0x00, 0xF0, 0x08, 0x43, 0x73, 0x39, 0x11, 0x00, 0x46,
-                               svB(hdr::bStyleVolume), 0xF7, 0x00});
-        acc_VWriteStyleWkList({0xF0, 0x11, 0x43, 0x73, 0x01, 0x51, 0x05, 0x00, 0x01, 0x08});
-        partBits(svH(hdr::hStyleSw1));
-        acc_VWriteStyleWkList(
-            {0xF7, 0x00, 0xF0, 0x11, 0x43, 0x73, 0x01, 0x51, 0x05, 0x00, 0x02, 0x08});
-        partBits(svH(hdr::hPitchShiftOn));
-        acc_VWriteStyleWkList({0xF7});
-        stageTriplet();
-        acc_VWriteStyleWkList({0x00, 0xFF, 0x06, 0x04, 'S', 'I', 'n', 't', 0x00, 0xF0, 0x05, 0x7E,
-                               0x7F, 0x09, 0x01, 0xF7});
-        if (const u8 r = flush(2)) return r;
-        break;
-      default:
-        acc_VSaveNextStep();
-        return kSaveStepDone;
-    }
+void stageStyleTrackHead() {
+  stageTrackStart();
+  acc_VWriteStyleWkList({0x00});
+  if (acc_oChkPresetData() == 1) {
+    stageCopyright();
+    acc_VWriteStyleWkList({0x00});
   }
+  stageMarker4(styleLoad.bQLFVer < 2 ? "QLF1" : "QLF2");
+  acc_VWriteStyleWkList({0x00});
+  stageName();
+  acc_VWriteStyleWkList({0x00, 0xF0, 0x0D, 0x43, 0x76, 0x1A, 0x10});
+  partBits(svH(hdr::hSmallPartOn));
+  acc_VWriteStyleWkList({0xF7, 0x00, 0xF0, 0x08, 0x43, 0x73, 0x39, 0x11, 0x00, 0x46,
+                         svB(hdr::bStyleVolume), 0xF7, 0x00});
+  acc_VWriteStyleWkList({0xF0, 0x11, 0x43, 0x73, 0x01, 0x51, 0x05, 0x00, 0x01, 0x08});
+  partBits(svH(hdr::hStyleSw1));
+  acc_VWriteStyleWkList({0xF7, 0x00, 0xF0, 0x11, 0x43, 0x73, 0x01, 0x51, 0x05, 0x00, 0x02, 0x08});
+  partBits(svH(hdr::hPitchShiftOn));
+  acc_VWriteStyleWkList({0xF7});
+  stageTriplet();
+  acc_VWriteStyleWkList(
+      {0x00, 0xFF, 0x06, 0x04, 'S', 'I', 'n', 't', 0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
 }
 
-u8 acc_BSavePatternHeader(u8 fullStyle) {
+void stagePatternTrackHead() {
+  const bool full = st().bFullStyle != 0;
+  stageTrackStart();
+  if (full) {
+    acc_VWriteStyleWkList({0x00});
+    stageCopyright();
+    const u8 version = styleLoad.bQLFVer;
+    acc_VWriteStyleWkList({0x00});
+    stageMarker4(version < 2 ? "QLF1" : version == 2 ? "QLF2" : "QLF4");
+  }
+  stageTriplet();
+  if (full) {
+    acc_VWriteStyleWkList({0x00});
+    stageName();
+    acc_VWriteStyleWkList({0x00});
+    stageMarker4("SInt");
+  }
+  acc_VWriteStyleWkList({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+}
+
+// The header chunk, then the track's first events; no image without a division.
+u8 saveHeader(void (*stageTrackHead)()) {
   StyleSaveState& s = st();
   if (s.acc_division == 0) return kSaveFailed;
   for (;;) {
@@ -384,31 +383,28 @@ u8 acc_BSavePatternHeader(u8 fullStyle) {
         stageMThd();
         if (const u8 r = flush(1)) return r;
         break;
-      case 1: {
-        stageTrackStart();
-        if (fullStyle != 0) {
-          acc_VWriteStyleWkList({0x00});
-          stageCopyright();
-          const u8 version = styleLoad.bQLFVer;
-          acc_VWriteStyleWkList({0x00});
-          stageMarker4(version < 2 ? "QLF1" : version == 2 ? "QLF2" : "QLF4");
-        }
-        stageTriplet();
-        if (fullStyle != 0) {
-          acc_VWriteStyleWkList({0x00});
-          stageName();
-          acc_VWriteStyleWkList({0x00});
-          stageMarker4("SInt");
-        }
-        acc_VWriteStyleWkList({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+      case 1:
+        stageTrackHead();
         if (const u8 r = flush(2)) return r;
         break;
-      }
       default:
         acc_VSaveNextStep();
         return kSaveStepDone;
     }
   }
+}
+
+}  // namespace
+
+// --- headers --------------------------------------------------------------------------
+
+u8 acc_BSaveStyleHeader() {
+  return saveHeader(stageStyleTrackHead);
+}
+
+u8 acc_BSavePatternHeader(u8 fullStyle) {
+  st().bFullStyle = fullStyle;
+  return saveHeader(stagePatternTrackHead);
 }
 
 void acc_VMakeCopyrightMsg(std::array<u8, kCopyrightMsgSize>& out) {
@@ -445,8 +441,8 @@ u8 acc_BSaveStyleISetup() {
         break;
       case 2: {  // insertion blocks 0..7
         const u8 d = s.bStyleTrack++;
-        const u8* block = svAt(setup + kInsertionBlockTop + kInsertionBlockSize * d,
-                               kInsertionBlockSize);
+        const u8* block =
+            svAt(setup + kInsertionBlockTop + kInsertionBlockSize * d, kInsertionBlockSize);
         if (block != nullptr) stageInsertionBlock(d, block);
         if (const u8 r = flush(s.bStyleTrack == 8 ? 3 : 2)) return r;
         break;
@@ -567,8 +563,8 @@ u8 acc_BSaveSetupData(const u8* events, u32 size) {
     if (total > kSetupEventLimit) return kSaveBlockFull;  // fails the pattern save
     s.lSetupReadPos += total;
     const u8* e = p + deltaBytes;
-    const bool skip = complete && (acc_isEOT(e, eventBytes) ||
-                                   (s.setupAtHead && skippedAtHead(e, eventBytes)));
+    const bool skip =
+        complete && (acc_isEOT(e, eventBytes) || (s.setupAtHead && skippedAtHead(e, eventBytes)));
     if (skip) continue;
     acc_VSaveStageBegin();
     acc_VWriteStyleWk(total, p);
@@ -587,8 +583,8 @@ u8 acc_BSaveSetupData(const u8* events, u32 size) {
 }
 
 bool acc_isGMon(const u8* p, u32 len) {
-  return len == 7 && p[0] == 0xF0 && p[1] == 0x05 && p[2] == 0x7E && p[4] == 0x09 &&
-         p[5] == 0x01 && p[6] == 0xF7;
+  return len == 7 && p[0] == 0xF0 && p[1] == 0x05 && p[2] == 0x7E && p[4] == 0x09 && p[5] == 0x01 &&
+         p[6] == 0xF7;
 }
 bool acc_isTempo(const u8* p, u32 len) {
   return len == 6 && startsWith(p, len, {0xFF, 0x51, 0x03});
@@ -673,11 +669,10 @@ u8 acc_BSaveRvceData() {
     }
     acc_VSaveStageBegin();
     const auto set = [rec](u32 i) { return rec[i] != 0xFF; };
-    constexpr u8 kCc[] = {0x07, 0x01, 0x0A, 0x0B, 0x5B, 0x5D, 0x5E, 0x11, 0x47,
-                          0x48, 0x49, 0x4A, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00,
-                          0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x73, 0x72, 0x77,
-                          0x76, 0x50, 0x51, 0x52, 0x10, 0x00, 0x20, 0x21, 0x22};
-    constexpr u8 kLsb[] = {0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 1, 2,
+    constexpr u8 kCc[] = {0x07, 0x01, 0x0A, 0x0B, 0x5B, 0x5D, 0x5E, 0x11, 0x47, 0x48, 0x49, 0x4A,
+                          0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00,
+                          0x73, 0x72, 0x77, 0x76, 0x50, 0x51, 0x52, 0x10, 0x00, 0x20, 0x21, 0x22};
+    constexpr u8 kLsb[] = {0, 0, 0,  0,    0, 0, 0, 0, 0,    0,    0, 0, 0, 0, 0, 0,    1, 2,
                            8, 9, 10, 0x64, 0, 0, 0, 0, 0x36, 0x0C, 0, 0, 0, 0, 0, 0x0A, 0, 0};
     for (u32 n = kStyleTrackCount; n-- > 0;) {
       if ((tracks & ht_Bit[n]) == 0) continue;

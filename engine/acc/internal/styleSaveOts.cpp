@@ -144,8 +144,8 @@ void stageVoiceDsp(u32 r) {
 void stageHarmony(u32 r) {
   ex50(0x04, 0x00, 0x00, ots(r + 304));
   if (sos_SHConvHrmTypEngToMsbLsb() == 0) {
-    acc_VWriteStyleWkList(
-        {0x00, 0xF0, 0x0B, 0x43, 0x73, 0x01, 0x51, 0x04, 0x00, 0x00, 0x02, 0x00, ots(r + 305), 0xF7});
+    acc_VWriteStyleWkList({0x00, 0xF0, 0x0B, 0x43, 0x73, 0x01, 0x51, 0x04, 0x00, 0x00, 0x02, 0x00,
+                           ots(r + 305), 0xF7});
   }
   ex50(0x04, 0x00, 0x05, ots(r + 306));
   if (sos_SHConvHrmAssEngToMidi() == 0) ex50(0x04, 0x00, 0x02, ots(r + 307));
@@ -159,10 +159,26 @@ void stageControllers(u32 r) {
     const u16 type = rsm_fn_HConvPdlSwTypIntToMidi();
     if (type == 0xFFFF) continue;
     const u32 at = kPedal[k];
-    acc_VWriteStyleWkList({0x00, 0xF0, 0x11, 0x43, 0x73, 0x01, 0x51, 0x00, 0x01, 0x00, 0x08,
-                           static_cast<u8>(0x10 + k), static_cast<u8>(type >> 8),
-                           static_cast<u8>(type), ots(r + at + 1), ots(r + at + 2),
-                           ots(r + at + 3), ots(r + at + 4), ots(r + at + 5), 0xF7});
+    acc_VWriteStyleWkList({0x00,
+                           0xF0,
+                           0x11,
+                           0x43,
+                           0x73,
+                           0x01,
+                           0x51,
+                           0x00,
+                           0x01,
+                           0x00,
+                           0x08,
+                           static_cast<u8>(0x10 + k),
+                           static_cast<u8>(type >> 8),
+                           static_cast<u8>(type),
+                           ots(r + at + 1),
+                           ots(r + at + 2),
+                           ots(r + at + 3),
+                           ots(r + at + 4),
+                           ots(r + at + 5),
+                           0xF7});
   }
 }
 

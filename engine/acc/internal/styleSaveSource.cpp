@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/model/cc03Section.h"
 #include "engine/acc/apm.h"
@@ -27,6 +28,18 @@ constexpr u8 kStageEnd = 2;
 constexpr u8 kStageDone = 3;
 constexpr u32 kMtrkLengthPos = 18;  // behind the 14-byte header chunk and "MTrk"
 constexpr u32 kMaxNameChars = 12;
+
+// Item of each controller; 35 for the ones written as they stand.
+constexpr std::array<u8, 128> makeControllerItems() {
+  std::array<u8, 128> items{};
+  items.fill(kItemWrite);
+  constexpr std::pair<u8, u8> kItems[] = {{0, 12},  {1, 1},   {7, 0},  {10, 2},  {11, 3},  {16, 34},
+                                          {32, 13}, {71, 8},  {72, 9}, {73, 10}, {74, 11}, {80, 28},
+                                          {81, 29}, {82, 30}, {91, 4}, {93, 5},  {94, 6}};
+  for (const auto& [cc, item] : kItems) items[cc] = item;
+  return items;
+}
+constexpr std::array<u8, 128> kControllerItem = makeControllerItems();
 
 StyleSaveState& st() {
   return saveState;
@@ -258,7 +271,8 @@ u8 closeSection(bool& done) {
   acc_VSaveStageBegin();
   if (s.bStyleTrack == 0) {
     s.lStyleWrSectFlg &= ~lt_Bit[s.bStyleSection];
-    acc_VWriteDeltaTimeWork(s.lLengthDeltaTime - std::min(s.lWriteSeqDeltaTime, s.lLengthDeltaTime));
+    acc_VWriteDeltaTimeWork(s.lLengthDeltaTime -
+                            std::min(s.lWriteSeqDeltaTime, s.lLengthDeltaTime));
     s.bStyleTrack = 1;
   }
   for (u32 ch = 0; ch < 16; ++ch) {
@@ -434,52 +448,18 @@ u8 acc_BGetChDataNum(u8 status, const u8* d, u32 len, u8& channel) {
       default:
         break;
     }
-    const u8 cc = d[0];
-    switch (cc) {
-      case 0:
-        return 12;
-      case 1:
-        return 1;
-      case 7:
-        return 0;
-      case 10:
-        return 2;
-      case 11:
-        return 3;
-      case 16:
-        return 34;
-      case 32:
-        return 13;
-      case 71:
-      case 72:
-      case 73:
-      case 74:
-        return static_cast<u8>(8 + cc - 71);
-      case 80:
-      case 81:
-      case 82:
-        return static_cast<u8>(28 + cc - 80);
-      case 91:
-        return 4;
-      case 93:
-        return 5;
-      case 94:
-        return 6;
-      case 98:
-      case 99:
-        (cc == 99 ? s.bCtrlChgNrpnMsb : s.bCtrlChgNrpnLsb)[n] = d[1];
-        s.bCtrlChgRpnMsb[n] = s.bCtrlChgRpnLsb[n] = kOn;
-        return kItemDrop;
-      case 100:
-      case 101:
-        (cc == 101 ? s.bCtrlChgRpnMsb : s.bCtrlChgRpnLsb)[n] = d[1];
-        s.bCtrlChgNrpnMsb[n] = s.bCtrlChgNrpnLsb[n] = kOn;
-        return kItemDrop;
-      case 6:
-        break;
-      default:
-        return kItemWrite;
+    const u8 cc = d[0] & 0x7F;
+    if (cc == 98 || cc == 99) {
+      (cc == 99 ? s.bCtrlChgNrpnMsb : s.bCtrlChgNrpnLsb)[n] = d[1];
+      s.bCtrlChgRpnMsb[n] = s.bCtrlChgRpnLsb[n] = kOn;
+      return kItemDrop;
     }
+    if (cc == 100 || cc == 101) {
+      (cc == 101 ? s.bCtrlChgRpnMsb : s.bCtrlChgRpnLsb)[n] = d[1];
+      s.bCtrlChgNrpnMsb[n] = s.bCtrlChgNrpnLsb[n] = kOn;
+      return kItemDrop;
+    }
+    if (cc != 6) return kControllerItem[cc];
     const u8 rpnMsb = s.bCtrlChgRpnMsb[n];
     const u8 rpnLsb = s.bCtrlChgRpnLsb[n];
     if (rpnMsb == 0 && rpnLsb <= 2) return static_cast<u8>(15 + rpnLsb);
@@ -546,9 +526,8 @@ u8 acc_BGetChDataNum(u8 status, const u8* d, u32 len, u8& channel) {
     return (a >= 0x42 && a <= 0x55) || (a >= 0x70 && a <= 0x75) ? kItemWrite : kItemDrop;
   }
   if (high == 0x03 && mid <= 7) {
-    return (a >= 2 && a <= 11) || (a >= 0x20 && a <= 0x25) || (a >= 0x30 && a <= 0x43)
-               ? kItemWrite
-               : kItemDrop;
+    return (a >= 2 && a <= 11) || (a >= 0x20 && a <= 0x25) || (a >= 0x30 && a <= 0x43) ? kItemWrite
+                                                                                       : kItemDrop;
   }
   return kItemDrop;
 }

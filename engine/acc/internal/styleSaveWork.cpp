@@ -163,8 +163,8 @@ void acc_VSaveLengthPatch(u32 fieldPos, u32 value, bool inPlace) {
 u32 acc_LSaveTicks(u32 ticks) {
   const u32 division = saveState.acc_division;
   if (division == kDefaultDivision) return ticks;
-  return static_cast<u32>(std::min<u64>(static_cast<u64>(ticks) * division / kDefaultDivision,
-                                        kMaxVarLen));
+  return static_cast<u32>(
+      std::min<u64>(static_cast<u64>(ticks) * division / kDefaultDivision, kMaxVarLen));
 }
 
 void acc_VWriteDeltaTimeWork(u32 ticks) {
@@ -200,7 +200,7 @@ u32 acc_LCtabRecordAt(u32 ofs) {
   if (head == nullptr || head[0] == 0xFF) return 0;
   const u32 body = rdBe32(head + 4);
   return svAt(ofs, 8) != nullptr && body <= kAreaDataLimit && svAt(ofs + 8, body) != nullptr ? ofs
-                                                                                               : 0;
+                                                                                             : 0;
 }
 
 u32 acc_LNextCtabRecord(u32 ofs) {

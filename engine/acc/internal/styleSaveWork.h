@@ -85,6 +85,7 @@ struct StyleSaveState {
   s32 slSaveOTSSize = 0;
   std::array<u8, kFfsHeaderSize> sSaveHeaderToFFS{};
   u8 bCntFlg = 0;
+  u8 bFullStyle = 0;  // pattern save: the image carries the whole style
 
   // Header, initial setup and revoice writers.
   u8 bStyleTrack = 0;

@@ -29,15 +29,6 @@ Bytes ctb2Body(u8 track) {
   return body;
 }
 
-// QLF1 Ctab body of 27 bytes: header fields, one zone, Ngen 0.
-Bytes ctabBody(u8 track) {
-  Bytes body = {track};
-  append(body, text("Chord1  "));
-  append(body, {11, 0x00, 0x0F, 0xFF, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2});
-  append(body, {1, 2, 7, 0, 127, 1, 0});
-  return body;
-}
-
 Bytes cseg(std::string_view sections, const Bytes& records) {
   return chunk("CSEG", cat({chunk("Sdec", text(sections)), records}));
 }

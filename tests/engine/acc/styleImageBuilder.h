@@ -80,6 +80,15 @@ class Track {
   Bytes events_;
 };
 
+// QLF1 Ctab body of 27 bytes: header fields, one zone, Ngen 0.
+inline Bytes ctabBody(u8 track) {
+  Bytes body = {track};
+  append(body, text("Chord1  "));
+  append(body, {11, 0x00, 0x0F, 0xFF, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2});
+  append(body, {1, 2, 7, 0, 127, 1, 0});
+  return body;
+}
+
 // The setup part: format marker QLF<version>, then the first section marker.
 inline Track setupTrack(char version = '2') {
   Track t;

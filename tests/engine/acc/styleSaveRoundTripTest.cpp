@@ -1,0 +1,160 @@
+// A style loaded by the engine, saved by its saver and loaded again keeps its sections,
+// meters, tempo, setup and chord tables; saving it once more gives the same bytes, and a
+// save in small blocks patched by the caller equals the one-block save.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/model/CCtabData.h"
+#include "core/model/CSection.h"
+#include "core/model/CSmfStyle.h"
+#include "core/model/CTrk.h"
+#include "engine/acc/internal/styleWork.h"
+#include "engine/acc/styleLoad.h"
+#include "engine/acc/styleSaveEntry.h"
+#include "tests/core/model/smfTestEvents.h"
+#include "tests/engine/acc/engineFixture.h"
+#include "tests/engine/acc/styleImageBuilder.h"
+#include "tests/engine/acc/styleSaveSupport.h"
+
+namespace {
+
+using namespace styletest;
+using smftest::channelEvnt;
+using smftest::longEvnt;
+using smftest::meta;
+
+// The minimal image: QLF2 and one measure of Main A.
+Bytes minimalImage() {
+  return cat({mthd(), setupTrack('2').marker(0, "Main A").end(1920).chunkBytes()});
+}
+
+// QLF1 with a Ctab record for track 10 and its Cntt.
+Bytes qlf1Image() {
+  const Bytes records = cat({chunk("Ctab", ctabBody(10)), chunk("Cntt", {10, 0x85})});
+  return cat({mthd(),
+              setupTrack('1')
+                  .marker(0, "Main A")
+                  .event(0, {0x9A, 60, 100})
+                  .event(960, {0x8A, 60, 0})
+                  .marker(960, "Main B")
+                  .event(480, {0x9A, 62, 90})
+                  .event(480, {0x8A, 62, 0})
+                  .end(960)
+                  .chunkBytes(),
+              chunk("CASM", chunk("CSEG", cat({chunk("Sdec", text("Main A,Main B")), records})))});
+}
+
+CCtabData* ctabRecord(u8 track, u8 ntt) {
+  CCtabData* record = new CCtabData;
+  record->setDefault(2);
+  record->setTrkNo(track);
+  record->setPart(track);
+  record->setPartEdit(0x80);
+  record->setNtt(CCtabData::kMainZone, ntt);
+  return record;
+}
+
+// A style as the conversion core writes it (division 480): setup with effect, channel
+// and program settings; Main A-D with Main B default at rank 2, Fill In AA, Intro A in
+// 3/4 and Ending A; notes, programs and controllers; Main A and Main B share one list.
+Bytes coreStyleImage() {
+  CSmfStyle style;
+  CHead head;
+  head.format = 0;
+  head.numTrks = 1;
+  head.division = 480;
+  EXPECT_EQ(style.setHead(head), kOk);
+  CTrk* trk = new CTrk;
+  u64 t = 0;
+  trk->pushBackEvent(meta(0, 0x06, "SInt"));
+  trk->pushBackEvent(longEvnt(0, 0xFF, 0x51, {0x07, 0xA1, 0x20}));
+  trk->pushBackEvent(longEvnt(0, 0xF0, 0, {0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 0x01, 0x10, 0xF7}));
+  trk->pushBackEvent(channelEvnt(0, 0xB0, 9, 7, 90));
+  trk->pushBackEvent(channelEvnt(0, 0xB0, 10, 10, 30));
+  trk->pushBackEvent(channelEvnt(0, 0xC0, 11, 33));
+  trk->pushBackEvent(channelEvnt(0, 0xB0, 12, 91, 70));
+  trk->pushBackEvent(meta(0, 0x06, "QLF2"));
+  const auto section = [&](const std::string& name, u8 note, u64 length) {
+    trk->pushBackEvent(meta(t, 0x06, name));
+    trk->pushBackEvent(channelEvnt(t, 0x90, 9, note, 100));
+    trk->pushBackEvent(channelEvnt(t + 240, 0x80, 9, note, 0));
+    trk->pushBackEvent(channelEvnt(t + 480, 0xB0, 10, 1, 20 + note % 16));
+    trk->pushBackEvent(channelEvnt(t + 480, 0xC0, 11, note));
+    trk->pushBackEvent(channelEvnt(t + 960, 0x90, 10, note + 7, 80));
+    trk->pushBackEvent(channelEvnt(t + 1200, 0x80, 10, note + 7, 0));
+    t += length;
+  };
+  section("Main A", 36, 1920);
+  trk->pushBackEvent(meta(t, 0x06, "Main B"));
+  trk->pushBackEvent(meta(t, 0x01, "fn2:Main B"));
+  trk->pushBackEvent(channelEvnt(t, 0x90, 9, 38, 100));
+  trk->pushBackEvent(channelEvnt(t + 240, 0x80, 9, 38, 0));
+  t += 1920;
+  section("Main C", 40, 1920);
+  section("Main D", 41, 3840);
+  section("Fill In AA", 42, 1920);
+  trk->pushBackEvent(longEvnt(t, 0xFF, 0x58, {3, 2, 24, 8}));
+  section("Intro A", 43, 1440);
+  trk->pushBackEvent(longEvnt(t, 0xFF, 0x58, {4, 2, 24, 8}));
+  section("Ending A", 44, 1920);
+  trk->pushBackEvent(meta(t, 0x2F));
+  EXPECT_EQ(style.addTrk(trk), kOk);
+
+  CSection shared;
+  shared.setNameList("Main A,Main B", 13);
+  shared.addCtabData(ctabRecord(9, 1));
+  shared.addCtabData(ctabRecord(10, 2));
+  CSection fill;
+  fill.setNameList("Fill In AA", 10);
+  fill.addCtabData(ctabRecord(10, 3));
+  std::vector<CSection*> sections = {&shared, &fill};
+  EXPECT_EQ(style.loadSection(sections), kOk);
+  Bytes image;
+  EXPECT_EQ(style.store(image), kOk);
+  return image;
+}
+
+struct RoundTripCase {
+  const char* name;
+  Bytes (*image)();
+};
+
+class StyleSaveRoundTripTest : public enginetest::EngineTest,
+                               public testing::WithParamInterface<RoundTripCase> {};
+
+void expectSameStyle(const savetest::LoadedStyle& a, const savetest::LoadedStyle& b) {
+  EXPECT_EQ(a.header, b.header);
+  EXPECT_EQ(a.timeSigs, b.timeSigs);
+  EXPECT_EQ(a.channels, b.channels);
+  for (u32 s = 0; s < fw::kSectionCount; ++s) {
+    EXPECT_EQ(a.events[s], b.events[s]) << "section " << s;
+    EXPECT_EQ(a.ctabs[s], b.ctabs[s]) << "section " << s;
+  }
+}
+
+// Guards the whole saver against the loader: what the engine held comes back.
+TEST_P(StyleSaveRoundTripTest, SavedStyleLoadsBackTheSame) {
+  ASSERT_EQ(load(GetParam().image()), 0);
+  const savetest::LoadedStyle before = savetest::loadedStyle();
+  const u8 version = fw::styleLoad.bQLFVer;
+  const Bytes saved = savetest::saveStyle();
+  ASSERT_FALSE(saved.empty());
+  ASSERT_EQ(load(saved), 0);
+  EXPECT_EQ(fw::styleLoad.bQLFVer, version);
+  expectSameStyle(before, savetest::loadedStyle());
+
+  // Saving the reloaded style gives the same bytes, whole or in 7-byte blocks.
+  EXPECT_EQ(savetest::saveStyle(), saved);
+  EXPECT_EQ(savetest::saveStyle(7), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, StyleSaveRoundTripTest,
+                         testing::Values(RoundTripCase{"Minimal", minimalImage},
+                                         RoundTripCase{"Qlf1CtabCntt", qlf1Image},
+                                         RoundTripCase{"CoreStyle", coreStyleImage}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
