@@ -118,7 +118,11 @@ s32 ffsSize(StyleSaveRequest* request) {
   job.block = hasBlock ? request->tempArea + kFfsHeaderSize : nullptr;
   job.blockSize = hasBlock ? request->tempAreaSize - kFfsHeaderSize : 0;
   const s32 ots = rst_SLSaveIniGetSizeOtsToUser();
-  if (ots > 0) {
+  if (ots <= 0) {
+    // No quick-setting data to write: a job kept now would hold the save forever.
+    rst_SLSaveEndOtsToUser();
+    s.psOTSSaveWk.reset();
+  } else {
     s.slSaveOTSSize = ots;
     const u32 v = static_cast<u32>(ots);
     for (u32 k = 0; k < 4; ++k) s.sSaveHeaderToFFS[8 + k] = static_cast<u8>(v >> (8 * k));

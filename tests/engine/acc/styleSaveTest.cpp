@@ -16,6 +16,7 @@
 #include "core/model/cc03Section.h"
 #include "engine/acc/accQuery.h"
 #include "engine/acc/internal/styleCompactCopy.h"
+#include "engine/acc/internal/styleCopyLoad.h"
 #include "engine/acc/internal/styleSaveWork.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/styleLoad.h"
@@ -251,6 +252,47 @@ TEST_F(StyleSaveTest, CompactCopySharesListsAndMakesGhosts) {
   const std::string longPath(fw::kGhostPathCapacity, 'p');
   fw::acc_VSetCopySourcePath(longPath.c_str());
   EXPECT_EQ(fw::acc_SLLoadStyleCurrentToUsr(playing, fw::acc_LGetTempTopAdr(2)), 2);
+}
+
+// Guards the internal form: file header, then header and data of the compact copy in
+// blocks, which the internal-format load route copies back unchanged.
+TEST_F(StyleSaveTest, InternalFormSavesTheCompactCopy) {
+  ASSERT_EQ(load(mainsImage(false)), 0);
+  fw::StyleSaveInfo info;
+  fw::StyleSaveRequest request;
+  request.info = &info;
+  Bytes block(1000);
+  request.tempArea = block.data();
+  request.tempAreaSize = static_cast<u32>(block.size());
+  const s32 size = fw::acc_SLStyleBlkSizeToFFS(&request);
+  const u32 data = fw::svL(hdr::lDataSize);
+  EXPECT_EQ(size, static_cast<s32>(data + 12));
+  ASSERT_EQ(fw::acc_SLSaveIniStyleToFFS(&request), 0);
+  EXPECT_EQ(info.saveState, 127);
+  Bytes file;
+  s32 total = 0;
+  for (int call = 0; total == 0 && call < 100; ++call) {
+    total = fw::acc_SLSaveStyleToFFS(&request);
+    const size_t n = total != 0 ? static_cast<size_t>(total) - file.size() : block.size();
+    file.insert(file.end(), block.begin(), block.begin() + static_cast<long>(n));
+  }
+  fw::acc_SLSaveEndStyleToFFS(&request);
+  ASSERT_EQ(total, size);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 12),
+            (Bytes{0x00, 0x00, 0x94, 0xBA, 0x91, 0x74, 0x00, 0x02, 0, 0, 0, 0}));
+  EXPECT_EQ(fw::svH(hdr::hPathId), 0x4000);
+
+  std::vector<u8> area(fw::kStyleDataTop + data);
+  fw::StyleLoadInfo loadInfo{0x8000, area.data(), static_cast<u32>(area.size()), 0, nullptr};
+  fw::StyleJobRecord job;
+  job.info = &loadInfo;
+  job.tempArea = file.data();
+  job.dataSize = static_cast<u32>(file.size());
+  ASSERT_EQ(fw::acc_SLLoadIniStyleFromFFS(job), 0);
+  ASSERT_EQ(fw::acc_SLLoadStyleFromFFS(job), 0);
+  const u8* saved = fw::svAt(0, data);
+  EXPECT_TRUE(std::equal(saved + 512, saved + data, area.begin() + fw::kOtsAreaSize + 512));
+  EXPECT_TRUE(std::equal(saved, saved + 500, area.begin() + fw::kOtsAreaSize));
 }
 
 Bytes otsContainer(std::initializer_list<Track> tracks) {
