@@ -99,9 +99,9 @@ void putBe32(u32 at, u32 v) {
 
 // Builds the CSEG of the lowest section still in the set.
 void stageSegment() {
-  StyleSaveState& st_ = st();
-  const u32 s = static_cast<u32>(std::countr_zero(st_.lCtabSet));
-  st_.lCtabSet &= ~lt_Bit[s];
+  StyleSaveState& save = st();
+  const u32 s = static_cast<u32>(std::countr_zero(save.lCtabSet));
+  save.lCtabSet &= ~lt_Bit[s];
   acc_VSaveStageBegin();
   acc_VWriteStyleWkList({'C', 'S', 'E', 'G', 0, 0, 0, 0, 'S', 'd', 'e', 'c', 0, 0, 0, 0});
   stageName(s);
@@ -109,17 +109,17 @@ void stageSegment() {
   const bool tracks = acc_BChkCtabTrackAddress(s) != 0;
   if (!tracks) {
     for (u32 t = s + 1; t < kSectionCount; ++t) {
-      if ((st_.lCtabSet & lt_Bit[t]) == 0 || svSectCtab(t) != list ||
+      if ((save.lCtabSet & lt_Bit[t]) == 0 || svSectCtab(t) != list ||
           acc_BChkCtabTrackAddress(t) != 0) {
         continue;
       }
-      st_.lCtabSet &= ~lt_Bit[t];
+      save.lCtabSet &= ~lt_Bit[t];
       if ((svL(hdr::lSectFlg) & lt_Bit[t]) == 0) continue;
       acc_VWriteStyleWkList({','});
       stageName(t);
     }
   }
-  const u32 sdecLength = st_.lStyleWkSize - 16;
+  const u32 sdecLength = save.lStyleWkSize - 16;
   if (list == 0) {
     for (u32 t = 0; t < kStyleTrackCount; ++t) {
       const u32 own = svTrkCtab(s, t);
@@ -136,8 +136,8 @@ void stageSegment() {
     }
     if (styleLoad.bQLFVer == 1) stageCnttRecords(list);
   }
-  if (st_.stagingOverflow) return;
-  putBe32(4, st_.lStyleWkSize - 8);
+  if (save.stagingOverflow) return;
+  putBe32(4, save.lStyleWkSize - 8);
   putBe32(12, sdecLength);
 }
 

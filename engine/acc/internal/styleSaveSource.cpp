@@ -84,12 +84,12 @@ void stageMarker(u32 s) {
 
 // Opens section s: its marker, and the meter event by `mode`.
 void openSection(u8 s, u8 mode) {
-  StyleSaveState& st_ = st();
-  st_.bStyleSection = s;
-  st_.bStyleTrack = 0;
-  st_.bRvceTrkNum = 16;
-  st_.hPartOnOff = 0;
-  st_.sectionWroteEvent = false;
+  StyleSaveState& save = st();
+  save.bStyleSection = s;
+  save.bStyleTrack = 0;
+  save.bRvceTrkNum = 16;
+  save.hPartOnOff = 0;
+  save.sectionWroteEvent = false;
   acc_VSaveStageBegin();
   stageMarker(s);
   acc_VWriteSectionTimeSignature(s, mode);
