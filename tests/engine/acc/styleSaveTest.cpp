@@ -165,6 +165,27 @@ TEST_F(StyleSaveTest, ChordTableSegmentsAndQlf1Forms) {
   EXPECT_EQ(saved[find(saved, text("Ctab")) + 8 + 21], 0x81);
 }
 
+// Guards the revoice data: its events open the section in place of the section's own
+// events of the same kind, and the estimate counts them per section.
+TEST_F(StyleSaveTest, RevoiceEventsReplaceTheSectionsOwn) {
+  const Bytes rvce = chunk("Rvce", Track().event(0, {0xBA, 7, 50}).end().chunkBytes());
+  const Track main = setupTrack('2')
+                         .marker(0, "Main A")
+                         .event(0, {0xBA, 7, 100})
+                         .event(0, {0x9A, 40, 90})
+                         .event(960, {0x8A, 40, 0})
+                         .end(960);
+  ASSERT_EQ(load(cat({mthd(), main.chunkBytes(), rvce})), 0);
+  ASSERT_NE(hdrL(hdr::lRvceISetupOfs), 0u);
+  fw::StyleSaveRequest request;
+  const s32 estimate = fw::acc_SLStyleBlkSizeToFD(&request);
+  EXPECT_EQ(estimate, (3 * static_cast<s32>(fw::svL(hdr::lDataSize)) + 8352) / 2 + 4 * 2 * 3 / 2);
+  const Bytes saved = savetest::saveStyle();
+  EXPECT_NE(find(saved, cat({text("fn:Main A"), {0x00, 0x00, 0xBA, 0x07, 50, 0x00, 0x9A, 40, 90}})),
+            std::string::npos);
+  EXPECT_EQ(find(saved, {0xBA, 0x07, 100}), std::string::npos);
+}
+
 // Guards a section that has only track sequences: it is written and loads back.
 TEST_F(StyleSaveTest, TrackOnlySectionIsWritten) {
   ASSERT_EQ(load(mainsImage(false)), 0);
