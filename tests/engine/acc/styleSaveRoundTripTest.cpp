@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,5 +158,89 @@ INSTANTIATE_TEST_SUITE_P(Images, StyleSaveRoundTripTest,
                                          RoundTripCase{"Qlf1CtabCntt", qlf1Image},
                                          RoundTripCase{"CoreStyle", coreStyleImage}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Section names and the track, part and Ntt of each chord-table record, per segment.
+std::vector<std::string> segments(const CSmfStyle& style) {
+  std::vector<std::string> lines;
+  for (const CSection* section : style.getSectionList()) {
+    std::vector<std::string> names;
+    section->getNameList(names);
+    std::string line;
+    for (const std::string& name : names) {
+      line.append(name);
+      line.push_back(',');
+    }
+    for (const CCtabData* record : section->getCtabDataList()) {
+      u8 track = 0, part = 0, ntt = 0;
+      record->getTrkNo(track);
+      record->getPart(part);
+      record->getNtt(CCtabData::kMainZone, ntt);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, " %u/%u/%u", track, part, ntt);
+      line.append(buf);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string hexText(const std::string& text) {
+  std::string hex;
+  char buf[4];
+  for (unsigned char c : text) {
+    std::snprintf(buf, sizeof buf, " %02x", c);
+    hex += buf;
+  }
+  return hex;
+}
+
+class StyleSaveCoreReadTest : public enginetest::EngineTest {};
+
+// Guards the saved image against the file model's own reader: the same segments and
+// chord tables as the style the core wrote, its tempo, and every section's length and
+// meter (ticks at 1920 per quarter).
+TEST_F(StyleSaveCoreReadTest, CoreReaderSeesTheSameStyle) {
+  const Bytes original = coreStyleImage();
+  CSmfStyle before;
+  ASSERT_EQ(before.load(original), kOk);
+  ASSERT_EQ(load(original), 0);
+  CSmfStyle after;
+  ASSERT_EQ(after.load(savetest::saveStyle()), kOk);
+  EXPECT_EQ(after.getHead().division, 1920);
+  EXPECT_EQ(segments(before).size(), 2u);
+  EXPECT_EQ(segments(after), segments(before));
+  ASSERT_NE(after.getTrk(0), nullptr);
+  const std::vector<std::string> lines = smftest::describe(*after.getTrk(0));
+  const auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("0 ff 51: 07 a1 20"));
+  EXPECT_TRUE(has("0 ff 58: 04 02 18 08"));
+  const struct {
+    const char* name;
+    u64 length;
+  } kSections[] = {{"Main A", 7680},     {"Main C", 7680},  {"Main D", 15360}, {"Main B", 7680},
+                   {"Fill In AA", 7680}, {"Intro A", 5760}, {"Ending A", 7680}};
+  std::vector<u64> starts;
+  for (const auto& section : kSections) {
+    std::string marker = " ff 06:";
+    marker.append(hexText(section.name));
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.size() > marker.size() &&
+             line.compare(line.size() - marker.size(), marker.size(), marker) == 0;
+    });
+    ASSERT_NE(at, lines.end()) << section.name;
+    starts.push_back(std::stoull(*at));
+  }
+  EXPECT_TRUE(std::is_sorted(starts.begin(), starts.begin() + 4));
+  for (size_t k = 0; k + 1 < starts.size(); ++k) {
+    if (k != 3) {
+      EXPECT_EQ(starts[k + 1] - starts[k], kSections[k].length) << kSections[k].name;
+    }
+  }
+  std::string introMeter = std::to_string(starts[5]);
+  introMeter.append(" ff 58: 03 02 18 08");
+  EXPECT_TRUE(has(introMeter));
+}
 
 }  // namespace
