@@ -1,0 +1,106 @@
+#include "core/analysis/analyzeSMFbyDrumAllianceSupper.h"
+
+#include <algorithm>
+
+#include "core/project/CInfoSmf.h"
+
+namespace {
+
+// Distribution kinds in which a drum note counts as played in a cell.
+bool isPlayedKind(u8 kind) {
+  switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 9:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <typename Entry>
+size_t findOrAppend(std::vector<Entry>& list, u8 trk, u8 noteNo) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].trk == trk && list[i].noteNo == noteNo) return i;
+  }
+  Entry entry;
+  entry.trk = trk;
+  entry.noteNo = noteNo;
+  list.push_back(std::move(entry));
+  return list.size() - 1;
+}
+
+}  // namespace
+
+void analyzeSMFbyDrumAllianceSupper::makeCDistributeInfoOfNote(
+    std::vector<_tCDistributeForRhythmAlnc>& out) const {
+  for (int trk = 0; trk < song_.getTrkSize(); ++trk) {
+    if (!song_.isDrumOrSfx(trk)) continue;
+    const int barCount = song_.getDistributeBarSize(trk);
+    for (int bar = 0; bar < barCount; ++bar) {
+      const int cells = song_.getDistributeRhythmSize(trk, bar);
+      for (int cell = 0; cell < cells; ++cell) {
+        for (int note = 0; note < 128; ++note) {
+          const u8 kind = song_.getDistKind(trk, bar, cell, note);
+          if (!isPlayedKind(kind)) continue;
+          _tCDistributeForRhythmAlnc& entry =
+              out[findOrAppend(out, static_cast<u8>(trk), static_cast<u8>(note))];
+          if (entry.kindByBar.size() <= static_cast<size_t>(bar)) entry.kindByBar.resize(bar + 1);
+          std::vector<u8>& row = entry.kindByBar[bar];
+          if (row.size() <= static_cast<size_t>(cell)) row.resize(cell + 1, 0);
+          row[cell] = kind;
+        }
+      }
+    }
+  }
+}
+
+u64 analyzeSMFbyDrumAllianceSupper::cellMask(const _tCDistributeForRhythmAlnc& note, size_t bar) {
+  if (bar >= note.kindByBar.size()) return 0;
+  u64 bits = 0;
+  const std::vector<u8>& row = note.kindByBar[bar];
+  for (size_t cell = 0; cell < row.size(); ++cell) {
+    if (isPlayedKind(row[cell])) bits |= u64{1} << (cell % 32);
+  }
+  return bits;
+}
+
+void analyzeSMFbyDrumAllianceSupper::labelNotesByExactMask(
+    const std::vector<_tCDistributeForRhythmAlnc>& notes, bool everyBar, _tRhyPattern& pattern,
+    _tRhyPattern& dictionary) const {
+  size_t barCount = 0;
+  for (const auto& note : notes) barCount = std::max(barCount, note.kindByBar.size());
+  for (size_t bar = 0; bar < barCount; ++bar) {
+    for (const auto& note : notes) {
+      const u64 bits = cellMask(note, bar);
+      const size_t at = findOrAppend(dictionary, note.trk, note.noteNo);
+      std::vector<CNoteAlncLabel>& known = dictionary[at].labels;
+      auto same = std::find_if(known.begin(), known.end(),
+                               [bits](const CNoteAlncLabel& l) { return l.patternBits == bits; });
+      if (same == known.end()) {
+        CNoteAlncLabel fresh;
+        fresh.label = known.size();
+        fresh.patternBits = bits;
+        known.push_back(fresh);
+        same = known.end() - 1;
+      }
+      while (pattern.size() <= at) {
+        _tRhyPatternNote entry;
+        entry.trk = dictionary[pattern.size()].trk;
+        entry.noteNo = dictionary[pattern.size()].noteNo;
+        pattern.push_back(std::move(entry));
+      }
+      std::vector<CNoteAlncLabel>& labels = pattern[at].labels;
+      if (everyBar) {
+        labels.push_back(*same);
+      } else if (bits != 0) {
+        if (labels.size() <= bar) labels.resize(bar + 1);
+        labels[bar] = *same;
+      }
+    }
+  }
+}
