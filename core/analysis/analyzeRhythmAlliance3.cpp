@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <map>
 
 #include "core/analysis/internal/rhythmBars.h"
-#include "core/analysis/standardDeviation.h"
 #include "core/project/CInfoSmf.h"
 
 using rhythmbars::isFillBar;
@@ -16,20 +17,6 @@ constexpr double kSimilar = 45.0;
 constexpr double kDifferent = 55.0;
 // Share of per-note fill bars in a run above which the run is cut at its first one.
 constexpr double kFillDensity = 0.3;
-
-// Mask of every drum note per effective bar: masks[i][e] for bar E[i], note e.
-std::vector<std::vector<u32>> masksByBar(const _tRhyPattern& pattern,
-                                         const std::vector<int>& bars) {
-  std::vector<std::vector<u32>> masks(bars.size(), std::vector<u32>(pattern.size(), 0));
-  for (size_t i = 0; i < bars.size(); ++i) {
-    for (size_t e = 0; e < pattern.size(); ++e) {
-      const auto& labels = pattern[e].labels;
-      const size_t bar = static_cast<size_t>(bars[i]);
-      if (bar < labels.size()) masks[i][e] = static_cast<u32>(labels[bar].patternBits);
-    }
-  }
-  return masks;
-}
 
 bool hasPresence(const _tRhyPattern& pattern, int bar) {
   return std::any_of(pattern.begin(), pattern.end(), [bar](const _tRhyPatternNote& e) {
@@ -93,31 +80,84 @@ void analyzeRhythmAlliance3::makeEffectiveBarList(const _tRhyPattern& pattern,
 }
 
 void analyzeRhythmAlliance3::makeDisagreeRateList(const _tRhyPattern& pattern,
-                                                  const Bars& effectiveBars, Matrix& rates) const {
-  const auto masks = masksByBar(pattern, effectiveBars);
-  const size_t n = effectiveBars.size();
-  for (size_t i = 0; i < n; ++i) {
-    std::vector<double> row(n, 0.0);
-    for (size_t j = 0; j < n; ++j) {
+                                                  const Bars& effectiveBars,
+                                                  tDisagreeRates& out) const {
+  std::map<std::vector<u32>, size_t> known;
+  std::vector<std::vector<u32>> patterns;
+  for (int bar : effectiveBars) {
+    std::vector<u32> masks(pattern.size(), 0);
+    for (size_t e = 0; e < pattern.size(); ++e) {
+      const auto& labels = pattern[e].labels;
+      if (static_cast<size_t>(bar) < labels.size()) {
+        masks[e] = static_cast<u32>(labels[bar].patternBits);
+      }
+    }
+    const auto [it, fresh] = known.try_emplace(masks, patterns.size());
+    if (fresh) {
+      patterns.push_back(masks);
+      out.barCount.push_back(0.0);
+    }
+    out.patternOf.push_back(it->second);
+    out.barCount[it->second] += 1.0;
+  }
+  const size_t k = patterns.size();
+  out.rates.assign(k, std::vector<double>(k, 0.0));
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) {
       int agree = 0;
       int disagree = 0;
       for (size_t e = 0; e < pattern.size(); ++e) {
-        agree += std::popcount(masks[i][e] & masks[j][e]);
-        disagree += std::popcount(masks[i][e] ^ masks[j][e]);
+        agree += std::popcount(patterns[a][e] & patterns[b][e]);
+        disagree += std::popcount(patterns[a][e] ^ patterns[b][e]);
       }
-      if (agree + disagree > 0) row[j] = static_cast<double>(disagree) / (agree + disagree);
+      if (agree + disagree > 0)
+        out.rates[a][b] = static_cast<double>(disagree) / (agree + disagree);
     }
-    rates.push_back(std::move(row));
   }
+}
+
+analyzeRhythmAlliance3::Matrix analyzeRhythmAlliance3::pooledScores(const tDisagreeRates& r) {
+  const size_t k = r.rates.size();
+  double pairs = 0.0;
+  double sum = 0.0;
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) {
+      pairs += r.barCount[a] * r.barCount[b];
+      sum += r.barCount[a] * r.barCount[b] * r.rates[a][b];
+    }
+  }
+  const double mean = pairs > 0.0 ? sum / pairs : 0.0;
+  double variance = 0.0;
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) {
+      const double d = mean - r.rates[a][b];
+      variance += r.barCount[a] * r.barCount[b] * d * d;
+    }
+  }
+  const double deviation = pairs > 0.0 ? std::sqrt(variance / pairs) : 0.0;
+  Matrix scores(k, std::vector<double>(k, 50.0));
+  if (deviation > 0.0) {
+    for (size_t a = 0; a < k; ++a) {
+      for (size_t b = 0; b < k; ++b)
+        scores[a][b] = 50.0 + 10.0 * (r.rates[a][b] - mean) / deviation;
+    }
+  }
+  return scores;
 }
 
 void analyzeRhythmAlliance3::calcDisagreeDeviation(const _tRhyPattern& pattern,
                                                    const Bars& effectiveBars,
                                                    Matrix& scores) const {
-  Matrix rates;
+  tDisagreeRates rates;
   makeDisagreeRateList(pattern, effectiveBars, rates);
-  tDeviationPrm prm;
-  standardDeviation().calcDeviation_2D(rates, scores, prm);
+  const Matrix byPattern = pooledScores(rates);
+  const size_t n = effectiveBars.size();
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<double>& from = byPattern[rates.patternOf[i]];
+    std::vector<double> row(n);
+    for (size_t j = 0; j < n; ++j) row[j] = from[rates.patternOf[j]];
+    scores.push_back(std::move(row));
+  }
 }
 
 bool analyzeRhythmAlliance3::passesGroupTest(const _tRhyPattern& pattern, const Bars& E,

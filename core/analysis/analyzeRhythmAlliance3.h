@@ -22,6 +22,14 @@ struct tWorkRhythmGrp {
   s32 nextGroup = -1;
 };
 
+// Disagreement rates of the effective bars. Bars whose notes all have equal
+// masks share every rate, so rates are held once per distinct bar pattern.
+struct tDisagreeRates {
+  std::vector<size_t> patternOf;           // per effective bar
+  std::vector<double> barCount;            // per pattern
+  std::vector<std::vector<double>> rates;  // pattern x pattern
+};
+
 class analyzeRhythmAlliance3 : public analyzeSMFbyDrumAllianceSupper {
  public:
   using Matrix = std::vector<std::vector<double>>;
@@ -39,7 +47,11 @@ class analyzeRhythmAlliance3 : public analyzeSMFbyDrumAllianceSupper {
   // The bars in which some drum note is struck, ascending.
   void makeEffectiveBarList(const _tRhyPattern& pattern, Bars& effectiveBars) const;
   void makeDisagreeRateList(const _tRhyPattern& pattern, const Bars& effectiveBars,
-                            Matrix& rates) const;
+                            tDisagreeRates& out) const;
+  // Standard scores of the rates pooled over every pair of effective bars, one
+  // per pair of patterns.
+  static Matrix pooledScores(const tDisagreeRates& rates);
+  // The scores as a matrix over the effective bars.
   void calcDisagreeDeviation(const _tRhyPattern& pattern, const Bars& effectiveBars,
                              Matrix& scores) const;
 
@@ -91,6 +103,11 @@ class analyzeRhythmAlliance3 : public analyzeSMFbyDrumAllianceSupper {
 
  private:
   void doAnalyzeSmf(std::vector<unsigned char>& fillFlags, Groups& groups) const;
+  // Marks the bars that differ clearly from more than 3/4 of all bars, hold
+  // more drum notes than usual and have no such neighbour.
+  void markIsolatedFills(const std::vector<double>& differentShare, const Bars& effectiveBars,
+                         const std::vector<double>& noteCountScores,
+                         std::vector<unsigned char>& fillFlags) const;
   bool passesGroupTest(const _tRhyPattern& pattern, const Bars& effectiveBars, const Matrix& scores,
                        const std::vector<unsigned char>& fillFlags, size_t start, size_t candidate,
                        bool& presence) const;

@@ -50,12 +50,23 @@ void analyzeRhythmAlliance3::registerFillBarByDeviation(
     const Matrix& D, const Bars& E, const std::vector<double>& noteCountScores,
     std::vector<unsigned char>& fillFlags) const {
   const size_t n = E.size();
-  std::vector<int> candidates;
+  std::vector<double> differentShare;
   for (size_t i = 0; i < n && i < D.size(); ++i) {
     int different = 0;
     for (size_t j = 0; j < n && j < D[i].size(); ++j) different += D[i][j] > kDifferent ? 1 : 0;
-    const bool disagrees = static_cast<double>(different) / n > kFillDisagreeShare;
-    if (disagrees && i < noteCountScores.size() && noteCountScores[i] > kDifferent) {
+    differentShare.push_back(static_cast<double>(different) / n);
+  }
+  markIsolatedFills(differentShare, E, noteCountScores, fillFlags);
+}
+
+void analyzeRhythmAlliance3::markIsolatedFills(const std::vector<double>& differentShare,
+                                               const Bars& E,
+                                               const std::vector<double>& noteCountScores,
+                                               std::vector<unsigned char>& fillFlags) const {
+  std::vector<int> candidates;
+  for (size_t i = 0; i < differentShare.size() && i < E.size(); ++i) {
+    if (differentShare[i] > kFillDisagreeShare && i < noteCountScores.size() &&
+        noteCountScores[i] > kDifferent) {
       candidates.push_back(E[i]);
     }
   }
@@ -70,16 +81,28 @@ void analyzeRhythmAlliance3::registerFillBarByDeviation(
 void analyzeRhythmAlliance3::calcDisagreeDeviationEachNote(const _tRhyPattern& pattern,
                                                            const Bars& E,
                                                            Bars& perNoteFills) const {
-  // Only reference notes contribute, so only their matrices are built.
+  const size_t n = E.size();
+  // Only reference notes contribute; a clear difference counts per pattern of
+  // the note, weighted by the bars that play it.
   for (const _tRhyPatternNote& entry : pattern) {
     if (!isRefNoteForFill(entry.noteNo)) continue;
+    tDisagreeRates rates;
+    makeDisagreeRateList(_tRhyPattern{entry}, E, rates);
+    const Matrix scores = pooledScores(rates);
+    std::vector<double> differentOfPattern(scores.size(), 0.0);
+    for (size_t a = 0; a < scores.size(); ++a) {
+      for (size_t b = 0; b < scores.size(); ++b) {
+        if (scores[a][b] > kDifferent) differentOfPattern[a] += rates.barCount[b];
+      }
+    }
+    std::vector<double> differentShare;
+    for (size_t i = 0; i < n; ++i) {
+      differentShare.push_back(differentOfPattern[rates.patternOf[i]] / n);
+    }
     std::vector<double> counts;
     makeNoteCountDeviationEachNote(entry.trk, entry.noteNo, E, counts);
-    const _tRhyPattern single{entry};
-    Matrix matrix;
-    calcDisagreeDeviation(single, E, matrix);
     std::vector<unsigned char> flags;
-    registerFillBarByDeviation(matrix, E, counts, flags);
+    markIsolatedFills(differentShare, E, counts, flags);
     for (size_t bar = 0; bar < flags.size(); ++bar) {
       if (flags[bar] == rhythmbars::kFillMark) perNoteFills.push_back(static_cast<int>(bar));
     }

@@ -254,23 +254,23 @@ void analyzeRhythmAlliance3::labelGroupsOfKind(u64 kind, const Matrix& D, const 
     if (groups[g].kind == kind) members.push_back(g);
   }
   const size_t count = members.size();
+  // Positions in the effective bar list of every bar of each group, -1 for a non-effective bar.
+  std::vector<std::vector<int>> positions(count);
+  for (size_t a = 0; a < count; ++a) {
+    const _tLabelRhythmGrp& g = groups[members[a]];
+    for (int bar = g.startBar; bar <= g.endBar; ++bar) positions[a].push_back(positionOf(E, bar));
+  }
   Matrix dissimilar(count, std::vector<double>(count, 0.5));
   for (size_t a = 0; a < count; ++a) {
-    const _tLabelRhythmGrp& ga = groups[members[a]];
     for (size_t b = 0; b < count; ++b) {
-      const _tLabelRhythmGrp& gb = groups[members[b]];
-      if (ga.endBar < ga.startBar || gb.endBar < gb.startBar) continue;
-      int pairs = 0;
+      if (positions[a].empty() || positions[b].empty()) continue;
       int similar = 0;
-      for (int x = ga.startBar; x <= ga.endBar; ++x) {
-        const int px = positionOf(E, x);
-        for (int y = gb.startBar; y <= gb.endBar; ++y) {
-          ++pairs;
-          const int py = positionOf(E, y);
-          if (px >= 0 && py >= 0 && D[px][py] < kSimilar) ++similar;
-        }
+      for (int px : positions[a]) {
+        if (px < 0) continue;
+        for (int py : positions[b]) similar += py >= 0 && D[px][py] < kSimilar ? 1 : 0;
       }
-      dissimilar[a][b] = static_cast<double>(pairs - similar) / pairs;
+      const double pairs = static_cast<double>(positions[a].size() * positions[b].size());
+      dissimilar[a][b] = (pairs - similar) / pairs;
     }
   }
   Matrix scores;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <filesystem>
+
+#include "core/analysis/standardDeviation.h"
 #include "tests/core/analysis/analysisSong.h"
+#include "tests/core/analysis/realSong.h"
 
 namespace {
 
@@ -116,6 +121,94 @@ TEST(RhythmFill, AreaMarkingGrowsTheListAndSkipsAnEmptyArea) {
   r.ops.registerFillByEachNoteInArea({40, 17, 17, 50}, 10, 45, flags);
   EXPECT_EQ(flags.size(), 41u);
   EXPECT_EQ(marked(flags), (std::vector<int>{17, 40}));
+}
+
+// The bar scores as the rule states them: the rate of every pair of bars,
+// pooled over the whole matrix.
+Matrix everyPairScores(const _tRhyPattern& pattern, const std::vector<int>& bars) {
+  auto mask = [&](const _tRhyPatternNote& e, int bar) {
+    return static_cast<size_t>(bar) < e.labels.size() ? static_cast<u32>(e.labels[bar].patternBits)
+                                                      : 0u;
+  };
+  Matrix rates;
+  for (int i : bars) {
+    std::vector<double> row;
+    for (int j : bars) {
+      int agree = 0;
+      int disagree = 0;
+      for (const auto& e : pattern) {
+        agree += std::popcount(mask(e, i) & mask(e, j));
+        disagree += std::popcount(mask(e, i) ^ mask(e, j));
+      }
+      row.push_back(agree + disagree == 0 ? 0.0
+                                          : static_cast<double>(disagree) / (agree + disagree));
+    }
+    rates.push_back(row);
+  }
+  Matrix scores;
+  tDeviationPrm prm;
+  standardDeviation().calcDeviation_2D(rates, scores, prm);
+  return scores;
+}
+
+// Bars are pooled over their distinct masks to keep the cost down; the scores
+// and the per-note fills must be those of the full bar-by-bar matrix.
+TEST(RhythmScores, PoolingByPatternMatchesEveryPair) {
+  std::vector<CInfoSmf> songs;
+  std::vector<int> grids;
+  SongBuilder b(48);
+  b.track(9, kAtriDrum);
+  for (int bar = 0; bar < 48; ++bar) {
+    if (bar % 8 == 7 || bar == 20) {
+      for (int s = 0; s < 16; ++s) b.hit(9, bar, s, static_cast<u8>(s % 3 == 0 ? 36 : 45));
+    } else {
+      b.hit(9, bar, 0, 36).hit(9, bar, 8, 36).hit(9, bar, 4, 38).hit(9, bar, 12, 38);
+      if (bar % 4 == 3) b.hit(9, bar, 14, 45);
+    }
+  }
+  songs.push_back(b.build(kGrid));
+  grids.push_back(kGrid);
+  const std::filesystem::path folder = analysistest::kRealSongFolder;
+  for (const char* name : {"music001.mid", "music004.mid", "music008.mid"}) {
+    CInfoSmf song;
+    int grid = 0;
+    if (analysistest::loadRealSong((folder / name).string(), song, grid)) {
+      songs.push_back(song);
+      grids.push_back(grid);
+    }
+  }
+  size_t total = 0;
+  for (size_t i = 0; i < songs.size(); ++i) {
+    std::vector<unsigned char> flags;
+    Groups groups;
+    const analyzeRhythmAlliance3 ops(songs[i], grids[i], flags, groups);
+    _tRhyPattern pattern;
+    ops.investLabelPerNoteAsCompleteAgree(pattern);
+    std::vector<int> bars;
+    ops.makeEffectiveBarList(pattern, bars);
+    Matrix scores;
+    ops.calcDisagreeDeviation(pattern, bars, scores);
+    const Matrix expected = everyPairScores(pattern, bars);
+    ASSERT_EQ(scores.size(), expected.size());
+    for (size_t r = 0; r < scores.size(); ++r) {
+      for (size_t c = 0; c < scores.size(); ++c) ASSERT_NEAR(scores[r][c], expected[r][c], 1e-9);
+    }
+    std::vector<int> pooled;
+    ops.calcDisagreeDeviationEachNote(pattern, bars, pooled);
+    std::vector<int> full;
+    for (const auto& entry : pattern) {
+      if (!analyzeRhythmAlliance3::isRefNoteForFill(entry.noteNo)) continue;
+      std::vector<double> counts;
+      ops.makeNoteCountDeviationEachNote(entry.trk, entry.noteNo, bars, counts);
+      const Matrix d = everyPairScores({entry}, bars);
+      std::vector<unsigned char> noteFlags;
+      ops.registerFillBarByDeviation(d, bars, counts, noteFlags);
+      for (int bar : marked(noteFlags)) full.push_back(bar);
+    }
+    EXPECT_EQ(pooled, full) << "song " << i;
+    total += full.size();
+  }
+  EXPECT_GT(total, 0u);
 }
 
 // Effective bars 0..last, a gap, then four more bars that run to the end of
