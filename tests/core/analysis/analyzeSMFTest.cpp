@@ -264,6 +264,44 @@ TEST(SectionFit, BusiestBarOutsideFillsBecomesMainA) {
   EXPECT_EQ(withFill.back().name, "Main A");
 }
 
+TEST(SectionFit, IntroKeepsItsLastBarsFromARunStart) {
+  std::vector<tChExistLabel> labels(21);
+  for (int bar = 0; bar < 21; ++bar) labels[bar].label = 1;
+  _tSecCandi intro{0, 20 * kBar, "Intro B", 0, 0};
+  SongBuilder b(24);
+  b.track(1, kAtriBass).hit(1, 0, 0, 40);
+  Analysis a(b.build(kGrid));
+  const analyzeSMF ops = a.run();
+  ops.limitBarsForIntro(12, labels, intro, a.song.master);
+  EXPECT_EQ(intro.timeS, 8 * kBar);
+  EXPECT_EQ(intro.timeE, 20 * kBar);
+  // A channel-suite run that starts inside the kept bars moves the start there.
+  for (int bar = 10; bar < 21; ++bar) labels[bar].label = 2;
+  _tSecCandi later{0, 20 * kBar, "Intro B", 0, 0};
+  ops.limitBarsForIntro(12, labels, later, a.song.master);
+  EXPECT_EQ(later.timeS, 10 * kBar);
+}
+
+TEST(SectionFit, MelodyStartKeepsEveryTrackOfTheFirstMelodyBar) {
+  SongBuilder b(8);
+  b.track(3, kAtriMelody, true).track(5, kAtriMelody, true).track(7, kAtriMelody, true);
+  b.track(1, kAtriBass);
+  b.hit(7, 6, 0, 70).hit(3, 2, 0, 72).hit(5, 2, 14, 76).hit(1, 0, 0, 40);
+  Analysis a(b.build(kGrid));
+  analyzeSMF ops = a.run();
+  u64 first = 0, last = 0, firstMelody = 0, lastMelody = 0;
+  std::vector<std::pair<int, int>> starts;
+  ops.getFirstAndLastBar(first, last, firstMelody, lastMelody, starts);
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(last, 6u);
+  EXPECT_EQ(firstMelody, 2u);
+  EXPECT_EQ(lastMelody, 6u);
+  EXPECT_EQ(starts, (std::vector<std::pair<int, int>>{{3, 2}, {5, 2}}));
+  // Track 3 plays on the downbeat, so the melody has no pickup.
+  EXPECT_FALSE(ops.isAnacrusis(starts));
+  EXPECT_TRUE(ops.isAnacrusis({{5, 2}}));
+}
+
 // --- Label union ---
 
 TEST(LabelUnite, RepeatedRunBecomesMainWithFillBefore) {
