@@ -1,13 +1,49 @@
 #include "core/model/polyTracker.h"
 
+#include <algorithm>
+
+namespace {
+
+void eraseFirst(std::vector<u8>& list, u8 note) {
+  const auto it = std::find(list.begin(), list.end(), note);
+  if (it != list.end()) list.erase(it);
+}
+
+// Removes the last `count` entries equal to note.
+void eraseLast(std::vector<u8>& list, u8 note, long count) {
+  for (auto it = list.end(); count > 0 && it != list.begin();) {
+    --it;
+    if (*it != note) continue;
+    it = list.erase(it);
+    --count;
+  }
+}
+
+}  // namespace
+
 void polyTracker::setNoteNo(u8 note, u64 tick) {
   if (note >= kNoteCount) return;
   onTimes[note].push_back(tick);
+  windowTest(tick);
+  ++noteCount;
+  onNotes.push_back(note);
 }
 
-void polyTracker::resetNoteNo(u8 note, u64 /*tick*/) {
-  if (note >= kNoteCount || onTimes[note].empty()) return;
-  onTimes[note].pop_back();
+void polyTracker::resetNoteNo(u8 note, u64 tick) {
+  if (note >= kNoteCount) return;
+  if (!onTimes[note].empty()) onTimes[note].pop_back();
+  eraseFirst(heldNotes, note);
+  if (num() == 0) {
+    judgePoly();
+    setNewMarginStart(tick);
+  }
+  windowTest(tick);
+  const auto it = std::find(onNotes.begin(), onNotes.end(), note);
+  if (it != onNotes.end()) {
+    onNotes.erase(it);
+  } else {
+    offNotes.push_back(note);
+  }
 }
 
 bool polyTracker::isOn(u8 note) const {
@@ -18,4 +54,88 @@ int polyTracker::num() const {
   int sum = 0;
   for (const auto& instances : onTimes) sum += static_cast<int>(instances.size());
   return sum;
+}
+
+void polyTracker::getCount(int& notes, int& poly, int& mono, int& meloSeq) const {
+  notes = noteCount;
+  poly = polyCount;
+  mono = monoCount;
+  meloSeq = meloSeqCount;
+}
+
+void polyTracker::windowTest(u64 tick) {
+  if (marginStart == kNoWindow) {
+    setNewMarginStart(tick);
+  } else if (marginStart + legartoMergin < tick) {
+    judgePoly();
+    setNewMarginStart(tick);
+  }
+}
+
+void polyTracker::setNewMarginStart(u64 tick) {
+  marginStart = num() == 0 ? kNoWindow : tick;
+  preOffNotes = offNotes;
+  heldNotes.clear();
+  onNotes.clear();
+  offNotes.clear();
+  for (int note = 0; note < kNoteCount; ++note) {
+    for (u64 on : onTimes[note]) {
+      if (on < marginStart) heldNotes.push_back(static_cast<u8>(note));
+    }
+  }
+}
+
+void polyTracker::judgePoly() {
+  // A note struck and released again inside the window cancels out, except that
+  // one entry each stays when the counts are equal.
+  for (int note = 0; note < kNoteCount; ++note) {
+    const u8 k = static_cast<u8>(note);
+    const long x = std::count(onNotes.begin(), onNotes.end(), k);
+    const long y = std::count(offNotes.begin(), offNotes.end(), k);
+    if (x == 0 || y == 0) continue;
+    const long drop = x != y ? std::min(x, y) : x - 1;
+    eraseLast(onNotes, k, drop);
+    eraseLast(offNotes, k, drop);
+  }
+  const size_t n = onNotes.size();
+  const size_t m = offNotes.size();
+  if (!heldNotes.empty()) {
+    polyCount += static_cast<int>(n);
+  } else if (n == 1) {
+    if (m <= 1) {
+      ++monoCount;
+    } else {
+      ++polyCount;
+    }
+  } else if (n == 2) {
+    if (m == 1 || m >= 3) polyCount += 2;
+  } else if (n >= 3) {
+    polyCount += static_cast<int>(n);
+  }
+  countMeloSeqInThisMergin();
+  countMeloSeqFromPreMergin();
+}
+
+void polyTracker::countMeloSeqInThisMergin() {
+  countMeloSeq(offNotes);
+}
+
+void polyTracker::countMeloSeqFromPreMergin() {
+  countMeloSeq(preOffNotes);
+}
+
+void polyTracker::countMeloSeq(const std::vector<u8>& released) {
+  std::vector<u8> fresh = onNotes;
+  std::vector<u8> gone = released;
+  std::sort(fresh.begin(), fresh.end());
+  std::sort(gone.begin(), gone.end());
+  for (u8 b : fresh) {
+    for (auto it = gone.begin(); it != gone.end(); ++it) {
+      const int c = *it;
+      if (c < 3 || c > 124 || b <= c - 3 || b >= c + 3) continue;
+      ++meloSeqCount;
+      gone.erase(it);
+      break;
+    }
+  }
 }

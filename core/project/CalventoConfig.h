@@ -1,11 +1,12 @@
 #pragma once
 
-// The analysis and conversion configuration. Only the system settings are
-// held so far; each reader takes its entries through a named view.
+// The analysis and conversion configuration: the system settings, the default
+// quantise setting and the thresholds of the per-track checks.
 
 #include <array>
 #include <cstddef>
 
+#include "core/model/tQntData.h"
 #include "core/model/types.h"
 
 // The system settings, one byte each, in the order of the settings dialog.
@@ -20,8 +21,11 @@ struct tConfigSys {
 
 class CalventoConfig {
  public:
-  // Entries of tConfigSys read by chord adaptation.
+  // Entries of tConfigSys read by the per-track checks and chord adaptation.
+  static constexpr size_t kSysProgramSfx = 2;
+  static constexpr size_t kSysProgramDrum = 3;
   static constexpr size_t kSysNotTransposeSnapChord = 6;
+  static constexpr size_t kSysConsolidateChord = 12;
   static constexpr size_t kSysConvProcessMode = 20;
 
   virtual ~CalventoConfig() = default;
@@ -31,4 +35,19 @@ class CalventoConfig {
   bool notTransposeSnapChord() const { return sys[kSysNotTransposeSnapChord] != 0; }
 
   tConfigSys sys;
+  // Setting of tracks without their own; song reading writes the estimated
+  // length and offset indices back here.
+  tQntData qntData;
+  u8 songKey = 0;  // in force at the first note-on: 0-11 major, 12-23 minor
+  u8 bassSplitNote = 48;
+  double bassRatio = 0.6;
+  double meloChordRatio = 0.1;
+  double chordRatio = 0.6;
+  double longNoteFactor = 2.65;  // a note longer than division x this is long
+  double padRatio = 0.6;
+  double patternChangeRatio = 0.9;
+  double intervalDominanceRatio = 0.9;
+  u64 extraValue = 15;
+  // Last note-on and note-off of a song must lie below this tick.
+  u64 sumDeltaTimeLimit = 6912000;
 };

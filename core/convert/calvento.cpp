@@ -1,0 +1,172 @@
+#include "core/convert/calvento.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/chord/CSmfAccessor.h"
+#include "core/convert/fileIO.h"
+#include "core/project/StagedFile.h"
+
+namespace {
+
+// Steps of openSmf.
+enum OpenStep : unsigned {
+  kOpenFile = 2,
+  kFileSize = 3,
+  kNothingRead = 4,
+  kNotSmf = 5,
+  kReadSong = 6,
+  kValidate = 7,
+};
+
+// Steps of validateSmf.
+enum ValidateStep : unsigned { kDivision = 1, kTempo = 2, kTimeSignature = 3 };
+
+constexpr u64 kMicrosPerMinute = 60000000;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+u64 bpmOf(u64 microsPerQuarter) {
+  // A tempo of 0 is faster than anything; above a minute per beat it is 0.
+  if (microsPerQuarter == 0) return ~u64{0};
+  if (microsPerQuarter > kMicrosPerMinute) return 0;
+  return kMicrosPerMinute / microsPerQuarter;
+}
+
+}  // namespace
+
+calvento::calvento() : smfParser(config, styleEnv), mixerMngr(anadInfo.fabSec) {}
+
+void calvento::clear() {
+  fileName.clear();
+  smfBuf.clear();
+  infoSmf.clear();
+  anadInfo.clear();
+  anadInfo.fabSec.clear();
+  mixerMngr.init();
+  editTempo = 120;
+  fixTempo = false;
+  tempoMainA = 120;
+  smfOrg.initialize();
+  smfWrk.initialize();
+  smfQnt.initialize();
+  smfForPlay.initialize();
+  candidate.clear();
+}
+
+Result calvento::failOpen(Result code, const char* text) {
+  if (text != nullptr) strErr = text;
+  backupSmfDebug();
+  clear();
+  return code;
+}
+
+Result calvento::openSmf(const std::wstring& path) {
+  strErr.clear();
+  const std::optional<std::string> utf8 = utf8Path(path);
+  std::unique_ptr<std::FILE, FileCloser> file(utf8 ? std::fopen(utf8->c_str(), "rb") : nullptr);
+  if (!file) return failOpen(failStep(kOpenFile), "read SMF error!");
+
+  const fileIO io;
+  const u64 size = io.getSize(file.get());
+  if (size == 0 || size > kMaxSmfSize) {
+    return failOpen(failStep(kFileSize), "read SMF error! (invalid file size)");
+  }
+  clear();
+  smfBuf.resize(size);
+  // A short read is as unusable as an empty one.
+  if (std::fread(smfBuf.data(), 1, size, file.get()) != size) {
+    return failOpen(failStep(kNothingRead), "SMF no size!");
+  }
+  if (size < 4 || std::memcmp(smfBuf.data(), "MThd", 4) != 0) {
+    return failOpen(failStep(kNotSmf), "SMF read error!");
+  }
+  std::wstring folder, extension, name;
+  io.divideFileName(path, folder, extension, name);
+  fileName = name;
+  file.reset();
+
+  const Result r = smfParser.read(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr);
+  if (failed(r)) return failOpen(failStep(kReadSong, r), "SMF read error!");
+  const Result v = validateSmf(infoSmf);
+  if (failed(v)) return failOpen(failStep(kValidate, v), nullptr);
+
+  editTempo = tempoMainA = getInitialTempo();
+  remakeMixerForSmf();
+  mixerMngr.remakeForStyle();
+  return kOk;
+}
+
+Result calvento::validateSmf(const CInfoSmf& info) {
+  const tMasterInfo& master = info.master;
+  if (static_cast<u16>(master.division - 48) >= 1873) {
+    strErr = "SMF read error! ( invalid division )";
+    return failStep(kDivision);
+  }
+  u64 lowest = 120;
+  u64 highest = 120;
+  if (!master.tempo.empty()) {
+    lowest = ~u64{0};
+    highest = 0;
+    for (const tTempo& tempo : master.tempo) {
+      const u64 bpm = bpmOf(tempo.tempo);
+      lowest = std::min(lowest, bpm);
+      highest = std::max(highest, bpm);
+    }
+  }
+  if (lowest < 5 || highest > 500) {
+    strErr = "SMF read error! ( invalid tempo )";
+    return failStep(kTempo);
+  }
+  std::vector<tTS> meters;
+  info.getTimeSignatures(meters);
+  for (const tTS& ts : meters) {
+    if (ts.numerator < 1 || ts.numerator > 32 || ts.denominator < 2 || ts.denominator > 16) {
+      strErr = "SMF read error!( invalid timeSignature )";
+      return failStep(kTimeSignature);
+    }
+  }
+  return kOk;
+}
+
+s16 calvento::getInitialTempo() const {
+  const u64 micros = mixerMngr.initialSetup.tempo.tempo;
+  if (micros == 0) return 0;
+  return static_cast<s16>(static_cast<int>(60000000.0 / static_cast<double>(micros) + 0.5));
+}
+
+void calvento::remakeMixerForSmf() {
+  mixerEditorForSmf& mixer = mixerMngr.smfMixer;
+  mixer.reset();
+  const size_t tracks = std::min<size_t>(infoSmf.trkInfo.size(), 16);
+  for (size_t i = 0; i < tracks; ++i) {
+    const mixerChMngr& values = infoSmf.trkInfo[i].mixChMngr;
+    const u8 ch = static_cast<u8>(i);
+    auto orDefault = [](u8 value, u8 fallback) { return value == 255 ? fallback : value; };
+    u8 msb = 0, lsb = 0, program = 0;
+    values.getPro(msb, lsb, program);
+    mixer.resetCc(ch, 0, orDefault(msb, i == 9 ? 127 : 0));
+    mixer.resetCc(ch, 32, orDefault(lsb, 0));
+    mixer.resetPro(ch, orDefault(program, 0));
+    mixer.resetCc(ch, 7, orDefault(values.getCc(7), 100));
+    mixer.resetCc(ch, 10, orDefault(values.getCc(10), 64));
+    mixer.resetCc(ch, 91, orDefault(values.getCc(91), 40));
+    mixer.resetCc(ch, 93, orDefault(values.getCc(93), 0));
+    mixer.resetCc(ch, 94, orDefault(values.getCc(94), 0));
+  }
+}
+
+void calvento::remakeMixer() {
+  remakeMixerForSmf();
+  mixerMngr.remakeForStyle();
+}
+
+void calvento::backupSmfDebug() {
+  CSmfAccessor(&backupStyle).copyFrom(smfOrg);
+  CSmfAccessor(&backupSmf).copyFrom(smfWrk);
+  backupInfoSmf = infoSmf;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Small file helpers of the engine: the size of an open file and the parts of a path.
+
+#include <cstdio>
+#include <string>
+
+#include "core/model/types.h"
+
+class fileIO {
+ public:
+  virtual ~fileIO() = default;
+
+  // Length in bytes, the file positioned at its start again; 0 for a null file
+  // or when the size cannot be measured.
+  u64 getSize(std::FILE* file) const;
+  // Splits at the last "/" and the last "." after it: "a/b/song.mid" gives
+  // folder "a/b", name "song", extension "mid". All empty for an empty path.
+  void divideFileName(const std::wstring& path, std::wstring& folder, std::wstring& extension,
+                      std::wstring& name) const;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+// Stateless helpers of song reading and section extraction: per-track
+// re-quantising, zero-length notes, chord and key of an area, appending
+// songs, moving a cymbal off a section end and the song-length limit.
+
+#include <vector>
+
+#include "core/convert/quantize.h"
+#include "core/mixer/chConv.h"
+#include "core/model/CEvnt.h"
+#include "core/model/CSmf.h"
+#include "core/model/masterRecords.h"
+#include "core/model/result.h"
+#include "core/model/tChord.h"
+#include "core/model/tQntData.h"
+#include "core/model/types.h"
+#include "core/project/CInfoSmf.h"
+#include "core/project/CSecInfo.h"
+#include "core/project/CTrkInfo.h"
+#include "core/project/CalventoConfig.h"
+#include "core/project/tMasterInfo.h"
+
+class seqExtracterUtil {
+ public:
+  virtual ~seqExtracterUtil() = default;
+
+  // destination = each channel track of source snapped by its own parameters,
+  // without zero-length notes.
+  Result reformEachTrk(const CInfoSmf& info, const quantize::TrkPrms& prms, const CSmf& source,
+                       CSmf& destination) const;
+  Result removeZeroLengthNote(CSmf& song) const;
+
+  // Channel masks: bit i for track (channel) i.
+  Result getChFilterForChordDetectAtri(u8 atri, const std::vector<CTrkInfo>& records,
+                                       u16& mask) const;
+  // Every channel but the drum and sound-effect tracks.
+  Result getChFilterForChordDetect(const std::vector<CTrkInfo>& records, u16& mask) const;
+
+  // The section's chords, detected on the section song.
+  Result detectChordInArea(const std::vector<CTrkInfo>& records, u16 division,
+                           const std::vector<tTS>& ts, bool consolidate, CSecInfo& section,
+                           const CSmf& sectionSong, const tQntData& setting) const;
+  // The song's chords of the section region, times from the section start; the
+  // chord in force at the start comes first when no chord starts there.
+  Result copyChordInArea(const std::vector<tChord>& chords, CSecInfo& section) const;
+  // Song key, estimated key and the key in force of the section.
+  Result updateKeySigInfo(const CSmf& sectionSong, const tMasterInfo& master,
+                          CSecInfo& section) const;
+
+  // Appends source after the last event of destination, track by track. With
+  // convert, TQ multi-part and insertion-effect messages are renumbered for the
+  // channel conversion and other system-exclusive messages dropped.
+  Result appendSmf(const CSmf& source, const chConv& conv, bool convert, CSmf& destination) const;
+
+  // Moves a bar-line cymbal note `distance` ticks earlier unless its previous
+  // stroke (lastOn, lastOff; -1 none) would collide; strict also refuses while
+  // that stroke still sounds.
+  Result moveCrash(u8 note, u64 distance, s64 lastOn, s64 lastOff, bool strict,
+                   CalventoConfig& config, bool& moved, CEvnt& event, u64& tick) const;
+
+  // The last note-on and note-off must exist and lie below the configured limit.
+  // Codes: 1 beyond the limit, 2 no note-off, 3 no note-on.
+  Result checkSumDeltaTimeLimit(const CalventoConfig& config, const tMasterInfo& master) const;
+};
