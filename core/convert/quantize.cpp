@@ -39,11 +39,37 @@ u64 timeOf(const CEvnt* evnt) {
   return t;
 }
 
-// The one track a score reads. Codes as the scores share them.
-Result singleTrack(const CSmf& song, const CTrk*& trk) {
+// The note-on ticks of the one track a score reads, in list order. Codes as
+// the scores share them.
+Result noteOnTicks(const CSmf& song, std::vector<u64>& ticks) {
   if (song.getTrkList().size() != 1) return failStep(1);
-  trk = song.getTrk(0);
-  return trk == nullptr ? failStep(2) : kOk;
+  const CTrk* trk = song.getTrk(0);
+  if (trk == nullptr) return failStep(2);
+  ticks.clear();
+  for (const CEvnt* evnt : trk->getEvntList()) {
+    if (isNoteOn(evnt)) ticks.push_back(timeOf(evnt));
+  }
+  return kOk;
+}
+
+double distanceScore(const std::vector<u64>& ticks, u64 grid) {
+  double sum = 0;
+  if (grid == 0) return sum;
+  for (u64 t : ticks) {
+    const GridLine gl = gridLineOf(t, grid);
+    const double d = (static_cast<double>(t) - static_cast<double>(gl.line)) / grid;
+    sum += d * d;
+  }
+  return sum;
+}
+
+double onGridScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm) {
+  if (ticks.empty() || prm.qntBase == 0) return 0.0;
+  u64 captured = 0;
+  for (u64 t : ticks) {
+    if (isCaptured(t, gridLineOf(t, prm.qntBase), prm)) ++captured;
+  }
+  return static_cast<double>(captured) / static_cast<double>(ticks.size());
 }
 
 // The occupancy slots of a song are bounded by the read limit on its length; a
@@ -67,20 +93,21 @@ Result quantize::getQuantizeScore(const CSmf& song, const tQntPrmForWrk& prm,
                                   const tMasterInfo& master, double& distance, double& occupied,
                                   double& onGrid) const {
   CSmf merged;
-  const Result r = mergedCopy(song, merged);
+  Result r = mergedCopy(song, merged);
   if (failed(r)) return r;
-  return scoreMerged(merged, prm, master, distance, occupied, onGrid);
+  std::vector<u64> ticks;
+  r = noteOnTicks(merged, ticks);
+  if (failed(r)) return failStep(4, r);
+  return scoreTicks(ticks, prm, master, distance, occupied, onGrid);
 }
 
-Result quantize::scoreMerged(const CSmf& merged, const tQntPrmForWrk& prm,
-                             const tMasterInfo& master, double& distance, double& occupied,
-                             double& onGrid) const {
-  Result r = getScoreDistGrid(merged, prm.qntBase, distance);
-  if (failed(r)) return failStep(4, r);
-  r = getScoreGridOccupied(merged, prm, master, occupied);
+Result quantize::scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
+                            const tMasterInfo& master, double& distance, double& occupied,
+                            double& onGrid) {
+  distance = distanceScore(ticks, prm.qntBase);
+  const Result r = occupiedScore(ticks, prm, master, occupied);
   if (failed(r)) return failStep(5, r);
-  r = getScoreOnGrid(merged, prm, onGrid);
-  if (failed(r)) return failStep(6, r);
+  onGrid = onGridScore(ticks, prm);
   return kOk;
 }
 
@@ -94,9 +121,15 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
   };
   Score scores[kLengthCandidates][kOffsetCandidates];
 
-  // The scores only read the song, so one merged copy serves all 36 candidates.
+  // The scores only read the song, so one merged copy serves all 36 candidates,
+  // and they only look at its note-on ticks.
   CSmf merged;
-  const Result mergeResult = mergedCopy(song, merged);
+  Result mergeResult = mergedCopy(song, merged);
+  std::vector<u64> ticks;
+  if (!failed(mergeResult)) {
+    const Result r = noteOnTicks(merged, ticks);
+    if (failed(r)) mergeResult = failStep(4, r);
+  }
   double maxDistance = 0;
   for (int len = 0; len < kLengthCandidates; ++len) {
     for (int off = 0; off < kOffsetCandidates; ++off) {
@@ -109,7 +142,7 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
       Score& s = scores[len][off];
       const Result r = failed(mergeResult)
                            ? mergeResult
-                           : scoreMerged(merged, prm, master, s.distance, s.occupied, s.onGrid);
+                           : scoreTicks(ticks, prm, master, s.distance, s.occupied, s.onGrid);
       if (failed(r)) {
         // The shortest grids must score; their failure answers a code that every
         // grid table reads as a sixteenth note.
@@ -147,28 +180,23 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
 }
 
 Result quantize::getScoreDistGrid(const CSmf& song, u64 grid, double& distance) const {
-  const CTrk* trk = nullptr;
-  const Result r = singleTrack(song, trk);
+  std::vector<u64> ticks;
+  const Result r = noteOnTicks(song, ticks);
   if (failed(r)) return r;
-  double sum = 0;
-  if (grid > 0) {
-    for (const CEvnt* evnt : trk->getEvntList()) {
-      if (!isNoteOn(evnt)) continue;
-      const u64 t = timeOf(evnt);
-      const GridLine gl = gridLineOf(t, grid);
-      const double d = (static_cast<double>(t) - static_cast<double>(gl.line)) / grid;
-      sum += d * d;
-    }
-  }
-  distance = sum;
+  distance = distanceScore(ticks, grid);
   return kOk;
 }
 
 Result quantize::getScoreGridOccupied(const CSmf& song, const tQntPrmForWrk& prm,
                                       const tMasterInfo& master, double& occupied) const {
-  const CTrk* trk = nullptr;
-  const Result r = singleTrack(song, trk);
+  std::vector<u64> ticks;
+  const Result r = noteOnTicks(song, ticks);
   if (failed(r)) return r;
+  return occupiedScore(ticks, prm, master, occupied);
+}
+
+Result quantize::occupiedScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
+                               const tMasterInfo& master, double& occupied) {
   if (prm.qntBase == 0) return failStep(3);
   const s64 grid = prm.qntBase;
   // Signed on purpose: a song without notes holds all ones here, which lands in slot 0.
@@ -180,9 +208,7 @@ Result quantize::getScoreGridOccupied(const CSmf& song, const tQntPrmForWrk& prm
     return kOk;
   }
   std::vector<bool> slots(static_cast<size_t>(last - first + 1), false);
-  for (const CEvnt* evnt : trk->getEvntList()) {
-    if (!isNoteOn(evnt)) continue;
-    const u64 t = timeOf(evnt);
+  for (u64 t : ticks) {
     const GridLine gl = gridLineOf(t, prm.qntBase);
     const s64 k = static_cast<s64>(gl.line / prm.qntBase) - first;
     if (k < 0) return failStep(gl.before ? 6 : 8);
@@ -196,20 +222,10 @@ Result quantize::getScoreGridOccupied(const CSmf& song, const tQntPrmForWrk& prm
 }
 
 Result quantize::getScoreOnGrid(const CSmf& song, const tQntPrmForWrk& prm, double& onGrid) const {
-  const CTrk* trk = nullptr;
-  const Result r = singleTrack(song, trk);
+  std::vector<u64> ticks;
+  const Result r = noteOnTicks(song, ticks);
   if (failed(r)) return r;
-  u64 notes = 0;
-  u64 captured = 0;
-  if (prm.qntBase > 0) {
-    for (const CEvnt* evnt : trk->getEvntList()) {
-      if (!isNoteOn(evnt)) continue;
-      const u64 t = timeOf(evnt);
-      ++notes;
-      if (isCaptured(t, gridLineOf(t, prm.qntBase), prm)) ++captured;
-    }
-  }
-  onGrid = notes == 0 ? 0.0 : static_cast<double>(captured) / static_cast<double>(notes);
+  onGrid = onGridScore(ticks, prm);
   return kOk;
 }
 

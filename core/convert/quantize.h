@@ -62,7 +62,10 @@ class quantize {
  private:
   // A merged one-track copy of the song: store, load, merge (steps 1-3).
   static Result mergedCopy(const CSmf& song, CSmf& copy);
-  // The three scores (steps 4-6) on a song merged already.
-  Result scoreMerged(const CSmf& merged, const tQntPrmForWrk& prm, const tMasterInfo& master,
-                     double& distance, double& occupied, double& onGrid) const;
+  // The three scores (steps 4-6) on the note-on ticks of a merged song.
+  static Result scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
+                           const tMasterInfo& master, double& distance, double& occupied,
+                           double& onGrid);
+  static Result occupiedScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
+                              const tMasterInfo& master, double& occupied);
 };
