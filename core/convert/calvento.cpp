@@ -170,3 +170,16 @@ void calvento::backupSmfDebug() {
   CSmfAccessor(&backupSmf).copyFrom(smfWrk);
   backupInfoSmf = infoSmf;
 }
+
+Result calvento::resetForUndoParseXml() {
+  const Result r = infoSmf.resetForUndoParseXml();
+  if (failed(r)) return failStep(1, r);
+  anadInfo.resetForUndoParseXml();
+  mixerMngr.init();
+  return kOk;
+}
+
+Result calvento::updateProject_StyleEnv_V1_2() {
+  styleEnv = styleEnvPrm{};
+  return kOk;
+}

@@ -48,6 +48,11 @@ class calvento {
   void remakeMixerForSmf();
   void remakeMixer();
   void backupSmfDebug();
+  // Before an undo snapshot is read back: the song records, the analysis and the
+  // mixers reset. Code 1 nests the song records' failure.
+  Result resetForUndoParseXml();
+  // Projects of the first format versions get the default style environment.
+  Result updateProject_StyleEnv_V1_2();
 
   const std::string& getStrErr() const { return strErr; }
 

@@ -267,3 +267,40 @@ TEST(checkerTrkInfoDbc, CymbalNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The section takes over the song's distribution of its own bars; a section
+// ending on a bar line does not take the bar that starts there.
+TEST(checkerTrkInfoSection, DistributionOfTheSectionBars) {
+  Song16 whole;
+  for (u64 bar = 0; bar < 4; ++bar) whole.note(0, 60, bar * 1920, bar * 1920 + 400);
+  const u64 end = whole.end;
+  auto song = whole.build();
+  const tMasterInfo master = tracksong::masterOf(480, end);
+  const CSetupData setup(true);
+  CalventoConfig config;
+  std::vector<CTrkInfo> songRecords;
+  ASSERT_EQ(checkerTrkInfo(config).checkTrkInfo(*song, 1, setup, master, 0, 1, songRecords), kOk);
+  ASSERT_GE(songRecords[0].getDistributeBarSize(), 4);
+
+  // The copy keeps the song's bar numbers: the last bar taken ends the list.
+  struct Case {
+    u64 end;
+    int bars;
+  };
+  for (const Case c : {Case{3840, 2}, Case{4000, 3}}) {
+    Song16 part;
+    part.note(0, 60, 0, 400);
+    auto section = part.build();
+    std::vector<CTrkInfo> sectionRecords;
+    ASSERT_EQ(checkerTrkInfo(config).checkTrkInfoForSec(*section, 1, setup, master, 1920, c.end, 1,
+                                                        songRecords, sectionRecords),
+              kOk);
+    ASSERT_EQ(sectionRecords.size(), 16u);
+    EXPECT_EQ(sectionRecords[0].getDistributeBarSize(), c.bars) << c.end;
+    EXPECT_TRUE(sectionRecords[0].getExistNote());
+  }
+}
+
+}  // namespace

@@ -220,3 +220,30 @@ TEST(parseSMFRead, LengthLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every road in brings the division into range, a stored project's song too.
+TEST(parseSMFRemake, DivisionBroughtIntoRange) {
+  const Bytes image = smfbytes::build(0, 24, {noteTrack(0, 1000, 24)});
+  std::vector<char> bytes(image.begin(), image.end());
+  Reader r;
+  ASSERT_EQ(r.parser.remakeFromPrj(bytes, r.song, r.work, r.qnt, r.info, r.mixer), kOk);
+  EXPECT_EQ(r.info.master.division, 48);
+  EXPECT_EQ(r.info.trkInfo.size(), 16u);
+
+  Reader x;
+  ASSERT_EQ(x.read(image), kOk);
+  CSmf song, work, qnt;
+  ASSERT_EQ(x.parser.remakeFromXmlPrj(bytes, x.info, x.mixer.initialSetup, song, work, qnt), kOk);
+  EXPECT_EQ(song.getHead().division, 48);
+  EXPECT_EQ(song.getTrkList().size(), 16u);
+
+  Bytes smpte = image;
+  smpte[12] = 0xE7;  // a time-code division has no ticks per quarter note
+  std::vector<char> smpteBytes(smpte.begin(), smpte.end());
+  EXPECT_EQ(x.parser.remakeFromXmlPrj(smpteBytes, x.info, x.mixer.initialSetup, song, work, qnt),
+            failStep(4, failStep(2)));
+}
+
+}  // namespace
