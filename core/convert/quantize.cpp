@@ -229,8 +229,7 @@ Result quantize::getScoreOnGrid(const CSmf& song, const tQntPrmForWrk& prm, doub
   return kOk;
 }
 
-Result quantize::doQuantize(const CSmf& source, CSmf& target, const tMasterInfo& master,
-                            const tQntData& setting) const {
+Result quantize::copyInto(const CSmf& source, CSmf& target) {
   Result r = target.setHead(source.getHead());
   if (failed(r)) return failStep(1, r);
   std::vector<u8> bytes;
@@ -238,6 +237,13 @@ Result quantize::doQuantize(const CSmf& source, CSmf& target, const tMasterInfo&
   if (failed(r)) return failStep(4, r);
   r = target.load(bytes);
   if (failed(r)) return failStep(5, r);
+  return kOk;
+}
+
+Result quantize::doQuantize(const CSmf& source, CSmf& target, const tMasterInfo& master,
+                            const tQntData& setting) const {
+  Result r = copyInto(source, target);
+  if (failed(r)) return r;
   r = target.mergeTrk();
   if (failed(r)) return failStep(6, r);
   r = snapQntBase(target, master, setting);
@@ -260,13 +266,8 @@ Result quantize::snapQntBase(CSmf& song, const tMasterInfo& master, const tQntDa
 
 Result quantize::doQuantizeEachTrk(const CSmf& source, const CInfoSmf& info, const TrkPrms& prms,
                                    CSmf& target) const {
-  Result r = target.setHead(source.getHead());
-  if (failed(r)) return failStep(1, r);
-  std::vector<u8> bytes;
-  r = source.store(bytes);
-  if (failed(r)) return failStep(4, r);
-  r = target.load(bytes);
-  if (failed(r)) return failStep(5, r);
+  Result r = copyInto(source, target);
+  if (failed(r)) return r;
   r = snapQntBaseEachTrk(info, prms, target);
   return failed(r) ? failStep(6, r) : kOk;
 }

@@ -60,6 +60,8 @@ class quantize {
   Result doSnapQuntArea(const Positions& pos, size_t first, size_t after, u64 line) const;
 
  private:
+  // target = source's header and a written-and-read copy of it (steps 1, 4, 5).
+  static Result copyInto(const CSmf& source, CSmf& target);
   // A merged one-track copy of the song: store, load, merge (steps 1-3).
   static Result mergedCopy(const CSmf& song, CSmf& copy);
   // The three scores (steps 4-6) on the note-on ticks of a merged song.
