@@ -304,3 +304,39 @@ TEST(checkerTrkInfoSection, DistributionOfTheSectionBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// A re-check replaces only the records still without attribute; with 0x20 the
+// others take just their mixer values from the new scan.
+TEST(checkerTrkInfoRecheck, ReplacesUndecidedRecordsOnly) {
+  Song16 song;
+  line(song, 0, 67, 2, 16);
+  song.control(1, 0, 7, 90);
+  line(song, 1, 36, 2, 16);
+  const u64 end = song.end;
+  auto smf = song.build();
+  const tMasterInfo master = tracksong::masterOf(480, end);
+  const CSetupData setup(true);
+  CalventoConfig config;
+  const checkerTrkInfo checker(config);
+  std::vector<CTrkInfo> records;
+  ASSERT_EQ(checker.checkTrkInfo(*smf, 1, setup, master, 0, checkerTrkInfo::kDecideAtri, records),
+            kOk);
+  ASSERT_EQ(records[0].getAtri(), trkAtri::kMelody);
+  ASSERT_EQ(records[1].getAtri(), trkAtri::kBass);
+
+  records[0].setAtri(trkAtri::kNone);
+  records[1].setAtri(trkAtri::kOther);
+  records[1].mixChMngr.reset(false);
+  ASSERT_EQ(checker.checkTrkInfo(*smf, 1, setup, master, 0,
+                                 checkerTrkInfo::kRecheckUndecided | checkerTrkInfo::kRefreshMixer,
+                                 records),
+            kOk);
+  EXPECT_EQ(records.size(), 16u);
+  EXPECT_EQ(records[0].getAtri(), trkAtri::kMelody);
+  EXPECT_EQ(records[1].getAtri(), trkAtri::kOther);
+  EXPECT_EQ(records[1].mixChMngr.getCc(7), 90);
+}
+
+}  // namespace
