@@ -105,7 +105,7 @@ inline std::string writeTemp(const std::string& name, const Bytes& image) {
   const std::string path = std::string(::testing::TempDir()) + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f != nullptr) {
-    std::fwrite(image.data(), 1, image.size(), f);
+    if (!image.empty()) std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
   }
   return path;
