@@ -1,0 +1,57 @@
+#include "app/device/SoftSynthHolder.h"
+
+#include "app/device/CdeviceFactory.h"
+
+SoftSynthHolder& SoftSynthHolder::getInstance() {
+  static SoftSynthHolder holder;
+  return holder;
+}
+
+SoftSynthHolder::~SoftSynthHolder() {
+  stopSoftSynthAudio();
+}
+
+bool SoftSynthHolder::loadSoftSynthWaveData(const QByteArray& waveData) {
+  auto device = QSharedPointer<CmidiOutDevice_SoftSynth>::create(
+      reinterpret_cast<const uint8_t*>(waveData.constData()), static_cast<int>(waveData.size()));
+  if (!device->isLoaded()) device.reset();
+  std::lock_guard lock(lock_);
+  synthDevice_ = device;
+  return !device.isNull();
+}
+
+bool SoftSynthHolder::startSoftSynthAudio(const QString& audioDeviceName) {
+  auto synth = getSynthDevice();
+  if (synth.isNull()) return false;
+  auto manager = Meridel::CdeviceFactory::getInstance()->getAudioOutDeviceManager();
+  QList<QSharedPointer<Meridel::CaudioOutDeviceInfoIF>> infos;
+  if (manager.isNull() || !manager->getDeviceInfoList(infos)) return false;
+  QSharedPointer<Meridel::CaudioOutDeviceInfoIF> chosen;
+  for (const auto& info : infos) {
+    if (info->getName() == audioDeviceName) chosen = info;
+  }
+  if (chosen.isNull()) return false;
+  auto audio = manager->createDevice(chosen, synth->getAudioCallback().toWeakRef());
+  {
+    std::lock_guard lock(lock_);
+    audioDevice_ = audio;
+  }
+  if (audio.isNull()) return false;
+  auto processor = synth->getProcessor();
+  return audio->start(0, 1, processor->getMaxBlockFrames(), processor->getSampleRate());
+}
+
+void SoftSynthHolder::stopSoftSynthAudio() {
+  if (auto audio = getAudioDevice()) audio->stop();
+  if (auto synth = getSynthDevice()) synth->close();
+}
+
+QSharedPointer<CmidiOutDevice_SoftSynth> SoftSynthHolder::getSynthDevice() {
+  std::lock_guard lock(lock_);
+  return synthDevice_;
+}
+
+QSharedPointer<Meridel::CaudioOutDeviceIF> SoftSynthHolder::getAudioDevice() {
+  std::lock_guard lock(lock_);
+  return audioDevice_;
+}

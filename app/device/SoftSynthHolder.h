@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSharedPointer>
+#include <QString>
+
+#include <mutex>
+
+#include "app/device/CmidiOutDevice_SoftSynth.h"
+#include "app/device/audioOutIF.h"
+
+// Process-wide owner of the built-in synthesizer device and of the audio output that plays
+// it. The MIDI output manager hands out the one synthesizer device kept here.
+class SoftSynthHolder {
+ public:
+  static SoftSynthHolder& getInstance();
+  ~SoftSynthHolder();
+
+  // Replaces the synthesizer device by one over these bytes; when they give no model the
+  // holder keeps no device, so selecting the synthesizer fails visibly.
+  bool loadSoftSynthWaveData(const QByteArray& waveData);
+  // Plays the synthesizer on the audio output of that name (the last one listed under it);
+  // false when there is no synthesizer, no such device, or it does not start.
+  bool startSoftSynthAudio(const QString& audioDeviceName);
+  // Stops the audio output and resets the synthesizer; both stay for a later start.
+  void stopSoftSynthAudio();
+
+  QSharedPointer<CmidiOutDevice_SoftSynth> getSynthDevice();
+  QSharedPointer<Meridel::CaudioOutDeviceIF> getAudioDevice();
+
+ private:
+  SoftSynthHolder() = default;
+
+  std::mutex lock_;  // guards the two pointers, not the devices
+  QSharedPointer<Meridel::CaudioOutDeviceIF> audioDevice_;
+  QSharedPointer<CmidiOutDevice_SoftSynth> synthDevice_;
+};

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QSharedPointer>
+
+#include <cmath>
+
+#include "app/device/CmidiOutDeviceInfo_SoftSynth.h"
+#include "app/device/CmidiOutDevice_SoftSynth.h"
+#include "app/device/SoftSynthCallBack.h"
+#include "app/device/SoftSynthHolder.h"
+#include "app/device/iSTGProcessor_sine.h"
+#include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/RecordingSTGProcessor.h"
+
+namespace {
+
+using testsupport::RecordingSTGProcessor;
+
+const uint8_t kWave[] = {1, 2, 3, 4};
+
+struct ConversionCase {
+  const char* name;
+  float sample;
+  int16_t left;
+  int16_t right;  // the recording processor renders the negation on the right
+};
+
+class SoftSynthConversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(SoftSynthConversion, FloatBecomesTruncated16Bit) {
+  auto processor = QSharedPointer<RecordingSTGProcessor>::create(GetParam().sample);
+  SoftSynthCallBack callback(processor.toWeakRef());
+  int16_t left[4] = {};
+  int16_t right[4] = {};
+  ASSERT_EQ(callback.render(left, right, 4), 4);
+  EXPECT_EQ(left[3], GetParam().left);
+  EXPECT_EQ(right[3], GetParam().right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SoftSynthConversion,
+                         testing::Values(ConversionCase{"FullScale", 1.0f, 32767, -32767},
+                                         ConversionCase{"NegativeFullScale", -1.0f, -32767, 32767},
+                                         ConversionCase{"Half", 0.5f, 16383, -16383},
+                                         ConversionCase{"Silence", 0.0f, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SoftSynthCallBack, BlocksBeyondTheBuffersRenderNothing) {
+  auto processor = QSharedPointer<RecordingSTGProcessor>::create(0.25f);
+  SoftSynthCallBack callback(processor.toWeakRef());
+  std::vector<int16_t> left(4096, 7);
+  std::vector<int16_t> right(4096, 7);
+  EXPECT_EQ(callback.render(left.data(), right.data(), 2048), 0);
+  EXPECT_EQ(callback.render(left.data(), right.data(), 0), 0);
+  EXPECT_EQ(left[0], 7);
+
+  EXPECT_FALSE(callback.setMaxFrames(20480));
+  EXPECT_FALSE(callback.setMaxFrames(512));
+  EXPECT_TRUE(callback.setMaxFrames(2048));
+  EXPECT_EQ(callback.render(left.data(), right.data(), 2048), 2048);
+  EXPECT_EQ(left[2047], 8191);
+
+  processor.reset();
+  EXPECT_EQ(callback.render(left.data(), right.data(), 16), 0);
+}
+
+TEST(SoftSynthDevice, MessagesReachTheProcessorWhole) {
+  auto processor = QSharedPointer<RecordingSTGProcessor>::create();
+  CmidiOutDevice_SoftSynth device(processor, kWave, sizeof kWave);
+  ASSERT_TRUE(device.isLoaded());
+  EXPECT_EQ(processor->sampleRate(), 44100.0f);
+  EXPECT_TRUE(device.open());
+  EXPECT_FALSE(device.isTimeStampSupported());
+  EXPECT_TRUE(device.isSoftSynth());
+  EXPECT_TRUE(device.sendShortMessage(0x90, 60, 100, 123456));
+  // Lengths used to be cut to their low 8 bits on the way in.
+  std::vector<uint8_t> bulk(300, 0x22);
+  bulk.front() = 0xF0;
+  bulk.back() = 0xF7;
+  EXPECT_TRUE(device.sendLongMessage(bulk.data(), static_cast<int>(bulk.size()), 0));
+  const auto messages = processor->messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], (std::vector<uint8_t>{0x90, 60, 100}));
+  EXPECT_EQ(messages[1], bulk);
+
+  EXPECT_FALSE(device.flush());
+  EXPECT_TRUE(device.close());
+  EXPECT_EQ(processor->resets(), 2);
+}
+
+TEST(SoftSynthDevice, DescriptionNamesTheSynthesizer) {
+  CmidiOutDeviceInfo_SoftSynth info;
+  EXPECT_EQ(info.getName(), "Tavirel Synth");
+  EXPECT_TRUE(info.isAvailable());
+  EXPECT_TRUE(info.isSoftSynth());
+}
+
+// Sum of |x| over one second of the left channel.
+double renderedLevel(iSTGProcessor_sine& synth, int frames = 4410) {
+  std::vector<float> left(static_cast<size_t>(frames));
+  std::vector<float> right(static_cast<size_t>(frames));
+  synth.render(left.data(), right.data(), frames);
+  double level = 0;
+  for (float x : left) level += std::fabs(x);
+  return level;
+}
+
+TEST(SineStandIn, NoteSoundsAtItsPitchUntilReleased) {
+  iSTGProcessor_sine synth;
+  ASSERT_TRUE(synth.load(kWave, sizeof kWave));
+  synth.sendShortMessage(0x90, 69, 127);
+  std::vector<float> left(44100);
+  std::vector<float> right(44100);
+  synth.render(left.data(), right.data(), 44100);
+  int upwardCrossings = 0;
+  for (size_t i = 1; i < left.size(); ++i) upwardCrossings += left[i - 1] < 0 && left[i] >= 0;
+  EXPECT_NEAR(upwardCrossings, 440, 1);
+  EXPECT_EQ(left, right);
+
+  synth.sendShortMessage(0x90, 69, 0);  // velocity 0 releases
+  EXPECT_EQ(synth.soundingVoices(), 0);
+  EXPECT_EQ(renderedLevel(synth), 0.0);
+}
+
+TEST(SineStandIn, ControllersAndResetSilenceTheirScope) {
+  iSTGProcessor_sine synth;
+  ASSERT_TRUE(synth.load(kWave, sizeof kWave));
+  synth.sendShortMessage(0x90, 60, 100);
+  synth.sendShortMessage(0x91, 64, 100);
+  synth.sendShortMessage(0xB0, 123, 0);  // all notes off, channel 1 only
+  EXPECT_EQ(synth.soundingVoices(), 1);
+  synth.sendShortMessage(0xB1, 120, 0);  // all sound off
+  EXPECT_EQ(synth.soundingVoices(), 0);
+  synth.sendShortMessage(0x92, 67, 100);
+  synth.reset();
+  EXPECT_EQ(synth.soundingVoices(), 0);
+}
+
+// A model that could not be made must never be reached afterwards.
+TEST(SineStandIn, FailedLoadLeavesEveryCallInert) {
+  iSTGProcessor_sine synth;
+  EXPECT_FALSE(synth.load(nullptr, 0));
+  synth.sendShortMessage(0x90, 60, 100);
+  EXPECT_EQ(synth.soundingVoices(), 0);
+  EXPECT_EQ(renderedLevel(synth), 0.0);
+
+  auto processor = QSharedPointer<iSTGProcessor_sine>::create();
+  CmidiOutDevice_SoftSynth device(processor, nullptr, 0);
+  EXPECT_FALSE(device.isLoaded());
+}
+
+class SoftSynthHolderTest : public testing::Test {
+ protected:
+  void SetUp() override { systems_ = &testsupport::fakeDeviceSystems(); }
+  void TearDown() override {
+    SoftSynthHolder::getInstance().stopSoftSynthAudio();
+    SoftSynthHolder::getInstance().loadSoftSynthWaveData({});
+  }
+  testsupport::FakeDeviceSystems* systems_ = nullptr;
+};
+
+TEST_F(SoftSynthHolderTest, WaveDataWithoutAModelLeavesNoDevice) {
+  SoftSynthHolder& holder = SoftSynthHolder::getInstance();
+  EXPECT_FALSE(holder.loadSoftSynthWaveData(QByteArray()));
+  EXPECT_TRUE(holder.getSynthDevice().isNull());
+  EXPECT_FALSE(holder.startSoftSynthAudio("Speakers"));
+}
+
+TEST_F(SoftSynthHolderTest, AudioPlaysTheSynthesizerAndStops) {
+  const uint32_t other = systems_->audio->addDevice({.name = "Speakers"});
+  const uint32_t chosen = systems_->audio->addDevice({.name = "Speakers"});
+  SoftSynthHolder& holder = SoftSynthHolder::getInstance();
+  ASSERT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
+  EXPECT_FALSE(holder.startSoftSynthAudio("Headphones"));
+  ASSERT_TRUE(holder.startSoftSynthAudio("Speakers"));
+  // Of two devices with the name, the last one listed plays.
+  EXPECT_FALSE(systems_->audio->isRunning(other));
+  ASSERT_TRUE(systems_->audio->isRunning(chosen));
+  EXPECT_EQ(systems_->audio->device(chosen).bufferFrames, 1024);
+  EXPECT_EQ(systems_->audio->device(chosen).sampleRate, 44100);
+
+  holder.getSynthDevice()->sendShortMessage(0x90, 69, 127, 0);
+  const auto cycle = systems_->audio->pumpCycle(chosen);
+  double level = 0;
+  for (float x : cycle.buffers.at(0)) level += std::fabs(x);
+  EXPECT_GT(level, 1.0);
+
+  holder.stopSoftSynthAudio();
+  EXPECT_FALSE(systems_->audio->isRunning(chosen));
+  auto sine = holder.getSynthDevice()->getProcessor().dynamicCast<iSTGProcessor_sine>();
+  ASSERT_TRUE(sine);
+  EXPECT_EQ(sine->soundingVoices(), 0);
+}
+
+}  // namespace

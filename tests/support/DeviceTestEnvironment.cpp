@@ -1,0 +1,33 @@
+#include "tests/support/DeviceTestEnvironment.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+#include "app/device/CdeviceFactory.h"
+
+namespace testsupport {
+
+FakeDeviceSystems& fakeDeviceSystems() {
+  static FakeDeviceSystems systems = [] {
+    FakeDeviceSystems made{QSharedPointer<FakeMidiSystem>::create(),
+                           QSharedPointer<FakeAudioSystem>::create()};
+    // A factory already in use would hand out the real systems: no test can run then.
+    if (!Meridel::CdeviceFactory::useSystems(made.midi, made.audio)) std::abort();
+    return made;
+  }();
+  systems.midi->clear();
+  systems.audio->clear();
+  return systems;
+}
+
+void ensureQtApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSharedPointer>
+
+#include "tests/support/FakeAudioSystem.h"
+#include "tests/support/FakeMidiSystem.h"
+
+namespace testsupport {
+
+// The fake MIDI and audio systems that the device factory hands out in this test process,
+// put in place before anything asks the factory. Each call empties both fakes.
+struct FakeDeviceSystems {
+  QSharedPointer<FakeMidiSystem> midi;
+  QSharedPointer<FakeAudioSystem> audio;
+};
+FakeDeviceSystems& fakeDeviceSystems();
+
+// The one QApplication of the test process (offscreen), made on first use.
+void ensureQtApplication();
+
+}  // namespace testsupport
