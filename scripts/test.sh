@@ -2,7 +2,8 @@
 # Sets up the machine, then runs every gate: the include layering, the format of
 # the tracked sources, a gcc build of the libraries, one clang build of the whole
 # tree under AddressSanitizer and UndefinedBehaviorSanitizer (tests and fuzz
-# targets alike), the test suites in it, and a short bounded fuzz run.
+# targets alike), the test suites in it, the app tests under ThreadSanitizer, and
+# a short bounded fuzz run.
 # The test tree is built once, in the clang build: a second full build would
 # double the time on the 2-core CI machine. Benchmarks build outside CI.
 set -euo pipefail
@@ -44,6 +45,14 @@ for suite in $(find build/sanitize/tests -name '*_tests' -type f -executable | s
   echo "-- $suite"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$suite" --gtest_brief=1
 done
+
+stage "app tests under ThreadSanitizer"
+# Only the app suite: its device and playback threads are what this stage is for. Built
+# with clang, whose ThreadSanitizer build of Qt's shared pointers compiles without warnings.
+CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=OFF
+cmake --build build/tsan -j "$JOBS" --target app_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/app/app_tests --gtest_brief=1
 
 stage "fuzz the file readers"
 SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"

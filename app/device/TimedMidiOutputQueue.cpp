@@ -58,36 +58,37 @@ bool TimedMidiOutputQueue::scheduleLocked(uint64_t time, uint64_t& stamp) {
   return device_->isTimeStampSupported();
 }
 
-void TimedMidiOutputQueue::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2,
-                                            uint64_t time) {
+void TimedMidiOutputQueue::submit(
+    uint64_t time, const std::function<void(uint64_t)>& sendNow,
+    const std::function<std::unique_ptr<MidiMessageIF>(uint64_t)>& hold) {
   QMutexLocker locker(&lock_);
   const uint64_t now = Meridel::getHostTimeMicroseconds();
   dispatchDueLocked(now);
   uint64_t stamp = 0;
   if (device_) {
     if (scheduleLocked(time, stamp)) {
-      device_->sendShortMessage(status, data1, data2, stamp);
+      sendNow(stamp);
     } else {
-      held_.push_back(std::make_unique<MidiShortMessage>(status, data1, data2, stamp));
+      held_.push_back(hold(stamp));
     }
   }
   dispatchDueLocked(now);
 }
 
+void TimedMidiOutputQueue::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2,
+                                            uint64_t time) {
+  submit(
+      time, [&](uint64_t stamp) { device_->sendShortMessage(status, data1, data2, stamp); },
+      [&](uint64_t stamp) {
+        return std::make_unique<MidiShortMessage>(status, data1, data2, stamp);
+      });
+}
+
 void TimedMidiOutputQueue::sendLongMessage(const uint8_t* data, int length, uint64_t time) {
   if (data == nullptr || length <= 0) return;
-  QMutexLocker locker(&lock_);
-  const uint64_t now = Meridel::getHostTimeMicroseconds();
-  dispatchDueLocked(now);
-  uint64_t stamp = 0;
-  if (device_) {
-    if (scheduleLocked(time, stamp)) {
-      device_->sendLongMessage(data, length, stamp);
-    } else {
-      held_.push_back(std::make_unique<MidiLongMessage>(data, length, stamp));
-    }
-  }
-  dispatchDueLocked(now);
+  submit(
+      time, [&](uint64_t stamp) { device_->sendLongMessage(data, length, stamp); },
+      [&](uint64_t stamp) { return std::make_unique<MidiLongMessage>(data, length, stamp); });
 }
 
 void TimedMidiOutputQueue::flush() {

@@ -4,6 +4,7 @@
 #include <QSharedPointer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/device/MidiMessage.h"
@@ -30,8 +31,11 @@ class TimedMidiOutputQueue {
   int heldCount();
 
  private:
-  // Both with lock_ held and a device. scheduleLocked gives the message's stamp and answers
-  // true when the device takes it at once, false when it has to be held until then.
+  // One message: sent at once through sendNow, or kept as hold makes it, by its stamp.
+  void submit(uint64_t time, const std::function<void(uint64_t)>& sendNow,
+              const std::function<std::unique_ptr<MidiMessageIF>(uint64_t)>& hold);
+  // Both with lock_ held. scheduleLocked needs a device; it gives the message's stamp and
+  // answers true when the device takes it at once, false when it is held until then.
   void dispatchDueLocked(uint64_t now);
   bool scheduleLocked(uint64_t time, uint64_t& stamp);
 

@@ -6,6 +6,11 @@
 
 #include "app/device/CdeviceFactory.h"
 
+// Qt's offscreen platform keeps font configuration it never frees; that is not ours to find.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
 namespace testsupport {
 
 FakeDeviceSystems& fakeDeviceSystems() {

@@ -1,6 +1,6 @@
 #include "app/device/internal/alsaDiagnostics.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <alsa/asoundlib.h>
 
@@ -12,13 +12,17 @@ namespace Meridel {
 
 namespace {
 
+// Off unless enabled (QT_LOGGING_RULES="tavirel.device.alsa.debug=true"): probing a machine
+// without a sound card produces many lines.
+Q_LOGGING_CATEGORY(alsaLog, "tavirel.device.alsa", QtWarningMsg)
+
 void toDebugLog(const char* file, int line, const char* function, int, const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  qDebug("ALSA %s:%d (%s): %s", file, line, function, text);
+  qCDebug(alsaLog, "%s:%d (%s): %s", file, line, function, text);
 }
 
 }  // namespace
