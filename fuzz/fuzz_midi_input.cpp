@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/device/internal/MidiInputParser.h"
+#include "app/device/MidiInputParser.h"
 #include "app/device/midiInIF.h"
 
 namespace {

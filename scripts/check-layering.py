@@ -23,7 +23,7 @@ engine             core/model engine
 synth              synth
 app                core engine synth app qt
 tools              core engine synth
-fuzz               core engine synth tests
+fuzz               core engine synth app tests
 bench              core engine synth tests
 tests/support      core engine synth app tests qt
 """

@@ -4,8 +4,8 @@
 #include <QSharedPointer>
 #include <QWeakPointer>
 
+#include "app/device/MidiInputParser.h"
 #include "app/device/MidiSystem.h"
-#include "app/device/internal/MidiInputParser.h"
 #include "app/device/midiInIF.h"
 
 namespace Meridel {

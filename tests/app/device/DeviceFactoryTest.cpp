@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/device/CdeviceFactory.h"
 #include "app/device/hostClock.h"
@@ -21,19 +20,28 @@ TEST(DeviceFactory, ManagersAreSharedAndTheSystemsFixedOnceInUse) {
   EXPECT_NE(factory->createSTGProcessor(), factory->createSTGProcessor());
 }
 
+// The host clock and the steady clock read the same source here, so each host reading is
+// bracketed by two steady readings and no tolerance for scheduling is needed.
 TEST(HostClock, CountsMicrosecondsForward) {
+  using std::chrono::steady_clock;
+  auto micros = [](steady_clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+  };
+  const auto before0 = steady_clock::now();
   const uint64_t first = Meridel::getHostTimeMicroseconds();
-  const auto wallStart = std::chrono::steady_clock::now();
+  const auto after0 = steady_clock::now();
   uint64_t previous = first;
-  // Spin rather than sleep: the reading is compared with the steady clock, not a timeout.
-  while (std::chrono::steady_clock::now() - wallStart < std::chrono::milliseconds(50)) {
+  while (steady_clock::now() - after0 < std::chrono::milliseconds(50)) {
     const uint64_t now = Meridel::getHostTimeMicroseconds();
     ASSERT_GE(now, previous);
     previous = now;
   }
-  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - wallStart);
-  EXPECT_NEAR(static_cast<double>(previous - first), static_cast<double>(wall.count()), 2000.0);
+  const auto before1 = steady_clock::now();
+  const uint64_t last = Meridel::getHostTimeMicroseconds();
+  const auto after1 = steady_clock::now();
+  const auto elapsed = static_cast<long long>(last - first);
+  EXPECT_GE(elapsed, micros(before1 - after0) - 1);
+  EXPECT_LE(elapsed, micros(after1 - before0) + 1);
 }
 
 }  // namespace

@@ -60,7 +60,11 @@ TEST_F(DeviceThreads, SendersSurviveTheOutputBeingReselected) {
     if (round % 7 == 0) owner->closeMidiOutDevice();
   }
   for (auto& sender : senders) sender.join();
-  EXPECT_FALSE(systems_->midi->sent().empty());
+  ASSERT_EQ(owner->selectMidiOutDevice(1), kOk);
+  ASSERT_EQ(owner->openMidiOutDevice(), kOk);
+  const size_t before = systems_->midi->sent().size();
+  owner->sendShortMessage(0xB0, 123, 0, 0);
+  EXPECT_EQ(systems_->midi->sent().size(), before + 1);
 }
 
 TEST_F(DeviceThreads, SendsMeetRenderingInsideTheSynthesizer) {

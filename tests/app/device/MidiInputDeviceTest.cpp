@@ -3,7 +3,7 @@
 #include <QSharedPointer>
 
 #include "app/device/CmidiInDeviceManager_sys.h"
-#include "app/device/internal/MidiInputParser.h"
+#include "app/device/MidiInputParser.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/RecordingMidiInCallback.h"
 

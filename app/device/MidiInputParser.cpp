@@ -1,4 +1,4 @@
-#include "app/device/internal/MidiInputParser.h"
+#include "app/device/MidiInputParser.h"
 
 #include <algorithm>
 
