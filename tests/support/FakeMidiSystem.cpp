@@ -31,11 +31,17 @@ void FakeMidiSystem::clear() {
   sent_.clear();
   flushes_.clear();
   failures_ = {};
+  arrivalClock_ = nullptr;
 }
 
 void FakeMidiSystem::setFailures(Failures failures) {
   std::lock_guard lock(lock_);
   failures_ = failures;
+}
+
+void FakeMidiSystem::setArrivalClock(std::function<uint64_t()> clock) {
+  std::lock_guard lock(lock_);
+  arrivalClock_ = std::move(clock);
 }
 
 int FakeMidiSystem::deliver(const std::vector<Meridel::MidiPacketHandler>& handlers,
@@ -177,8 +183,9 @@ bool FakeMidiSystem::record(uint32_t port, uint32_t endpoint, const uint8_t* byt
   {
     std::lock_guard lock(lock_);
     if (failures_.send || endpoints_.count(endpoint) == 0) return false;
+    const uint64_t arrivedAt = arrivalClock_ ? arrivalClock_() : 0;
     sent_.push_back(
-        Sent{port, endpoint, std::vector<uint8_t>(bytes, bytes + length), microseconds});
+        Sent{port, endpoint, std::vector<uint8_t>(bytes, bytes + length), microseconds, arrivedAt});
   }
   sentSignal_.notify_all();
   return true;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -25,6 +26,7 @@ class FakeMidiSystem : public Meridel::MidiSystem {
     uint32_t endpoint = 0;
     std::vector<uint8_t> bytes;
     uint64_t microseconds = 0;
+    uint64_t arrivedAt = 0;  // the arrival clock's reading, 0 without one
   };
   struct Failures {
     bool connect = false;
@@ -39,6 +41,8 @@ class FakeMidiSystem : public Meridel::MidiSystem {
   // Back to an empty system; handles already given out stay unknown.
   void clear();
   void setFailures(Failures failures);
+  // Stamps every later send with this clock's reading (cleared by clear()).
+  void setArrivalClock(std::function<uint64_t()> clock);
 
   // Delivers to every connection from source; answers how many handlers got the packets.
   int inject(uint32_t source, const std::vector<Packet>& packets);
@@ -94,6 +98,7 @@ class FakeMidiSystem : public Meridel::MidiSystem {
   std::vector<Sent> sent_;
   std::map<uint32_t, int> flushes_;
   Failures failures_;
+  std::function<uint64_t()> arrivalClock_;
 };
 
 }  // namespace testsupport

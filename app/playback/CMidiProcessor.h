@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMutex>
+#include <QThread>
+#include <atomic>
+
+#include "app/playback/PreviewClock.h"
+#include "app/playback/SequencerQueueEvent.h"
+
+// The preview dispatcher: takes the queued events in order and sends each to the MIDI
+// device at its time. The schedule is absolute from the start of a run, so rounding and
+// late wake-ups never add up. It ends only once told to stop and the queue is empty.
+class CMidiProcessor : public QThread {
+ public:
+  CMidiProcessor() = default;
+  ~CMidiProcessor() override;
+
+  void setTempo(s16 bpm);
+  void setDivision(s16 ticks);
+  void updateMicrosecondsPerTick();
+  u64 getLastTick() const { return lastTick_; }
+  void setQueue(SequencerQueue* queue, QMutex* mutex);
+  // Null puts the host clock back.
+  void setClock(PreviewClock* clock);
+
+  void start();
+  void stop();
+
+ protected:
+  void run() override;
+
+ private:
+  bool takeFront(SequencerQueueEvent& event);
+
+  std::atomic<int> running_{0};
+  s16 tempo_ = 120;
+  s16 division_ = 1920;
+  double microsecondsPerTick_ = 60000000.0 / (120.0 * 1920.0);
+  u64 lastTick_ = 0;
+  SequencerQueue* queue_ = nullptr;
+  QMutex* queueMutex_ = nullptr;
+  PreviewClock hostClock_;
+  PreviewClock* clock_ = &hostClock_;
+};

@@ -1,0 +1,213 @@
+#include <QMutex>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "app/playback/CMidiProcessor.h"
+#include "core/model/CCtabData.h"
+#include "core/model/CSection.h"
+#include "core/model/CSmfStyle.h"
+#include "core/model/CTrk.h"
+#include "tests/app/playback/PreviewFixture.h"
+#include "tests/core/model/smfTestEvents.h"
+
+namespace {
+
+using previewtest::Bytes;
+using namespace std::chrono_literals;
+
+// Sent bytes with the time they reached the destination on the test clock.
+std::vector<std::pair<Bytes, u64>> arrivals(testsupport::FakeMidiSystem& midi) {
+  std::vector<std::pair<Bytes, u64>> out;
+  for (const auto& sent : midi.sent()) out.emplace_back(sent.bytes, sent.arrivedAt);
+  return out;
+}
+
+class PreviewDispatcher : public previewtest::PreviewFixture {
+ protected:
+  void SetUp() override {
+    PreviewFixture::SetUp();
+    systems_->midi->setArrivalClock([this] { return clock_.nowMicroseconds(); });
+  }
+
+  static SequencerQueueEvent shortEvent(u64 tick, Bytes bytes) {
+    return {SequencerQueueEvent::Short, tick, std::move(bytes), 0};
+  }
+  static SequencerQueueEvent tempoEvent(u64 tick, u16 bpm) {
+    return {SequencerQueueEvent::Tempo, tick, {static_cast<u8>(bpm), static_cast<u8>(bpm >> 8)}, 0};
+  }
+
+  // Runs the dispatcher over a filled queue until it has sent everything.
+  void dispatch(SequencerQueue events) {
+    QMutex mutex;
+    CMidiProcessor processor;
+    processor.setClock(&clock_);
+    processor.setTempo(120);
+    processor.setDivision(1920);
+    processor.setQueue(&events, &mutex);
+    processor.start();
+    processor.stop();
+    EXPECT_TRUE(events.empty());
+  }
+};
+
+TEST_F(PreviewDispatcher, TicksBecomeAnAbsoluteScheduleAtTheQueuedTempo) {
+  const u64 start = clock_.nowMicroseconds();
+  dispatch({shortEvent(0, {0x98, 36, 100}),
+            shortEvent(1920, {0x98, 36, 0}),
+            shortEvent(1920, {0x98, 38, 100}),
+            tempoEvent(1920, 0),
+            shortEvent(3840, {0x98, 38, 0}),
+            tempoEvent(3840, 240),
+            {SequencerQueueEvent::Marker, 5760, {}, 0},
+            shortEvent(7680, {0x99, 40, 1})});
+  const auto got = arrivals(*systems_->midi);
+  ASSERT_EQ(got.size(), 5u);
+  const std::vector<u64> offsets = {0, 500000, 500000, 1000000, 1500000};
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].second - start, offsets[i]) << i;
+  EXPECT_EQ(got.back().first, (Bytes{0x99, 40, 1}));
+}
+
+TEST_F(PreviewDispatcher, WithoutMidiDeviceItEndsAtOnce) {
+  g_midiDevice.reset();
+  SequencerQueue events{shortEvent(0, {0x90, 60, 1})};
+  QMutex mutex;
+  CMidiProcessor processor;
+  processor.setQueue(&events, &mutex);
+  processor.start();
+  EXPECT_TRUE(processor.wait(QDeadlineTimer(5000)));
+  processor.stop();
+  EXPECT_EQ(events.size(), 1u);
+}
+
+// Main A of one 4/4 bar at 1920 per quarter, as the conversion core writes a style: a
+// note on every beat on channel 10, whose chord table lets every chord through.
+Bytes oneBarImage(u32 noteLength) {
+  constexpr u8 kChannel = 10;
+  CSmfStyle style;
+  CHead head;
+  head.format = 0;
+  head.numTrks = 1;
+  head.division = 1920;
+  EXPECT_EQ(style.setHead(head), kOk);
+  CTrk* trk = new CTrk;
+  trk->pushBackEvent(smftest::meta(0, 0x06, "SInt"));
+  trk->pushBackEvent(smftest::meta(0, 0x06, "QLF2"));
+  trk->pushBackEvent(smftest::meta(0, 0x06, "Main A"));
+  for (u64 beat = 0; beat < 4; ++beat) {
+    trk->pushBackEvent(smftest::channelEvnt(beat * 1920, 0x90, kChannel, 36, 100));
+    trk->pushBackEvent(smftest::channelEvnt(beat * 1920 + noteLength, 0x80, kChannel, 36, 0));
+  }
+  trk->pushBackEvent(smftest::meta(7680, 0x2F, ""));
+  EXPECT_EQ(style.addTrk(trk), kOk);
+
+  CSection section;
+  section.setNameList("Main A", 6);
+  CCtabData* record = new CCtabData;
+  record->setDefault(2);
+  record->setTrkNo(kChannel);
+  record->setPart(kChannel);
+  record->setPartEdit(0x80);
+  const u8 allRoots[2] = {0x0F, 0xFF};
+  const u8 allTypes[5] = {0x07, 0xFF, 0xFF, 0xFF, 0xFF};
+  record->setTrkSwByRoot(allRoots, 2);
+  record->setTrkSwByChordType(allTypes, 5);
+  record->setLowerSplitPoint(0);
+  record->setUpperSplitPoint(127);
+  record->setHighLimit(CCtabData::kMainZone, 127);
+  section.addCtabData(record);
+  std::vector<CSection*> sections = {&section};
+  EXPECT_EQ(style.loadSection(sections), kOk);
+  Bytes image;
+  EXPECT_EQ(style.store(image), kOk);
+  return image;
+}
+
+class StylePreview : public PreviewDispatcher {
+ protected:
+  void startPreview(const Bytes& image) {
+    image_ = image;
+    ASSERT_EQ(gMidiAccessor.sendSystemOnAndReset(0), kOk);
+    ASSERT_EQ(
+        gQuenta4AcmpWrapper.loadStyle(image_.data(), static_cast<u32>(image_.size()), 0, 1, 0), 0);
+    gQuenta4AcmpWrapper.changeChord(0, 0, 0, 0);
+    receiver_.stylePlaying = true;
+    gQuenta4AcmpWrapper.playStart();
+    ASSERT_EQ(gMidiAccessor.startSequencer(0), kOk);
+    ASSERT_TRUE(gMidiAccessor.isSequencerRunning());
+  }
+  // Stops as the main window does, within a deadline.
+  void stopPreview() {
+    auto stopped = std::async(std::launch::async, [] {
+      gQuenta4AcmpWrapper.playStop(0);
+      gMidiAccessor.stopSequencer();
+    });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready) << "the preview did not stop";
+    receiver_.stylePlaying = false;
+  }
+  std::vector<std::pair<Bytes, u64>> noteOns() {
+    std::vector<std::pair<Bytes, u64>> out;
+    for (auto& [bytes, at] : arrivals(*systems_->midi)) {
+      if (bytes.size() == 3 && (bytes[0] & 0xF0) == 0x90 && bytes[2] > 0)
+        out.emplace_back(bytes, at);
+    }
+    return out;
+  }
+  bool waitForNoteOns(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (noteOns().size() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      systems_->midi->waitForSends(systems_->midi->sent().size() + 1, 100ms);
+    }
+    return true;
+  }
+
+  Bytes image_;
+};
+
+TEST_F(StylePreview, OneBarPlaysOnTheBeatToTheSelectedOutput) {
+  startPreview(oneBarImage(480));
+  ASSERT_TRUE(waitForNoteOns(6));
+  stopPreview();
+  const auto notes = noteOns();
+  for (size_t i = 1; i < 6; ++i) {
+    EXPECT_EQ(notes[i].first[0], 0x9A);
+    EXPECT_EQ(notes[i].second - notes[i - 1].second, 500000u) << i;
+  }
+}
+
+TEST_F(StylePreview, StoppingEndsEverySoundingNoteBeforeTheDispatcherEnds) {
+  startPreview(oneBarImage(1900));
+  ASSERT_TRUE(waitForNoteOns(3));
+  stopPreview();
+  std::map<std::pair<int, int>, int> sounding;
+  for (const auto& [bytes, at] : arrivals(*systems_->midi)) {
+    if (bytes.size() != 3) continue;
+    const int kind = bytes[0] & 0xF0;
+    if (kind == 0x90 && bytes[2] > 0) ++sounding[{bytes[0] & 0x0F, bytes[1]}];
+    if ((kind == 0x90 && bytes[2] == 0) || kind == 0x80) sounding[{bytes[0] & 0x0F, bytes[1]}] = 0;
+  }
+  for (const auto& [key, count] : sounding) EXPECT_EQ(count, 0) << key.first << "/" << key.second;
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+}
+
+// Chords and sections change from a second thread while the sequencer steps the engine:
+// every engine entry passes the wrapper's lock (ThreadSanitizer sees any that does not).
+TEST_F(StylePreview, ChordAndSectionChangesDuringPlayAreSerialised) {
+  startPreview(oneBarImage(480));
+  std::atomic<bool> done{false};
+  std::thread changer([&done] {
+    for (u8 i = 0; i < 200 && !done; ++i) {
+      gQuenta4AcmpWrapper.changeChord(static_cast<u8>(i % 12), static_cast<u8>(i % 3),
+                                      static_cast<u8>(i % 12), static_cast<u8>(i % 3));
+      if (i % 50 == 0) gQuenta4AcmpWrapper.changeSection((8u << 8) | 0x5007F, 0);
+    }
+  });
+  const bool played = waitForNoteOns(4);
+  done = true;
+  changer.join();
+  stopPreview();
+  EXPECT_TRUE(played);
+}
+
+}  // namespace
