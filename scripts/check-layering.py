@@ -24,7 +24,7 @@ synth              synth
 app                core engine synth app qt
 tools              core engine synth
 fuzz               core engine synth app tests
-bench              core engine synth tests
+bench              core engine synth app tests qt
 tests/support      core engine synth app tests qt
 """
 

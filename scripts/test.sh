@@ -48,9 +48,10 @@ done
 
 stage "app tests under ThreadSanitizer"
 # Only the app suite: its device and playback threads are what this stage is for. Built
-# with clang, whose ThreadSanitizer build of Qt's shared pointers compiles without warnings.
-CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=OFF
+# with clang, whose ThreadSanitizer build of Qt's shared pointers compiles without warnings,
+# at -O1 with line tables only: enough for the reports, and the cheapest build on CI.
+CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan -j "$JOBS" --target app_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/app/app_tests --gtest_brief=1
 
