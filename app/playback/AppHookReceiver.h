@@ -16,7 +16,7 @@ class AppHookReceiver : public QObject {
  public:
   ~AppHookReceiver() override = default;
 
-  // Engine output.
+  // Engine output. A window that shows channel activity counts what these carry.
   virtual u64 sendSoundParameter(u8 status, u8 channel, u8 data1, u8 data2);
   virtual void recordSoundParameter(u8 status, u8 data1, u8 data2);
   virtual u64 sendLongMessage(u8 first, const u8* bytes, u32 length);

@@ -11,10 +11,8 @@
 #include "engine/acc/appHook.h"
 
 void AppHook_SendChannelMessage(u8 kind, u8 channel, u8 data1, u8 data2, u8) {
-  if (AppHookReceiver* receiver = appHookReceiver()) {
-    receiver->recordSoundParameter(static_cast<u8>(kind | (channel & 0x0F)), data1, data2);
+  if (AppHookReceiver* receiver = appHookReceiver())
     receiver->sendSoundParameter(kind, channel, data1, data2);
-  }
 }
 
 void AppHook_SendSongSysEx(u8 device, const u8* body, u32 length) {
