@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "app/playback/ctab/CCtabTrk.h"
+#include "app/playback/ctab/CQlf.h"
 #include "app/playback/ctab/ctabRecord.h"
 #include "tests/app/playback/previewStyle.h"
 
@@ -66,6 +66,48 @@ TEST_F(LoadedChannelTables, OutputChannelMovesAfterTheOldChannelsNotesEnd) {
   EXPECT_TRUE(sent({0x9B, 36, 100}));
   EXPECT_FALSE(sent({0x9A, 36, 100}));
   gQuenta4AcmpWrapper.playStop(0);
+}
+
+// A style uses only the blocks its sections need: the build stops at the first missing
+// one and keeps the tables made before it.
+TEST_F(LoadedChannelTables, TablesFollowTheEnginesBlocksAndSections) {
+  CQlf qlf;
+  EXPECT_EQ(qlf.build(2, false), 0x880000011u);
+  ASSERT_EQ(qlf.tableCount(), 1u);
+  EXPECT_EQ(qlf.getCtab(0)->block(), gQuenta4AcmpWrapper.getSectionCtabPtr(0));
+  CCtabTrk* trk = qlf.getCtab(0)->getTrk(10);
+  ASSERT_NE(trk, nullptr);
+  EXPECT_EQ(trk->record(), mainARecord());
+  // The loader fills the tracks the style gives no record with the built-in ones.
+  EXPECT_TRUE(qlf.getCtab(0)->getTrk(3)->hasRecord());
+
+  int index = -1;
+  EXPECT_EQ(qlf.getSectionCtabIndex(0, &index), kOk);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(qlf.getSectionCtabIndex(1, &index), failStep(3));
+  EXPECT_TRUE(qlf.isSectionCtab(0));
+  // Main B shares Main A's block once pointed at it.
+  EXPECT_EQ(qlf.setSectionCtab(1, 0), kOk);
+  EXPECT_EQ(qlf.getSectionCtabIndex(1, &index), kOk);
+  EXPECT_EQ(index, 0);
+
+  // Pointing a section at a table rebuilds the table's track objects.
+  trk = qlf.getCtab(0)->getTrk(10);
+  ASSERT_NE(trk, nullptr);
+  // A restore puts the saved copy back and leaves the engine record as edited.
+  const int highKey = ctabRecord::zoneByte(1, ctabRecord::kHighKey);
+  const u8 saved = trk->copy()[highKey];
+  const u8 edited = static_cast<u8>((saved + 1) % 12);
+  ASSERT_EQ(qlf.saveSectionCopies(), kOk);
+  ASSERT_EQ(trk->setValue(CCtabTrk::HighKey, 1, edited), kOk);
+  ASSERT_EQ(qlf.restoreSectionCopies(), kOk);
+  EXPECT_EQ(trk->copy()[highKey], saved);
+  EXPECT_EQ(trk->record()[highKey], edited);
+
+  EXPECT_EQ(qlf.clearSectionCtab(1), kOk);
+  EXPECT_FALSE(qlf.isSectionCtab(1));
+  EXPECT_EQ(qlf.trkOn(0, 0, 0), kOk);
+  EXPECT_EQ(qlf.trkOn(1, 0, 0), failStep(1));
 }
 
 }  // namespace
