@@ -84,6 +84,17 @@ bool instrumentFrame(const MidiEvent& event) {
          d[3] == 0x47 && d[5] == 0x7D && d[event.length - 1] == 0xF7;
 }
 
+// What every byte classifier does first: both arguments present, and a long event's
+// bytes handed to the test; a short event matches nothing.
+template <typename Match>
+Result classifyBytes(const MidiEvent* event, bool* out, Match match) {
+  if (event == nullptr || out == nullptr) return kFail1;
+  *out = false;
+  if (!isLong(*event)) return event->length > 0 ? kFail2 : kOk;
+  *out = match(event->data, event->length);
+  return kOk;
+}
+
 }  // namespace
 
 Result CMioAccessor::routeSystemMessage(const std::vector<u8>& bytes, u64 time) {
@@ -358,34 +369,23 @@ Result CMioAccessor::sendInstrumentCommand(int command, u32 value, u64 time) {
 }
 
 Result CMioAccessor::isGmSystemOn(const MidiEvent* event, bool* out) {
-  if (event == nullptr || out == nullptr) return kFail1;
-  *out = false;
-  if (!isLong(*event)) return event->length > 0 ? kFail2 : kOk;
-  const u8* d = event->data;
-  *out = event->length == 6 && d[0] == 0xF0 && d[1] == 0x7E && d[3] == 0x09 && d[4] == 0x01 &&
-         d[5] == 0xF7;
-  return kOk;
+  return classifyBytes(event, out, [](const u8* d, int n) {
+    return n == 6 && d[0] == 0xF0 && d[1] == 0x7E && d[3] == 0x09 && d[4] == 0x01 && d[5] == 0xF7;
+  });
 }
 
 Result CMioAccessor::isTqSystemOn(const MidiEvent* event, bool* out) {
-  if (event == nullptr || out == nullptr) return kFail1;
-  *out = false;
-  if (!isLong(*event)) return event->length > 0 ? kFail2 : kOk;
-  const u8* d = event->data;
-  *out = event->length == 9 && d[0] == 0xF0 && d[1] == 0x43 && (d[2] & 0xF0) == 0x10 &&
-         d[3] == 0x4C && d[4] == 0x00 && d[5] == 0x00 && d[6] == 0x7E && d[7] == 0x00 &&
-         d[8] == 0xF7;
-  return kOk;
+  return classifyBytes(event, out, [](const u8* d, int n) {
+    return n == 9 && d[0] == 0xF0 && d[1] == 0x43 && (d[2] & 0xF0) == 0x10 && d[3] == 0x4C &&
+           d[4] == 0x00 && d[5] == 0x00 && d[6] == 0x7E && d[7] == 0x00 && d[8] == 0xF7;
+  });
 }
 
 Result CMioAccessor::isTqParameterChange(const MidiEvent* event, bool* out) {
-  if (event == nullptr || out == nullptr) return kFail1;
-  *out = false;
-  if (!isLong(*event)) return event->length > 0 ? kFail2 : kOk;
-  const u8* d = event->data;
-  *out = event->length > 8 && d[0] == 0xF0 && d[1] == 0x43 && (d[2] & 0xF0) == 0x10 &&
-         d[3] == 0x4C && d[event->length - 1] == 0xF7;
-  return kOk;
+  return classifyBytes(event, out, [](const u8* d, int n) {
+    return n > 8 && d[0] == 0xF0 && d[1] == 0x43 && (d[2] & 0xF0) == 0x10 && d[3] == 0x4C &&
+           d[n - 1] == 0xF7;
+  });
 }
 
 Result CMioAccessor::classifyTqAddress(const MidiEvent* event, bool* out,
@@ -419,14 +419,10 @@ Result CMioAccessor::isTqDrumChange(const MidiEvent* event, bool* out, int mode)
 }
 
 Result CMioAccessor::isInstrumentModeMessage(const MidiEvent* event, bool* out, int mode) {
-  if (event == nullptr || out == nullptr) return kFail1;
-  *out = false;
-  if (!isLong(*event)) return event->length > 0 ? kFail2 : kOk;
-  const u8* d = event->data;
-  *out = mode == 1 && event->length == 11 && d[0] == 0xF0 && d[1] == 0x43 && d[2] == 0x73 &&
-         d[3] == 0x01 && d[4] == 0x52 && d[5] == 0x33 && d[10] == 0xF7 &&
-         oneOf(d[7], {0x60, 0x61, 0x62});
-  return kOk;
+  return classifyBytes(event, out, [mode](const u8* d, int n) {
+    return mode == 1 && n == 11 && d[0] == 0xF0 && d[1] == 0x43 && d[2] == 0x73 && d[3] == 0x01 &&
+           d[4] == 0x52 && d[5] == 0x33 && d[10] == 0xF7 && oneOf(d[7], {0x60, 0x61, 0x62});
+  });
 }
 
 Result CMioAccessor::getResetMessageKind(const MidiEvent* event, u16* kind, int mode) {
