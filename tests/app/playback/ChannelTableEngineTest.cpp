@@ -5,6 +5,7 @@
 
 #include "app/playback/ctab/CQlf.h"
 #include "app/playback/ctab/ctabRecord.h"
+#include "tests/app/playback/PreviewFixture.h"
 #include "tests/app/playback/previewStyle.h"
 
 namespace {

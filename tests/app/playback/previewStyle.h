@@ -1,24 +1,28 @@
 #pragma once
 
+#include <vector>
+
 #include "core/model/CCtabData.h"
 #include "core/model/CSection.h"
 #include "core/model/CSmfStyle.h"
 #include "core/model/CTrk.h"
-#include "tests/app/playback/PreviewFixture.h"
 #include "tests/core/model/smfTestEvents.h"
 
 namespace previewtest {
 
-// Main A of one 4/4 bar at 1920 per quarter, as the conversion core writes a style: a
-// note on every beat on channel 10, whose chord table lets every chord through.
-inline Bytes oneBarImage(u32 noteLength) {
+using Bytes = std::vector<u8>;
+
+// Main A of one 4/4 bar at 1920 per quarter, as the conversion core writes a style
+// (empty if that fails): a note on every beat on channel 10, whose chord table lets every
+// chord through and, when asked, transposes the note to the chord's bass.
+inline Bytes oneBarImage(u32 noteLength, bool followsChord = false) {
   constexpr u8 kChannel = 10;
   CSmfStyle style;
   CHead head;
   head.format = 0;
   head.numTrks = 1;
   head.division = 1920;
-  EXPECT_EQ(style.setHead(head), kOk);
+  if (style.setHead(head) != kOk) return {};
   CTrk* trk = new CTrk;
   trk->pushBackEvent(smftest::meta(0, 0x06, "SInt"));
   trk->pushBackEvent(smftest::meta(0, 0x06, "QLF2"));
@@ -28,7 +32,7 @@ inline Bytes oneBarImage(u32 noteLength) {
     trk->pushBackEvent(smftest::channelEvnt(beat * 1920 + noteLength, 0x80, kChannel, 36, 0));
   }
   trk->pushBackEvent(smftest::meta(7680, 0x2F, ""));
-  EXPECT_EQ(style.addTrk(trk), kOk);
+  if (style.addTrk(trk) != kOk) return {};
 
   CSection section;
   section.setNameList("Main A", 6);
@@ -44,11 +48,16 @@ inline Bytes oneBarImage(u32 noteLength) {
   record->setLowerSplitPoint(0);
   record->setUpperSplitPoint(127);
   record->setHighLimit(CCtabData::kMainZone, 127);
+  if (followsChord) {
+    record->setNtt(CCtabData::kMainZone, 1);
+    record->setNttOnBass(CCtabData::kMainZone, 1);
+    record->setHighestKey(CCtabData::kMainZone, 7);
+  }
   section.addCtabData(record);
   std::vector<CSection*> sections = {&section};
-  EXPECT_EQ(style.loadSection(sections), kOk);
+  if (style.loadSection(sections) != kOk) return {};
   Bytes image;
-  EXPECT_EQ(style.store(image), kOk);
+  if (style.store(image) != kOk) return {};
   return image;
 }
 
