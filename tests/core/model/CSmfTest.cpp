@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/core/model/smfTestEvents.h"
+#include "tests/support/addressSpaceLimit.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -247,6 +249,25 @@ TEST(CSmfLoad, RefusesEmptyInput) {
   EXPECT_EQ(smf.load(Bytes{}), failStep(1));
   const Bytes bad = chunk("MThd", {0, 1});
   EXPECT_EQ(smf.load(bad), failStep(2, failStep(6, failStep(3))));
+}
+
+// A song of millions of three-byte notes grows to far more memory than its bytes.
+// Where memory runs out, the load fails with a code; a bad_alloc used to escape.
+TEST(CSmfLoad, SongLargerThanMemoryFailsWithACode) {
+  if (testsupport::kAddressSanitizer) GTEST_SKIP() << "needs a lowered address-space limit";
+  constexpr size_t kNotes = 8u << 20;
+  Bytes body = {0x00, 0x90, 0x3C, 0x40};  // note-on, then running status
+  body.reserve(body.size() + 3 * kNotes + 4);
+  for (size_t i = 0; i < kNotes; ++i) body.insert(body.end(), {0x00, 0x3C, 0x40});
+  body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+  const Bytes song = kHeader + chunk("MTrk", body);
+  EXPECT_EXIT(
+      {
+        testsupport::limitAddressSpace(rlim_t{512} << 20);
+        CSmf smf;
+        std::exit(failed(smf.load(song)) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Unknown chunks are kept whole in file order, but a reload replaces only the tracks.

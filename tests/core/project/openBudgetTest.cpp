@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,18 +14,11 @@
 #include "core/project/TavirelXmlMngr.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/project/FakeProjectXmlEngine.h"
+#include "tests/support/addressSpaceLimit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 TEST(ReadBudget, DrawsFromTheInnermostBudgetAndGrantsAllWithoutOne) {
   EXPECT_TRUE(ReadBudget::draw(~u64{0}));
@@ -81,10 +73,7 @@ struct HugeMapCase {
 // The child's exit code: 0 when the open failed at the engine's step (5) and left
 // the engine without track records.
 int openUnderLimit(const fs::path& path, bool compressed) {
-  if (!kAddressSanitizer) {
-    const rlimit limit{rlim_t{1536} << 20, rlim_t{1536} << 20};
-    setrlimit(RLIMIT_AS, &limit);
-  }
+  testsupport::limitAddressSpace(rlim_t{1536} << 20);
   FakeProjectXmlEngine engine;
   TavirelXmlMngr project(engine);
   const Result r = compressed ? project.openPrj(path.wstring()) : project.openXml(path.wstring());
