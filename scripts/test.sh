@@ -29,8 +29,10 @@ stage "format of the tracked sources"
 git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r clang-format --dry-run --Werror
 
 stage "libraries with gcc"
+# -O1 keeps gcc's flow-based warnings at about half the compile time of -O3; this
+# build is for the second compiler's verdict, not for speed.
 CXX=g++ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/release -j "$JOBS"
 
 stage "whole tree with clang under sanitizers"
