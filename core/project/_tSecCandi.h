@@ -15,6 +15,13 @@ struct _tSecCandi {
   static constexpr u8 kKindAssignedFill = 2;
   static constexpr u8 kKindInst = 3;
   static constexpr u8 kKindInstCounted = 6;
+  // Unassigned Main regions of the song analysis (4, 7) and what the section
+  // search appends: one-bar rhythm fills (8), Mains (9) and Fills beside them (10).
+  static constexpr u8 kKindMainRegion = 4;
+  static constexpr u8 kKindMainAside = 7;
+  static constexpr u8 kKindRhythmFill = 8;
+  static constexpr u8 kKindSearchedMain = 9;
+  static constexpr u8 kKindSearchedFill = 10;
 
   u64 timeS = 0;
   u64 timeE = 0;  // exclusive
