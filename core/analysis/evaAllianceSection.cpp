@@ -1,0 +1,336 @@
+#include "core/analysis/evaAllianceSection.h"
+
+#include <algorithm>
+
+#include "core/analysis/standardDeviation.h"
+#include "core/model/CSmf.h"
+#include "core/model/CTrk.h"
+#include "core/project/CInfoSmf.h"
+#include "core/project/_tSecCandi.h"
+
+namespace {
+
+enum : u8 { kOther, kNoteOn, kNoteOff, kNullEvent };
+
+// Weight score above which a channel heard in one region only weighs the pair down.
+constexpr double kOneSidedScore = 45.0;
+
+}  // namespace
+
+evaAllianceSection::evaAllianceSection(const CSmf& smf, const CInfoSmf& infoSmf,
+                                       const std::vector<_tSecCandi>& candidates,
+                                       std::vector<tResult>& results,
+                                       std::vector<std::string>& logLines)
+    : smf_(smf), infoSmf_(infoSmf), candidates_(candidates), results_(results) {
+  portal(logLines);
+}
+
+bool evaAllianceSection::isMainCandidate(const _tSecCandi& candidate) const {
+  switch (candidate.kind) {
+    case _tSecCandi::kKindAssignedMain:
+    case _tSecCandi::kKindMainRegion:
+    case _tSecCandi::kKindMainAside:
+    case _tSecCandi::kKindSearchedMain:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
+  const size_t count = candidates_.size();
+  for (size_t i = 0; i + 1 < count; ++i) {
+    if (!isMainCandidate(candidates_[i])) continue;
+    for (size_t j = i + 1; j < count; ++j) {
+      if (!isMainCandidate(candidates_[j])) continue;
+      const _tSecCandi& a = candidates_[i];
+      const _tSecCandi& b = candidates_[j];
+      tResult result;
+      result.candiA = static_cast<s32>(i);
+      result.candiB = static_cast<s32>(j);
+      result.isSameArea = a.timeS == b.timeS && a.timeE == b.timeE;
+      if (!result.isSameArea) {
+        const u64 len = std::min(a.timeE - a.timeS, b.timeE - b.timeS);
+        for (u8 ch = 0; ch < 16; ++ch) {
+          if (infoSmf_.isMelodyPart(ch)) continue;
+          const tNoteSeq* seqA = nullptr;
+          const tNoteSeq* seqB = nullptr;
+          if (Result r = regionNotes(result.candiA, ch, len, 2, 3, seqA); failed(r)) return r;
+          if (Result r = regionNotes(result.candiB, ch, len, 4, 5, seqB); failed(r)) return r;
+          compareOverlap(result.candiA, result.candiB, *seqA, *seqB, result);
+        }
+      }
+      calcSimilarRatio(result);
+      results_.push_back(std::move(result));
+    }
+  }
+  calcAllianceDeviation(results_);
+  return kOk;
+}
+
+Result evaAllianceSection::regionNotes(s32 candidate, u8 channel, u64 len, unsigned extractStep,
+                                       unsigned gatherStep, const tNoteSeq*& sequence) {
+  // A region is the same for every partner of the same shorter length.
+  const auto key = std::make_tuple(candidate, len, channel);
+  if (auto found = regions_.find(key); found != regions_.end()) {
+    sequence = &found->second;
+    return kOk;
+  }
+  tNoteSeq seq;
+  const u64 from = candidates_[static_cast<size_t>(candidate)].timeS;
+  if (Result r = extractCh(channel, from, from + len, seq.notes); failed(r)) {
+    return failStep(extractStep, r);
+  }
+  if (Result r = getherChordNote(seq); failed(r)) return failStep(gatherStep, r);
+  sequence = &regions_.emplace(key, std::move(seq)).first->second;
+  return kOk;
+}
+
+const evaAllianceSection::tChEvents* evaAllianceSection::channelEvents(u8 channel) {
+  const CTrk* trk = channel < channels_.size() ? smf_.getTrk(channel) : nullptr;
+  if (trk == nullptr) return nullptr;
+  tChEvents& ch = channels_[channel];
+  if (ch.loaded) return &ch;
+  ch.loaded = true;
+  u64 reach = 0;
+  for (const CEvnt* e : trk->getEvntList()) {
+    tChEvent ev;
+    if (e == nullptr) {
+      ev.type = kNullEvent;
+      if (ch.firstNull == SIZE_MAX) ch.firstNull = ch.events.size();
+    } else {
+      u8 status = 0, note = 0, velocity = 0, d2 = 0, d3 = 0;
+      e->getStatus(status);
+      e->getTime(ev.tick);
+      e->getPost(note, velocity, d2, d3);
+      ev.noteNum = note;
+      if (status == 0x90 && velocity > 0) {
+        ev.type = kNoteOn;
+      } else if (status == 0x80 || status == 0x90) {
+        ev.type = kNoteOff;
+      }
+      reach = std::max(reach, ev.tick);
+    }
+    ev.reach = reach;
+    ch.events.push_back(ev);
+  }
+  return &ch;
+}
+
+Result evaAllianceSection::extractCh(u8 channel, u64 fromTick, u64 toTick,
+                                     std::vector<tNote>& notes) {
+  const tChEvents* ch = channelEvents(channel);
+  if (ch == nullptr) return failStep(1);
+  // A walk from the song's start would stop at the first event at or past
+  // toTick and skip every event before fromTick: the same bounds as the highest
+  // tick seen so far, which only grows.
+  auto firstReaching = [&](u64 tick) {
+    return static_cast<size_t>(
+        std::partition_point(ch->events.begin(), ch->events.end(),
+                             [tick](const tChEvent& e) { return e.reach < tick; }) -
+        ch->events.begin());
+  };
+  const size_t stop = firstReaching(toTick);
+  if (ch->firstNull < stop) return failStep(1);
+
+  struct tOpen {
+    u8 noteNum;
+    u64 start;
+  };
+  std::vector<tOpen> open;
+  const size_t first = notes.size();
+  for (size_t k = firstReaching(fromTick); k < stop; ++k) {
+    const tChEvent& e = ch->events[k];
+    if (e.type == kOther || e.tick < fromTick) continue;
+    if (e.noteNum >= 128) return failStep(3);
+    const u64 at = e.tick - fromTick;
+    if (e.type == kNoteOn) {
+      open.push_back({e.noteNum, at});
+      continue;
+    }
+    // A note-off on the region's first tick ends a note of the region before.
+    if (at == 0) continue;
+    auto match = std::find_if(open.begin(), open.end(),
+                              [&](const tOpen& o) { return o.noteNum == e.noteNum; });
+    u64 start = 0;  // a note that began before the region starts with it
+    if (match != open.end()) {
+      start = match->start;
+      open.erase(match);
+    }
+    notes.push_back({e.noteNum, start, at, at - start});
+  }
+  const u64 regionEnd = toTick - fromTick;
+  for (const tOpen& o : open) notes.push_back({o.noteNum, o.start, regionEnd, regionEnd - o.start});
+  std::stable_sort(notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(),
+                   [](const tNote& a, const tNote& b) { return a.startTick < b.startTick; });
+  return kOk;
+}
+
+Result evaAllianceSection::getherChordNote(tNoteSeq& sequence) const {
+  sequence.lowestNote = 127;
+  sequence.highestNote = 0;
+  std::vector<tNote>& notes = sequence.notes;
+  // From sortedFrom on the notes are still in start order, so a group scan may
+  // stop at the first note there that starts too late. Merges leave cut notes
+  // before that point, which are always scanned.
+  size_t sortedFrom = 0;
+  std::vector<s32> group;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    sequence.highestNote = std::max(sequence.highestNote, notes[i].noteNum);
+    sequence.lowestNote = std::min(sequence.lowestNote, notes[i].noteNum);
+    const u64 end = notes[i].endTick;
+    group.assign(1, static_cast<s32>(i));
+    for (size_t k = i + 1; k < notes.size(); ++k) {
+      if (end > kChordWindow && notes[k].startTick < end - kChordWindow) {
+        group.push_back(static_cast<s32>(k));
+      } else if (k >= sortedFrom) {
+        break;
+      }
+    }
+    if (group.size() < 2) continue;
+    const size_t before = notes.size();
+    if (Result r = doGetherChordNote(group, sequence); failed(r)) return failStep(1, r);
+    const size_t removed = before - notes.size();
+    sortedFrom = std::max(sortedFrom, i + group.size()) - removed;
+  }
+  return kOk;
+}
+
+Result evaAllianceSection::doGetherChordNote(const std::vector<s32>& group,
+                                             tNoteSeq& sequence) const {
+  if (group.empty()) return failStep(1);
+  std::vector<tNote>& notes = sequence.notes;
+  auto member = [&](s32 index) -> const tNote& { return notes[static_cast<size_t>(index)]; };
+  const size_t at = static_cast<size_t>(group.front());
+  const u64 firstStart = member(group.front()).startTick;
+
+  u64 startSum = 0;
+  u64 starts = 0;
+  u64 shortestEnd = member(group.front()).endTick;
+  for (s32 index : group) shortestEnd = std::min(shortestEnd, member(index).endTick);
+  for (s32 index : group) {
+    if (starts > 0 && member(index).startTick >= firstStart + kChordWindow) break;
+    startSum += member(index).startTick;
+    ++starts;
+  }
+  u64 endSum = 0;
+  u64 ends = 0;
+  std::vector<tNote> longer;
+  for (s32 index : group) {
+    const tNote& n = member(index);
+    if (n.endTick < shortestEnd + kChordWindow) {
+      endSum += n.endTick;
+      ++ends;
+    } else {
+      longer.push_back(n);
+    }
+  }
+  const u64 chordStart = startSum / starts;
+  const u64 chordEnd = endSum / ends;
+  // The chord takes the group's place; notes held past it go on from its end.
+  notes[at] = {kChordNote, chordStart, chordEnd, chordEnd - chordStart};
+  for (size_t k = 0; k < longer.size(); ++k) {
+    const tNote& n = longer[k];
+    notes[at + 1 + k] = {n.noteNum, chordEnd, n.endTick, n.endTick - chordEnd};
+  }
+  const auto eraseFrom = notes.begin() + static_cast<std::ptrdiff_t>(at + 1 + longer.size());
+  notes.erase(eraseFrom, eraseFrom + static_cast<std::ptrdiff_t>(group.size() - 1 - longer.size()));
+  return kOk;
+}
+
+Result evaAllianceSection::compareOverlap(s32 indexA, s32 indexB, const tNoteSeq& sequenceA,
+                                          const tNoteSeq& sequenceB, tResult& result) const {
+  const _tSecCandi& a = candidates_[static_cast<size_t>(indexA)];
+  const _tSecCandi& b = candidates_[static_cast<size_t>(indexB)];
+  tOverlapLengthRatio ratio;
+  doCompareOverlap(std::min(a.timeE - a.timeS, b.timeE - b.timeS), sequenceA, sequenceB, ratio);
+  result.overlapRatios.push_back(ratio);
+  return kOk;
+}
+
+void evaAllianceSection::doCompareOverlap(u64 limit, const tNoteSeq& sequenceA,
+                                          const tNoteSeq& sequenceB,
+                                          tOverlapLengthRatio& ratio) const {
+  // Sums wrap in 32 bits like the stored figures.
+  auto total = [](const std::vector<tNote>& notes) {
+    u32 sum = 0;
+    for (const tNote& n : notes) sum += static_cast<u32>(n.length);
+    return static_cast<s32>(sum);
+  };
+  ratio.lengthA = total(sequenceA.notes);
+  ratio.lengthB = total(sequenceB.notes);
+  auto compared = [limit](const std::vector<tNote>& notes) {
+    return std::find_if(notes.begin(), notes.end(),
+                        [limit](const tNote& n) { return n.startTick >= limit; });
+  };
+  const auto endA = compared(sequenceA.notes);
+  const auto endB = compared(sequenceB.notes);
+  u32 overlap = 0;
+  for (auto a = sequenceA.notes.begin(); a != endA; ++a) {
+    for (auto b = sequenceB.notes.begin(); b != endB; ++b) {
+      if (a->noteNum != b->noteNum) continue;
+      const u64 from = std::max(a->startTick, b->startTick);
+      const u64 to = std::min(a->endTick, b->endTick);
+      if (to > from) overlap += static_cast<u32>(to - from);
+    }
+  }
+  ratio.overlap = static_cast<s32>(overlap);
+}
+
+bool evaAllianceSection::checkHighSimilar(const tOverlapLengthRatio& ratio) const {
+  const double a = ratio.lengthA;
+  const double b = ratio.lengthB;
+  const double o = ratio.overlap;
+  if (0.95 * b > a || a > 1.05 * b || 0.95 * a > o) return false;
+  if ((a > 0 && b == 0) || (a == 0 && b > 0)) return false;
+  return true;
+}
+
+void evaAllianceSection::calcSimilarRatio(tResult& result) const {
+  const auto& channels = result.overlapRatios;
+  if (channels.empty()) {
+    result.similarRatio = result.isSameArea ? 1.0 : 0.0;
+    return;
+  }
+  result.isHighSimilar = std::all_of(channels.begin(), channels.end(),
+                                     [this](const auto& c) { return checkHighSimilar(c); });
+  double total = 0.0;
+  for (const tOverlapLengthRatio& c : channels) total += std::max(c.lengthA, c.lengthB);
+  if (total == 0.0) return;
+
+  std::vector<double> weights;
+  double sum = 0.0;
+  for (const tOverlapLengthRatio& c : channels) {
+    const double maxLen = std::max(c.lengthA, c.lengthB);
+    const double weight = maxLen / total;
+    weights.push_back(weight);
+    if (maxLen != 0.0) sum += c.overlap / maxLen * weight;
+  }
+  std::vector<double> scores;
+  tDeviationPrm prm;
+  standardDeviation().calcDeviation_1D(weights, scores, prm);
+  // A heavy channel that sounds in one region only weighs the pair down. One
+  // silent in both is not one-sided, however its zero weight scores.
+  s32 oneSided = 0;
+  for (size_t k = 0; k < channels.size(); ++k) {
+    const tOverlapLengthRatio& c = channels[k];
+    if (std::min(c.lengthA, c.lengthB) == 0 && std::max(c.lengthA, c.lengthB) != 0 &&
+        scores[k] > kOneSidedScore) {
+      ++oneSided;
+    }
+  }
+  result.oneSidedCount = oneSided;
+  if (oneSided > 0) sum /= 2 * oneSided + 1;
+  result.similarRatio = sum;
+}
+
+void evaAllianceSection::calcAllianceDeviation(std::vector<tResult>& results) const {
+  std::vector<double> ratios;
+  for (const tResult& r : results) ratios.push_back(r.similarRatio);
+  std::vector<double> scores;
+  tDeviationPrm prm;
+  standardDeviation().calcDeviation_1D(ratios, scores, prm);
+  for (size_t k = 0; k < results.size() && k < scores.size(); ++k) {
+    results[k].deviation = scores[k];
+  }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// How alike every pair of Main candidates sounds: per channel the notes of both
+// regions, cut to the shorter length and with notes that start together merged
+// into chord notes, are laid over each other; the covered share of the note
+// lengths gives the pair's ratio, which is then scored against all pairs.
+// Constructing the object runs the whole evaluation into the caller's list.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/model/result.h"
+#include "core/model/types.h"
+
+class CInfoSmf;
+class CSmf;
+struct _tSecCandi;
+
+namespace nEvaAllianceSection {
+
+// One note of a compared region, in ticks from the region's first tick.
+struct tNote {
+  u8 noteNum = 0;  // kChordNote for notes merged into a chord
+  u64 startTick = 0;
+  u64 endTick = 0;
+  u64 length = 0;
+};
+
+struct tNoteSeq {
+  u8 lowestNote = 127;
+  u8 highestNote = 0;
+  std::vector<tNote> notes;
+};
+
+// One channel of one pair; sums wrap in 32 bits.
+struct tOverlapLengthRatio {
+  s32 lengthA = 0;
+  s32 lengthB = 0;
+  s32 overlap = 0;
+};
+
+struct tResult {
+  s32 candiA = 0;  // candidate index, below candiB
+  s32 candiB = 0;
+  bool isSameArea = false;
+  bool isHighSimilar = false;
+  double similarRatio = 0.0;
+  double deviation = 0.5;  // stays 0.5 when the evaluation failed
+  s32 oneSidedCount = 0;
+  std::vector<tOverlapLengthRatio> overlapRatios;  // one per compared channel
+};
+
+}  // namespace nEvaAllianceSection
+
+class evaAllianceSection {
+ public:
+  using tNote = nEvaAllianceSection::tNote;
+  using tNoteSeq = nEvaAllianceSection::tNoteSeq;
+  using tOverlapLengthRatio = nEvaAllianceSection::tOverlapLengthRatio;
+  using tResult = nEvaAllianceSection::tResult;
+
+  static constexpr u8 kChordNote = 128;
+  // Notes starting within this many ticks count as struck together.
+  static constexpr u64 kChordWindow = 20;
+
+  // smf holds channel n's events in track n. The result of the evaluation is
+  // not reported: on a failure the pairs evaluated before it stay in results.
+  evaAllianceSection(const CSmf& smf, const CInfoSmf& infoSmf,
+                     const std::vector<_tSecCandi>& candidates, std::vector<tResult>& results,
+                     std::vector<std::string>& logLines);
+  virtual ~evaAllianceSection() = default;
+
+  // Codes: 2 extracting the first candidate of a pair, 3 gathering its chords,
+  // 4 and 5 the same for the second (each nested).
+  Result portal(std::vector<std::string>& logLines);
+  // Kinds 1, 4, 7 and 9.
+  bool isMainCandidate(const _tSecCandi& candidate) const;
+  // Appends the notes of track `channel` in [fromTick, toTick), sorted by start.
+  // Codes: 1 no such track or a null event before toTick, 3 a note number above 127.
+  Result extractCh(u8 channel, u64 fromTick, u64 toTick, std::vector<tNote>& notes);
+  // Code 1 (nested) when a merge fails.
+  Result getherChordNote(tNoteSeq& sequence) const;
+  // Merges the notes of group, the first being the visited position. Code 1 an
+  // empty group.
+  Result doGetherChordNote(const std::vector<s32>& group, tNoteSeq& sequence) const;
+  // Appends the channel's figures, comparing up to the shorter candidate's length.
+  Result compareOverlap(s32 indexA, s32 indexB, const tNoteSeq& sequenceA,
+                        const tNoteSeq& sequenceB, tResult& result) const;
+  void doCompareOverlap(u64 limit, const tNoteSeq& sequenceA, const tNoteSeq& sequenceB,
+                        tOverlapLengthRatio& ratio) const;
+  bool checkHighSimilar(const tOverlapLengthRatio& ratio) const;
+  void calcSimilarRatio(tResult& result) const;
+  void calcAllianceDeviation(std::vector<tResult>& results) const;
+
+ private:
+  // A track's events reduced to what extraction reads, so that each region is a
+  // slice found by binary search instead of a walk from the song's start.
+  struct tChEvent {
+    u64 tick = 0;
+    u64 reach = 0;  // the highest tick of this and every earlier event
+    u8 type = 0;
+    u8 noteNum = 0;
+  };
+  struct tChEvents {
+    bool loaded = false;
+    size_t firstNull = SIZE_MAX;  // index of the first null event, if any
+    std::vector<tChEvent> events;
+  };
+
+  const tChEvents* channelEvents(u8 channel);
+  // The gathered notes of one candidate's region of len ticks, made once.
+  // The step codes are those of portal for this candidate's side of the pair.
+  Result regionNotes(s32 candidate, u8 channel, u64 len, unsigned extractStep, unsigned gatherStep,
+                     const tNoteSeq*& sequence);
+
+  const CSmf& smf_;
+  const CInfoSmf& infoSmf_;
+  const std::vector<_tSecCandi>& candidates_;
+  std::vector<tResult>& results_;
+  std::array<tChEvents, 16> channels_;
+  std::map<std::tuple<s32, u64, u8>, tNoteSeq> regions_;
+};
