@@ -15,7 +15,7 @@
 estimateSectionCandidate::estimateSectionCandidate(
     const tConfigSys& sysConfig, const CInfoSmf& infoSmf, const Labels& chExistLabels,
     const CBarProperty& barProperty, s32 halfQntBase, const styleEnvPrm& styleEnv,
-    std::vector<u8>& fillMarks, const Tavirel::ChromaPrm& chromaPrm)
+    const std::vector<u8>& fillMarks, const Tavirel::ChromaPrm& chromaPrm)
     : sysConfig_(sysConfig),
       infoSmf_(infoSmf),
       barLines_(infoSmf.master.barLine),

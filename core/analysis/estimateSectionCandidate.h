@@ -45,8 +45,8 @@ class estimateSectionCandidate {
 
   estimateSectionCandidate(const tConfigSys& sysConfig, const CInfoSmf& infoSmf,
                            const Labels& chExistLabels, const CBarProperty& barProperty,
-                           s32 halfQntBase, const styleEnvPrm& styleEnv, std::vector<u8>& fillMarks,
-                           const Tavirel::ChromaPrm& chromaPrm);
+                           s32 halfQntBase, const styleEnvPrm& styleEnv,
+                           const std::vector<u8>& fillMarks, const Tavirel::ChromaPrm& chromaPrm);
   virtual ~estimateSectionCandidate() = default;
 
   // Effective label of bar: its super label when asked for and set, else its
