@@ -111,8 +111,18 @@ TEST_F(StyleSaveTest, DivisionScalesDeltasAndZeroIsRefused) {
   EXPECT_EQ(fw::acc_LSaveTicks(0x7FFFFFFF), 0x0FFFFFFFu);
   EXPECT_EQ(fw::acc_LSaveTicks(0x3FFFFFC), 0x0FFFFFFu);
 
+  // Without a division nothing is written and the save is closed.
   fw::my_acc_oSetDivision(0);
-  EXPECT_TRUE(savetest::saveStyle().empty());
+  fw::StyleSaveRequest request;
+  fw::acc_SLStyleBlkSizeToFD(&request);
+  fw::acc_SLSaveIniStyleToFD(&request);
+  Bytes block(64, 0xEE);
+  request.tempArea = block.data();
+  request.tempAreaSize = static_cast<u32>(block.size());
+  EXPECT_EQ(fw::acc_SLSaveStyleToFD(&request), 0);
+  fw::my_acc_oSetDivision(1920);
+  EXPECT_EQ(fw::acc_SLSaveStyleToFD(&request), 0);
+  EXPECT_EQ(block, Bytes(64, 0xEE));
 }
 
 // Guards the section order of the style save: a group's default goes last with its rank.
