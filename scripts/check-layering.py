@@ -23,7 +23,7 @@ engine             core/model engine
 synth              synth
 app                core engine synth app qt
 tools              core engine synth
-fuzz               core engine synth app tests
+fuzz               core engine synth app tools tests
 bench              core engine synth app tests qt
 tests/support      core engine synth app tests qt
 """

@@ -1,0 +1,236 @@
+#include "tools/wvdgen/sf2Convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "synth/core/svtgCmn.h"
+#include "synth/core/wvdFormat.h"
+#include "synth/tg/utg.h"
+#include "tests/synth/synthFixture.h"
+#include "tests/tools/wvdgen/sf2Builder.h"
+#include "tools/wvdgen/wvdImage.h"
+
+namespace {
+
+using sf2test::Gen;
+using sf2test::range;
+using sf2test::s16;
+
+// Three instruments over four samples: a lead with two key splits and a zone layered
+// over both, a kit of three drums (one fixed pitch) and a linked stereo pair.
+sf2test::Builder tinyFont() {
+  sf2test::Builder b;
+  std::vector<int16_t> sine(260);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = static_cast<int16_t>(std::lround(12000 * std::sin(i * 2 * M_PI / 200)));
+  std::vector<int16_t> click(100);
+  for (size_t i = 0; i < click.size(); ++i) click[i] = static_cast<int16_t>(i % 2 ? 700 : -700);
+  b.samples = {{"sine", sine, 20, 220, 44100, 69},
+               {"click", click, 0, 0, 22050, 60},
+               {"left", sine, 20, 220, 44100, 60, 0, 3, 4},
+               {"right", sine, 20, 220, 44100, 60, 0, 2, 2}};
+  b.instruments = {
+      {"lead",
+       {{{{kGenAttackVolEnv, s16(0)}, {kGenReleaseVolEnv, s16(-1200)}}},  // global: 1 s, 0.5 s
+        {{{kGenKeyRange, range(0, 63)}, {kGenSampleModes, 1}, {kGenSampleId, 0}}},
+        {{{kGenKeyRange, range(64, 127)},
+          {kGenCoarseTune, 1},
+          {kGenSampleModes, 1},
+          {kGenSampleId, 0}}},
+        {{{kGenKeyRange, range(60, 70)}, {kGenSustainVolEnv, 150}, {kGenSampleId, 1}}}}},
+      {"kit",
+       {{{{kGenKeyRange, range(36, 38)}, {kGenExclusiveClass, 1}, {kGenSampleId, 1}}},
+        {{{kGenKeyRange, range(42, 42)},
+          {kGenScaleTuning, 0},
+          {kGenExclusiveClass, 2},
+          {kGenSampleId, 1}}},
+        {{{kGenKeyRange, range(46, 46)}, {kGenExclusiveClass, 2}, {kGenSampleId, 1}}}}},
+      {"stereo",
+       {{{{kGenPan, s16(-500)}, {kGenSampleModes, 1}, {kGenSampleId, 2}}},
+        {{{kGenPan, s16(500)}, {kGenSampleModes, 1}, {kGenSampleId, 3}}}}}};
+  b.presets = {{"Lead", 0, 0, {{{{kGenAttenuation, 30}, {kGenInstrument, 0}}}}},
+               {"Pad", 1, 0, {{{{kGenInstrument, 2}}}}},
+               {"Variation", 0, 8, {{{{kGenInstrument, 2}}}}},
+               {"Kit", 0, 128, {{{{kGenInstrument, 1}}}}}};
+  return b;
+}
+
+class TinyFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(wvdgen_BuildImage(tinyFont().Bytes(), &stored, &report, &error)) << error;
+    model = std::make_unique<synthtest::Model>(synthtest::StoredImage{stored});
+    ASSERT_NE(model->synth, nullptr);
+  }
+  VD_M& vd() { return model->model().toneGenerator->vd; }
+  // The selected elements at a velocity and note.
+  std::vector<GET_ELE> select(VCE_COMMON* voice, int velocity, int note) {
+    std::vector<GET_ELE> out(kMaxSelectedElements);
+    out.resize(vd().GetEleBnk(voice, static_cast<uint8_t>(velocity - 1), static_cast<uint8_t>(note),
+                              nullptr, out.data()));
+    return out;
+  }
+  int16_t sampleAt(const WAVE_PRM* w, uint32_t position) {
+    const unsigned char* p = model->wvd.waveData + 2 * (vd_U32(w->dataPos) + position);
+    return static_cast<int16_t>((p[0] | p[1] << 8) ^ kWvdMask16);
+  }
+
+  std::vector<uint8_t> stored;
+  Sf2ConvertReport report;
+  std::unique_ptr<synthtest::Model> model;
+};
+
+TEST_F(TinyFont, MapsBanksToTheGeneralMidiTableAndTheKits) {
+  EXPECT_EQ(report.voices, 3);
+  EXPECT_EQ(report.kits, 1);
+  VCE_COMMON* lead = vd().GetVce(0, 0, 0);
+  ASSERT_NE(lead, nullptr);
+  for (auto [msb, lsb] : {std::pair{121, 0}, {119, 0}, {0, 5}, {96, 3}})
+    EXPECT_EQ(vd().GetVce(msb, lsb, 0), lead) << msb << "/" << lsb;
+  EXPECT_EQ(vd().GetVce(1, 0, 0), nullptr);
+  VCE_COMMON* kit = vd().GetVce(127, 0, 0);
+  ASSERT_NE(kit, nullptr);
+  EXPECT_EQ(kit->flags & 1, 1);
+  EXPECT_EQ(vd().GetVce(120, 0, 0), kit);
+  // A melodic bank of its own, the General MIDI voice where it has no program.
+  EXPECT_NE(vd().GetVce(8, 0, 0), lead);
+  EXPECT_EQ(vd().GetVce(0, 8, 0), vd().GetVce(8, 0, 0));
+  EXPECT_EQ(vd().GetVce(8, 0, 1), vd().GetVce(0, 0, 1));
+}
+
+TEST_F(TinyFont, OverlappingZonesBecomeLayers) {
+  VCE_COMMON* lead = vd().GetVce(0, 0, 0);
+  ASSERT_EQ(lead->elementCount, 2);
+  EXPECT_EQ(vd_EleAsgn(lead, 0)->level, 8);  // 30 cB
+  const auto low = select(lead, 100, 10);
+  ASSERT_EQ(low.size(), 1u);
+  EXPECT_EQ(low[0].wave->coarse, 0);
+  const auto both = select(lead, 100, 65);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].wave->coarse, 1);
+  EXPECT_EQ(both[0].wave->rootKey, 69);
+  EXPECT_EQ(both[1].wave->loopMode, 1);  // the click is not looped
+  EXPECT_EQ(vd_U32(both[1].wave->rate), 22050u);
+}
+
+TEST_F(TinyFont, WavesAreSixteenBitWithAGuardSample) {
+  const WAVE_PRM* w = select(vd().GetVce(0, 0, 0), 100, 10)[0].wave;
+  EXPECT_EQ(w->format, kWaveFormat16);
+  EXPECT_EQ(w->loopMode, 0);
+  EXPECT_EQ(w->channels, 1);
+  EXPECT_EQ(vd_U32(w->start), 0u);
+  EXPECT_EQ(vd_U32(w->loopStart), 20u);
+  EXPECT_EQ(vd_U32(w->end), 220u);
+  EXPECT_EQ(sampleAt(w, 20), std::lround(12000 * std::sin(20 * 2 * M_PI / 200)));
+  EXPECT_EQ(sampleAt(w, 220), sampleAt(w, 20));  // the guard repeats the loop start
+  EXPECT_EQ(report.sampleCopies, 4);             // sine, click, left and right
+}
+
+TEST_F(TinyFont, EnvelopeAndVelocityFromTheZone) {
+  const auto sel = select(vd().GetVce(0, 0, 0), 100, 65);
+  const VCE_AEG* lead = vd().GetRgnAeg(vd().GetVce(0, 0, 0), sel[0].cmn, sel[0].bnk);
+  EXPECT_EQ(lead->attack, sf2_AttackRate(1.0));
+  EXPECT_EQ(lead->releaseUp, sf2_ReleaseRate(0.5));
+  EXPECT_LE(lead->releaseDown, lead->releaseUp);
+  EXPECT_EQ(lead->initialLevel, 255);
+  EXPECT_EQ(lead->level3, 0);
+  EXPECT_EQ(lead->depthVelAttackLevel >> 4, 15);
+  const VCE_AEG* layered = vd().GetRgnAeg(vd().GetVce(0, 0, 0), sel[1].cmn, sel[1].bnk);
+  EXPECT_EQ(layered->level3, 40);  // 150 cB sustain
+  const uint8_t* table = vd().GetOfsTable(vd().GetVce(0, 0, 0), vd_U16(lead->velLevel));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table[127], 0);
+}
+
+TEST_F(TinyFont, KitNotesKeepTheirPitchAtNoteSixty) {
+  VCE_COMMON* kit = vd().GetVce(127, 0, 0);
+  const auto tom = select(kit, 100, 37);
+  ASSERT_EQ(tom.size(), 1u);
+  // 23 semitones below the root: a root of 83 played at note 60.
+  EXPECT_EQ(tom[0].wave->rootKey, 83);
+  EXPECT_EQ(tom[0].wave->lowNote, 37);
+  EXPECT_EQ(tom[0].wave->highNote, 37);
+  const auto fixed = select(kit, 100, 42);
+  ASSERT_EQ(fixed.size(), 1u);
+  EXPECT_EQ(fixed[0].wave->flags & 1, 1);
+  EXPECT_TRUE(select(kit, 100, 40).empty());
+  EXPECT_EQ(vd().GetDrumSetup(127, 0, 0, 36)->b[3], 1);  // exclusive class as alternate group
+  EXPECT_EQ(vd().GetDrumSetup(127, 0, 0, 46)->b[3], 2);
+  EXPECT_EQ(vd().GetDrumSetup(127, 0, 0, 40)->b[3], 0);
+  EXPECT_EQ(vd().GetDrumSetup(127, 0, 0, 40)->b[2], 127);
+}
+
+TEST_F(TinyFont, LinkedStereoZonesShareOneRecord) {
+  const auto pad = select(vd().GetVce(0, 0, 1), 100, 60);
+  ASSERT_EQ(pad.size(), 1u);
+  EXPECT_EQ(pad[0].wave->channels, 2);
+  EXPECT_NE(vd_U32(pad[0].wave->dataPos2), vd_U32(pad[0].wave->dataPos));
+  EXPECT_EQ(pad[0].bnk->pan, 64);
+}
+
+TEST(Sf2Rates, NearestDurations) {
+  using wsyn::sopw::svtg::CSvtgCmn;
+  EXPECT_EQ(sf2_AttackRate(0.001), 127);
+  EXPECT_EQ(sf2_AttackRate(100.0), 0);
+  for (int r : {10, 40, 64, 80}) {
+    EXPECT_EQ(sf2_AttackRate(CSvtgCmn::kAttackCycles[r] / 44100.0), r);
+    EXPECT_EQ(sf2_DecayRate(CSvtgCmn::kDecayCycles[r] / 44100.0), r);
+    EXPECT_EQ(sf2_ReleaseRate(CSvtgCmn::kReleaseCycles[r] / 44100.0), r);
+    // A hold is a flat stretch: about half the decay table's full sweep.
+    EXPECT_EQ(sf2_HoldRate(CSvtgCmn::kDecayCycles[r] * 524288.0 / 1044480.0 / 44100.0), r);
+  }
+  EXPECT_GE(sf2_ReleaseRate(0.0001), 1);
+}
+
+TEST(Sf2Rates, VelocityCurveHalvesTheAttenuation) {
+  const auto t = sf2_VelocityToLevelTable();
+  EXPECT_EQ(t[127], 0);
+  EXPECT_EQ(t[64], 256 - 16);  // 40 log10(127/64) dB = 31.7 units, halved
+  EXPECT_EQ(t[1], 256 - 112);
+  for (int v = 2; v < 128; ++v)
+    EXPECT_GE(static_cast<int8_t>(t[v]), static_cast<int8_t>(t[v - 1])) << v;
+}
+
+struct Broken {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&)> apply;
+};
+
+class ReaderRefuses : public ::testing::TestWithParam<Broken> {};
+
+size_t find(const std::vector<uint8_t>& b, const char* id) {
+  for (size_t i = 0; i + 4 <= b.size(); ++i)
+    if (std::equal(id, id + 4, b.begin() + static_cast<long>(i))) return i;
+  return 0;
+}
+
+TEST_P(ReaderRefuses, BrokenFiles) {
+  std::vector<uint8_t> bytes = tinyFont().Bytes();
+  GetParam().apply(bytes);
+  Sf2File sf2;
+  std::string error;
+  EXPECT_FALSE(sf2_Read(bytes.data(), bytes.size(), &sf2, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReaderRefuses,
+    ::testing::Values(Broken{"empty", [](auto& b) { b.clear(); }},
+                      Broken{"notRiff", [](auto& b) { b[0] = 'X'; }},
+                      Broken{"riffPastEnd", [](auto& b) { b.resize(b.size() - 100); }},
+                      Broken{"chunkPastList", [](auto& b) { b[find(b, "smpl") + 7] = 0x7F; }},
+                      Broken{"partialRecord", [](auto& b) { b[find(b, "pbag") + 4] += 2; }},
+                      Broken{"noSamples", [](auto& b) { b[find(b, "smpl")] = 'x'; }},
+                      Broken{"zonesOutOfOrder",
+                             [](auto& b) {
+                               const size_t bag = find(b, "ibag") + 8;
+                               b[bag + 4] = 0x40;  // the second zone starts past the generator list
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,60 @@
+// wvdgen: converts a General MIDI SoundFont 2 file into the synthesizer's stored
+// wave-data image. Usage: wvdgen <input.sf2> <output image>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/wvdgen/wvdImage.h"
+
+namespace {
+constexpr std::uintmax_t kMaxInput = 1ull << 30;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "wvdgen: %s\n", message.c_str());
+  return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return fail("usage: wvdgen <input.sf2> <output image>");
+  const std::filesystem::path input = argv[1], output = argv[2];
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(input, ec);
+  if (ec) return fail("cannot read " + input.string() + ": " + ec.message());
+  if (size > kMaxInput) return fail(input.string() + " is larger than 1 GiB");
+  std::ifstream in(input, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return fail("cannot read " + input.string());
+
+  std::vector<uint8_t> image;
+  Sf2ConvertReport report;
+  std::string error;
+  if (!wvdgen_BuildImage(bytes, &image, &report, &error))
+    return fail(input.string() + ": " + error);
+
+  // Written beside the target and renamed over it, so a failure leaves no half image.
+  if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path(), ec);
+  const std::filesystem::path temporary = output.string() + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
+    if (!out.good()) return fail("cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, output, ec);
+  if (ec) return fail("cannot write " + output.string() + ": " + ec.message());
+  std::printf("wvdgen: %s: %d voices, %d kits, %d elements, %d sample copies, %zu bytes",
+              output.filename().c_str(), report.voices, report.kits, report.elements,
+              report.sampleCopies, image.size());
+  if (report.skippedZones) std::printf(", %d zones skipped", report.skippedZones);
+  if (report.clampedTunings)
+    std::printf(", %d tunings clamped to 63 semitones", report.clampedTunings);
+  std::printf("\n");
+  return 0;
+}

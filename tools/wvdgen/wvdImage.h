@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/wvdgen/sf2Convert.h"
+
+// The whole conversion: SoundFont bytes in, stored image out, checked the way the
+// synthesizer will check it.
+bool wvdgen_BuildImage(const std::vector<uint8_t>& sf2Bytes, std::vector<uint8_t>* image,
+                       Sf2ConvertReport* report, std::string* error);
+
+// A prepared copy of a stored image is one the synthesizer accepts.
+bool wvdgen_ImageIsUsable(std::vector<uint8_t> stored);
