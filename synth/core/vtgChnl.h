@@ -58,12 +58,14 @@ struct _VTG_CHNL {
   int16_t keyOnDelay;
   int32_t waveFormat;  // 1 8-bit, 3 16-bit, 4 24-bit, 5 32-bit
   uint8_t waveMute;
-  int32_t waveLoopMode;  // 0 looped, 1 one-shot
+  uint8_t waveLoopFlagA;  // not read by the voice generator
+  int32_t waveLoopMode;   // 0 looped, 1 one-shot
   const unsigned char* waveBase;
   uint32_t waveOffset;  // bytes from waveBase to the loop start
   uint32_t waveAttackLength;
   uint32_t waveLoopLength;
   int8_t waveFineTune;
+  uint8_t waveReserved;
   int32_t waveInvalid;
   int16_t pitch;  // cents
   int16_t pegOn;

@@ -1,5 +1,7 @@
 #include "synth/tg/drvWave.h"
 
+#include "synth/tg/drvCh.h"
+#include "synth/tg/utg.h"
 #include "synth/tg/utgTables.h"
 
 const uint8_t DRV_WAVE::tFormatCode[13] = {0, 1, 3, 4, 5, 6, 6, 0, 1, 2, 3, 1, 3};
@@ -32,3 +34,30 @@ DRV_WAVE_SETUP DRV_WAVE::Calc(const WAVE_PRM& w, uint8_t channel) {
     s.bytesPerSample = static_cast<uint8_t>(s.format == 1 ? 1 : 2);
   return s;
 }
+
+void DRV_WAVE::Init(DRV_CH_C* channel, UTG_C* owner) {
+  ch = channel;
+  tg = owner;
+}
+
+void DRV_WAVE::SetKeyOn(uint8_t channel) {
+  _VTG_CHNL& r = *ch->chnl;
+  DRV_WAVE_SETUP s{};
+  if (ch->wave)
+    s = Calc(*ch->wave, channel);
+  else
+    s.invalid = 1;
+  r.waveFormat = s.format;
+  r.waveMute = s.mute;
+  r.waveLoopFlagA = s.loopFlagA;
+  r.waveLoopMode = s.loopMode;
+  r.waveBase = tg ? tg->GetWvPtr() : nullptr;
+  r.waveOffset = static_cast<uint32_t>(s.offset);
+  r.waveAttackLength = s.attack;
+  r.waveLoopLength = s.loop;
+  r.waveFineTune = s.fineTune;
+  r.waveReserved = 0;
+  r.waveInvalid = s.invalid;
+}
+
+void DRV_WAVE::SetKeyOnStereoCh() {}

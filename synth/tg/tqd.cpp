@@ -50,4 +50,11 @@ void TQD_C::Init(UTG_C* owner, uint8_t group, uint8_t flags) {
     if (s.insertion == 1) ++insertionParts;
   }
   tg->insParts[group] = insertionParts;
+  tg->dbg.LogRecStart();
+}
+
+DRUMS_C* TQD_C::KitOfMode(uint8_t mode) {
+  if (mode == 130) return ExtraKit();
+  if (mode < 2 || mode - 2 >= drumCount) return nullptr;
+  return drums[mode - 2];
 }

@@ -13,6 +13,10 @@ class DRUMS_C;
 class TQD_C {
  public:
   void Init(UTG_C* tg, uint8_t group, uint8_t flags);
+  // The kit a part mode plays (2.. a kit, 130 the extra kit), or null.
+  DRUMS_C* KitOfMode(uint8_t mode);
+  DRUMS_C* ExtraKit() { return drumCount < 8 ? drums[drumCount] : nullptr; }
+  void RcvGrpRxCh(uint8_t bits) { routeFlags |= bits; }
 
   SYSD_C sysd;
   PART_C* parts[64] = {};
