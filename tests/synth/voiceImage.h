@@ -3,11 +3,15 @@
 // A small voice image built in code: synthesized waves, two melodic voices and one
 // kit, enough to drive the voice-data lookups and the channel drivers.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "synth/tg/tqd.h"
+#include "synth/tg/utg.h"
 #include "synth/tg/vdWriter.h"
 #include "tests/synth/synthFixture.h"
 
@@ -96,6 +100,16 @@ struct VoiceImage {
   }
 
   StoredImage Stored() const { return {writer.StoredImage()}; }
+};
+
+// A synthesizer model on the small image, with its tone generator at hand.
+class ToneGeneratorTest : public ::testing::Test {
+ protected:
+  VoiceImage image;
+  Model model{image.Stored()};
+  UTG_C& tg() { return *model.model().toneGenerator; }
+  VD_M& vd() { return tg().vd; }
+  PART_C& part(int i) { return *tg().groups[0].parts[i]; }
 };
 
 }  // namespace synthtest

@@ -8,12 +8,9 @@
 
 namespace {
 
-class ChangePropagation : public ::testing::Test {
+class ChangePropagation : public synthtest::ToneGeneratorTest {
  protected:
-  synthtest::VoiceImage image;
-  synthtest::Model model{image.Stored()};
   AFCTDRV_C list;
-  UTG_C& tg() { return *model.model().toneGenerator; }
   CKEY_C& key(int n, uint8_t note) {
     CKEY_C& k = tg().ckeys[n];
     k.note = note;

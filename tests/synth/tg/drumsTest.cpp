@@ -10,13 +10,9 @@
 
 namespace {
 
-class DrumKits : public ::testing::Test {
+class DrumKits : public synthtest::ToneGeneratorTest {
  protected:
-  synthtest::VoiceImage image;
-  synthtest::Model model{image.Stored()};
-  UTG_C& tg() { return *model.model().toneGenerator; }
   DRUMS_C& kit() { return *tg().groups[0].drums[0]; }
-  PART_C& part(int i) { return *tg().groups[0].parts[i]; }
   // A channel sounding `note` for part i, its volume set to a mark that a change
   // overwrites.
   CKEY_C& sounding(int channel, int i, uint8_t note) {

@@ -13,11 +13,8 @@ namespace {
 
 using synthtest::VoiceImage;
 
-class ChannelDriver : public ::testing::Test {
+class ChannelDriver : public synthtest::ToneGeneratorTest {
  protected:
-  VoiceImage image;
-  synthtest::Model model{image.Stored()};
-  UTG_C& tg() { return *model.model().toneGenerator; }
   DRV_CH_C& driver(int n) { return tg().ckeys[n].driver; }
 
   // The key-on record of the piano voice's first element at a note and velocity.

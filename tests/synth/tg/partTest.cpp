@@ -12,12 +12,8 @@ namespace {
 
 using namespace part_prm;
 
-class Part : public ::testing::Test {
+class Part : public synthtest::ToneGeneratorTest {
  protected:
-  synthtest::VoiceImage image;
-  synthtest::Model model{image.Stored()};
-  UTG_C& tg() { return *model.model().toneGenerator; }
-  PART_C& part(int i) { return *tg().groups[0].parts[i]; }
   void cc(int i, uint8_t controller, uint8_t value) { part(i).RcvMessage(1, controller, value, 0); }
   void multi(int i, uint8_t address, uint8_t value) { part(i).RcvMessage(4, address, value, 0); }
 };

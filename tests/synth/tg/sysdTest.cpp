@@ -11,13 +11,9 @@
 
 namespace {
 
-class SystemParameters : public ::testing::Test {
+class SystemParameters : public synthtest::ToneGeneratorTest {
  protected:
-  synthtest::VoiceImage image;
-  synthtest::Model model{image.Stored()};
-  UTG_C& tg() { return *model.model().toneGenerator; }
   SYSD_C& sysd() { return tg().groups[0].sysd; }
-  PART_C& part() { return *tg().groups[0].parts[0]; }
 };
 
 struct Tuning {
@@ -32,7 +28,7 @@ class MasterTuning : public SystemParameters, public ::testing::WithParamInterfa
 TEST_P(MasterTuning, GivesTheGroupsMasterPitch) {
   for (auto [address, value] : GetParam().writes) sysd().RcvMessage(GetParam().cls, address, value);
   EXPECT_EQ(sysd().GetMessage(3, 14), GetParam().cents);
-  EXPECT_EQ(part().ctrlr.GetPartValue(2, 60), GetParam().cents);  // every part follows
+  EXPECT_EQ(part(0).ctrlr.GetPartValue(2, 60), GetParam().cents);  // every part follows
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,11 +54,11 @@ TEST_F(SystemParameters, GmTuningSetsTheTqNibbles) {
 }
 
 TEST_F(SystemParameters, MasterVolumeRecalculatesOnlyOnAChange) {
-  part().ctrlr.partVol = -1;
+  part(0).ctrlr.partVol = -1;
   sysd().RcvMessage(0, 4, 127);  // already 127
-  EXPECT_EQ(part().ctrlr.partVol, -1);
+  EXPECT_EQ(part(0).ctrlr.partVol, -1);
   sysd().RcvMessage(0, 4, 0);
-  EXPECT_EQ(part().ctrlr.partVol, 257);
+  EXPECT_EQ(part(0).ctrlr.partVol, 257);
 }
 
 TEST_F(SystemParameters, PanelTuningSurvivesOrdinaryResetsOnly) {

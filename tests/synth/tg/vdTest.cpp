@@ -15,11 +15,8 @@ namespace {
 using synthtest::Model;
 using synthtest::VoiceImage;
 
-class VoiceData : public ::testing::Test {
+class VoiceData : public synthtest::ToneGeneratorTest {
  protected:
-  VoiceImage image;
-  Model model{image.Stored()};
-  VD_M& vd() { return model.model().toneGenerator->vd; }
   VCE_COMMON* piano() { return vd().GetVce(0, 0, VoiceImage::kPianoProgram); }
   VCE_COMMON* kit() { return vd().GetVce(127, 0, VoiceImage::kKitProgram); }
 };
