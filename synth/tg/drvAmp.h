@@ -26,6 +26,10 @@ class DRV_AMP {
 
   UTG_C* tg = nullptr;
   DRV_CH_C* ch = nullptr;
+  int16_t fixedAmp = 0;
+  int16_t variableAmp = 0;
+  int16_t velocityPart = 0;
+  int16_t naturalAdjust = 0;
 };
 
 class DRV_AMP_NTRL : public DRV_AMP {};

@@ -163,7 +163,9 @@ class PART_C : public APART_C {
   VKEYD_C drumKey;
   VKPC_C pianoKey;
   uint8_t indexInGroup = 0;
-  uint8_t flags = 0;  // bit 0: marked by the voice data's deleted-voice check
+  uint8_t flags = 0;          // bit 0: marked by the voice data's deleted-voice check
+  uint16_t chCount = 0;       // channels the part holds
+  uint8_t lowestNote = 0xFF;  // protected lowest note; 0xFF stale, 0xFE none
 
  private:
   // The parameter of an address, or kNoParameter; addresses of 128 and more never map.

@@ -26,6 +26,8 @@ class TGR_M {
   void ChgCho(APART_C*) {}
   void ChgVar(APART_C*) {}
   void ChgIndiv(APART_C*) {}
+  void ChgIndivEnable(uint8_t, uint8_t) {}
+  void ChgVarSysIns(uint8_t) {}
   uint8_t GetVarSysIns() { return 1; }  // 0 would mean the variation is an insertion
   TGR_RSC* SearchRsc(APART_C*, uint8_t) { return nullptr; }
 

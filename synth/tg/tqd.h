@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "synth/tg/sysd.h"
+#include "synth/tg/utgTypes.h"
 
 class UTG_C;
 class PART_C;
@@ -17,6 +18,13 @@ class TQD_C {
   DRUMS_C* KitOfMode(uint8_t mode);
   DRUMS_C* ExtraKit() { return drumCount < 8 ? drums[drumCount] : nullptr; }
   void RcvGrpRxCh(uint8_t bits) { routeFlags |= bits; }
+  void RcvEachGrpSysMsg(MSG_TYPE msg);
+  void RcvEachGrpGmSysMsg(uint8_t d1, uint8_t d2);
+  // 0 sends group 0's master-tune nibbles to both groups; any other value centres them.
+  void SetAllGrpMstTune(uint8_t value);
+  void RcvTqReset(uint8_t flags);
+  static uint8_t GetGrpFirstPtNum(uint8_t group);
+  static uint8_t GetGrpFirstDrNum(uint8_t group);
 
   SYSD_C sysd;
   PART_C* parts[64] = {};

@@ -58,13 +58,21 @@ class UTG_C {
   void RcvVceEdit(MSG_TYPE msg);
   void RcvTgCtrl(MSG_TYPE msg);
   void RcvPartMsg(MSG_TYPE msg);
+  void RcvGmCtrlrMsg(uint8_t d1, uint8_t d2, uint8_t part);
+  void RcvGmKbcMsg(uint8_t d1, uint8_t d2, uint8_t value);
+  void RcvMsgAllPart(uint8_t kind, uint8_t a, uint8_t b, uint8_t c);
+  void RcvAdChMsg(MSG_TYPE msg, ADP_C* ad);
+
+  // A GM2 range 0..127 as an amplitude-modulation depth.
+  static const std::array<uint8_t, 128> tTrnsAmd;
 
   using RcvFunc = void (UTG_C::*)(MSG_TYPE);
   static const std::array<RcvFunc, 256> RcvMessageFuncAry;
 
   static constexpr uint32_t kInitMark = 0xAAAA5555u;
-  static constexpr uint8_t kFlagOff = 0x80;       // tone generator off
-  static constexpr uint8_t kFlagNoNoteOn = 0x40;  // note-ons ignored
+  static constexpr uint8_t kFlagOff = 0x80;          // tone generator off
+  static constexpr uint8_t kFlagNoNoteOn = 0x40;     // note-ons ignored
+  static constexpr uint8_t kFlagKeepVarMode = 0x10;  // resets keep the variation mode
 
   CTimer* timerHead = nullptr;
   CTimer* timerTail = nullptr;

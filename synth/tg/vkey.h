@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "synth/tg/keyOnInfo.h"
 #include "synth/tg/vdRecords.h"
 
 class PART_C;
 class NKEY_C;
 class UTG_C;
+class ASGN_M;
 
 // A key event: note, velocity and tag (0x80 matches any tag).
 struct KEYC_KON_PRM {
@@ -23,7 +25,7 @@ using RLS_MODE = uint32_t;
 // every operation does nothing.
 class VKEY_C {
  public:
-  static constexpr uint8_t kActive = 0x08;
+  static constexpr uint8_t kActive = 0x08, kHoldKeeps = 0x20, kKeyOffNotes = 0x80;
 
   virtual ~VKEY_C() = default;
   virtual void PwrOn(PART_C*) {}                       // slot 0
@@ -46,26 +48,77 @@ class VKEY_C {
 
   bool VceKeyHasNote() const { return firstNkey != nullptr; }
 
+  PART_C* part = nullptr;
   uint8_t flags = 0;
   NKEY_C* firstNkey = nullptr;
   NKEY_C* lastNkey = nullptr;
+  int16_t volumeOffset = 0;
+  int16_t keyOffVolume = 0;
 };
 
-// The shared behaviour of the voice keys. Until the key layer is built a voice key
-// accepts its voice and makes its part's key events sound nothing.
+// The behaviour the voice keys share: limits, velocity, same-note assign,
+// sounding note, portamento decisions, mono priorities, hold and sostenuto.
 class VKEY_BASE_C : public VKEY_C {
  public:
+  static constexpr uint8_t kSostDown = 0x40;
+  static constexpr uint8_t kGlideAlways = 0x80, kReKey = 0x01;
+
   explicit VKEY_BASE_C(uint32_t voiceKind) : kind(voiceKind) {}
   void Init(PART_C* owner) override;
   void ChgVkey(VCE_COMMON* voice, VCE_ATTRIBUTE attribute) override;
+  void KeyOn(KEYC_KON_PRM* event) override;
+  void KeyOff(KEYC_KON_PRM* event) override;
+  void AllKof() override;
+  void AllDmp() override;
+  void PrtmCtrl(uint8_t value) override;
+  void Hold() override;
+  void Sost(uint8_t value) override;
+  void RlsVkey() override;
+  void RlsNkey(NKEY_C* nkey, RLS_MODE mode) override;
   NKEY_C* GetFirstNkey() override { return firstNkey; }
   VCE_COMMON* GetCurVce() override { return voice; }
+  int GetNote(KEYC_KON_PRM* out) override;
+
+  uint8_t CalcVel(uint8_t velocity);
+  int ChkKeyOnforTq(uint8_t note, uint8_t velocity);
+  uint8_t SoundingNote(uint8_t note);
+  NKEY_C* SearchNkey(uint8_t note);
+  NKEY_C* SearchKonNkey(uint8_t note, uint8_t tag);
+  int SearchNkeyNum(NKEY_C** first, uint8_t note);
+  bool ChkSostOn(uint8_t note, uint8_t tag);
+  NKEY_C* GetLastKonNkey();
+  bool ChkKofAndSameVce(NKEY_C* nkey);
+  NKEY_C* GetHighestKonNkey(NKEY_C* except);
+  void KeyOffMonoDamp();
+  void KofAndKon(NKEY_C* nkey, uint8_t velocity);
+  ASGN_M* GetAsgnPtr();
+  int GetPrtmSrcKey(KEY_ON_INFO* info, uint8_t sounding);
+  NKEY_C* SearchPrtmCtrlSrcNote(KEY_ON_INFO* info);
+  void KeyOffMonoChk(NKEY_C* released);
+  void SetBitPtn(uint8_t note) { prtmNotes[note >> 3] |= tBitPtn[note & 7]; }
+  void ClrBitPtn(uint8_t note) { prtmNotes[note >> 3] &= static_cast<uint8_t>(~tBitPtn[note & 7]); }
+  void ClrAllBit();
+  uint8_t GetBitPtn() const;  // lowest set note, 255 for none
+  void ClrPrtmCtrlSrcNote(uint8_t note);
+
+  static const uint8_t tBitPtn[8];
 
   UTG_C* tg = nullptr;
-  PART_C* part = nullptr;
   uint32_t kind;  // 0 normal, 1 drum, 2 piano
   VCE_COMMON* voice = nullptr;
+  uint8_t pedalFlags = 0;
+  uint8_t voiceFlags = 0;
+  uint8_t prtmCount = 0;
+  uint8_t prtmNotes[16] = {};
   uint8_t lastNote = 60;
+
+ protected:
+  // Builds the key-on record of an accepted event; false when nothing may sound.
+  bool PrepareKeyOn(KEYC_KON_PRM* event, KEY_ON_INFO* info);
+  // Takes a note-key slot and constructs the kind this voice key makes in it.
+  NKEY_C* NewNkey();
+  void AppendNkey(NKEY_C* nkey);
+  uint8_t PartPrm(int number) const;
 };
 
 class VKEYN_C : public VKEY_BASE_C {

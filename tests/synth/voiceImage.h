@@ -21,6 +21,7 @@ struct VoiceImage {
   // Numbers the tests look for.
   static constexpr uint8_t kPianoProgram = 0;    // bank 0/0: two elements
   static constexpr uint8_t kLayeredProgram = 1;  // bank 0/0: a conditional bank
+  static constexpr uint8_t kSingleProgram = 2;   // bank 0/0: one plain element
   static constexpr uint8_t kKitProgram = 0;      // bank 127/0: the kit
   static constexpr uint32_t kSineLoop = 100;     // samples of the looped cycle
   static constexpr uint32_t kSineAttack = 20;    // samples before the loop start
@@ -90,7 +91,10 @@ struct VoiceImage {
     const uint16_t kitNo =
         writer.AddVoice(kit, {vd_OpenAssignment(writer.AddElement(vd_PlainElement(clickWave, 1)))});
 
+    const uint16_t singleNo = writer.AddVoice(piano, {vd_OpenAssignment(plainNo)});
+
     const uint8_t gm = writer.AddBank();
+    writer.SetProgram(gm, kSingleProgram, singleNo);
     writer.SetProgram(gm, kPianoProgram, pianoNo);
     writer.SetProgram(gm, kLayeredProgram, layeredNo);
     writer.MapBank(0, 0, gm);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "synth/core/vtg.h"
@@ -57,8 +58,8 @@ TEST_F(ChannelDriver, MonoKeyOnWritesTheWaveBlockAndSounds) {
   std::vector<float> left, right;
   model.render(8820, left, right);
   left.erase(left.begin(), left.begin() + 1000);
-  // The 100-sample cycle at the sample's own pitch.
-  EXPECT_NEAR(synthtest::measureFrequency(left, 44100.0), 441.0, 0.3);
+  // The 100-sample cycle, recorded at key 69, nine semitones lower at key 60.
+  EXPECT_NEAR(synthtest::measureFrequency(left, 44100.0), 441.0 * std::pow(2.0, -0.75), 0.3);
 }
 
 TEST_F(ChannelDriver, RightChannelCopiesTheLeftAndReadsTheSecondData) {

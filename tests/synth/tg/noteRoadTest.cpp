@@ -1,0 +1,55 @@
+// MIDI messages through the synthesizer's front door to sound: receivers, voice,
+// note and element keys, channel assignment and the element drivers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "synth/core/vtg.h"
+#include "tests/synth/voiceImage.h"
+
+namespace synthtest {
+namespace {
+
+class NoteRoad : public ToneGeneratorTest {
+ protected:
+  void send(std::initializer_list<unsigned char> bytes) {
+    const std::vector<unsigned char> b(bytes);
+    ASSERT_EQ(model.synth->ProcessMidiMessage(b.data(), b.size()), 0u);
+  }
+  // Renders and returns the left channel.
+  std::vector<float> render(int frames) {
+    std::vector<float> left, right;
+    model.render(frames, left, right);
+    lastRight = right;
+    return left;
+  }
+  static float peak(const std::vector<float>& x, size_t from = 0) {
+    float p = 0;
+    for (size_t i = from; i < x.size(); ++i) p = std::max(p, std::fabs(x[i]));
+    return p;
+  }
+  std::vector<float> lastRight;
+};
+
+TEST_F(NoteRoad, MiddleCSoundsAtTheImagePitchAndReleases) {
+  send({0xC0, VoiceImage::kSingleProgram});
+  send({0x90, 0x3C, 0x64});
+  const std::vector<float> held = render(8820);
+  EXPECT_GT(peak(held, 4410), 0.01f);
+  // The wave is a 441 Hz cycle recorded at key 69: key 60 sounds nine semitones lower.
+  const std::vector<float> tail(held.begin() + 2205, held.end());
+  const double expected = 441.0 * std::pow(2.0, -9.0 / 12.0);
+  EXPECT_NEAR(1200.0 * std::log2(measureFrequency(tail, 44100.0) / expected), 0.0, 1.0);
+  send({0x80, 0x3C, 0x40});
+  std::vector<float> released;
+  for (int block = 0; block < 10; ++block) released = render(4410);
+  EXPECT_LT(peak(released), peak(held, 4410) / 100);
+  EXPECT_EQ(tg().asgn.GetPolyNum(), 0u);
+}
+
+}  // namespace
+}  // namespace synthtest
