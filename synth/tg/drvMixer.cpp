@@ -1,12 +1,8 @@
 #include "synth/tg/drvMixer.h"
 
+#include "synth/core/vtg.h"
 #include "synth/tg/drvCh.h"
-
-namespace {
-constexpr int16_t kCentre = 24;  // both sides of pan 64 at part pan 64
-constexpr int16_t kDry = 8;      // full dry level with its fixed offset
-constexpr int16_t kOff = 255;
-}  // namespace
+#include "synth/tg/utg.h"
 
 void DRV_MIXER::Init(DRV_CH_C* channel, UTG_C* owner) {
   ch = channel;
@@ -14,7 +10,7 @@ void DRV_MIXER::Init(DRV_CH_C* channel, UTG_C* owner) {
 }
 
 void DRV_MIXER::CalcCnct() {
-  connection = {0, 0};
+  tg->tgr.GetConnection(ch->part, &connection, ch->intSetup, ch->eachSetup, ch->keyNote);
 }
 
 void DRV_MIXER::SetKeyOn() {
@@ -33,43 +29,12 @@ void DRV_MIXER::GetCnctInfo(UTG_D_CNCTN* out) const {
   if (out) *out = connection;
 }
 
-void DRV_PAN::Init(DRV_CH_C* channel, UTG_C* owner, DRV_RND* source) {
-  ch = channel;
-  tg = owner;
-  random = source;
-}
-
-void DRV_PAN::SetKeyOn(UTG_D_CNCTN*) {
-  ch->chnl->panLeft = ch->chnl->panRight = kCentre;
-}
-
-void DRV_PAN::SetKeyOnLt(UTG_D_CNCTN* connection) {
-  SetKeyOn(connection);
-  ch->chnl->panRight = kOff;
-}
-
-void DRV_PAN::SetKeyOnRt(UTG_D_CNCTN*, DRV_CH_C* left) {
-  ch->chnl->panLeft = kOff;
-  ch->chnl->panRight = left->chnl->panLeft;
-}
-
-void DRV_SND::Init(DRV_CH_C* channel) {
-  ch = channel;
-}
-
-void DRV_SND::SetKeyOn(UTG_D_CNCTN*) {
-  _VTG_CHNL& r = *ch->chnl;
-  r.dryLevel = kDry;
-  r.reverbSend = r.chorusSend = r.variationSend = r.insertionSend = r.individualSend = kOff;
-}
-
-void DRV_SND::SetKeyOnRt(UTG_D_CNCTN*, DRV_CH_C* left) {
-  _VTG_CHNL& r = *ch->chnl;
-  const _VTG_CHNL& l = *left->chnl;
-  r.dryLevel = l.dryLevel;
-  r.reverbSend = l.reverbSend;
-  r.chorusSend = l.chorusSend;
-  r.variationSend = l.variationSend;
-  r.insertionSend = l.insertionSend;
-  r.individualSend = l.individualSend;
+void DRV_MIXER::ChgRealTimeCnct() {
+  CalcCnct();
+  UTGD_SND_INFO s{};
+  ch->snd.CalcSnd(&s, &connection);
+  vtg_SetConnectDevice(ch->chnl, static_cast<int32_t>(connection.type), connection.block, s.dry,
+                       s.reverb, s.chorus, s.variation, s.insertion, s.individual);
+  ch->pan.ChgRealTimePan(&connection);
+  ch->amp->ChgRealTimeAmp(&connection);
 }

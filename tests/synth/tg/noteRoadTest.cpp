@@ -51,5 +51,40 @@ TEST_F(NoteRoad, MiddleCSoundsAtTheImagePitchAndReleases) {
   EXPECT_EQ(tg().asgn.GetPolyNum(), 0u);
 }
 
+double cents(double measured, double reference) {
+  return 1200.0 * std::log2(measured / reference);
+}
+
+TEST_F(NoteRoad, VolumeFollowsTheSquaredLevelAndPanOneSilencesTheRight) {
+  send({0xC0, VoiceImage::kSingleProgram});
+  send({0x90, 0x45, 0x64});
+  const float full = peak(render(4410), 2205);
+  send({0xB0, 0x07, 0x40});
+  const float half = peak(render(4410), 2205);
+  EXPECT_NEAR(20.0 * std::log10(half / full), 40.0 * std::log10(64.0 / 100.0), 1.0);
+  send({0xB0, 0x0A, 0x00});  // clamps to 1: hard left
+  const DRV_CH_C& d = tg().ckeys[0].driver;
+  EXPECT_EQ(d.chnl->panLeft, 16);
+  EXPECT_EQ(d.chnl->panRight, 255);
+  render(4410);
+  const float left = peak(render(4410));
+  EXPECT_GT(left, 0.01f);
+  EXPECT_LT(peak(lastRight), left / 300);  // right side at attenuation 255
+}
+
+TEST_F(NoteRoad, BendRangeOfTwelveRaisesAnOctave) {
+  send({0xC0, VoiceImage::kSingleProgram});
+  send({0xB0, 101, 0});
+  send({0xB0, 100, 0});
+  send({0xB0, 6, 12});
+  send({0x90, 0x45, 0x64});
+  std::vector<float> x = render(8820);
+  EXPECT_NEAR(cents(measureFrequency({x.begin() + 2205, x.end()}, 44100.0), 441.0), 0.0, 1.0);
+  send({0xE0, 0x7F, 0x7F});
+  render(4410);
+  x = render(8820);
+  EXPECT_NEAR(cents(measureFrequency(x, 44100.0), 441.0), 1200.0, 1.0);
+}
+
 }  // namespace
 }  // namespace synthtest
