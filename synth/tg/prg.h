@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "synth/tg/vdRecords.h"
+#include "synth/tg/vkey.h"
 
 class PART_C;
 
 // A part's program-change logic: bank selects wait for the program change, which
-// selects the voice and hands it to the voice key of its kind. Until the bank rules
-// are built a program change takes the received bank as it stands.
+// picks the voice by the bank's rule (with proxy banks and fall-backs), remembers
+// the bank per MSB, switches between normal voices, drum voices and kits, and
+// hands the voice to the voice key of its kind.
 class PRG_C {
  public:
   void Init(PART_C* part, uint8_t resetKind);
@@ -18,6 +21,21 @@ class PRG_C {
   void ChgPartMode(uint8_t mode);
   void ChgVce(uint8_t msb, uint8_t lsb, uint8_t program, uint8_t fromModeChange);
   VCE_COMMON* GetVceWithProxy(uint8_t msb, uint8_t lsb, uint8_t program);
+  VKEY_C* GetVkey(VCE_ATTRIBUTE attribute);
+  static uint8_t MWCnvtLsbBank(uint8_t lsb);
+  static uint8_t MWCnvtCptlLsb(uint8_t lsb);
+  void SetDirect(uint8_t msb, uint8_t lsb, uint8_t program);
+  void SetDirectM(uint8_t msb, uint8_t lsb, uint8_t program);
+  void SetDirectD(uint8_t msb, uint8_t lsb, uint8_t program);
+  void SetAlgoN(uint8_t msb, uint8_t lsb, uint8_t program);
+  void SetAlgoNM(uint8_t msb, uint8_t lsb, uint8_t program);
+  void SetAlgoMW(uint8_t msb, uint8_t lsb, uint8_t program);
+  void SetAlgoD(uint8_t msb, uint8_t program);
+  void SetAlgoDS(uint8_t msb, uint8_t program);
+  void SetPartModeForPC(uint8_t mode);
+
+  // Rule class of each bank MSB; -1 for a direct bank without fall-back.
+  static const std::array<int8_t, 128> tTrnsProxyBank;
 
   PART_C* part = nullptr;
   uint8_t lsbMemory[128] = {};
@@ -29,4 +47,10 @@ class PRG_C {
   uint8_t normalBank[3] = {};
   uint8_t drumBank[3] = {};
   uint8_t groupLsb[4] = {};
+
+ private:
+  uint8_t LsbFromMemory(uint8_t msb) const;
+  void Remember(uint8_t msb, uint8_t lsb, uint8_t program);
+  void KeepBank(uint8_t msb, uint8_t lsb, uint8_t program);
+  bool ChkBank(uint8_t msb, uint8_t lsb, uint8_t program) const;
 };

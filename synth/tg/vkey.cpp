@@ -43,14 +43,24 @@ void VKEY_BASE_C::Init(PART_C* owner) {
 }
 
 // The accepting voice key becomes its part's current one; the others let go.
+void VKEY_BASE_C::SwitchKind() {
+  if (!part) return;
+  if (part->curKind != kind)
+    for (VKEY_C* other : {part->vkeyNormal, part->vkeyDrum, part->vkeyPiano})
+      if (other && other != this) other->RlsVkey();
+  part->curKind = kind;
+  part->curVkey = this;
+}
+
+void VKEY_BASE_C::ClearActiveUnlessCurrent() {
+  if (!part || part->curKind == kind) return;
+  for (NKEY_C* n = firstNkey; n; n = n->next)
+    if (!(n->flags & NKEY_C::kKeyedOff)) return;
+  flags &= static_cast<uint8_t>(~kActive);
+}
+
 void VKEY_BASE_C::ChgVkey(VCE_COMMON* newVoice, VCE_ATTRIBUTE attribute) {
-  if (part) {
-    if (part->curKind != kind)
-      for (VKEY_C* other : {part->vkeyNormal, part->vkeyDrum, part->vkeyPiano})
-        if (other && other != this) other->RlsVkey();
-    part->curKind = kind;
-    part->curVkey = this;
-  }
+  SwitchKind();
   voice = newVoice;
   if (!voice) {
     flags = 0;
@@ -346,11 +356,7 @@ void VKEY_BASE_C::KeyOff(KEYC_KON_PRM* event) {
   if (!target) return;
   if (PartPrm(part_prm::kMonoPoly) == 0) KeyOffMonoChk(target);
   target->KeyOff();
-  if (part && part->curKind != kind) {
-    bool anyOn = false;
-    for (NKEY_C* n = firstNkey; n && !anyOn; n = n->next) anyOn = !(n->flags & NKEY_C::kKeyedOff);
-    if (!anyOn) flags &= static_cast<uint8_t>(~kActive);
-  }
+  ClearActiveUnlessCurrent();
 }
 
 void VKEY_BASE_C::AllKof() {

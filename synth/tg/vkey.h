@@ -113,11 +113,14 @@ class VKEY_BASE_C : public VKEY_C {
   uint8_t lastNote = 60;
 
  protected:
+  // Makes this voice key its part's current one; the others let go.
+  void SwitchKind();
   // Builds the key-on record of an accepted event; false when nothing may sound.
   bool PrepareKeyOn(KEYC_KON_PRM* event, KEY_ON_INFO* info);
   // Takes a note-key slot and constructs the kind this voice key makes in it.
   NKEY_C* NewNkey();
   void AppendNkey(NKEY_C* nkey);
+  void ClearActiveUnlessCurrent();
   uint8_t PartPrm(int number) const;
 };
 
