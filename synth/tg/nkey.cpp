@@ -202,6 +202,127 @@ void NKEY_C::RlsCkey(CKEY_C* ckey, RLS_MODE mode) {
     owner->RlsNkey(this, kSilentRelease);
 }
 
+NKOF_C::NKOF_C(VKEY_C* vkey) : NKEY_C(vkey) {
+  kind = 1;
+  counter = 0;
+  timer.Init(tg);
+}
+
+void NKOF_C::AttachTimer() {
+  timer.Init(tg);
+  timer.Attach([](void* self) { static_cast<NKOF_C*>(self)->Periodic(); }, this, 1);
+}
+
+int NKOF_C::KeyOn(KEY_ON_INFO* info) {
+  NKEY_C* source = info ? info->portamentoSourceNkey : nullptr;
+  const bool legato = info && info->portamentoType == kPortamentoLegato;
+  const int result = NKEY_C::KeyOn(info);
+  setup = nullptr;
+  if (result != 0) return result;
+  if (legato && source && source->kind == 1) counter = source->counter;
+  AttachTimer();
+  return 0;
+}
+
+void NKOF_C::Damp(RLS_MODE mode) {
+  timer.Detach();
+  NKEY_C::Damp(mode);
+}
+
+void NKOF_C::KofofTimeChk(uint8_t n, GET_ELE* table) {
+  for (int i = eleCount - n; i < eleCount; ++i) {
+    if (i < 0) continue;
+    const uint8_t ticks = table[i].bnk ? table[i].bnk->reserved9 : 0;
+    ele[i].keyOffTime = ticks ? counter + ticks : -1;
+  }
+}
+
+// The key-off banks sound for the same note and velocity, starting logically keyed
+// off, after the note's own elements.
+void NKOF_C::KeyOff() {
+  flags |= kKeyedOff;
+  PART_C* part = owner ? owner->part : nullptr;
+  if (part && part->GetPartPrm(part_prm::kHold) >= 64 && (flags & kHoldApplies)) {
+    flags |= kHeld;
+    return;
+  }
+  if (flags & kSost) return;
+  const bool plays =
+      !(flags & kReleased) && owner && !(owner->flags & 0x40) && owner->keyOffVolume != 256;
+  if (!plays && soundCount == 0) {
+    if (owner) owner->RlsNkey(this, kSilentRelease);
+    return;
+  }
+  for (CKEY_C* key : ckeys)
+    if (key) key->KeyOff();
+  if (!plays || !tg) return;
+  flags |= kKeyOffSounds;
+  KEY_ON_INFO info{};
+  info.condition = {1, 0};
+  info.sourceNote = info.portamentoSourceNote = 255;
+  const uint8_t velocityIndex = static_cast<uint8_t>(std::max(0, effectiveVelocity - 1));
+  GET_ELE found[kMaxSelectedElements] = {};
+  const int n = tg->vd.GetEleBnk(voice, velocityIndex, soundingNote, &info.condition, found);
+  const uint8_t room = static_cast<uint8_t>(kSlots - eleCount);
+  if (n > 0 && room > 0) {
+    // The new elements follow the existing ones in the record's element table.
+    const uint8_t added = static_cast<uint8_t>(std::min<int>(n, room));
+    for (int i = 0; i < added; ++i) info.elements[eleCount + i] = found[i];
+    const uint8_t oldKeys = ckeyCount;
+    eleCount = static_cast<uint8_t>(eleCount + added);
+    ckeyCount = DecidePolyNumber(added, info.elements);
+    ObtainCkey(static_cast<uint8_t>(ckeyCount - oldKeys), oldKeys);
+    info.logicalKeyOn = counter == 0 ? 1u : static_cast<uint32_t>(counter);
+    KofofTimeChk(added, info.elements);
+    info.note = info.selectNote = note;
+    info.velocity = velocity;
+    info.effectiveVelocity = effectiveVelocity;
+    info.soundingNote = soundingNote;
+    info.voice = voice;
+    info.nkey = this;
+    const uint8_t end = CallCkey(&info, oldKeys, added);
+    const uint8_t keyedOn = static_cast<uint8_t>(end - oldKeys);
+    soundCount = static_cast<uint8_t>(soundCount + keyedOn);
+    if (keyedOn) tg->drv.KeyOnTrigger();
+  }
+  flags &= static_cast<uint8_t>(~kKeyOffSounds);
+}
+
+void NKOF_C::KeyOffElement(int i) {
+  for (uint8_t slot : {ele[i].slot1, ele[i].slot2})
+    if (slot < kSlots && ckeys[slot]) ckeys[slot]->KeyOff();
+  ele[i].keyOffTime = -1;
+}
+
+void NKOF_C::Periodic() {
+  ++counter;
+  if (!(flags & kKeyedOff)) return;
+  for (int i = 0; i < eleCount; ++i)
+    if ((ele[i].volumeBits & 1) &&
+        static_cast<uint32_t>(ele[i].keyOffTime) < static_cast<uint32_t>(counter))
+      KeyOffElement(i);
+}
+
+void NKOF_C::KeyOffKeyOff() {
+  for (int i = 0; i < eleCount; ++i)
+    if (ele[i].volumeBits & 1) KeyOffElement(i);
+}
+
+// A key-off note key whose channels stopped before the key was released stays
+// listed, so its key-off sound can still play.
+void NKOF_C::RlsCkey(CKEY_C* ckey, RLS_MODE mode) {
+  for (CKEY_C*& key : ckeys)
+    if (key && key == ckey) {
+      key->Damp(mode);
+      key = nullptr;
+      break;
+    }
+  if (soundCount) --soundCount;
+  if (soundCount != 0 || (flags & (kKeyedOff | kAllKofMode4)) == kAllKofMode4 || !owner) return;
+  if ((owner->flags & 0xC0) == 0x80 && (flags & 0xE4) != 0x80) return;
+  owner->RlsNkey(this, kSilentRelease);
+}
+
 void NKEY_C::DampSlots(RLS_MODE mode) {
   bool any = false;
   for (CKEY_C*& key : ckeys)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "synth/tg/cTimer.h"
 #include "synth/tg/ckey.h"
 #include "synth/tg/keyOnInfo.h"
 
@@ -72,9 +73,32 @@ class NKEY_C : public KEY_C {
   uint8_t soundingNote = 0;
   uint8_t tag = 0;
   uint8_t drumFlags = 0;  // 0x80: the note receives note-off
+  // The key-off note key's tick timer and counter; kept here so that either kind
+  // fits a pool slot.
+  CTimer timer;
+  int32_t counter = 0;
 
  protected:
   void StoreNote(KEY_ON_INFO* info);
   void ClearCounts() { eleCount = ckeyCount = soundCount = 0; }
   void DampSlots(RLS_MODE mode);
 };
+
+// A note key of a voice with key-off sounds: at key off it also keys on the
+// voice's key-off banks and keys each off again after its bank's tick count.
+class NKOF_C : public NKEY_C {
+ public:
+  explicit NKOF_C(VKEY_C* vkey);
+  void Damp(RLS_MODE mode) override;
+  int KeyOn(KEY_ON_INFO* info) override;
+  void KeyOff() override;
+  void RlsCkey(CKEY_C* ckey, RLS_MODE mode) override;
+  void Periodic();
+  void KeyOffKeyOff();
+  void KofofTimeChk(uint8_t n, GET_ELE* table);
+
+ private:
+  void KeyOffElement(int element);
+  void AttachTimer();
+};
+static_assert(sizeof(NKOF_C) == sizeof(NKEY_C), "both kinds share the pool slots");

@@ -294,7 +294,9 @@ bool VKEY_BASE_C::PrepareKeyOn(KEYC_KON_PRM* event, KEY_ON_INFO* info) {
 NKEY_C* VKEY_BASE_C::NewNkey() {
   ASGN_M* asgn = GetAsgnPtr();
   NKEY_C* slot = asgn ? asgn->GetNewNkey() : nullptr;
-  return slot ? new (slot) NKEY_C(this) : nullptr;
+  if (!slot) return nullptr;
+  if (flags & kKeyOffNotes) return new (slot) NKOF_C(this);
+  return new (slot) NKEY_C(this);
 }
 
 void VKEY_BASE_C::AppendNkey(NKEY_C* nkey) {

@@ -22,6 +22,8 @@ struct VoiceImage {
   static constexpr uint8_t kPianoProgram = 0;    // bank 0/0: two elements
   static constexpr uint8_t kLayeredProgram = 1;  // bank 0/0: a conditional bank
   static constexpr uint8_t kSingleProgram = 2;   // bank 0/0: one plain element
+  static constexpr uint8_t kKeyOffProgram = 3;   // bank 0/0: a note and a key-off sound
+  static constexpr uint8_t kKeyOffTicks = 5;     // how long the key-off sound is held
   static constexpr uint8_t kKitProgram = 0;      // bank 127/0: the kit
   static constexpr uint32_t kSineLoop = 100;     // samples of the looped cycle
   static constexpr uint32_t kSineAttack = 20;    // samples before the loop start
@@ -92,9 +94,15 @@ struct VoiceImage {
         writer.AddVoice(kit, {vd_OpenAssignment(writer.AddElement(vd_PlainElement(clickWave, 1)))});
 
     const uint16_t singleNo = writer.AddVoice(piano, {vd_OpenAssignment(plainNo)});
+    VdElement keyOff = vd_PlainElement(clickWave, 1);
+    keyOff.banks[0].head.conditionLow = 1;
+    keyOff.banks[0].head.reserved9 = kKeyOffTicks;
+    const uint16_t keyOffNo = writer.AddVoice(
+        piano, {vd_OpenAssignment(plainNo), vd_OpenAssignment(writer.AddElement(keyOff))});
 
     const uint8_t gm = writer.AddBank();
     writer.SetProgram(gm, kSingleProgram, singleNo);
+    writer.SetProgram(gm, kKeyOffProgram, keyOffNo);
     writer.SetProgram(gm, kPianoProgram, pianoNo);
     writer.SetProgram(gm, kLayeredProgram, layeredNo);
     writer.MapBank(0, 0, gm);
