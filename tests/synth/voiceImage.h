@@ -106,6 +106,9 @@ struct VoiceImage {
     writer.SetProgram(gm, kPianoProgram, pianoNo);
     writer.SetProgram(gm, kLayeredProgram, layeredNo);
     writer.MapBank(0, 0, gm);
+    const uint8_t variations = writer.AddBank();  // 96/3: only the piano
+    writer.SetProgram(variations, kPianoProgram, pianoNo);
+    writer.MapBank(96, 3, variations);
     const uint8_t kits = writer.AddBank();
     writer.SetProgram(kits, kKitProgram, kitNo);
     writer.MapBank(127, 0, kits);

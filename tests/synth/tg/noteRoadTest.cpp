@@ -86,5 +86,28 @@ TEST_F(NoteRoad, BendRangeOfTwelveRaisesAnOctave) {
   EXPECT_NEAR(cents(measureFrequency(x, 44100.0), 441.0), 1200.0, 1.0);
 }
 
+TEST_F(NoteRoad, MonoPortamentoContinuesTheEnvelopeFromTheSourceChannel) {
+  send({0xC0, VoiceImage::kSingleProgram});
+  send({0xB0, 126, 1});   // mono
+  send({0xB0, 65, 127});  // portamento on
+  send({0xB0, 5, 20});    // portamento time
+  send({0x90, 60, 100});
+  render(8820);
+  CKEY_C& source = tg().ckeys[0];
+  EXPECT_GE(source.driver.aegDrv->CalcSegment(), 4);
+  send({0x90, 64, 100});
+  CKEY_C& glide = tg().ckeys[1];
+  ASSERT_EQ(glide.owner, part(0).curVkey->lastNkey);
+  const _VTG_CHNL& r = *glide.driver.chnl;
+  EXPECT_EQ(r.aegAttackRate, 112);
+  EXPECT_EQ(r.aegDecay1Rate, 127);
+  EXPECT_EQ(r.aegDecay2Rate, 127);
+  EXPECT_EQ(r.aegInitialLevel, 255);
+  EXPECT_EQ(glide.driver.aegDrv->holdFlags, 0xE0);
+  EXPECT_EQ(r.portaSourceLevel, -400);  // starts at the sounding note 60
+  EXPECT_EQ(r.portaRate, 127 - 20);
+  EXPECT_EQ(source.owner, nullptr);  // the source channel was handed back
+}
+
 }  // namespace
 }  // namespace synthtest
