@@ -74,7 +74,10 @@ void SYSD_C::Init(TQD_C* owner, uint8_t, uint8_t reset) {
   if (resetKind == 3) {
     std::fill(bytes, bytes + kPanel0, 0);
   } else {
-    for (int r = 0; r <= 9; ++r) (this->*sysXprTbl[r].init)(sysXprTbl[r], resetKind);
+    for (int r = 0; r <= 9; ++r) {
+      const TAG_SYS_PRM& p = sysXprTbl[r];
+      (this->*p.init)(p, resetKind);
+    }
   }
   if (!(reset & (kUtgResetAllParameters | kUtgResetPowerOn))) {
     // Ordinary resets keep the panel tuning and make it the master tuning again.
@@ -100,7 +103,8 @@ int SYSD_C::GetMessage(uint8_t cls, uint8_t address) {
   if (cls == 3 && address == 14) return fineCents + coarseCents;
   const uint8_t record = cls == 3 ? address : tSysdClassCnvtToPrmCode[cls][address];
   if (record >= kRecordCount) return 0;
-  return (this->*sysXprTbl[record].get)(sysXprTbl[record]);
+  const TAG_SYS_PRM& p = sysXprTbl[record];
+  return (this->*p.get)(p);
 }
 
 void SYSD_C::RcvEachKeyTune(uint8_t key, int8_t value) {

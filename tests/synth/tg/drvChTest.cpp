@@ -124,9 +124,8 @@ TEST_F(ChannelDriver, DampListFlushesWhenFull) {
 
 TEST_F(ChannelDriver, KeyDelayIsCappedAtTwoThousand) {
   KEY_ON_INFO k = info();
-  VCE_BNK_CMN bank = *k.bnk;
-  vd_Put16(bank.keyOnDelay, 0xF7FF);  // bits above 10 are not part of it
-  k.bnk = &bank;
+  // The bank's blocks follow its header in the image: change the delay in place.
+  vd_Put16(k.bnk->keyOnDelay, 0xF7FF);  // bits above 10 are not part of it
   driver(0).PrepareKeyOnMono(&k);
   EXPECT_EQ(driver(0).kdly.fixedDelay, 2047);
   EXPECT_EQ(driver(0).chnl->keyOnDelay, 2000);
