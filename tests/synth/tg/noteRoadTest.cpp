@@ -44,6 +44,13 @@ TEST_F(NoteRoad, MiddleCSoundsAtTheImagePitchAndReleases) {
   const std::vector<float> tail(held.begin() + 2205, held.end());
   const double expected = 441.0 * std::pow(2.0, -9.0 / 12.0);
   EXPECT_NEAR(1200.0 * std::log2(measureFrequency(tail, 44100.0) / expected), 0.0, 1.0);
+  // The wave's peak (16000) through volume, pan and dry attenuations (0.375 dB
+  // each) and the output stage's gain of 4.
+  const _VTG_CHNL& r = *tg().ckeys[0].driver.chnl;
+  const double db = -0.375 * (r.volume + r.panLeft + r.dryLevel);
+  EXPECT_NEAR(20.0 * std::log10(peak(held, 4410) / (4.0 * 16000.0 / 32768.0)), db, 0.5);
+  EXPECT_EQ(r.panLeft, 24);  // centre
+  EXPECT_EQ(r.dryLevel, 8);
   send({0x80, 0x3C, 0x40});
   std::vector<float> released;
   for (int block = 0; block < 10; ++block) released = render(4410);
