@@ -12,7 +12,6 @@ namespace {
 constexpr uint16_t kLiberated = 0xFFFF;
 constexpr uint8_t kNoLowest = 0xFE, kStale = 0xFF;
 constexpr uint8_t kDrumKind = 1;
-constexpr int kPartsInTg = 17;
 
 // The thresholds at the even indexes (the only ones read); each odd index
 // repeats the even one before it.
