@@ -8,18 +8,39 @@
 #include "synth/core/sutgModel.h"
 #include "synth/core/wvd.h"
 #include "synth/core/wvdFormat.h"
+#include "synth/tg/vdWriter.h"
 
 namespace {
 
+// A small valid image: one looped 16-bit wave as a melodic voice in every
+// program of bank 0/0 and as a kit in bank 127/0, so notes reach the key layer.
+std::vector<unsigned char> smallImage() {
+  VdImageWriter writer;
+  std::vector<int16_t> cycle(65);
+  for (size_t i = 0; i < cycle.size(); ++i)
+    cycle[i] = static_cast<int16_t>(i % 64 < 32 ? 12000 : -12000);
+  const uint32_t position = writer.AddSamples16(cycle.data(), cycle.size());
+  const uint16_t wave = writer.AddWave({{vd_Wave16(position, 0, 64, true, 44100, 60), {}}});
+  const uint16_t element = writer.AddElement(vd_PlainElement(wave, 1));
+  VCE_COMMON voice{};
+  vd_Put16(voice.setup, kVdNone);
+  vd_Put16(voice.absVelTable, kVdNone);
+  vd_Put16(voice.svsNumber, kVdNone);
+  const uint16_t melodic = writer.AddVoice(voice, {vd_OpenAssignment(element)});
+  VCE_COMMON kit = voice;
+  kit.flags = 1;
+  vd_Put16(kit.setup, writer.AddSetup(std::vector<uint8_t>(kDrumSetupRecordSize, 64)));
+  const uint16_t drums = writer.AddVoice(kit, {vd_OpenAssignment(element)});
+  const uint8_t gm = writer.AddBank(), kits = writer.AddBank();
+  for (uint8_t program = 0; program < 128; ++program) writer.SetProgram(gm, program, melodic);
+  writer.SetProgram(kits, 0, drums);
+  writer.MapBank(0, 0, gm);
+  writer.MapBank(127, 0, kits);
+  return writer.StoredImage();
+}
+
 CWsynIF* model() {
-  static std::vector<unsigned char> image = [] {
-    std::vector<unsigned char> bytes(kWvdHeaderLength + 256 + 64, 0);
-    bytes[kWvdSizePos] = 0x00;
-    bytes[kWvdSizePos + 1] = 0x01;  // 256 bytes of wave data
-    wvd_Encode(kWvdHeaderLength, kWvdSizePos, kWvdImageKey, bytes.data(),
-               static_cast<unsigned>(bytes.size()));
-    return bytes;
-  }();
+  static std::vector<unsigned char> image = smallImage();
   static T_WVD wvd{};
   static CWsynIF* synth = [] {
     STQ032_DecodeWvd(kWvdHeaderLength, kWvdSizePos, kWvdWordPos, kWvdImageKey, image.data(),
