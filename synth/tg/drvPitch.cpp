@@ -101,11 +101,11 @@ std::array<std::array<uint8_t, 128>, 128> prtmTable() {
       }
       t[d][c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 127L));
     }
-  // Keep both directions monotone after rounding.
+  // Keep both directions monotone after rounding; row 0 (no distance) is instant.
   for (int d = 1; d < 128; ++d)
     for (int c = 1; c < 128; ++c) {
       t[d][c] = std::min(t[d][c], t[d][c - 1]);
-      t[d][c] = std::max(t[d][c], t[d - 1][c]);
+      if (d > 1) t[d][c] = std::max(t[d][c], t[d - 1][c]);
     }
   return t;
 }
