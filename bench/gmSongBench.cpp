@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/synth/songRender.h"
+#include "tests/tools/songRender.h"
 #include "tests/synth/synthFixture.h"
 
 namespace {
