@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/songRender.h"
 #include "tests/synth/synthFixture.h"
+#include "tests/tools/songRender.h"
 
 namespace {
 
