@@ -74,9 +74,9 @@ TEST_F(NoteRoad, VolumeFollowsTheSquaredLevelAndPanOneSilencesTheRight) {
   EXPECT_EQ(d.chnl->panLeft, 16);
   EXPECT_EQ(d.chnl->panRight, 255);
   render(4410);
-  const float left = peak(render(4410));
-  EXPECT_GT(left, 0.01f);
-  EXPECT_LT(peak(lastRight), left / 300);  // right side at attenuation 255
+  render(4410);  // the voice generator ramps the pan change over these pages
+  EXPECT_GT(peak(render(4410)), 0.01f);
+  EXPECT_EQ(peak(lastRight), 0.0f);
 }
 
 TEST_F(NoteRoad, BendRangeOfTwelveRaisesAnOctave) {
