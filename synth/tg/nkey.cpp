@@ -94,9 +94,13 @@ void NKEY_C::ObtainCkey(uint8_t m, uint8_t first) {
   ASS_IF_PRM prm{part ? part->Number() : uint8_t{0}, note, 0};
   CKEY_C* got[kSlots] = {};
   uint8_t n = m ? tg->asgn.GetNewCkey(got, &prm, m) : 0;
+  CKEY_C* previous = nullptr;
   for (uint16_t k = 0; n < m; ++k) {
     CKEY_C* victim = tg->asgn.LiberateCkey(k, &prm);
-    if (!victim) break;  // fewer channels than the note needs: it sounds with what it got
+    // Fewer channels than the note needs: it sounds with what it got. A victim that
+    // did not come free would be found again, so the search stops there too.
+    if (!victim || victim == previous || !victim->owner) break;
+    previous = victim;
     victim->owner->RlsCkey(victim, 3);
     n = tg->asgn.GetNewCkey(got, &prm, m);
   }
