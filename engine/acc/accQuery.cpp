@@ -410,10 +410,10 @@ const u8* my_acc_oGetCtabPtr(u32 k) {
 
 u32 my_acc_oGetCtabNumber(u32 section) {
   if (section >= kSectionCount || styleLoad.areaTop == nullptr) return kCtabRecordCount;
-  const u32 ofs = hdrGetL(hdr::lSectCtabOfs + 4 * section);
+  const u32 ofs = hdrWord(acc_sLoadHeader(), hdr::lSectCtabOfs + 4 * section);
   if (ofs == 0) return kCtabRecordCount;
   for (u32 k = 0; k < kCtabRecordCount; ++k) {
-    if (hdrGetL(hdr::lCtabOfs + 4 * k) == ofs) return k;
+    if (hdrWord(acc_sLoadHeader(), hdr::lCtabOfs + 4 * k) == ofs) return k;
   }
   return kCtabRecordCount;
 }

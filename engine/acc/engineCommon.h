@@ -146,6 +146,12 @@ inline u32 rdBe32(const u8* p) {
   return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 |
          p[3];
 }
+inline void putBe32(u8* p, u32 v) {
+  p[0] = static_cast<u8>(v >> 24);
+  p[1] = static_cast<u8>(v >> 16);
+  p[2] = static_cast<u8>(v >> 8);
+  p[3] = static_cast<u8>(v);
+}
 
 // A memory area that holds one style: OTS area, header, data.
 struct StyleArea {
@@ -176,7 +182,8 @@ inline u8* styleAt(const StyleRef& ref, u32 ofs, u32 len) {
   return ref.header + ofs;
 }
 
-// Header field readers for a valid reference (fields lie inside the header).
+// Header field readers and writers for a valid reference (fields lie inside the
+// header): the one way every module, loader and saver included, touches a header.
 inline u8 hdrByte(const StyleRef& ref, u32 field) {
   return ref.header[field];
 }
@@ -185,6 +192,15 @@ inline u16 hdrHalf(const StyleRef& ref, u32 field) {
 }
 inline u32 hdrWord(const StyleRef& ref, u32 field) {
   return rd32(ref.header + field);
+}
+inline void hdrSetByte(const StyleRef& ref, u32 field, u8 v) {
+  ref.header[field] = v;
+}
+inline void hdrSetHalf(const StyleRef& ref, u32 field, u16 v) {
+  wr16(ref.header + field, v);
+}
+inline void hdrSetWord(const StyleRef& ref, u32 field, u32 v) {
+  wr32(ref.header + field, v);
 }
 
 // ---------------------------------------------------------------------------

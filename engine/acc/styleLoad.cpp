@@ -141,7 +141,7 @@ u8* acc_LGetLoadDataTopAdr() {
 
 u32 acc_LGetLoadDataSize() {
   if (styleLoad.areaTop == nullptr) return 0;
-  return hdrGetL(hdr::lDataSize) + kOtsAreaSize;
+  return hdrWord(acc_sLoadHeader(), hdr::lDataSize) + kOtsAreaSize;
 }
 
 u16 my_acc_oGetSectionTimeSignature(u32 section) {

@@ -423,11 +423,11 @@ void my_acc_oSetDivision(u16 division) {
 }
 
 u8 my_acc_oGetTriplet() {
-  return styleLoad.areaTop != nullptr ? hdrGetB(hdr::bTriplet) : 0;
+  return styleLoad.areaTop != nullptr ? hdrByte(acc_sLoadHeader(), hdr::bTriplet) : 0;
 }
 
 void my_acc_oSetTriplet(u8 triplet) {
-  if (styleLoad.areaTop != nullptr) hdrSetB(hdr::bTriplet, triplet);
+  if (styleLoad.areaTop != nullptr) hdrSetByte(acc_sLoadHeader(), hdr::bTriplet, triplet);
 }
 
 void acc_VInitSpreadStyle() {}

@@ -55,7 +55,8 @@ bool inRevoice() {
 }
 
 void setRvceChgBit(u32 bit) {
-  hdrSetH(hdr::hRvceChgFlg, static_cast<u16>(hdrGetH(hdr::hRvceChgFlg) | ht_Bit[bit]));
+  hdrSetHalf(acc_sLoadHeader(), hdr::hRvceChgFlg,
+             static_cast<u16>(hdrHalf(acc_sLoadHeader(), hdr::hRvceChgFlg) | ht_Bit[bit]));
 }
 
 u8* systemEffectBlock() {
@@ -170,7 +171,8 @@ u32 tempoOf(const u8* threeBytes) {
 // first record.
 void markDrumListStart() {
   const u32 field = inRevoice() ? hdr::lRvceDSetupOfs : hdr::lDSetupOfs;
-  if (hdrGetL(field) == 0) hdrSetL(field, acc_LLoadOutOffset());
+  if (hdrWord(acc_sLoadHeader(), field) == 0)
+    hdrSetWord(acc_sLoadHeader(), field, acc_LLoadOutOffset());
 }
 
 void writeNoteOff(u8 channel, u8 key) {
@@ -233,8 +235,8 @@ void finishSequence(u8 section, u64 measureTicks, bool keepMeasureCount, u32 seq
     return;
   }
   const u32 measureField = hdr::bSectMeasure + section;
-  if (!keepMeasureCount || hdrGetB(measureField) == 0) {
-    hdrSetB(measureField, static_cast<u8>(measures));
+  if (!keepMeasureCount || hdrByte(acc_sLoadHeader(), measureField) == 0) {
+    hdrSetByte(acc_sLoadHeader(), measureField, static_cast<u8>(measures));
   }
   acc_VWriteStyleNewDeltaTime(static_cast<u32>(std::min<u64>(finalDelta, 0xFFFFFFFFu)));
   if (rtrk) {
@@ -244,11 +246,8 @@ void finishSequence(u8 section, u64 measureTicks, bool keepMeasureCount, u32 seq
   }
   static constexpr u8 kEndOfTrack[3] = {0xFF, 0x2F, 0x00};
   if (acc_OEmitSeq(kEndOfTrack, sizeof kEndOfTrack)) st.bLoadStyleWrStatus = 0xFF;
-  if (u8* head = acc_pbWrittenAt(hdrGetL(seqOfsField), 8)) {
-    head[4] = static_cast<u8>(st.lSeqDataCnt >> 24);
-    head[5] = static_cast<u8>(st.lSeqDataCnt >> 16);
-    head[6] = static_cast<u8>(st.lSeqDataCnt >> 8);
-    head[7] = static_cast<u8>(st.lSeqDataCnt);
+  if (u8* head = acc_pbWrittenAt(hdrWord(acc_sLoadHeader(), seqOfsField), 8)) {
+    putBe32(head + 4, st.lSeqDataCnt);
   }
 }
 
@@ -276,10 +275,10 @@ void acc_VWriteStyleBeat(const u8* fourBytes) {
   const u8 numerator = fourBytes[0] == 0 ? 1 : fourBytes[0];
   const u8 power = std::min<u8>(fourBytes[1], 5);
   if (st.bLoadStylePart == kChunkMTrk) {
-    hdrSetB(hdr::bBeatNum, numerator);
-    hdrSetB(hdr::bBeatDen, power);
-    hdrSetB(hdr::bClocks, fourBytes[2]);
-    hdrSetB(hdr::bNotated32nd, fourBytes[3]);
+    hdrSetByte(acc_sLoadHeader(), hdr::bBeatNum, numerator);
+    hdrSetByte(acc_sLoadHeader(), hdr::bBeatDen, power);
+    hdrSetByte(acc_sLoadHeader(), hdr::bClocks, fourBytes[2]);
+    hdrSetByte(acc_sLoadHeader(), hdr::bNotated32nd, fourBytes[3]);
   }
   st.lMeasureTime = static_cast<u32>(numerator) * st.hStyleDivision * 4 >> power;
   const u16 value = static_cast<u16>(numerator << 8 | power);
@@ -296,10 +295,10 @@ void acc_VWriteStyleBeat(const u8* fourBytes) {
 }
 
 void acc_VWriteStyleTempo(const u8* threeBytes) {
-  hdrSetL(hdr::lTempo, tempoOf(threeBytes));
+  hdrSetWord(acc_sLoadHeader(), hdr::lTempo, tempoOf(threeBytes));
 }
 void acc_VWriteRvcTempo(const u8* threeBytes) {
-  hdrSetL(hdr::lRvceTempo, tempoOf(threeBytes));
+  hdrSetWord(acc_sLoadHeader(), hdr::lRvceTempo, tempoOf(threeBytes));
 }
 
 void acc_VWriteStyleSmallSetting(const u8* eightValues) {
@@ -307,24 +306,24 @@ void acc_VWriteStyleSmallSetting(const u8* eightValues) {
   for (u32 i = 0; i < 8; ++i) {
     if (eightValues[i] != 0) bits |= ht_Bit[8 + i];
   }
-  hdrSetH(hdr::hSmallPartOn, bits);
+  hdrSetHalf(acc_sLoadHeader(), hdr::hSmallPartOn, bits);
 }
 
 void acc_VWriteStyleVolume(u8 value) {
-  hdrSetB(hdr::bStyleVolume, value);
+  hdrSetByte(acc_sLoadHeader(), hdr::bStyleVolume, value);
 }
 
 void acc_VWriteElmVolCtrl(u8 channel, u8 value) {
-  if (channel < 16) hdrSetB(hdr::bElmVolCtrl + channel, value);
+  if (channel < 16) hdrSetByte(acc_sLoadHeader(), hdr::bElmVolCtrl + channel, value);
 }
 void acc_VWriteFmVoiceMode(u8 channel, u8 value) {
-  if (channel < 16) hdrSetB(hdr::bFmVoiceMode + channel, value);
+  if (channel < 16) hdrSetByte(acc_sLoadHeader(), hdr::bFmVoiceMode + channel, value);
 }
 void acc_VWriteFmVoiceDetune(u8 channel, u8 value) {
-  if (channel < 16) hdrSetB(hdr::bFmVoiceDetune + channel, value);
+  if (channel < 16) hdrSetByte(acc_sLoadHeader(), hdr::bFmVoiceDetune + channel, value);
 }
 void acc_VWriteFmVoiceSpread(u8 channel, u8 value) {
-  if (channel < 16) hdrSetB(hdr::bFmVoiceSpread + channel, value);
+  if (channel < 16) hdrSetByte(acc_sLoadHeader(), hdr::bFmVoiceSpread + channel, value);
 }
 
 void acc_VWriteISetupSysExMultiOpt(u8 channel, u8 parameter, u8 value) {
@@ -340,25 +339,25 @@ void acc_VWriteISetupStyleSw(u8 kind, u8 count, const u8* values) {
   } else {
     return;
   }
-  u16 bits = hdrGetH(field);
+  u16 bits = hdrHalf(acc_sLoadHeader(), field);
   for (u32 i = 0; i < std::min<u32>(count, 8); ++i) {
     if (values[i] == 1) bits |= ht_Bit[8 + i];
     if (values[i] == 0) bits &= ht_InvBit[8 + i];
   }
-  hdrSetH(field, bits);
+  hdrSetHalf(acc_sLoadHeader(), field, bits);
 }
 
 void acc_VWriteRvcSysExcPartOnOff(const u8* eightValues) {
-  u16 bits = hdrGetH(hdr::hRvcePartOn);
+  u16 bits = hdrHalf(acc_sLoadHeader(), hdr::hRvcePartOn);
   for (u32 i = 0; i < 8; ++i) {
     if (eightValues[i] == 127) bits |= ht_Bit[8 + i];
     if (eightValues[i] == 0) bits &= ht_InvBit[8 + i];
   }
-  hdrSetH(hdr::hRvcePartOn, bits);
+  hdrSetHalf(acc_sLoadHeader(), hdr::hRvcePartOn, bits);
 }
 
 void acc_VWriteStyleTriplet() {
-  hdrSetB(hdr::bTriplet, kOn);
+  hdrSetByte(acc_sLoadHeader(), hdr::bTriplet, kOn);
 }
 
 void acc_VWriteDefaultSect(u8 section) {
@@ -374,18 +373,19 @@ void acc_VWriteSectFrontName(const u8* text, u32 len) {
   const bool grouped = acc_OGroupDefaultFields(section, sectField, rankField);
   if (text[2] == ':') {
     nameStart = 3;
-    if (grouped && hdrGetB(rankField) == kNone) hdrSetB(sectField, section);
+    if (grouped && hdrByte(acc_sLoadHeader(), rankField) == kNone)
+      hdrSetByte(acc_sLoadHeader(), sectField, section);
   } else if (len >= 4 && text[3] == ':') {
     nameStart = 4;
     const u8 rank = text[2] >= '1' && text[2] <= '9' ? static_cast<u8>(text[2] - '0') : 0;
     if (grouped && rank != 0) {
-      const u8 current = hdrGetB(rankField);
+      const u8 current = hdrByte(acc_sLoadHeader(), rankField);
       if (current == kNone || current >= rank) {
-        hdrSetB(sectField, section);
-        hdrSetB(rankField, rank);
+        hdrSetByte(acc_sLoadHeader(), sectField, section);
+        hdrSetByte(acc_sLoadHeader(), rankField, rank);
       }
-    } else if (grouped && hdrGetB(rankField) == kNone) {
-      hdrSetB(sectField, section);
+    } else if (grouped && hdrByte(acc_sLoadHeader(), rankField) == kNone) {
+      hdrSetByte(acc_sLoadHeader(), sectField, section);
     }
   } else {
     return;
@@ -509,7 +509,7 @@ void acc_VWriteISetupTrkData(u8 status, u8 data1, u8 data2) {
 }
 
 u8* acc_pbRvceRecord(u32 channel) {
-  const u32 ofs = hdrGetL(hdr::lRvceISetupOfs);
+  const u32 ofs = hdrWord(acc_sLoadHeader(), hdr::lRvceISetupOfs);
   if (ofs == 0 || channel > 15) return nullptr;
   u8* block = acc_pbWrittenAt(ofs, kRevoiceBlockSize);
   return block == nullptr ? nullptr : block + kSetupChannelRecordSize * (15 - channel);
@@ -527,12 +527,13 @@ void acc_VWriteISetupEnd() {
       record[13] = st.bBankLsb[c];
     }
   }
-  if (hdrGetL(hdr::lDSetupOfs) == 0) hdrSetL(hdr::lDSetupOfs, acc_LLoadOutOffset());
+  if (hdrWord(acc_sLoadHeader(), hdr::lDSetupOfs) == 0)
+    hdrSetWord(acc_sLoadHeader(), hdr::lDSetupOfs, acc_LLoadOutOffset());
   acc_OEmitFill(0xFF, 1);
 }
 
 void acc_VWriteRvcEnd() {
-  if (hdrGetL(hdr::lRvceDSetupOfs) != 0) acc_OEmitFill(0xFF, 1);
+  if (hdrWord(acc_sLoadHeader(), hdr::lRvceDSetupOfs) != 0) acc_OEmitFill(0xFF, 1);
 }
 
 // --- drum-setup writers -----------------------------------------------------------

@@ -86,9 +86,9 @@ void closeRtrk() {
     const u32 ofs = acc_LLoadOutOffset();
     for (u32 e = 0; e < record.bCount; ++e) {
       const u8 track = record.bTrk[e] & 0x0F;
-      hdrSetL(trkSeqOfsField(record.bSect, track), ofs);
-      if (hdrGetL(sectSeqOfsField(record.bSect)) == 0) {
-        hdrSetL(sectSeqOfsField(record.bSect), kSeqOfsTracksOnly);
+      hdrSetWord(acc_sLoadHeader(), trkSeqOfsField(record.bSect, track), ofs);
+      if (hdrWord(acc_sLoadHeader(), sectSeqOfsField(record.bSect)) == 0) {
+        hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(record.bSect), kSeqOfsTracksOnly);
       }
       acc_VChkAliasFlg(record.bSect, track, 0);
     }
@@ -100,7 +100,7 @@ void closeRtrk() {
     const u32 ofs = acc_LLoadOutOffset();
     for (u32 e = 0; e < record.bCount; ++e) {
       const u8 track = record.bTrk[e] & 0x0F;
-      hdrSetL(trkCtabOfsField(record.bSect, track), ofs);
+      hdrSetWord(acc_sLoadHeader(), trkCtabOfsField(record.bSect, track), ofs);
       acc_VChkAliasFlg(record.bSect, track, 0);
     }
     if (!acc_OEmitFill(0xFF, 1)) return;
@@ -108,14 +108,16 @@ void closeRtrk() {
 }
 
 void removeSection(u8 s) {
-  hdrSetL(hdr::lSectFlg, hdrGetL(hdr::lSectFlg) & lt_InvBit[s]);
-  hdrSetL(hdr::lAliasFlg, hdrGetL(hdr::lAliasFlg) & lt_InvBit[s]);
-  hdrSetL(sectSeqOfsField(s), 0);
-  hdrSetL(sectCtabOfsField(s), 0);
-  hdrSetB(hdr::bSectMeasure + s, 0);
+  hdrSetWord(acc_sLoadHeader(), hdr::lSectFlg,
+             hdrWord(acc_sLoadHeader(), hdr::lSectFlg) & lt_InvBit[s]);
+  hdrSetWord(acc_sLoadHeader(), hdr::lAliasFlg,
+             hdrWord(acc_sLoadHeader(), hdr::lAliasFlg) & lt_InvBit[s]);
+  hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(s), 0);
+  hdrSetWord(acc_sLoadHeader(), sectCtabOfsField(s), 0);
+  hdrSetByte(acc_sLoadHeader(), hdr::bSectMeasure + s, 0);
   for (u32 t = 0; t < kStyleTrackCount; ++t) {
-    hdrSetL(trkSeqOfsField(s, t), 0);
-    hdrSetL(trkCtabOfsField(s, t), 0);
+    hdrSetWord(acc_sLoadHeader(), trkSeqOfsField(s, t), 0);
+    hdrSetWord(acc_sLoadHeader(), trkCtabOfsField(s, t), 0);
   }
   acc_VChkDefSect(s);
 }
@@ -129,8 +131,9 @@ void closeRsec() {
   for (u32 i = st.bChgCtabCnt; i < kChgSectRecordCount && st.SChgSectData[i].bSect < kSectionCount;
        ++i) {
     const u8 s = st.SChgSectData[i].bSect;
-    hdrSetL(sectCtabOfsField(s), 0);
-    for (u32 t = 0; t < kStyleTrackCount; ++t) hdrSetL(trkCtabOfsField(s, t), 0);
+    hdrSetWord(acc_sLoadHeader(), sectCtabOfsField(s), 0);
+    for (u32 t = 0; t < kStyleTrackCount; ++t)
+      hdrSetWord(acc_sLoadHeader(), trkCtabOfsField(s, t), 0);
     acc_VChkAliasFlg(s, kNone, 1);
   }
 }
@@ -208,14 +211,14 @@ u8 checkLength(u32 firstLengthByte, u32 wholeMax) {
 
 bool sectionOffsetPasses(u32 ofs, bool sequence) {
   const s32 value = static_cast<s32>(ofs);
-  if (hdrGetL(hdr::lGhostOfs) != 0) return value > 0;
+  if (hdrWord(acc_sLoadHeader(), hdr::lGhostOfs) != 0) return value > 0;
   return sequence ? value >= -1 : value >= 0;
 }
 
 bool anyTrackNegative(u8 s, bool sequences) {
   for (u32 t = 0; t < kStyleTrackCount; ++t) {
     const u32 field = sequences ? trkSeqOfsField(s, t) : trkCtabOfsField(s, t);
-    if (isNegative(hdrGetL(field))) return true;
+    if (isNegative(hdrWord(acc_sLoadHeader(), field))) return true;
   }
   return false;
 }
@@ -303,7 +306,8 @@ u8 acc_BStyleChunkCheck() {
     if (code == kChunkMTrk) {
       ordered = written;
     } else if (code != kChunkMThd && code != kChunkGhst) {
-      ordered = written && (st.bLoadGmOnFlag != 0 || hdrGetL(hdr::lAliasFlg) != 0);
+      ordered =
+          written && (st.bLoadGmOnFlag != 0 || hdrWord(acc_sLoadHeader(), hdr::lAliasFlg) != 0);
     }
     if (!ordered || !allowedInContainer(st.bKinouNum, code)) return kLoadMalformed;
     if (code == kChunkMTrk && st.bLoadGmOnFlag != 0 && st.hStyleFormat == 2) {
@@ -404,7 +408,7 @@ u8 acc_BSectMarkerCheck(const u8* text, u32 len) {
   const u8 slot = acc_BMatchMarkerName(text, len);
   if (slot < kSectionCount || slot == kMarkerBreak || slot == kMarkerSolo) return slot;
   if (slot == kMarkerTriplet) {
-    hdrSetB(hdr::bTriplet, kOn);
+    hdrSetByte(acc_sLoadHeader(), hdr::bTriplet, kOn);
   } else if (slot == kMarkerQlf) {
     const u32 at = static_cast<u32>(acc_btSectMarkerName[kMarkerQlf].size());
     acc_VSetQlfVersion(len > at ? text[at] : 0);
@@ -419,12 +423,14 @@ u8 acc_BDummyMarkerCheck(const u8* text, u32 len) {
 void acc_VSetSectionSeqAdr(u8 section) {
   StyleLoadState& st = styleLoad;
   if (section >= kSectionCount) return;
-  hdrSetL(hdr::lSectFlg, hdrGetL(hdr::lSectFlg) | lt_Bit[section]);
-  hdrSetL(sectSeqOfsField(section), acc_LLoadOutOffset());
+  hdrSetWord(acc_sLoadHeader(), hdr::lSectFlg,
+             hdrWord(acc_sLoadHeader(), hdr::lSectFlg) | lt_Bit[section]);
+  hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(section), acc_LLoadOutOffset());
   static constexpr u8 kHead[8] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
   if (!acc_OEmit(kHead, sizeof kHead)) return;
   st.lSeqDataCnt = 0;
-  for (u32 t = 0; t < kStyleTrackCount; ++t) hdrSetL(trkSeqOfsField(section, t), 0);
+  for (u32 t = 0; t < kStyleTrackCount; ++t)
+    hdrSetWord(acc_sLoadHeader(), trkSeqOfsField(section, t), 0);
   acc_VClearAddNoteOff();
   acc_VChkAliasFlg(section, kNone, 0);
 }
@@ -432,9 +438,11 @@ void acc_VSetSectionSeqAdr(u8 section) {
 void acc_VSetRtrkSectionSeqAdr(u8 section, u8 track) {
   StyleLoadState& st = styleLoad;
   if (section >= kSectionCount || track >= kStyleTrackCount) return;
-  hdrSetL(hdr::lSectFlg, hdrGetL(hdr::lSectFlg) | lt_Bit[section]);
-  hdrSetL(trkSeqOfsField(section, track), acc_LLoadOutOffset());
-  if (hdrGetL(sectSeqOfsField(section)) == 0) hdrSetL(sectSeqOfsField(section), kSeqOfsTracksOnly);
+  hdrSetWord(acc_sLoadHeader(), hdr::lSectFlg,
+             hdrWord(acc_sLoadHeader(), hdr::lSectFlg) | lt_Bit[section]);
+  hdrSetWord(acc_sLoadHeader(), trkSeqOfsField(section, track), acc_LLoadOutOffset());
+  if (hdrWord(acc_sLoadHeader(), sectSeqOfsField(section)) == 0)
+    hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(section), kSeqOfsTracksOnly);
   static constexpr u8 kHead[8] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
   if (!acc_OEmit(kHead, sizeof kHead)) return;
   st.lSeqDataCnt = 0;
@@ -445,15 +453,17 @@ void acc_VSetRtrkSectionSeqAdr(u8 section, u8 track) {
 void acc_VSetRtrkSectionSeqAdrOnly(u8 section, u8 track) {
   if (section >= kSectionCount || track >= kStyleTrackCount) return;
   const u32 ofs = acc_LLoadOutOffset();
-  if (ofs >= 8) hdrSetL(trkSeqOfsField(section, track), ofs - 8);
+  if (ofs >= 8) hdrSetWord(acc_sLoadHeader(), trkSeqOfsField(section, track), ofs - 8);
 }
 
 void acc_VChkAliasFlg(u8 section, u8 track, u8 kind) {
   if (section >= kSectionCount || (track >= kStyleTrackCount && track != kNone)) return;
-  const u32 alias = hdrGetL(hdr::lAliasFlg);
+  const u32 alias = hdrWord(acc_sLoadHeader(), hdr::lAliasFlg);
   if ((alias & lt_Bit[section]) == 0) return;
-  const bool seqPasses = sectionOffsetPasses(hdrGetL(sectSeqOfsField(section)), true);
-  const bool ctabPasses = sectionOffsetPasses(hdrGetL(sectCtabOfsField(section)), false);
+  const bool seqPasses =
+      sectionOffsetPasses(hdrWord(acc_sLoadHeader(), sectSeqOfsField(section)), true);
+  const bool ctabPasses =
+      sectionOffsetPasses(hdrWord(acc_sLoadHeader(), sectCtabOfsField(section)), false);
   bool complete;
   if (track == kNone) {
     complete = kind == 1 ? seqPasses && !anyTrackNegative(section, true)
@@ -462,7 +472,7 @@ void acc_VChkAliasFlg(u8 section, u8 track, u8 kind) {
     complete = seqPasses && ctabPasses && !anyTrackNegative(section, true) &&
                !anyTrackNegative(section, false);
   }
-  if (complete) hdrSetL(hdr::lAliasFlg, alias & lt_InvBit[section]);
+  if (complete) hdrSetWord(acc_sLoadHeader(), hdr::lAliasFlg, alias & lt_InvBit[section]);
 }
 
 bool acc_OGroupDefaultFields(u8 section, u32& sectField, u32& rankField) {
@@ -485,13 +495,14 @@ void acc_VApplyDefaultSectRule(u8 section) {
   u32 sectField;
   u32 rankField;
   if (!acc_OGroupDefaultFields(section, sectField, rankField)) return;
-  if (hdrGetB(rankField) == kNone) hdrSetB(sectField, section);
+  if (hdrByte(acc_sLoadHeader(), rankField) == kNone)
+    hdrSetByte(acc_sLoadHeader(), sectField, section);
 }
 
 u8 acc_BGetDefSect(u8 last) {
   if (last >= 16 || last % 4 != 3) return kNone;
   for (u32 s = last + 1u; s-- > last - 3u;) {
-    if (hdrGetL(sectSeqOfsField(s)) != 0) return static_cast<u8>(s);
+    if (hdrWord(acc_sLoadHeader(), sectSeqOfsField(s)) != 0) return static_cast<u8>(s);
   }
   return kNone;
 }
@@ -503,9 +514,9 @@ void acc_VChkDefSect(u8 section) {
                                         {hdr::bDefIntroSect, 11},
                                         {hdr::bDefEndingSect, 15}};
   for (const auto& group : kGroups) {
-    if (hdrGetB(group[0]) != section) continue;
-    hdrSetB(group[0] + 1, kNone);
-    hdrSetB(group[0], acc_BGetDefSect(static_cast<u8>(group[1])));
+    if (hdrByte(acc_sLoadHeader(), group[0]) != section) continue;
+    hdrSetByte(acc_sLoadHeader(), group[0] + 1, kNone);
+    hdrSetByte(acc_sLoadHeader(), group[0], acc_BGetDefSect(static_cast<u8>(group[1])));
     return;
   }
 }

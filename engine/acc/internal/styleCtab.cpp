@@ -25,13 +25,6 @@ constexpr u32 kCtabZoneByte = 28;
 constexpr u32 kNgenTailFill = 10;  // NgenLength and four note/velocity pairs
 constexpr u8 kRestNote = 0x80;
 
-void putBe32(u8* p, u32 v) {
-  p[0] = static_cast<u8>(v >> 24);
-  p[1] = static_cast<u8>(v >> 16);
-  p[2] = static_cast<u8>(v >> 8);
-  p[3] = static_cast<u8>(v);
-}
-
 struct DefaultPart {
   std::string_view name;
   u8 chordTypeMask0;
@@ -126,12 +119,13 @@ void takeCtb2(const CtabRecord& chunk, u32 bodyLength) {
 }
 
 void setCtabOffset(u8 section, u32 ofs, u32 k) {
-  if (hdrGetL(sectCtabOfsField(section)) != 0) return;
-  hdrSetL(sectCtabOfsField(section), ofs);
+  if (hdrWord(acc_sLoadHeader(), sectCtabOfsField(section)) != 0) return;
+  hdrSetWord(acc_sLoadHeader(), sectCtabOfsField(section), ofs);
   // The header holds 24 record offsets; further segments record none.
-  if (k < kCtabRecordCount && hdrGetL(hdr::lCtabOfs + 4 * k) == 0) {
-    hdrSetL(hdr::lCtabOfs + 4 * k, ofs);
-    hdrSetL(hdr::lSdecDummyCnt, hdrGetL(hdr::lSdecDummyCnt) + 1);
+  if (k < kCtabRecordCount && hdrWord(acc_sLoadHeader(), hdr::lCtabOfs + 4 * k) == 0) {
+    hdrSetWord(acc_sLoadHeader(), hdr::lCtabOfs + 4 * k, ofs);
+    hdrSetWord(acc_sLoadHeader(), hdr::lSdecDummyCnt,
+               hdrWord(acc_sLoadHeader(), hdr::lSdecDummyCnt) + 1);
   }
 }
 
@@ -149,15 +143,16 @@ void scanSectionList(const u8* text, u32 len, OnSection onSection, bool dummyRec
       continue;
     }
     if (slot == kMarkerTriplet) {
-      hdrSetB(hdr::bTriplet, kOn);
+      hdrSetByte(acc_sLoadHeader(), hdr::bTriplet, kOn);
     } else if (slot == kMarkerQlf) {
       const u32 at = pos + static_cast<u32>(acc_btSectMarkerName[kMarkerQlf].size());
       acc_VSetQlfVersion(at < len ? text[at] : 0);
     }
     if (dummyRecords && acc_BDummyMarkerCheck(text + pos, len - pos) == 0 && k < kCtabRecordCount &&
-        hdrGetL(hdr::lCtabOfs + 4 * k) == 0) {
-      hdrSetL(hdr::lCtabOfs + 4 * k, ofs);
-      hdrSetL(hdr::lSdecDummyCnt, hdrGetL(hdr::lSdecDummyCnt) + 1);
+        hdrWord(acc_sLoadHeader(), hdr::lCtabOfs + 4 * k) == 0) {
+      hdrSetWord(acc_sLoadHeader(), hdr::lCtabOfs + 4 * k, ofs);
+      hdrSetWord(acc_sLoadHeader(), hdr::lSdecDummyCnt,
+                 hdrWord(acc_sLoadHeader(), hdr::lSdecDummyCnt) + 1);
     }
     ++pos;
   }
@@ -259,7 +254,7 @@ void acc_VSdecSectionCheck(const u8* text, u32 len) {
   StyleLoadState& st = styleLoad;
   if (static_cast<u64>(acc_LChunkBodyLength()) + kChunkHeadSize == st.lCsegLength) return;
   const u32 ofs = acc_LLoadOutOffset();
-  const u32 k = hdrGetL(hdr::lSdecDummyCnt);
+  const u32 k = hdrWord(acc_sLoadHeader(), hdr::lSdecDummyCnt);
   st.lSectionFlg = 0;
   scanSectionList(
       text, len,
@@ -343,14 +338,15 @@ void acc_VLoadCtabDataCnvRsec() {
   if (st.bChgCtabCnt >= kChgSectRecordCount) return;
   const u8 section = st.SChgSectData[st.bChgCtabCnt].bSect;
   if (section >= kSectionCount) return;
-  for (u32 t = 0; t < kStyleTrackCount; ++t) hdrSetL(trkCtabOfsField(section, t), 0);
+  for (u32 t = 0; t < kStyleTrackCount; ++t)
+    hdrSetWord(acc_sLoadHeader(), trkCtabOfsField(section, t), 0);
   bool any = false;
   for (u32 c = 0; c < 16; ++c) any = any || marked(c);
   if (!any) {
-    hdrSetL(sectCtabOfsField(section), 0);
+    hdrSetWord(acc_sLoadHeader(), sectCtabOfsField(section), 0);
     acc_VChkAliasFlg(section, kNone, 1);
   } else {
-    hdrSetL(sectCtabOfsField(section), acc_LLoadOutOffset());
+    hdrSetWord(acc_sLoadHeader(), sectCtabOfsField(section), acc_LLoadOutOffset());
     acc_VChkAliasFlg(section, kNone, 1);
     for (u32 c = 0; c < 16; ++c) {
       if (marked(c) && !acc_OWriteCtabData(st.sLoadStyleCtb2Wk[c])) return;
@@ -368,7 +364,7 @@ void acc_VLoadCtabDataCnvRtrk() {
   for (u32 e = 0; e < std::min<u32>(record.bCount, kStyleTrackCount); ++e) {
     const u8 source = record.bTrk[e] >> 4;
     const u8 track = record.bTrk[e] & 0x0F;
-    hdrSetL(trkCtabOfsField(record.bSect, track), acc_LLoadOutOffset());
+    hdrSetWord(acc_sLoadHeader(), trkCtabOfsField(record.bSect, track), acc_LLoadOutOffset());
     acc_VChkAliasFlg(record.bSect, track, 1);
     if (marked(source)) {
       st.sLoadStyleCtb2Wk[source][kTrkNoByte] = track;

@@ -127,15 +127,15 @@ u8 acc_BLoadStyleRvceChunk() {
 }
 
 void acc_VLoadInitRvce() {
-  if (hdrGetL(hdr::lRvceISetupOfs) == 0) {
-    hdrSetL(hdr::lRvceISetupOfs, acc_LLoadOutOffset());
+  if (hdrWord(acc_sLoadHeader(), hdr::lRvceISetupOfs) == 0) {
+    hdrSetWord(acc_sLoadHeader(), hdr::lRvceISetupOfs, acc_LLoadOutOffset());
     acc_OEmitFill(0xFF, kRevoiceBlockSize);
     return;
   }
-  const u32 oldList = hdrGetL(hdr::lRvceDSetupOfs);
+  const u32 oldList = hdrWord(acc_sLoadHeader(), hdr::lRvceDSetupOfs);
   if (oldList == 0) return;
   const u32 length = drumListLength(oldList);
-  hdrSetL(hdr::lRvceDSetupOfs, acc_LLoadOutOffset());
+  hdrSetWord(acc_sLoadHeader(), hdr::lRvceDSetupOfs, acc_LLoadOutOffset());
   if (length != 0) acc_OEmit(acc_pbWrittenAt(oldList, length), length);
 }
 
@@ -163,7 +163,7 @@ void acc_VTdecSectionCheck(const u8* text, u32 len) {
       if (!readTdecSection(text, len, slot, record, pos)) return;
       i = pos;
     } else if (slot == kMarkerTriplet) {
-      hdrSetB(hdr::bTriplet, kOn);
+      hdrSetByte(acc_sLoadHeader(), hdr::bTriplet, kOn);
     } else if (slot == kMarkerQlf) {
       const u32 at = i + static_cast<u32>(acc_btSectMarkerName[kMarkerQlf].size());
       acc_VSetQlfVersion(at < len ? text[at] : 0);
@@ -196,7 +196,7 @@ u8 acc_BLoadStyleNoUseChunk() {
 }
 
 u32 acc_LGetStyleCheckSum() {
-  const u64 dataSize = hdrGetL(hdr::lDataSize);
+  const u64 dataSize = hdrWord(acc_sLoadHeader(), hdr::lDataSize);
   if (dataSize <= kStyleHeaderSize) return 0;
   // The sum over every data position of its place in the load area: it depends on
   // where the image lies and on its size, not on its bytes.
@@ -209,7 +209,8 @@ u32 acc_LGetStyleCheckSum() {
 
 void acc_VStyleLoadNormalEnd() {
   StyleLoadState& st = styleLoad;
-  const bool hasGhostData = st.lLoadStyleTotalSize != 0 && hdrGetL(hdr::lAliasFlg) != 0;
+  const bool hasGhostData =
+      st.lLoadStyleTotalSize != 0 && hdrWord(acc_sLoadHeader(), hdr::lAliasFlg) != 0;
   // A segment or container still open has not ended either: its chord tables or
   // closing work never came.
   const bool insideChunk =
@@ -221,11 +222,12 @@ void acc_VStyleLoadNormalEnd() {
     st.bLoadStyleFlag = kLoadMalformed;
     return;
   }
-  hdrSetL(hdr::lDataSize, st.lLoadStyleTotalSize);
+  hdrSetWord(acc_sLoadHeader(), hdr::lDataSize, st.lLoadStyleTotalSize);
   if (st.lISetupAddress != 0) {
-    hdrSetL(hdr::lISetupOfs, st.lISetupAddress - static_cast<u32>(kOtsAreaSize));
+    hdrSetWord(acc_sLoadHeader(), hdr::lISetupOfs,
+               st.lISetupAddress - static_cast<u32>(kOtsAreaSize));
   }
-  hdrSetL(hdr::lCheckSum, acc_LGetStyleCheckSum());
+  hdrSetWord(acc_sLoadHeader(), hdr::lCheckSum, acc_LGetStyleCheckSum());
   for (u32 i = 0; i < st.timeSigCount; ++i) {
     const u32 position = st.timeSigInfo[i].lPos;
     if (position == 0) continue;
@@ -238,10 +240,10 @@ void acc_VStyleLoadNormalEnd() {
       return;
     }
   }
-  const u16 headerSignature =
-      static_cast<u16>(hdrGetB(hdr::bBeatNum) << 8 | hdrGetB(hdr::bBeatDen));
+  const u16 headerSignature = static_cast<u16>(hdrByte(acc_sLoadHeader(), hdr::bBeatNum) << 8 |
+                                               hdrByte(acc_sLoadHeader(), hdr::bBeatDen));
   for (u32 s = 0; s < kSectionCount; ++s) {
-    if ((hdrGetL(hdr::lSectFlg) & lt_Bit[s]) == 0) {
+    if ((hdrWord(acc_sLoadHeader(), hdr::lSectFlg) & lt_Bit[s]) == 0) {
       st.hSectTimeSignature[s] = headerSignature;
     } else {
       const u32 begin = st.lSecBeginTime[s];

@@ -62,31 +62,36 @@ void prepareForGhost() {
 }
 
 void addSectionBits(u8 section, bool sectFlg) {
-  if (sectFlg) hdrSetL(hdr::lSectFlg, hdrGetL(hdr::lSectFlg) | lt_Bit[section]);
-  hdrSetL(hdr::lAliasFlg, hdrGetL(hdr::lAliasFlg) | lt_Bit[section]);
+  if (sectFlg)
+    hdrSetWord(acc_sLoadHeader(), hdr::lSectFlg,
+               hdrWord(acc_sLoadHeader(), hdr::lSectFlg) | lt_Bit[section]);
+  hdrSetWord(acc_sLoadHeader(), hdr::lAliasFlg,
+             hdrWord(acc_sLoadHeader(), hdr::lAliasFlg) | lt_Bit[section]);
 }
 
 bool hasSectionOrGhost(u8 section) {
-  return ((hdrGetL(hdr::lSectFlg) | hdrGetL(hdr::lAliasFlg)) & lt_Bit[section]) != 0;
+  return ((hdrWord(acc_sLoadHeader(), hdr::lSectFlg) | hdrWord(acc_sLoadHeader(), hdr::lAliasFlg)) &
+          lt_Bit[section]) != 0;
 }
 
 void clearTracks(u8 section, bool sequences) {
   for (u32 t = 0; t < kStyleTrackCount; ++t) {
-    hdrSetL(sequences ? trkSeqOfsField(section, t) : trkCtabOfsField(section, t), 0);
+    hdrSetWord(acc_sLoadHeader(),
+               sequences ? trkSeqOfsField(section, t) : trkCtabOfsField(section, t), 0);
   }
 }
 
 // A whole section's sequence becomes the reference.
 void ghostSectionSequence(u8 section, u32 ref, bool defaultRule) {
-  hdrSetL(sectSeqOfsField(section), ref);
+  hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(section), ref);
   clearTracks(section, true);
   addSectionBits(section, true);
-  hdrSetB(hdr::bSectMeasure + section, 0);
+  hdrSetByte(acc_sLoadHeader(), hdr::bSectMeasure + section, 0);
   if (defaultRule) acc_VApplyDefaultSectRule(section);
 }
 
 void ghostSectionCtab(u8 section, u32 ref) {
-  hdrSetL(sectCtabOfsField(section), ref);
+  hdrSetWord(acc_sLoadHeader(), sectCtabOfsField(section), ref);
   clearTracks(section, false);
   addSectionBits(section, false);
 }
@@ -97,7 +102,7 @@ void ghostRecordTracks(const ChgSectRecord& record, u32 ref, bool sequences, boo
     const u32 source = record.bTrk[e] >> 4;
     const u32 field = sequences ? trkSeqOfsField(record.bSect, record.bTrk[e] & 0x0F)
                                 : trkCtabOfsField(record.bSect, record.bTrk[e] & 0x0F);
-    hdrSetL(field, ref | source << kSourceChannelShift);
+    hdrSetWord(acc_sLoadHeader(), field, ref | source << kSourceChannelShift);
   }
   addSectionBits(record.bSect, sectFlg);
 }
@@ -139,7 +144,7 @@ u32 acc_LGhostPathCheck(u32 len, const u8* text) {
     if (sep == len) return kGhostPathNone;
     const u32 nameAt = sep + 1;
     const u8 slot = acc_BMatchMarkerName(text + nameAt, len - nameAt);
-    if (slot == kMarkerTriplet) hdrSetB(hdr::bTriplet, kOn);
+    if (slot == kMarkerTriplet) hdrSetByte(acc_sLoadHeader(), hdr::bTriplet, kOn);
     if (slot == kMarkerQlf) {
       const u32 at = nameAt + static_cast<u32>(acc_btSectMarkerName[kMarkerQlf].size());
       acc_VSetQlfVersion(at < len ? text[at] : 0);
@@ -222,8 +227,8 @@ void acc_VGhostALLPath() {
   const u32 ref = copyChunk();
   if (st.bKinouNum == kKinouNone) {
     acc_VInitStyleHeaderFields();
-    hdrSetL(hdr::lGhostOfs, ref & ~kGhostRefBit);
-    hdrSetL(hdr::lAliasFlg, 0xFFFFF);
+    hdrSetWord(acc_sLoadHeader(), hdr::lGhostOfs, ref & ~kGhostRefBit);
+    hdrSetWord(acc_sLoadHeader(), hdr::lAliasFlg, 0xFFFFF);
     return;
   }
   u32 count = 0;
@@ -283,9 +288,10 @@ void acc_VGhostTrkSeqPath(u8 section, u8 track) {
   const u8 kind = st.bKinouNum;
   if (kind == kKinouNone) {
     const u32 ref = copyChunk();
-    hdrSetL(trkSeqOfsField(section, track), ref | static_cast<u32>(track) << kSourceChannelShift);
-    if (hdrGetL(sectSeqOfsField(section)) == 0)
-      hdrSetL(sectSeqOfsField(section), kSeqOfsTracksOnly);
+    hdrSetWord(acc_sLoadHeader(), trkSeqOfsField(section, track),
+               ref | static_cast<u32>(track) << kSourceChannelShift);
+    if (hdrWord(acc_sLoadHeader(), sectSeqOfsField(section)) == 0)
+      hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(section), kSeqOfsTracksOnly);
     addSectionBits(section, true);
     return;
   }
@@ -296,8 +302,8 @@ void acc_VGhostTrkSeqPath(u8 section, u8 track) {
     ghostSectionSequence(record->bSect, ref, false);
   } else {
     ghostRecordTracks(*record, ref, true, true);
-    if (hdrGetL(sectSeqOfsField(record->bSect)) == 0) {
-      hdrSetL(sectSeqOfsField(record->bSect), kSeqOfsTracksOnly);
+    if (hdrWord(acc_sLoadHeader(), sectSeqOfsField(record->bSect)) == 0) {
+      hdrSetWord(acc_sLoadHeader(), sectSeqOfsField(record->bSect), kSeqOfsTracksOnly);
     }
   }
   st.bChgSeqCnt = 1;
@@ -310,7 +316,8 @@ void acc_VGhostTrkCtabPath(u8 section, u8 track) {
   if (kind == kKinouNone) {
     if (!hasSectionOrGhost(section)) return;
     const u32 ref = copyChunk();
-    hdrSetL(trkCtabOfsField(section, track), ref | static_cast<u32>(track) << kSourceChannelShift);
+    hdrSetWord(acc_sLoadHeader(), trkCtabOfsField(section, track),
+               ref | static_cast<u32>(track) << kSourceChannelShift);
     addSectionBits(section, false);
     return;
   }

@@ -89,12 +89,8 @@ void stageCnttRecords(u32 list) {
   }
 }
 
-void putBe32(u32 at, u32 v) {
-  u8* p = st().bStyleWk.data() + at;
-  p[0] = static_cast<u8>(v >> 24);
-  p[1] = static_cast<u8>(v >> 16);
-  p[2] = static_cast<u8>(v >> 8);
-  p[3] = static_cast<u8>(v);
+void putWorkBe32(u32 at, u32 v) {
+  putBe32(st().bStyleWk.data() + at, v);
 }
 
 // Builds the CSEG of the lowest section still in the set.
@@ -137,8 +133,8 @@ void stageSegment() {
     if (styleLoad.bQLFVer == 1) stageCnttRecords(list);
   }
   if (save.stagingOverflow) return;
-  putBe32(4, save.lStyleWkSize - 8);
-  putBe32(12, sdecLength);
+  putWorkBe32(4, save.lStyleWkSize - 8);
+  putWorkBe32(12, sdecLength);
 }
 
 }  // namespace

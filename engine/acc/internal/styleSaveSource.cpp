@@ -52,7 +52,8 @@ u8 flushStage(u8 next) {
 
 u16 loadedStyleTimeSig() {
   if (styleLoad.areaTop == nullptr) return kDefaultTimeSig;
-  return static_cast<u16>(hdrGetB(hdr::bBeatNum) << 8 | hdrGetB(hdr::bBeatDen));
+  return static_cast<u16>(hdrByte(acc_sLoadHeader(), hdr::bBeatNum) << 8 |
+                          hdrByte(acc_sLoadHeader(), hdr::bBeatDen));
 }
 
 u16 sectionTimeSig(u32 s) {

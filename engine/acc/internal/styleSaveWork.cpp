@@ -154,10 +154,7 @@ void acc_VSaveLengthPatch(u32 fieldPos, u32 value, bool inPlace) {
     return;
   }
   u8* field = st.pbBlockTop + (fieldPos - st.lBlockStart);
-  field[0] = static_cast<u8>(value >> 24);
-  field[1] = static_cast<u8>(value >> 16);
-  field[2] = static_cast<u8>(value >> 8);
-  field[3] = static_cast<u8>(value);
+  putBe32(field, value);
 }
 
 u32 acc_LSaveTicks(u32 ticks) {

@@ -109,7 +109,7 @@ void startNextSectionPart() {
 
 void openSection(u8 section, bool replace) {
   StyleLoadState& st = styleLoad;
-  if (!replace && (hdrGetL(hdr::lSectFlg) & lt_Bit[section]) != 0) {
+  if (!replace && (hdrWord(acc_sLoadHeader(), hdr::lSectFlg) & lt_Bit[section]) != 0) {
     st.bLoadStyleSection = kNone;
     return;
   }
@@ -269,7 +269,7 @@ void startTrackChunk() {
       }
       if (st.bLoadGmOnFlag == 0) {
         st.bLoadGmOnFlag = kOn;
-        if (hdrGetL(hdr::lGhostOfs) == 0) acc_VStartSetupBlock();
+        if (hdrWord(acc_sLoadHeader(), hdr::lGhostOfs) == 0) acc_VStartSetupBlock();
       } else if (st.hStyleFormat == 2) {
         st.bLoadStylePart = kChunkMTrkSection;
       }

@@ -86,23 +86,9 @@ StyleArea acc_sLoadTempArea() {
 u8* acc_pbLoadHeader() {
   return styleLoad.areaTop + kOtsAreaSize;
 }
-u8 hdrGetB(u32 field) {
-  return acc_pbLoadHeader()[field];
-}
-void hdrSetB(u32 field, u8 v) {
-  acc_pbLoadHeader()[field] = v;
-}
-u16 hdrGetH(u32 field) {
-  return rd16(acc_pbLoadHeader() + field);
-}
-void hdrSetH(u32 field, u16 v) {
-  wr16(acc_pbLoadHeader() + field, v);
-}
-u32 hdrGetL(u32 field) {
-  return rd32(acc_pbLoadHeader() + field);
-}
-void hdrSetL(u32 field, u32 v) {
-  wr32(acc_pbLoadHeader() + field, v);
+StyleRef acc_sLoadHeader() {
+  const u32 size = styleLoad.areaSize > kOtsAreaSize ? styleLoad.areaSize - kOtsAreaSize : 0;
+  return {acc_pbLoadHeader(), size};
 }
 u32 sectSeqOfsField(u32 s) {
   return hdr::lSectSeqOfs + 4 * s;
@@ -288,7 +274,8 @@ u16 acc_GetTimeSignatureAsQLF(u32 position) {
     if (st.timeSigInfo[i].lPos > position) break;
     if (st.timeSigInfo[i].lPos == position) return st.timeSigInfo[i].hTimeSig;
   }
-  return static_cast<u16>(hdrGetB(hdr::bBeatNum) << 8 | hdrGetB(hdr::bBeatDen));
+  return static_cast<u16>(hdrByte(acc_sLoadHeader(), hdr::bBeatNum) << 8 |
+                          hdrByte(acc_sLoadHeader(), hdr::bBeatDen));
 }
 
 }  // namespace fw

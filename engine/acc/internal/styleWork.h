@@ -171,12 +171,8 @@ StyleArea acc_sLoadTempArea();
 
 // --- header access of the style being loaded --------------------------------------
 u8* acc_pbLoadHeader();
-u8 hdrGetB(u32 field);
-void hdrSetB(u32 field, u8 v);
-u16 hdrGetH(u32 field);
-void hdrSetH(u32 field, u16 v);
-u32 hdrGetL(u32 field);
-void hdrSetL(u32 field, u32 v);
+// The same header with the rest of its area, for the hdrByte/hdrSetByte family.
+StyleRef acc_sLoadHeader();
 u32 sectSeqOfsField(u32 s);
 u32 sectCtabOfsField(u32 s);
 u32 trkSeqOfsField(u32 s, u32 t);

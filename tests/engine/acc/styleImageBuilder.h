@@ -135,22 +135,22 @@ inline size_t loadInBlocks(const Bytes& image, const std::vector<size_t>& ends) 
 
 // Header fields of the style just loaded.
 inline u32 hdrL(u32 field) {
-  return fw::hdrGetL(field);
+  return fw::hdrWord(fw::acc_sLoadHeader(), field);
 }
 inline u8 hdrB(u32 field) {
-  return fw::hdrGetB(field);
+  return fw::hdrByte(fw::acc_sLoadHeader(), field);
 }
 inline u32 sectSeq(u32 s) {
-  return fw::hdrGetL(fw::sectSeqOfsField(s));
+  return fw::hdrWord(fw::acc_sLoadHeader(), fw::sectSeqOfsField(s));
 }
 inline u32 sectCtab(u32 s) {
-  return fw::hdrGetL(fw::sectCtabOfsField(s));
+  return fw::hdrWord(fw::acc_sLoadHeader(), fw::sectCtabOfsField(s));
 }
 inline u32 trkSeq(u32 s, u32 t) {
-  return fw::hdrGetL(fw::trkSeqOfsField(s, t));
+  return fw::hdrWord(fw::acc_sLoadHeader(), fw::trkSeqOfsField(s, t));
 }
 inline u32 trkCtab(u32 s, u32 t) {
-  return fw::hdrGetL(fw::trkCtabOfsField(s, t));
+  return fw::hdrWord(fw::acc_sLoadHeader(), fw::trkCtabOfsField(s, t));
 }
 // Bytes of the loaded style data at a header offset.
 inline Bytes dataAt(u32 ofs, u32 len) {

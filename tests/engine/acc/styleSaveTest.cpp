@@ -81,7 +81,7 @@ TEST_F(StyleSaveTest, EstimatesOfAnEmptyAreaAndOfThePatternBlock) {
 // A style whose sections were all taken away still gives a track: one measure of Main A.
 TEST_F(StyleSaveTest, StyleWithoutSectionsWritesOneEmptyMainA) {
   ASSERT_EQ(load(mainsImage(false)), 0);
-  fw::hdrSetL(hdr::lSectFlg, 0);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), hdr::lSectFlg, 0);
   const Bytes saved = savetest::saveStyle();
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(fw::acc_BSaveGetDiskWriteNum(), 1);
@@ -199,8 +199,8 @@ TEST_F(StyleSaveTest, RevoiceEventsReplaceTheSectionsOwn) {
 // Guards a section that has only track sequences: it is written and loads back.
 TEST_F(StyleSaveTest, TrackOnlySectionIsWritten) {
   ASSERT_EQ(load(mainsImage(false)), 0);
-  fw::hdrSetL(fw::trkSeqOfsField(1, 9), sectSeq(1));
-  fw::hdrSetL(fw::sectSeqOfsField(1), fw::kSeqOfsTracksOnly);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::trkSeqOfsField(1, 9), sectSeq(1));
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::sectSeqOfsField(1), fw::kSeqOfsTracksOnly);
   const std::vector<std::string> events = savetest::sectionEvents(1);
   const Bytes saved = savetest::saveStyle();
   ASSERT_EQ(load(saved), 0);
@@ -250,13 +250,13 @@ TEST_F(StyleSaveTest, CompactCopySharesListsAndMakesGhosts) {
   u8* top = fw::acc_pbLoadHeader();
   const Bytes listBytes = cat({records, {0xFF}});
   std::copy(listBytes.begin(), listBytes.end(), top + list);
-  fw::hdrSetL(hdr::lDataSize, list + static_cast<u32>(listBytes.size()));
-  fw::hdrSetL(fw::sectCtabOfsField(0), list);
-  fw::hdrSetL(fw::sectCtabOfsField(1), list);
-  fw::hdrSetL(fw::trkCtabOfsField(0, 3), list);
-  fw::hdrSetL(fw::trkCtabOfsField(0, 4), list);
-  fw::hdrSetL(fw::trkSeqOfsField(1, 9), sectSeq(1));
-  fw::hdrSetL(fw::sectSeqOfsField(1), fw::kSeqOfsTracksOnly);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), hdr::lDataSize, list + static_cast<u32>(listBytes.size()));
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::sectCtabOfsField(0), list);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::sectCtabOfsField(1), list);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::trkCtabOfsField(0, 3), list);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::trkCtabOfsField(0, 4), list);
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::trkSeqOfsField(1, 9), sectSeq(1));
+  fw::hdrSetWord(fw::acc_sLoadHeader(), fw::sectSeqOfsField(1), fw::kSeqOfsTracksOnly);
 
   const fw::StyleArea playing = fw::acc_LGetPlayTempAdr();
   ASSERT_EQ(fw::acc_SLLoadStyleCurrentToDisk(playing, fw::acc_LGetTempTopAdr(2)), 0);
@@ -267,7 +267,8 @@ TEST_F(StyleSaveTest, CompactCopySharesListsAndMakesGhosts) {
   EXPECT_EQ(fw::svSectSeq(1), 0u);
   EXPECT_NE(fw::svTrkSeq(1, 9), 0u);
 
-  fw::hdrSetL(hdr::hPathId, 0x1234);  // also clears the reserved half after it
+  fw::hdrSetWord(fw::acc_sLoadHeader(), hdr::hPathId,
+                 0x1234);  // also clears the reserved half after it
   fw::acc_VSetCopySourcePath("/styles/Song.sty");
   ASSERT_EQ(fw::acc_SLLoadStyleCurrentToUsr(playing, fw::acc_LGetTempTopAdr(2)), 0);
   EXPECT_EQ(fw::svL(hdr::lSectFlg), 0u);

@@ -86,7 +86,7 @@ TEST_F(StyleSetupLoadTest, ReverbTypeResetsItsParameters) {
   const Bytes rvce = chunk("Rvce", Track().sysex(0, reverbType).end().chunkBytes());
   ASSERT_EQ(loadWithSetup(setupTrack().sysex(0, reverbParam), rvce), 0);
   EXPECT_EQ(setupBlock()[3], 0xFF);
-  EXPECT_EQ(fw::hdrGetH(hdr::hRvceChgFlg), 0x0001);
+  EXPECT_EQ(fw::hdrHalf(fw::acc_sLoadHeader(), hdr::hRvceChgFlg), 0x0001);
 }
 
 // Guards the drum-setup list: only accepted addresses are appended.
@@ -160,7 +160,7 @@ TEST_F(StyleSetupLoadTest, RevoiceDataFillTheRevoiceBlock) {
   EXPECT_EQ(record[1], 0xFF);
   EXPECT_EQ(channelRecord(0)[0], 100);
   EXPECT_EQ(hdrL(hdr::lRvceTempo), 120000u);
-  EXPECT_EQ(fw::hdrGetH(hdr::hRvcePartOn), 0xFE00);
+  EXPECT_EQ(fw::hdrHalf(fw::acc_sLoadHeader(), hdr::hRvcePartOn), 0xFE00);
 }
 
 // Guards a second Rvce: it moves the earlier revoice drum list and extends it.
@@ -184,8 +184,8 @@ TEST_F(StyleSetupLoadTest, SetupMessagesFillTheHeader) {
                               .sysex(0, {0x43, 0x73, 0x39, 0x11, 0x00, 0x46, 0x50})
                               .sysex(0, {0x43, 0x10, 0x4C, 0x0A, 0x05, 0x60, 0x12})),
             0);
-  EXPECT_EQ(fw::hdrGetH(hdr::hSmallPartOn), 0x8500);
-  EXPECT_EQ(fw::hdrGetH(hdr::hPitchShiftOn), 0x0300);
+  EXPECT_EQ(fw::hdrHalf(fw::acc_sLoadHeader(), hdr::hSmallPartOn), 0x8500);
+  EXPECT_EQ(fw::hdrHalf(fw::acc_sLoadHeader(), hdr::hPitchShiftOn), 0x0300);
   EXPECT_EQ(hdrB(hdr::bFmVoiceDetune + 4), 0x22);
   EXPECT_EQ(hdrB(hdr::bStyleVolume), 0x50);
   EXPECT_EQ(hdrB(hdr::bElmVolCtrl + 5), 0x12);
