@@ -211,7 +211,7 @@ bool CCho::ProcessSef(float** in, float** out, int frames) {
     CalcChorus(out, frames);
   else if (effectStage == Effect::kThreePhase)
     CalcChorus3(out, frames);
-  return StillSounding(out, frames, &silenceCount, 0x7FFF);
+  return StillSounding(in, out, frames, &silenceCount, 0x7FFF);
 }
 
 }  // namespace weff::rk30

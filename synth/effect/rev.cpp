@@ -99,7 +99,7 @@ bool CRev::ProcessSef(float** in, float** out, int frames) {
   } else {
     wlib_buf_SetRep(0.0f, 0.0f, out[0], out[1], frames);
   }
-  return StillSounding(out, frames, &silenceCount, 0x1FFFF);
+  return StillSounding(in, out, frames, &silenceCount, 0x1FFFF);
 }
 
 }  // namespace weff::rk30

@@ -176,8 +176,9 @@ bool CUpCalc::CheckAloud(float** buffers, float threshold, int frames) {
   return peak >= threshold;
 }
 
-bool CUpCalc::StillSounding(float** out, int frames, int32_t* quietCount, int32_t limit) {
-  if (CheckAloud(out, s_fMinimumLevel, frames)) {
+bool CUpCalc::StillSounding(float** in, float** out, int frames, int32_t* quietCount,
+                            int32_t limit) {
+  if (CheckAloud(out, s_fMinimumLevel, frames) || CheckAloud(in, s_fMinimumLevel, frames)) {
     *quietCount = 0;
     return true;
   }

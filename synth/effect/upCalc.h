@@ -55,8 +55,11 @@ class CUpCalc : public CWeffIF {
   static bool InterpolateLevel(float* current, float target, float step);
   static bool CheckAloud(float** buffers, float threshold, int frames);
   // The signal halves' silence rule: true while the block is audible or fewer than
-  // `limit` + 1 quiet samples have passed since the last audible one.
-  static bool StillSounding(float** out, int frames, int32_t* quietCount, int32_t limit);
+  // `limit` + 1 quiet samples have passed since the last audible one. Audible input
+  // counts too, so that a short sound into a long-quiet processor keeps it running
+  // until its delayed output arrives.
+  static bool StillSounding(float** in, float** out, int frames, int32_t* quietCount,
+                            int32_t limit);
   static void* AlignMemory(void* p, int alignment);
   // Pass the listed registers to the signal half, in list order.
   void SendCoef(int count, const uint8_t* list);

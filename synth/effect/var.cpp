@@ -112,7 +112,7 @@ bool CVar::ProcessSef(float** in, float** out, int frames) {
     algorithmStage(*this, out, offset, n);
     outputStage(*this, out, offset, n);
   }
-  return StillSounding(out, frames, &silenceCount, kDelayLength - 1);
+  return StillSounding(in, out, frames, &silenceCount, kDelayLength - 1);
 }
 
 }  // namespace weff::rk30

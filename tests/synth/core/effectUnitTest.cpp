@@ -125,11 +125,12 @@ TEST_P(ControlDepth, OffsetOfTheControllableParameter) {
   u.unit->AttachPartCtrlPrmFunc(nullptr, [](void*, int, int16_t* values) {
     for (int k = 0; k < 5; ++k) values[k] = current.values[k];
   });
-  u.unit->ctrlParamOn = true;
-  u.unit->ctrlParamIndex = 3;
+  u.tq(0x40, 69);  // rotary speaker: the effect controllers move its parameter 1
+  ASSERT_TRUE(u.unit->ctrlParamOn);
+  ASSERT_EQ(u.unit->ctrlParamIndex, 0);
   for (int k = 0; k < 5; ++k) u.unit->ctrlDepth[1 + k] = c.depth[k];
   u.unit->EffectCtrlDepth();
-  EXPECT_EQ(u.variation().controllerOffsets[3], c.expected);
+  EXPECT_EQ(u.variation().controllerOffsets[0], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

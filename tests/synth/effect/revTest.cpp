@@ -1,0 +1,154 @@
+#include "synth/effect/rev.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "synth/effect/upTables.h"
+#include "synth/effect/weffFactory.h"
+#include "tests/synth/effect/effectRender.h"
+
+namespace {
+
+using effecttest::render;
+using effecttest::selectType;
+using effecttest::setParameter;
+using effecttest::Stereo;
+using weff::rk30::CRev;
+
+std::unique_ptr<CRev> makeReverb() {
+  return std::unique_ptr<CRev>(static_cast<CRev*>(weff_rk30_CreateRev()));
+}
+
+struct ReverbTypeCase {
+  uint8_t msb, lsb;
+  uint16_t type;
+  uint16_t time;  // parameter 1 of the type's defaults
+};
+
+class ReverbTypes : public ::testing::TestWithParam<ReverbTypeCase> {};
+
+TEST_P(ReverbTypes, PairSelectsTheInternalTypeAndItsDefaults) {
+  const ReverbTypeCase& c = GetParam();
+  auto p = makeReverb();
+  selectType(*p, c.msb, c.lsb);
+  EXPECT_EQ(p->internalType, c.type);
+  EXPECT_EQ(p->parameters[0], c.time);
+  EXPECT_EQ(p->running, c.type != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ReverbTypes,
+    ::testing::Values(ReverbTypeCase{1, 0, 1, 18}, ReverbTypeCase{1, 3, 1, 18},
+                      ReverbTypeCase{1, 1, 2, 25}, ReverbTypeCase{1, 6, 16, 18},
+                      ReverbTypeCase{1, 7, 17, 25}, ReverbTypeCase{2, 0, 3, 5},
+                      ReverbTypeCase{2, 5, 13, 12}, ReverbTypeCase{2, 7, 15, 9},
+                      ReverbTypeCase{3, 0, 6, 19}, ReverbTypeCase{3, 1, 7, 11},
+                      ReverbTypeCase{4, 0, 8, 25}, ReverbTypeCase{4, 7, 18, 25},
+                      ReverbTypeCase{0x10, 5, 9, 9}, ReverbTypeCase{0x11, 0, 10, 48},
+                      ReverbTypeCase{0x13, 0, 12, 3}, ReverbTypeCase{0x12, 0, 0, 0}),
+    [](const auto& info) {
+      return "msb" + std::to_string(info.param.msb) + "lsb" + std::to_string(info.param.lsb);
+    });
+
+TEST(ReverbProcessor, DensityZeroLeavesTheDoubledSumsWithoutOutputAllPass) {
+  auto p = makeReverb();
+  selectType(*p, 1, 0);
+  EXPECT_EQ(p->coef(72), 843);  // density 3: -363 / 2, the hall row's output all-pass
+  setParameter(*p, 11, 0);
+  EXPECT_EQ(p->coef(72), 256);
+  EXPECT_EQ(p->coef(84), 256);
+  EXPECT_EQ(p->coef(71), 0);
+  EXPECT_EQ(p->coef(83), 0);
+  EXPECT_EQ(p->coefs[72], 2.0f);
+  EXPECT_EQ(p->coef(44), 128);  // the diffusion stages pass straight through
+  EXPECT_EQ(p->coef(43), 0);
+  // Early reflection plus combs, doubled: the first echo is the early tap alone.
+  const Stereo out = render(*p, effecttest::impulse(4096));
+  const int earlyAt = p->addresses[63] - p->addresses[17];
+  size_t first = 0;
+  while (first < out.l.size() && out.l[first] == 0.0f) ++first;
+  EXPECT_EQ(static_cast<int>(first), earlyAt);
+}
+
+TEST(ReverbProcessor, BalanceAndInitialDelayWords) {
+  auto p = makeReverb();
+  selectType(*p, 1, 0);
+  setParameter(*p, 12, 64);
+  EXPECT_EQ(p->coef(28), 512);
+  EXPECT_EQ(p->coef(36), 512);
+  EXPECT_EQ(p->coef(27), 152);  // twice the halls' early gain of 76
+  EXPECT_EQ(p->coef(32), 152);
+  setParameter(*p, 12, 1);
+  EXPECT_EQ(p->coef(28), 0);  // all early reflection
+  setParameter(*p, 2, 0);
+  EXPECT_EQ(p->adrs(63), p->adrs(17) + 4);  // 0.1 ms
+  setParameter(*p, 10, 0);
+  EXPECT_EQ(p->adrs(8), p->adrs(63) + 4);
+  selectType(*p, 2, 0);
+  EXPECT_EQ(p->coef(27), (69 * weff::rk30::upTables().wet2[64]) >> 8);
+}
+
+TEST(ReverbProcessor, RoomSimulatorCombsFollowTheRoomSize) {
+  auto p = makeReverb();
+  selectType(*p, 0x10, 0);
+  const int widthComb = p->adrs(12) - p->adrs(31);
+  setParameter(*p, 5, 37);  // wider room: the first comb grows
+  EXPECT_GT(p->adrs(12) - p->adrs(31), widthComb);
+  const uint16_t gain = p->coef(90);
+  setParameter(*p, 0, 69);  // longer time: a larger loop gain
+  EXPECT_GT(p->coef(90), gain);
+}
+
+TEST(ReverbProcessor, ImpulseDecaysAndProcessingStopsAfterTheQuietStretch) {
+  auto p = makeReverb();
+  selectType(*p, 1, 0);
+  Stereo in(256 * 2048);
+  in.l[0] = in.r[0] = 0.5f;
+  // Render block by block to find where the processor stops computing.
+  Stereo out(in.size());
+  size_t stoppedAt = 0;
+  for (size_t at = 0; at < in.size(); at += 256) {
+    float inL[256], inR[256];
+    std::copy_n(in.l.begin() + at, 256, inL);
+    std::copy_n(in.r.begin() + at, 256, inR);
+    float* i[2] = {inL, inR};
+    float* o[2] = {out.l.data() + at, out.r.data() + at};
+    p->Process(i, o, 256);
+    if (!p->aloud && stoppedAt == 0) stoppedAt = at + 256;
+  }
+  // A tail that decays window by window.
+  const size_t w = 4410;
+  double last = effecttest::energy(out.l, w, 2 * w);
+  ASSERT_GT(last, 0.0);
+  for (size_t k = 2; k < 10; ++k) {
+    const double e = effecttest::energy(out.l, k * w, (k + 1) * w);
+    EXPECT_LT(e, last) << k;
+    last = e;
+  }
+  EXPECT_GT(effecttest::energy(out.r, w, 2 * w), 0.0);
+  ASSERT_GT(stoppedAt, 0u);
+  size_t lastLoud = 0;
+  for (size_t i = 0; i < stoppedAt; ++i)
+    if (std::fabs(out.l[i]) >= 1.0f / 32768.0f || std::fabs(out.r[i]) >= 1.0f / 32768.0f)
+      lastLoud = i;
+  const size_t quiet = stoppedAt - (lastLoud + 1);
+  EXPECT_GE(quiet, 131072u);
+  EXPECT_LE(quiet, 131072u + 512u);
+  EXPECT_EQ(effecttest::peak(out.l, stoppedAt), 0.0f);
+}
+
+// A click shorter than the pre-delay, after the processor has gone quiet, still
+// keeps it running until the reflections arrive.
+TEST(ReverbProcessor, ClickAfterALongSilenceStillGetsItsTail) {
+  auto p = makeReverb();
+  selectType(*p, 1, 0);
+  render(*p, Stereo(140000));
+  ASSERT_FALSE(p->aloud);
+  const Stereo out = render(*p, effecttest::impulse(8192));
+  EXPECT_GT(effecttest::peak(out.l, 512), 1e-3f);
+}
+
+}  // namespace
