@@ -16,22 +16,17 @@ using effecttest::render;
 using effecttest::selectType;
 using effecttest::setParameter;
 using effecttest::Stereo;
+using effecttest::TypePairCase;
 using weff::rk30::CCho;
 
 std::unique_ptr<CCho> makeChorus() {
-  return std::unique_ptr<CCho>(static_cast<CCho*>(weff_rk30_CreateCho()));
+  return effecttest::make<CCho>(&weff_rk30_CreateCho);
 }
 
-struct ChorusTypeCase {
-  uint8_t msb, lsb;
-  uint16_t type;
-  uint16_t firstDefault;  // parameter 1 of the type's defaults
-};
-
-class ChorusTypes : public ::testing::TestWithParam<ChorusTypeCase> {};
+class ChorusTypes : public ::testing::TestWithParam<TypePairCase> {};
 
 TEST_P(ChorusTypes, PairSelectsTheInternalTypeAndItsDefaults) {
-  const ChorusTypeCase& c = GetParam();
+  const TypePairCase& c = GetParam();
   auto p = makeChorus();
   selectType(*p, c.msb, c.lsb);
   EXPECT_EQ(p->internalType, c.type);
@@ -41,16 +36,14 @@ TEST_P(ChorusTypes, PairSelectsTheInternalTypeAndItsDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ChorusTypes,
-    ::testing::Values(ChorusTypeCase{0x41, 0x00, 1, 6}, ChorusTypeCase{0x41, 0x09, 1, 6},
-                      ChorusTypeCase{0x41, 0x01, 2, 8}, ChorusTypeCase{0x41, 0x08, 9, 9},
-                      ChorusTypeCase{0x41, 0x03, 12, 9}, ChorusTypeCase{0x41, 0x07, 16, 6},
-                      ChorusTypeCase{0x42, 0x00, 4, 12}, ChorusTypeCase{0x42, 0x02, 6, 4},
-                      ChorusTypeCase{0x42, 0x08, 10, 8}, ChorusTypeCase{0x43, 0x00, 7, 14},
-                      ChorusTypeCase{0x43, 0x01, 8, 32}, ChorusTypeCase{0x43, 0x07, 17, 3},
-                      ChorusTypeCase{0x43, 0x08, 11, 4}, ChorusTypeCase{0x44, 0x00, 0, 0}),
-    [](const auto& info) {
-      return "msb" + std::to_string(info.param.msb) + "lsb" + std::to_string(info.param.lsb);
-    });
+    ::testing::Values(TypePairCase{0x41, 0x00, 1, 6}, TypePairCase{0x41, 0x09, 1, 6},
+                      TypePairCase{0x41, 0x01, 2, 8}, TypePairCase{0x41, 0x08, 9, 9},
+                      TypePairCase{0x41, 0x03, 12, 9}, TypePairCase{0x41, 0x07, 16, 6},
+                      TypePairCase{0x42, 0x00, 4, 12}, TypePairCase{0x42, 0x02, 6, 4},
+                      TypePairCase{0x42, 0x08, 10, 8}, TypePairCase{0x43, 0x00, 7, 14},
+                      TypePairCase{0x43, 0x01, 8, 32}, TypePairCase{0x43, 0x07, 17, 3},
+                      TypePairCase{0x43, 0x08, 11, 4}, TypePairCase{0x44, 0x00, 0, 0}),
+    [](const auto& info) { return effecttest::pairName(info.param); });
 
 TEST(ChorusProcessor, NoEffectTypeIsSilent) {
   auto p = makeChorus();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "synth/effect/weffIF.h"
@@ -17,6 +19,23 @@ struct Stereo {
   explicit Stereo(size_t frames = 0) : l(frames, 0.0f), r(frames, 0.0f) {}
   size_t size() const { return l.size(); }
 };
+
+// A processor from its factory, as its concrete class.
+template <typename T>
+std::unique_ptr<T> make(CWeffIF* (*factory)()) {
+  return std::unique_ptr<T>(static_cast<T*>(factory()));
+}
+
+// A type pair, the internal type it selects and parameter 1 of its defaults.
+struct TypePairCase {
+  uint8_t msb, lsb;
+  uint16_t type;
+  uint16_t firstDefault;
+};
+
+inline std::string pairName(const TypePairCase& c) {
+  return "msb" + std::to_string(c.msb) + "lsb" + std::to_string(c.lsb);
+}
 
 inline Stereo render(CWeffIF& p, const Stereo& in, int block = 256) {
   Stereo out(in.size());

@@ -16,42 +16,36 @@ using effecttest::render;
 using effecttest::selectType;
 using effecttest::setParameter;
 using effecttest::Stereo;
+using effecttest::TypePairCase;
 using weff::rk30::CRev;
 
 std::unique_ptr<CRev> makeReverb() {
-  return std::unique_ptr<CRev>(static_cast<CRev*>(weff_rk30_CreateRev()));
+  return effecttest::make<CRev>(&weff_rk30_CreateRev);
 }
 
-struct ReverbTypeCase {
-  uint8_t msb, lsb;
-  uint16_t type;
-  uint16_t time;  // parameter 1 of the type's defaults
-};
-
-class ReverbTypes : public ::testing::TestWithParam<ReverbTypeCase> {};
+class ReverbTypes : public ::testing::TestWithParam<TypePairCase> {};
 
 TEST_P(ReverbTypes, PairSelectsTheInternalTypeAndItsDefaults) {
-  const ReverbTypeCase& c = GetParam();
+  const TypePairCase& c = GetParam();
   auto p = makeReverb();
   selectType(*p, c.msb, c.lsb);
   EXPECT_EQ(p->internalType, c.type);
-  EXPECT_EQ(p->parameters[0], c.time);
+  EXPECT_EQ(p->parameters[0], c.firstDefault);
   EXPECT_EQ(p->running, c.type != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ReverbTypes,
-    ::testing::Values(ReverbTypeCase{1, 0, 1, 18}, ReverbTypeCase{1, 3, 1, 18},
-                      ReverbTypeCase{1, 1, 2, 25}, ReverbTypeCase{1, 6, 16, 18},
-                      ReverbTypeCase{1, 7, 17, 25}, ReverbTypeCase{2, 0, 3, 5},
-                      ReverbTypeCase{2, 5, 13, 12}, ReverbTypeCase{2, 7, 15, 9},
-                      ReverbTypeCase{3, 0, 6, 19}, ReverbTypeCase{3, 1, 7, 11},
-                      ReverbTypeCase{4, 0, 8, 25}, ReverbTypeCase{4, 7, 18, 25},
-                      ReverbTypeCase{0x10, 5, 9, 9}, ReverbTypeCase{0x11, 0, 10, 48},
-                      ReverbTypeCase{0x13, 0, 12, 3}, ReverbTypeCase{0x12, 0, 0, 0}),
-    [](const auto& info) {
-      return "msb" + std::to_string(info.param.msb) + "lsb" + std::to_string(info.param.lsb);
-    });
+INSTANTIATE_TEST_SUITE_P(Pairs, ReverbTypes,
+                         ::testing::Values(TypePairCase{1, 0, 1, 18}, TypePairCase{1, 3, 1, 18},
+                                           TypePairCase{1, 1, 2, 25}, TypePairCase{1, 6, 16, 18},
+                                           TypePairCase{1, 7, 17, 25}, TypePairCase{2, 0, 3, 5},
+                                           TypePairCase{2, 5, 13, 12}, TypePairCase{2, 7, 15, 9},
+                                           TypePairCase{3, 0, 6, 19}, TypePairCase{3, 1, 7, 11},
+                                           TypePairCase{4, 0, 8, 25}, TypePairCase{4, 7, 18, 25},
+                                           TypePairCase{0x10, 5, 9, 9},
+                                           TypePairCase{0x11, 0, 10, 48},
+                                           TypePairCase{0x13, 0, 12, 3},
+                                           TypePairCase{0x12, 0, 0, 0}),
+                         [](const auto& info) { return effecttest::pairName(info.param); });
 
 TEST(ReverbProcessor, DensityZeroLeavesTheDoubledSumsWithoutOutputAllPass) {
   auto p = makeReverb();

@@ -19,7 +19,7 @@ using effecttest::Stereo;
 using weff::rk30::CVar;
 
 std::unique_ptr<CVar> makeVariation() {
-  return std::unique_ptr<CVar>(static_cast<CVar*>(weff_rk30_CreateVar()));
+  return effecttest::make<CVar>(&weff_rk30_CreateVar);
 }
 
 struct VarTypeCase {
