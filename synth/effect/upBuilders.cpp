@@ -63,6 +63,12 @@ Biquad design(int type, double t, double q, bool boost, double G, double S, doub
   const double pole = (1.0 - t) / (1.0 + t);
   const double f1w = (2.0 - 2.0 * v) / w, f2w = (u - 1.0 - v) / w;
   Biquad c;
+  // The frequency entries past the top are 0: a low-pass there would cut
+  // everything, so it passes its gain instead, as the high-pass does at 0.
+  if (t == 0.0 && (type == 0 || type == 4)) {
+    c.b0 = G;
+    return c;
+  }
   switch (type) {
     case 0:
       c.b0 = c.b1 = G * t / (1.0 + t);

@@ -44,6 +44,52 @@ void CVar::CalcInputThru(CVar&, float** in, float** out, int offset, int frames)
 
 void CVar::CalcNothing(CVar&, float**, int, int) {}
 
+void CVar::MonoInput(CVar& var, float** in, float** out, int offset, int frames, int dryLeft,
+                     int dryRight, const int (&sections)[2][3]) {
+  const float c109 = var.coefOf(109), c110 = var.coefOf(110);
+  const float gl = var.coefOf(dryLeft), gr = var.coefOf(dryRight);
+  float* l = out[0] + offset;
+  float* r = out[1] + offset;
+  const float* inL = in[0] + offset;
+  const float* inR = in[1] + offset;
+  for (int n = 0; n < frames; ++n) {
+    var.dryA[n] = inL[n] * gl;
+    var.dryB[n] = inR[n] * gr;
+    const float mono = inL[n] * c109 + inR[n] * c110;
+    r[n] = 0.0f;
+    l[n] = mono;
+  }
+  for (int k = 0; k < 2; ++k) {
+    var.filtersA[k].c0 = var.coefOf(sections[k][0]);
+    var.filtersA[k].c1 = var.coefOf(sections[k][1]);
+    var.filtersA[k].c2 = var.coefOf(sections[k][2]);
+    var.filtersA[k].DoProcess(l, l, frames);
+  }
+}
+
+void CVar::WetAndDry(CVar& var, float** buf, int offset, int frames, int wetLeft, int wetRight) {
+  const float gl = var.coefOf(wetLeft), gr = var.coefOf(wetRight);
+  for (int n = 0; n < frames; ++n) {
+    buf[0][offset + n] = buf[0][offset + n] * gl + var.dryA[n];
+    buf[1][offset + n] = buf[1][offset + n] * gr + var.dryB[n];
+  }
+}
+
+void CVar::StereoInput(CVar& var, float** in, float** out, int offset, int frames,
+                       const int (&sections)[4][3]) {
+  for (int k = 0; k < 4; ++k) {
+    var.filtersA[k].c0 = var.coefOf(sections[k][0]);
+    var.filtersA[k].c1 = var.coefOf(sections[k][1]);
+    var.filtersA[k].c2 = var.coefOf(sections[k][2]);
+  }
+  float* l = out[0] + offset;
+  float* r = out[1] + offset;
+  var.filtersA[0].DoProcess(l, in[0] + offset, frames);
+  var.filtersA[1].DoProcess(l, l, frames);
+  var.filtersA[2].DoProcess(r, in[1] + offset, frames);
+  var.filtersA[3].DoProcess(r, r, frames);
+}
+
 float CVar::readInterpolated(int offset, const LfoTapModulation& m) {
   const uint32_t at = writePointer + static_cast<uint32_t>(offset + m.whole);
   const float s0 = delay[at & kDelayMask];
@@ -77,8 +123,8 @@ void CVar::SetSampleRateSef(float rate) {
   ResetSef();
 }
 
-// A type whose family is not built yet, and type 0, pass the input through as
-// an insertion and give silence as a system effect.
+// Type 0 passes the input through as an insertion and gives silence as a system
+// effect.
 void CVar::SetTypeSef(uint16_t type, uint8_t mode) {
   const VarTypeInfo& info = varTypeInfo(type);
   const bool listed = type >= 1 && type < kVarTypeCount;
@@ -95,7 +141,6 @@ void CVar::SetTypeSef(uint16_t type, uint8_t mode) {
 void CVar::SetCoefSef(int reg, float value) {
   if (reg < kFirstCoef || reg >= kFirstCoef + kCoefCount) return;
   coefs[coefLayout & 3][reg - kFirstCoef] = value;
-  if (const VarCoefStore store = varCoefStore(coefLayout)) store(*this, reg, value);
 }
 
 void CVar::SetAdrsSef(int reg, int word) {

@@ -18,6 +18,15 @@ struct VarAlgorithmState {
   uint32_t lfoPhase[2] = {0, 0};  // LFO 1 and the second LFO
   float waveState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   LfoTapModulation tap[4];
+  float amGain[3] = {0.0f, 0.0f, 0.0f};  // tap gains held between LFO steps
+  float previousTap[2] = {0.0f, 0.0f};   // damping history of the delay taps
+  float leftChain[6] = {};               // phaser chains: previous input, then the five sections
+  float rightChain[6] = {};
+  float erDamp[2] = {0.0f, 0.0f};   // reflections' feedback damping: input, output
+  float combLast[4] = {};           // reverb combs' previous delayed samples
+  float wahBand[2] = {0.0f, 0.0f};  // auto wah per channel
+  float wahLow[2] = {0.0f, 0.0f};
+  float wahCoef = 0.0f;
 };
 
 // Signal half of the variation processor: stores each received register by
@@ -42,6 +51,17 @@ class CVar : public CVarUpCalc {
   static void CalcInputNone(CVar& var, float** in, float** out, int offset, int frames);
   static void CalcInputThru(CVar& var, float** in, float** out, int offset, int frames);
   static void CalcNothing(CVar& var, float** buf, int offset, int frames);
+  // Input and output halves shared by the mono-input layouts 2 and 3: dry copies
+  // of the input into dryA and dryB, a mono mix through two first-order sections
+  // into the left buffer and silence on the right; then the wet gains with the
+  // dry copies added back.
+  static void MonoInput(CVar& var, float** in, float** out, int offset, int frames, int dryLeft,
+                        int dryRight, const int (&sections)[2][3]);
+  static void WetAndDry(CVar& var, float** buf, int offset, int frames, int wetLeft, int wetRight);
+  // Two first-order sections a channel, loaded from the registers that give b0,
+  // b1, f1: sections 0 and 1 filter the left input, 2 and 3 the right.
+  static void StereoInput(CVar& var, float** in, float** out, int offset, int frames,
+                          const int (&sections)[4][3]);
 
   // Delay memory: a cell at an offset from the write pointer, a read between two
   // cells, and the step to the next frame (the pointer moves backwards).

@@ -1,6 +1,15 @@
 #include "synth/effect/varFamilies.h"
 
 #include "synth/effect/var.h"
+#include "synth/effect/varAutoWah.h"
+#include "synth/effect/varChorus.h"
+#include "synth/effect/varDelay.h"
+#include "synth/effect/varDistortion.h"
+#include "synth/effect/varEarlyRef.h"
+#include "synth/effect/varLayout0.h"
+#include "synth/effect/varPhaser.h"
+#include "synth/effect/varReverb.h"
+#include "synth/effect/varRotary.h"
 
 namespace weff::rk30 {
 
@@ -10,6 +19,16 @@ VarInputStage varInputStage(VarStage stage) {
       return &CVar::CalcInputNone;
     case VarStage::kInputThru:
       return &CVar::CalcInputThru;
+    case VarStage::kInputMod:
+      return &CalcInputMod;
+    case VarStage::kInputPhaser:
+      return &CalcInputPhaser;
+    case VarStage::kInputErf:
+      return &CalcInputErf;
+    case VarStage::kInputRev:
+      return &CalcInputRev;
+    case VarStage::kInputWah:
+      return &CalcInputWah;
     default:
       return nullptr;
   }
@@ -20,17 +39,88 @@ VarBlockStage varBlockStage(VarStage stage) {
     case VarStage::kNoAlgorithm:
     case VarStage::kNoOutput:
       return &CVar::CalcNothing;
+    case VarStage::kChorus:
+      return &CalcChorus;
+    case VarStage::kChorus3:
+      return &CalcChorus3;
+    case VarStage::kSymphonic:
+      return &CalcSymphonic;
+    case VarStage::kRotary:
+      return &CalcRotary;
+    case VarStage::kAutoPan:
+      return &CalcAutoPan;
+    case VarStage::kDelay:
+      return &CalcDelay;
+    case VarStage::kPhaser:
+      return &CalcPhaser;
+    case VarStage::kOutputPhaser:
+      return &CalcOutputPhaser;
+    case VarStage::kEarlyRef:
+      return &CalcEarlyRef;
+    case VarStage::kOutputErf:
+      return &CalcOutputErf;
+    case VarStage::kDistortion:
+      return &CalcDistortion;
+    case VarStage::kOutputDst:
+      return &CalcOutputDst;
+    case VarStage::kReverb:
+      return &CalcReverb;
+    case VarStage::kOutputRev:
+      return &CalcOutputRev;
+    case VarStage::kAutoWah:
+      return &CalcAutoWah;
+    case VarStage::kOutputWah:
+      return &CalcOutputWah;
     default:
       return nullptr;
   }
 }
 
-VarCalculatorFn varCalculator(VarCalculator) {
-  return nullptr;
-}
-
-VarCoefStore varCoefStore(uint8_t) {
-  return nullptr;
+VarCalculatorFn varCalculator(VarCalculator calculator) {
+  switch (calculator) {
+    case VarCalculator::kChorus:
+      return &up_vchorus;
+    case VarCalculator::kFlange:
+      return &up_vflange;
+    case VarCalculator::kSympho:
+      return &up_vsympho;
+    case VarCalculator::kRotsp:
+      return &up_vrotsp;
+    case VarCalculator::kTreml:
+      return &up_vtreml;
+    case VarCalculator::kPan:
+      return &up_vpan;
+    case VarCalculator::kDlyLcr:
+      return &up_vdlylcr;
+    case VarCalculator::kDlyLr:
+      return &up_vdlylr;
+    case VarCalculator::kEcho:
+      return &up_vecho;
+    case VarCalculator::kCrsDly:
+      return &up_vcrsdly;
+    case VarCalculator::kEq:
+      return &up_veq;
+    case VarCalculator::kPhasr1:
+      return &up_vphasr1;
+    case VarCalculator::kPhasr2:
+      return &up_vphasr2;
+    case VarCalculator::kEr:
+      return &up_ver;
+    case VarCalculator::kDist:
+      return &up_vdist;
+    case VarCalculator::kAmpSim:
+      return &up_vampsim;
+    case VarCalculator::k3BndEq:
+      return &up_v3bndeq;
+    case VarCalculator::kReverb:
+      return &up_vreverb;
+    case VarCalculator::kWah:
+      return &up_vwah;
+    case VarCalculator::kKara:
+      return &up_vkara;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace weff::rk30

@@ -4,10 +4,9 @@
 
 #include "synth/effect/varTypes.h"
 
-// Where each variation family plugs in: its calculator, its stages and, for the
-// layout it owns, how received registers are stored beyond the plain value. A
-// family lives in its own file pair and is named here; a null answer means the
-// family is not built, and its types then pass their input through unchanged.
+// Where each variation family plugs in: its calculator and its stages. A family
+// lives in its own file pair and is named here; a stage the table does not name
+// gives a null answer, and its type then passes its input through unchanged.
 namespace weff::rk30 {
 
 class CVar;
@@ -19,12 +18,9 @@ using VarInputStage = void (*)(CVar& var, float** in, float** out, int offset, i
 using VarBlockStage = void (*)(CVar& var, float** buf, int offset, int frames);
 // Recomputes the registers of parameter `index` (255: all, sends suppressed).
 using VarCalculatorFn = void (*)(CVarUpCalc& calc, uint8_t index, uint8_t variant);
-// Called after a coefficient register of the layout has been stored plainly.
-using VarCoefStore = void (*)(CVar& var, int reg, float value);
 
 VarInputStage varInputStage(VarStage stage);
 VarBlockStage varBlockStage(VarStage stage);
 VarCalculatorFn varCalculator(VarCalculator calculator);
-VarCoefStore varCoefStore(uint8_t vsel);
 
 }  // namespace weff::rk30

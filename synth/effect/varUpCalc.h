@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "synth/effect/upCalc.h"
 
@@ -32,6 +33,10 @@ class CVarUpCalc : public CUpCalc {
   void set_lfowf2(const uint8_t* list);
   // Amplitude-modulation depth -127..127 into one register; sends it.
   void set_lfoad(int depth, uint8_t reg);
+  // Sends the listed coefficient registers in list order.
+  void sendCoefs(std::initializer_list<uint8_t> regs) {
+    SendCoef(static_cast<int>(regs.size()), regs.begin());
+  }
 
   static constexpr int kFirstCoef = 109;
   static constexpr int kCoefCount = 79;

@@ -88,4 +88,20 @@ inline double energy(const std::vector<float>& v, size_t from, size_t to) {
   return e;
 }
 
+// The sample of the largest magnitude in [from, to).
+inline size_t peakAt(const std::vector<float>& v, size_t from, size_t to) {
+  size_t at = from;
+  for (size_t i = from; i < std::min(to, v.size()); ++i)
+    if (std::fabs(v[i]) > std::fabs(v[at])) at = i;
+  return at;
+}
+
+// Root-mean-square level of consecutive windows.
+inline std::vector<double> envelope(const std::vector<float>& v, size_t window) {
+  std::vector<double> out;
+  for (size_t at = 0; at + window <= v.size(); at += window)
+    out.push_back(std::sqrt(energy(v, at, at + window) / static_cast<double>(window)));
+  return out;
+}
+
 }  // namespace effecttest

@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                       IirCase{"firstOrderRaised", 1, 0, 0, 70, 0, {1, 0, 511}},
                       IirCase{"firstOrderLowered", 1, 0, 0, 76, 0, {1, 0, 511}},
                       // Frequency entries 60..63 are zero: a high-pass passes its gain unchanged.
-                      IirCase{"zeroFrequency", 1, 1, 62, 64, 0, {128, 896, 512}}),
+                      IirCase{"zeroFrequency", 1, 1, 62, 64, 0, {128, 896, 512}},
+                      // A low-pass past the top passes its gain rather than cutting all.
+                      IirCase{"lowPassPastTheTop", 1, 0, 60, 70, 0, {255, 0, 0}},
+                      IirCase{"lowPass2PastTheTop", 2, 4, 60, 64, 10, {128, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EffectBuilders, DesignWithAZeroPaddingGainGivesWordsNotATrap) {
