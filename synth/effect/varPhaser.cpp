@@ -27,6 +27,19 @@ void phaserEq(CVarUpCalc& c, uint8_t index) {
   }
 }
 
+// Sweep base from the offset parameter, depth over what is left of the range;
+// the right chain's base may run on a smaller scale.
+void phaserSweep(CVarUpCalc& c, uint16_t rightScale) {
+  const uint16_t* p = c.parameters;
+  const auto left = static_cast<uint16_t>(512 * p[2] / 127);
+  const auto right = static_cast<uint16_t>(rightScale * p[2] / 127);
+  c.coef(130) = left;
+  c.coef(131) = static_cast<uint16_t>((512 - left) * p[1] / 127);
+  c.coef(157) = right;
+  c.coef(158) = static_cast<uint16_t>((512 - right) * p[1] / 127);
+  c.sendCoefs({130, 157, 131, 158});
+}
+
 void phaserRate(CVarUpCalc& c) {
   static constexpr uint8_t kRate[1] = {121};
   c.set_lfo(c.parameters[0], kRate);
@@ -59,14 +72,9 @@ void up_vphasr1(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       phaserRate(c);
       return;
     case 1:
-    case 2: {
-      const auto base = static_cast<uint16_t>(512 * p[2] / 127);
-      const auto depth = static_cast<uint16_t>((512 - base) * p[1] / 127);
-      c.coef(130) = c.coef(157) = base;
-      c.coef(131) = c.coef(158) = depth;
-      c.sendCoefs({130, 157, 131, 158});
+    case 2:
+      phaserSweep(c, 512);
       return;
-    }
     case 3:
       c.coef(135) = CUpCalc::cal_fb(p[3]);
       c.sendCoefs({135});
@@ -112,16 +120,9 @@ void up_vphasr2(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       phaserRate(c);
       return;
     case 1:
-    case 2: {
-      const auto left = static_cast<uint16_t>(512 * p[2] / 127);
-      const auto right = static_cast<uint16_t>(480 * p[2] / 127);
-      c.coef(130) = left;
-      c.coef(131) = static_cast<uint16_t>((512 - left) * p[1] / 127);
-      c.coef(157) = right;
-      c.coef(158) = static_cast<uint16_t>((512 - right) * p[1] / 127);
-      c.sendCoefs({130, 157, 131, 158});
+    case 2:
+      phaserSweep(c, 480);
       return;
-    }
     case 3:
       c.coef(161) = c.coef(134) = CUpCalc::cal_fb(p[3]);
       c.sendCoefs({134, 161});
