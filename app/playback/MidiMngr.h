@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QMutex>
+#include <QThread>
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "app/playback/CMidiProcessor2.h"
+#include "app/playback/TempoMap.h"
+#include "core/mixer/CSetupDataAllShort.h"
+#include "core/model/result.h"
+
+class CEvnt;
+class CSmf;
+class mixerEditorForSmf;
+
+// Stop reasons handed to the stop listeners.
+enum SmfStopReason : int { kSmfStopByApp = 0, kSmfStopAtEnd = 1, kSmfStopForRestart = 2 };
+using SmfPositionCallback = void (*)(u32 tick);
+using SmfStopListener = void (*)(int reason);
+void setSmfPositionCallback(SmfPositionCallback callback);
+void addSmfStopListener(SmfStopListener listener);
+void removeSmfStopListener(SmfStopListener listener);
+
+// Producer of song playback: walks track 0 of the song from the play area's begin, keeps the
+// consumer's queue a few records ahead and chases the set-up a mid-song start needs.
+class MidiMngr : public QThread {
+ public:
+  MidiMngr(const CSmf* song, const mixerEditorForSmf* songMixer);
+  ~MidiMngr() override;
+
+  virtual u64 currentTime();
+
+  void setSongLength(s32 ticks) { songLength_ = ticks; }
+  s32 getSongLength() const { return songLength_; }
+  void setPlayArea(s32 a, s32 b);
+  void getPlayArea(s32& begin, s32& end) const;
+  void setChannelEnabled(int channel, bool enabled);
+
+  void play();
+  void stop(int reason);
+
+  void addMidiEvent(u8 status, u8 data1, u8 data2, s64 tick);
+  void addSysEx(const u8* data, u64 length);
+
+  // Song-mixer edits while the song plays (UI thread); they share the chase lock with the
+  // producer.
+  void setMixerValue(u8 channel, int kind, u8 value, u8 value2, u8 value3);
+  void cancelMixerChange();
+  void resendSetup();
+
+  // Tests put a virtual clock in place for both threads; set only while nothing plays.
+  void setClock(PreviewClock* clock) { mProcessor.setClock(clock); }
+  CMidiProcessor2& processor() { return mProcessor; }
+  const TempoMap& tempoMap() const { return tempoMap_; }
+
+ protected:
+  void run() override;
+
+ private:
+  void startPlayback();
+  void runPass();
+  void seekAndPrime();
+  s64 pushQueue();
+  // The position's events by kind; false ends the pushQueue call. skipped: nothing was done.
+  bool pushChannelMessage(u8 status, u8 channel, u8 data1, u8 data2, bool& skipped);
+  bool pushMetaEvent(const CEvnt& event);
+  bool pushSysEx(const CEvnt& event);
+  Result recordIntoSongState(const CEvnt& event);
+  s64 pushQueueLocked();
+
+  // Takes the chase lock itself: its pause must not hold up the mixer edits.
+  void resetOutput();
+  // Set-up chase: what a start at this position must send first. Callers hold chaseLock_.
+  bool chaseChannelMessage(u8 status, u8 data1, u8 data2, bool& skipped);
+  bool chaseSystemPart();
+  Result addChaseEvent(bool withChannel, u8 channel);
+  bool addChaseCtrl(u8 channel, u8 controller, u8 value);
+  bool addChaseRpn(u8 channel, u8 msb, u8 lsb, u8 value);
+  bool addChaseNrpn(u8 channel, u8 msb, u8 lsb, u8 value);
+  bool addChasePro(u8 channel, u8 msb, u8 lsb, u8 program);
+  bool chaseProgramOf(u8 channel);
+  void chaseMixerControl(u8 channel, u8 controller, bool maskValue);
+  Result chasePrograms();
+  void chaseDrumSetups();
+  void chasePartModes();
+  void chaseSystem();
+  void chaseMixerControls(u8 channel);
+  void chaseChannelRest(u8 channel);
+  void addTqParameter(u8 high, u8 mid, u8 low, bool twoBytes);
+  bool addTqParameterIfChanged(u8 high, u8 mid, u8 low);
+  bool passSongMixer(u8 channel, u8 status, u8 controller, int& value) const;
+  void queueShort(u8 status, u8 data1, u8 data2) { addMidiEvent(status, data1, data2, 0); }
+
+  void sendAllSoundOff();
+  void waitMilliseconds(u32 milliseconds);
+  u64 queuePositionDue() const;
+
+  const bool resetOutputAtStart_ = true;
+  const CSmf* song_;
+  CSetupDataAllShort sentState_{false};
+  CSetupDataAllShort songState_{false};
+  const mixerEditorForSmf* songMixer_;
+  std::array<bool, 16> channelChased_{};
+  bool programsChased_ = false;
+  bool systemChased_ = false;
+  std::atomic<int> running_{0};
+  CMidiProcessor2 mProcessor;
+  QMutex playerLock_;
+  // The producer's chase and the UI thread's mixer edits both read and write the sent state.
+  QMutex chaseLock_;
+  std::atomic<s64> mCurrentTicks{0};
+  s64 mOffseTicks = 0;
+  s64 mEndTicks = -1;
+  std::vector<const CEvnt*> events_;
+  size_t cursor_ = 0;
+  std::array<std::atomic<bool>, 16> channelEnabled_;
+  std::atomic<s32> areaBegin_{0};
+  std::atomic<s32> areaEnd_{-1};
+  std::atomic<s32> areaLow_{0};
+  std::atomic<s32> areaHigh_{0};
+  std::atomic<s32> songLength_{0};
+  std::atomic<bool> loop_{false};
+  std::atomic<u64> startTime_{0};
+  TempoMap tempoMap_;
+};
