@@ -79,6 +79,7 @@ class MidiMngr : public QThread {
   bool addChaseCtrl(u8 channel, u8 controller, u8 value);
   bool addChaseRpn(u8 channel, u8 msb, u8 lsb, u8 value);
   bool addChaseNrpn(u8 channel, u8 msb, u8 lsb, u8 value);
+  bool addChaseParameterNumber(u8 channel, u8 msbController, u8 msb, u8 lsb, u8 value);
   bool addChasePro(u8 channel, u8 msb, u8 lsb, u8 program);
   bool chaseProgramOf(u8 channel);
   void chaseMixerControl(u8 channel, u8 controller, bool maskValue);

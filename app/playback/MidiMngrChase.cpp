@@ -184,27 +184,25 @@ bool MidiMngr::addChaseCtrl(u8 channel, u8 controller, u8 value) {
 }
 
 bool MidiMngr::addChaseRpn(u8 channel, u8 msb, u8 lsb, u8 value) {
-  if (msb > 126 || lsb > 126 || value == kUnset) return false;
   if (sentState_.getSentValueRpn(channel, msb, lsb) == value) return false;
-  const u8 status = static_cast<u8>(0xB0 | channel);
-  queueShort(status, 101, msb);
-  queueShort(status, 100, lsb);
-  queueShort(status, 6, value);
-  sentState_.updateCtrl({channel, 101, msb});
-  sentState_.updateCtrl({channel, 100, lsb});
-  sentState_.updateDataMsb(channel, value);
-  return true;
+  return addChaseParameterNumber(channel, 101, msb, lsb, value);
 }
 
 bool MidiMngr::addChaseNrpn(u8 channel, u8 msb, u8 lsb, u8 value) {
-  if (msb > 126 || lsb > 126 || value == kUnset) return false;
   if (sentState_.getSentValueNrpn(channel, msb, lsb) == value) return false;
+  return addChaseParameterNumber(channel, 99, msb, lsb, value);
+}
+
+// Parameter number (controllers msbController and the one below it), then its data entry.
+bool MidiMngr::addChaseParameterNumber(u8 channel, u8 msbController, u8 msb, u8 lsb, u8 value) {
+  if (msb > 126 || lsb > 126 || value == kUnset) return false;
   const u8 status = static_cast<u8>(0xB0 | channel);
-  queueShort(status, 99, msb);
-  queueShort(status, 98, lsb);
+  const u8 lsbController = static_cast<u8>(msbController - 1);
+  queueShort(status, msbController, msb);
+  queueShort(status, lsbController, lsb);
   queueShort(status, 6, value);
-  sentState_.updateCtrl({channel, 99, msb});
-  sentState_.updateCtrl({channel, 98, lsb});
+  sentState_.updateCtrl({channel, msbController, msb});
+  sentState_.updateCtrl({channel, lsbController, lsb});
   sentState_.updateDataMsb(channel, value);
   return true;
 }
