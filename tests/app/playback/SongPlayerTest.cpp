@@ -31,7 +31,7 @@ class SongClock : public PreviewClock {
     if (dynamic_cast<CMidiProcessor2*>(QThread::currentThread()) != nullptr) {
       consumerIdle_ = true;
     } else if (consumerIdle_.exchange(false)) {
-      const u64 next = now_.load() + u64{milliseconds} * 1000;
+      const u64 next = now_.load() + u64{milliseconds} * kMicrosecondsPerWaitedMs;
       if (next <= ceiling_.load()) now_ = next;
     }
     std::this_thread::yield();
@@ -40,6 +40,8 @@ class SongClock : public PreviewClock {
   void setCeiling(u64 ceiling) { ceiling_ = ceiling; }
 
  private:
+  // Ten times faster than real: stamps stay exact, and loaded test machines finish quickly.
+  static constexpr u64 kMicrosecondsPerWaitedMs = 10000;
   std::atomic<u64> now_{1'000'000};
   std::atomic<u64> ceiling_{~u64{0}};
   std::atomic<bool> consumerIdle_{false};
@@ -70,6 +72,10 @@ void onLamp(u8) {
   std::lock_guard lock(g_observed->mutex);
   ++g_observed->lamps;
   g_observed->changed.notify_all();
+}
+std::vector<u32> g_positions;  // written on the producer thread, read after it ended
+void onPosition(u32 tick) {
+  g_positions.push_back(tick);
 }
 void onSound(u8 channel, u8 msb, u8 lsb, u8 program) {
   std::lock_guard lock(g_observed->mutex);
@@ -247,9 +253,18 @@ TEST_F(SongPlayerTest, PlaysEachEventAtItsTempoMapTime) {
         {480, {0x80, 0x48, 0x00}},
         {0, {0xFF, 0x2F, 0}}},
        3000);
+  g_positions.clear();
+  setSmfPositionCallback(onPosition);
   player_->play();
   ASSERT_TRUE(waitForStops(1));
+  player_->wait();
+  setSmfPositionCallback(nullptr);
   EXPECT_EQ(observed_.stopReasons, std::vector<int>{kSmfStopAtEnd});
+  // Reported every 100 ms of the 3.76 s the song lasts, from its first tick on.
+  ASSERT_GE(g_positions.size(), 37u);
+  EXPECT_EQ(g_positions.front(), 0u);
+  EXPECT_TRUE(std::is_sorted(g_positions.begin(), g_positions.end()));
+  EXPECT_LT(g_positions.back(), 3000u);
 
   const struct {
     Bytes bytes;
