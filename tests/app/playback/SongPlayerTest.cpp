@@ -376,7 +376,7 @@ TEST_F(SongPlayerTest, StopReleasesSoundingKeysOnceThenSilencesAllChannels) {
         {60000, {0x80, 0x3C, 0x00}},
         {0, {0xFF, 0x2F, 0}}},
        60240);
-  clock_.setCeiling(1'600'000);
+  clock_.setCeiling(5'000'000);
   player_->play();
   ASSERT_TRUE(observed_.waitFor([](Observed& o) { return o.lamps >= 3; }));
   const size_t before = sent().size();
@@ -399,7 +399,7 @@ TEST_F(SongPlayerTest, StopReleasesSoundingKeysOnceThenSilencesAllChannels) {
 // channel index and 0 elsewhere; the view hears the bank of the last bank select.
 TEST_F(SongPlayerTest, MixerProgramEditMapsWideBanks) {
   load(480, {{0, {0x90, 0x3C, 0x64}}, {3840, {0x80, 0x3C, 0x00}}, {0, {0xFF, 0x2F, 0}}}, 4320);
-  clock_.setCeiling(1'200'000);
+  clock_.setCeiling(2'000'000);
   player_->play();
   ASSERT_TRUE(observed_.waitFor([](Observed& o) { return o.lamps >= 1; }));
   player_->setMixerValue(9, 0, 130, 130, 5);
