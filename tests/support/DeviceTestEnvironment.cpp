@@ -11,6 +11,12 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n";
 }
 
+// Qt's own mutexes are futexes ThreadSanitizer cannot see, so destroying a QThread just after
+// wait() looks like a race with its last wake-up. Only that destructor is excused.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:QWaitCondition::~QWaitCondition\n";
+}
+
 namespace testsupport {
 
 FakeDeviceSystems& fakeDeviceSystems() {
