@@ -52,6 +52,14 @@ s32 Quenta4AcmpWrapper::loadStyle(const u8* image, u32 size, u8 importSeq, u8 in
                                  sectionCodeOfIndex(section));
   });
 }
+s32 Quenta4AcmpWrapper::savePattern(const void* context, const char* name, u8* block, u32 size,
+                                    const u8* order, const u8* setup, u32 setupSize, u8 fullStyle,
+                                    u8 skipEmpty) {
+  return locked([&] {
+    return fw::my_acc_oSavePattern(context, name, block, size, order, setup, setupSize, fullStyle,
+                                   skipEmpty);
+  });
+}
 void Quenta4AcmpWrapper::setQlfVersion(u8 version) {
   return locked([&] { return fw::my_acc_oSetQlfVersion(version); });
 }

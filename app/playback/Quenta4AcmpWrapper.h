@@ -25,6 +25,8 @@ class Quenta4AcmpWrapper {
   void execApm();
 
   s32 loadStyle(const u8* image, u32 size, u8 importSeq, u8 indivTimeSignature, u8 section);
+  s32 savePattern(const void* context, const char* name, u8* block, u32 size, const u8* order,
+                  const u8* setup, u32 setupSize, u8 fullStyle, u8 skipEmpty);
   void setQlfVersion(u8 version);
   u8 getQlfVersion();
   s16 getPresetTempo();
