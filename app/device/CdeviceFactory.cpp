@@ -7,7 +7,7 @@
 #include "app/device/CloopTimerManager_sys.h"
 #include "app/device/CmidiInDeviceManager_sys.h"
 #include "app/device/CmidiOutDeviceManager_sys.h"
-#include "app/device/iSTGProcessor_sine.h"
+#include "app/device/iSTGProcessor_sys.h"
 #include "app/device/internal/AlsaAudioSystem.h"
 #include "app/device/internal/AlsaMidiSystem.h"
 #include "app/device/internal/FileAudioSystem.h"
@@ -22,6 +22,7 @@ struct Systems {
   bool inUse = false;
   QSharedPointer<MidiSystem> midi;
   QSharedPointer<AudioSystem> audio;
+  std::function<QSharedPointer<iSTGProcessorIF>()> processorMaker;
 };
 
 Systems& systems() {
@@ -72,6 +73,12 @@ bool CdeviceFactory::useSystems(QSharedPointer<MidiSystem> midi,
   return true;
 }
 
+void CdeviceFactory::useSTGProcessors(std::function<QSharedPointer<iSTGProcessorIF>()> maker) {
+  Systems& s = systems();
+  std::lock_guard lock(s.lock);
+  s.processorMaker = std::move(maker);
+}
+
 QSharedPointer<CaudioOutDeviceManagerIF> CdeviceFactory::getAudioOutDeviceManager() {
   static const QSharedPointer<CaudioOutDeviceManagerIF> manager(
       new CaudioOutDeviceManager_sys(chosenAudioSystem()));
@@ -96,7 +103,14 @@ QSharedPointer<CloopTimerManagerIF> CdeviceFactory::getLoopTimerManager() {
 }
 
 QSharedPointer<iSTGProcessorIF> CdeviceFactory::createSTGProcessor() {
-  return QSharedPointer<iSTGProcessorIF>(new iSTGProcessor_sine);
+  std::function<QSharedPointer<iSTGProcessorIF>()> maker;
+  {
+    Systems& s = systems();
+    std::lock_guard lock(s.lock);
+    maker = s.processorMaker;
+  }
+  if (maker) return maker();
+  return QSharedPointer<iSTGProcessorIF>(new iSTGProcessor_sys);
 }
 
 }  // namespace Meridel

@@ -2,6 +2,8 @@
 
 #include <QSharedPointer>
 
+#include <functional>
+
 #include "app/device/AudioSystem.h"
 #include "app/device/MidiSystem.h"
 #include "app/device/audioOutIF.h"
@@ -23,12 +25,15 @@ class CdeviceFactory {
   // Puts other systems in place of the chosen ones (tests, tools). Only before any manager
   // was made; false afterwards, and nothing changes.
   static bool useSystems(QSharedPointer<MidiSystem> midi, QSharedPointer<AudioSystem> audio);
+  // Makes later processors with maker in place of the synthesizer (tests); an empty maker
+  // restores the synthesizer.
+  static void useSTGProcessors(std::function<QSharedPointer<iSTGProcessorIF>()> maker);
 
   QSharedPointer<CaudioOutDeviceManagerIF> getAudioOutDeviceManager();
   QSharedPointer<CmidiInDeviceManagerIF> getMidiInDeviceManager();
   QSharedPointer<CmidiOutDeviceManagerIF> getMidiOutDeviceManager();
   QSharedPointer<CloopTimerManagerIF> getLoopTimerManager();
-  // A new tone-generator processor on every call.
+  // A new tone-generator processor on every call: the synthesizer unless a test replaced it.
   QSharedPointer<iSTGProcessorIF> createSTGProcessor();
 };
 

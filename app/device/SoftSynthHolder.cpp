@@ -1,5 +1,8 @@
 #include "app/device/SoftSynthHolder.h"
 
+#include <QFile>
+#include <QtGlobal>
+
 #include "app/device/CdeviceFactory.h"
 
 SoftSynthHolder& SoftSynthHolder::getInstance() {
@@ -18,6 +21,28 @@ bool SoftSynthHolder::loadSoftSynthWaveData(const QByteArray& waveData) {
   std::lock_guard lock(lock_);
   synthDevice_ = device;
   return !device.isNull();
+}
+
+bool SoftSynthHolder::loadSoftSynthWaveDataResource(const QString& name) {
+  const QString path = QStringLiteral(":/voice/") + name;
+  {
+    std::lock_guard lock(lock_);
+    waveDataPath_ = path;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    qWarning("Wave data %s is missing: the built-in synthesizer cannot play", qPrintable(path));
+    loadSoftSynthWaveData({});
+    return false;
+  }
+  if (loadSoftSynthWaveData(file.readAll())) return true;
+  qWarning("Wave data %s is not a usable image", qPrintable(path));
+  return false;
+}
+
+QString SoftSynthHolder::waveDataPath() {
+  std::lock_guard lock(lock_);
+  return waveDataPath_;
 }
 
 bool SoftSynthHolder::startSoftSynthAudio(const QString& audioDeviceName) {

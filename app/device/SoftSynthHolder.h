@@ -19,6 +19,10 @@ class SoftSynthHolder {
   // Replaces the synthesizer device by one over these bytes; when they give no model the
   // holder keeps no device, so selecting the synthesizer fails visibly.
   bool loadSoftSynthWaveData(const QByteArray& waveData);
+  // Loads the wave-data image of that name from the application's ":/voice/" resources;
+  // false, with a warning naming the path, when it is missing or unreadable.
+  bool loadSoftSynthWaveDataResource(const QString& name);
+  QString waveDataPath();
   // Plays the synthesizer on the audio output of that name (the last one listed under it);
   // false when there is no synthesizer, no such device, or it does not start.
   bool startSoftSynthAudio(const QString& audioDeviceName);
@@ -31,7 +35,8 @@ class SoftSynthHolder {
  private:
   SoftSynthHolder() = default;
 
-  std::mutex lock_;  // guards the two pointers, not the devices
+  std::mutex lock_;  // guards the members, not the devices
   QSharedPointer<Meridel::CaudioOutDeviceIF> audioDevice_;
   QSharedPointer<CmidiOutDevice_SoftSynth> synthDevice_;
+  QString waveDataPath_;
 };

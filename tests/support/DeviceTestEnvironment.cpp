@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/device/CdeviceFactory.h"
+#include "tests/support/iSTGProcessor_sine.h"
 
 // Qt's offscreen platform keeps font configuration it never frees; that is not ours to find.
 extern "C" const char* __lsan_default_suppressions() {
@@ -25,6 +26,9 @@ FakeDeviceSystems& fakeDeviceSystems() {
                            QSharedPointer<FakeAudioSystem>::create()};
     // A factory already in use would hand out the real systems: no test can run then.
     if (!Meridel::CdeviceFactory::useSystems(made.midi, made.audio)) std::abort();
+    // Any bytes load into the sine double, so tests need no wave-data image.
+    Meridel::CdeviceFactory::useSTGProcessors(
+        [] { return QSharedPointer<iSTGProcessorIF>(new iSTGProcessor_sine); });
     return made;
   }();
   systems.midi->clear();

@@ -8,7 +8,8 @@
 namespace testsupport {
 
 // The fake MIDI and audio systems that the device factory hands out in this test process,
-// put in place before anything asks the factory. Each call empties both fakes.
+// put in place before anything asks the factory, with the sine processor in place of the
+// synthesizer. Each call empties both fakes.
 struct FakeDeviceSystems {
   QSharedPointer<FakeMidiSystem> midi;
   QSharedPointer<FakeAudioSystem> audio;

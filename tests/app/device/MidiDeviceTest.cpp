@@ -6,8 +6,8 @@
 #include "app/device/MidiDevice.h"
 #include "app/device/SoftSynthHolder.h"
 #include "app/device/hostClock.h"
-#include "app/device/iSTGProcessor_sine.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/iSTGProcessor_sine.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "app/device/CmidiOutDevice_SoftSynth.h"
 #include "app/device/SoftSynthCallBack.h"
 #include "app/device/SoftSynthHolder.h"
-#include "app/device/iSTGProcessor_sine.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/RecordingSTGProcessor.h"
+#include "tests/support/iSTGProcessor_sine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/device/iSTGProcessor_sine.h"
+#include "tests/support/iSTGProcessor_sine.h"
 
 #include <algorithm>
 #include <cmath>

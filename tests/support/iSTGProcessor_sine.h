@@ -5,7 +5,7 @@
 
 #include "app/device/iSTGProcessorIF.h"
 
-// Stand-in tone generator until the synthesizer's model is linked: one sine voice per
+// Test double of the tone generator: one sine voice per
 // sounding note. It keeps the real processor's contract (one lock around the model, no
 // model after a failed load) so callers and threads are exercised the same way.
 class iSTGProcessor_sine : public iSTGProcessorIF {
