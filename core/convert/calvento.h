@@ -1,8 +1,7 @@
 #pragma once
 
-// The conversion engine: owns everything a conversion works on, from the bytes
-// of the opened song to the style under construction, its mixers and the
-// configuration. UI thread only; it holds no locks.
+// One object per open document: the song's bytes, the style being built, its
+// mixers and settings live here. Called from the UI thread only, so no locks.
 
 #include <array>
 #include <string>

@@ -11,8 +11,8 @@ class fileIO {
  public:
   virtual ~fileIO() = default;
 
-  // Length in bytes, the file positioned at its start again; 0 for a null file
-  // or when the size cannot be measured.
+  // Measures the file and rewinds it; 0 stands for both a null file and a failed
+  // measurement.
   u64 getSize(std::FILE* file) const;
   // Splits at the last "/" and the last "." after it: "a/b/song.mid" gives
   // folder "a/b", name "song", extension "mid". All empty for an empty path.

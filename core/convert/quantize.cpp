@@ -356,7 +356,7 @@ Result quantize::snapQntBaseForGrid(const CTrk::EvntList& list, const Positions&
   const GridLine gl = gridLineOf(t, prm.qntBase);
   if (!isCaptured(t, gl, prm)) return kOk;
 
-  // A note that starts and ends inside the capture area keeps the area where it is.
+  // An area holding a whole note (on and off) is not moved, so the note keeps its length.
   CEvntListDecorator decorator(list);
   bool pairInside = false;
   u64 areaLimit = gl.line;

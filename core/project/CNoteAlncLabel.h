@@ -26,7 +26,7 @@ class CNoteAlncLabel {
   virtual ~CNoteAlncLabel() = default;
 
   u64 label = 0;
-  // When not 0, its low 32 bits stand for `label` for callers that ask for alternatives.
+  // Alternative label; callers that accept alternatives read its low 32 bits when set.
   s64 altLabel = 0;
   u8 atrb = 0;
   s64 value2 = 0;

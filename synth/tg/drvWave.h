@@ -25,7 +25,7 @@ struct DRV_WAVE_SETUP {
 class DRV_WAVE {
  public:
   void Init(DRV_CH_C* ch, UTG_C* tg);
-  // channel 0: the wave or the first channel of a stereo wave; 1: its second channel.
+  // Starts the wave on one side: 0 plays a mono wave or a stereo left, 1 a stereo right.
   void SetKeyOn(uint8_t channel);
   void SetKeyOnStereoCh();
 

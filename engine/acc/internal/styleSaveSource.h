@@ -20,8 +20,8 @@ u8 acc_BSaveStyleSource();
 u8 acc_BSaveStyleSourceByOrder(const u8* order, u8 skipEmpty, u8 fullStyle);
 
 void acc_VSaveInitStyleSource(u8 section);
-// 255 when s is not its group's default, 1 when no other section of the group is still
-// to be written, else 0.
+// Tells the writer where a group's default section goes: 255 for a section that is not
+// the default, 1 once the default is the group's last section left to write, else 0.
 u8 acc_VChkSectDefault(u8 section);
 void acc_VWriteSectionDef(u8 section);
 void acc_VWriteSectionTimeSignature(u8 section, u8 mode);
