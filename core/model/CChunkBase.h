@@ -45,15 +45,15 @@ class CChunkBase {
   // room in out on entry); a code not in the table (except 255) writes nothing
   // and gives 0. Codes: 1 code 255; 2 out or n null; 3 *n below 4.
   Result getChunkTypeString(u8 code, u8* out, u64* n) const;
-  // Appends the 4 ID bytes of the code. Codes: 1 code 255; 2 code not in the table.
+  // Writes the chunk's four-letter tag; fails with 1 for the "none" code 255, 2 for an unknown one.
   Result setChunkType(std::vector<u8>& out, u8 code) const;
 
   // Big-endian 32-bit length. Codes: 1 data null; 2 fewer than 4 bytes left.
   Result getChunkLength(const u8* data, u64 len, u64& pos, u64& value) const;
   // Appends the low 32 bits of value big-endian.
   Result setChunkLength(std::vector<u8>& out, u64 value) const;
-  // Overwrites buf[index..index+3] with the low 32 bits of value big-endian.
-  // Codes: 1 buf null; 2 index + 4 beyond len.
+  // Patches a length field already written (big-endian, low 32 bits kept); fails with
+  // 1 for a null buffer and 2 when the field would run past the buffer's end.
   Result setChunkLength(u8* buf, u64 len, u64 index, u64 value) const;
 
   // Little-endian values of RIFF-style wave chunks. Codes: 1 data null; 2 too

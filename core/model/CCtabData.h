@@ -91,7 +91,7 @@ class CCtabData {
   Result getNgenNote(u8 index, u8& value) const;
   Result setNgenVelo(u8 index, u8 value);
   Result getNgenVelo(u8 index, u8& value) const;
-  // The number of note/velocity pairs in use (0-4): the style writer emits this many.
+  // How many generator pairs are active; the writer stores only these, so keep it in step.
   s8 getNgenPairCount() const { return ngenPairCount_; }
 
   // Fill every field from the default table of a main-zone chord-table item:

@@ -15,7 +15,7 @@ class CHead {
 
   s16 format = 0;
   s16 numTrks = 0;
-  // Ticks per quarter note; a value with the top bit set (SMPTE timing) is kept
-  // and written back unchanged.
+  // Musical time resolution; time-code values are stored as found so a round trip
+  // does not alter them.
   s16 division = 480;
 };

@@ -249,8 +249,8 @@ class infoCommonDecorator {
   static u64 getCtabCategory(u8 item);
   // 1 stable, 2 active, 3 guitar; 0 for mode 0 and modes above 15.
   static u8 getConvCategory(u8 mode);
-  // Reads the event's tick and data bytes and writes nothing; the code of the
-  // first failing read, else 0.
+  // A read-only probe of a note event: it reports the first read that fails and
+  // prints nothing, so release builds keep only the checks.
   static Result debugPrintNote(const CEvnt& event, u16 division, const std::vector<tTS>& ts,
                                const std::string& text);
 

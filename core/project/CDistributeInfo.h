@@ -39,10 +39,10 @@ struct _tDistribute128 {
 // The note count of one bar of a track.
 struct tCountNote {
   s64 numNote = 0;
-  // Note n is bit n % 32 of word n / 32; only the low 32 bits of a word carry notes.
+  // 128 note flags packed 32 to a word; the upper half of each word stays clear.
   std::array<u64, 4> NoteNo{};
   u8 area = 0;  // bit 0: notes in the first half of the bar, bit 1: in the second half
-  // Per rhythm cell: bit p set when a note of pitch class p starts in the cell.
+  // One pitch-class mask per rhythm cell, marking which classes begin a note there.
   std::vector<u16> rhythm;
 };
 

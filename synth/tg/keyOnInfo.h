@@ -10,8 +10,8 @@ class VKPC_C;
 class NKEY_C;
 class INT_SETUP;
 
-// The key-on record a voice key builds for one note, a note key completes per
-// element and an element key hands to its channel driver.
+// Everything one struck note needs on its way down the key layers to a channel
+// driver; each layer fills in its own fields.
 struct KEY_ON_INFO {
   uint8_t note;
   uint8_t velocity;

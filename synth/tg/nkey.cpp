@@ -386,7 +386,7 @@ void NKEY_C::ChgVolSpEle(int16_t v, uint16_t mask) {
     if (ele[i].volumeBits & (mask & 0xFF)) ChgCkeyVol(i, clamped);
 }
 
-// The new note key takes over the source's element keys, which glide to its note.
+// Legato hand-over: the sounding elements move to this key and slide to its pitch.
 void NKEY_C::PrtmChgPit(NKEY_C* source, NOTE_CHG_INFO* change) {
   if (!source || source == this) return;
   const uint8_t ownNote = note, ownSounding = soundingNote;

@@ -47,8 +47,8 @@ class SYSD_C {
   // (class, address) to record for classes 0-2; class 3 addresses records directly.
   static const std::array<std::array<uint8_t, 128>, 3> tSysdClassCnvtToPrmCode;
 
-  // Parameter bytes: TQ master tune nibbles 0-3, master volume, transpose, coarse
-  // tune, GM fine tune MSB and LSB, panel tune nibbles 0-3.
+  // Offsets of the system settings in the parameter block; the tunings arrive as
+  // nibble groups and are combined only when read.
   enum Byte : uint8_t {
     kTq0,
     kTq1,
