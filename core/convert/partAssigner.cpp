@@ -1,0 +1,362 @@
+#include "core/convert/partAssigner.h"
+
+#include <algorithm>
+
+#include "core/mixer/chConv.h"
+#include "core/mixer/mixerMngr.h"
+#include "core/project/CInfoSmf.h"
+#include "core/project/CalventoConfig.h"
+
+namespace {
+
+constexpr int kChannels = 16;
+constexpr u8 kDrumChannel = 9;     // MIDI channel 10
+constexpr u8 kAddDrumChannel = 8;  // MIDI channel 9, the usual second kit
+constexpr u8 kNoPart = kPartNone;
+constexpr u8 kNoChannel = 255;
+constexpr u8 kPartChord1 = 11;
+constexpr u8 kPartChord2 = 12;
+constexpr u8 kPartPad = 13;
+constexpr u8 kPartPhrase1 = 14;
+
+// System settings read here.
+constexpr size_t kSysAllowCrossAssign = 4;
+constexpr size_t kSysAllowSubMelody = 5;
+constexpr size_t kSysInhibitPitchBend = 15;
+constexpr size_t kSysAllowSoloMelody = 16;
+
+// Order in which tracks without a recommendation are handed the parts still
+// free. Rhythm 1 comes last so that a drum channel found later can still take it.
+constexpr std::array<u8, 7> kFreePartOrder = {kPartChord1,  kPartChord2, kPartPad,    kPartPhrase1,
+                                              kPartPhrase2, kPartBass,   kPartRhythm1};
+
+struct AttributeParts {
+  u8 first = kNoPart;
+  u8 second = kNoPart;
+};
+
+AttributeParts partsOfAttribute(s32 atri) {
+  switch (atri) {
+    case 3:  // Pad
+      return {kPartPad, kNoPart};
+    case 4:  // Chord
+    case 5:  // MeloChord
+    case 7:  // Arpeggio
+      return {kPartChord1, kPartChord2};
+    case 6:  // Bass
+      return {kPartBass, kNoPart};
+    case 8:  // Melody
+      return {kPartPhrase1, kPartPhrase2};
+    default:
+      return {};
+  }
+}
+
+bool isFreePart(const chConv& conv, u8 part) {
+  return conv.getMatchCh(part, false) == kNoChannel;
+}
+
+bool holds(const std::vector<u8>& list, u8 value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The melody-alliance filter applies only to sections the condition list covers.
+bool clearedForSection(const std::vector<_condParts>& conditions, int index, u8 ch,
+                       bool subMelodyAllowed) {
+  if (subMelodyAllowed || index >= static_cast<int>(conditions.size())) return true;
+  return holds(conditions[static_cast<size_t>(index)].parts[ch], _condParts::kMelodyCleared);
+}
+
+int trackCount(const CFabricateSec& style, int index) {
+  return std::min(kChannels, style.getTrkSize(index));
+}
+
+}  // namespace
+
+_tOutOfCOnditionPrm partAssigner::outOfConditionPrm() const {
+  return {configuration.sys[kSysInhibitPitchBend], configuration.sys[kSysAllowSoloMelody]};
+}
+
+bool partAssigner::subMelodyAllowed() const {
+  return configuration.sys[kSysAllowSubMelody] != 0;
+}
+
+bool partAssigner::mayPlay(const CFabricateSec& style, int index, u8 ch, bool enabled) const {
+  return !style.outOfCondition(static_cast<u8>(index), ch, enabled, outOfConditionPrm());
+}
+
+bool partAssigner::mayPlayAnywhere(const CFabricateSec& style, u8 ch, bool enabled) const {
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    if (mayPlay(style, i, ch, enabled)) return true;
+  }
+  return false;
+}
+
+Result partAssigner::assignStylePart(const CSmf& smf, const CInfoSmf& info, CFabricateSec& style,
+                                     mixerMngr& mixer) {
+  chConv& conv = mixer.chPartConv;
+  assignMainDrum(info, style, conv);
+  setRecommendAddDrum(info, style, conv);
+  std::vector<_condParts> conditions;
+  if (const Result r = searchPartAssignCondition(smf, info, style, conv, conditions)) {
+    return failStep(3, r);
+  }
+  if (const Result r = judgePartAssign(info, conditions, style, conv)) return failStep(4, r);
+  if (const Result r = conv.updateAsgnPart(style)) return failStep(5, r);
+  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) return failStep(6, r);
+  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(7, r);
+  return kOk;
+}
+
+Result partAssigner::assignStylePartFromMarker(const CSmf&, const CInfoSmf& info,
+                                               CFabricateSec& style, mixerMngr& mixer) {
+  // Markers are the user's own choice, so a solo melody may take its part.
+  const _tOutOfCOnditionPrm prm{configuration.sys[kSysInhibitPitchBend], 1};
+  const PartMarkers& markers = info.master.partMarker;
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    const bool fill = style.isFill(i);
+    for (u8 ch = 0; ch < kChannels; ++ch) {
+      if (style.outOfCondition(static_cast<u8>(i), ch, true, prm)) continue;
+      const u8 part = markers.getStylePart(ch);
+      if (part >= kNoPart) continue;
+      // Fills of the small fill set take their accompaniment from their Main.
+      if (fill && isSmallFill && part >= kPartBass && part <= kPartPhrase2) continue;
+      style.setStylePart(i, ch, part);
+    }
+  }
+  chConv& conv = mixer.chPartConv;
+  if (const Result r = conv.updateAsgnPart(style)) return failStep(5, r);
+  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) return failStep(6, r);
+  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(7, r);
+  return kOk;
+}
+
+Result partAssigner::updateStylePartAsUpdateSection(const CSmf& smf, const CInfoSmf& info,
+                                                    CFabricateSec& style, mixerMngr& mixer) {
+  chConv& conv = mixer.chPartConv;
+  assignMainDrum(info, style, conv);
+  bool rhythm1OnInsertion = false;
+  for (u8 ch = 0; ch < kChannels; ++ch) {
+    rhythm1OnInsertion |=
+        conv.getRecommendPart(ch, false) == kPartRhythm1 && conv.isInsertionPart(ch);
+  }
+  if (!rhythm1OnInsertion) setRecommendAddDrum(info, style, conv);
+  std::vector<_condParts> conditions;
+  if (const Result r = searchPartAssignCondition(smf, info, style, conv, conditions)) {
+    return failStep(3, r);
+  }
+  if (const Result r = judgePartAssign(info, conditions, style, conv)) return failStep(4, r);
+  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) return failStep(5, r);
+  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(6, r);
+  return kOk;
+}
+
+Result partAssigner::assignMainDrum(const CInfoSmf& info, CFabricateSec& style, chConv& conv) {
+  if (info.getTrkSize() <= kDrumChannel) return kOk;
+  const bool enabled = info.isEnable(kDrumChannel);
+  if (!mayPlayAnywhere(style, kDrumChannel, enabled)) return kOk;
+  conv.setRecommendPart(kDrumChannel, kPartRhythm2, true);
+  if (!info.isDrumKit(kDrumChannel)) return kOk;
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    if (mayPlay(style, i, kDrumChannel, enabled)) {
+      style.setStylePart(i, kDrumChannel, kPartRhythm2);
+    }
+  }
+  return kOk;
+}
+
+Result partAssigner::setRecommendAddDrum(const CInfoSmf& info, const CFabricateSec& style,
+                                         chConv& conv) {
+  // With the small fill set Rhythm 1 must stay with the drum, so it binds.
+  const bool hard = isSmallFill;
+  auto drumPlaysIn = [&](int index, u8 ch) {
+    const CTrkInfo* track = style.getTrk(index, ch);
+    return mayPlay(style, index, ch, info.isEnable(ch)) && track != nullptr && track->isDrumOrSfx();
+  };
+  if (info.getTrkSize() > kAddDrumChannel) {
+    for (int i = 0; i < style.getSectionSize(); ++i) {
+      if (drumPlaysIn(i, kAddDrumChannel)) {
+        conv.setRecommendPart(kAddDrumChannel, kPartRhythm1, hard);
+        return kOk;
+      }
+    }
+  }
+  const int count = std::min(kChannels, info.getTrkSize());
+  for (u8 ch = 0; ch < count; ++ch) {
+    if (ch == kAddDrumChannel || ch == kDrumChannel) continue;
+    for (int i = 0; i < style.getSectionSize(); ++i) {
+      if (drumPlaysIn(i, ch)) {
+        conv.setRecommendPart(ch, kPartRhythm1, hard);
+        return kOk;
+      }
+    }
+  }
+  return kOk;
+}
+
+Result partAssigner::searchPartAssignCondition(const CSmf& smf, const CInfoSmf& info,
+                                               const CFabricateSec& style, const chConv& conv,
+                                               std::vector<_condParts>& conditions) {
+  for (u8 ch = 0; ch < kChannels; ++ch) {
+    if (!conv.isInsertionPart(ch)) continue;
+    for (int i = 0; i < style.getSectionSize(); ++i) {
+      if (!mayPlay(style, i, ch, info.isEnable(ch))) continue;
+      if (conditions.size() <= static_cast<size_t>(i))
+        conditions.resize(static_cast<size_t>(i) + 1);
+      conditions[static_cast<size_t>(i)].parts[ch].push_back(_condParts::kInsertionPlays);
+    }
+  }
+  if (const Result r = analyzeMelodyAlliance(smf, info, style, conditions)) return failStep(1, r);
+  return kOk;
+}
+
+Result partAssigner::judgePartAssign(const CInfoSmf& info,
+                                     const std::vector<_condParts>& conditions,
+                                     CFabricateSec& style, chConv& conv) {
+  std::array<tAttributeList, 16> lists;
+  makeAttributeList(info, style, lists);
+  // Hard before soft: a soft recommendation must never take a part held hard.
+  registInsertionPartForRecommend(info, lists, true, style, conv);
+  registInsertionPartForRecommend(info, lists, false, style, conv);
+  assignStylePartByChConv(info, conv, conditions, subMelodyAllowed(), style);
+  if (configuration.sys[kSysAllowCrossAssign] != 0 && style.getSectionSize() > 0) {
+    if (const Result r =
+            accommodatePartAssign(info.trkInfo, conditions, subMelodyAllowed(), style, conv)) {
+      return failStep(5, r);
+    }
+  }
+  return kOk;
+}
+
+Result partAssigner::makeAttributeList(const CInfoSmf& info, const CFabricateSec& style,
+                                       std::array<tAttributeList, 16>& lists) const {
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    // Endings often borrow other instruments; they would skew the histogram.
+    if (style.getName(i).starts_with("Ending")) continue;
+    for (u8 ch = 0; ch < trackCount(style, i); ++ch) {
+      if (info.isMelodyPart(ch)) continue;
+      const s32 atri = style.getAtri(i, ch);
+      tAttributeList& list = lists[ch];
+      const auto entry = std::find_if(list.begin(), list.end(),
+                                      [atri](const auto& pair) { return pair.first == atri; });
+      if (entry != list.end()) {
+        ++entry->second;
+      } else if (atri != 0) {
+        list.emplace_back(atri, 1);
+      }
+    }
+  }
+  // Sorted by attribute, not by count: the lowest attribute number leads.
+  for (tAttributeList& list : lists) std::sort(list.begin(), list.end());
+  return kOk;
+}
+
+bool partAssigner::recommendByAttribute(u8 ch, s32 atri, bool hard, chConv& conv) const {
+  const AttributeParts parts = partsOfAttribute(atri);
+  for (u8 part : {parts.first, parts.second}) {
+    if (part != kNoPart && isFreePart(conv, part)) {
+      conv.setRecommendPart(ch, part, hard);
+      return true;
+    }
+  }
+  return false;
+}
+
+Result partAssigner::registInsertionPartForRecommend(const CInfoSmf& info,
+                                                     const std::array<tAttributeList, 16>& lists,
+                                                     bool hard, const CFabricateSec& style,
+                                                     chConv& conv) const {
+  auto isCandidate = [&](u8 ch) {
+    if (ch == kDrumChannel || info.isMelodyPart(ch)) return false;
+    if (hard) return conv.getRecommendPart(ch, true) == kNoPart && conv.isInsertionPart(ch);
+    return conv.getRecommendPart(ch, false) == kNoPart;
+  };
+  for (u8 ch = 0; ch < kChannels; ++ch) {
+    if (isCandidate(ch) && lists[ch].size() == 1) {
+      recommendByAttribute(ch, lists[ch].front().first, hard, conv);
+    }
+  }
+  for (u8 ch = 0; ch < kChannels; ++ch) {
+    if (isCandidate(ch) && !lists[ch].empty()) {
+      recommendByAttribute(ch, lists[ch].front().first, hard, conv);
+    }
+  }
+  // Every later attribute that still finds a free part replaces the one before.
+  for (u8 ch = 0; ch < kChannels; ++ch) {
+    if (!isCandidate(ch) || lists[ch].size() < 2) continue;
+    for (size_t k = 1; k < lists[ch].size(); ++k) {
+      recommendByAttribute(ch, lists[ch][k].first, hard, conv);
+    }
+  }
+  for (u8 ch = 0; ch < kChannels; ++ch) {
+    if (!isCandidate(ch)) continue;
+    for (u8 part : kFreePartOrder) {
+      if (isSmallFill && part == kPartRhythm1) break;
+      if (!isFreePart(conv, part)) continue;
+      if (mayPlayAnywhere(style, ch, info.isEnable(ch))) conv.setRecommendPart(ch, part, hard);
+      break;
+    }
+  }
+  return kOk;
+}
+
+Result partAssigner::assignStylePartByChConv(const CInfoSmf& info, const chConv& conv,
+                                             const std::vector<_condParts>& conditions,
+                                             bool subMelodyAllowed, CFabricateSec& style) const {
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    for (u8 ch = 0; ch < trackCount(style, i); ++ch) {
+      if (info.isMelodyPart(ch) || !mayPlay(style, i, ch, info.isEnable(ch))) continue;
+      if (!clearedForSection(conditions, i, ch, subMelodyAllowed)) continue;
+      const u8 part =
+          isSmallFill ? conv.getRecommendPartForSmallQlf(ch) : conv.getRecommendPart(ch, false);
+      if (part != kNoPart) style.setStylePart(i, ch, part);
+    }
+  }
+  return kOk;
+}
+
+Result partAssigner::chooseAssignStylePartRemain(const std::vector<CTrkInfo>& songTracks,
+                                                 const std::vector<_condParts>& conditions,
+                                                 u8 sectionIndex, bool subMelodyAllowed,
+                                                 CFabricateSec& style, chConv& conv) const {
+  const CSecInfo* section = style.getSection(sectionIndex);
+  if (section == nullptr) return failStep(1);
+  auto partIsFree = [&](u8 part) {
+    // A part bound to any channel stays reserved even where that channel is silent.
+    if (conv.getMatchCh(part, true) != kNoChannel) return false;
+    for (u8 ch = 0; ch < kChannels; ++ch) {
+      if (conv.isInsertionPart(ch) && conv.getRecommendPart(ch, false) == part) return false;
+    }
+    return section->getAssingedCh(part) == kNoChannel;
+  };
+  // From the highest channel down, so higher channels win the scarce parts.
+  for (int t = trackCount(style, sectionIndex) - 1; t >= 0; --t) {
+    const u8 ch = static_cast<u8>(t);
+    if (ch < songTracks.size() && !mayPlay(style, sectionIndex, ch, songTracks[ch].isEnable())) {
+      continue;
+    }
+    if (!clearedForSection(conditions, sectionIndex, ch, subMelodyAllowed)) continue;
+    if (style.getStylePart(sectionIndex, ch) != kNoPart) continue;
+    for (u8 part : kFreePartOrder) {
+      if (isSmallFill && part == kPartRhythm1) break;
+      if (partIsFree(part)) {
+        style.setStylePart(sectionIndex, ch, part);
+        break;
+      }
+    }
+  }
+  return kOk;
+}
+
+Result partAssigner::accommodatePartAssign(const std::vector<CTrkInfo>& songTracks,
+                                           const std::vector<_condParts>& conditions,
+                                           bool subMelodyAllowed, CFabricateSec& style,
+                                           chConv& conv) const {
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    if (const Result r = chooseAssignStylePartRemain(songTracks, conditions, static_cast<u8>(i),
+                                                     subMelodyAllowed, style, conv)) {
+      return failStep(1, r);
+    }
+  }
+  return kOk;
+}
