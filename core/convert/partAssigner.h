@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/model/result.h"
+#include "core/model/styleEnvPrm.h"
 #include "core/model/types.h"
 #include "core/project/CFabricateSec.h"
 
@@ -86,6 +87,9 @@ class partAssigner {
 
   partAssigner(const CalventoConfig& config, bool isQlf1Target, bool isSmallFill)
       : configuration(config), isQlf1Target(isQlf1Target), isSmallFill(isSmallFill) {}
+  // The assigner for a style of that environment, as every caller builds it.
+  partAssigner(const CalventoConfig& config, const styleEnvPrm& env)
+      : partAssigner(config, env.QlfVersion == 0, env.FillAcmp == 1) {}
   partAssigner(const partAssigner&) = delete;
   partAssigner& operator=(const partAssigner&) = delete;
   virtual ~partAssigner() = default;

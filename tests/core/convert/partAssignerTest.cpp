@@ -271,7 +271,9 @@ TEST(PartAssignerRun, AutomaticAssignmentGivesPartsAndTables) {
 TEST(PartAssignerRun, SmallFillSetLeavesOnlyRhythmPartsInFills) {
   Song s;
   wholeSong(s);
-  partAssigner a(s.config, false, true);
+  styleEnvPrm env;
+  env.FillAcmp = 1;
+  partAssigner a(s.config, env);
   ASSERT_EQ(a.assignStylePart(CSmf(), s.info, s.style, s.mixer), kOk);
   EXPECT_EQ(s.part(1, 9), kR2);
   EXPECT_EQ(s.part(1, 0), kNone);
