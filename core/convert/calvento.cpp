@@ -39,7 +39,8 @@ u64 bpmOf(u64 microsPerQuarter) {
 
 }  // namespace
 
-calvento::calvento() : smfParser(config, styleEnv), mixerMngr(anadInfo.fabSec) {}
+calvento::calvento()
+    : smfParser(config, styleEnv), styParser(config, styleEnv), mixerMngr(anadInfo.fabSec) {}
 
 void calvento::clear() {
   fileName.clear();
@@ -47,6 +48,7 @@ void calvento::clear() {
   infoSmf.clear();
   anadInfo.clear();
   anadInfo.fabSec.clear();
+  procInfo.clear();
   mixerMngr.init();
   editTempo = 120;
   fixTempo = false;

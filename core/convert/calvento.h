@@ -8,26 +8,41 @@
 #include <vector>
 
 #include "core/convert/parseSMF.h"
+#include "core/convert/parseSty.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/CSmf.h"
 #include "core/model/CSmfStyle.h"
 #include "core/model/result.h"
 #include "core/model/styleEnvPrm.h"
+#include "core/model/tQntData.h"
 #include "core/model/types.h"
 #include "core/project/CAnadInfo.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/CalventoConfig.h"
 #include "core/project/_tSecCandi.h"
+#include "core/project/prjMngr.h"
+#include "core/project/projectXmlEngine.h"
 
-class calvento {
+class XmlNodes;
+struct tXmlElement;
+
+// A track's settings as the application shows them.
+struct tConfigTrk {
+  u8 atri = 0;
+  tQntData qnt;
+};
+
+class calvento : public projectXmlEngine {
  public:
   // Song files larger than this are refused before anything is read.
   static constexpr u64 kMaxSmfSize = 768000;
+  // Style files and imported sequences larger than this are refused.
+  static constexpr u64 kMaxStySize = 3840000;
 
   calvento();
   calvento(const calvento&) = delete;
   calvento& operator=(const calvento&) = delete;
-  virtual ~calvento() = default;
+  ~calvento() override = default;
 
   // Forgets the song and the style; the configuration, style environment, size
   // limit, last error text and backups stay.
@@ -37,6 +52,12 @@ class calvento {
   // Opens a Standard MIDI File as the source of a conversion. Any failure leaves
   // the engine without a song (the previous one is gone too) and an error text.
   Result openSmf(const std::wstring& path);
+  // Opens a style file as the source of a conversion (calventoStySource.cpp);
+  // any failure leaves the engine without a song.
+  Result openSty(const std::wstring& path);
+  // Re-times the style's sections from a sequence file's markers. A failure
+  // leaves the engine as it was.
+  Result importSEQ(const std::wstring& path);
   // Division, tempos and time signatures of a read song.
   Result validateSmf(const CInfoSmf& info);
 
@@ -55,12 +76,113 @@ class calvento {
 
   const std::string& getStrErr() const { return strErr; }
 
+  // --- Editing (calventoEdit.cpp). Sections by number 0-19, found by name. ---
+  // Failure kinds of the edits that report one.
+  using err = int;
+  static constexpr err kErrNone = 0;
+  static constexpr err kErrStyleRule = 1;  // a crossed Main/Fill assignment, or the assigner's rule
+  static constexpr err kErrOther = 2;
+  Result clearSectionByIdx(int section);
+  // Refused (kErrStyleRule) when a QLF1.0 style would get a crossed Main/Fill
+  // assignment; the style is then unchanged.
+  Result swapSectionByIdx(int a, int b, err& e);
+  Result setAnadInfoSec(int index, const CSecInfo& section);
+  Result isAssignedSpecPartInSec(int section, int track, int part, int& other) const;
+  bool getSecArea(int section, unsigned long& start, unsigned long& end) const;
+  bool getSecArea(const CFabricateSec& style, int section, unsigned long& start,
+                  unsigned long& end) const;
+  bool hasCrossAssignMainFill() const { return anadInfo.fabSec.hasCrossAssignMainFill(); }
+  u8 getAtri(int section, u8 part) const;
+  // Fits a section's range to whole bars of its meter: Fills and breaks keep
+  // their end and become one bar, Intros keep their end, the rest keep their start.
+  Result updateSectionLengthBasedOnBeat(CFabricateSec& style, int section, int& start,
+                                        int& end) const;
+  Result GetSnapBarLengthNear(CFabricateSec& style, unsigned int section, unsigned int* out,
+                              unsigned int anchor, unsigned int position,
+                              unsigned int barCount) const;
+  // The nearest grid point (the song's first and last tick close the grid).
+  unsigned long snap(unsigned long tick, std::vector<unsigned long>& grid) const;
+  unsigned long getModifiedLocation(unsigned char section, unsigned long tick) const;
+  void resetLocationOffset() { locationOffset.fill(0); }
+  bool isSectionMarkerExist() const;
+  bool isPartMarkerExist() const { return infoSmf.isPartMarkerExist(); }
+  Result setStyleTS(tTS ts);
+  u8 getSecKeySig(int section) const;
+  u8 getCtab(int section, u8 part, u8 zone) const;
+  Result setCtab(int section, u8 part, u8 zone, u8 value);
+  u8 getConv(int section, u8 part, u8 zone) const;
+  Result setConv(int section, u8 part, u8 zone, u8 value);
+  // Track settings; an out-of-range track or value changes nothing.
+  void setSmfInfoAtri(int track, int atri);
+  void clearAtri(unsigned char track);
+  bool isSmfInfoTrkEnable(int track) const { return infoSmf.isEnable(track); }
+  bool isSmfInfoTrkMelo(int track) const { return infoSmf.isMelodyPart(track); }
+  void setSmfInfoTrkEnable(int track, bool on) { infoSmf.setEnable(track, on); }
+  void setSmfInfoTrkMelo(int track, bool on) { infoSmf.setMelodyPart(track, on); }
+  void setSmfInfoQntEnable(int track, bool on);
+  void setSmfInfoQntLenIndex(int track, int index);
+  void setSmfInfoQntSlitRatioIndex(int track, int index);
+  void setSmfInfoQntOffsetRatioIndex(int track, int index);
+  void getConfigTrk(int track, tConfigTrk& out) const;
+  // Volumes and song programs.
+  u8 getStyleVolume(u8 part) const { return mixerMngr.getStyleMixerVolume(part); }
+  void setStyleVolume(u8 part, u8 volume) { mixerMngr.setStyleMixerVolume(part, volume); }
+  void resetStyleVolume(u8 part) { mixerMngr.resetStyleMixerVolume(part); }
+  bool isEditedStyleVolume(u8 part) const { return mixerMngr.isEditedVolume(part); }
+  u8 getSectionSetupVolume(u8 section, u8 part) const;
+  bool hasMultiValueOfStyleVolume(u8 part) const;
+  void getSmfPro(u8 ch, u8& msb, u8& lsb, u8& program) const;
+  void setSmfPro(u8, u8, u8, u8) {}
+  u8 getSmfVolume(u8) const { return 100; }
+  void setSmfVolume(u8, u8) {}
+  // Mixers.
+  mixerData getMixer() const { return mixerMngr.styleMixer.mixEdit; }
+  void procForOpenStyleMixer();
+  void updateMixerMngr(const mixerData& data) { mixerMngr.styleMixer.procForAcceptMixer(data); }
+  void updateMixerMngr(const tMixerForSmf& values);
+  void setMixerEditForSmf(const tMixerForSmf& values);
+  tMixerForSmf getMixerOrgForSmf() const;
+  tMixerForSmf getMixerEditForSmf() const;
+  void restoreMixerMngr(const ::mixerMngr& saved) { mixerMngr.restoreMixerMngr(saved); }
+  void remakeStyleMixer() { mixerMngr.remakeForStyle(); }
+  void updateAsgnPart() { mixerMngr.updateAsgnPart(); }
+  void remakeSpecificMixer(::mixerMngr& m) const { m.remakeForStyle(); }
+  void updateAsgnPartSpecificMixer(::mixerMngr& m) const { m.updateAsgnPart(); }
+  // In the small fill set a fill's accompaniment parts follow their Main's mixer.
+  bool checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 data, bool keep, int& action,
+                                    int& value) const;
+
+  // --- Projects and undo snapshots (calventoProject.cpp) ---
+  // Opens clear the engine first and again on failure; saves leave it alone.
+  Result openProject(const std::wstring& path);
+  Result saveProject(const std::wstring& path);
+  Result openXmlProject(const std::wstring& path);
+  Result openXmlZlibProject(const std::wstring& path);
+  Result openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result saveXmlProject(const std::wstring& path);
+  Result saveXmlZlibProject(const std::wstring& path);
+  Result debugOutXml(const std::wstring& path);
+  bool hasBufferForSaveProjectFile() const { return !smfBuf.empty(); }
+  Result convToXml(bool forUndo, std::vector<std::string>& lines) const override;
+  Result convToXmlFileName(std::vector<std::string>& lines) const;
+  Result convToXmlSmfBuf(std::vector<std::string>& lines) const;
+  Result convToXmlStyleEnvPrm(std::vector<std::string>& lines) const;
+  // Reads into copies and takes them only when the whole list read, so a failed
+  // read or undo leaves the engine as it was.
+  Result parseXml(const XmlNodes& nodes, bool forUndo) override;
+  Result parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const;
+  Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const override;
+  // The undo snapshot: the project without version, file name and song bytes.
+  Result createCurrentXmlNodes(XmlNodes& nodes) const;
+
   bool isSeqImported = false;
   CalventoConfig config;
   std::wstring fileName;  // base name of the opened song
   std::vector<char> smfBuf;
   CInfoSmf infoSmf;
   CAnadInfo anadInfo;
+  std::vector<tProcInfoTrk> procInfo;
   std::vector<_tSecCandi> candidate;
   s16 editTempo = 120;
   bool fixTempo = false;
@@ -68,6 +190,7 @@ class calvento {
   u64 stySizeLimit = 0x20000;
   styleEnvPrm styleEnv;
   parseSMF smfParser;
+  parseSty styParser;
   CSmfStyle smfOrg;  // normalised source, one track per channel
   CSmf smfWrk;       // quantised with the configured setting
   CSmf smfQnt;       // always quantised
@@ -82,4 +205,6 @@ class calvento {
  private:
   // Sets the error text, keeps a copy of the failed state, clears the engine.
   Result failOpen(Result code, const char* text);
+  // The song objects of a project open, rebuilt from the stored song bytes.
+  Result remakeFromProject(bool binary);
 };

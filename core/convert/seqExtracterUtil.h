@@ -4,6 +4,7 @@
 // re-quantising, zero-length notes, chord and key of an area, appending
 // songs, moving a cymbal off a section end and the song-length limit.
 
+#include <string>
 #include <vector>
 
 #include "core/convert/quantize.h"
@@ -15,6 +16,7 @@
 #include "core/model/tChord.h"
 #include "core/model/tQntData.h"
 #include "core/model/types.h"
+#include "core/project/CFabricateSec.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/CTrkInfo.h"
@@ -62,4 +64,38 @@ class seqExtracterUtil {
   // The last note-on and note-off must exist and lie below the configured limit.
   // Codes: 1 beyond the limit, 2 no note-off, 3 no note-on.
   Result checkSumDeltaTimeLimit(const CalventoConfig& config, const tMasterInfo& master) const;
+
+  // --- Section-song replacements before the songs are joined
+  // (seqExtracterUtilReplace.cpp). songs holds one song per default-order
+  // position; a section is addressed by its index in the style. ---
+  // Export: fills of a small-fill style keep only their rhythm parts, other
+  // sections lose the tracks that feed no part. Stops at the first failure.
+  Result replaceAcmpForExport(bool smallFill, const CFabricateSec& style,
+                              std::vector<CSmf>& songs) const;
+  Result removeUnusedSeqForExport(const CFabricateSec& style, int sectionIndex,
+                                  std::vector<CSmf>& songs) const;
+  Result replaceAcmpForSmallQlfForExportForFill(const CFabricateSec& style, int fillIndex,
+                                                std::vector<CSmf>& songs) const;
+  // Preview of a small-fill style: each fill plays its Main's accompaniment.
+  Result replaceAcmpForTraFillForAudition(const CFabricateSec& style,
+                                          std::vector<CSmf>& songs) const;
+  // The fill's track becomes the Main's track cut at length, notes still
+  // sounding there closed.
+  Result replaceTrkSeq(const CSmf& mainSong, u8 trk, u64 length, const std::string& mainName,
+                       const std::string& fillName, CSmf& fillSong) const;
+  // The fill's track becomes the Main's non-channel events before length.
+  Result replaceLongMessageRemoveChMessage(const CSmf& mainSong, u8 trk, u64 length,
+                                           const std::string& mainName, const std::string& fillName,
+                                           CSmf& fillSong) const;
+  // The fill's track keeps its channel messages and takes the Main's other
+  // non-channel events before length.
+  Result replaceLongMessageLeaveChMessage(const CSmf& mainSong, u8 trk, u64 length,
+                                          const std::string& mainName, const std::string& fillName,
+                                          CSmf& fillSong) const;
+  // to becomes copies of the non-channel events of from; its own events are destroyed.
+  Result makeNonChannelEventList(const CTrk::EvntList& from, CTrk::EvntList& to) const;
+  // The merge step of two time-ordered lists: true when the next event comes from a.
+  bool judgeExtractWhichEvntList(const CTrk::EvntList& a, const CTrk::EvntList& b,
+                                 CTrk::EvntList::const_iterator positionA,
+                                 CTrk::EvntList::const_iterator positionB) const;
 };

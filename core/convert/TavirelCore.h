@@ -1,0 +1,160 @@
+#pragma once
+
+// The application's one handle on the conversion: it owns the engine, forwards
+// to it, remembers whether the style image it last made is stale and restarts
+// the progress count before the long operations. One lock serialises every
+// call, so the transfer thread's image requests never meet a UI edit; it is
+// recursive because the progress callback may call back in on the same thread.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/convert/calvento.h"
+
+class TavirelCore {
+ public:
+  // Free selection of note conversion: every main-zone chord table is offered.
+  static constexpr size_t kSysFreeConvSelection = 14;
+  // Tempos the style can play; others are not taken.
+  static constexpr int kMinTempo = 5;
+  static constexpr int kMaxTempo = 500;
+
+  TavirelCore() = default;
+  TavirelCore(const TavirelCore&) = delete;
+  TavirelCore& operator=(const TavirelCore&) = delete;
+  virtual ~TavirelCore() = default;
+
+  // --- Song and style files ---
+  void clear();
+  Result openSmf(const std::wstring& path);
+  Result openSty(const std::wstring& path);
+  Result importSEQ(const std::wstring& path);
+  bool shouldMakeStyleData() const;
+  std::string getStrErr() const;
+
+  // --- Projects and undo ---
+  Result openProject(const std::wstring& path);
+  Result saveProject(const std::wstring& path);
+  Result openXmlProject(const std::wstring& path);
+  Result openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result saveXmlProject(const std::wstring& path);
+  Result openXmlZlibProject(const std::wstring& path);
+  Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result saveXmlZlibProject(const std::wstring& path);
+  bool hasBufferForSaveProjectFile() const;
+  Result createCurrentXmlNodes(XmlNodes& nodes) const;
+  Result parseXmlForUndo(const XmlNodes& nodes);
+  Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const;
+  void debugOutXml(const std::wstring& path);
+
+  // --- Section editing ---
+  Result isAssignedSpecPartInSec(int section, int track, int part, int& other) const;
+  Result clearSectionByIdx(int section);
+  Result swapSectionByIdx(int a, int b, calvento::err& e);
+  Result setAnadInfoSec(int index, const CSecInfo& section);
+  bool getSecArea(int section, unsigned long& start, unsigned long& end) const;
+  bool hasCrossAssignMainFill() const;
+  // The first section number, in number order, whose area is not empty; -1 for none.
+  int findValidSectionByMaxSectionOrder() const;
+  u8 getAtri(int section, u8 part) const;
+  u8 getSecKeySig(int section) const;
+  u8 getCtab(int section, u8 part, u8 zone) const;
+  Result setCtab(int section, u8 part, u8 zone, u8 value);
+  u8 getConv(int section, u8 part, u8 zone) const;
+  Result setConv(int section, u8 part, u8 zone, u8 value);
+  unsigned long snap(unsigned long tick, std::vector<unsigned long>& grid);
+  unsigned long getModifiedLocation(unsigned char section, unsigned long tick);
+  bool isSectionMarkerExist() const;
+  bool isPartMarkerExist() const;
+
+  // --- Track settings ---
+  void setSmfInfoAtri(int track, int attribute);
+  bool isSmfTrkEnable(int track) const;
+  bool isSmfTrkMelo(int track) const;
+  void setSmfInfoTrkEnable(int track, bool on);
+  void setSmfInfoTrkMelo(int track, bool on);
+  void setSmfInfoQntEnable(int track, bool on);
+  void setSmfInfoQntLenIndex(int track, int index);
+  void setSmfInfoQntSlitRatioIndex(int track, int index);
+  void setSmfInfoQntOffsetRatioIndex(int track, int index);
+  void clearAtri(unsigned char track);
+  void getConfigTrk(int track, tConfigTrk& out) const;
+  int getTrkSize() const;
+
+  // --- Tempo, meter, style settings and limits ---
+  tTS getStyleTS() const;
+  Result setStyleTS(tTS ts);
+  s16 getEditedTempo() const;
+  s16 getInitialTempo() const;
+  // A tempo outside kMinTempo..kMaxTempo is not taken; the fixed flag always is.
+  void setEditedTempo(short tempo, bool fix);
+  s16 getTempoMainA() const;
+  void setTempoMainA(short tempo);
+  bool isFixTempo() const;
+  void setFixTempo(bool fix);
+  unsigned long getSongLength() const;
+  const styleEnvPrm& getStyleEnv() const;
+  unsigned long getStySizeLimit() const;
+  void setStySizeLimit(unsigned long bytes);
+  unsigned long getSumDeltaTimeLimit() const;
+  void setSumDeltaTimeLimit(unsigned long ticks);
+
+  // --- Volumes and song programs ---
+  u8 getStyleVolume(u8 part) const;
+  void setStyleVolume(u8 part, u8 volume);
+  u8 getSectionSetupVolume(u8 section, u8 part) const;
+  bool hasMultiValueOfStyleVolume(u8 part) const;
+  void resetStyleVolume(u8 part);
+  bool isEditedStyleVolume(u8 part) const;
+  void getSmfPro(u8 ch, u8& msb, u8& lsb, u8& program) const;
+  void setSmfPro(u8 ch, u8 msb, u8 lsb, u8 program);
+  u8 getSmfVolume(u8 ch) const;
+  void setSmfVolume(u8 ch, u8 volume);
+
+  // --- Mixers ---
+  mixerMngr& getMixerMngr();
+  void procForOpenStyleMixer();
+  bool checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 data, bool keep, int& action,
+                                    int& value) const;
+  void remakeStyleMixer();
+  void updateMixerMngr(const mixerData& data);
+  void updateMixerMngr(const tMixerForSmf& values);
+  // A value copy for a dialog to hand back on cancel.
+  mixerMngr backupMixerMngr();
+  void restoreMixerMngr(const mixerMngr& saved);
+  tMixerForSmf getMixerOrgForSmf();
+  tMixerForSmf getMixerEditForSmf();
+  void setMixerEditForSmf(const tMixerForSmf& values);
+  mixerEditorForSmf& getMixerEditorForSmf();
+
+  // --- Read access to the engine's records (UI thread) ---
+  const CInfoSmf& getInfoSmf() const { return engine.infoSmf; }
+  const CAnadInfo& getAnadInfo() const { return engine.anadInfo; }
+  const std::vector<tProcInfoTrk>& getProcInfo() const { return engine.procInfo; }
+  const std::vector<_tSecCandi>& getCandidate() const { return engine.candidate; }
+  const CSmfStyle::SectionList& getOrgSectionList() const { return engine.smfOrg.getSectionList(); }
+  CSmf& getSmfWrk() { return engine.smfWrk; }
+  CSmf& getSmfForPlay() { return engine.smfForPlay; }
+
+  // --- Main-zone chord-table names ---
+  void getCtabMainList(std::vector<std::string>& list) const;
+  static u8 convItemToIndexCtabMain(const std::string& name);
+  static std::string convIndexToItemCtabMain(unsigned char index);
+
+  // --- Developer hooks, present and inert ---
+  Result debugExportSMF(const std::wstring&) { return kOk; }
+  Result debugExportSmfQnt(const std::wstring&) { return kOk; }
+  Result debugExportAuditionSty(const std::wstring&) { return kOk; }
+  void makeDevelopInfo(bool, std::vector<std::string>&) const {}
+  void makeDevelopInfoRhythmAna(bool, std::vector<std::string>&) const {}
+  void makeDevelopInfoSectionEstimation(bool, std::vector<std::string>&) const {}
+  void makeDevelopInfoLabelAnalysis(bool, std::vector<std::string>&) const {}
+
+ private:
+  using Lock = std::lock_guard<std::recursive_mutex>;
+
+  mutable std::recursive_mutex mutex_;
+  calvento engine;
+  bool styleDataDirty = true;
+};

@@ -1,0 +1,387 @@
+// The engine's side of project files and undo snapshots: the project XML it
+// writes and reads, and the open and save operations around the file objects.
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/chord/CSmfWrapper.h"
+#include "core/convert/calvento.h"
+#include "core/model/infoCommonDecorator.h"
+#include "core/model/nameTables.h"
+#include "core/project/TavirelXmlMngr.h"
+#include "core/project/XmlNodes.h"
+#include "core/project/prjMngr.h"
+
+namespace {
+
+constexpr const char* kRoot = "TavirelProject";
+constexpr const char* kVersion = "V1_2_0_001";
+// Projects of the first releases carry this version and no usable environment.
+constexpr const char* kFirstVersion = "rgtx672839";
+constexpr const char* kOpenFailed = "open project file failed!";
+constexpr const char* kRemakeFailed = "remake by project file failed!";
+constexpr const char* kSaveFailed = "save project file failed!";
+
+// Steps of convToXml.
+enum XmlWriteStep : unsigned {
+  kWriteSmfBuf = 1,
+  kWriteVariConv = 3,
+  kWriteSmfInfo = 4,
+  kWriteAnadInfo = 5,
+  kWriteMixer = 6,
+};
+
+// Steps of parseXml.
+enum XmlReadStep : unsigned {
+  kReadReset = 1,
+  kReadVariConv = 4,
+  kReadSmfInfo = 5,
+  kReadAnadInfo = 6,
+  kReadMixer = 7,
+};
+
+// Steps of the project opens.
+enum OpenStep : unsigned { kOpenOnlyEnv = 1, kOpenFile = 2, kRemake = 3, kPlaySong = 4 };
+
+// A tempo outside this range would make the style unplayable; such stored values are ignored.
+constexpr int kMinTempo = 5;
+constexpr int kMaxTempo = 500;
+
+struct StyleEnvField {
+  const char* element;
+  const std::array<std::string, 2>* names;
+  u8 styleEnvPrm::*field;
+};
+
+const std::array<StyleEnvField, 4> kStyleEnvFields = {{
+    {"QlfVersion", &qlfVersionName, &styleEnvPrm::QlfVersion},
+    {"VariCount", &variCountName, &styleEnvPrm::VariCount},
+    {"FillAcmp", &fillAcmpName, &styleEnvPrm::FillAcmp},
+    {"indivTS", &indivTSName, &styleEnvPrm::indivTS},
+}};
+
+std::string element(const std::string& name, const std::string& value) {
+  return "<" + name + ">" + value + "</" + name + ">\n";
+}
+
+void appendIndented(const std::vector<std::string>& from, std::vector<std::string>& to) {
+  for (const std::string& line : from) to.push_back("  " + line);
+}
+
+// Big-endian UTF-16 bytes; characters past the basic plane become surrogate
+// pairs so the name reads back whole.
+std::vector<char> encodeName(const std::wstring& name) {
+  std::vector<char> bytes;
+  auto unit = [&bytes](u32 value) {
+    bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+    bytes.push_back(static_cast<char>(value & 0xFF));
+  };
+  for (const wchar_t c : name) {
+    const u32 code = static_cast<u32>(c);
+    if (code > 0xFFFF && code <= 0x10FFFF) {
+      const u32 v = code - 0x10000;
+      unit(0xD800 | (v >> 10));
+      unit(0xDC00 | (v & 0x3FF));
+    } else {
+      unit(code & 0xFFFF);
+    }
+  }
+  return bytes;
+}
+
+// The reverse of encodeName. The name comes from a file: a folder part or a
+// control character would let it name something other than a song's base name.
+std::wstring decodeName(const std::vector<char>& bytes) {
+  std::wstring name;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    u32 code = (static_cast<u32>(static_cast<u8>(bytes[i])) << 8) | static_cast<u8>(bytes[i + 1]);
+    if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
+      const u32 low =
+          (static_cast<u32>(static_cast<u8>(bytes[i + 2])) << 8) | static_cast<u8>(bytes[i + 3]);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (code < 0x20 || code == 0x7F) continue;
+    if (code == L'/' || code == L'\\') {
+      name.clear();
+      continue;
+    }
+    name.push_back(static_cast<wchar_t>(code));
+  }
+  return name;
+}
+
+// The stored tempo when it is a number in range; nothing otherwise.
+bool storedTempo(const std::string& text, s16& tempo) {
+  const int value = std::atoi(text.c_str());
+  if (value < kMinTempo || value > kMaxTempo) return false;
+  tempo = static_cast<s16>(value);
+  return true;
+}
+
+}  // namespace
+
+// --- Project XML ---
+
+Result calvento::convToXml(bool forUndo, std::vector<std::string>& lines) const {
+  lines.push_back(std::string("<") + kRoot + ">\n");
+  if (!forUndo) {
+    lines.push_back("  " + element("Ver", kVersion));
+    convToXmlFileName(lines);
+    std::vector<std::string> song;
+    const Result r = convToXmlSmfBuf(song);
+    appendIndented(song, lines);
+    if (r) return failStep(kWriteSmfBuf, r);
+  }
+  std::vector<std::string> block;
+  convToXmlStyleEnvPrm(block);
+  appendIndented(block, lines);
+
+  block.clear();
+  Result r = infoSmf.convToXml(block);
+  appendIndented(block, lines);
+  if (r) return failStep(kWriteSmfInfo, r);
+  block.clear();
+  r = anadInfo.convToXml(block);
+  appendIndented(block, lines);
+  if (r) return failStep(kWriteAnadInfo, r);
+  block.clear();
+  r = mixerMngr.convToXml(block);
+  appendIndented(block, lines);
+  if (r) return failStep(kWriteMixer, r);
+
+  lines.push_back("  " + element("editTempo", std::to_string(editTempo)));
+  lines.push_back("  " + element("fixTempo", fixTempo ? "1" : "0"));
+  lines.push_back("  " + element("tempoMainA", std::to_string(tempoMainA)));
+  lines.push_back(std::string("</") + kRoot + ">\n");
+  return kOk;
+}
+
+Result calvento::convToXmlFileName(std::vector<std::string>& lines) const {
+  if (fileName.empty()) return kOk;
+  std::string text;
+  infoCommonDecorator::base64_encode(encodeName(fileName), text);
+  lines.push_back("  " + element("FileName", text));
+  return kOk;
+}
+
+Result calvento::convToXmlSmfBuf(std::vector<std::string>& lines) const {
+  if (smfBuf.empty()) return kOk;
+  std::string text;
+  infoCommonDecorator::base64_encode(smfBuf, text);
+  lines.push_back(element("SmfBuf", text));
+  // The song is the one part of a project nothing else can rebuild: read it back.
+  std::vector<char> check;
+  infoCommonDecorator::base64_decode(text, check);
+  if (check.size() != smfBuf.size()) return failStep(1);
+  if (check != smfBuf) return failStep(2);
+  return kOk;
+}
+
+Result calvento::convToXmlStyleEnvPrm(std::vector<std::string>& lines) const {
+  lines.push_back("<StyleEnvPrm>\n");
+  for (const StyleEnvField& f : kStyleEnvFields) {
+    const u8 value = styleEnv.*f.field;
+    if (value <= 1) lines.push_back("  " + element(f.element, (*f.names)[value]));
+  }
+  lines.push_back("</StyleEnvPrm>\n");
+  return kOk;
+}
+
+Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
+  // Copies of everything a project sets; the engine takes them only at the end.
+  CInfoSmf info = infoSmf;
+  CAnadInfo anad = anadInfo;
+  ::mixerMngr mixer(mixerMngr, anad.fabSec);
+  std::wstring name = fileName;
+  std::vector<char> song = smfBuf;
+  styleEnvPrm env = styleEnv;
+  s16 edited = editTempo;
+  s16 mainA = tempoMainA;
+  bool fixed = fixTempo;
+
+  if (forUndo) {
+    const Result r = info.resetForUndoParseXml();
+    if (r) return failStep(kReadReset, failStep(1, r));
+    anad.resetForUndoParseXml();
+    mixer.init();
+  }
+
+  for (const tXmlElement& root : nodes.nodes) {
+    if (root.name != kRoot) continue;
+    for (const tXmlElement& e : root.children) {
+      const bool hasText = !e.text.empty();
+      const std::string text = hasText ? e.text.front() : std::string();
+      Result r = kOk;
+      if (e.name == "Ver") {
+        if (hasText && text == kFirstVersion) env = styleEnvPrm{};
+      } else if (e.name == "FileName") {
+        if (!hasText) continue;
+        std::vector<char> bytes;
+        infoCommonDecorator::base64_decode(text, bytes);
+        name = decodeName(bytes);
+      } else if (e.name == "SmfBuf") {
+        if (!hasText) continue;
+        song.clear();
+        infoCommonDecorator::base64_decode(text, song);
+      } else if (e.name == "StyleEnvPrm") {
+        parseXmlStyleEnvPrm(e, env);
+      } else if (e.name == "smfInfo") {
+        if ((r = info.parseXml(e.children))) return failStep(kReadSmfInfo, r);
+      } else if (e.name == "anadInfo") {
+        if ((r = anad.parseXml(e.children))) return failStep(kReadAnadInfo, r);
+      } else if (e.name == "Mixer") {
+        if ((r = mixer.parseXml(e.children))) return failStep(kReadMixer, r);
+      } else if (e.name == "editTempo") {
+        if (hasText) storedTempo(text, edited);
+      } else if (e.name == "tempoMainA") {
+        if (hasText) storedTempo(text, mainA);
+      } else if (e.name == "fixTempo") {
+        const int value = hasText ? std::atoi(text.c_str()) : -1;
+        if (value == 0 || value == 1) fixed = value == 1;
+      }
+    }
+  }
+
+  // The mixer copies its style into the bound one, so it goes before the analysis.
+  mixerMngr = mixer;
+  anadInfo = std::move(anad);
+  infoSmf = std::move(info);
+  fileName = std::move(name);
+  smfBuf = std::move(song);
+  styleEnv = env;
+  editTempo = edited;
+  tempoMainA = mainA;
+  fixTempo = fixed;
+  return kOk;
+}
+
+Result calvento::parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const {
+  for (const StyleEnvField& f : kStyleEnvFields) {
+    for (const tXmlElement& child : element.children) {
+      if (child.name != f.element || child.text.empty()) continue;
+      const std::string& text = child.text.front();
+      if (text == (*f.names)[0]) env.*f.field = 0;
+      if (text == (*f.names)[1]) env.*f.field = 1;
+    }
+  }
+  return kOk;
+}
+
+Result calvento::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const {
+  for (const tXmlElement& root : nodes.nodes) {
+    if (root.name != kRoot) continue;
+    for (const tXmlElement& child : root.children) {
+      if (child.name == "StyleEnvPrm") return parseXmlStyleEnvPrm(child, env);
+    }
+  }
+  return kOk;
+}
+
+Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
+  std::vector<std::string> lines;
+  if (const Result r = convToXml(true, lines)) return failStep(1, r);
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  if (const Result r = nodes.remakeXmlNodesFromText(text)) return failStep(2, r);
+  return kOk;
+}
+
+// --- Project files ---
+
+Result calvento::remakeFromProject(bool binary) {
+  const Result r = binary
+                       ? smfParser.remakeFromPrj(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr)
+                       : smfParser.remakeFromXmlPrj(smfBuf, infoSmf, mixerMngr.initialSetup, smfOrg,
+                                                    smfWrk, smfQnt);
+  if (r) return failOpen(failStep(kRemake), kRemakeFailed);
+  const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
+  if (m) {
+    return failOpen(failStep(kPlaySong, m),
+                    binary ? nullptr : "remake SmfForPlay by project file failed!");
+  }
+  return kOk;
+}
+
+Result calvento::openProject(const std::wstring& path) {
+  strErr.clear();
+  clear();
+  if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path)) {
+    return failOpen(failStep(kOpenFile), kOpenFailed);
+  }
+  if (const Result r = remakeFromProject(true)) return r;
+  editTempo = getInitialTempo();
+  remakeMixerForSmf();
+  mixerMngr.remakeForStyle();
+  return kOk;
+}
+
+Result calvento::saveProject(const std::wstring& path) {
+  strErr.clear();
+  if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
+    strErr = kSaveFailed;
+    return failStep(1);
+  }
+  return kOk;
+}
+
+Result calvento::openXmlProject(const std::wstring& path) {
+  strErr.clear();
+  clear();
+  if (TavirelXmlMngr(*this).openXml(path)) return failOpen(failStep(kOpenFile), kOpenFailed);
+  return remakeFromProject(false);
+}
+
+Result calvento::openXmlZlibProject(const std::wstring& path) {
+  strErr.clear();
+  clear();
+  if (TavirelXmlMngr(*this).openPrj(path)) return failOpen(failStep(kOpenFile), kOpenFailed);
+  return remakeFromProject(false);
+}
+
+Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
+  strErr.clear();
+  clear();
+  if (TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env)) {
+    strErr = kOpenFailed;
+    return failStep(kOpenOnlyEnv);
+  }
+  return kOk;
+}
+
+Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
+  strErr.clear();
+  clear();
+  if (TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env)) {
+    strErr = kOpenFailed;
+    return failStep(kOpenOnlyEnv);
+  }
+  return kOk;
+}
+
+Result calvento::saveXmlProject(const std::wstring& path) {
+  strErr.clear();
+  if (TavirelXmlMngr(*this).saveXml(path)) {
+    strErr = kSaveFailed;
+    return failStep(1);
+  }
+  return kOk;
+}
+
+Result calvento::saveXmlZlibProject(const std::wstring& path) {
+  strErr.clear();
+  if (TavirelXmlMngr(*this).savePrj(path)) {
+    strErr = kSaveFailed;
+    return failStep(1);
+  }
+  return kOk;
+}
+
+Result calvento::debugOutXml(const std::wstring& path) {
+  return saveXmlProject(path);
+}

@@ -1,0 +1,139 @@
+// The engine's style-file sources: a style opened as the song to convert, and a
+// sequence file whose markers re-time the sections of the style being built.
+
+#include <cstdio>
+#include <memory>
+
+#include "core/chord/CSmfAccessor.h"
+#include "core/chord/CSmfWrapper.h"
+#include "core/convert/calvento.h"
+#include "core/convert/fileIO.h"
+#include "core/project/StagedFile.h"
+
+namespace {
+
+// Steps of openSty.
+enum StyStep : unsigned {
+  kStyOpenFile = 2,
+  kStyFileSize = 3,
+  kStyNothingRead = 4,
+  kStySections = 5,
+  kStyPlaySong = 6,
+  kStyRead = 7,
+  kStyValidate = 8,
+};
+
+// Steps of importSEQ.
+enum SeqStep : unsigned {
+  kSeqOpenFile = 1,
+  kSeqFileSize = 2,
+  kSeqNothingRead = 3,
+  kSeqRead = 4,
+  kSeqRetime = 5,
+  kSeqPlaySong = 6,
+  kSeqValidate = 7,
+  kSeqCommit = 8,
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openForReading(const std::wstring& path) {
+  const std::optional<std::string> utf8 = utf8Path(path);
+  return File(utf8 ? std::fopen(utf8->c_str(), "rb") : nullptr);
+}
+
+// The whole file into bytes; false when it reads short.
+bool readWhole(std::FILE* file, u64 size, std::vector<char>& bytes) {
+  bytes.assign(size, '\0');
+  return std::fread(bytes.data(), 1, size, file) == size;
+}
+
+std::wstring baseName(const std::wstring& path) {
+  std::wstring folder, extension, name;
+  fileIO().divideFileName(path, folder, extension, name);
+  return name;
+}
+
+}  // namespace
+
+Result calvento::openSty(const std::wstring& path) {
+  strErr.clear();
+  File file = openForReading(path);
+  if (!file) return failOpen(failStep(kStyOpenFile), "read Sty error!");
+  const u64 size = fileIO().getSize(file.get());
+  if (size == 0 || size > kMaxStySize) return failOpen(failStep(kStyFileSize), nullptr);
+  clear();
+  if (!readWhole(file.get(), size, smfBuf)) {
+    return failOpen(failStep(kStyNothingRead), "Sty no size!");
+  }
+  fileName = baseName(path);
+  file.reset();
+
+  // Later steps expect a whole style: a reader failure ends the open.
+  Result r = styParser.read(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr);
+  if (failed(r)) return failOpen(failStep(kStyRead, r), "Sty read error!");
+  if (failed(r = validateSmf(infoSmf))) return failOpen(failStep(kStyValidate, r), nullptr);
+  r = styParser.makeStylePart(smfOrg, infoSmf.master, anadInfo.fabSec);
+  if (failed(r)) return failOpen(failStep(kStySections, r), nullptr);
+  r = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
+  if (failed(r)) return failOpen(failStep(kStyPlaySong, r), nullptr);
+
+  editTempo = getInitialTempo();
+  remakeMixerForSmf();
+  mixerMngr.remakeForStyle();
+  return kOk;
+}
+
+Result calvento::importSEQ(const std::wstring& path) {
+  strErr.clear();
+  File file = openForReading(path);
+  if (!file) {
+    strErr = "read SMF error!";
+    return failStep(kSeqOpenFile);
+  }
+  const u64 size = fileIO().getSize(file.get());
+  if (size == 0 || size > kMaxStySize) return failStep(kSeqFileSize);
+  std::vector<char> bytes;
+  if (!readWhole(file.get(), size, bytes)) {
+    strErr = "SMF no size!";
+    return failStep(kSeqNothingRead);
+  }
+  file.reset();
+
+  // Everything is read into copies; the engine takes them only when all succeeded.
+  CSmfStyle song;
+  CSmf work, qnt, play;
+  CInfoSmf info;
+  CFabricateSec style = anadInfo.fabSec;
+  ::mixerMngr mixer(mixerMngr, style);
+  Result r = smfParser.read(bytes, song, work, qnt, info, mixer);
+  if (failed(r)) {
+    strErr = "SMF read error!";
+    return failStep(kSeqRead, r);
+  }
+  if (failed(r = validateSmf(info))) return failStep(kSeqValidate, r);
+  if (failed(r = styParser.importSEQ(info.master, style))) {
+    strErr = styParser.getStyErrorText();
+    return failStep(kSeqRetime, r);
+  }
+  if (failed(r = CSmfWrapper(work).makeSmfForPlay(play))) return failStep(kSeqPlaySong, r);
+
+  r = CSmfAccessor(&smfOrg).copyFrom(song);
+  if (!failed(r)) r = CSmfAccessor(&smfWrk).copyFrom(work);
+  if (!failed(r)) r = CSmfAccessor(&smfQnt).copyFrom(qnt);
+  if (!failed(r)) r = CSmfAccessor(&smfForPlay).copyFrom(play);
+  if (failed(r)) return failStep(kSeqCommit, r);
+  mixerMngr = mixer;  // copies the re-timed style into the engine's
+  infoSmf = std::move(info);
+  smfBuf = std::move(bytes);
+  fileName = baseName(path);
+  isSeqImported = true;
+
+  editTempo = getInitialTempo();
+  remakeMixerForSmf();
+  mixerMngr.remakeForStyle();
+  return kOk;
+}

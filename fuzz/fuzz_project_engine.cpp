@@ -1,0 +1,28 @@
+// Feeds arbitrary text to the engine's project reader, as a project open and as
+// an undo restore, then writes the project back: no crash, hang, leak or
+// unbounded allocation, and a failed read must leave a project that still writes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/convert/calvento.h"
+#include "core/model/readBudget.h"
+#include "core/project/XmlNodes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  XmlNodes nodes;
+  nodes.remakeXmlNodesFromText(text);
+  ReadBudget budget;
+  calvento engine;
+  styleEnvPrm env;
+  engine.parseXmlOnlyStyleEnv(nodes, env);
+  engine.parseXml(nodes, false);
+  engine.parseXml(nodes, true);
+  std::vector<std::string> lines;
+  engine.convToXml(false, lines);
+  XmlNodes snapshot;
+  engine.createCurrentXmlNodes(snapshot);
+  return 0;
+}

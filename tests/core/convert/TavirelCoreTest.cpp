@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/convert/TavirelCore.h"
+#include "core/convert/progress.h"
+#include "core/project/XmlNodes.h"
+#include "tests/core/convert/smfBytes.h"
+
+namespace {
+
+using smfbytes::Track;
+
+constexpr u64 kBar = 1920;
+
+std::wstring widen(const std::string& s) {
+  return std::wstring(s.begin(), s.end());
+}
+
+// A four-bar song with the given section markers.
+std::wstring songWithMarkers(const std::string& file,
+                             const std::vector<std::pair<u64, std::string>>& markers) {
+  Track trk;
+  trk.timeSignature(0, 4, 2);
+  for (const auto& [tick, text] : markers) trk.text(tick, 0x06, text);
+  for (u64 beat = 0; beat < 16; ++beat) {
+    trk.note(beat * 480, beat * 480 + 100, 36, 9);
+    trk.note(beat * 480, beat * 480 + 400, static_cast<u8>(40 + beat % 5), 1);
+  }
+  trk.endTick = 4 * kBar;
+  return widen(smfbytes::writeTemp(file, smfbytes::build(0, 480, {trk})));
+}
+
+XmlNodes nodesOf(const std::string& text) {
+  XmlNodes nodes;
+  EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
+  return nodes;
+}
+
+TEST(TavirelCore, ValidSectionSearchGoesBySectionNumber) {
+  TavirelCore core;
+  EXPECT_EQ(core.findValidSectionByMaxSectionOrder(), -1);
+  ASSERT_EQ(core.openSty(songWithMarkers("endingOnly.sty", {{0, "Ending A"}})), kOk)
+      << core.getStrErr();
+  EXPECT_EQ(core.findValidSectionByMaxSectionOrder(), 12);
+  ASSERT_EQ(
+      core.openSty(songWithMarkers("endingAndMain.sty",
+                                   {{0, "Ending A"}, {kBar, "Fill In AA"}, {2 * kBar, "Main A"}})),
+      kOk);
+  EXPECT_EQ(core.findValidSectionByMaxSectionOrder(), 0);
+}
+
+TEST(TavirelCore, ChordTableNamesFollowTheFormat) {
+  TavirelCore core;
+  std::vector<std::string> names;
+  core.getCtabMainList(names);
+  EXPECT_EQ(names.size(), 13u);
+  EXPECT_EQ(names[3], "Phrase chordal");
+
+  ASSERT_EQ(core.parseXmlForUndo(nodesOf("<TavirelProject>\n  <StyleEnvPrm>\n"
+                                         "    <QlfVersion>QLF1.0</QlfVersion>\n"
+                                         "  </StyleEnvPrm>\n</TavirelProject>\n")),
+            kOk);
+  core.getCtabMainList(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Bass", "Bass(Intro)", "Chord", "Phrase chordal",
+                                             "Phrase melodic", "Chromatic", "Maj-min(Intro)",
+                                             "Drum no cymbal", "SFX", "-"}));
+
+  EXPECT_EQ(TavirelCore::convItemToIndexCtabMain("Guitar Stroke"), 11);
+  EXPECT_EQ(TavirelCore::convItemToIndexCtabMain("guitar stroke"), 13);
+  EXPECT_EQ(TavirelCore::convItemToIndexCtabMain(""), 13);
+  EXPECT_EQ(TavirelCore::convIndexToItemCtabMain(14), "StyOriginated");
+  EXPECT_EQ(TavirelCore::convIndexToItemCtabMain(15), "");
+}
+
+TEST(TavirelCore, TemposOutsideThePlayableRangeAreNotTaken) {
+  TavirelCore core;
+  core.setEditedTempo(4, true);
+  EXPECT_EQ(core.getEditedTempo(), 120);
+  EXPECT_TRUE(core.isFixTempo());
+  core.setEditedTempo(500, false);
+  EXPECT_EQ(core.getEditedTempo(), 500);
+  core.setTempoMainA(501);
+  EXPECT_EQ(core.getTempoMainA(), 120);
+  core.setTempoMainA(5);
+  EXPECT_EQ(core.getTempoMainA(), 5);
+}
+
+std::vector<std::pair<int, int>> steps;
+void recordStep(int step, int total) {
+  steps.emplace_back(step, total);
+}
+
+TEST(TavirelCore, OpensRestartTheProgressCount) {
+  TavirelCore core;
+  setProgressCB(recordStep);
+  initProgress();
+  updateProgress();
+  updateProgress();
+  steps.clear();
+  ASSERT_EQ(core.openSmf(songWithMarkers("progress.mid", {})), kOk);
+  // An import continues the count of the open before it.
+  const size_t afterOpen = steps.size();
+  ASSERT_EQ(core.importSEQ(songWithMarkers("progressSeq.mid", {})), kOk) << core.getStrErr();
+  setProgressCB(nullptr);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.front(), std::make_pair(0, 45));
+  ASSERT_GT(steps.size(), afterOpen);
+  EXPECT_EQ(steps[afterOpen].first, static_cast<int>(afterOpen));
+}
+
+TEST(TavirelCore, ProjectSavesAndReopens) {
+  TavirelCore core;
+  ASSERT_EQ(core.openSty(songWithMarkers("project.sty", {{0, "Intro A"}, {kBar, "Main A"}})), kOk);
+  core.setTempoMainA(90);
+  const std::wstring path = widen(std::string(::testing::TempDir()) + "facade.tvpl");
+  ASSERT_EQ(core.saveXmlZlibProject(path), kOk);
+
+  TavirelCore reopened;
+  ASSERT_EQ(reopened.openXmlZlibProject(path), kOk) << reopened.getStrErr();
+  EXPECT_TRUE(reopened.shouldMakeStyleData());
+  EXPECT_EQ(reopened.getTempoMainA(), 90);
+  EXPECT_EQ(reopened.findValidSectionByMaxSectionOrder(), 0);
+  XmlNodes a, b;
+  ASSERT_EQ(core.createCurrentXmlNodes(a), kOk);
+  ASSERT_EQ(reopened.createCurrentXmlNodes(b), kOk);
+  EXPECT_EQ(a.sourceText, b.sourceText);
+}
+
+// The transfer thread reads through the facade while the UI thread opens songs.
+TEST(TavirelCore, CallsFromTwoThreadsAreSerialised) {
+  TavirelCore core;
+  const std::wstring song = songWithMarkers("threads.mid", {{0, "Main A"}});
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      XmlNodes nodes;
+      core.createCurrentXmlNodes(nodes);
+      core.getStrErr();
+      core.findValidSectionByMaxSectionOrder();
+    }
+  });
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(core.openSmf(song), kOk);
+  done = true;
+  reader.join();
+}
+
+}  // namespace

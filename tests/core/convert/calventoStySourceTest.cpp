@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/convert/calvento.h"
+#include "core/convert/parseSty.h"
+#include "tests/core/convert/smfBytes.h"
+
+namespace {
+
+using smfbytes::Bytes;
+using smfbytes::Track;
+
+constexpr u64 kBar = 1920;  // 4/4 at 480
+
+std::wstring widen(const std::string& s) {
+  return std::wstring(s.begin(), s.end());
+}
+
+// A sequence of `bars` bars at 480 with drums, bass and the given markers.
+Bytes sequence(const std::vector<std::pair<u64, std::string>>& markers, int bars) {
+  Track trk;
+  trk.timeSignature(0, 4, 2).tempo(0, 500000);
+  for (const auto& [tick, text] : markers) trk.text(tick, 0x06, text);
+  for (int b = 0; b < bars; ++b) {
+    for (u64 beat = 0; beat < 4; ++beat)
+      trk.note(b * kBar + beat * 480, b * kBar + beat * 480 + 100, 36, 9);
+    trk.note(b * kBar, b * kBar + 900, 40, 1);
+  }
+  trk.endTick = static_cast<u64>(bars) * kBar;
+  return smfbytes::build(0, 480, {trk});
+}
+
+CCtabData* ctabRecord(u8 trk, u8 part) {
+  auto* record = new CCtabData();
+  record->setDefault(0);
+  record->setTrkNo(trk);
+  record->setPart(part);
+  return record;
+}
+
+// A style image: the sequence, and one segment for "Main A" holding the drum
+// track (rhythm 2) and the bass track (bass).
+Bytes styleImage() {
+  const Bytes seq = sequence({{0, "Intro A"}, {2 * kBar, "Main A"}, {4 * kBar, "Main B"}}, 6);
+  CSmfStyle style;
+  EXPECT_EQ(style.load(seq), kOk);
+  CSection segment;
+  segment.setNameList(std::vector<std::string>{"Main A"});
+  segment.addCtabData(ctabRecord(9, 9));
+  segment.addCtabData(ctabRecord(1, 10));
+  EXPECT_EQ(style.loadSection({&segment}), kOk);
+  Bytes image;
+  EXPECT_EQ(style.store(image), kOk);
+  return image;
+}
+
+Result openStyle(calvento& engine) {
+  return engine.openSty(widen(smfbytes::writeTemp("source.sty", styleImage())));
+}
+
+TEST(StySource, OpenGivesOneSectionPerMarkerWithTheStylesTracks) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk) << engine.getStrErr();
+  const CFabricateSec& style = engine.anadInfo.fabSec;
+  ASSERT_EQ(style.getSectionSize(), 3);
+  EXPECT_EQ(style.getName(0), "Intro A");
+  EXPECT_EQ(style.getTimeE(0), 2 * kBar);
+  EXPECT_EQ(style.getTimeS(1), 2 * kBar);
+  // The last section runs to the last bar line.
+  EXPECT_EQ(style.getTimeE(2), engine.infoSmf.master.barLine.back());
+  EXPECT_EQ(engine.fileName, L"source");
+  EXPECT_EQ(engine.smfOrg.getSectionList().size(), 1u);
+
+  // Only the section with a segment gets track records.
+  EXPECT_EQ(style.getTrkSize(0), 0);
+  ASSERT_EQ(style.getTrkSize(1), 16);
+  EXPECT_EQ(style.getStylePart(1, 9), 9);
+  EXPECT_EQ(style.getCtab(0, 9, CFabricateSec::kZoneMain), parseSty::kCtabStyOriginated);
+  EXPECT_EQ(style.getStylePart(1, 1), 10);
+  EXPECT_EQ(style.getStylePart(1, 2), kPartNone);
+  EXPECT_EQ(style.getCtab(0, 2, CFabricateSec::kZoneMain), 13);
+}
+
+TEST(StySource, FailuresOfTheFileAndItsContent) {
+  calvento engine;
+  const std::string big = smfbytes::writeTemp("big.sty", Bytes(calvento::kMaxStySize + 1, 0));
+  const std::string empty = smfbytes::writeTemp("empty.sty", Bytes{});
+  // A header with no track: the reader fails and the open reports it.
+  const std::string noTrack = smfbytes::writeTemp(
+      "noTrack.sty", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 1, 0xE0});
+  struct Case {
+    std::string path;
+    Result sty;
+    Result seq;
+  };
+  for (const Case& c : {Case{"/no/such/file.sty", 0x80000002, 0x80000001},
+                        Case{big, 0x80000003, 0x80000002}, Case{empty, 0x80000003, 0x80000002}}) {
+    ASSERT_EQ(openStyle(engine), kOk);
+    EXPECT_EQ(engine.importSEQ(widen(c.path)), c.seq) << c.path;
+    EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3) << "a failed import keeps the style";
+    EXPECT_EQ(engine.openSty(widen(c.path)), c.sty) << c.path;
+    EXPECT_TRUE(engine.smfBuf.empty());
+    EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 0);
+  }
+  EXPECT_EQ(engine.openSty(widen(noTrack)) & 0xF, 7u);
+  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 0);
+  ASSERT_EQ(openStyle(engine), kOk);
+  EXPECT_EQ(engine.importSEQ(widen(noTrack)) & 0xF, 4u);
+  EXPECT_FALSE(engine.isSeqImported);
+}
+
+struct ImportCase {
+  const char* name;
+  std::vector<std::pair<u64, std::string>> markers;
+  int bars;
+  std::string error;
+};
+
+class ImportTest : public ::testing::TestWithParam<ImportCase> {};
+
+// A refused import keeps every section where it was and sets no import flag.
+TEST_P(ImportTest, RefusedImportChangesNothing) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk);
+  const std::vector<CSecInfo> before = engine.anadInfo.fabSec.sections;
+  const std::string path =
+      smfbytes::writeTemp("seq.mid", sequence(GetParam().markers, GetParam().bars));
+  EXPECT_EQ(engine.importSEQ(widen(path)) & 0xF, 5u);
+  EXPECT_EQ(engine.getStrErr(), GetParam().error);
+  EXPECT_FALSE(engine.isSeqImported);
+  ASSERT_EQ(engine.anadInfo.fabSec.sections.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(engine.anadInfo.fabSec.sections[i].timeS, before[i].timeS);
+    EXPECT_EQ(engine.anadInfo.fabSec.sections[i].timeE, before[i].timeE);
+  }
+  EXPECT_EQ(engine.fileName, L"source");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ImportTest,
+                         ::testing::Values(ImportCase{.name = "FirstMarkerNamesNoSection",
+                                                      .markers = {{0, "Main C"}, {kBar, "Main A"}},
+                                                      .bars = 3,
+                                                      .error = "no match section was found!"},
+                                           ImportCase{.name = "MainBLeftUnmatched",
+                                                      .markers = {{0, "Intro A"}, {kBar, "Main A"}},
+                                                      .bars = 3,
+                                                      .error = "no sequence forMain B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StySource, ImportRetimesTheSections) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk);
+  const std::string path = smfbytes::writeTemp(
+      "seqGood.mid", sequence({{0, "Main B"}, {kBar, "Intro A"}, {2 * kBar, "Main A"}}, 4));
+  ASSERT_EQ(engine.importSEQ(widen(path)), kOk) << engine.getStrErr();
+  const CFabricateSec& style = engine.anadInfo.fabSec;
+  EXPECT_EQ(style.getTimeS(2), 0u);  // Main B
+  EXPECT_EQ(style.getTimeE(2), kBar);
+  EXPECT_EQ(style.getTimeS(0), kBar);  // Intro A
+  EXPECT_EQ(style.getTimeE(1), engine.infoSmf.master.barLine.back());
+  EXPECT_EQ(style.getTrkSize(1), 16) << "the sections keep their track records";
+  EXPECT_TRUE(engine.isSeqImported);
+  EXPECT_EQ(engine.fileName, L"seqGood");
+  EXPECT_TRUE(engine.smfOrg.getSectionList().empty());
+}
+
+// A song's bar lines run past its end, so only a hand-made master shows a last
+// marker with no bar after it.
+TEST(StySource, LastMarkerNeedsABarLineAfterIt) {
+  CFabricateSec style;
+  for (const char* name : {"Intro A", "Main A"}) {
+    CSecInfo s;
+    s.name = name;
+    style.pushSection(s);
+  }
+  tMasterInfo master;
+  master.sectionMarker.pushBack(SectionMarker(0, "Intro A"));
+  master.sectionMarker.pushBack(SectionMarker(2 * kBar, "Main A"));
+  CalventoConfig config;
+  styleEnvPrm env;
+  parseSty parser(config, env);
+  for (const std::vector<u64>& bars : {std::vector<u64>{}, std::vector<u64>{0, kBar, 2 * kBar}}) {
+    master.barLine = bars;
+    EXPECT_EQ(parser.importSEQ(master, style), 0x80000001u);
+    EXPECT_EQ(parser.getStyErrorText(), "no section length!");
+  }
+  master.barLine.push_back(3 * kBar);
+  EXPECT_EQ(parser.importSEQ(master, style), kOk);
+  EXPECT_EQ(parser.getStyErrorText(), "");
+  EXPECT_EQ(style.getTimeE(1), 3 * kBar);
+}
+
+// The audition segments: "StyOriginated" tracks copy the source record, the
+// others get the defaults of their chord table with the source chord of their
+// conversion and key.
+TEST(StySource, AuditionSegmentsFromTheFabricatedStyle) {
+  CSection reference;
+  reference.setNameList(std::vector<std::string>{"Main A"});
+  CCtabData* source = ctabRecord(9, 9);
+  source->setSourceChordType(30);
+  reference.addCtabData(source);
+
+  CSecInfo section;
+  section.name = "Main A";
+  section.keySigMode = CSecInfo::kKeySigMan;
+  section.keySigMan = 21;  // A minor
+  section.trkInfo.resize(16);
+  auto assign = [&section](u8 trk, u8 part, u8 ctab, u8 conv) {
+    section.trkInfo[trk].asgn.part = part;
+    section.trkInfo[trk].asgn.prmMain.ctab = ctab;
+    section.trkInfo[trk].asgn.prmMain.conv = conv;
+  };
+  assign(9, 9, parseSty::kCtabStyOriginated, 0);
+  assign(1, 10, 1, 12);  // Bass(Intro) fixed to major
+  assign(2, 11, 1, 0);   // Bass(Intro) follows the minor key
+  assign(3, 12, 2, 9);   // Chord, min11 source
+  assign(4, 13, 13, 0);  // no chord table: no record
+  assign(5, 16, 2, 0);   // no part: no record
+  CFabricateSec style;
+  style.pushSection(section);
+
+  CalventoConfig config;
+  styleEnvPrm env;
+  parseSty parser(config, env);
+  std::vector<CSection*> out;
+  ASSERT_EQ(parser.makeCasmWithSty({&reference}, style, out), kOk);
+  ASSERT_EQ(out.size(), 1u);
+  std::unique_ptr<CSection> made(out[0]);
+  auto chordOf = [&made](u8 trk) {
+    const CCtabData* record = made->getCtabData(trk);
+    u8 type = 255;
+    if (record != nullptr) record->getSourceChordType(type);
+    return type;
+  };
+  EXPECT_EQ(made->getCtabDataList().size(), 4u);
+  EXPECT_EQ(chordOf(9), 30);
+  EXPECT_EQ(chordOf(1), 0);
+  EXPECT_EQ(chordOf(2), 8);
+  EXPECT_EQ(chordOf(3), 14);
+  EXPECT_EQ(made->getCtabData(4), nullptr);
+
+  // Without a reference segment of that name the copy fails.
+  std::vector<CSection*> none;
+  EXPECT_EQ(parser.makeCasmWithSty({}, style, none) & 0xF, 6u);
+  EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
