@@ -10,8 +10,8 @@ namespace {
 constexpr int kSectionCount = 20;
 constexpr u8 kCtabNone = 13;
 
-// Main-zone chord tables offered for each format: the small format lacks the
-// drum-with-cymbal and guitar tables its down-conversion replaces.
+// Offered per format, in menu order; keep the small list in step with what the
+// down-conversion rewrites, or a user could pick a table it would undo.
 constexpr std::array<u8, 13> kCtabMainQlf2 = {0, 1, 2, 10, 3, 11, 12, 5, 4, 6, 7, 8, 13};
 constexpr std::array<u8, 10> kCtabMainQlf1 = {0, 1, 2, 10, 3, 5, 4, 7, 8, 13};
 

@@ -1,8 +1,6 @@
 #pragma once
 
-// The application's one handle on the conversion: it owns the engine, forwards
-// to it, remembers whether the style image it last made is stale and restarts
-// the progress count before the long operations. One lock serialises every
+// Thin front of the engine for the application. One lock serialises every
 // call, so the transfer thread's image requests never meet a UI edit; it is
 // recursive because the progress callback may call back in on the same thread.
 

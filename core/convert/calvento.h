@@ -93,8 +93,7 @@ class calvento : public projectXmlEngine {
                   unsigned long& end) const;
   bool hasCrossAssignMainFill() const { return anadInfo.fabSec.hasCrossAssignMainFill(); }
   u8 getAtri(int section, u8 part) const;
-  // Fits a section's range to whole bars of its meter: Fills and breaks keep
-  // their end and become one bar, Intros keep their end, the rest keep their start.
+  // Whole bars of the section's meter; the edge a user drags last is the one that moves.
   Result updateSectionLengthBasedOnBeat(CFabricateSec& style, int section, int& start,
                                         int& end) const;
   Result GetSnapBarLengthNear(CFabricateSec& style, unsigned int section, unsigned int* out,
@@ -153,7 +152,7 @@ class calvento : public projectXmlEngine {
                                     int& value) const;
 
   // --- Projects and undo snapshots (calventoProject.cpp) ---
-  // Opens clear the engine first and again on failure; saves leave it alone.
+  // A failed open leaves an empty engine, never a half-read project.
   Result openProject(const std::wstring& path);
   Result saveProject(const std::wstring& path);
   Result openXmlProject(const std::wstring& path);
@@ -173,7 +172,7 @@ class calvento : public projectXmlEngine {
   Result parseXml(const XmlNodes& nodes, bool forUndo) override;
   Result parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const;
   Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const override;
-  // The undo snapshot: the project without version, file name and song bytes.
+  // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
 
   bool isSeqImported = false;

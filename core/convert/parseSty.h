@@ -1,10 +1,8 @@
 #pragma once
 
-// Reader of a style file used as the source of a conversion: its sequence
-// becomes the song, its section markers the sections, and tracks the style's
-// chord tables cover keep those tables ("StyOriginated"). Also re-times the
-// sections from an imported sequence and rebuilds the chord-table segments of
-// an audition from the source style's own segments.
+// Takes an existing style apart for a new conversion. The source's own chord
+// tables are kept by reference (kind 14) rather than re-derived, so a preview
+// must be handed the source segments again.
 
 #include <string>
 #include <vector>

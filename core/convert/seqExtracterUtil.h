@@ -68,15 +68,14 @@ class seqExtracterUtil {
   // --- Section-song replacements before the songs are joined
   // (seqExtracterUtilReplace.cpp). songs holds one song per default-order
   // position; a section is addressed by its index in the style. ---
-  // Export: fills of a small-fill style keep only their rhythm parts, other
-  // sections lose the tracks that feed no part. Stops at the first failure.
+  // Stops at the first failure; later sections stay as extracted.
   Result replaceAcmpForExport(bool smallFill, const CFabricateSec& style,
                               std::vector<CSmf>& songs) const;
   Result removeUnusedSeqForExport(const CFabricateSec& style, int sectionIndex,
                                   std::vector<CSmf>& songs) const;
   Result replaceAcmpForSmallQlfForExportForFill(const CFabricateSec& style, int fillIndex,
                                                 std::vector<CSmf>& songs) const;
-  // Preview of a small-fill style: each fill plays its Main's accompaniment.
+  // For the four-variation preview engine, which has no small fill set.
   Result replaceAcmpForTraFillForAudition(const CFabricateSec& style,
                                           std::vector<CSmf>& songs) const;
   // The fill's track becomes the Main's track cut at length, notes still
