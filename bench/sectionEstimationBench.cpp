@@ -1,16 +1,19 @@
-// Section-candidate search and chord-note similarity on a generated song of
-// 300 bars: verses, choruses and bridges of 8 bars, an accent and a fill at
-// every section change, and eight channels playing per-section phrases.
+// Section-candidate search, chord-note similarity, chorus annotation and the
+// naming cascade on a generated song of 300 bars: verses, choruses and bridges
+// of 8 bars, an accent and a fill at every section change, and eight channels
+// playing per-section phrases.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/analysis/ChromaRhythmDecorator.h"
 #include "core/analysis/evaAllianceSection.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/CNoteAlncLabel.h"
 #include "tests/core/analysis/letterSong.h"
 
 namespace {
@@ -35,6 +38,8 @@ std::string sectionLetters() {
 struct GeneratedSong : letterSong::Song {
   GeneratedSong() : Song(sectionLetters()) {
     info.trkInfo.resize(16);
+    info.trkInfo[7].setMelodyPart(true);
+    info.master.songLength = info.master.barLine.back();
     for (int ch = 0; ch < 16; ++ch) smf.addTrk(new CTrk);
     groups.clear();
     std::string super;
@@ -93,5 +98,30 @@ void BM_EvaAllianceSection(benchmark::State& state) {
   state.counters["pairs"] = double(pairs);
 }
 BENCHMARK(BM_EvaAllianceSection)->Unit(benchmark::kMillisecond);
+
+// Everything the song analysis runs for a two-variation target without markers.
+void BM_WholeEstimation(benchmark::State& state) {
+  GeneratedSong song;
+  song.env.VariCount = 0;
+  const std::vector<CNoteAlncLabel> rhythm(kBars);
+  size_t named = 0;
+  for (auto _ : state) {
+    std::vector<_tLabelRhythmGrp> chorus, repeat;
+    std::vector<double> excitement;
+    Tavirel::ChromaRhythmDecorator(song.smf, song.info)
+        .annotate(song.groups, chorus, repeat, excitement);
+    song.chroma = {&chorus, &repeat, &excitement};
+    std::vector<_tSecCandi> candidates = song.search();
+    std::vector<nEvaAllianceSection::tResult> results;
+    std::vector<std::string> log;
+    evaAllianceSection eval(song.smf, song.info, candidates, results, log);
+    song.estimator().fabricateAssign(song.labelChannels, song.labels, rhythm, song.marks,
+                                     song.groups, results, candidates, log);
+    named = static_cast<size_t>(std::count_if(candidates.begin(), candidates.end(),
+                                              [](const _tSecCandi& c) { return !c.name.empty(); }));
+  }
+  state.counters["named"] = double(named);
+}
+BENCHMARK(BM_WholeEstimation)->Unit(benchmark::kMillisecond);
 
 }  // namespace

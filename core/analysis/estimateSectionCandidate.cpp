@@ -22,8 +22,6 @@ estimateSectionCandidate::estimateSectionCandidate(
       chExistLabels_(chExistLabels),
       fillMarks_(fillMarks),
       barProperty_(barProperty),
-      timeSignatures_(infoSmf.master.ts),
-      division_(infoSmf.master.division),
       halfQntBase_(halfQntBase),
       styleEnv_(styleEnv),
       chromaPrm_(chromaPrm) {}

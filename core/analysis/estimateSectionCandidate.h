@@ -7,16 +7,24 @@
 // Bars are the entries of the channel-existence label list; the region of bars a
 // to b (exclusive) is [barLines[a], barLines[b]), never made without barLines[b].
 
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/analysis/ChromaPrm.h"
+#include "core/analysis/_tLabelRelation.h"
+#include "core/analysis/_tPriority.h"
+#include "core/analysis/evaAllianceSection.h"
 #include "core/model/masterRecords.h"
+#include "core/model/result.h"
 #include "core/model/styleEnvPrm.h"
 #include "core/model/types.h"
 
 class CBarProperty;
 class CInfoSmf;
+class CNoteAlncLabel;
 struct tConfigSys;
 struct tChExistLabel;
 struct tChExistOfLabel;
@@ -30,6 +38,15 @@ class estimateSectionCandidate {
   using RhythmGroups = std::vector<_tLabelRhythmGrp>;
   using Candidates = std::vector<_tSecCandi>;
   using LogLines = std::vector<std::string>;
+  using NoteLabels = std::vector<CNoteAlncLabel>;
+  using Similarities = std::vector<nEvaAllianceSection::tResult>;
+  using Relations = std::vector<Tavirel::_tLabelRelation>;
+  using Priorities = std::vector<Tavirel::_tPriority>;
+  using Priorities6 = std::vector<Tavirel::_tPriority6>;
+  using LabelTable = std::vector<Tavirel::tRhythmGrpLblInfo>;
+  using Shares = std::vector<std::vector<double>>;  // per track, per bar
+  using TrackClasses = std::array<s32, 16>;
+  using IndexPairs = std::vector<std::pair<s32, s32>>;
 
   // Mark of a fill bar in the rhythm analysis' per-bar list; the rhythm-phrase
   // searches also read phrase marks, which the analysis does not write yet.
@@ -115,6 +132,159 @@ class estimateSectionCandidate {
                                    Candidates& candidates, LogLines& logLines);
   bool searchCandidateByRhythmFill(s32 step, const std::vector<u8>& marks, Candidates& candidates);
 
+  // --- Ranking of the Main candidates (estimateSectionCandidateRanking.cpp) ---
+  // Each criterion values every entry of the priority list, demotes some and
+  // re-orders the list by (demotion, value, previous order). An entry naming no
+  // candidate fails with step 1 (step 2 for the rhythm-group criterion) before
+  // the list is re-ordered.
+  static void sortCandidate(bool ascending, const Priorities& criterion, Priorities& priorities);
+  static void sortCandidate6(const std::array<bool, 6>& ascending, const Priorities6& criterion,
+                             Priorities& priorities);
+  Result SortCandidateByPriority(const Candidates& candidates, Priorities& priorities,
+                                 LogLines& logLines) const;
+  Result SortCandidateByOverlapAssigned(const Candidates& candidates, Priorities& priorities,
+                                        LogLines& logLines) const;
+  Result SortCandidateByParticularLabel(const Candidates& candidates, const std::vector<u8>& marks,
+                                        Priorities& priorities, LogLines& logLines) const;
+  Result SortCandidateByBarSize(const Candidates& candidates, Priorities& priorities,
+                                LogLines& logLines) const;
+  Result SortCandidateByAssignedEvaAllianceSection(const Candidates& candidates,
+                                                   const Similarities& similarities,
+                                                   const Labels& labels, const RhythmGroups& groups,
+                                                   const NoteLabels& noteLabels,
+                                                   Priorities& priorities,
+                                                   LogLines& logLines) const;
+  Result SortCandidateByTempoDiff(const Candidates& candidates, Priorities& priorities,
+                                  LogLines& logLines) const;
+  // Chorus pass only: candidates starting on a chorus bar first, the most
+  // excited chorus groups undemoted.
+  Result SortCandidateByMelodyBackingSimilarity(const Candidates& candidates,
+                                                Priorities& priorities, LogLines& logLines) const;
+
+  // Labels of the groups that hold a named Main whole.
+  void registerAssignedRhythmGroupLabel(const Candidates& candidates, const RhythmGroups& groups,
+                                        std::vector<u64>& labels) const;
+  bool isAssignedRhyGrpLabel(s32 bar, const Candidates& candidates,
+                             const RhythmGroups& groups) const;
+  bool hasTempoDiffBar(const _tSecCandi& candidate) const;
+  // The fill bar next to a Main of the fill-neighbour searches changes tempo.
+  bool hasTempoDiffPrevOrNextFillBar(const _tSecCandi& candidate) const;
+  s32 judgePriority_SortCandidateByOverlapAssigned(const Candidates& candidates,
+                                                   const Priorities& priorities, size_t pos) const;
+  // 3 a fill bar, 2 an irregular meter, 1 an accent after the first bar, else 0.
+  s32 judgePriority_SortCandidateByParticularLabel(const Candidates& candidates,
+                                                   const Priorities& priorities, size_t pos,
+                                                   const std::vector<u8>& marks) const;
+  // Longer first, then 2 bars, 1 bar, 3 bars.
+  s32 judgePriority_SortCandidateByBarSize(const Candidates& candidates,
+                                           const Priorities& priorities, size_t pos) const;
+  // 1 when the candidate sounds like a named Main.
+  s32 judgePriority_SortCandidateByAssignedEvaAllianceSection(
+      const Candidates& candidates, const Priorities& priorities, size_t pos,
+      const Similarities& similarities) const;
+
+  // --- Rhythm-group and part-balance criteria (estimateSectionCandidateRhythmGrp.cpp) ---
+  Result SortCandidateByRhythmGrp(const Candidates& candidates, const RhythmGroups& groups,
+                                  const Labels& labels, const NoteLabels& noteLabels,
+                                  Priorities& priorities, LogLines& logLines) const;
+  // Bars per label, largest label first, with the standard score of each.
+  Result calcRhyGrpDistributeDeviation(const RhythmGroups& groups, LabelTable& table,
+                                       std::vector<double>& scores, LogLines& logLines) const;
+  void judgePriority_SortCandidateByRhythmGrp(const Candidates& candidates,
+                                              const _tSecCandi& candidate,
+                                              const RhythmGroups& groups, const LabelTable& table,
+                                              const std::vector<u64>& assignedLabels,
+                                              const std::vector<double>& scores,
+                                              Tavirel::_priorityByRhyGrp& judged) const;
+  Result SortCandidateBy3BigPart(const Candidates& candidates, Priorities& priorities,
+                                 LogLines& logLines) const;
+  // Per track and bar, the share of the note-ons in the bar's first half.
+  void makeBy3BigPartDistributeList(Shares& shares) const;
+  Result calcBy3BigPartDistributeDeviation(const Shares& shares, Shares& scores,
+                                           LogLines& logLines) const;
+  s32 judgePriorityPortal_SortCandidateBy3BigPart(const Candidates& candidates,
+                                                  const Priorities& priorities, size_t pos,
+                                                  const Shares& scores) const;
+  // 2 an unusual first-half share, 0 drums, bass and chords all play, else 1.
+  static s32 judgePriority_SortCandidateBy3BigPart(const TrackClasses& classes,
+                                                   const Shares& scores, s32 first, s32 end);
+
+  // --- Naming of the Mains and their Fill Ins (estimateSectionCandidateAssign.cpp) ---
+  // Names Main A, B (C, D with four variations) by one ranking pass each, a
+  // chorus Main for two variations, a Fill In per Main, then re-letters them.
+  // A failing pass ends it with step 1 around the pass's code; what was named
+  // before stays.
+  Result fabricateAssign(const LabelChannels& labelChannels, const Labels& labels,
+                         const NoteLabels& noteLabels, const std::vector<u8>& marks,
+                         const RhythmGroups& groups, const Similarities& similarities,
+                         Candidates& candidates, LogLines& logLines);
+  // Label relations of the candidates that carry a known label, those of the
+  // earlier search steps first.
+  void makeLabelInfoForEachCandidate(const LabelChannels& labelChannels,
+                                     const Candidates& candidates, Relations& relations) const;
+  // One ranking pass: names a copy of the best unnamed Main candidate Main n.
+  Result doFabricateAssign(s32 n, const Labels& labels, const NoteLabels& noteLabels,
+                           const Similarities& similarities, const RhythmGroups& groups,
+                           Candidates& candidates, LogLines& logLines) const;
+  // Re-letters the named Mains by the label of the rhythm group holding them,
+  // smallest first; each Fill In follows its Main. Only names change.
+  void updateAssignByUsedLength(const Similarities& similarities, const RhythmGroups& groups,
+                                Candidates& candidates) const;
+  // 1 when a's group label is smaller (or equal and a starts first), -1 the
+  // other way, 0 when either has no holding group.
+  s32 compareRhythmLbl(const Candidates& candidates, const RhythmGroups& groups, s32 a,
+                       s32 b) const;
+  // True when a fills at least as much of its length with chord notes as b, or
+  // when that cannot be told.
+  bool compareLength(const Candidates& candidates, const Similarities& similarities, s32 a,
+                     s32 b) const;
+
+  // --- Fill In search for named Mains (estimateSectionCandidateFill.cpp) ---
+  // Each looks for a one-bar Fill for the Main at index main; the ones with out
+  // ticks leave them untouched when they find nothing.
+  // A Fill beside the Main made by its own search step, else one whose bars up
+  // to the Main keep the Main's label.
+  bool searchAdjacentFillForMainSamePriority(const Candidates& candidates, s32 main,
+                                             const std::vector<u8>& marks, bool useRhythmFill,
+                                             bool freeOfAssigned, u64& fillStart, u64& fillEnd,
+                                             LogLines& logLines) const;
+  bool searchAdjacentFillForMain(const Candidates& candidates, s32 main,
+                                 const std::vector<u8>& marks, bool useRhythmFill,
+                                 bool freeOfAssigned, IndexPairs& pairs, LogLines& logLines) const;
+  bool searchAdjacentFillForMainContinuingLabel(const Candidates& candidates, s32 main,
+                                                const std::vector<u8>& marks, bool useRhythmFill,
+                                                bool freeOfAssigned, IndexPairs& pairs,
+                                                LogLines& logLines) const;
+  // The free bar just before the Main's rhythm group, else just after it.
+  bool searchFillForMainPreRhythmGrp(const Candidates& candidates, s32 main,
+                                     const RhythmGroups& groups, u64& fillStart,
+                                     u64& fillEnd) const;
+  // The latest bar of the song that shares a label with the Main.
+  bool searchAdjacentFillForMainSameRhythmLabel(const Candidates& candidates, s32 main,
+                                                const Labels& labels, const NoteLabels& noteLabels,
+                                                const std::vector<u8>& marks, bool needFillMark,
+                                                bool usePlainLabel, bool freeOfAssigned,
+                                                u64& fillStart, u64& fillEnd) const;
+  bool searchAdjacentFillByRhythm(const Candidates& candidates, s32 main, u64& start, u64& end,
+                                  LogLines& logLines) const;
+  // Names Mains in relation order, each with the Fill the pairs give it.
+  void assignSectionAsPriority(const Relations& relations, const IndexPairs& pairs,
+                               Candidates& candidates, s32& counter) const;
+  // Label tests of a relation against the relations named so far.
+  static bool checkAssignedCompleteSameLabel(const Tavirel::_tLabelRelation& relation,
+                                             const Relations& named);
+  static bool checkAssignedCompleteSameSupperLabel(const Tavirel::_tLabelRelation& relation,
+                                                   const Relations& named);
+  static bool checkAssignedSequencialSameLabel(const Tavirel::_tLabelRelation& relation,
+                                               const Relations& named);
+  static bool checkAssignedSequencialSameSupperLabel(const Tavirel::_tLabelRelation& relation,
+                                                     const Relations& named);
+  // Picks the test by the search step that found the candidate.
+  static bool checkAssignedSameLabelBySearched(u64 step, const Tavirel::_tLabelRelation& relation,
+                                               const Relations& named);
+  static bool checkAssignedOverlap(const _tSecCandi& candidate, const Relations& named,
+                                   const Candidates& candidates);
+
  private:
   // Which of the start tests a search applies after the count-in and
   // empty-label tests.
@@ -130,7 +300,20 @@ class estimateSectionCandidate {
 
   s32 barCount() const;
   s32 mainLength() const;  // at least one bar
+  // The bars a candidate covers, first to end (exclusive), over the bar lines.
+  void barsOf(const _tSecCandi& candidate, s32& first, s32& end) const;
+  // The criterion pattern: judge(pos) values the entry at pos and says how far
+  // to demote it; the demotions count as the first key of the sort that follows.
+  struct tJudgement {
+    s32 value = 0;
+    s32 demotion = 0;
+  };
+  Result rankBy(const Candidates& candidates, Priorities& priorities, bool ascending,
+                Result badIndex, const std::function<tJudgement(size_t)>& judge) const;
   bool hasBarLine(s32 bar) const;
+  s32 barOf(u64 tick) const;
+  // The ticks of bar; false when it or the next bar has no bar line.
+  bool barArea(s32 bar, u64& start, u64& end) const;
   bool isFillBar(s32 bar) const;
   bool isEmptyLabel(s32 bar, const LabelChannels& labelChannels) const;
   u64 label(s32 bar, bool useSuper) const { return getLabel(bar, useSuper, chExistLabels_); }
@@ -179,10 +362,7 @@ class estimateSectionCandidate {
   const Labels& chExistLabels_;
   const std::vector<u8>& fillMarks_;
   const CBarProperty& barProperty_;
-  // The naming pass reads these; the search does not.
-  [[maybe_unused]] const std::vector<tTS>& timeSignatures_;
-  [[maybe_unused]] u16 division_;
-  [[maybe_unused]] s32 halfQntBase_;
+  s32 halfQntBase_;
   styleEnvPrm styleEnv_;
   const Tavirel::ChromaPrm& chromaPrm_;
 };

@@ -1,5 +1,6 @@
 // The whole analysis on real songs: every stage runs through and leaves
-// results that fit the song.
+// results that fit the song, and a song without markers gets named Mains with
+// their Fill Ins for both variation counts.
 
 #include <gtest/gtest.h>
 
@@ -13,46 +14,71 @@
 
 namespace {
 
-TEST(AnalyzeSMFRealSongs, EveryStageLeavesResultsWithinTheSong) {
+void checkStages(const CInfoSmf& song, const CAnadInfo& anad,
+                 const std::vector<_tSecCandi>& candidates) {
+  const auto bars = static_cast<int>(song.master.barLine.size());
+  EXPECT_LE(static_cast<int>(anad.noteAlncLabels.size()), bars);
+  EXPECT_EQ(static_cast<int>(anad.chExistLabels.size()), bars);
+  for (const auto& g : anad.rhythmGroups) {
+    EXPECT_LE(g.startBar, g.endBar + 1);
+    EXPECT_GE(g.startBar, 0);
+    EXPECT_LT(g.endBar, bars);
+  }
+  for (int ch = 0; ch < 16; ++ch) EXPECT_LE(song.getRole(ch), 3);
+  for (size_t i = 1; i < candidates.size(); ++i) {
+    EXPECT_LE(candidates[i - 1].timeS, candidates[i].timeS);
+  }
+  bool mainA = false;
+  for (int i = 0; i < anad.fabSec.getSectionSize(); ++i) {
+    const CSecInfo* s = anad.fabSec.getSection(i);
+    EXPECT_LT(s->timeS, s->timeE) << s->name;
+    EXPECT_LE(s->timeE, song.master.songLength) << s->name;
+    mainA = mainA || s->name == "Main A";
+  }
+  EXPECT_TRUE(mainA);
+}
+
+// Main A and B named by the cascade, with Fill Ins; no chorus Main left over
+// on a two-variation target.
+void checkNames(const std::vector<_tSecCandi>& candidates, u8 variations) {
+  int mains = 0, fills = 0;
+  for (const _tSecCandi& c : candidates) {
+    if (c.kind == _tSecCandi::kKindAssignedMain && c.name.rfind("Main ", 0) == 0) ++mains;
+    if (c.kind == _tSecCandi::kKindAssignedFill && c.name.rfind("Fill In ", 0) == 0) ++fills;
+    if (variations == 0) {
+      EXPECT_NE(c.name, "Main C");
+      EXPECT_NE(c.name, "Fill In CC");
+    }
+  }
+  EXPECT_GE(mains, 2);
+  EXPECT_GE(fills, 1);
+}
+
+TEST(AnalyzeSMFRealSongs, EveryStageLeavesResultsWithinTheSongAndNamesSections) {
   const std::filesystem::path folder = analysistest::kRealSongFolder;
   if (!std::filesystem::exists(folder)) GTEST_SKIP() << "test songs not installed";
   int analysed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".mid") continue;
     const std::string name = entry.path().filename().string();
-    CInfoSmf song;
-    int grid = 0;
-    if (!analysistest::loadRealSong(entry.path().string(), song, grid)) continue;
-    CSmf smf;
-    CAnadInfo anad;
-    std::vector<_tSecCandi> candidates;
-    tConfigSys config;
-    styleEnvPrm env;
-    tTS ts = song.master.ts.empty() ? tTS{} : song.master.ts.front();
-    ts.time = 0;
-    analyzeSMF run(smf, song, anad, candidates, config, ts, 0, grid, env);
-    ++analysed;
-
-    const auto bars = static_cast<int>(song.master.barLine.size());
-    EXPECT_LE(static_cast<int>(anad.noteAlncLabels.size()), bars) << name;
-    EXPECT_EQ(static_cast<int>(anad.chExistLabels.size()), bars) << name;
-    for (const auto& g : anad.rhythmGroups) {
-      EXPECT_LE(g.startBar, g.endBar + 1) << name;
-      EXPECT_GE(g.startBar, 0) << name;
-      EXPECT_LT(g.endBar, bars) << name;
+    for (u8 variations : {0, 1}) {
+      SCOPED_TRACE(name + (variations == 0 ? " two variations" : " four variations"));
+      CInfoSmf song;
+      CSmf smf;
+      int grid = 0;
+      if (!analysistest::loadRealSong(entry.path().string(), song, grid, &smf)) continue;
+      CAnadInfo anad;
+      std::vector<_tSecCandi> candidates;
+      tConfigSys config;
+      styleEnvPrm env;
+      env.VariCount = variations;
+      tTS ts = song.master.ts.empty() ? tTS{} : song.master.ts.front();
+      ts.time = 0;
+      analyzeSMF run(smf, song, anad, candidates, config, ts, 0, grid, env);
+      ++analysed;
+      checkStages(song, anad, candidates);
+      checkNames(candidates, variations);
     }
-    for (int ch = 0; ch < 16; ++ch) EXPECT_LE(song.getRole(ch), 3) << name;
-    for (size_t i = 1; i < candidates.size(); ++i) {
-      EXPECT_LE(candidates[i - 1].timeS, candidates[i].timeS) << name;
-    }
-    bool mainA = false;
-    for (int i = 0; i < anad.fabSec.getSectionSize(); ++i) {
-      const CSecInfo* s = anad.fabSec.getSection(i);
-      EXPECT_LT(s->timeS, s->timeE) << name << " " << s->name;
-      EXPECT_LE(s->timeE, song.master.songLength) << name << " " << s->name;
-      mainA = mainA || s->name == "Main A";
-    }
-    EXPECT_TRUE(mainA) << name;
   }
   EXPECT_GT(analysed, 0);
 }

@@ -15,6 +15,7 @@
 #include "core/model/CEvnt.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
+#include "core/model/infoCommonDecorator.h"
 #include "tests/core/analysis/analysisSong.h"
 
 namespace analysistest {
@@ -22,8 +23,10 @@ namespace analysistest {
 inline const char* const kRealSongFolder = "/usr/share/planetblupi/music";
 
 // False when the file is missing or the reader refuses it; gridStep receives
-// the cell length used, a 32nd note.
-inline bool loadRealSong(const std::string& path, CInfoSmf& out, int& gridStep) {
+// the cell length used, a 32nd note. perChannel, when given, receives the notes
+// as the working song: one track per MIDI channel.
+inline bool loadRealSong(const std::string& path, CInfoSmf& out, int& gridStep,
+                         CSmf* perChannel = nullptr) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   const std::vector<u8> image{std::istreambuf_iterator<char>(in), {}};
@@ -45,11 +48,12 @@ inline bool loadRealSong(const std::string& path, CInfoSmf& out, int& gridStep) 
     u64 tick;
     u64 length;
     u8 note;
+    u8 velocity;
   };
   std::vector<Note> notes;
   u64 end = 0;
   for (const CTrk* trk : smf.getTrkList()) {
-    std::map<std::pair<int, int>, u64> open;  // (channel, note) -> start
+    std::map<std::pair<int, int>, std::pair<u64, u8>> open;  // (channel, note) -> start
     for (const CEvnt* e : trk->getEvntList()) {
       u8 status = 0, ch = 0, meta = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
       u64 tick = 0;
@@ -73,11 +77,12 @@ inline bool loadRealSong(const std::string& path, CInfoSmf& out, int& gridStep) 
       const bool on = status == 0x90 && d1 > 0;
       const bool off = status == 0x80 || (status == 0x90 && d1 == 0);
       if (on) {
-        open[{ch, d0}] = tick;
+        open[{ch, d0}] = {tick, d1};
       } else if (off) {
         const auto it = open.find({ch, d0});
         if (it == open.end()) continue;
-        notes.push_back({ch, it->second, std::max<u64>(tick - it->second, 1), d0});
+        const u64 start = it->second.first;
+        notes.push_back({ch, start, std::max<u64>(tick - start, 1), d0, it->second.second});
         open.erase(it);
       }
     }
@@ -130,6 +135,16 @@ inline bool loadRealSong(const std::string& path, CInfoSmf& out, int& gridStep) 
   }
   for (const Note& n : notes) b.note(n.ch, n.tick, n.length, n.note);
   out = b.build(static_cast<u64>(gridStep));
+  if (perChannel != nullptr) {
+    perChannel->initialize();
+    for (int ch = 0; ch < 16; ++ch) perChannel->addTrk(new CTrk);
+    for (const Note& n : notes) {
+      CTrk* trk = perChannel->getTrk(static_cast<u64>(n.ch));
+      const u8 ch = static_cast<u8>(n.ch);
+      infoCommonDecorator::insertNoteOn(n.note, n.velocity, ch, n.tick, trk);
+      infoCommonDecorator::insertNoteOff(n.note, 0, ch, n.tick + n.length, trk);
+    }
+  }
   return true;
 }
 
