@@ -133,10 +133,9 @@ class estimateSectionCandidate {
   bool searchCandidateByRhythmFill(s32 step, const std::vector<u8>& marks, Candidates& candidates);
 
   // --- Ranking of the Main candidates (estimateSectionCandidateRanking.cpp) ---
-  // Each criterion values every entry of the priority list, demotes some and
-  // re-orders the list by (demotion, value, previous order). An entry naming no
-  // candidate fails with step 1 (step 2 for the rhythm-group criterion) before
-  // the list is re-ordered.
+  // Criteria order the list by demotion level, then their own value, then the
+  // order they were given; a bad candidate index fails with step 1 (step 2 for
+  // the rhythm groups) and leaves the order alone.
   static void sortCandidate(bool ascending, const Priorities& criterion, Priorities& priorities);
   static void sortCandidate6(const std::array<bool, 6>& ascending, const Priorities6& criterion,
                              Priorities& priorities);
