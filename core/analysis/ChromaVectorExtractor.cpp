@@ -12,8 +12,6 @@ namespace Tavirel {
 
 namespace {
 
-constexpr u8 kStatusNoteOff = 0x80;
-constexpr u8 kStatusNoteOn = 0x90;
 constexpr u8 kStatusControl = 0xB0;
 constexpr u8 kCcVolume = 7;
 constexpr size_t kMasterVolumeCoarse = 5;  // data byte of the universal master volume
