@@ -74,6 +74,21 @@ class calvento : public projectXmlEngine {
   // Projects of the first format versions get the default style environment.
   Result updateProject_StyleEnv_V1_2();
 
+  // Replaces the environment and converts the style under construction in
+  // place; conversions run only towards the smaller format. Returns the style
+  // mixer rebuild's result (calventoStyleEnv.cpp).
+  Result setStyleEnv(const styleEnvPrm& env);
+  const styleEnvPrm& getStyleEnv() const { return styleEnv; }
+  // The single conversions; they act on any style handed in. Small fills keep
+  // only the rhythm parts in fills.
+  Result convertFillAcmp(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
+                         CFabricateSec& style) const;
+  // Codes: 1 down-conversion, 2 up-conversion.
+  Result convertQlfVersion(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
+                           CFabricateSec& style) const;
+  Result convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv, CFabricateSec& style) const;
+  Result convertQlfVersion_upToQLF2_0(const styleEnvPrm& newEnv, CFabricateSec& style) const;
+
   const std::string& getStrErr() const { return strErr; }
 
   // --- Editing (calventoEdit.cpp). Sections by number 0-19, found by name. ---

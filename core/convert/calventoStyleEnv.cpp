@@ -1,0 +1,93 @@
+// The engine's style environment: switching it converts the style under
+// construction in place so that it obeys the new format.
+
+#include "core/convert/calvento.h"
+#include "core/project/CSecInfo.h"
+#include "core/project/tAsgnInfo.h"
+
+namespace {
+
+enum QlfStep : unsigned { kDown = 1, kUp = 2 };
+
+// Chord-table items and conversion rules the format conversions rewrite.
+constexpr u8 kCtabDrumWithCymbal = 6;
+constexpr u8 kCtabDrumNoCymbal = 7;
+constexpr u8 kConvStableForMain = 1;
+constexpr u8 kConvStableLowRoot = 14;
+constexpr u8 kConvStableMin11LowCut = 15;
+constexpr int kSectionCount = 20;
+
+// Runs fn on the assignment of every track of every numbered section present.
+template <typename Fn>
+void forEachAssignment(CFabricateSec& style, Fn fn) {
+  for (int number = 0; number < kSectionCount; ++number) {
+    const int index = style.getSectionIndex(number);
+    if (index < 0) continue;
+    CSecInfo& section = style.sections[static_cast<size_t>(index)];
+    for (CTrkInfo& track : section.trkInfo) fn(section, track.asgn);
+  }
+}
+
+}  // namespace
+
+Result calvento::setStyleEnv(const styleEnvPrm& env) {
+  const styleEnvPrm old = styleEnv;
+  styleEnv = env;
+  CFabricateSec& style = anadInfo.fabSec;
+  // Each step runs whatever the one before gave: a half-converted style is
+  // still better than one left in the old format.
+  convertFillAcmp(old, env, style);
+  convertQlfVersion(old, env, style);
+  if (env.FillAcmp == 1 && style.hasCrossAssignMainFill()) {
+    style.resolveCrossAssignMainFill(false);
+  }
+  return mixerMngr.remakeStyleMixerAsRetainEditValue();
+}
+
+Result calvento::convertFillAcmp(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
+                                 CFabricateSec& style) const {
+  if (oldEnv.FillAcmp == 1 || newEnv.FillAcmp != 1) return kOk;
+  forEachAssignment(style, [](const CSecInfo& section, tAsgnInfo& asgn) {
+    if (!section.isFill() || asgn.part < kPartBass || asgn.part > kPartPhrase2) return;
+    asgn.part = kPartNone;
+    asgn.prmMain.resetPrm();  // chord table "-"
+    asgn.prmLo.resetPrm();
+    asgn.prmHi.resetPrm();
+    asgn.split = 0;
+  });
+  return kOk;
+}
+
+Result calvento::convertQlfVersion(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
+                                   CFabricateSec& style) const {
+  if (oldEnv.QlfVersion != 0 && newEnv.QlfVersion == 0) {
+    const Result r = convertQlfVersion_downToQLF1_0(newEnv, style);
+    if (failed(r)) return failStep(kDown, r);
+  } else if (oldEnv.QlfVersion == 0 && newEnv.QlfVersion == 1) {
+    const Result r = convertQlfVersion_upToQLF2_0(newEnv, style);
+    if (failed(r)) return failStep(kUp, r);
+  }
+  return kOk;
+}
+
+Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& /*newEnv*/,
+                                                CFabricateSec& style) const {
+  forEachAssignment(style, [](const CSecInfo&, tAsgnInfo& asgn) {
+    // QLF1.0 has the main zone only.
+    asgn.prmLo.resetPrm();
+    asgn.prmHi.resetPrm();
+    asgn.split = 0;
+    if (asgn.prmMain.ctab == kCtabDrumWithCymbal) asgn.prmMain.ctab = kCtabDrumNoCymbal;
+  });
+  return kOk;
+}
+
+Result calvento::convertQlfVersion_upToQLF2_0(const styleEnvPrm& /*newEnv*/,
+                                              CFabricateSec& style) const {
+  forEachAssignment(style, [](const CSecInfo&, tAsgnInfo& asgn) {
+    if (asgn.prmMain.conv == kConvStableLowRoot || asgn.prmMain.conv == kConvStableMin11LowCut) {
+      asgn.prmMain.conv = kConvStableForMain;
+    }
+  });
+  return kOk;
+}

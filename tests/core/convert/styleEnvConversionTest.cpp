@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/convert/calvento.h"
+
+namespace {
+
+constexpr styleEnvPrm kTraEnv{0, 0, 1, 1};
+constexpr styleEnvPrm kTrbEnv{1, 1, 0, 0};
+
+CSecInfo section(const std::string& name) {
+  CSecInfo s;
+  s.name = name;
+  s.timeE = 7680;
+  s.trkInfo.resize(16);
+  return s;
+}
+
+tAsgnInfo& asgnOf(calvento& engine, const std::string& name, u8 track) {
+  for (CSecInfo& s : engine.anadInfo.fabSec.sections) {
+    if (s.name == name) return s.trkInfo[track].asgn;
+  }
+  throw std::runtime_error("no section " + name);
+}
+
+// An analysed-looking style: drums, a two-zone bass and a low-cut chord track in
+// a Main and its fill.
+class StyleEnvConversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Main A", "Fill In AA", "Fill In BA"}) {
+      engine.anadInfo.fabSec.pushSection(section(name));
+      tAsgnInfo& drums = asgnOf(engine, name, 9);
+      drums.part = 8;
+      drums.prmMain.ctab = 6;
+      tAsgnInfo& bass = asgnOf(engine, name, 1);
+      bass.part = 10;
+      bass.prmMain.ctab = 0;
+      bass.prmMain.conv = 14;
+      bass.prmLo.conv = 3;
+      bass.prmHi.ctab = 1;
+      bass.split = 40;
+      tAsgnInfo& chord = asgnOf(engine, name, 2);
+      chord.part = 11;
+      chord.prmMain.ctab = 2;
+      chord.prmMain.conv = 15;
+    }
+  }
+  calvento engine;
+};
+
+TEST_F(StyleEnvConversion, DownToTheSmallFormatAndBackUp) {
+  ASSERT_EQ(engine.setStyleEnv(kTraEnv), kOk);
+  EXPECT_EQ(engine.getStyleEnv(), kTraEnv);
+
+  // Fills keep only their rhythm parts; the break is no fill.
+  for (const u8 track : {1, 2}) {
+    const tAsgnInfo& fill = asgnOf(engine, "Fill In AA", track);
+    EXPECT_EQ(fill.part, 16) << int(track);
+    EXPECT_EQ(fill.prmMain.ctab, 13);
+    EXPECT_EQ(fill.prmMain.conv, 0);
+    EXPECT_EQ(asgnOf(engine, "Fill In BA", track).part, track == 1 ? 10 : 11);
+  }
+  EXPECT_EQ(asgnOf(engine, "Fill In AA", 9).part, 8);
+  // One zone, no split, no cymbal table.
+  for (const char* name : {"Main A", "Fill In AA", "Fill In BA"}) {
+    const tAsgnInfo& bass = asgnOf(engine, name, 1);
+    EXPECT_EQ(bass.split, 0) << name;
+    EXPECT_EQ(bass.prmLo.conv, 0) << name;
+    EXPECT_EQ(bass.prmHi.ctab, 0) << name;
+    EXPECT_EQ(asgnOf(engine, name, 9).prmMain.ctab, 7) << name;
+  }
+  EXPECT_EQ(asgnOf(engine, "Main A", 1).prmMain.conv, 14);
+
+  // Back up: only the low-cut rules change; the fills' parts stay gone.
+  ASSERT_EQ(engine.setStyleEnv(kTrbEnv), kOk);
+  EXPECT_EQ(asgnOf(engine, "Main A", 1).prmMain.conv, 1);
+  EXPECT_EQ(asgnOf(engine, "Main A", 2).prmMain.conv, 1);
+  EXPECT_EQ(asgnOf(engine, "Main A", 9).prmMain.ctab, 7);
+  EXPECT_EQ(asgnOf(engine, "Fill In AA", 2).part, 16);
+}
+
+TEST_F(StyleEnvConversion, TheSameEnvironmentChangesNoSection) {
+  const CFabricateSec before = engine.anadInfo.fabSec;
+  ASSERT_EQ(engine.setStyleEnv(kTrbEnv), kOk);
+  ASSERT_EQ(engine.anadInfo.fabSec.sections.size(), before.sections.size());
+  for (size_t i = 0; i < before.sections.size(); ++i) {
+    for (u8 t = 0; t < 16; ++t) {
+      const tAsgnInfo& was = before.sections[i].trkInfo[t].asgn;
+      const tAsgnInfo& now = engine.anadInfo.fabSec.sections[i].trkInfo[t].asgn;
+      EXPECT_EQ(now.part, was.part);
+      EXPECT_EQ(now.prmMain.conv, was.prmMain.conv);
+      EXPECT_EQ(now.split, was.split);
+    }
+  }
+}
+
+}  // namespace
