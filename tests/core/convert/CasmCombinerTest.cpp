@@ -11,10 +11,14 @@
 #include "core/model/CSmfStyle.h"
 #include "core/project/CFabricateSec.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/convert/styleFixtures.h"
 
 namespace {
 
 using smfbytes::Bytes;
+using stylefixtures::asgnOf;
+using stylefixtures::assign;
+using stylefixtures::section;
 
 enum class Target { kQlf2, kQlf1Audition, kQlf1Export };
 
@@ -27,29 +31,6 @@ std::unique_ptr<CasmCombiner> makeCombiner(Target target) {
     default:
       return std::make_unique<CasmCombinerV2_0ForV2_0>();
   }
-}
-
-CSecInfo section(const std::string& name) {
-  CSecInfo s;
-  s.name = name;
-  s.timeE = 7680;
-  s.trkInfo.resize(16);
-  return s;
-}
-
-tAsgnInfo& asgnOf(CFabricateSec& style, const std::string& name, u8 track) {
-  for (CSecInfo& s : style.sections) {
-    if (s.name == name) return s.trkInfo[track].asgn;
-  }
-  throw std::runtime_error("no section " + name);
-}
-
-void assign(CFabricateSec& style, const std::string& name, u8 track, u8 part, u8 ctab,
-            u8 conv = 0) {
-  tAsgnInfo& a = asgnOf(style, name, track);
-  a.part = part;
-  a.prmMain.ctab = ctab;
-  a.prmMain.conv = conv;
 }
 
 // A two-track sequence of one bar, as the sequence builder hands it over.

@@ -3,25 +3,15 @@
 #include <string>
 
 #include "core/convert/calvento.h"
+#include "tests/core/convert/styleFixtures.h"
 
 namespace {
 
 constexpr styleEnvPrm kTraEnv{0, 0, 1, 1};
 constexpr styleEnvPrm kTrbEnv{1, 1, 0, 0};
 
-CSecInfo section(const std::string& name) {
-  CSecInfo s;
-  s.name = name;
-  s.timeE = 7680;
-  s.trkInfo.resize(16);
-  return s;
-}
-
 tAsgnInfo& asgnOf(calvento& engine, const std::string& name, u8 track) {
-  for (CSecInfo& s : engine.anadInfo.fabSec.sections) {
-    if (s.name == name) return s.trkInfo[track].asgn;
-  }
-  throw std::runtime_error("no section " + name);
+  return stylefixtures::asgnOf(engine.anadInfo.fabSec, name, track);
 }
 
 // An analysed-looking style: drums, a two-zone bass and a low-cut chord track in
@@ -30,7 +20,7 @@ class StyleEnvConversion : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"Main A", "Fill In AA", "Fill In BA"}) {
-      engine.anadInfo.fabSec.pushSection(section(name));
+      engine.anadInfo.fabSec.pushSection(stylefixtures::section(name));
       tAsgnInfo& drums = asgnOf(engine, name, 9);
       drums.part = 8;
       drums.prmMain.ctab = 6;
