@@ -215,7 +215,7 @@ Result partAssigner::judgePartAssign(const CInfoSmf& info,
                                      CFabricateSec& style, chConv& conv) {
   std::array<tAttributeList, 16> lists;
   makeAttributeList(info, style, lists);
-  // Hard before soft: a soft recommendation must never take a part held hard.
+  // Hard recommendations go first so that the soft pass sees their parts as taken.
   registInsertionPartForRecommend(info, lists, true, style, conv);
   registInsertionPartForRecommend(info, lists, false, style, conv);
   assignStylePartByChConv(info, conv, conditions, subMelodyAllowed(), style);
@@ -231,7 +231,7 @@ Result partAssigner::judgePartAssign(const CInfoSmf& info,
 Result partAssigner::makeAttributeList(const CInfoSmf& info, const CFabricateSec& style,
                                        std::array<tAttributeList, 16>& lists) const {
   for (int i = 0; i < style.getSectionSize(); ++i) {
-    // Endings often borrow other instruments; they would skew the histogram.
+    // Endings stay out of the histogram; counting them changes what is offered.
     if (style.getName(i).starts_with("Ending")) continue;
     for (u8 ch = 0; ch < trackCount(style, i); ++ch) {
       if (info.isMelodyPart(ch)) continue;
@@ -246,7 +246,7 @@ Result partAssigner::makeAttributeList(const CInfoSmf& info, const CFabricateSec
       }
     }
   }
-  // Sorted by attribute, not by count: the lowest attribute number leads.
+  // Ordered by attribute number, not by frequency: the passes read the front entry.
   for (tAttributeList& list : lists) std::sort(list.begin(), list.end());
   return kOk;
 }
@@ -322,7 +322,7 @@ Result partAssigner::chooseAssignStylePartRemain(const std::vector<CTrkInfo>& so
   const CSecInfo* section = style.getSection(sectionIndex);
   if (section == nullptr) return failStep(1);
   auto partIsFree = [&](u8 part) {
-    // A part bound to any channel stays reserved even where that channel is silent.
+    // Hard-recommended parts are withheld even where their channel is silent.
     if (conv.getMatchCh(part, true) != kNoChannel) return false;
     for (u8 ch = 0; ch < kChannels; ++ch) {
       if (conv.isInsertionPart(ch) && conv.getRecommendPart(ch, false) == part) return false;

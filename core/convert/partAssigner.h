@@ -1,9 +1,8 @@
 #pragma once
 
-// Chooses which song channel feeds which of the eight style parts in every
-// section, and gives each assigned track its chord-table parameters.
-// Built for one run and dropped: the lasting effects are the recommendations
-// left in the channel conversion and the parts and parameters in the sections.
+// Song channel to style part, section by section, plus the chord-table settings
+// of every assigned track. One object per run: all it decides is written into
+// the channel conversion and the sections, nothing is kept here.
 //
 // Sources: partAssigner.cpp (assignment), partAssignerMelody.cpp (which
 // channels follow the melody too closely to take a part), partAssignerParam.cpp
@@ -42,7 +41,7 @@ using tAttributeList = std::vector<std::pair<s32, s32>>;
 // One rhythm cell of one channel inside a section.
 struct _tMeloNoteInfo {
   u8 isNoteOn = 0;
-  u64 tick = 0;         // a start's own tick, else that of the latest start
+  u64 tick = 0;         // starts: own tick; other cells: the start still in force
   u64 releaseTick = 0;  // latest cell up to here where a note ends
   u32 barNo = 0;
   u32 rhythmNo = 0;

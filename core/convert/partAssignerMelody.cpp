@@ -1,6 +1,6 @@
-// Which channels shadow the melody in a section. A channel moving up and down
-// with the melody clearly more than the others is a doubling or harmony voice;
-// unless the configuration allows such voices it is not cleared for a part.
+// Condition 2 of the assignment: in Main and Fill sections a channel whose
+// contour tracks the melody's far more closely than its peers is held back, so
+// doublings do not use up style parts.
 
 #include <algorithm>
 #include <cmath>

@@ -68,8 +68,8 @@ int keyInForce(const CSecInfo& section) {
   }
 }
 
-// Semitones a stable phrase table shifts its snap by, per key root. G gets +2,
-// not +1: the keyboard's own presets expect it.
+// Snap shift of the stable phrase tables by key root. G's +2 (not +1) is
+// deliberate.
 s8 snapAdjustOfRoot(int root) {
   if (root <= 3) return 0;
   if (root <= 6) return -1;
@@ -134,7 +134,7 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
     default:
       return failStep(4);
   }
-  // The two-variation format has the main zone only.
+  // QLF1.0 styles carry no low or high zone.
   if (isQlf1Target) neutralZones(asgn);
   // Fills of the small set take their accompaniment from their Main.
   if (isSmallFill && style.isFill(sectionIndex) && asgn.part >= kPartBass &&
@@ -170,8 +170,8 @@ Result partAssigner::accomodateDrumCtab(int sectionIndex, CFabricateSec& style) 
   CSecInfo& section = style.sections[static_cast<size_t>(sectionIndex)];
   if (section.isIntro() || section.isEnding()) return kOk;
   const int count = std::min(kChannels, static_cast<int>(section.trkInfo.size()));
-  // One crash per section: channel 10 when it has one, else the first drum
-  // track with a crash, else channel 10 even though it may not be a drum track.
+  // Only one drum track keeps the cymbal table; channel 10 wins ties and is the
+  // fallback even when it is no drum track.
   u8 crash = kDrumChannel;
   if (!style.getHasCrashNote(sectionIndex, kDrumChannel)) {
     for (u8 t = 0; t < count; ++t) {

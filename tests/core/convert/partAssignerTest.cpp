@@ -282,6 +282,25 @@ TEST(PartAssignerRun, SmallFillSetLeavesOnlyRhythmPartsInFills) {
   EXPECT_EQ(s.part(0, 1), kBassPart);
 }
 
+TEST(PartAssignerRun, ReassignmentKeepsRhythmOneOfAnInsertionChannel) {
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update);
+    Song s;
+    s.addSection("Main A", {0, 0, 0, 0, kDrum});
+    s.conv().effectPart.varPart = 3;  // channel 3 uses the variation effect
+    s.conv().setRecommendPart(3, kR1, false);
+    s.conv().setRecommendPart(7, kP2, false);
+    partAssigner a(s.config, false, false);
+    const Result r = update ? a.updateStylePartAsUpdateSection(CSmf(), s.info, s.style, s.mixer)
+                            : a.assignStylePart(CSmf(), s.info, s.style, s.mixer);
+    ASSERT_EQ(r, kOk);
+    // After a re-extraction the second kit is not looked for while Rhythm 1
+    // belongs to an insertion channel, so channel 4 is left to the free parts.
+    EXPECT_EQ(s.part(0, 4), update ? kC1 : kR1);
+    EXPECT_EQ(s.conv().getRecommendPart(7, false), kP2);
+  }
+}
+
 TEST(PartAssignerRun, MissingChannelRecordsFailTheConditionSearch) {
   Song s(15);
   s.addSection("Main A", {kChord});
