@@ -195,6 +195,31 @@ u8 TavirelCore::getSecKeySig(int section) const {
   return engine.getSecKeySig(section);
 }
 
+Result TavirelCore::setSecKeySig(int section, u8 key) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.setSecKeySig(section, key);
+}
+
+void TavirelCore::onChangedKeySig(CSecInfo& section) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  engine.onChangedKeySig(section);
+}
+
+Result TavirelCore::stylePartChanged(int section, int track, int part, bool withCtab,
+                                     calvento::err& e) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.stylePartChanged(section, track, part, withCtab, e);
+}
+
+Result TavirelCore::swapPart(int section, int track1, int track2, calvento::err& e) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.swapPart(section, track1, track2, e);
+}
+
 u8 TavirelCore::getCtab(int section, u8 part, u8 zone) const {
   Lock lock(mutex_);
   return engine.getCtab(section, part, zone);

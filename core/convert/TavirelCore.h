@@ -57,6 +57,10 @@ class TavirelCore {
   int findValidSectionByMaxSectionOrder() const;
   u8 getAtri(int section, u8 part) const;
   u8 getSecKeySig(int section) const;
+  Result setSecKeySig(int section, u8 key);
+  void onChangedKeySig(CSecInfo& section);
+  Result stylePartChanged(int section, int track, int part, bool withCtab, calvento::err& e);
+  Result swapPart(int section, int track1, int track2, calvento::err& e);
   u8 getCtab(int section, u8 part, u8 zone) const;
   Result setCtab(int section, u8 part, u8 zone, u8 value);
   u8 getConv(int section, u8 part, u8 zone) const;

@@ -122,6 +122,13 @@ class calvento : public projectXmlEngine {
   bool isPartMarkerExist() const { return infoSmf.isPartMarkerExist(); }
   Result setStyleTS(tTS ts);
   u8 getSecKeySig(int section) const;
+  // With the key-signature setting on, the section's part parameters follow the key.
+  Result setSecKeySig(int section, u8 key);
+  void onChangedKeySig(CSecInfo& section) const;
+  // Part edits through the part assigner (calventoPartEdit.cpp); a refused edit
+  // leaves the style as it was.
+  Result stylePartChanged(int section, int track, int part, bool withCtab, err& e);
+  Result swapPart(int section, int track1, int track2, err& e);
   u8 getCtab(int section, u8 part, u8 zone) const;
   Result setCtab(int section, u8 part, u8 zone, u8 value);
   u8 getConv(int section, u8 part, u8 zone) const;

@@ -117,6 +117,28 @@ TEST_F(EditTest, CrossingSwapRefusedOnlyForTheSmallFormat) {
   }
 }
 
+// The engine passes the assigner's verdict on as its own failure kind and keeps
+// the style when the assigner refuses.
+TEST_F(EditTest, PartEditsReportTheAssignersVerdict) {
+  CSecInfo fill = section("Fill In AA", 0, kBar);
+  fill.trkInfo[1].asgn.part = 8;
+  add(fill);
+  add(section("Main A", kBar, 5 * kBar));
+  engine.styleEnv.FillAcmp = 1;
+
+  calvento::err e = -1;
+  EXPECT_EQ(engine.stylePartChanged(0, 1, 10, false, e), failStep(1, failStep(2)));
+  EXPECT_EQ(e, calvento::kErrStyleRule);
+  EXPECT_EQ(engine.anadInfo.fabSec.getStylePart(1, 1), kPartNone);
+
+  EXPECT_NE(engine.swapPart(25, 1, 2, e), kOk);
+  EXPECT_EQ(e, calvento::kErrOther);
+
+  EXPECT_EQ(engine.stylePartChanged(0, 2, 10, false, e), kOk);
+  EXPECT_EQ(e, calvento::kErrNone);
+  EXPECT_EQ(engine.anadInfo.fabSec.getStylePart(1, 2), 10);
+}
+
 struct BeatCase {
   const char* name;
   int section;
