@@ -1,0 +1,3 @@
+#include "app/device/transfer/CVxdModuleIf.h"
+
+CVxdModuleIf G_vxdModuleIf;
