@@ -1,0 +1,271 @@
+#include "app/device/transfer/CVxdFuncMng.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/device/transfer/CFileInfoDtModule.h"
+#include "app/device/transfer/CPathInfoDt.h"
+#include "app/device/transfer/CVxdFuncEngine.h"
+#include "app/device/transfer/CVxdIoCtrl.h"
+#include "app/device/transfer/CVxdModuleIf.h"
+#include "app/device/transfer/interimString.h"
+#include "app/device/transfer/vxdPacking.h"
+#include "app/device/transfer/vxdProtocol.h"
+#include "engine/acc/kernelShim.h"
+
+CVxdFuncMng G_vxdFuncMng;
+
+namespace {
+
+using namespace vxd;
+
+constexpr const char* kAllFiles = "*.*";
+// Packets are cut at multiples of 8 packed bytes, within the send buffer.
+constexpr uint32_t kPacketDataCap = kMaxPacketData & ~7u;
+
+CVxdFuncEngine& engine() {
+  return G_vxdFuncEngine;
+}
+
+bool cancelled() {
+  return G_vxdModuleIf.callIsCancel();
+}
+
+uint32_t withNul(const char* text) {
+  return static_cast<uint32_t>(std::strlen(text) + 1);
+}
+
+}  // namespace
+
+bool CVxdFuncMng::takeStop() {
+  if (!m_cancelFlg) return false;
+  m_cancelFlg = false;
+  return true;
+}
+
+uint64_t CVxdFuncMng::getCmdErrCode() const {
+  return G_vxdIoCtrl.m_cmdErrCode;
+}
+
+const MediaTypeInfo* CVxdFuncMng::getMediaTypeInfo(size_t index) const {
+  return index < m_mediaType.size() ? m_mediaType[index].get() : nullptr;
+}
+
+std::vector<const MediaTypeInfo*> CVxdFuncMng::getMediaTypeArr() const {
+  std::vector<const MediaTypeInfo*> media;
+  for (const auto& m : m_mediaType) media.push_back(m.get());
+  return media;
+}
+
+uint32_t CVxdFuncMng::exeStartVxdMode() {
+  G_vxdModuleIf.callClearCancel();
+  G_vxdIoCtrl.clearCmdError();
+  if (takeStop()) return kStopped;
+
+  uint32_t r = engine().sendRcvSupportMsg();
+  if (cancelled()) return kCancelled;
+  if (r != kOk) return r;
+  anaSupportMsg();
+  if (m_supportState != 1) return kNotSupported;
+  if (takeStop()) return kStopped;
+
+  r = engine().sendRcvSupportInfo();
+  if (cancelled()) return kCancelled;
+  if (r != kOk) return r;
+  if (!anaSupportInfo()) return kBadReply;
+  if (takeStop()) return kStopped;
+
+  if (isExtLimit()) {
+    r = engine().sendRcvSupportExInfo();
+    if (cancelled()) return kCancelled;
+    if (r != kOk) return r;
+    if (!anaSupportExInfo()) return kBadReply;
+    if (takeStop()) return kStopped;
+  }
+
+  r = engine().sendRcvModeRequest();
+  if (cancelled()) return kCancelled;
+  if (r != kOk || !isModeOn()) {
+    r = engine().sendRcvModeOnMsgRequest();
+    if (cancelled()) return kCancelled;
+    if (r != kOk) return r;
+    if (!isModeOn()) return kModeNotConfirmed;
+    fw::sleep(1);
+  }
+  r = exeGetMediaType();
+  if (r != kOk) return r;
+  return cancelled() ? kCancelled : kOk;
+}
+
+uint32_t CVxdFuncMng::exeModeOff(bool noWait) {
+  if (noWait) {
+    engine().sendModeOffMsgRequest();
+    return kOk;
+  }
+  uint32_t r = engine().sendRcvModeRequest();
+  if (r == kOk && !isModeOn()) return kOk;
+  r = engine().sendRcvModeOffMsgRequest();
+  if (r != kOk) return r;
+  return isModeOn() ? kModeNotConfirmed : kOk;
+}
+
+uint32_t CVxdFuncMng::exeModelNameRequest(char* buffer, uint32_t* length) {
+  if (cancelled()) return kCancelled;
+  const uint32_t r = engine().sendRcvModelNameRequest();
+  if (cancelled()) return kCancelled;
+  if (r != kOk) return kBadReply;
+  return anaModelNameRequest(buffer, length);
+}
+
+uint32_t CVxdFuncMng::exeGetMediaType() {
+  if (takeStop()) return kStopped;
+  clearMediaType();
+  for (uint32_t index = 0; index < m_mediaNum; ++index) {
+    if (cancelled()) return kCancelled;
+    const uint32_t r = engine().sendRcvMediaTypeRequest(static_cast<uint8_t>(index));
+    if (cancelled()) return kCancelled;
+    if (r != kOk || getCmdErrCode() != 0) return kBadReply;
+    if (!anaMediaTypeRequest(index)) return kBadReply;
+  }
+  return kOk;
+}
+
+uint32_t CVxdFuncMng::listFolder(const std::string& folder, CPathInfoDt* record) {
+  const std::string pattern = folder + kAllFiles;
+  if (cancelled()) return kCancelled;
+  uint32_t r =
+      engine().sendRcvFindFirstEx(pattern.c_str(), withNul(pattern.c_str()), kListAttributes);
+  if (cancelled()) return kCancelled;
+  if (r == kOk) {
+    if (!setFindFirstNextExResult(record)) return kBadReply;
+    while (true) {
+      if (m_cancelFlg) return kStopped;
+      if (cancelled()) return kCancelled;
+      r = engine().sendRcvFindNextEx();
+      if (cancelled()) return kCancelled;
+      if (r != kOk) break;
+      if (!setFindFirstNextExResult(record)) return kBadReply;
+    }
+  }
+  // The instrument closes every listing, an empty one included, with this error.
+  if (r == kErrorReply && getCmdErrCode() == kListingEndError) r = kOk;
+  return r;
+}
+
+uint32_t CVxdFuncMng::exeMakeFileList(const char* folder) {
+  auto record = std::make_unique<CPathInfoDt>();
+  if (!record->setUpPathInfDt(folder)) return kBadReply;
+  uint32_t r = takeStop() ? kStopped : listFolder(folder, record.get());
+  if (r == kStopped) {
+    // A stopped listing also leaves transfer mode.
+    m_cancelFlg = false;
+    const uint32_t mode = engine().sendRcvModeRequest();
+    if (mode != kOk || isModeOn()) engine().sendRcvModeOffMsgRequest();
+    r = kStopped;
+  }
+  if (cancelled()) return kCancelled;
+  if (r != kOk) return r;
+  G_fileInfoDtModule.addPathInfoDt(std::move(record));
+  return kOk;
+}
+
+uint32_t CVxdFuncMng::exeMemInfEx(uint8_t drive, uint64_t* freeBytes) {
+  if (takeStop()) return kStopped;
+  if (cancelled()) return kCancelled;
+  const uint32_t r = engine().sendRcvMemInfEx(drive);
+  if (cancelled()) return kCancelled;
+  if (r != kOk) return r;
+  return anaMemInfEx(freeBytes) ? kOk : kBadReply;
+}
+
+uint32_t CVxdFuncMng::exeDelFileEx(const char* path, uint8_t attribute) {
+  if (cancelled()) return kCancelled;
+  const uint32_t r = engine().sendRcvDelFileEx(path, withNul(path), attribute);
+  return cancelled() ? kCancelled : r;
+}
+
+uint32_t CVxdFuncMng::chkSendFileConditions(const char* path, uint32_t size) const {
+  if (path == nullptr || size > m_maxFileSize || std::strlen(path) > m_maxPathLen) {
+    return kBadReply;
+  }
+  const char* separator = getLastSeparator(path);
+  if (separator == nullptr || std::strlen(separator + 1) > m_maxFileNameLen) return kBadReply;
+  return kOk;
+}
+
+uint32_t CVxdFuncMng::exeSendFile(const char* path, uint32_t size, uint32_t value,
+                                  const uint8_t* data) {
+  if (cancelled()) return kCancelled;
+  const uint32_t r = engine().sendRcvFileDumpHeaderEx(path, withNul(path), size, value);
+  if (cancelled()) return kCancelled;
+  if (r != kFlowPacketRequest) return r;
+  return exeFileDumpDtPacket(data, size);
+}
+
+uint32_t CVxdFuncMng::exeFileDumpDtPacket(const uint8_t* data, uint32_t size) {
+  if (data == nullptr || m_maxPacketSize < kMinPacketSize) return kBadReply;
+  std::vector<uint8_t> packed(encodeData7Room(size));
+  const uint32_t total = EncodeData7(data, size, packed.data());
+  if (total == 0) return kBadReply;
+  const uint32_t chunk = std::min(getPctMax(), kPacketDataCap);
+  uint32_t number = 0;
+  uint32_t position = 0;
+  uint32_t remaining = total;
+  while (true) {
+    if (cancelled()) return kCancelled;
+    const uint32_t count = std::min(chunk, remaining);
+    const uint32_t r = engine().sendRcvFileDumpDtPacket(packed.data() + position, count, number);
+    if (cancelled()) return kCancelled;
+    if (takeStop()) {
+      engine().sendFlowCancel();
+      return kStopped;
+    }
+    if (r != kFlowPacketRequest) return r;
+    G_vxdModuleIf.callProgress(count);
+    position += count;
+    remaining -= count;
+    ++number;
+    if (remaining == 0) {
+      if (cancelled()) return kCancelled;
+      const uint32_t end = engine().sendRcvEndOfFile();
+      if (cancelled()) return kCancelled;
+      return end == kFlowConfirm ? kOk : end;
+    }
+  }
+}
+
+bool CVxdFuncMng::isValidExt(const char* extension) const {
+  if (!isExtLimit()) return true;
+  if (m_limitExt.empty()) return false;
+  const char* wanted = extension == nullptr || *extension == '\0' ? "." : extension;
+  return std::any_of(m_limitExt.begin(), m_limitExt.end(), [&](const std::string& ext) {
+    return interimStricmp(ext.c_str(), wanted) == 0;
+  });
+}
+
+bool CVxdFuncMng::chkFileNameLen(const char* name) const {
+  return name != nullptr && std::strlen(name) <= m_maxFileNameLen;
+}
+
+void CVxdFuncMng::addLimitExtension(const char* text, uint32_t length) {
+  if (text != nullptr && length > 0) m_limitExt.emplace_back(text, length);
+}
+
+void CVxdFuncMng::outputBinDat(const uint8_t* begin, const uint8_t* end) const {
+  std::string text;
+  char hex[4];
+  for (const uint8_t* p = begin; p != nullptr && p < end; ++p) {
+    std::snprintf(hex, sizeof hex, "%02x ", *p);
+    text += hex;
+  }
+  text += '\n';
+  G_vxdModuleIf.callLog(text.c_str());
+}
+
+uint32_t CVxdFuncMng::get7bitEncDataBuf(uint32_t size) {
+  const uint32_t x = ((size + 8) & ~7u) | 6u;
+  return (2 * (4 * x / 7)) & ~7u;
+}
