@@ -12,6 +12,8 @@
 #include "app/device/transfer/CVxdIoCtrl.h"
 #include "app/device/transfer/CVxdModuleIf.h"
 #include "app/device/transfer/interimString.h"
+#include "app/device/transfer/internal/vxdFields.h"
+#include "app/device/transfer/internal/vxdTransaction.h"
 #include "app/device/transfer/vxdPacking.h"
 #include "app/device/transfer/vxdProtocol.h"
 #include "engine/acc/kernelShim.h"
@@ -25,18 +27,6 @@ using namespace vxd;
 constexpr const char* kAllFiles = "*.*";
 // Packets are cut at multiples of 8 packed bytes, within the send buffer.
 constexpr uint32_t kPacketDataCap = kMaxPacketData & ~7u;
-
-CVxdFuncEngine& engine() {
-  return G_vxdFuncEngine;
-}
-
-bool cancelled() {
-  return G_vxdModuleIf.callIsCancel();
-}
-
-uint32_t withNul(const char* text) {
-  return static_cast<uint32_t>(std::strlen(text) + 1);
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "app/device/transfer/CVxdIoCtrl.h"
 #include "app/device/transfer/CVxdModuleIf.h"
 #include "app/device/transfer/internal/vxdFields.h"
+#include "app/device/transfer/internal/vxdTransaction.h"
 #include "app/device/transfer/vxdPacking.h"
 #include "app/device/transfer/vxdProtocol.h"
 #include "engine/acc/kernelShim.h"
@@ -19,18 +20,6 @@ namespace {
 using namespace vxd;
 
 constexpr uint32_t kAnswerOnAbort = 1;  // special-case bit: end an aborted reception with confirm
-
-CVxdFuncEngine& engine() {
-  return G_vxdFuncEngine;
-}
-
-bool cancelled() {
-  return G_vxdModuleIf.callIsCancel();
-}
-
-uint32_t withNul(const char* text) {
-  return static_cast<uint32_t>(std::strlen(text) + 1);
-}
 
 // Runs a request between two cancel checks and answers its own result otherwise.
 template <typename Request>

@@ -58,7 +58,11 @@ class TransferWorkerTest : public TransferFixture {
       *image = style(1000);
       return true;
     };
-    services.pause = [](std::chrono::milliseconds) {};
+    // The worker's pauses let the instrument's last answers settle; here they wait for the
+    // simulator to go idle instead of for the clock.
+    services.pause = [this](std::chrono::milliseconds) {
+      ASSERT_TRUE(sim_->waitIdle(std::chrono::seconds(10)));
+    };
     return FileTransferWorker(observer_, services);
   }
 
