@@ -18,7 +18,6 @@ constexpr uint32_t kTailPos = 8;        // the error tail after it
 constexpr uint32_t kSizeDigits = 5;     // a 32-bit size as base-128 digits
 constexpr uint32_t kValueBytes = 4;     // the dump header's 32-bit value, big-endian
 constexpr uint32_t kMaxTimeOuts = 2;    // silent waits in a row before giving up
-constexpr uint32_t kPacketDataPos = 9;  // first data byte of a packet
 constexpr uint32_t kPacketSumPos = 6;   // the checksum runs from here to the last data byte
 
 bool bytesAre(const uint8_t* b, uint32_t size, uint32_t pos, std::initializer_list<uint8_t> want) {
