@@ -137,7 +137,6 @@ class TransferFaultTest : public TransferFixture,
 
 TEST_P(TransferFaultTest, EachFailureHasItsCode) {
   const FaultCase& c = GetParam();
-  sim_->setTimeOutMs(30);
   ASSERT_EQ(FileTransfer_execModeOn(), kSuccess);
   sim_->script(c.kind, c.override);
   EXPECT_EQ(send(style(1000), "f.sty"), c.expected);

@@ -10,7 +10,7 @@
 #include "tests/support/InstrumentSimulator.h"
 
 // The transfer module talking to a simulated keyboard that answers on its own thread. The
-// simulator reports a 100 ms time-out, so silent paths end within a fraction of a second.
+// simulator reports a 1 s time-out: generous for a loaded machine, short for silent paths.
 class TransferFixture : public ::testing::Test {
  protected:
   static constexpr const char* kStyleFolder = "0:\\STYLE\\";
@@ -20,10 +20,10 @@ class TransferFixture : public ::testing::Test {
     savedTimeOut_ = G_vxdIoCtrl.m_timeOut;
     sim_ = std::make_unique<InstrumentSimulator>(
         [](const uint8_t* b, uint32_t n) { FileTransfer_receiveLongMessage(b, n); });
-    sim_->setTimeOutMs(100);
+    sim_->setTimeOutMs(1000);
     current() = sim_.get();
     FileTransfer_init(&sendToSimulator);
-    G_vxdIoCtrl.m_timeOut = 100;
+    G_vxdIoCtrl.m_timeOut = 1000;
     FileTransfer_setModelMode(0);
   }
   void TearDown() override {

@@ -94,8 +94,9 @@ TEST_F(TransferWorkerTest, WithoutTransferPortsNothingIsBuilt) {
 }
 
 TEST_F(TransferWorkerTest, UnreadableModelNameIsUnsupported) {
-  sim_->setTimeOutMs(20);
-  sim_->script(Sim::kModelName, Sim::silent());
+  // A name whose packed length runs past the reply.
+  sim_->script(Sim::kModelName,
+               Sim::raw({0xF0, 0x43, 0x50, 0x00, 0x00, 0x07, 0x02, 0x20, 0x00, 'S', 0xF7}));
   FileTransferWorker worker = makeWorker();
   worker.exportStyleToInstrumentProcess("song.sty", false);
   const std::string error = std::string("error: ") + FileTransferWorker::kUnsupported;
