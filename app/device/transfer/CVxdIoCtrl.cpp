@@ -13,12 +13,12 @@ namespace {
 
 using namespace vxd;
 
-constexpr uint32_t kStatusPos = 7;      // st of a status or mode error reply
-constexpr uint32_t kTailPos = 8;        // the error tail after it
-constexpr uint32_t kSizeDigits = 5;     // a 32-bit size as base-128 digits
-constexpr uint32_t kValueBytes = 4;     // the dump header's 32-bit value, big-endian
-constexpr uint32_t kMaxTimeOuts = 2;    // silent waits in a row before giving up
-constexpr uint32_t kPacketSumPos = 6;   // the checksum runs from here to the last data byte
+constexpr uint32_t kStatusPos = 7;     // st of a status or mode error reply
+constexpr uint32_t kTailPos = 8;       // the error tail after it
+constexpr uint32_t kSizeDigits = 5;    // a 32-bit size as base-128 digits
+constexpr uint32_t kValueBytes = 4;    // the dump header's 32-bit value, big-endian
+constexpr uint32_t kMaxTimeOuts = 2;   // silent waits in a row before giving up
+constexpr uint32_t kPacketSumPos = 6;  // the checksum runs from here to the last data byte
 
 bool bytesAre(const uint8_t* b, uint32_t size, uint32_t pos, std::initializer_list<uint8_t> want) {
   if (!fits(size, pos, static_cast<uint32_t>(want.size()))) return false;
