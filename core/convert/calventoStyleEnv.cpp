@@ -2,6 +2,7 @@
 // construction in place so that it obeys the new format.
 
 #include "core/convert/calvento.h"
+#include "core/convert/partAssigner.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/tAsgnInfo.h"
 
@@ -12,6 +13,8 @@ enum QlfStep : unsigned { kDown = 1, kUp = 2 };
 // Chord-table items and conversion rules the format conversions rewrite.
 constexpr u8 kCtabDrumWithCymbal = 6;
 constexpr u8 kCtabDrumNoCymbal = 7;
+constexpr u8 kCtabGuitarStroke = 11;
+constexpr u8 kCtabGuitarArpeggio = 12;
 constexpr u8 kConvStableForMain = 1;
 constexpr u8 kConvStableLowRoot = 14;
 constexpr u8 kConvStableMin11LowCut = 15;
@@ -70,15 +73,30 @@ Result calvento::convertQlfVersion(const styleEnvPrm& oldEnv, const styleEnvPrm&
   return kOk;
 }
 
-Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& /*newEnv*/,
+Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv,
                                                 CFabricateSec& style) const {
-  forEachAssignment(style, [](const CSecInfo&, tAsgnInfo& asgn) {
-    // QLF1.0 has the main zone only.
-    asgn.prmLo.resetPrm();
-    asgn.prmHi.resetPrm();
-    asgn.split = 0;
-    if (asgn.prmMain.ctab == kCtabDrumWithCymbal) asgn.prmMain.ctab = kCtabDrumNoCymbal;
-  });
+  const partAssigner assigner(config, newEnv);
+  for (int number = 0; number < kSectionCount; ++number) {
+    const int index = style.getSectionIndex(number);
+    if (index < 0) continue;
+    const int tracks = style.getTrkSize(index);
+    for (int trk = 0; trk < tracks; ++trk) {
+      tAsgnInfo& asgn = style.sections[static_cast<size_t>(index)].trkInfo[trk].asgn;
+      // QLF1.0 has the main zone only.
+      asgn.prmLo.resetPrm();
+      asgn.prmHi.resetPrm();
+      asgn.split = 0;
+      if (asgn.prmMain.ctab == kCtabDrumWithCymbal) {
+        asgn.prmMain.ctab = kCtabDrumNoCymbal;
+      } else if ((asgn.prmMain.ctab == kCtabGuitarStroke ||
+                  asgn.prmMain.ctab == kCtabGuitarArpeggio) &&
+                 asgn.part != kPartNone) {
+        // The guitar tables have no QLF1.0 form: the part's default table replaces them.
+        const Result r = assigner.asgnDefaultCtabForPart(index, trk, asgn.part, style);
+        if (failed(r)) return failStep(1, r);
+      }
+    }
+  }
   return kOk;
 }
 

@@ -147,6 +147,8 @@ class partAssigner {
   // --- Chord-table parameters and part edits (partAssignerParam.cpp) ---
   Result asgnDefaultCtabForPart(int sectionIndex, int trk, int part, u8 convertMode, bool introTest,
                                 u8 splitMode, CFabricateSec& style) const;
+  // The same with the convert mode, Intro test and split mode of the configuration.
+  Result asgnDefaultCtabForPart(int sectionIndex, int trk, int part, CFabricateSec& style) const;
   Result asgnDefaultCtabForAllSection(CFabricateSec& style) const;
   Result accomodateDrumCtab(int sectionIndex, CFabricateSec& style) const;
   // flags bit 0: key-dependent snap adjustment and HiKey.

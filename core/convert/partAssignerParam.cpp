@@ -147,6 +147,13 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
   return kOk;
 }
 
+Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
+                                            CFabricateSec& style) const {
+  return asgnDefaultCtabForPart(sectionIndex, trk, part, configuration.sys[kSysDefaultConvertMode],
+                                configuration.sys[kSysIntroTest] != 0,
+                                configuration.sys[kSysSplitMode], style);
+}
+
 Result partAssigner::asgnDefaultCtabForAllSection(CFabricateSec& style) const {
   const u8 convertMode = configuration.sys[kSysDefaultConvertMode];
   const bool introTest = configuration.sys[kSysIntroTest] != 0;

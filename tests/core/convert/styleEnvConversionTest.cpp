@@ -35,6 +35,10 @@ class StyleEnvConversion : public ::testing::Test {
       chord.part = 11;
       chord.prmMain.ctab = 2;
       chord.prmMain.conv = 15;
+      tAsgnInfo& guitar = asgnOf(engine, name, 3);
+      guitar.part = 12;
+      guitar.prmMain.ctab = 11;
+      guitar.atri = 4;  // Chord
     }
   }
   calvento engine;
@@ -62,6 +66,11 @@ TEST_F(StyleEnvConversion, DownToTheSmallFormatAndBackUp) {
     EXPECT_EQ(asgnOf(engine, name, 9).prmMain.ctab, 7) << name;
   }
   EXPECT_EQ(asgnOf(engine, "Main A", 1).prmMain.conv, 14);
+  // The guitar tables have no small-format form: the part's default replaces them.
+  const u8 guitarTable = asgnOf(engine, "Main A", 3).prmMain.ctab;
+  EXPECT_NE(guitarTable, 11);
+  EXPECT_NE(guitarTable, 12);
+  EXPECT_EQ(asgnOf(engine, "Main A", 3).part, 12);
 
   // Back up: only the low-cut rules change; the fills' parts stay gone.
   ASSERT_EQ(engine.setStyleEnv(kTrbEnv), kOk);
