@@ -131,7 +131,7 @@ Result TavirelCore::parseXmlForUndo(const XmlNodes& nodes) {
   return engine.parseXml(nodes, true);
 }
 
-Result TavirelCore::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const {
+Result TavirelCore::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) {
   Lock lock(mutex_);
   return engine.parseXmlOnlyStyleEnv(nodes, env);
 }
@@ -391,6 +391,12 @@ unsigned long TavirelCore::getSongLength() const {
 const styleEnvPrm& TavirelCore::getStyleEnv() const {
   Lock lock(mutex_);
   return engine.styleEnv;
+}
+
+Result TavirelCore::setStyleEnv(const styleEnvPrm& env) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.setStyleEnv(env);
 }
 
 unsigned long TavirelCore::getStySizeLimit() const {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/convert/modelModeFacade.h"
 
-class TavirelCore {
+class TavirelCore : public modelModeFacade {
  public:
   // Free selection of note conversion: every main-zone chord table is offered.
   static constexpr size_t kSysFreeConvSelection = 14;
@@ -21,7 +22,7 @@ class TavirelCore {
   TavirelCore() = default;
   TavirelCore(const TavirelCore&) = delete;
   TavirelCore& operator=(const TavirelCore&) = delete;
-  virtual ~TavirelCore() = default;
+  ~TavirelCore() override = default;
 
   // --- Song and style files ---
   void clear();
@@ -32,18 +33,18 @@ class TavirelCore {
   std::string getStrErr() const;
 
   // --- Projects and undo ---
-  Result openProject(const std::wstring& path);
+  Result openProject(const std::wstring& path) override;
   Result saveProject(const std::wstring& path);
-  Result openXmlProject(const std::wstring& path);
-  Result openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result openXmlProject(const std::wstring& path) override;
+  Result openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) override;
   Result saveXmlProject(const std::wstring& path);
-  Result openXmlZlibProject(const std::wstring& path);
-  Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  Result openXmlZlibProject(const std::wstring& path) override;
+  Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) override;
   Result saveXmlZlibProject(const std::wstring& path);
   bool hasBufferForSaveProjectFile() const;
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
-  Result parseXmlForUndo(const XmlNodes& nodes);
-  Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const;
+  Result parseXmlForUndo(const XmlNodes& nodes) override;
+  Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) override;
   void debugOutXml(const std::wstring& path);
 
   // --- Section editing ---
@@ -97,6 +98,8 @@ class TavirelCore {
   void setFixTempo(bool fix);
   unsigned long getSongLength() const;
   const styleEnvPrm& getStyleEnv() const;
+  // Converts the style under construction to the new environment.
+  Result setStyleEnv(const styleEnvPrm& env) override;
   unsigned long getStySizeLimit() const;
   void setStySizeLimit(unsigned long bytes);
   unsigned long getSumDeltaTimeLimit() const;

@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/convert/TRAModelMode.h"
+#include "core/convert/TRBModelMode.h"
 #include "core/convert/TavirelCore.h"
+#include "core/convert/modelModeMngr.h"
 #include "core/convert/progress.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/convert/smfBytes.h"
@@ -128,6 +131,29 @@ TEST(TavirelCore, ProjectSavesAndReopens) {
   ASSERT_EQ(core.createCurrentXmlNodes(a), kOk);
   ASSERT_EQ(reopened.createCurrentXmlNodes(b), kOk);
   EXPECT_EQ(a.sourceText, b.sourceText);
+}
+
+// A project of the small format reopens in the mode that builds it, through the
+// manager that reads the environment before the project.
+TEST(TavirelCore, ProjectReopensInItsModelMode) {
+  TavirelCore core;
+  ASSERT_EQ(core.openSty(songWithMarkers("modeProject.sty", {{0, "Main A"}})), kOk);
+  TRAModelMode tra;
+  TRBModelMode trb;
+  modelModeMngr modes(&core, {&tra, &trb});
+  ASSERT_EQ(modes.changeModelMode(0), kOk);
+  EXPECT_EQ(core.getStyleEnv().QlfVersion, 0);
+  const std::wstring path = widen(std::string(::testing::TempDir()) + "mode.tvpl");
+  ASSERT_EQ(core.saveXmlZlibProject(path), kOk);
+
+  TavirelCore reopened;
+  modelModeMngr reopenedModes(&reopened, {&tra, &trb});
+  int mode = -1;
+  ASSERT_EQ(reopenedModes.openXmlZlibProject(path, mode), kOk) << reopened.getStrErr();
+  EXPECT_EQ(mode, 0);
+  EXPECT_TRUE(reopenedModes.isTra());
+  EXPECT_EQ(reopened.getStyleEnv().FillAcmp, 1);
+  EXPECT_EQ(reopened.findValidSectionByMaxSectionOrder(), 0);
 }
 
 // The transfer thread reads through the facade while the UI thread opens songs.
