@@ -58,6 +58,7 @@ void calvento::clear() {
   smfQnt.initialize();
   smfForPlay.initialize();
   candidate.clear();
+  variConvInfo.pairs.clear();
 }
 
 Result calvento::failOpen(Result code, const char* text) {

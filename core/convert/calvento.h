@@ -9,6 +9,8 @@
 
 #include "core/convert/parseSMF.h"
 #include "core/convert/parseSty.h"
+#include "core/convert/selectSectionForTra6Section.h"
+#include "core/convert/variConverterInfoLst.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/CSmf.h"
 #include "core/model/CSmfStyle.h"
@@ -197,6 +199,24 @@ class calvento : public projectXmlEngine {
   // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
 
+  // --- The analysis run (calventoAnalyze.cpp) ---
+  // Melody, song analysis, extraction of every section, part assignment and part
+  // parameters. Ticks progress five times; any failure clears the engine.
+  Result analyzeSmf(u64 flags, bool estimateMelody);
+  Result assignStylePart(bool fromMarker, const styleEnvPrm& env, CFabricateSec& style,
+                         ::mixerMngr& mixer);
+  Result postProcAssignStylePart(bool unused, CFabricateSec& style);
+  Result remakeStyleMixerAsRetainEditValue(::mixerMngr& mixer);
+  Result updateTsForSecAll(const tTS& ts);
+  // The last tick of the working song.
+  u64 getLastTime() const;
+
+  // --- The four-to-two variation list (calventoVariConv.cpp) ---
+  void makeDefaultVariConvInfo();
+  // Filled with the default first when empty.
+  const variConverterInfoLst& getVariConvInfo();
+  void getSelectSectionForTra6Section(selectSectionForTra6Section& out) const;
+
   bool isSeqImported = false;
   CalventoConfig config;
   std::wstring fileName;  // base name of the opened song
@@ -205,6 +225,7 @@ class calvento : public projectXmlEngine {
   CAnadInfo anadInfo;
   std::vector<tProcInfoTrk> procInfo;
   std::vector<_tSecCandi> candidate;
+  variConverterInfoLst variConvInfo;
   s16 editTempo = 120;
   bool fixTempo = false;
   s16 tempoMainA = 120;
@@ -228,4 +249,7 @@ class calvento : public projectXmlEngine {
   Result failOpen(Result code, const char* text);
   // The song objects of a project open, rebuilt from the stored song bytes.
   Result remakeFromProject(bool binary);
+  // Fits every section's part parameters, each on a copy stored back on success.
+  // Codes: 1 part parameters, 2 parameters without the key.
+  Result accommodatePartParamAll(CFabricateSec& style) const;
 };

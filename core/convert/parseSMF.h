@@ -2,11 +2,15 @@
 
 // The song reader of the conversion core: turns the bytes of a Standard MIDI File
 // into the normalised song (one track per channel), its two quantised working
-// copies, the master information, the initial set-up and the per-track records.
-// The section extraction of the same class comes with the analysis run.
+// copies, the master information, the initial set-up and the per-track records;
+// then cuts the style's sections out of it (parseSMFExtract*.cpp) and writes the
+// set-up heads of sections and of the style (parseSMFSetupImage.cpp).
 
+#include <list>
 #include <string>
 #include <vector>
+
+#include "core/convert/extractSectionPassingPrm.h"
 
 #include "core/mixer/CSetupData.h"
 #include "core/mixer/mixerMngr.h"
@@ -16,12 +20,25 @@
 #include "core/model/result.h"
 #include "core/model/styleEnvPrm.h"
 #include "core/model/types.h"
+#include "core/project/CFabricateSec.h"
 #include "core/project/CInfoSmf.h"
+#include "core/project/CSecInfo.h"
 #include "core/project/CalventoConfig.h"
 #include "core/project/tMasterInfo.h"
 
+struct TrkExtract;
+
 class parseSMF {
  public:
+  // Extraction flags (the engine's analysis flags as the extraction reads them).
+  static constexpr u64 kEvaRefill = 0x01;
+  static constexpr u64 kEvaCheck = 0x02;
+  static constexpr u64 kEvaKeepPartAssign = 0x04;
+  static constexpr u64 kEvaKeepEnable = 0x10;
+  static constexpr u64 kEvaChordKey = 0x20;
+  static constexpr u64 kEvaKeepChConv = 0x40;
+  static constexpr u64 kEvaRecheck = 0x80;
+
   // Bars beyond this are refused: a far End-of-Track or time signature would
   // otherwise lay bar lines until memory runs out.
   static constexpr size_t kMaxBarLines = size_t{1} << 20;
@@ -72,13 +89,95 @@ class parseSMF {
 
   const std::string& getErrorText() const { return strErr_; }
 
+  // --- Section extraction (parseSMFExtract.cpp, parseSMFExtractTrk.cpp) ---
+  // flag false only for the sequence written to a file: each section then starts
+  // with its section code and its head follows the style mixer.
+  // Every section of the style into sectionSongs[position of the default order];
+  // positions without a section stay empty. Codes: 1 extraction, 2 channel
+  // conversion, 5 evaluation, 6 chords, 7 bar completion, 9 and 10 too few songs.
+  Result extractAndEvaAtri(bool flag, const CSmf& song, u16 format, const CInfoSmf& info, u64 flags,
+                           std::vector<CSmf>& sectionSongs, mixerMngr& mixer, CFabricateSec& style,
+                           extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
+  // Re-extracts the style's section 0 and appends it to out (no bar completion).
+  Result extractAndEvaAtriForSection(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
+                                     u64 flags, CSmf& out, mixerMngr& mixer, CFabricateSec& style,
+                                     extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
+  // Cut, per-track check, chords and key of one section. Codes: 1 no section,
+  // 2 quantise, 3 cut, 4 format 0, 5 second quantise, 6 check, 7-8 chords, 9 key.
+  Result extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
+                            u64 flags, mixerMngr& mixer, int sectionIndex, CFabricateSec& style,
+                            CSmf& out, extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
+  // Part parameters and chord-table fitting of one extracted section. Code 5 fitting.
+  Result extractAndEvaAtri2(const CInfoSmf& info, u64 flags, CSecInfo& section, CSmf& sectionSong);
+  // One region into out, one track per source track, ticks from the region start.
+  Result extractArea(bool flag, const CSecInfo& section, const CSmf& source, const CInfoSmf& info,
+                     mixerMngr& mixer, CSmf& out, CSetupData& chase, extractSectionPassingPrm& pass,
+                     _tTempoConvPrm& tempo);
+  // Pads the section song to whole bars: silence ahead for Intros, fills and
+  // sections at tick 0, behind for the others.
+  Result adjustBarLengthUnit(const CSecInfo& section, u16 division, CSmf& sectionSong,
+                             extractSectionPassingPrm& pass);
+  // Moves the first note-off of note after the event at `after` in track trk by offset.
+  Result changeTimeOfNoteOff(u8 trk, u8 note, s64 offset, CTrk::EvntList::const_iterator after,
+                             CSmf& song) const;
+  // A song tempo scaled by the user's tempo edit against Main A's tempo.
+  static Result convTempoByEdited(const _tTempoConvPrm& tempo, CEvnt* evnt);
+  // The multi-part parameter changes that travel with a channel rather than with
+  // the first track.
+  static bool isProperChSysEx(const CEvnt& evnt);
+
+  // --- Set-up heads (parseSMFSetupImage.cpp) ---
+  // The one-track image that opens a style: meter, tempo, format marker, resets
+  // and the set-up of every channel. Codes: 2 head, 3 channels, 4 end of track.
+  Result makeInitialSetupImage(bool flag, bool qlf1Marker, const extractSectionPassingPrm& pass,
+                               const tMasterInfo& master, s16 editTempo, mixerMngr& mixer,
+                               CSmf& out);
+  Result makeInitialSetupImageHeaderFix(bool qlf1Marker, const CSetupData& reference,
+                                        const tMasterInfo& master, s16 editTempo, CTrk* trk,
+                                        CSetupData& written, u64& tick);
+  Result makeInitialSetupImageAsStyleChange(bool forExport, const tMasterInfo& master, u64 spacing,
+                                            mixerMngr& mixer, CTrk* trk, CSetupData& written,
+                                            u64& tick);
+  // Meter, chord, key and tempo at the head of a section's first track.
+  Result makeMasterEventForFirstTrack(const CSetupData& chase, bool isMainA, mixerMngr& mixer,
+                                      CTrk* trk, CSetupData& written, _tTempoConvPrm& tempo,
+                                      const tTS& sectionTs);
+  // What one channel must re-state at a section head, against the reference.
+  Result makeSectionSetup(bool forExport, u8 sectionNo, const CSetupData& reference,
+                          const CSetupData& current, u8 ch, u64 tick, u8 part, mixerMngr& mixer,
+                          CTrk* trk, extractSectionPassingPrm& pass);
+  // The first track's multi-part messages of [from, to] that isProperChSysEx takes.
+  Result makeChSysExListForSectionRegion(const CSmf& song, u64 from, u64 to,
+                                         std::list<const CEvnt*>& out) const;
+
  private:
+  // Steps of one channel track's walk through a region.
+  Result extractAreaTrk(TrkExtract& x);
+  Result extractChSysEx(TrkExtract& x, u64 tick);
+  Result firstProcForTrkExtract(TrkExtract& x);
+  Result runPendingHead(TrkExtract& x);
+  Result doExtractEvent(TrkExtract& x, const CEvnt& evnt, u64 tick);
+  Result judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, u64 tick,
+                                     u8 note, u8 velocity);
+  Result judgeExtractAreaNoteOffEvent(TrkExtract& x, const CEvnt& evnt, u64 tick, u8 note);
+  Result judgeExtractAreaOtherEvent(TrkExtract& x, const CEvnt& evnt, u64 tick);
+  Result extractNoteOffAsSustainOff(TrkExtract& x, u64 tick);
+  Result makeChaseNoteEventForStart(TrkExtract& x);
+  // The part assignment steps of the evaluation (parseSMFPartAssign.cpp).
+  // Re-fits the part parameters of a section whose chords and key changed.
+  void refitPartParam(CSecInfo& section) const;
+  Result updatePartAssignForSection(const CSmf& song, const CInfoSmf& info, CFabricateSec& style,
+                                    mixerMngr& mixer) const;
+
+  // System settings the evaluation reads.
+  static constexpr size_t kSysRefitByKeySig = 11;
+  static constexpr size_t kSysEstimateSplit = 17;
+
   // Both open roads: load, bring the division into range, collect, quantise, check.
   Result readWithSetup(std::vector<char>& bytes, CSmf& song, CSmf& workSong, CSmf& qntSong,
                        CInfoSmf& info, mixerMngr& mixer, bool freshCheckSetup);
 
   CalventoConfig& config_;
-  // Read by the section extraction, which comes with the analysis run.
-  [[maybe_unused]] styleEnvPrm& styleEnv_;
+  styleEnvPrm& styleEnv_;
   std::string strErr_;
 };

@@ -1,0 +1,146 @@
+// The analysis run on a song that carries its own section and part markers, and
+// the section songs of its extraction as an independent reader sees them.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/convert/calvento.h"
+#include "core/convert/progress.h"
+#include "tests/core/convert/smfBytes.h"
+
+namespace {
+
+using smfbytes::Track;
+
+constexpr u64 kBar = 1920;
+
+// Thirteen bars of 4/4 at division 480 with a marker plan and part names.
+smfbytes::Bytes markerSong() {
+  Track conductor;
+  conductor.timeSignature(0, 4, 2).tempo(0, 500000).keySignature(0, 2, 0);
+  const std::pair<u64, const char*> plan[] = {{0, "Intro A"},           {2 * kBar, "Main A"},
+                                              {6 * kBar, "Fill In AA"}, {7 * kBar, "Main B"},
+                                              {11 * kBar, "Ending A"},  {13 * kBar, "End"}};
+  for (const auto& [tick, name] : plan) conductor.text(tick, 0x06, name);
+  Track drums, bass, piano;
+  drums.text(0, 0x03, "MainDrum");
+  bass.text(0, 0x03, "Bass");
+  piano.text(0, 0x03, "Chd1");
+  for (u64 bar = 0; bar < 13; ++bar) {
+    const u64 b = bar * kBar;
+    drums.note(b, b + 60, 49, 9);
+    for (u64 beat = 0; beat < 4; ++beat) {
+      const u64 t = b + beat * 480;
+      drums.note(t, t + 60, beat % 2 == 0 ? 36 : 38, 9);
+      drums.note(t, t + 60, 42, 9);
+      drums.note(t + 240, t + 300, 42, 9);
+      bass.note(t, t + 400, bar % 2 == 0 ? 38 : 43, 1);
+    }
+    const u8 root = bar % 2 == 0 ? 62 : 67;
+    for (u8 interval : {0, 4, 7}) piano.note(b, b + 1800, static_cast<u8>(root + interval), 0);
+  }
+  return smfbytes::build(1, 480, {conductor, drums, bass, piano});
+}
+
+int ticks = 0;
+void countTick(int, int) {
+  ++ticks;
+}
+
+class CalventoAnalyze : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = smfbytes::writeTemp("calventoAnalyze.mid", markerSong());
+    ASSERT_EQ(engine.openSmf(std::wstring(path.begin(), path.end())), kOk) << engine.getStrErr();
+  }
+  void TearDown() override {
+    setProgressCB(nullptr);
+    std::remove(path.c_str());
+  }
+
+  std::string path;
+  calvento engine;
+};
+
+TEST(CalventoAnalyzeNoSong, FreshEngineHasNoFile) {
+  calvento engine;
+  EXPECT_EQ(engine.analyzeSmf(0x600, true), Result{0x80000001});
+  EXPECT_EQ(engine.getStrErr(), "no file is specified!");
+}
+
+TEST_F(CalventoAnalyze, MarkerSectionsWithKeysAndTheDefaultVariationList) {
+  ticks = 0;
+  setProgressCB(countTick);
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk) << engine.getStrErr();
+  EXPECT_EQ(ticks, 5);
+
+  const CFabricateSec& style = engine.anadInfo.fabSec;
+  for (const char* name : {"Intro A", "Main A", "Fill In AA", "Main B", "Ending A"}) {
+    int index = -1;
+    style.searchSection(name, index);
+    ASSERT_GE(index, 0) << name;
+    const CSecInfo& section = *style.getSection(index);
+    EXPECT_EQ(section.keySigSmf, 2) << name;  // D major from the song's key signature
+    EXPECT_EQ(section.trkInfo.size(), 16u) << name;
+    EXPECT_FALSE(section.chords.empty()) << name;
+  }
+  EXPECT_EQ(engine.getLastTime(), 13 * kBar);
+  // Intro A, Main A and B with Fill In AA, Ending A.
+  const std::vector<tVariConvertPair> expected = {{9, 8}, {0, 0}, {4, 4}, {1, 1}, {13, 12}};
+  EXPECT_EQ(engine.variConvInfo.pairs, expected);
+}
+
+TEST_F(CalventoAnalyze, ReanalysisStartsFromAFreshStyle) {
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk);
+  engine.anadInfo.fabSec.setName(0, "Main D");
+  engine.variConvInfo.pairs.clear();
+  ASSERT_EQ(engine.analyzeSmf(0x210, false), kOk) << engine.getStrErr();
+  int index = -1;
+  engine.anadInfo.fabSec.searchSection("Main D", index);
+  EXPECT_EQ(index, -1);
+  EXPECT_FALSE(engine.variConvInfo.pairs.empty());
+}
+
+std::string python() {
+  return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+// The export's evaluation: no chords, no keys; every section song reads back.
+TEST_F(CalventoAnalyze, ExportExtractionGivesReadableSectionSongs) {
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk);
+  CFabricateSec style = engine.anadInfo.fabSec;
+  for (CSecInfo& s : style.sections) s.chords.clear();
+  mixerMngr mixer(engine.mixerMngr, style);
+  extractSectionPassingPrm pass;
+  pass.forExport = true;
+  pass.resetForBuild();
+  _tTempoConvPrm tempo;
+  std::vector<CSmf> songs(20);
+  ASSERT_EQ(engine.smfParser.extractAndEvaAtri(true, engine.smfOrg, 1, engine.infoSmf, 0x42, songs,
+                                               mixer, style, pass, tempo),
+            kOk);
+  for (const CSecInfo& s : style.sections) EXPECT_TRUE(s.chords.empty()) << s.name;
+
+  int written = 0;
+  for (const CSmf& song : songs) {
+    if (song.getTrkList().empty()) continue;
+    std::vector<u8> image;
+    ASSERT_EQ(song.store(image), kOk);
+    const std::string file = smfbytes::writeTemp("calventoAnalyzeSection.mid", image);
+    const std::string command =
+        python() + " " + SF_TEST_TOOLS_DIR + "/smf_mido.py dump '" + file + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "section song " << written;
+    std::remove(file.c_str());
+    ++written;
+  }
+  EXPECT_EQ(written, 5);
+}
+
+}  // namespace
