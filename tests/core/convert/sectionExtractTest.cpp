@@ -266,6 +266,51 @@ TEST_F(SectionExtract, BarsAreCompleted) {
   }
 }
 
+// One region cut whole, checked by hand: the set-up and the key and tempo in
+// force at the start, a pedal-held note released 80 ticks in (not struck
+// again), a note across the start struck again with its velocity, a controller
+// inside and a note across the end closed at the region length.
+TEST_F(SectionExtract, PinnedSequenceOfOneRegion) {
+  Song16 song;
+  song.program(0, 0, 5).control(0, 0, 7, 90).control(0, 0, 64, 127);
+  song.note(0, 60, 0, 1000, 90);
+  song.control(0, 2000, 64, 0);
+  song.note(0, 64, 1800, 2400, 80);
+  song.control(0, 2500, 10, 30);
+  song.note(0, 67, 3000, 4000, 70);
+  ASSERT_EQ(cut(song, sectionOf("Main B", kBar, 2 * kBar)), kOk);
+
+  std::vector<std::string> events;
+  for (const CEvnt* e : out.getTrk(0)->getEvntList()) events.push_back(smftest::describe(*e));
+  const std::vector<std::string> expected = {
+      "0 ff 06: 4d 61 69 6e 20 42",  // "Main B"
+      "0 ff 59: 00 00",
+      "0 ff 51: 07 a1 20",
+      "0 b0/0 00 00",
+      "0 b0/0 20 00",
+      "0 c0/0 05 00",
+      "0 b0/0 07 5a",
+      "0 90/0 40 50",
+      "480 80/0 40 00",
+      "580 b0/0 0a 1e",
+      "1080 90/0 43 46",
+      "1920 80/0 43 00",
+      "1920 ff 2f:",
+  };
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(SectionExtract, MovesTheNextNoteOff) {
+  Song16 song;
+  song.note(0, 60, 0, 480).note(0, 60, 960, 1440);
+  smf = song.build(kDivision);
+  const CTrk::EvntList& list = smf->getTrk(0)->getEvntList();
+  ASSERT_EQ(parser.changeTimeOfNoteOff(0, 60, -100, list.begin(), *smf), kOk);
+  EXPECT_EQ(noteTicks(*smf, 0, 60, false), (std::vector<u64>{380, 1440}));
+  EXPECT_EQ(parser.changeTimeOfNoteOff(0, 60, -500, list.begin(), *smf), failStep(7));
+  EXPECT_EQ(parser.changeTimeOfNoteOff(16, 60, 10, list.begin(), *smf), failStep(1));
+}
+
 TEST(SectionExtractTempo, EditedTempoScalesTheSongTempo) {
   struct Case {
     bool fix;
