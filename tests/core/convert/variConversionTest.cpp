@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/convert/calvento.h"
 #include "core/convert/selectSectionForTra6Section.h"
 #include "core/convert/variConverterInfoLst.h"
 #include "core/model/nameTables.h"
@@ -155,6 +156,27 @@ TEST(VariConversion, DamagedProjectLines) {
     EXPECT_EQ(list.pairs, c.pairs) << c.text;
     EXPECT_EQ(r, c.result) << c.text;
   }
+}
+
+// The engine's list is filled on demand; the selection follows the list once
+// there is one.
+TEST(VariConversion, EngineListAndSelection) {
+  calvento engine;
+  engine.anadInfo.fabSec = styleWith(kFullStyle);
+  selectSectionForTra6Section select;
+  engine.getSelectSectionForTra6Section(select);
+  EXPECT_EQ(select.mainB, 3);
+  EXPECT_EQ(engine.getVariConvInfo().pairs.size(), 6u);
+
+  engine.variConvInfo.pairs = {{0, 1}, {1, 2}};
+  engine.getSelectSectionForTra6Section(select);
+  EXPECT_EQ(select.mainA, 1);
+  EXPECT_EQ(select.mainB, 2);
+  EXPECT_EQ(select.intro, selectSectionForTra6Section::kNone);
+  EXPECT_EQ(select.intros, (std::vector<int>{8, 9}));
+
+  engine.clear();
+  EXPECT_TRUE(engine.variConvInfo.pairs.empty());
 }
 
 }  // namespace
