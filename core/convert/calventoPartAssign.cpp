@@ -1,15 +1,37 @@
 // The analysis run's calls into the part assignment.
-//
-// Stand-in until the part assigner is in the tree: no part is assigned and the
-// sections keep their part parameters.
 
 #include "core/convert/calvento.h"
+#include "core/convert/partAssigner.h"
 
-Result calvento::assignStylePart(bool /*fromMarker*/, const styleEnvPrm& /*env*/,
-                                 CFabricateSec& /*style*/, ::mixerMngr& /*mixer*/) {
-  return kOk;
+namespace {
+
+// The system setting that chooses how split points are estimated.
+constexpr size_t kSysEstimateSplit = 17;
+
+}  // namespace
+
+Result calvento::assignStylePart(bool fromMarker, const styleEnvPrm& env, CFabricateSec& style,
+                                 ::mixerMngr& mixer) {
+  partAssigner assigner(config, env);
+  const Result r = fromMarker ? assigner.assignStylePartFromMarker(smfOrg, infoSmf, style, mixer)
+                              : assigner.assignStylePart(smfOrg, infoSmf, style, mixer);
+  return failed(r) ? failStep(1, r) : kOk;
 }
 
-Result calvento::accommodatePartParamAll(CFabricateSec& /*style*/) const {
+Result calvento::accommodatePartParamAll(CFabricateSec& style) const {
+  const partAssigner assigner(config, styleEnv);
+  const u8 splitMode = config.sys[kSysEstimateSplit];
+  for (int i = 0; i < style.getSectionSize(); ++i) {
+    const CSecInfo* section = style.getSection(i);
+    if (section == nullptr) continue;
+    CSecInfo copy = *section;
+    if (Result r = assigner.accommodatePartParam(3, splitMode, copy); failed(r)) {
+      return failStep(1, r);
+    }
+    if (Result r = assigner.accommodatePartParamWithoutKeySig(3, splitMode, copy); failed(r)) {
+      return failStep(2, r);
+    }
+    style.setSection(i, copy);
+  }
   return kOk;
 }

@@ -141,9 +141,13 @@ Result calvento::convToXml(bool forUndo, std::vector<std::string>& lines) const 
   std::vector<std::string> block;
   convToXmlStyleEnvPrm(block);
   appendIndented(block, lines);
+  block.clear();
+  Result r = variConvInfo.convToXml(block);
+  appendIndented(block, lines);
+  if (r) return failStep(kWriteVariConv, r);
 
   block.clear();
-  Result r = infoSmf.convToXml(block);
+  r = infoSmf.convToXml(block);
   appendIndented(block, lines);
   if (r) return failStep(kWriteSmfInfo, r);
   block.clear();
@@ -201,6 +205,7 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
   std::wstring name = fileName;
   std::vector<char> song = smfBuf;
   styleEnvPrm env = styleEnv;
+  variConverterInfoLst variConv = variConvInfo;
   s16 edited = editTempo;
   s16 mainA = tempoMainA;
   bool fixed = fixTempo;
@@ -231,6 +236,8 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
         infoCommonDecorator::base64_decode(text, song);
       } else if (e.name == "StyleEnvPrm") {
         parseXmlStyleEnvPrm(e, env);
+      } else if (e.name == variConverterInfoLst::kXmlName) {
+        if ((r = variConv.parseXml(e))) return failStep(kReadVariConv, r);
       } else if (e.name == "smfInfo") {
         if ((r = info.parseXml(e.children))) return failStep(kReadSmfInfo, r);
       } else if (e.name == "anadInfo") {
@@ -255,6 +262,7 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
   fileName = std::move(name);
   smfBuf = std::move(song);
   styleEnv = env;
+  variConvInfo = std::move(variConv);
   editTempo = edited;
   tempoMainA = mainA;
   fixTempo = fixed;

@@ -12,6 +12,8 @@
 
 #include "core/convert/calvento.h"
 #include "core/convert/progress.h"
+#include "core/model/nameTables.h"
+#include "core/project/XmlNodes.h"
 #include "tests/core/convert/smfBytes.h"
 
 namespace {
@@ -141,6 +143,78 @@ TEST_F(CalventoAnalyze, ExportExtractionGivesReadableSectionSongs) {
     ++written;
   }
   EXPECT_EQ(written, 5);
+}
+
+// The parts come from the track names; in the small fill set a fill keeps only
+// rhythm parts. Only the track with cymbals gets the cymbal drum table.
+TEST_F(CalventoAnalyze, PartsFromMarkersWithDefaultChordTables) {
+  engine.styleEnv.FillAcmp = 1;
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk) << engine.getStrErr();
+  const CFabricateSec& style = engine.anadInfo.fabSec;
+  int mainA = -1;
+  style.searchSection("Main A", mainA);
+  ASSERT_GE(mainA, 0);
+  EXPECT_EQ(style.getStylePart(mainA, 9), 9);
+  EXPECT_EQ(style.getStylePart(mainA, 1), 10);
+  EXPECT_EQ(style.getStylePart(mainA, 0), 11);
+  const auto cymbalTable = valueForName(ctabMainName, "Drum with cymbal");
+  ASSERT_TRUE(cymbalTable.has_value());
+  EXPECT_EQ(style.getAsgn(mainA, 9)->prmMain.ctab, *cymbalTable);
+  EXPECT_NE(style.getAsgn(mainA, 1)->prmMain.ctab, *cymbalTable);
+  EXPECT_EQ(style.getAsgn(mainA, 1)->prmMain.LoLim, 28);
+
+  int fill = -1;
+  style.searchSection("Fill In AA", fill);
+  ASSERT_GE(fill, 0);
+  for (u8 ch = 0; ch < 16; ++ch) {
+    const u8 part = style.getStylePart(fill, ch);
+    EXPECT_TRUE(part == 8 || part == 9 || part == kPartNone) << "channel " << int{ch};
+  }
+}
+
+TEST_F(CalventoAnalyze, VariationListSurvivesTheProject) {
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk);
+  engine.variConvInfo.pairs = {{9, 8}, {0, 1}, {1, 0}};
+  std::vector<std::string> lines;
+  ASSERT_EQ(engine.convToXml(false, lines), kOk);
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  XmlNodes nodes;
+  ASSERT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
+  calvento other;
+  ASSERT_EQ(other.parseXml(nodes, false), kOk);
+  EXPECT_EQ(other.variConvInfo.pairs, engine.variConvInfo.pairs);
+}
+
+// One section extracted again and appended to a song of the same tracks.
+TEST_F(CalventoAnalyze, SingleSectionIsAppended) {
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk);
+  int mainB = -1;
+  engine.anadInfo.fabSec.searchSection("Main B", mainB);
+  ASSERT_GE(mainB, 0);
+  CFabricateSec one;
+  one.pushSection(*engine.anadInfo.fabSec.getSection(mainB));
+  mixerMngr mixer(engine.mixerMngr, one);
+  extractSectionPassingPrm pass;
+  pass.resetForBuild();
+  _tTempoConvPrm tempo;
+  CSmf out;
+  CHead head = engine.smfOrg.getHead();
+  ASSERT_EQ(out.setHead(head), kOk);
+  for (size_t t = 0; t < engine.smfOrg.getTrkList().size(); ++t) out.addTrk(new CTrk);
+  ASSERT_EQ(engine.smfParser.extractAndEvaAtriForSection(true, engine.smfOrg, 1, engine.infoSmf,
+                                                         0x22, out, mixer, one, pass, tempo),
+            kOk);
+  // The bass plays a note on every beat of the four bars.
+  size_t bassNotes = 0;
+  for (const CEvnt* e : out.getTrk(1)->getEvntList()) {
+    u8 status = 0, note = 0, velocity = 0, p2 = 0, p3 = 0;
+    e->getStatus(status);
+    e->getPost(note, velocity, p2, p3);
+    if (status == 0x90 && velocity > 0) ++bassNotes;
+  }
+  EXPECT_EQ(bassNotes, 16u);
+  EXPECT_FALSE(one.getSection(0)->chords.empty());
 }
 
 }  // namespace
