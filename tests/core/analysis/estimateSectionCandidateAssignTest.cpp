@@ -245,6 +245,20 @@ TEST(NamingCascade, EveryMainGetsItsFillInAndAPassNamesTheBestCandidate) {
   }
 }
 
+// Kept as the cascade always did it: the bar beside the rhythm group replaces
+// a Fill found right beside the Main.
+TEST(NamingCascade, BarBesideTheGroupOverridesTheAdjacentFill) {
+  Cascade c("AAAAAAAAAAAA", 1);
+  c.s.groups = {group(0, 1, 2), group(3, 7, 3), group(8, 11, 4)};
+  c.s.candidates = {candidate(4, 8, kMain, 5), candidate(8, 9, kFill, 5)};
+  EXPECT_EQ(c.run(), kOk);
+  const auto fill = named(c.s.candidates, "Fill In AA");
+  ASSERT_EQ(fill.size(), 1u);
+  EXPECT_EQ(barOf(fill[0]->timeS), 2);
+  EXPECT_EQ(barOf(fill[0]->timeE), 3);
+  EXPECT_EQ(fill[0]->label, 37u);
+}
+
 TEST(NamingCascade, ChorusWinnerBecomesTheOnlyMainB) {
   Cascade c("AAAABBBBCCCCDDDD", 0);
   c.s.groups = {group(0, 3, 2), group(4, 7, 3), group(8, 11, 4), group(12, 15, 5)};
