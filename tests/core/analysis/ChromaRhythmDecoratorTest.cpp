@@ -155,6 +155,31 @@ TEST(MeasureDistance, TranspositionKeepsTheDistance) {
   EXPECT_EQ(analyzer.getMinTransposeDistance(backing, 0, 1), 300);
 }
 
+TEST(DistanceBlocks, NearRepeatsAtTheStartAndQuietWindowsDoNotCount) {
+  // 30 bars that all sound alike.
+  const s32 m = 30;
+  const Tavirel::DistanceBox box = ChromaSequenceAnalyzer::makeDistanceBoxMatrix(
+      Tavirel::DistanceMatrix(m, std::vector<double>(m, 0.0)));
+  std::vector<Tavirel::DistanceBlock> blocks;
+  ChromaSequenceAnalyzer::makeDistanceBlocks(blocks, box, std::vector<double>(m, 1.0), 0.2, 0.5, m);
+  // One block per lag from 8 to 22; at lag 8 rows below m / 3 - 8 are skipped.
+  ASSERT_EQ(blocks.size(), 15u);
+  EXPECT_EQ(blocks[0].windows.front().lag, 8);
+  EXPECT_EQ(blocks[0].windows.front().row, 2);
+  EXPECT_EQ(blocks[1].windows.front().row, 0);
+  EXPECT_EQ(blocks[14].windows.size(), 1u);
+
+  blocks.clear();
+  ChromaSequenceAnalyzer::makeDistanceBlocks(blocks, box, std::vector<double>(m, 0.5), 0.2, 0.5, m);
+  EXPECT_TRUE(blocks.empty());
+
+  std::vector<s32> bars, tenths;
+  ChorusExtractor().makeChorusList({{1, 1}, {2, 4}, {3, 1}, {9, 1}}, {0.5, 0.2, 0.31}, bars,
+                                   tenths);
+  EXPECT_EQ(bars, (std::vector<s32>{1, 3}));
+  EXPECT_EQ(tenths, (std::vector<s32>{5, 3}));
+}
+
 TEST(RepeatGroups, FourBarGroupNeedsTwoHits) {
   ChromaSong song(1);
   const ChromaRhythmDecorator d(song.smf, song.info());

@@ -66,7 +66,10 @@ TEST(AnalyzeSMFRealSongs, EveryStageLeavesResultsWithinTheSongAndNamesSections) 
       CInfoSmf song;
       CSmf smf;
       int grid = 0;
-      if (!analysistest::loadRealSong(entry.path().string(), song, grid, &smf)) continue;
+      // Only the chorus search of two variations needs the notes in the working
+      // song; leaving it empty for four variations keeps the sanitizer run short.
+      CSmf* notes = variations == 0 ? &smf : nullptr;
+      if (!analysistest::loadRealSong(entry.path().string(), song, grid, notes)) continue;
       CAnadInfo anad;
       std::vector<_tSecCandi> candidates;
       tConfigSys config;
