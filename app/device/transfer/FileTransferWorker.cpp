@@ -7,6 +7,7 @@
 #include "app/device/MidiDevice.h"
 #include "app/device/transfer/FileTransfer.h"
 #include "app/device/transfer/STYUiLogic.h"
+#include "core/convert/modelModeMngr.h"
 
 namespace {
 
@@ -110,6 +111,14 @@ void FileTransferWorker::exportStyleToInstrumentProcess(const QString& requested
     fail(message);
   }
   observer_.setUiStatus(kIdle);
+}
+
+void selectFileTransferDrive(const modelModeMngr& modes) {
+  if (modes.isTrb()) {
+    FileTransfer_setModelMode(0);
+  } else if (modes.isTra()) {
+    FileTransfer_setModelMode(1);
+  }
 }
 
 void sendFileTransferMessage(const uint8_t* bytes, unsigned length) {

@@ -58,5 +58,11 @@ class FileTransferWorker {
   FileTransferServices services_;
 };
 
+class modelModeMngr;
+
+// Chooses the drive of the keyboard family the application works for; other modes leave
+// the drive type as it was.
+void selectFileTransferDrive(const modelModeMngr& modes);
+
 // The send function the transfer module is given: the application's MIDI output.
 void sendFileTransferMessage(const uint8_t* bytes, unsigned length);

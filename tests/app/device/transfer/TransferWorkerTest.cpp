@@ -7,6 +7,9 @@
 #include "app/device/transfer/FileTransferProcessThread.h"
 #include "app/device/transfer/FileTransferWorker.h"
 #include "app/device/transfer/STYUiLogic.h"
+#include "core/convert/TRAModelMode.h"
+#include "core/convert/TRBModelMode.h"
+#include "core/convert/modelModeMngr.h"
 #include "tests/app/device/transfer/TransferFixture.h"
 
 namespace {
@@ -182,6 +185,33 @@ TEST_F(TransferWorkerTest, ControlCharactersAreDroppedFromTheName) {
   EXPECT_EQ(STYUiLogic_SendStyToInstrument(data.data(), data.size(), L"a\tb.sty", false), 0);
   Sim::Bytes stored;
   EXPECT_TRUE(sim_->file(kStyleFolder, "ab.sty", &stored));
+}
+
+// The model modes only need a facade that accepts every environment.
+class AcceptingFacade : public modelModeFacade {
+ public:
+  Result setStyleEnv(const styleEnvPrm&) override { return kOk; }
+  Result openXmlProjectOnlyStyleEnv(const std::wstring&, styleEnvPrm&) override { return kOk; }
+  Result openXmlZlibProjectOnlyStyleEnv(const std::wstring&, styleEnvPrm&) override { return kOk; }
+  Result parseXmlOnlyStyleEnv(const XmlNodes&, styleEnvPrm&) override { return kOk; }
+  Result openXmlProject(const std::wstring&) override { return kOk; }
+  Result openXmlZlibProject(const std::wstring&) override { return kOk; }
+  Result openProject(const std::wstring&) override { return kOk; }
+  Result parseXmlForUndo(const XmlNodes&) override { return kOk; }
+};
+
+TEST(FileTransferDrive, FollowsTheModelMode) {
+  TRAModelMode tra;
+  TRBModelMode trb;
+  AcceptingFacade facade;
+  modelModeMngr modes{&facade, {&tra, &trb}};
+  FileTransfer_setModelMode(5);
+  ASSERT_EQ(modes.changeModelMode(kModelModeTra), kOk);
+  selectFileTransferDrive(modes);
+  EXPECT_EQ(FileTransfer_getFileSizeMax(), 51200u);
+  ASSERT_EQ(modes.changeModelMode(kModelModeTrb), kOk);
+  selectFileTransferDrive(modes);
+  EXPECT_EQ(FileTransfer_getFileSizeMax(), 204800u);
 }
 
 TEST(FileTransferMessages, TextsStandAsTheUserReadsThem) {
