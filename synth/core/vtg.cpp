@@ -1,6 +1,7 @@
 #include "synth/core/vtg.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "synth/core/svtg.h"
 
@@ -483,7 +484,7 @@ void vtg_SetAegKeyOffMode(_VTG_CHNL* chnl, int32_t mode) {
 
 // The model has no equaliser unit: the record keeps the words, nothing sounds different.
 void vtg_SetCeqCoef(_VTG_CHNL* chnl, uint8_t unit, const int16_t* coefficients) {
-  if (!chnl || !coefficients || unit >= 1) return;
+  if (!chnl || !coefficients || unit >= std::size(chnl->ceqUnit)) return;
   std::memcpy(chnl->ceqUnit[unit].coef, coefficients, 4 * sizeof(int16_t));
   chnl->ceqUnit[unit].word = coefficients[4];
 }

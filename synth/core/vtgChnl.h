@@ -91,7 +91,7 @@ struct _VTG_CHNL {
   int16_t aegAttackRate, aegDecay1Rate, aegDecay2Rate, aegDecay3Rate, aegReleaseRate;
   int16_t aegInitialLevel, aegAttackLevel, aegDecay1Level, aegDecay2Level;
   int32_t ceqMode;
-  VTG_VR_CEQ_UNIT ceqUnit[1];
+  VTG_VR_CEQ_UNIT ceqUnit[2];  // the bass and treble shelves; no unit reads them
   int16_t volume, volumeRate;
   int16_t panLeft, panRight;
   int16_t dryLevel, reverbSend, chorusSend, variationSend, insertionSend, individualSend;

@@ -71,15 +71,6 @@ bool DRV_AEG::IsDrum() const {
   return ch->drumFlag != 0;
 }
 
-int16_t DRV_AEG::Scaling(const uint8_t* tableNumber, int index, int depth) const {
-  const uint16_t n = vd_U16(tableNumber);
-  if (n == kVdNone || index < 0 || index > 127) return 0;
-  const uint8_t* table = tg->vd.GetOfsTable(ch->voice, n);
-  const uint8_t t = table ? table[index] : 0;
-  if (t == 0) return 0;
-  return static_cast<int16_t>((depth + 1) * utgd_tCnv8bit2compToPm128[t] / 16);
-}
-
 int32_t DRV_AEG::KeyOffMode(uint8_t damper) const {
   if (sustainMode == 1) return 1;
   return sustainMode == 2 && damper >= DamperThreshold() ? 1 : 0;
@@ -120,8 +111,8 @@ void DRV_AEG::SetKeyOn() {
     return;
   }
   const int vel = ch->velocity - 1;
-  rs = Scaling(a->rateScaling, ch->elementNote, a->depthRateLevel & 15);
-  vor = Scaling(a->velOtherRates, vel, a->depthVelOtherDecay1 & 15);
+  rs = ch->OfsScaling(a->rateScaling, ch->elementNote, a->depthRateLevel & 15);
+  vor = ch->OfsScaling(a->velOtherRates, vel, a->depthVelOtherDecay1 & 15);
   fixed[kAtk] = CalcVceFixedAtkRate();
   variable[kAtk] = clampRate(ReflectVceVariableAtk(fixed[kAtk]), 0, 128);
   const int16_t attack = ReflectCtrlrAtkRate(variable[kAtk]);
@@ -148,13 +139,13 @@ void DRV_AEG::SetKeyOn() {
 
 int16_t DRV_AEG::CalcVceFixedAtkRate() {
   const VCE_AEG* a = ch->aeg;
-  return Scaling(a->velAttack, ch->velocity - 1, a->depthVelAttackLevel & 15);
+  return ch->OfsScaling(a->velAttack, ch->velocity - 1, a->depthVelAttackLevel & 15);
 }
 
 int16_t DRV_AEG::CalcVceFixedDcy1Rate() {
   const VCE_AEG* a = ch->aeg;
-  return static_cast<int16_t>(rs +
-                              Scaling(a->velDecay1, ch->velocity - 1, a->depthVelOtherDecay1 >> 4));
+  return static_cast<int16_t>(
+      rs + ch->OfsScaling(a->velDecay1, ch->velocity - 1, a->depthVelOtherDecay1 >> 4));
 }
 
 int16_t DRV_AEG::CalcVceFixedDcy2Rate() {

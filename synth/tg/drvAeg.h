@@ -67,8 +67,6 @@ class DRV_AEG {
   uint32_t ascending = 0;
 
  protected:
-  // The scaling term of an offset table of the amplitude block at an index.
-  int16_t Scaling(const uint8_t* tableNumber, int index, int depth) const;
   uint8_t Damper() const;
   uint8_t PartPrm(int number) const;
   bool IsDrum() const;

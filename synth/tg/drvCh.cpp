@@ -6,6 +6,7 @@
 #include "synth/tg/intSetup.h"
 #include "synth/tg/part.h"
 #include "synth/tg/utg.h"
+#include "synth/tg/utgTables.h"
 
 namespace {
 constexpr uint8_t kNaturalVoice = 2, kGsVoice = 6;
@@ -266,6 +267,36 @@ void DRV_CH_C::SetChOfsAmplitude(short offset) {
 uint8_t DRV_CH_C::GetDrumMessage(unsigned char number) {
   if (intSetup) return intSetup->GetMessage(number, eachSetup);
   return number < INT_SETUP::kParameterCount ? DRUMS_C::tEsuThroughTbl[number] : 0;
+}
+
+uint8_t DRV_CH_C::PartPrm(int number) const {
+  return part ? part->GetPartPrm(number) : 64;
+}
+
+uint8_t DRV_CH_C::OfsByte(const uint8_t* tableNumber, int index) const {
+  const uint16_t n = vd_U16(tableNumber);
+  if (n == kVdNone || index < 0 || index > 127 || !tg) return 0;
+  const uint8_t* table = tg->vd.GetOfsTable(voice, n);
+  return table ? table[index] : 0;
+}
+
+int16_t DRV_CH_C::OfsScaling(const uint8_t* tableNumber, int index, int depth) const {
+  const uint8_t t = OfsByte(tableNumber, index);
+  return static_cast<int16_t>(t == 0 ? 0 : (depth + 1) * utgd_tCnv8bit2compToPm128[t] / 16);
+}
+
+// A negative entry counts from the top (p + 129), so the factor stays 1..128.
+int16_t DRV_CH_C::VelocitySens(const uint8_t* tableNumber, int depth) const {
+  if (vd_U16(tableNumber) == kVdNone) return 128;
+  const uint8_t t = OfsByte(tableNumber, velocity - 1);
+  if (t == 0) return 0;
+  int p = utgd_tCnv8bit2compToPm128[t];
+  if (p < 0) p += 129;
+  return static_cast<int16_t>(p * (depth + 1) / 16);
+}
+
+int DRV_CH_C::CtrlrValue(uint8_t kind) const {
+  return part ? static_cast<PART_C*>(part)->ctrlr.GetPartValue(kind, keyNote) : 0;
 }
 
 void DRV_CH_C::ChgChAmplitude() {

@@ -66,6 +66,19 @@ class DRV_CH_C {
   uint8_t GetDrumMessage(unsigned char number);
   void CallDestructor() {}
 
+  // Voice-data reads shared by the element drivers.
+  uint8_t PartPrm(int number) const;  // 64 (no change) without a part
+  // Entry `index` of the offset table whose number is stored at `tableNumber`;
+  // 0 for no table (0xFFFF), an index outside 0..127 or a missing table.
+  uint8_t OfsByte(const uint8_t* tableNumber, int index) const;
+  // The common scaling term: (depth + 1) x signed entry / 16, truncated.
+  int16_t OfsScaling(const uint8_t* tableNumber, int index, int depth) const;
+  // Velocity factor 0..128 of a velocity-to-level table at this key on's
+  // velocity: 128 without a table, 0 where the entry is 0.
+  int16_t VelocitySens(const uint8_t* tableNumber, int depth) const;
+  // Part controller value of a kind (CTRLR_C::GetPartValue) for this key.
+  int CtrlrValue(uint8_t kind) const;
+
   // Real-time change forwarders, one per change kind (AFCT_TYPE order).
   void ChgChAmplitude();
   void ChgChPan();

@@ -28,11 +28,18 @@ struct VoiceImage {
   static constexpr uint32_t kSineLoop = 100;     // samples of the looped cycle
   static constexpr uint32_t kSineAttack = 20;    // samples before the loop start
   static constexpr uint8_t kKitLevelNote = 38;   // its set-up level differs
+  // bank 0/0: a looped saw (100 samples, key 69) with its own blocks for the
+  // modulation drivers, neutral until a test writes them; as a plain and a GS voice.
+  static constexpr uint8_t kModProgram = 10;
+  static constexpr uint8_t kGsModProgram = 11;
 
   VdImageWriter writer;
   uint32_t sinePosition = 0;  // data position of the attack + loop wave
-  uint32_t clickPosition = 0;
-  uint16_t sineWave = 0, clickWave = 0;
+  uint32_t clickPosition = 0, sawPosition = 0;
+  uint16_t sineWave = 0, clickWave = 0, sawWave = 0;
+  // Offset tables for the drivers' scalings: every entry +64, every entry -64
+  // (two's complement), entry i = i, and all zero.
+  uint16_t plusTable = 0, minusTable = 0, rampTable = 0, zeroTable = 0;
 
   VoiceImage() {
     std::vector<int16_t> sine;
@@ -42,6 +49,11 @@ struct VoiceImage {
           std::lround(16000.0 * std::sin(2.0 * 3.14159265358979323846 * phase / kSineLoop))));
     }
     sinePosition = writer.AddSamples16(sine.data(), sine.size());
+    std::vector<int16_t> saw;
+    for (uint32_t i = 0; i <= kSineLoop; ++i)
+      saw.push_back(static_cast<int16_t>(-12000 + 24000 * static_cast<int>(i % kSineLoop) /
+                                                      static_cast<int>(kSineLoop)));
+    sawPosition = writer.AddSamples16(saw.data(), saw.size());
     std::vector<int16_t> click(64);
     for (size_t i = 0; i < click.size(); ++i) click[i] = static_cast<int16_t>(i % 2 ? 9000 : -9000);
     clickPosition = writer.AddSamples16(click.data(), click.size());
@@ -100,7 +112,28 @@ struct VoiceImage {
     const uint16_t keyOffNo = writer.AddVoice(
         piano, {vd_OpenAssignment(plainNo), vd_OpenAssignment(writer.AddElement(keyOff))});
 
+    std::array<uint8_t, 128> table;
+    table.fill(64);
+    plusTable = writer.AddOffsetTable(table);
+    table.fill(0xC0);
+    minusTable = writer.AddOffsetTable(table);
+    for (int i = 0; i < 128; ++i) table[i] = static_cast<uint8_t>(i);
+    rampTable = writer.AddOffsetTable(table);
+    table.fill(0);
+    zeroTable = writer.AddOffsetTable(table);
+    WAVE_PRM sawPrm = vd_Wave16(sawPosition, 0, kSineLoop, true, 44100, 69);
+    sawWave = writer.AddWave({{sawPrm, {}}});
+    VdElement modulated = vd_PlainElement(sawWave, 1);
+    modulated.head.placement = kVdPlaceLfo | kVdPlacePit | kVdPlaceAeg | kVdPlaceFlt;
+    const uint16_t modElement = writer.AddElement(modulated);
+    const uint16_t modNo = writer.AddVoice(piano, {vd_OpenAssignment(modElement)});
+    VCE_COMMON gsVoice = piano;
+    gsVoice.type = 6;
+    const uint16_t gsModNo = writer.AddVoice(gsVoice, {vd_OpenAssignment(modElement)});
+
     const uint8_t gm = writer.AddBank();
+    writer.SetProgram(gm, kModProgram, modNo);
+    writer.SetProgram(gm, kGsModProgram, gsModNo);
     writer.SetProgram(gm, kSingleProgram, singleNo);
     writer.SetProgram(gm, kKeyOffProgram, keyOffNo);
     writer.SetProgram(gm, kPianoProgram, pianoNo);
@@ -112,6 +145,8 @@ struct VoiceImage {
     const uint8_t kits = writer.AddBank();
     writer.SetProgram(kits, kKitProgram, kitNo);
     writer.MapBank(127, 0, kits);
+    writer.MapBank(119, 0, gm);    // where a GS reset puts the melodic parts
+    writer.MapBank(118, 0, kits);  // and the rhythm part
   }
 
   StoredImage Stored() const { return {writer.StoredImage()}; }

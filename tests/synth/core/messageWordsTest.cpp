@@ -161,16 +161,17 @@ TEST(MidiIntake, ModeSwitchesFollowTheResetMessages) {
 
   send(gsReset);
   EXPECT_EQ(umd->rcvMode, kRcvModeGs);
-  EXPECT_EQ(umd->gscState.inputCount, 1u);  // the reset itself went to the converter
+  // The converter answered the reset with TQ parameter messages, the last of
+  // them (a chorus value) read as one word.
+  EXPECT_EQ(umd->tqExcData.wordCount, 1);
   umd->midiChMsg.wordCount = 0;
-  send(noteOn);
-  EXPECT_EQ(umd->gscState.inputCount, 2u);
-  EXPECT_EQ(umd->midiChMsg.wordCount, 0);
+  send(noteOn);  // passes the converter unchanged
+  EXPECT_EQ(umd->midiChMsg.wordCount, 1);
 
+  umd->tqExcData.wordCount = 0;
   send(tqOn);  // leaves GS mode and is handled directly
   EXPECT_EQ(umd->rcvMode, kRcvModeNormal);
   EXPECT_EQ(umd->tqExcData.wordCount, 1);
-  EXPECT_EQ(umd->gscState.inputCount, 2u);
 
   send(gmOn);
   EXPECT_EQ(umd->rcvMode, kRcvModeGm);

@@ -8,34 +8,17 @@
 #include "synth/core/vtg.h"
 #include "synth/tg/ckey.h"
 #include "synth/tg/utg.h"
-#include "tests/synth/voiceImage.h"
+#include "tests/synth/tg/modDriverFixture.h"
 
 namespace {
 
 using synthtest::VoiceImage;
 
-class ChannelDriver : public synthtest::ToneGeneratorTest {
+class ChannelDriver : public synthtest::ModDriverTest {
  protected:
-  DRV_CH_C& driver(int n) { return tg().ckeys[n].driver; }
-
   // The key-on record of the piano voice's first element at a note and velocity.
   KEY_ON_INFO info(uint8_t note = 60, uint8_t velocity = 100) {
-    KEY_ON_INFO k{};
-    k.note = k.selectNote = k.soundingNote = k.targetNote = k.elementNote = note;
-    k.velocity = velocity;
-    k.effectiveVelocity = static_cast<uint8_t>(velocity + 1);
-    k.sourceNote = 255;
-    k.part = tg().groups[0].parts[0];
-    k.voice = tg().vd.GetVce(0, 0, VoiceImage::kPianoProgram);
-    const int n =
-        tg().vd.GetEleBnk(k.voice, static_cast<uint8_t>(velocity - 1), note, nullptr, k.elements);
-    EXPECT_GE(n, 1);
-    k.asgn = k.elements[0].asgn;
-    k.cmn = k.elements[0].cmn;
-    k.bnk = k.elements[0].bnk;
-    k.wave = k.elements[0].wave;
-    k.partnerWave = k.elements[0].partner;
-    return k;
+    return ModDriverTest::info(note, velocity, VoiceImage::kPianoProgram);
   }
 };
 

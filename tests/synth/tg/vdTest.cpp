@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"bankCountPastEnd", [](auto& v) { v[element(v, 0) + 4] = 250; }},
         Corruption{"waveNumberPastHeads", [](auto& v) { vd_Put16(v.data() + element(v, 0), 9); }},
         Corruption{"offsetTablePastCount",
-                   [](auto& v) { vd_Put16(v.data() + element(v, 0) + 12 + 44 + 16 + 16, 3); }},
+                   [](auto& v) { vd_Put16(v.data() + element(v, 0) + 12 + 44 + 16 + 16, 200); }},
         Corruption{"setupPastCount", [](auto& v) { vd_Put16(v.data() + voice(v, 2) + 8, 4); }},
         Corruption{"cyclicChain", [](auto& v) { vd_Put16(v.data() + waveRecord(v, 1), 0); }},
         Corruption{"recordPastCount", [](auto& v) { vd_Put16(v.data() + waveRecord(v, 0), 60); }},
