@@ -21,9 +21,11 @@ constexpr uint8_t kSlowRelease = 16;  // release while the damper is down
 constexpr uint8_t kNormalMsbs[] = {0,   8,   64,  96,  97,  98,  99,  100, 101, 102, 103,
                                    104, 105, 106, 107, 108, 109, 110, 111, 119, 121};
 constexpr uint8_t kKitMsbs[] = {127, 126, 120, 118};
-// Drum set-up of a note the kit has no zone for: the through values, at full level.
-constexpr uint8_t kSetupBase[24] = {64, 64, 127, 0,  64, 64, 64, 127, 0,  0, 1, 64,
-                                    64, 64, 64,  64, 64, 64, 12, 54,  64, 0, 0, 0};
+// Drum set-up of every kit note: the through values at full level, with the
+// high-pass cutoff and the last two values (the filter's velocity sensitivity
+// among them) at their neutral 64 so a note's filter does not follow velocity.
+constexpr uint8_t kSetupBase[24] = {64, 64, 127, 0,  64, 64, 64, 127, 0,  0,  1,  64,
+                                    64, 64, 64,  64, 64, 64, 12, 54,  64, 64, 64, 64};
 
 uint8_t nearest(const std::array<float, 128>& cycles, double samples, double share) {
   const double target = std::max(samples, 1.0);

@@ -165,6 +165,19 @@ TEST_F(TinyFont, KitNotesKeepTheirPitchAtNoteSixty) {
   EXPECT_EQ(vd().GetDrumSetup(127, 0, 0, 40)->b[2], 127);
 }
 
+// A hard hit keeps the kit's open filter: the set-up leaves velocity out of it.
+TEST_F(TinyFont, HardDrumHitsKeepTheFilterOpen) {
+  const unsigned char hit[] = {0x99, 36, 127};
+  ASSERT_EQ(model->synth->ProcessMidiMessage(hit, 3), 0u);
+  int sounding = 0;
+  for (auto& key : model->model().toneGenerator->ckeys)
+    if (key.driver.GetChStatus() != 3) {
+      ++sounding;
+      EXPECT_EQ(key.driver.chnl->dcfUnit[0].cutoff, 19200);
+    }
+  EXPECT_EQ(sounding, 1);
+}
+
 TEST_F(TinyFont, LinkedStereoZonesShareOneRecord) {
   const auto pad = select(vd().GetVce(0, 0, 1), 100, 60);
   ASSERT_EQ(pad.size(), 1u);
