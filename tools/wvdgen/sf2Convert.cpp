@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "synth/core/svtgCmn.h"
+#include "synth/tg/drvLfo.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ constexpr double kRate = 44100.0;
 // A flat first decay lasts 0x80000 EG counts at the decay step, which sweeps
 // 1,044,480 counts in the decay table's duration.
 constexpr double kFlatShare = 524288.0 / 1044480.0;
-constexpr uint8_t kDrumNote = 60;     // drum notes sound at this note
-constexpr uint8_t kSlowRelease = 16;  // release while the damper is down
+constexpr uint8_t kDrumNote = 60;       // drum notes sound at this note
+constexpr int32_t kOpenFilter = 13500;  // SoundFont cutoff at and above which no filter acts
+constexpr uint8_t kSlowRelease = 16;    // release while the damper is down
 constexpr uint8_t kNormalMsbs[] = {0,   8,   64,  96,  97,  98,  99,  100, 101, 102, 103,
                                    104, 105, 106, 107, 108, 109, 110, 111, 119, 121};
 constexpr uint8_t kKitMsbs[] = {127, 126, 120, 118};
@@ -46,8 +48,10 @@ struct Gens {
   std::array<int32_t, kGenCount> v{};
   Gens() {
     for (int g :
-         {kGenDelayVolEnv, kGenAttackVolEnv, kGenHoldVolEnv, kGenDecayVolEnv, kGenReleaseVolEnv})
+         {kGenDelayVolEnv, kGenAttackVolEnv, kGenHoldVolEnv, kGenDecayVolEnv, kGenReleaseVolEnv,
+          kGenDelayModEnv, kGenAttackModEnv, kGenDecayModEnv, kGenReleaseModEnv, kGenDelayVibLfo})
       v[g] = -12000;
+    v[kGenInitialFilterFc] = kOpenFilter;
     v[kGenKeyRange] = v[kGenVelRange] = 0x7F00;
     v[kGenScaleTuning] = 100;
     v[kGenRootKey] = -1;
@@ -57,7 +61,8 @@ struct Gens {
   static Gens Additive() {
     Gens g;
     for (int k : {kGenDelayVolEnv, kGenAttackVolEnv, kGenHoldVolEnv, kGenDecayVolEnv,
-                  kGenReleaseVolEnv, kGenScaleTuning})
+                  kGenReleaseVolEnv, kGenScaleTuning, kGenDelayModEnv, kGenAttackModEnv,
+                  kGenDecayModEnv, kGenReleaseModEnv, kGenDelayVibLfo, kGenInitialFilterFc})
       g.v[k] = 0;
     return g;
   }
@@ -127,6 +132,78 @@ struct Region {
 
 bool overlaps(const Region& a, const Region& b) {
   return a.keyLo <= b.keyHi && b.keyLo <= a.keyHi && a.velLo <= b.velHi && b.velLo <= a.velHi;
+}
+
+// The first filter of the filter block. The voice generator's cutoff c cents
+// gives a state-variable coefficient of 2^(c / 1200 - 16), about 2 pi fc / 44100,
+// so a SoundFont cutoff (cents above 8.176 Hz) moves up by kCutoffShift.
+constexpr int kCutoffShift = 7505;
+constexpr int kFilterAt = 0x2C;
+
+// Damping of the voice generator's filter at resonance R: (64 - (R mod 32)) / (32 x 2^(R / 32)).
+double damping(int r) {
+  return (64 - (r & 31)) / (32.0 * (1 << (r >> 5)));
+}
+
+// The resonance whose damping comes nearest the SoundFont's peak: sqrt 2 (no peak)
+// lowered by the peak's height.
+uint8_t resonanceFor(int32_t centibels) {
+  const double target = std::sqrt(2.0) * std::pow(10.0, -std::clamp(centibels, 0, 960) / 200.0);
+  int best = 16;
+  for (int r = 16; r <= 140; ++r)
+    if (std::fabs(damping(r) - target) < std::fabs(damping(best) - target)) best = r;
+  return static_cast<uint8_t>(best);
+}
+
+// A decay-table rate that sweeps `cents` in about `s` seconds.
+uint8_t sweepRate(double s, int32_t cents) {
+  if (cents == 0) return 127;
+  const double share = std::abs(cents) * 65536.0 / 1200.0 / 1044480.0;
+  return std::max<uint8_t>(nearest(CSvtgCmn::kDecayCycles, s * kRate, share), 1);
+}
+
+// Cutoff and resonance, and the modulation envelope as the cutoff envelope:
+// delay as its hold, attack to the depth, decay to the sustain, release to 0.
+void FilterFor(const Gens& g, VCE_FLT* f) {
+  const auto& v = g.v;
+  if (v[kGenInitialFilterFc] < kOpenFilter || v[kGenInitialFilterQ] > 0) {
+    vd_Put16(f->b + kFilterAt + 2,
+             static_cast<uint16_t>(std::clamp(v[kGenInitialFilterFc] + kCutoffShift, 0, 19200)));
+    f->b[kFilterAt + 1] = resonanceFor(v[kGenInitialFilterQ]);
+  }
+  const int32_t depth = std::clamp(v[kGenModEnvToFilterFc], -9600, 9600);
+  if (depth == 0) return;
+  const int32_t sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
+  f->b[kFilterAt] |= 0x40;  // the cutoff follows the envelope
+  vd_Put16(f->b + 2, static_cast<uint16_t>(std::clamp<long>(
+                         std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000)));
+  f->b[4] = sweepRate(seconds(v[kGenAttackModEnv]), depth);
+  f->b[5] = sweepRate(seconds(v[kGenDecayModEnv]), depth - sustain);
+  f->b[6] = 127;
+  f->b[7] = f->b[8] = sweepRate(seconds(v[kGenReleaseModEnv]), sustain);
+  vd_Put16(f->b + 12, static_cast<uint16_t>(depth));
+  vd_Put16(f->b + 14, static_cast<uint16_t>(sustain));
+  vd_Put16(f->b + 16, static_cast<uint16_t>(sustain));
+}
+
+// The vibrato LFO as the voice's own pitch modulation: a triangle restarted at
+// key on, its depth faded in after the delay.
+void VibratoFor(const Gens& g, VCE_LFO* l) {
+  const auto& v = g.v;
+  const int32_t depth = std::clamp(v[kGenVibLfoToPitch], -400, 400);
+  if (depth == 0) return;
+  const double hz = 8.176 * std::pow(2.0, std::clamp(v[kGenFreqVibLfo], -16000, 4500) / 1200.0);
+  int index = 2;
+  for (int i = 2; i < 94; ++i)
+    if (std::fabs(DRV_LFO::tCnvVceLfoFrequency[i] - hz * 100) <
+        std::fabs(DRV_LFO::tCnvVceLfoFrequency[index] - hz * 100))
+      index = i;
+  l->b[0] = 0x40 | 1;
+  l->b[1] = static_cast<uint8_t>(index);
+  vd_Put16(l->b + 4, static_cast<uint16_t>(std::abs(depth)));
+  const long delay = std::clamp<long>(std::lround(seconds(v[kGenDelayVibLfo]) * 100), 0, 500);
+  vd_Put16(l->b + 8, static_cast<uint16_t>(0x8000 | (delay > 1 ? delay : 0)));
+  if (depth < 0) l->b[15] |= 0x80;
 }
 
 class Converter {
@@ -279,6 +356,8 @@ VdBank Converter::BankFor(const Region& r, const VdElement& base) const {
   a.level3 = attenuation(std::clamp(g[kGenSustainVolEnv], 0, 1440));
   vd_Put16(a.velLevel, velocityTable_);
   a.depthVelAttackLevel = 0xF0;
+  FilterFor(r.gens, &bank.flt);
+  VibratoFor(r.gens, &bank.lfo);
   return bank;
 }
 
@@ -290,8 +369,11 @@ std::vector<Region> Converter::Regions(const Gens& presetZone, int instrument) {
     Region r;
     r.gens = zone;
     // Preset values add to the instrument's; ranges are the instrument zone's.
-    for (int g : {kGenPan, kGenDelayVolEnv, kGenAttackVolEnv, kGenHoldVolEnv, kGenDecayVolEnv,
-                  kGenSustainVolEnv, kGenReleaseVolEnv, kGenCoarseTune, kGenFineTune})
+    for (int g : {kGenPan,           kGenDelayVolEnv,     kGenAttackVolEnv,   kGenHoldVolEnv,
+                  kGenDecayVolEnv,   kGenSustainVolEnv,   kGenReleaseVolEnv,  kGenCoarseTune,
+                  kGenFineTune,      kGenInitialFilterFc, kGenInitialFilterQ, kGenModEnvToFilterFc,
+                  kGenDelayModEnv,   kGenAttackModEnv,    kGenDecayModEnv,    kGenSustainModEnv,
+                  kGenReleaseModEnv, kGenVibLfoToPitch,   kGenDelayVibLfo,    kGenFreqVibLfo})
       r.gens.v[g] += presetZone.v[g];
     r.sample = static_cast<uint32_t>(zone.v[kGenSampleId]);
     r.keyLo = zone.Lo(kGenKeyRange);
@@ -344,6 +426,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
     }
     for (const auto& layer : layers) {
       VdElement element = vd_PlainElement(kVdNone, 0);
+      element.head.placement |= kVdPlaceLfo;  // vibrato per zone
       std::vector<VdWaveRecord> chain;
       for (Region* r : layer) {
         if (!WaveFor(*r, kit, &chain)) {

@@ -41,7 +41,15 @@ sf2test::Builder tinyFont() {
           {kGenCoarseTune, 1},
           {kGenSampleModes, 1},
           {kGenSampleId, 0}}},
-        {{{kGenKeyRange, range(60, 70)}, {kGenSustainVolEnv, 150}, {kGenSampleId, 1}}}}},
+        {{{kGenKeyRange, range(60, 70)},
+          {kGenSustainVolEnv, 150},
+          {kGenInitialFilterFc, 6000},
+          {kGenInitialFilterQ, 120},
+          {kGenModEnvToFilterFc, 2400},
+          {kGenSustainModEnv, 500},
+          {kGenVibLfoToPitch, s16(-50)},
+          {kGenFreqVibLfo, s16(-1200)},
+          {kGenSampleId, 1}}}}},
       {"kit",
        {{{{kGenKeyRange, range(36, 38)}, {kGenExclusiveClass, 1}, {kGenSampleId, 1}}},
         {{{kGenKeyRange, range(42, 42)},
@@ -145,6 +153,40 @@ TEST_F(TinyFont, EnvelopeAndVelocityFromTheZone) {
   const uint8_t* table = vd().GetOfsTable(vd().GetVce(0, 0, 0), vd_U16(lead->velLevel));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table[127], 0);
+}
+
+// A filtered zone: its cutoff raised by the modulation envelope to the sustain
+// half-way, and a vibrato of its own; the unfiltered zone stays open.
+TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
+  VCE_COMMON* lead = vd().GetVce(0, 0, 0);
+  const auto sel = select(lead, 100, 65);
+  ASSERT_EQ(sel.size(), 2u);
+  const VCE_FLT* open = vd().GetRgnFlt(lead, sel[0].cmn, sel[0].bnk);
+  const VCE_FLT* f = vd().GetRgnFlt(lead, sel[1].cmn, sel[1].bnk);
+  EXPECT_EQ(vd_U16(open->b + 0x2E), 19200);
+  EXPECT_EQ(open->b[0x2C] & 0x40, 0);
+  EXPECT_EQ(vd_U16(f->b + 0x2E), 6000 + 7505);
+  EXPECT_GT(f->b[0x2D], 32);  // a resonant peak
+  EXPECT_EQ(f->b[0x2C] & 0x40, 0x40);
+  EXPECT_EQ(static_cast<int16_t>(vd_U16(f->b + 12)), 2400);
+  EXPECT_EQ(static_cast<int16_t>(vd_U16(f->b + 16)), 1200);
+  const VCE_LFO* l = vd().GetRgnLfo(lead, sel[1].cmn, sel[1].bnk);
+  EXPECT_EQ(vd_U16(l->b + 4), 50);
+  EXPECT_EQ(l->b[15] & 0x80, 0x80);  // downward first
+  EXPECT_EQ(l->b[1], 71);            // 4.088 Hz asked: index 71, 3.97 Hz
+  EXPECT_EQ(vd_U16(vd().GetRgnLfo(lead, sel[0].cmn, sel[0].bnk)->b + 4), 0);
+  // Heard: the filtered note's channel gets the lowered cutoff and the envelope.
+  const unsigned char note[] = {0x90, 65, 100};
+  ASSERT_EQ(model->synth->ProcessMidiMessage(note, 3), 0u);
+  int filtered = 0;
+  for (auto& key : model->model().toneGenerator->ckeys)
+    if (key.driver.GetChStatus() != 3 && key.driver.chnl->cegOn) {
+      ++filtered;
+      EXPECT_EQ(key.driver.chnl->dcfUnit[0].cutoff, 13505);
+      EXPECT_EQ(key.driver.chnl->cegLevel1, 2400);
+      EXPECT_EQ(key.driver.chnl->lfoUnit[0].egPmDepth, 50);
+    }
+  EXPECT_EQ(filtered, 1);
 }
 
 TEST_F(TinyFont, KitNotesKeepTheirPitchAtNoteSixty) {
