@@ -128,7 +128,8 @@ void DRV_CEG::SetKeyOn() {
   SetRecordRates(variable[kHold], variable + kRate1);
 }
 
-// A disabled envelope still gets its release, so the cutoff moves at key off.
+// Written also for a voice without a key-on envelope: its release level may
+// still move the cutoff.
 void DRV_CEG::SetKeyOff() {
   keyOff = 1;
   const VCE_FLT* f = ch->flt;

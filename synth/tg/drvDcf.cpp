@@ -73,7 +73,7 @@ int32_t DRV_DCF::ReflectVceVariableCutoff(int i) {
   return e.variableCutoff;
 }
 
-// The high-pass without resonance shuts to the lowest cutoff below 9601.
+// Type 10 closes completely (-1) under 9601 cents.
 int16_t DRV_DCF::ReflectCtrlrCutoff(int i) const {
   const Filter& e = filters[i];
   int32_t c = e.variableCutoff;
@@ -95,8 +95,8 @@ int16_t DRV_DCF::ReflectVceVariableResonance(int i) {
   return e.resonance = static_cast<int16_t>(std::clamp(r, 16, 140));
 }
 
-// A positive part offset lifts the resonance to at least its own level; it
-// never adds to a resonance already above it. The unit takes 32 - R.
+// Above 64 the part puts a floor under the resonance instead of adding to it.
+// The unit takes 32 - R.
 int16_t DRV_DCF::ReflectCtrlrResonance(int i) const {
   const Filter& e = filters[i];
   int r = e.resonance;

@@ -50,8 +50,7 @@ void DRV_PEG::Init(DRV_CH_C* channel, UTG_C* owner) {
   tg = owner;
 }
 
-// All four key-on levels at 0 leave the envelope off, unless a melodic part
-// offsets the initial level.
+// Flat voice levels need no envelope; a melodic part's start offset still does.
 bool DRV_PEG::CalcHoldTo3rdEnable() const {
   const VCE_PIT* p = ch->pit;
   const bool flat = s16At(p, 8) == 0 && s16At(p, 10) == 0 && s16At(p, 12) == 0 && s16At(p, 14) == 0;
@@ -128,8 +127,8 @@ void DRV_PEG::SetKeyOn() {
   r.pegRate3 = clampRate(rate3[1] - p64(ch->PartPrm(kPrmDcy)) / 2);
 }
 
-// The release values are written even for an envelope that was off, so a
-// release level alone still bends the pitch after key off.
+// Written whether or not the envelope ran at key on: a release level alone may
+// still bend the pitch.
 void DRV_PEG::SetKeyOff() {
   keyOff = 1;
   const VCE_PIT* p = ch->pit;
