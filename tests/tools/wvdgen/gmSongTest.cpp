@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "synth/tg/part.h"
+#include "synth/tg/utg.h"
 #include "tests/synth/synthFixture.h"
 #include "tests/tools/songRender.h"
 
@@ -58,6 +60,25 @@ TEST(GmSong, TheFirstThirtySecondsSoundWhereTheSongPlays) {
       energy += left[i] * left[i] + right[i] * right[i];
     EXPECT_GT(std::sqrt(energy / window), 1e-3) << "window at " << from / kRate << " s";
   }
+}
+
+// The same song opened by a GS reset: its program changes now pass the GS
+// converter, whose banks the image maps to the same voices.
+TEST(GmSong, AfterAGsResetTheSongStillSounds) {
+  const std::string song = "/usr/share/planetblupi/music/music002.mid";
+  if (!std::filesystem::exists(song)) GTEST_SKIP() << song << " missing (planetblupi-music-midi)";
+  auto model = gmModel();
+  ASSERT_TRUE(model && model->synth) << SF_GM_IMAGE << " missing (timgm6mb-soundfont)";
+  auto messages = synthtest::songMessages(song, kRate, 10.0);
+  ASSERT_FALSE(messages.empty());
+  messages.insert(messages.begin(),
+                  {0, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}});
+  std::vector<float> left, right;
+  synthtest::renderSong(*model->synth, messages, static_cast<uint64_t>(10 * kRate), left, right);
+  double energy = 0;
+  for (size_t i = 0; i < left.size(); ++i) energy += left[i] * left[i] + right[i] * right[i];
+  EXPECT_GT(std::sqrt(energy / left.size()), 1e-3);
+  EXPECT_EQ(model->model().toneGenerator->groups[0].parts[0]->GetPartPrm(11), 119);
 }
 
 // A one-note song at 384 ticks a quarter and 120 bpm: program change, volume at
