@@ -186,13 +186,14 @@ void FilterFor(const Gens& g, VCE_FLT* f) {
   vd_Put16(f->b + 16, static_cast<uint16_t>(sustain));
 }
 
-// The vibrato LFO as the voice's own pitch modulation: a triangle restarted at
-// key on, its depth faded in after the delay.
+// A triangle restarted at key on: at the vibrato's rate with the vibrato as the
+// voice's own pitch modulation after its delay, else at the modulation LFO's
+// rate, which the modulation wheel then drives.
 void VibratoFor(const Gens& g, VCE_LFO* l) {
   const auto& v = g.v;
   const int32_t depth = std::clamp(v[kGenVibLfoToPitch], -400, 400);
-  if (depth == 0) return;
-  const double hz = 8.176 * std::pow(2.0, std::clamp(v[kGenFreqVibLfo], -16000, 4500) / 1200.0);
+  const int32_t rate = depth != 0 ? v[kGenFreqVibLfo] : v[kGenFreqModLfo];
+  const double hz = 8.176 * std::pow(2.0, std::clamp(rate, -16000, 4500) / 1200.0);
   int index = 2;
   for (int i = 2; i < 94; ++i)
     if (std::fabs(DRV_LFO::tCnvVceLfoFrequency[i] - hz * 100) <
@@ -200,6 +201,7 @@ void VibratoFor(const Gens& g, VCE_LFO* l) {
       index = i;
   l->b[0] = 0x40 | 1;
   l->b[1] = static_cast<uint8_t>(index);
+  if (depth == 0) return;
   vd_Put16(l->b + 4, static_cast<uint16_t>(std::abs(depth)));
   const long delay = std::clamp<long>(std::lround(seconds(v[kGenDelayVibLfo]) * 100), 0, 500);
   vd_Put16(l->b + 8, static_cast<uint16_t>(0x8000 | (delay > 1 ? delay : 0)));
@@ -373,7 +375,8 @@ std::vector<Region> Converter::Regions(const Gens& presetZone, int instrument) {
                   kGenDecayVolEnv,   kGenSustainVolEnv,   kGenReleaseVolEnv,  kGenCoarseTune,
                   kGenFineTune,      kGenInitialFilterFc, kGenInitialFilterQ, kGenModEnvToFilterFc,
                   kGenDelayModEnv,   kGenAttackModEnv,    kGenDecayModEnv,    kGenSustainModEnv,
-                  kGenReleaseModEnv, kGenVibLfoToPitch,   kGenDelayVibLfo,    kGenFreqVibLfo})
+                  kGenReleaseModEnv, kGenVibLfoToPitch,   kGenDelayVibLfo,    kGenFreqVibLfo,
+                  kGenFreqModLfo})
       r.gens.v[g] += presetZone.v[g];
     r.sample = static_cast<uint32_t>(zone.v[kGenSampleId]);
     r.keyLo = zone.Lo(kGenKeyRange);

@@ -67,6 +67,7 @@ enum Sf2Gen : uint16_t {
   kGenInitialFilterQ = 9,
   kGenModEnvToFilterFc = 11,
   kGenPan = 17,
+  kGenFreqModLfo = 22,
   kGenDelayVibLfo = 23,
   kGenFreqVibLfo = 24,
   kGenDelayModEnv = 25,

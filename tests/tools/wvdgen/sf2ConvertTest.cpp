@@ -174,7 +174,11 @@ TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
   EXPECT_EQ(vd_U16(l->b + 4), 50);
   EXPECT_EQ(l->b[15] & 0x80, 0x80);  // downward first
   EXPECT_EQ(l->b[1], 71);            // 4.088 Hz asked: index 71, 3.97 Hz
-  EXPECT_EQ(vd_U16(vd().GetRgnLfo(lead, sel[0].cmn, sel[0].bnk)->b + 4), 0);
+  // Without vibrato the LFO waits for the wheel at the 8.176 Hz default rate.
+  const VCE_LFO* plain = vd().GetRgnLfo(lead, sel[0].cmn, sel[0].bnk);
+  EXPECT_EQ(vd_U16(plain->b + 4), 0);
+  EXPECT_EQ(plain->b[0], 0x41);
+  EXPECT_EQ(plain->b[1], 86);
   // Heard: the filtered note's channel gets the lowered cutoff and the envelope.
   const unsigned char note[] = {0x90, 65, 100};
   ASSERT_EQ(model->synth->ProcessMidiMessage(note, 3), 0u);
