@@ -186,6 +186,24 @@ void FilterFor(const Gens& g, VCE_FLT* f) {
   vd_Put16(f->b + 16, static_cast<uint16_t>(sustain));
 }
 
+// The modulation envelope as the pitch envelope, shaped as the cutoff's.
+void PitchEnvelopeFor(const Gens& g, VCE_PIT* p) {
+  const auto& v = g.v;
+  const int32_t depth = std::clamp(v[kGenModEnvToPitch], -2400, 2400);
+  if (depth == 0) return;
+  const int32_t sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
+  p->b[1] = 64;
+  vd_Put16(p->b + 2, static_cast<uint16_t>(std::clamp<long>(
+                         std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000)));
+  p->b[4] = sweepRate(seconds(v[kGenAttackModEnv]), depth);
+  p->b[5] = sweepRate(seconds(v[kGenDecayModEnv]), depth - sustain);
+  p->b[6] = 127;
+  p->b[7] = sweepRate(seconds(v[kGenReleaseModEnv]), sustain);
+  vd_Put16(p->b + 10, static_cast<uint16_t>(depth));
+  vd_Put16(p->b + 12, static_cast<uint16_t>(sustain));
+  vd_Put16(p->b + 14, static_cast<uint16_t>(sustain));
+}
+
 // A triangle restarted at key on: at the vibrato's rate with the vibrato as the
 // voice's own pitch modulation after its delay, else at the modulation LFO's
 // rate, which the modulation wheel then drives.
@@ -360,6 +378,7 @@ VdBank Converter::BankFor(const Region& r, const VdElement& base) const {
   a.depthVelAttackLevel = 0xF0;
   FilterFor(r.gens, &bank.flt);
   VibratoFor(r.gens, &bank.lfo);
+  PitchEnvelopeFor(r.gens, &bank.pit);
   return bank;
 }
 
@@ -376,7 +395,7 @@ std::vector<Region> Converter::Regions(const Gens& presetZone, int instrument) {
                   kGenFineTune,      kGenInitialFilterFc, kGenInitialFilterQ, kGenModEnvToFilterFc,
                   kGenDelayModEnv,   kGenAttackModEnv,    kGenDecayModEnv,    kGenSustainModEnv,
                   kGenReleaseModEnv, kGenVibLfoToPitch,   kGenDelayVibLfo,    kGenFreqVibLfo,
-                  kGenFreqModLfo})
+                  kGenFreqModLfo,    kGenModEnvToPitch})
       r.gens.v[g] += presetZone.v[g];
     r.sample = static_cast<uint32_t>(zone.v[kGenSampleId]);
     r.keyLo = zone.Lo(kGenKeyRange);
@@ -429,7 +448,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
     }
     for (const auto& layer : layers) {
       VdElement element = vd_PlainElement(kVdNone, 0);
-      element.head.placement |= kVdPlaceLfo;  // vibrato per zone
+      element.head.placement |= kVdPlaceLfo | kVdPlacePit;  // vibrato and envelope per zone
       std::vector<VdWaveRecord> chain;
       for (Region* r : layer) {
         if (!WaveFor(*r, kit, &chain)) {

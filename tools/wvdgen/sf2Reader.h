@@ -63,6 +63,7 @@ enum Sf2Gen : uint16_t {
   kGenStartCoarseOffset = 4,
   kGenEndCoarseOffset = 12,
   kGenVibLfoToPitch = 6,
+  kGenModEnvToPitch = 7,
   kGenInitialFilterFc = 8,
   kGenInitialFilterQ = 9,
   kGenModEnvToFilterFc = 11,

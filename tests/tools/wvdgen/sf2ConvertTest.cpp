@@ -46,6 +46,7 @@ sf2test::Builder tinyFont() {
           {kGenInitialFilterFc, 6000},
           {kGenInitialFilterQ, 120},
           {kGenModEnvToFilterFc, 2400},
+          {kGenModEnvToPitch, 100},
           {kGenSustainModEnv, 500},
           {kGenVibLfoToPitch, s16(-50)},
           {kGenFreqVibLfo, s16(-1200)},
@@ -155,8 +156,8 @@ TEST_F(TinyFont, EnvelopeAndVelocityFromTheZone) {
   EXPECT_EQ(table[127], 0);
 }
 
-// A filtered zone: its cutoff raised by the modulation envelope to the sustain
-// half-way, and a vibrato of its own; the unfiltered zone stays open.
+// A filtered zone: its cutoff and pitch raised by the modulation envelope, down
+// to the sustain half-way, and a vibrato of its own; the other zone stays open.
 TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
   VCE_COMMON* lead = vd().GetVce(0, 0, 0);
   const auto sel = select(lead, 100, 65);
@@ -189,6 +190,8 @@ TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
       EXPECT_EQ(key.driver.chnl->dcfUnit[0].cutoff, 13505);
       EXPECT_EQ(key.driver.chnl->cegLevel1, 2400);
       EXPECT_EQ(key.driver.chnl->lfoUnit[0].egPmDepth, 50);
+      EXPECT_EQ(key.driver.chnl->pegLevel1, 100);
+      EXPECT_EQ(key.driver.chnl->pegLevel2, 50);
     }
   EXPECT_EQ(filtered, 1);
 }
