@@ -6,6 +6,10 @@
 #include <atomic>
 #include <vector>
 
+#include <QSharedPointer>
+
+#include "app/device/midiInIF.h"
+#include "app/device/midiOutIF.h"
 #include "app/playback/CMidiProcessor2.h"
 #include "app/playback/TempoMap.h"
 #include "core/mixer/CSetupDataAllShort.h"
@@ -37,6 +41,8 @@ class MidiMngr : public QThread {
   void setPlayArea(s32 a, s32 b);
   void getPlayArea(s32& begin, s32& end) const;
   void setChannelEnabled(int channel, bool enabled);
+  // True while the play area spans ticks, so a pass restarts at its begin.
+  bool isLoop() const { return loop_; }
 
   void play();
   void stop(int reason);
@@ -49,6 +55,13 @@ class MidiMngr : public QThread {
   void setMixerValue(u8 channel, int kind, u8 value, u8 value2, u8 value3);
   void cancelMixerChange();
   void resendSetup();
+
+  // The device owner's lists as the device front end last copied them (UI thread only).
+  struct DeviceLists {
+    std::vector<QSharedPointer<Meridel::CmidiInDeviceInfoIF>> inputs;
+    std::vector<QSharedPointer<Meridel::CmidiOutDeviceInfoIF>> outputs;
+  };
+  DeviceLists& deviceLists() { return deviceLists_; }
 
   // Tests put a virtual clock in place for both threads; set only while nothing plays.
   void setClock(PreviewClock* clock) { mProcessor.setClock(clock); }
@@ -125,4 +138,5 @@ class MidiMngr : public QThread {
   std::atomic<bool> loop_{false};
   std::atomic<u64> startTime_{0};
   TempoMap tempoMap_;
+  DeviceLists deviceLists_;
 };

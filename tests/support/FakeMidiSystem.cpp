@@ -30,6 +30,7 @@ void FakeMidiSystem::clear() {
   connections_.clear();
   sent_.clear();
   flushes_.clear();
+  connects_ = 0;
   failures_ = {};
   arrivalClock_ = nullptr;
 }
@@ -106,6 +107,11 @@ int FakeMidiSystem::connectionCount() {
   return static_cast<int>(connections_.size());
 }
 
+int FakeMidiSystem::connectCount() {
+  std::lock_guard lock(lock_);
+  return connects_;
+}
+
 int FakeMidiSystem::flushCount(uint32_t endpoint) {
   std::lock_guard lock(lock_);
   return flushes_[endpoint];
@@ -169,6 +175,7 @@ bool FakeMidiSystem::connectSource(uint32_t port, uint32_t source,
   std::lock_guard lock(lock_);
   if (failures_.connect || endpoints_.count(source) == 0) return false;
   connections_[{port, source}] = std::move(handler);
+  ++connects_;
   return true;
 }
 

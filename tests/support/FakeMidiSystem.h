@@ -54,6 +54,8 @@ class FakeMidiSystem : public Meridel::MidiSystem {
   bool waitForSends(size_t count, std::chrono::milliseconds deadline);
   uint32_t virtualEndpointNamed(const QString& name);
   int connectionCount();
+  // Successful connects since the last clear(), closed ones included.
+  int connectCount();
   int flushCount(uint32_t endpoint);
 
   std::vector<uint32_t> sources() override;
@@ -97,6 +99,7 @@ class FakeMidiSystem : public Meridel::MidiSystem {
   std::map<std::pair<uint32_t, uint32_t>, Meridel::MidiPacketHandler> connections_;
   std::vector<Sent> sent_;
   std::map<uint32_t, int> flushes_;
+  int connects_ = 0;
   Failures failures_;
   std::function<uint64_t()> arrivalClock_;
 };

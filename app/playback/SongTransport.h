@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/playback/MidiMngr.h"
+#include "core/model/types.h"
+
+// The application's song transport over the one song player: play and stop, a remembered
+// position, play areas, bar steps and snapping. UI thread, except that the stop behaviour and
+// the position forwarder also run on the producer thread; the shared words are atomics.
+// Every function answers 0 unless its comment says otherwise.
+
+using SmfEventCallback = void (*)(u32 tick);
+
+// Makes the player over the facade's playable song and installs the stop behaviour.
+int LF_Smf_Load();
+// Snapping needs the analysed song's time signatures: 1 without any (position unchanged).
+int LF_Smf_SnapBarTime(s32& position, bool forward);
+int LF_Smf_SnapBarTimeNear(s32& position);
+// Lengths in whole bars of the section's own meter, counted from start.
+int LF_Smf_SnapBarLength(int section, s32& result, s32 start, s32 destination, bool direction,
+                         s32 bars);
+int LF_Smf_SnapBarLengthNear(int section, s32& result, s32 start, s32 destination, s32 bars);
+int LF_Smf_SetSongLength(s32 ticks);
+int LF_Smf_GetSongLength(s32& ticks);
+int LF_Smf_Play();
+int LF_Smf_Stop();
+// 0 after a play, 1 once a stop by the application was handled.
+int LF_Smf_GetPlayState();
+// Position and area changes restart a running player there.
+int LF_Smf_SetPlayPosition(s32 position);
+int LF_Smf_SetPlayArea(s32 begin, s32 end);
+int LF_Smf_GetPlayArea(s32& begin);
+int LF_Smf_SeekToAreaStart();
+int LF_Smf_SeekToTop(s32& position);
+// 1 when the next bar line lies beyond the song (only `position` moved).
+int LF_Smf_NextBar(s32& position);
+int LF_Smf_PrevBar(s32& position);
+int LF_Smf_AddStopListener(SmfStopListener listener);
+int LF_Smf_SetEventCallback(SmfEventCallback callback);
+// After a stop by the application: 0 stay there (a loop returns to its begin), 1 return to
+// the area begin, other values leave the position alone.
+int LF_Smf_SetPlaySetting(int behaviour);
+int LF_Smf_GetPlaySetting(int& behaviour);
+// All sound off and reset controllers on every channel, straight to the MIDI output.
+int LF_Midi_Panic();
