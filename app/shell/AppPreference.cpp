@@ -1,0 +1,100 @@
+#include "app/shell/AppPreference.h"
+
+#include "app/playback/PlaybackCoreIF.h"
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/ModelModeIF.h"
+
+namespace {
+
+const QString kStyleFileMaxSize = QStringLiteral("styleFileMaxSize");
+const QString kMaxSumDeltaTime = QStringLiteral("MaxSumDeltaTime");
+const QString kOpenChordPallete = QStringLiteral("openChordPalleteAutomatically");
+const QString kAllowDataToBeSent = QStringLiteral("allowDataToBeSent");
+const QString kDisplayMarkerIndex = QStringLiteral("displayMarkerIndex");
+const QString kUseSectionPartMarker = QStringLiteral("useSectionPartMarker");
+
+constexpr int kDefaultStyleFileMaxSize = 128;
+
+template <class T, class Signal>
+void assign(AppPreference* preference, T& field, T value, Signal changed) {
+  if (field == value) return;
+  field = value;
+  emit(preference->*changed)();
+}
+
+// Only a stored 1 reads as true.
+void loadFlag(CalventoSettings& settings, const QString& key, bool& field) {
+  int stored = 0;
+  if (settings.getInt(key, &stored)) field = stored == 1;
+}
+
+}  // namespace
+
+AppPreference::AppPreference(PlaybackCoreIF* core, ModelModeIF* modelMode, QObject* parent)
+    : QObject(parent), core_(core), modelMode_(modelMode) {}
+
+void AppPreference::setStyleFileMaxSize(int value) {
+  assign(this, styleFileMaxSize_, value, &AppPreference::styleFileMaxSizeChanged);
+}
+
+void AppPreference::setOpenChordPalleteAutomatically(bool value) {
+  assign(this, openChordPalleteAutomatically_, value,
+         &AppPreference::openChordPalleteAutomaticallyChanged);
+}
+
+void AppPreference::setAllowDataToBeSent(bool value) {
+  assign(this, allowDataToBeSent_, value, &AppPreference::allowDataToBeSentChanged);
+}
+
+void AppPreference::setDisplayMarkerIndex(int value) {
+  assign(this, displayMarkerIndex_, value, &AppPreference::displayMarkerIndexChanged);
+}
+
+void AppPreference::setUseSectionPartMarker(bool value) {
+  assign(this, useSectionPartMarker_, value, &AppPreference::useSectionPartMarkerChanged);
+}
+
+void AppPreference::setIsMutableStyleFileMaxSize(bool value) {
+  assign(this, isMutableStyleFileMaxSize_, value, &AppPreference::isMutableStyleFileMaxSizeChanged);
+}
+
+void AppPreference::loadStyleFileMaxSize() {
+  isMutableStyleFileMaxSize_ = modelMode_->isMutableStyleSizeLimit();
+  if (isMutableStyleFileMaxSize_) {
+    styleFileMaxSize_ = kDefaultStyleFileMaxSize;
+    CalventoSettings().getInt(kStyleFileMaxSize, &styleFileMaxSize_);
+  } else {
+    styleFileMaxSize_ = modelMode_->getStyleSizeLimit();
+  }
+  emit styleFileMaxSizeChanged();
+  emit isMutableStyleFileMaxSizeChanged();
+  core_->setStySizeLimit(static_cast<u64>(styleFileMaxSize_) * 1024);
+}
+
+void AppPreference::load() {
+  loadStyleFileMaxSize();
+  CalventoSettings settings;
+  settings.getInt(kMaxSumDeltaTime, &maxSumDeltaTime_);
+  core_->setSumDeltaTimeLimit(static_cast<u64>(maxSumDeltaTime_));
+  loadFlag(settings, kOpenChordPallete, openChordPalleteAutomatically_);
+  loadFlag(settings, kAllowDataToBeSent, allowDataToBeSent_);
+  loadFlag(settings, kUseSectionPartMarker, useSectionPartMarker_);
+  settings.getInt(kDisplayMarkerIndex, &displayMarkerIndex_);
+}
+
+void AppPreference::save() {
+  CalventoSettings settings;
+  // A fixed-limit mode keeps the user's own value stored for the next stay in the other mode.
+  if (modelMode_->isMutableStyleSizeLimit()) {
+    core_->setStySizeLimit(static_cast<u64>(styleFileMaxSize_) * 1024);
+    settings.setInt(kStyleFileMaxSize, styleFileMaxSize_);
+  }
+  settings.setInt(kMaxSumDeltaTime, maxSumDeltaTime_);
+  settings.setInt(kOpenChordPallete, openChordPalleteAutomatically_ ? 1 : 0);
+  settings.setInt(kAllowDataToBeSent, allowDataToBeSent_ ? 1 : 0);
+  settings.setInt(kDisplayMarkerIndex, displayMarkerIndex_);
+  settings.setInt(kUseSectionPartMarker, useSectionPartMarker_ ? 1 : 0);
+  emit allowDataToBeSentSaved();
+  emit displayMarkerIndexSaved();
+  emit useSectionPartMarkerSaved();
+}

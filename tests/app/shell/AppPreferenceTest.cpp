@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "app/shell/AppPreference.h"
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/ModelModeIF.h"
+#include "tests/support/FakePlayerHost.h"
+
+namespace {
+
+// TRB lets the user choose the size limit; TRA has its own 50 KB.
+class FakeModelMode : public ModelModeIF {
+ public:
+  bool isMutableStyleSizeLimit() override { return trb; }
+  int getStyleSizeLimit() override { return trb ? -1 : 50; }
+  bool trb = true;
+};
+
+class AppPreferenceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(CalventoSettings::filePath());
+  }
+  void TearDown() override { QFile::remove(CalventoSettings::filePath()); }
+  static void store(const QString& key, int value) { CalventoSettings().setInt(key, value); }
+  static QStringList storedKeys() {
+    QStringList keys = QSettings(CalventoSettings::filePath(), QSettings::IniFormat).allKeys();
+    keys.sort();
+    return keys;
+  }
+
+  testsupport::FakePlaybackCore core_;
+  FakeModelMode mode_;
+  AppPreference preference_{&core_, &mode_};
+};
+
+TEST_F(AppPreferenceTest, FirstStartGivesTheDefaultsAndTheModesLimit) {
+  preference_.load();
+  EXPECT_EQ(preference_.styleFileMaxSize(), 128);
+  EXPECT_TRUE(preference_.isMutableStyleFileMaxSize());
+  EXPECT_EQ(core_.sizeLimits, std::vector<u64>{128 * 1024});
+  EXPECT_EQ(core_.deltaTimeLimits, std::vector<u64>{6912000});
+  EXPECT_TRUE(preference_.openChordPalleteAutomatically());
+  EXPECT_TRUE(preference_.allowDataToBeSent());
+  EXPECT_FALSE(preference_.useSectionPartMarker());
+  EXPECT_EQ(preference_.displayMarkerIndex(), 0);
+
+  mode_.trb = false;
+  int sizeSignals = 0;
+  QObject::connect(&preference_, &AppPreference::styleFileMaxSizeChanged, [&] { ++sizeSignals; });
+  preference_.load();
+  EXPECT_EQ(preference_.styleFileMaxSize(), 50);
+  EXPECT_FALSE(preference_.isMutableStyleFileMaxSize());
+  EXPECT_EQ(core_.sizeLimits.back(), 50u * 1024);
+  preference_.loadStyleFileMaxSize();
+  EXPECT_EQ(sizeSignals, 2);  // signalled on every load, changed or not
+}
+
+TEST_F(AppPreferenceTest, StoredValuesAreReadAsTheSettingsPageLeftThem) {
+  store("openChordPalleteAutomatically", 2);
+  store("allowDataToBeSent", 0);
+  store("useSectionPartMarker", 1);
+  store("displayMarkerIndex", 7);
+  store("MaxSumDeltaTime", 1000);
+  store("styleFileMaxSize", 256);
+  preference_.load();
+  EXPECT_FALSE(preference_.openChordPalleteAutomatically());
+  EXPECT_FALSE(preference_.allowDataToBeSent());
+  EXPECT_TRUE(preference_.useSectionPartMarker());
+  EXPECT_EQ(preference_.displayMarkerIndex(), 7);
+  EXPECT_EQ(core_.deltaTimeLimits.back(), 1000u);
+  EXPECT_EQ(preference_.styleFileMaxSize(), 256);
+
+  // A stay in TRA shows its own limit; back in TRB the user's value returns.
+  mode_.trb = false;
+  preference_.loadStyleFileMaxSize();
+  EXPECT_EQ(preference_.styleFileMaxSize(), 50);
+  mode_.trb = true;
+  preference_.loadStyleFileMaxSize();
+  EXPECT_EQ(preference_.styleFileMaxSize(), 256);
+}
+
+TEST_F(AppPreferenceTest, SavingInAFixedLimitModeKeepsTheUsersSizeLimit) {
+  mode_.trb = false;
+  preference_.load();
+  preference_.setDisplayMarkerIndex(7);
+  int saved = 0;
+  QObject::connect(&preference_, &AppPreference::displayMarkerIndexSaved, [&] { ++saved; });
+  preference_.save();
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(storedKeys(), (QStringList{"MaxSumDeltaTime", "allowDataToBeSent", "displayMarkerIndex",
+                                       "openChordPalleteAutomatically", "useSectionPartMarker"}));
+  int marker = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("displayMarkerIndex", &marker));
+  EXPECT_EQ(marker, 7);
+  EXPECT_EQ(core_.sizeLimits.size(), 1u);  // only load handed the limit over
+
+  mode_.trb = true;
+  preference_.loadStyleFileMaxSize();
+  preference_.setStyleFileMaxSize(300);
+  preference_.save();
+  EXPECT_EQ(core_.sizeLimits.back(), 300u * 1024);
+  EXPECT_TRUE(storedKeys().contains("styleFileMaxSize"));
+}
+
+}  // namespace
