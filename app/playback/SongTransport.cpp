@@ -38,7 +38,8 @@ void moveTo(s32 position) {
 }
 
 void onStop(int reason) {
-  if (reason != kSmfStopByApp) return;
+  // The listener outlives a destroyed player.
+  if (reason != kSmfStopByApp || g_smfPlayer == nullptr) return;
   const int behaviour = g_stopBehaviour;
   if (behaviour == 1 || (behaviour == 0 && SmfPlayer_isLoop())) {
     s32 begin = 0, end = 0;

@@ -63,6 +63,13 @@ TEST_F(SongTransport, LoadMakesThePlayerOverTheFacadesSong) {
   EXPECT_EQ(LF_Smf_GetPlayState(), 0);
 }
 
+TEST_F(SongTransport, StopsAfterThePlayerIsGoneAreIgnored) {
+  SmfPlayer_destroy();
+  MidiMngr other(nullptr, nullptr);
+  other.stop(kSmfStopByApp);  // the stop behaviour still listens
+  EXPECT_EQ(g_smfPlayer, nullptr);
+}
+
 TEST_F(SongTransport, ReversedAreaLoopsFromItsLowerEndAndAStopReturnsThere) {
   LF_Smf_SetPlayArea(960, 0);
   EXPECT_EQ(area(), std::make_pair(0, 960));
