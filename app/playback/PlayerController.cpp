@@ -207,7 +207,7 @@ void PlayerController::setSequencePlayArea(int begTime, int endTime) {
   seqPlayBegTime_ = begTime;
   seqPlayEndTime_ = endTime;
   appPlayer_.setPlayArea(begTime, endTime);
-  transport_.setPosition(begTime);
+  setTransportPosition(begTime);
   curSeqPlayTime_ = begTime;
   emit curSeqPlayTimeChanged();
 }
