@@ -4,6 +4,7 @@
 
 #include "app/device/MidiDevice.h"
 #include "app/device/SmfPlayerDevices.h"
+#include "app/device/transfer/FileTransfer.h"
 #include "app/playback/chordBridge.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr size_t kTransferSlot = 2;
 std::atomic<bool> g_outputSelected{false};
 std::atomic<MidiPortMapper::ShortCallback> g_appShortCallback{nullptr};
 std::atomic<MidiPortMapper::LongCallback> g_appLongCallback{nullptr};
-std::atomic<MidiTransferReceiver> g_transferReceiver{nullptr};
 
 bool slotNamesDevice(const MidiPortMapper::Map& map, size_t slot) {
   return map.size() > slot && map[slot] >= 0;
@@ -29,10 +29,6 @@ void closeEverything() {
 }
 
 }  // namespace
-
-void LF_Midi_SetTransferReceiver(MidiTransferReceiver receiver) {
-  g_transferReceiver = receiver;
-}
 
 int LF_Midi_GetDeviceCount(int flag) {
   return SmfPlayer_getMidiDeviceCount(flag);
@@ -139,7 +135,7 @@ void LF_Midi_RouteLongMessage(int device, const uint8_t* data, int length, uint6
   const std::shared_ptr<const MidiPortMapper::Map> map = g_midiPortMapper.current();
   if (map->size() > kTransferSlot && (*map)[kTransferSlot] == device && data != nullptr &&
       length > 0) {
-    if (auto receiver = g_transferReceiver.load()) receiver(data, length);
+    FileTransfer_receiveLongMessage(data, static_cast<unsigned>(length));
     g_identityRequest.checkReply(data, static_cast<unsigned>(length));
   }
   if (auto callback = g_appLongCallback.load()) {

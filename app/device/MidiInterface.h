@@ -10,10 +10,6 @@
 // identity check and the application. Device flag 0 means inputs, 1 the output.
 // Slot 1 is the chord input, slot 2 the transfer and identity input.
 
-// Where SysEx from the transfer input goes; the file transfer installs its receiver here.
-using MidiTransferReceiver = void (*)(const uint8_t* data, int length);
-void LF_Midi_SetTransferReceiver(MidiTransferReceiver receiver);
-
 int LF_Midi_GetDeviceCount(int flag);
 // Zero-padded UTF-8, always terminated; 1 with an empty name for a bad index.
 int LF_Midi_GetDeviceName(int flag, int index, int size, char* buffer);

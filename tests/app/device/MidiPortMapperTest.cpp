@@ -8,6 +8,7 @@
 
 #include "app/device/MidiDevice.h"
 #include "app/device/MidiInterface.h"
+#include "app/device/transfer/FileTransferReceive.h"
 #include "app/playback/ChordDetectUpdater2.h"
 #include "app/playback/SmfPlayer.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 
 // Everything that left the routers, in arrival order, from any thread.
 struct Routed {
-  std::string receiver;  // "app", "transfer" or "identity"
+  std::string receiver;  // "app" or the identity check
   int slot = -1;
   Bytes bytes;
   bool operator==(const Routed&) const = default;
@@ -43,11 +44,13 @@ void appShort(int slot, int status, int data1, int data2, uint64_t) {
 void appLong(int slot, const uint8_t* data, int length, uint64_t) {
   record({"app", slot, Bytes(data, data + length)});
 }
-void transferReceiver(const uint8_t* data, int length) {
-  record({"transfer", -1, Bytes(data, data + length)});
-}
+// The reply store of the file transfer, live while a test runs.
+std::shared_ptr<CMidiRcvDtModule> transferStore;
+
+// Tells whether the transfer store already held the reply when the identity check saw it.
 void identityReply(const uint8_t* data, unsigned length) {
-  record({"identity", -1, Bytes(data, data + length)});
+  record({transferStore->IsRecv() ? "identity after transfer" : "identity", -1,
+          Bytes(data, data + length)});
 }
 
 class MidiPortMap : public testing::Test {
@@ -62,7 +65,7 @@ class MidiPortMap : public testing::Test {
     LF_Midi_ResetInPortMap(0);
     LF_Midi_SetShortMessageCallback(nullptr);
     LF_Midi_SetLongMessageCallback(nullptr);
-    LF_Midi_SetTransferReceiver(nullptr);
+    Tavirel::FileTransfer::setReceiveModule(nullptr);
     LF_Midi_SetIdentityReplyCallback(nullptr);
     SmfPlayer_destroy();
     g_midiDevice.reset();
@@ -223,19 +226,21 @@ TEST_F(MidiPortMap, NotesReachTheChordSlotOnceAndEverySlotOfTheirDevice) {
 
 TEST_F(MidiPortMap, SysExOfTheTransferInputGoesToTheReceiverThenTheIdentityCheck) {
   start(2);
-  LF_Midi_SetTransferReceiver(transferReceiver);
+  transferStore = std::make_shared<CMidiRcvDtModule>();
+  Tavirel::FileTransfer::setReceiveModule(transferStore);
   LF_Midi_SetIdentityReplyCallback(identityReply);
   Map ports{-1, 1, 0, 1, -1};
   ASSERT_EQ(setInDevices(ports), 0);
   const Bytes reply{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x43, 0x00, 0x44, 0x1E, 0x01, 0xF7};
 
   systems_->midi->inject(sources_[0], {{0, reply}});
-  EXPECT_EQ(
-      takeRouted(),
-      (std::vector<Routed>{{"transfer", -1, reply}, {"identity", -1, reply}, {"app", 2, reply}}));
+  EXPECT_EQ(takeRouted(),
+            (std::vector<Routed>{{"identity after transfer", -1, reply}, {"app", 2, reply}}));
+  transferStore->ClearRecvData();
   // The same reply from the chord keyboard reaches only the application, once per slot.
   systems_->midi->inject(sources_[1], {{0, reply}});
   EXPECT_EQ(takeRouted(), (std::vector<Routed>{{"app", 1, reply}, {"app", 3, reply}}));
+  EXPECT_FALSE(transferStore->IsRecv());
 }
 
 // A receive thread keeps delivering while the UI thread rewrites the port map.
