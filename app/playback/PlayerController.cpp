@@ -7,6 +7,7 @@
 #include "app/playback/CMidiProcessor2.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
+#include "app/playback/notifyingAssign.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ void postToController(Call call) {
   if (g_controller == nullptr) return;
   QMetaObject::invokeMethod(
       g_controller, [controller = g_controller, call] { call(*controller); }, Qt::QueuedConnection);
-}
-
-template <class T, class Signal>
-void assign(PlayerController* controller, T& field, const T& value, Signal changed) {
-  if (field == value) return;
-  field = value;
-  emit(controller->*changed)();
 }
 
 }  // namespace
@@ -79,24 +73,24 @@ QList<bool> PlayerController::trackOnOffList() const {
 }
 
 void PlayerController::setStyleVolumeList(const QVariantList& list) {
-  assign(this, styleVolumeList_, list, &PlayerController::styleVolumeListChanged);
+  notifyingAssign(this, styleVolumeList_, list, &PlayerController::styleVolumeListChanged);
 }
 
 void PlayerController::setHasStyleVolumeMultiValueList(const QVariantList& list) {
-  assign(this, hasStyleVolumeMultiValueList_, list,
-         &PlayerController::hasStyleVolumeMultiValueListChanged);
+  notifyingAssign(this, hasStyleVolumeMultiValueList_, list,
+                  &PlayerController::hasStyleVolumeMultiValueListChanged);
 }
 
 void PlayerController::setStyleSoloMuteList(const QVariantList& list) {
-  assign(this, styleSoloMuteList_, list, &PlayerController::styleSoloMuteListChanged);
+  notifyingAssign(this, styleSoloMuteList_, list, &PlayerController::styleSoloMuteListChanged);
 }
 
 void PlayerController::setSmfSoloMuteList(const QVariantList& list) {
-  assign(this, smfSoloMuteList_, list, &PlayerController::smfSoloMuteListChanged);
+  notifyingAssign(this, smfSoloMuteList_, list, &PlayerController::smfSoloMuteListChanged);
 }
 
 void PlayerController::setVoiceCategoryList(const QVariantList& list) {
-  assign(this, voiceCategoryList_, list, &PlayerController::voiceCategoryListChanged);
+  notifyingAssign(this, voiceCategoryList_, list, &PlayerController::voiceCategoryListChanged);
 }
 
 void PlayerController::setTrackOnOffList(const QList<bool>& list) {
@@ -109,11 +103,11 @@ void PlayerController::setTrackOnOffList(const QList<bool>& list) {
 }
 
 void PlayerController::setCurSeqPlayTimeProperty(int tick) {
-  assign(this, curSeqPlayTime_, tick, &PlayerController::curSeqPlayTimeChanged);
+  notifyingAssign(this, curSeqPlayTime_, tick, &PlayerController::curSeqPlayTimeChanged);
 }
 
 void PlayerController::setCurStylePlayTimeProperty(int tick) {
-  assign(this, curStylePlayTime_, tick, &PlayerController::curStylePlayTimeChanged);
+  notifyingAssign(this, curStylePlayTime_, tick, &PlayerController::curStylePlayTimeChanged);
 }
 
 void PlayerController::loadSong(const QString& fileName, int songLength) {

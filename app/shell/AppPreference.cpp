@@ -1,6 +1,7 @@
 #include "app/shell/AppPreference.h"
 
 #include "app/playback/PlaybackCoreIF.h"
+#include "app/playback/notifyingAssign.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/ModelModeIF.h"
 
@@ -15,13 +16,6 @@ const QString kUseSectionPartMarker = QStringLiteral("useSectionPartMarker");
 
 constexpr int kDefaultStyleFileMaxSize = 128;
 
-template <class T, class Signal>
-void assign(AppPreference* preference, T& field, T value, Signal changed) {
-  if (field == value) return;
-  field = value;
-  emit(preference->*changed)();
-}
-
 // Only a stored 1 reads as true.
 void loadFlag(CalventoSettings& settings, const QString& key, bool& field) {
   int stored = 0;
@@ -34,28 +28,29 @@ AppPreference::AppPreference(PlaybackCoreIF* core, ModelModeIF* modelMode, QObje
     : QObject(parent), core_(core), modelMode_(modelMode) {}
 
 void AppPreference::setStyleFileMaxSize(int value) {
-  assign(this, styleFileMaxSize_, value, &AppPreference::styleFileMaxSizeChanged);
+  notifyingAssign(this, styleFileMaxSize_, value, &AppPreference::styleFileMaxSizeChanged);
 }
 
 void AppPreference::setOpenChordPalleteAutomatically(bool value) {
-  assign(this, openChordPalleteAutomatically_, value,
-         &AppPreference::openChordPalleteAutomaticallyChanged);
+  notifyingAssign(this, openChordPalleteAutomatically_, value,
+                  &AppPreference::openChordPalleteAutomaticallyChanged);
 }
 
 void AppPreference::setAllowDataToBeSent(bool value) {
-  assign(this, allowDataToBeSent_, value, &AppPreference::allowDataToBeSentChanged);
+  notifyingAssign(this, allowDataToBeSent_, value, &AppPreference::allowDataToBeSentChanged);
 }
 
 void AppPreference::setDisplayMarkerIndex(int value) {
-  assign(this, displayMarkerIndex_, value, &AppPreference::displayMarkerIndexChanged);
+  notifyingAssign(this, displayMarkerIndex_, value, &AppPreference::displayMarkerIndexChanged);
 }
 
 void AppPreference::setUseSectionPartMarker(bool value) {
-  assign(this, useSectionPartMarker_, value, &AppPreference::useSectionPartMarkerChanged);
+  notifyingAssign(this, useSectionPartMarker_, value, &AppPreference::useSectionPartMarkerChanged);
 }
 
 void AppPreference::setIsMutableStyleFileMaxSize(bool value) {
-  assign(this, isMutableStyleFileMaxSize_, value, &AppPreference::isMutableStyleFileMaxSizeChanged);
+  notifyingAssign(this, isMutableStyleFileMaxSize_, value,
+                  &AppPreference::isMutableStyleFileMaxSizeChanged);
 }
 
 void AppPreference::loadStyleFileMaxSize() {
