@@ -85,6 +85,9 @@ class calvento : public projectXmlEngine {
   // only the rhythm parts in fills.
   Result convertFillAcmp(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
                          CFabricateSec& style) const;
+  // From four to two variations: the style keeps the sections of the
+  // engine's list, which is then made anew from it.
+  Result convertVariMode(u8 oldVariCount, u8 newVariCount, CFabricateSec& style);
   // Codes: 1 down-conversion, 2 up-conversion.
   Result convertQlfVersion(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
                            CFabricateSec& style) const;
@@ -244,6 +247,27 @@ class calvento : public projectXmlEngine {
   CSmf backupSmf;
   CInfoSmf backupInfoSmf;
 
+  // --- The style image and the style and sequence files (calventoExport.cpp) ---
+  // Built on copies of the style and mixer. forExport for a file or a keyboard,
+  // else a preview. Codes: 1 sequence, 2 empty sequence, 3 unknown format,
+  // 4 chunk, 9 not below the size limit.
+  Result makeStyImage(bool forExport, std::vector<unsigned char>& image);
+  // The preview when the caller holds reference sections. Codes 1-2 as above,
+  // 3 chunk from the style, 4 chunk from the reference, 5 joining, 6 no reference.
+  Result makeStyImageForAudition(const std::vector<CSection*>* referenceSections,
+                                 std::vector<unsigned char>& image);
+  // Codes: 1 image (nested), 2 file cannot be made, 4 write.
+  Result exportSTY(const std::wstring& path);
+  // The sequence alone, built on the engine's own style and mixer. Codes: 1
+  // build, 2 empty, 3 file cannot be made, 5 write.
+  Result exportSEQ(const std::wstring& path);
+  // The two-variation QLF1.0 image of a copy folded by the list; the engine's
+  // own style, environment and list stay. sizeLimit in bytes.
+  Result makeStyImage_QLF1_0(bool forExport, const variConverterInfoLst& list,
+                             std::vector<unsigned char>& image, int sizeLimit);
+  Result exportSTY_QLF1_0(const std::wstring& path, const variConverterInfoLst& list,
+                          int sizeLimit);
+
  private:
   // Sets the error text, keeps a copy of the failed state, clears the engine.
   Result failOpen(Result code, const char* text);
@@ -252,4 +276,11 @@ class calvento : public projectXmlEngine {
   // Fits every section's part parameters, each on a copy stored back on success.
   // Codes: 1 part parameters, 2 parameters without the key.
   Result accommodatePartParamAll(CFabricateSec& style) const;
+  _tTempoConvPrm tempoSettings() const;
+  // The sequence of an image into image, with the location offsets it leaves.
+  Result buildStyleSequence(bool forExport, bool smallFill, bool qlf1Header, styleEnvPrm env,
+                            CFabricateSec& style, ::mixerMngr& mixer,
+                            std::vector<unsigned char>& image);
+  Result writeStyImage(const std::wstring& path, Result imageResult,
+                       const std::vector<unsigned char>& bytes);
 };

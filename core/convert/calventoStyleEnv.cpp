@@ -39,12 +39,22 @@ Result calvento::setStyleEnv(const styleEnvPrm& env) {
   CFabricateSec& style = anadInfo.fabSec;
   // Each step runs whatever the one before gave: a half-converted style is
   // still better than one left in the old format.
+  convertVariMode(old.VariCount, env.VariCount, style);
   convertFillAcmp(old, env, style);
   convertQlfVersion(old, env, style);
   if (env.FillAcmp == 1 && style.hasCrossAssignMainFill()) {
     style.resolveCrossAssignMainFill(false);
+    postProcAssignStylePart(false, style);
   }
   return mixerMngr.remakeStyleMixerAsRetainEditValue();
+}
+
+Result calvento::convertVariMode(u8 oldVariCount, u8 newVariCount, CFabricateSec& style) {
+  if (oldVariCount != 1 || newVariCount != 0) return kOk;
+  // An engine that never made its list folds by the default one, not by nothing.
+  getVariConvInfo().replaceSection(style);
+  makeDefaultVariConvInfo();
+  return kOk;
 }
 
 Result calvento::convertFillAcmp(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,

@@ -15,6 +15,7 @@
 #include "core/mixer/CSetupData.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/CEvnt.h"
+#include "core/model/CSection.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
 #include "core/model/result.h"
@@ -86,6 +87,18 @@ class parseSMF {
   // Picks the style meter: a pick-up bar in another meter does not become it.
   void updateStyleMeter(const std::vector<tTS>& ts, const std::vector<u64>& barLines,
                         u64 firstNoteOn, CSetupData& setup) const;
+
+  // --- The style's sequence (parseSMFExport.cpp) ---
+  // The set-up head, then every section song in the default order, in one
+  // track. forStyleImage is false for the sequence file; qlf1Header asks for
+  // the two-variation head. Codes: 1 no section, 2 set-up head, 3 empty song,
+  // 4 extraction, 5 merge, 6 joining, 7 store, 9 appending a section.
+  Result exportSEQ(bool forStyleImage, bool qlf1Header, const CSmf& song, mixerMngr& mixer,
+                   std::vector<unsigned char>& out, CFabricateSec& style, CInfoSmf& info,
+                   _tTempoConvPrm& tempo, extractSectionPassingPrm& pass);
+  // The QLF2.0 chunk rules, for the section preview.
+  Result makeCasm(CFabricateSec& style, std::vector<CSection*>& sections);
+  Result combineQLF(std::vector<unsigned char>& image, std::vector<CSection*>& sections);
 
   const std::string& getErrorText() const { return strErr_; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/convert/calvento.h"
 #include "tests/core/convert/styleFixtures.h"
@@ -19,7 +20,7 @@ tAsgnInfo& asgnOf(calvento& engine, const std::string& name, u8 track) {
 class StyleEnvConversion : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"Main A", "Fill In AA", "Fill In BA"}) {
+    for (const char* name : {"Main A", "Main D", "Fill In AA", "Fill In DD", "Fill In BA"}) {
       engine.anadInfo.fabSec.pushSection(stylefixtures::section(name));
       tAsgnInfo& drums = asgnOf(engine, name, 9);
       drums.part = 8;
@@ -44,21 +45,29 @@ class StyleEnvConversion : public ::testing::Test {
   calvento engine;
 };
 
+std::vector<std::string> namesOf(const CFabricateSec& style) {
+  std::vector<std::string> names;
+  for (const CSecInfo& s : style.sections) names.push_back(s.name);
+  return names;
+}
+
 TEST_F(StyleEnvConversion, DownToTheSmallFormatAndBackUp) {
   ASSERT_EQ(engine.setStyleEnv(kTraEnv), kOk);
   EXPECT_EQ(engine.getStyleEnv(), kTraEnv);
 
-  // Fills keep only their rhythm parts; the break is no fill.
+  // Folded to two variations by the default list: Main D plays as Main B.
+  EXPECT_EQ(namesOf(engine.anadInfo.fabSec),
+            (std::vector<std::string>{"Main A", "Fill In AA", "Main B", "Fill In BB"}));
+  // Fills keep only their rhythm parts.
   for (const u8 track : {1, 2}) {
-    const tAsgnInfo& fill = asgnOf(engine, "Fill In AA", track);
+    const tAsgnInfo& fill = asgnOf(engine, "Fill In BB", track);
     EXPECT_EQ(fill.part, 16) << int(track);
     EXPECT_EQ(fill.prmMain.ctab, 13);
     EXPECT_EQ(fill.prmMain.conv, 0);
-    EXPECT_EQ(asgnOf(engine, "Fill In BA", track).part, track == 1 ? 10 : 11);
   }
   EXPECT_EQ(asgnOf(engine, "Fill In AA", 9).part, 8);
   // One zone, no split, no cymbal table.
-  for (const char* name : {"Main A", "Fill In AA", "Fill In BA"}) {
+  for (const char* name : {"Main A", "Main B", "Fill In AA"}) {
     const tAsgnInfo& bass = asgnOf(engine, name, 1);
     EXPECT_EQ(bass.split, 0) << name;
     EXPECT_EQ(bass.prmLo.conv, 0) << name;
@@ -72,12 +81,25 @@ TEST_F(StyleEnvConversion, DownToTheSmallFormatAndBackUp) {
   EXPECT_NE(guitarTable, 12);
   EXPECT_EQ(asgnOf(engine, "Main A", 3).part, 12);
 
-  // Back up: only the low-cut rules change; the fills' parts stay gone.
+  // Back up: only the low-cut rules change; sections and fill parts stay gone.
   ASSERT_EQ(engine.setStyleEnv(kTrbEnv), kOk);
+  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 4);
   EXPECT_EQ(asgnOf(engine, "Main A", 1).prmMain.conv, 1);
   EXPECT_EQ(asgnOf(engine, "Main A", 2).prmMain.conv, 1);
   EXPECT_EQ(asgnOf(engine, "Main A", 9).prmMain.ctab, 7);
   EXPECT_EQ(asgnOf(engine, "Fill In AA", 2).part, 16);
+}
+
+TEST_F(StyleEnvConversion, SmallFillsLeaveTheBreakAlone) {
+  CFabricateSec& style = engine.anadInfo.fabSec;
+  ASSERT_EQ(engine.convertFillAcmp(kTrbEnv, kTraEnv, style), kOk);
+  EXPECT_EQ(asgnOf(engine, "Fill In DD", 1).part, 16);
+  EXPECT_EQ(asgnOf(engine, "Fill In BA", 1).part, 10);
+  EXPECT_EQ(asgnOf(engine, "Fill In BA", 2).part, 11);
+  // Only towards the small set: going back restores nothing, and a second pass changes nothing.
+  asgnOf(engine, "Fill In DD", 2).part = 11;
+  ASSERT_EQ(engine.convertFillAcmp(kTraEnv, kTraEnv, style), kOk);
+  EXPECT_EQ(asgnOf(engine, "Fill In DD", 2).part, 11);
 }
 
 TEST_F(StyleEnvConversion, TheSameEnvironmentChangesNoSection) {

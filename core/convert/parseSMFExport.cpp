@@ -1,0 +1,95 @@
+// The style's sequence: the set-up head, then every section song in the
+// default order, joined into one track.
+
+#include <memory>
+#include <new>
+
+#include "core/convert/CasmCombinerV2_0ForV2_0.h"
+#include "core/convert/parseSMF.h"
+#include "core/convert/progress.h"
+#include "core/convert/seqExtracterUtil.h"
+#include "core/model/cc03Section.h"
+#include "core/model/nameTables.h"
+
+namespace {
+
+enum ExportStep : unsigned {
+  kStyleEmpty = 1,
+  kSetupImage = 2,
+  kEmptySequence = 3,
+  kExtract = 4,
+  kMerge = 5,
+  kAppendToSetup = 6,
+  kStore = 7,
+  kAppendSection = 9,
+};
+
+constexpr u8 kSectionCount = 20;
+
+}  // namespace
+
+Result parseSMF::exportSEQ(bool forStyleImage, bool qlf1Header, const CSmf& song, mixerMngr& mixer,
+                           std::vector<unsigned char>& out, CFabricateSec& style, CInfoSmf& info,
+                           _tTempoConvPrm& tempo, extractSectionPassingPrm& pass) {
+  pass.setup = mixer.initialSetup;
+  if (style.getSectionSize() == 0) return failStep(kStyleEmpty);
+
+  CSmf setupSong;
+  Result r = makeInitialSetupImage(forStyleImage, qlf1Header, pass, info.master, tempo.editTempo,
+                                   mixer, setupSong);
+  if (failed(r)) return failStep(kSetupImage, r);
+
+  CSmf sequence;
+  r = sequence.setHead(song.getHead());
+  if (failed(r)) return failStep(kEmptySequence, r);
+  for (size_t i = 0; i < song.getTrkList().size(); ++i) {
+    std::unique_ptr<CTrk> track(new (std::nothrow) CTrk);
+    if (!track || failed(sequence.addTrk(track.get()))) return failStep(kEmptySequence);
+    track.release();
+  }
+
+  std::vector<CSmf> sectionSongs(kSectionCount);
+  r = extractAndEvaAtri(forStyleImage, song, 1, info, 0x42, sectionSongs, mixer, style, pass,
+                        tempo);
+  if (failed(r)) return failStep(kExtract, r);
+
+  // The replacements are best effort: a section they cannot edit stays as extracted.
+  const seqExtracterUtil util;
+  if (styleEnv_.FillAcmp == 1) {
+    if (pass.forExport) {
+      util.replaceAcmpForExport(true, style, sectionSongs);
+    } else {
+      util.replaceAcmpForTraFillForAudition(style, sectionSongs);
+    }
+    style.replaceAcmpForTraFill();
+  } else if (pass.forExport) {
+    util.replaceAcmpForExport(false, style, sectionSongs);
+  }
+  updateProgress();
+
+  for (u8 position = 0; position < kSectionCount; ++position) {
+    const s64 number = convFromCc03ToSection(getDefaultCc03Oder(position));
+    if (number < 0 || number >= kSectionCount) continue;
+    const std::string& name = sectionName[static_cast<size_t>(number)];
+    for (int index = 0; index < style.getSectionSize(); ++index) {
+      if (style.compareName(index, name)) continue;
+      r = util.appendSmf(sectionSongs[position], mixer.chPartConv, false, sequence);
+      if (failed(r)) return failStep(kAppendSection, r);
+    }
+  }
+  r = sequence.mergeTrk();
+  if (failed(r)) return failStep(kMerge, r);
+  r = util.appendSmf(sequence, mixer.chPartConv, true, setupSong);
+  if (failed(r)) return failStep(kAppendToSetup, r);
+  r = setupSong.store(out);
+  if (failed(r)) return failStep(kStore, r);
+  return kOk;
+}
+
+Result parseSMF::makeCasm(CFabricateSec& style, std::vector<CSection*>& sections) {
+  return CasmCombinerV2_0ForV2_0().makeCasm(style, sections);
+}
+
+Result parseSMF::combineQLF(std::vector<unsigned char>& image, std::vector<CSection*>& sections) {
+  return CasmCombinerV2_0ForV2_0().combineQLF(image, sections);
+}
