@@ -105,6 +105,18 @@ class TavirelCore : public modelModeFacade {
   unsigned long getSumDeltaTimeLimit() const;
   void setSumDeltaTimeLimit(unsigned long ticks);
 
+  // --- Style images and files (TavirelCoreStyle.cpp) ---
+  // The transfer thread asks for images too: the facade's lock serialises them
+  // with the UI thread's edits. Building an image marks the style data current.
+  Result makeStyImage(bool forExport, std::vector<unsigned char>& image);
+  // A preview image; with reference sections they give the chord tables.
+  Result prepareAuditionForSectionPlay(const std::vector<CSection*>* sections,
+                                       std::vector<unsigned char>& image);
+  Result exportSTY(const std::wstring& path);
+  Result exportSEQ(const std::wstring& path);
+  Result exportSTY_QLF1_0(const std::wstring& path, const variConverterInfoLst& list,
+                          int sizeLimit);
+
   // --- Volumes and song programs ---
   u8 getStyleVolume(u8 part) const;
   void setStyleVolume(u8 part, u8 volume);

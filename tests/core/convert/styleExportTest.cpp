@@ -9,8 +9,10 @@
 
 #include <unistd.h>
 
+#include "core/convert/TavirelCore.h"
 #include "core/convert/calvento.h"
 #include "core/convert/internal/styleSizeLimit.h"
+#include "core/convert/progress.h"
 #include "core/model/CSmfStyle.h"
 #include "core/model/cc03Section.h"
 #include "engine/acc/apm.h"
@@ -115,6 +117,38 @@ std::string readFile(const std::string& path) {
     std::fclose(f);
   }
   return bytes;
+}
+
+std::vector<std::pair<int, int>> gProgress;
+void recordProgress(int step, int total) {
+  gProgress.emplace_back(step, total);
+}
+
+// The whole road through the facade: open, analyse, export, with progress.
+TEST(StyleExportRoad, FacadeExportsARealSongWithOneProgressStepAfterTheAnalysis) {
+  if (!std::filesystem::exists(kSong)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+  gProgress.clear();
+  setProgressCB(recordProgress);
+  calvento engine;
+  initProgress();
+  ASSERT_EQ(engine.openSmf(kSong.wstring()), kOk) << engine.getStrErr();
+  ASSERT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
+  const size_t beforeExport = gProgress.size();
+  const std::string path = std::string(::testing::TempDir()) + "road.sty";
+  ASSERT_EQ(engine.exportSTY(std::filesystem::path(path).wstring()), kOk) << engine.getStrErr();
+  setProgressCB(nullptr);
+
+  ASSERT_EQ(gProgress.size(), beforeExport + 1);
+  for (size_t i = 0; i < gProgress.size(); ++i) {
+    EXPECT_EQ(gProgress[i], std::make_pair(static_cast<int>(i), 45)) << i;
+  }
+  EXPECT_EQ(gProgress.back().first, 45);
+
+  TavirelCore core;
+  std::vector<unsigned char> image;
+  EXPECT_TRUE(core.shouldMakeStyleData());
+  EXPECT_EQ(core.prepareAuditionForSectionPlay(nullptr, image), 0x80000001U);
+  EXPECT_FALSE(core.shouldMakeStyleData());
 }
 
 // An engine holding a real song, analysed as the application does for a song
