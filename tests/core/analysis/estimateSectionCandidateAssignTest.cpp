@@ -135,6 +135,53 @@ TEST(FillSearch, LatestBarSharingTheMainsLabel) {
                                                           false, false, false, start, end));
 }
 
+TEST(FillSearch, LabelTestsFollowTheSearchStep) {
+  using R = Tavirel::_tLabelRelation;
+  const std::vector<R> named = {R{0, {1, 1}, {5, 5}}};
+  const R first = {1, {2, 1}, {5, 0}};  // effective labels 5, 1
+  const R second = {2, {1, 1, 3}, {0, 0, 0}};
+  struct Case {
+    u64 step;
+    bool first, second;
+  };
+  // 2: whole super labels, 6: super labels bar by bar, 5: labels bar by bar,
+  // 20: whole labels; 9 and steps past 29 never match.
+  const Case cases[] = {{2, true, false},  {6, false, false}, {5, false, true},
+                        {20, false, true}, {9, false, false}, {31, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(estimateSectionCandidate::checkAssignedSameLabelBySearched(c.step, first, named),
+              c.first)
+        << c.step;
+    EXPECT_EQ(estimateSectionCandidate::checkAssignedSameLabelBySearched(c.step, second, named),
+              c.second)
+        << c.step;
+  }
+}
+
+TEST(FillSearch, NamingInRelationOrderSkipsOverlapsAndInstrumentalRegions) {
+  Song s("AAAABBBBAAAACCCC");
+  s.candidates = {candidate(0, 4, kMain, 9),   candidate(4, 8, kMain, 9),
+                  candidate(8, 12, kMain, 9),  candidate(4, 5, kFill, 9),
+                  candidate(12, 16, kMain, 9), candidate(12, 16, _tSecCandi::kKindInst, 0)};
+  const estimateSectionCandidate e = s.estimator();
+  std::vector<Tavirel::_tLabelRelation> relations;
+  e.makeLabelInfoForEachCandidate(s.labelChannels, s.candidates, relations);
+  s32 counter = 0;
+  e.assignSectionAsPriority(relations, {{0, 3}}, s.candidates, counter);
+  EXPECT_EQ(counter, 2);
+  ASSERT_EQ(s.candidates.size(), 10u);
+  // Main A over bars 0-3 with its own Fill; bars 8-11 borrow the first pair's
+  // Fill; bars 4-7 overlap that Fill and bars 12-15 an instrumental region.
+  EXPECT_EQ(s.candidates[6].name, "Main A");
+  EXPECT_EQ(barOf(s.candidates[6].timeS), 0);
+  EXPECT_EQ(s.candidates[7].name, "Fill In AA");
+  EXPECT_EQ(s.candidates[7].kind, kNamedFill);
+  EXPECT_EQ(s.candidates[8].name, "Main B");
+  EXPECT_EQ(barOf(s.candidates[8].timeS), 8);
+  EXPECT_EQ(s.candidates[9].name, "Fill In BB");
+  EXPECT_EQ(barOf(s.candidates[9].timeS), 4);
+}
+
 // --- Re-lettering ---
 
 TEST(UsedLength, SmallerGroupLabelTakesTheEarlierLetter) {
