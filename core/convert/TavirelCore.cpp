@@ -7,8 +7,9 @@
 
 namespace {
 
-constexpr int kSectionCount = 20;
 constexpr u8 kCtabNone = 13;
+// A re-analysis keeps the user's melody and assignment choices.
+constexpr unsigned long kReanalyzeFlags = 16;
 
 // Offered per format, in menu order; keep the small list in step with what the
 // down-conversion rewrites, or a user could pick a table it would undo.
@@ -59,6 +60,21 @@ bool TavirelCore::shouldMakeStyleData() const {
 std::string TavirelCore::getStrErr() const {
   Lock lock(mutex_);
   return engine.getStrErr();
+}
+
+// --- Analysis ---
+
+Result TavirelCore::analyzeSmf(unsigned long flags, bool estimateMelody) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.analyzeSmf(flags, estimateMelody);
+}
+
+Result TavirelCore::reanalyzeSmfFromReanalyzeSetting() {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  initProgress();
+  return engine.analyzeSmf(kReanalyzeFlags, false);
 }
 
 // --- Projects and undo ---
@@ -143,6 +159,24 @@ void TavirelCore::debugOutXml(const std::wstring& path) {
 
 // --- Section editing ---
 
+Result TavirelCore::updateSectionByIdx(int section, unsigned long start, unsigned long end) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.updateSectionByIdx(section, start, end);
+}
+
+Result TavirelCore::updateSectionExtract(int section, unsigned long flags) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.updateSectionExtract(section, flags);
+}
+
+Result TavirelCore::recalcSectionRangeAsSetStyleTS(const tTS& ts) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.recalcSectionRangeAsSetStyleTS(ts);
+}
+
 Result TavirelCore::isAssignedSpecPartInSec(int section, int track, int part, int& other) const {
   Lock lock(mutex_);
   return engine.isAssignedSpecPartInSec(section, track, part, other);
@@ -178,7 +212,7 @@ bool TavirelCore::hasCrossAssignMainFill() const {
 
 int TavirelCore::findValidSectionByMaxSectionOrder() const {
   Lock lock(mutex_);
-  for (int section = 0; section < kSectionCount; ++section) {
+  for (int section = 0; section < calvento::kSectionCount; ++section) {
     unsigned long start = 0, end = 0;
     if (engine.getSecArea(section, start, end)) return section;
   }
@@ -383,6 +417,11 @@ void TavirelCore::setFixTempo(bool fix) {
   engine.fixTempo = fix;
 }
 
+unsigned long TavirelCore::getLastTime() const {
+  Lock lock(mutex_);
+  return engine.getLastTime();
+}
+
 unsigned long TavirelCore::getSongLength() const {
   Lock lock(mutex_);
   return engine.infoSmf.master.songLength;
@@ -419,6 +458,21 @@ void TavirelCore::setSumDeltaTimeLimit(unsigned long ticks) {
   Lock lock(mutex_);
   styleDataDirty = true;
   engine.config.sumDeltaTimeLimit = ticks;
+}
+
+bool TavirelCore::enableVariConvInfo() const {
+  Lock lock(mutex_);
+  return !engine.variConvInfo.pairs.empty();
+}
+
+void TavirelCore::getSelectSectionForTra6Section(selectSectionForTra6Section& out) const {
+  Lock lock(mutex_);
+  engine.getSelectSectionForTra6Section(out);
+}
+
+variConverterInfoLst TavirelCore::getVariConvInfo() {
+  Lock lock(mutex_);
+  return engine.getVariConvInfo();
 }
 
 // --- Volumes and song programs ---

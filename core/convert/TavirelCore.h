@@ -32,6 +32,11 @@ class TavirelCore : public modelModeFacade {
   bool shouldMakeStyleData() const;
   std::string getStrErr() const;
 
+  // --- Analysis ---
+  Result analyzeSmf(unsigned long flags, bool estimateMelody);
+  // Again with the user's melody and assignment choices; restarts the progress count.
+  Result reanalyzeSmfFromReanalyzeSetting();
+
   // --- Projects and undo ---
   Result openProject(const std::wstring& path) override;
   Result saveProject(const std::wstring& path);
@@ -48,6 +53,8 @@ class TavirelCore : public modelModeFacade {
   void debugOutXml(const std::wstring& path);
 
   // --- Section editing ---
+  Result updateSectionByIdx(int section, unsigned long start, unsigned long end);
+  Result updateSectionExtract(int section, unsigned long flags);
   Result isAssignedSpecPartInSec(int section, int track, int part, int& other) const;
   Result clearSectionByIdx(int section);
   Result swapSectionByIdx(int a, int b, calvento::err& e);
@@ -68,6 +75,7 @@ class TavirelCore : public modelModeFacade {
   Result setConv(int section, u8 part, u8 zone, u8 value);
   unsigned long snap(unsigned long tick, std::vector<unsigned long>& grid);
   unsigned long getModifiedLocation(unsigned char section, unsigned long tick);
+  Result recalcSectionRangeAsSetStyleTS(const tTS& ts);
   bool isSectionMarkerExist() const;
   bool isPartMarkerExist() const;
 
@@ -96,6 +104,7 @@ class TavirelCore : public modelModeFacade {
   void setTempoMainA(short tempo);
   bool isFixTempo() const;
   void setFixTempo(bool fix);
+  unsigned long getLastTime() const;
   unsigned long getSongLength() const;
   const styleEnvPrm& getStyleEnv() const;
   // Converts the style under construction to the new environment.
@@ -104,6 +113,10 @@ class TavirelCore : public modelModeFacade {
   void setStySizeLimit(unsigned long bytes);
   unsigned long getSumDeltaTimeLimit() const;
   void setSumDeltaTimeLimit(unsigned long ticks);
+  bool enableVariConvInfo() const;
+  void getSelectSectionForTra6Section(selectSectionForTra6Section& out) const;
+  // Made from the style first when the engine holds none.
+  variConverterInfoLst getVariConvInfo();
 
   // --- Style images and files (TavirelCoreStyle.cpp) ---
   // The transfer thread asks for images too: the facade's lock serialises them

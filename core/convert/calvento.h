@@ -98,10 +98,20 @@ class calvento : public projectXmlEngine {
 
   // --- Editing (calventoEdit.cpp). Sections by number 0-19, found by name. ---
   // Failure kinds of the edits that report one.
+  static constexpr int kSectionCount = 20;
+  static bool isSectionNumber(int section) { return section >= 0 && section < kSectionCount; }
   using err = int;
   static constexpr err kErrNone = 0;
   static constexpr err kErrStyleRule = 1;  // a crossed Main/Fill assignment, or the assigner's rule
   static constexpr err kErrOther = 2;
+  // Adds or moves a section and re-extracts it (calventoSectionEdit.cpp); a
+  // failure leaves the style as it was. The long form works on any style and mixer.
+  Result updateSectionByIdx(int section, unsigned long start, unsigned long end);
+  Result updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer, const styleEnvPrm& env,
+                            int section, unsigned long start, unsigned long end);
+  Result updateSectionExtract(int section, unsigned long flags);
+  // One meter for the whole style, every section refitted to its bars.
+  Result recalcSectionRangeAsSetStyleTS(const tTS& ts);
   Result clearSectionByIdx(int section);
   // Refused (kErrStyleRule) when a QLF1.0 style would get a crossed Main/Fill
   // assignment; the style is then unchanged.

@@ -10,17 +10,12 @@
 
 namespace {
 
-constexpr int kSectionCount = 20;
 constexpr u8 kRhythm1 = 8;
 constexpr u8 kRhythm2 = 9;
 constexpr u8 kFirstFill = 4;
 constexpr u8 kLastFill = 7;
 constexpr u8 kNoChannel = 255;
 constexpr u8 kVolume = 7;
-
-bool validSection(int section) {
-  return section >= 0 && section < kSectionCount;
-}
 
 const std::string& nameOf(int section) {
   return sectionName[static_cast<size_t>(section)];
@@ -32,6 +27,7 @@ Result calvento::clearSectionByIdx(int section) {
   anadInfo.fabSec.clearSectionByNo(section);
   mixerMngr.remakeForStyle();
   mixerMngr.updateAsgnPart();
+  makeDefaultVariConvInfo();
   return kOk;
 }
 
@@ -45,6 +41,7 @@ Result calvento::swapSectionByIdx(int a, int b, err& e) {
   }
   anadInfo.fabSec = std::move(swapped);
   mixerMngr.remakeForStyle();
+  makeDefaultVariConvInfo();
   return kOk;
 }
 
@@ -55,7 +52,7 @@ Result calvento::setAnadInfoSec(int index, const CSecInfo& section) {
 
 Result calvento::isAssignedSpecPartInSec(int section, int track, int part, int& other) const {
   other = -1;
-  if (!validSection(section)) return failStep(1);
+  if (!isSectionNumber(section)) return failStep(1);
   if (part == kPartNone) return kOk;
   int index = -1;
   if (const Result s = anadInfo.fabSec.searchSection(nameOf(section), index)) {
@@ -76,7 +73,7 @@ bool calvento::getSecArea(int section, unsigned long& start, unsigned long& end)
 
 bool calvento::getSecArea(const CFabricateSec& style, int section, unsigned long& start,
                           unsigned long& end) const {
-  if (!validSection(section)) return false;
+  if (!isSectionNumber(section)) return false;
   for (const CSecInfo& record : style.sections) {
     if (record.name != nameOf(section)) continue;
     start = record.timeS;
@@ -87,7 +84,7 @@ bool calvento::getSecArea(const CFabricateSec& style, int section, unsigned long
 }
 
 u8 calvento::getAtri(int section, u8 part) const {
-  if (!validSection(section)) return 0;
+  if (!isSectionNumber(section)) return 0;
   int index = -1;
   anadInfo.fabSec.searchSection(nameOf(section), index);
   return index < 0 ? 0 : anadInfo.fabSec.getAtri(index, part);

@@ -308,6 +308,7 @@ Result calvento::remakeFromProject(bool binary) {
                        : smfParser.remakeFromXmlPrj(smfBuf, infoSmf, mixerMngr.initialSetup, smfOrg,
                                                     smfWrk, smfQnt);
   if (r) return failOpen(failStep(kRemake), kRemakeFailed);
+  if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
   const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (m) {
     return failOpen(failStep(kPlaySong, m),

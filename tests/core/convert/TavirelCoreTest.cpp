@@ -115,10 +115,38 @@ TEST(TavirelCore, OpensRestartTheProgressCount) {
   EXPECT_EQ(steps[afterOpen].first, static_cast<int>(afterOpen));
 }
 
+TEST(TavirelCore, AnalysisContinuesTheCountAndReanalysisRestartsIt) {
+  TavirelCore core;
+  EXPECT_EQ(core.analyzeSmf(0, true), 0x80000001u);
+  EXPECT_EQ(core.getStrErr(), "no file is specified!");
+  EXPECT_TRUE(core.shouldMakeStyleData());
+
+  setProgressCB(recordStep);
+  steps.clear();
+  ASSERT_EQ(
+      core.openSmf(songWithMarkers("analysed.mid", {{0, "Main A"}, {3 * kBar, "Fill In AA"}})),
+      kOk);
+  const size_t afterOpen = steps.size();
+  ASSERT_EQ(core.analyzeSmf(0x600, true), kOk) << core.getStrErr();
+  ASSERT_GT(steps.size(), afterOpen);
+  EXPECT_EQ(steps[afterOpen].first, static_cast<int>(afterOpen));
+  EXPECT_EQ(core.findValidSectionByMaxSectionOrder(), 0);
+  EXPECT_TRUE(core.enableVariConvInfo());
+
+  steps.clear();
+  ASSERT_EQ(core.reanalyzeSmfFromReanalyzeSetting(), kOk) << core.getStrErr();
+  setProgressCB(nullptr);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.front().first, 0);
+}
+
 TEST(TavirelCore, ProjectSavesAndReopens) {
   TavirelCore core;
   ASSERT_EQ(core.openSty(songWithMarkers("project.sty", {{0, "Intro A"}, {kBar, "Main A"}})), kOk);
   core.setTempoMainA(90);
+  // A project without a variation list reopens with the default one.
+  EXPECT_FALSE(core.enableVariConvInfo());
+  core.getVariConvInfo();
   const std::wstring path = widen(std::string(::testing::TempDir()) + "facade.tvpl");
   ASSERT_EQ(core.saveXmlZlibProject(path), kOk);
 
@@ -130,7 +158,7 @@ TEST(TavirelCore, ProjectSavesAndReopens) {
   XmlNodes a, b;
   ASSERT_EQ(core.createCurrentXmlNodes(a), kOk);
   ASSERT_EQ(reopened.createCurrentXmlNodes(b), kOk);
-  EXPECT_EQ(a.sourceText, b.sourceText);
+  EXPECT_TRUE(a.sourceText == b.sourceText);
 }
 
 // A project of the small format reopens in the mode that builds it, through the

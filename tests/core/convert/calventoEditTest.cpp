@@ -5,6 +5,7 @@
 
 #include "core/convert/calvento.h"
 #include "core/model/nameTables.h"
+#include "tests/core/convert/smfBytes.h"
 
 namespace {
 
@@ -213,6 +214,69 @@ TEST_F(EditTest, TrackSettingsIgnoreValuesOutsideTheirRange) {
   // Tracks past the song are passed over.
   engine.setSmfInfoTrkEnable(40, true);
   EXPECT_FALSE(engine.isSmfInfoTrkEnable(40));
+}
+
+}  // namespace
+
+namespace {
+
+// An opened eight-bar song: drums, bass and a pad.
+class SectionEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    smfbytes::Track trk;
+    trk.timeSignature(0, 4, 2).tempo(0, 500000);
+    for (u64 beat = 0; beat < 32; ++beat) {
+      trk.note(beat * 480, beat * 480 + 100, beat % 2 ? 38 : 36, 9);
+      trk.note(beat * 480, beat * 480 + 400, static_cast<u8>(36 + beat % 5), 1);
+    }
+    for (u64 bar = 0; bar < 8; ++bar) trk.note(bar * kBar, bar * kBar + kBar - 10, 60, 2);
+    trk.endTick = 8 * kBar;
+    const std::string path = smfbytes::writeTemp("sectionEdit.mid", smfbytes::build(0, 480, {trk}));
+    ASSERT_EQ(engine.openSmf(std::wstring(path.begin(), path.end())), kOk) << engine.getStrErr();
+  }
+
+  calvento engine;
+};
+
+TEST_F(SectionEditTest, AddsMovesAndRefusesSections) {
+  EXPECT_EQ(engine.updateSectionByIdx(20, 0, kBar), 0x80000004u);
+  EXPECT_EQ(engine.updateSectionByIdx(-1, 0, kBar), 0x80000004u);
+  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 0);
+
+  // A new section takes the style's meter and its tracks from the extraction.
+  ASSERT_EQ(engine.updateSectionByIdx(0, 0, 2 * kBar), kOk);
+  ASSERT_EQ(engine.anadInfo.fabSec.getSectionSize(), 1);
+  EXPECT_EQ(engine.anadInfo.fabSec.getName(0), "Main A");
+  EXPECT_EQ(engine.anadInfo.fabSec.getTsN(0), 4);
+  EXPECT_EQ(engine.anadInfo.fabSec.getTrkSize(0), 16);
+  EXPECT_FALSE(engine.variConvInfo.pairs.empty());
+
+  // Moving keeps the one record.
+  ASSERT_EQ(engine.updateSectionByIdx(0, 2 * kBar, 6 * kBar), kOk);
+  ASSERT_EQ(engine.anadInfo.fabSec.getSectionSize(), 1);
+  EXPECT_EQ(engine.anadInfo.fabSec.getTimeS(0), 2 * kBar);
+  EXPECT_EQ(engine.anadInfo.fabSec.getTimeE(0), 6 * kBar);
+
+  EXPECT_EQ(engine.updateSectionExtract(20, 0), 0x80000003u);
+  EXPECT_EQ(engine.updateSectionExtract(1, 0), 0x80000003u);  // no Main B
+  EXPECT_EQ(engine.updateSectionExtract(0, 0x100), kOk);
+}
+
+TEST_F(SectionEditTest, OneMeterRefitsEverySection) {
+  ASSERT_EQ(engine.updateSectionByIdx(0, 0, 4 * kBar), kOk);
+  ASSERT_EQ(engine.updateSectionByIdx(4, 4 * kBar, 5 * kBar), kOk);
+  ASSERT_EQ(engine.recalcSectionRangeAsSetStyleTS(tTS{0, 3, 4}), kOk);
+  EXPECT_EQ(engine.mixerMngr.initialSetup.ts.numerator, 3);
+  const CFabricateSec& style = engine.anadInfo.fabSec;
+  ASSERT_EQ(style.getSectionSize(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(style.getTsN(i), 3);
+  // Main A keeps its start and ends on a 3/4 bar line; the fill keeps its end
+  // and becomes one 3/4 bar.
+  EXPECT_EQ(style.getTimeS(0), 0u);
+  EXPECT_EQ(style.getTimeE(0) % 1440, 0u);
+  EXPECT_EQ(style.getTimeE(1), 5 * kBar);
+  EXPECT_EQ(style.getTimeS(1), 5 * kBar - 1440);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class ProjectTest : public ::testing::Test {
     main.trkInfo.resize(16);
     main.trkInfo[9].asgn.part = 9;
     engine.anadInfo.fabSec.pushSection(main);
+    engine.makeDefaultVariConvInfo();
     engine.editTempo = 97;
     engine.tempoMainA = 133;
     engine.fixTempo = true;
@@ -90,6 +91,7 @@ TEST_F(ProjectTest, CompressedAndPlainFilesReopenToTheSameProject) {
     EXPECT_EQ(reopened.fileName, L"projectSong");
     EXPECT_EQ(reopened.smfBuf, engine.smfBuf);
     EXPECT_EQ(reopened.anadInfo.fabSec.getSectionSize(), 1);
+    EXPECT_EQ(reopened.variConvInfo.pairs, engine.variConvInfo.pairs);
     EXPECT_EQ(reopened.styleEnv.FillAcmp, 1);
     EXPECT_EQ(reopened.editTempo, 97);
     EXPECT_TRUE(reopened.fixTempo);

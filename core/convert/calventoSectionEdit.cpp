@@ -1,0 +1,125 @@
+// The edits that move or re-extract a section, one section at a time.
+
+#include <vector>
+
+#include "core/analysis/SectionBeatAccessor.h"
+#include "core/convert/calvento.h"
+#include "core/convert/extractSectionPassingPrm.h"
+#include "core/model/nameTables.h"
+
+namespace {
+
+// Extraction flags of a section the user adds, and of one the user moves.
+constexpr u64 kFlagsNewSection = 0x61;
+constexpr u64 kFlagsMovedSection = 0xa4;
+constexpr u64 kFlagRemakeMixer = 0x100;
+
+// The song's key in force at tick, as a key index (minor keys from 12).
+u8 songKeyAt(const tMasterInfo& master, u64 tick) {
+  u8 key = 0;
+  for (const tKS& ks : master.ks) {
+    if (ks.time > tick) break;
+    key = static_cast<u8>(ks.key + (ks.mode == 1 ? 12 : 0));
+  }
+  return key;
+}
+
+}  // namespace
+
+Result calvento::updateSectionByIdx(int section, unsigned long start, unsigned long end) {
+  return updateSectionByIdx(anadInfo.fabSec, mixerMngr, styleEnv, section, start, end);
+}
+
+Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
+                                    const styleEnvPrm& env, int section, unsigned long start,
+                                    unsigned long end) {
+  if (!isSectionNumber(section)) return failStep(4);
+  // Works on a copy: a failed extraction must not leave a half-moved section.
+  CFabricateSec edited = style;
+  int index = -1;
+  edited.searchSection(sectionName[static_cast<size_t>(section)], index);
+  u64 flags = kFlagsMovedSection;
+  if (index < 0) {
+    CSecInfo added;
+    added.name = sectionName[static_cast<size_t>(section)];
+    added.timeS = start;
+    added.timeE = end;
+    const tTS ts = SectionBeatAccessor(mixer.fabSec, mixer.initialSetup).getAllModeBeat();
+    added.tsN = ts.numerator;
+    added.tsD = ts.denominator;
+    edited.pushSection(added);
+    index = edited.getSectionSize() - 1;
+    flags = kFlagsNewSection;
+  } else {
+    edited.setTimeS(index, start);
+    edited.setTimeE(index, end);
+  }
+  const CSecInfo* record = edited.getSection(index);
+  if (record == nullptr) return failStep(1);
+  CSecInfo copy = *record;
+  copy.keySigSmf = copy.keySigEst = copy.keySigMan = songKeyAt(infoSmf.master, copy.timeS);
+
+  CFabricateSec one;
+  one.pushSection(copy);
+  extractSectionPassingPrm pass;
+  pass.forExport = false;
+  pass.smallFill = env.FillAcmp == 1;
+  pass.resetForBuild();
+  _tTempoConvPrm tempo{fixTempo, editTempo, tempoMainA};
+  CSmf sectionSong;
+  const Result d = smfParser.extractAndEvaAtriForSection(true, smfOrg, 1, infoSmf, flags,
+                                                         sectionSong, mixer, one, pass, tempo);
+  if (d) return failStep(2, d);
+  if (one.getSectionSize() == 0) return failStep(3);
+  edited.setSection(index, *one.getSection(0));
+  if (env.FillAcmp == 1) {
+    if (const Result r = edited.resolveCrossAssignMainFill(edited.isFill(index))) {
+      return failStep(5, r);
+    }
+  }
+  style = std::move(edited);
+  tempoMainA = tempo.tempoMainA;
+  mixer.remakeForStyle();
+  mixer.updateAsgnPart();
+  makeDefaultVariConvInfo();
+  return kOk;
+}
+
+Result calvento::updateSectionExtract(int section, unsigned long flags) {
+  if (!isSectionNumber(section)) return failStep(3);
+  int index = -1;
+  anadInfo.fabSec.searchSection(sectionName[static_cast<size_t>(section)], index);
+  if (index < 0) return failStep(3);
+  const CSecInfo* record = anadInfo.fabSec.getSection(index);
+  if (record == nullptr) return failStep(1);
+
+  CFabricateSec one;
+  one.pushSection(*record);
+  extractSectionPassingPrm pass;
+  pass.forExport = true;
+  pass.smallFill = styleEnv.FillAcmp == 1;
+  pass.resetForBuild();
+  _tTempoConvPrm tempo{fixTempo, editTempo, tempoMainA};
+  std::vector<CSmf> songs(kSectionCount);
+  const Result d = smfParser.extractAndEvaAtri(true, smfOrg, 1, infoSmf, flags, songs, mixerMngr,
+                                               one, pass, tempo);
+  if (d) return failStep(2, d);
+  if (one.getSectionSize() == 0) return failStep(3);
+  anadInfo.fabSec.setSection(index, *one.getSection(0));
+  tempoMainA = tempo.tempoMainA;
+  if (flags & kFlagRemakeMixer) mixerMngr.remakeForStyle();
+  return kOk;
+}
+
+Result calvento::recalcSectionRangeAsSetStyleTS(const tTS& ts) {
+  mixerMngr.initialSetup.ts = ts;
+  anadInfo.fabSec.updateTsForSecAll(ts);
+  for (int section = 0; section < kSectionCount; ++section) {
+    unsigned long start = 0, end = 0;
+    if (!getSecArea(section, start, end)) continue;
+    int s = static_cast<int>(start), e = static_cast<int>(end);
+    updateSectionLengthBasedOnBeat(anadInfo.fabSec, section, s, e);
+    updateSectionByIdx(section, static_cast<unsigned long>(s), static_cast<unsigned long>(e));
+  }
+  return kOk;
+}
