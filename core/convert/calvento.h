@@ -221,6 +221,8 @@ class calvento : public projectXmlEngine {
   Result postProcAssignStylePart(bool unused, CFabricateSec& style);
   Result remakeStyleMixerAsRetainEditValue(::mixerMngr& mixer);
   Result updateTsForSecAll(const tTS& ts);
+  // Code 0x80000001 for an index outside procInfo; nothing changes then.
+  Result updateProcInfo(int index, u8 value);
   // The last tick of the working song.
   u64 getLastTime() const;
 

@@ -94,6 +94,16 @@ Result calvento::updateTsForSecAll(const tTS& ts) {
   return kOk;
 }
 
+Result calvento::updateProcInfo(int index, u8 value) {
+  strErr.clear();
+  if (index < 0 || static_cast<size_t>(index) >= procInfo.size()) {
+    strErr = "set parameter failed!";
+    return failStep(1);
+  }
+  procInfo[static_cast<size_t>(index)].value = value;
+  return kOk;
+}
+
 u64 calvento::getLastTime() const {
   u64 last = 0;
   for (const CTrk* trk : smfWrk.getTrkList()) {

@@ -76,6 +76,19 @@ TEST(CalventoAnalyzeNoSong, FreshEngineHasNoFile) {
   EXPECT_EQ(engine.getStrErr(), "no file is specified!");
 }
 
+TEST(CalventoAnalyzeNoSong, ProcessingBytesOnlyWithinTheList) {
+  calvento engine;
+  engine.procInfo.resize(2);
+  EXPECT_EQ(engine.updateProcInfo(1, 7), kOk);
+  EXPECT_EQ(engine.procInfo[1].value, 7);
+  for (int index : {-1, 2}) {
+    EXPECT_EQ(engine.updateProcInfo(index, 9), Result{0x80000001}) << index;
+    EXPECT_EQ(engine.getStrErr(), "set parameter failed!");
+  }
+  EXPECT_EQ(engine.procInfo[0].value, tProcInfoTrk{}.value);
+  EXPECT_EQ(engine.procInfo[1].value, 7);
+}
+
 TEST_F(CalventoAnalyze, MarkerSectionsWithKeysAndTheDefaultVariationList) {
   ticks = 0;
   setProgressCB(countTick);
@@ -117,7 +130,10 @@ std::string python() {
 TEST_F(CalventoAnalyze, ExportExtractionGivesReadableSectionSongs) {
   ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk);
   CFabricateSec style = engine.anadInfo.fabSec;
-  for (CSecInfo& s : style.sections) s.chords.clear();
+  for (CSecInfo& s : style.sections) {
+    s.chords.clear();
+    s.keySigEst = 23;
+  }
   mixerMngr mixer(engine.mixerMngr, style);
   extractSectionPassingPrm pass;
   pass.forExport = true;
@@ -127,7 +143,10 @@ TEST_F(CalventoAnalyze, ExportExtractionGivesReadableSectionSongs) {
   ASSERT_EQ(engine.smfParser.extractAndEvaAtri(true, engine.smfOrg, 1, engine.infoSmf, 0x42, songs,
                                                mixer, style, pass, tempo),
             kOk);
-  for (const CSecInfo& s : style.sections) EXPECT_TRUE(s.chords.empty()) << s.name;
+  for (const CSecInfo& s : style.sections) {
+    EXPECT_TRUE(s.chords.empty()) << s.name;
+    EXPECT_EQ(s.keySigEst, 23) << s.name;
+  }
 
   int written = 0;
   for (const CSmf& song : songs) {
@@ -215,6 +234,22 @@ TEST_F(CalventoAnalyze, SingleSectionIsAppended) {
   }
   EXPECT_EQ(bassNotes, 16u);
   EXPECT_FALSE(one.getSection(0)->chords.empty());
+}
+
+TEST_F(CalventoAnalyze, FormatZeroIsRefusedForEvaluation) {
+  ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk);
+  CFabricateSec style = engine.anadInfo.fabSec;
+  mixerMngr mixer(engine.mixerMngr, style);
+  extractSectionPassingPrm pass;
+  _tTempoConvPrm tempo;
+  CSmf out;
+  EXPECT_EQ(engine.smfParser.extractAndEvaAtri1(true, engine.smfOrg, 0, engine.infoSmf, 0x02, mixer,
+                                                0, style, out, pass, tempo),
+            failStep(4));
+  EXPECT_EQ(engine.smfParser.getErrorText(), "ilegal : format 0!");
+  EXPECT_EQ(engine.smfParser.extractAndEvaAtri1(true, engine.smfOrg, 1, engine.infoSmf, 0x02, mixer,
+                                                99, style, out, pass, tempo),
+            failStep(1));
 }
 
 }  // namespace
