@@ -4,9 +4,15 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "app/playback/TavirelPlaybackCore.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/ModelModeIF.h"
+#include "app/shell/ModelModeOfManager.h"
+#include "core/convert/TRAModelMode.h"
+#include "core/convert/TRBModelMode.h"
+#include "core/convert/TavirelCore.h"
+#include "core/convert/modelModeMngr.h"
 #include "tests/support/FakePlayerHost.h"
 
 namespace {
@@ -105,6 +111,33 @@ TEST_F(AppPreferenceTest, SavingInAFixedLimitModeKeepsTheUsersSizeLimit) {
   preference_.save();
   EXPECT_EQ(core_.sizeLimits.back(), 300u * 1024);
   EXPECT_TRUE(storedKeys().contains("styleFileMaxSize"));
+}
+
+}  // namespace
+
+namespace {
+
+// The real facade and model-mode manager behind the preferences.
+TEST_F(AppPreferenceTest, LimitsReachTheConversionFacadeOfTheCurrentMode) {
+  TavirelCore core;
+  TavirelPlaybackCore playbackCore(core);
+  TRAModelMode tra;
+  TRBModelMode trb;
+  modelModeMngr modes(&core, {&tra, &trb});
+  ModelModeOfManager currentMode(modes);
+  AppPreference preference(&playbackCore, &currentMode);
+
+  ASSERT_EQ(modes.changeModelMode(kModelModeTrb), kOk);
+  store("styleFileMaxSize", 200);
+  store("MaxSumDeltaTime", 5000000);
+  preference.load();
+  EXPECT_EQ(core.getStySizeLimit(), 200u * 1024);
+  EXPECT_EQ(core.getSumDeltaTimeLimit(), 5000000u);
+
+  ASSERT_EQ(modes.changeModelMode(kModelModeTra), kOk);
+  preference.loadStyleFileMaxSize();
+  EXPECT_EQ(preference.styleFileMaxSize(), 50);
+  EXPECT_EQ(core.getStySizeLimit(), 50u * 1024);
 }
 
 }  // namespace
