@@ -85,6 +85,12 @@ class calvento : public projectXmlEngine {
   // only the rhythm parts in fills.
   Result convertFillAcmp(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
                          CFabricateSec& style) const;
+  // From a meter per section to one meter: every section takes the style's
+  // meter and is refitted to its bars (mixer: the one bound to style).
+  Result convertIndivTsMode(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
+                            CFabricateSec& style, ::mixerMngr& mixer);
+  Result recalcSectionRangeAsSetStyleTS(const tTS& ts, CFabricateSec& style, ::mixerMngr& mixer,
+                                        const styleEnvPrm& env);
   // From four to two variations: the style keeps the sections of the
   // engine's list, which is then made anew from it.
   Result convertVariMode(u8 oldVariCount, u8 newVariCount, CFabricateSec& style);

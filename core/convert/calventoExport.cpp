@@ -230,6 +230,15 @@ Result calvento::makeStyImage_QLF1_0(bool forExport, const variConverterInfoLst&
   CFabricateSec style = anadInfo.fabSec;
   ::mixerMngr mixer(mixerMngr, style);
   list.replaceSection(style);
+  {
+    // Refitting sections also remakes the engine's list and Main A tempo; the
+    // copy's conversion must leave them as they were.
+    const variConverterInfoLst keptList = variConvInfo;
+    const s16 keptTempoMainA = tempoMainA;
+    convertIndivTsMode(styleEnv, kQlf1TwoVariations, style, mixer);
+    variConvInfo = keptList;
+    tempoMainA = keptTempoMainA;
+  }
   convertFillAcmp(styleEnv, kQlf1TwoVariations, style);
   if (styleEnv.QlfVersion != 0) convertQlfVersion_downToQLF1_0(kQlf1TwoVariations, style);
   if (style.hasCrossAssignMainFill()) {

@@ -112,14 +112,5 @@ Result calvento::updateSectionExtract(int section, unsigned long flags) {
 }
 
 Result calvento::recalcSectionRangeAsSetStyleTS(const tTS& ts) {
-  mixerMngr.initialSetup.ts = ts;
-  anadInfo.fabSec.updateTsForSecAll(ts);
-  for (int section = 0; section < kSectionCount; ++section) {
-    unsigned long start = 0, end = 0;
-    if (!getSecArea(section, start, end)) continue;
-    int s = static_cast<int>(start), e = static_cast<int>(end);
-    updateSectionLengthBasedOnBeat(anadInfo.fabSec, section, s, e);
-    updateSectionByIdx(section, static_cast<unsigned long>(s), static_cast<unsigned long>(e));
-  }
-  return kOk;
+  return recalcSectionRangeAsSetStyleTS(ts, anadInfo.fabSec, mixerMngr, styleEnv);
 }

@@ -18,12 +18,11 @@ constexpr u8 kCtabGuitarArpeggio = 12;
 constexpr u8 kConvStableForMain = 1;
 constexpr u8 kConvStableLowRoot = 14;
 constexpr u8 kConvStableMin11LowCut = 15;
-constexpr int kSectionCount = 20;
 
 // Runs fn on the assignment of every track of every numbered section present.
 template <typename Fn>
 void forEachAssignment(CFabricateSec& style, Fn fn) {
-  for (int number = 0; number < kSectionCount; ++number) {
+  for (int number = 0; number < calvento::kSectionCount; ++number) {
     const int index = style.getSectionIndex(number);
     if (index < 0) continue;
     CSecInfo& section = style.sections[static_cast<size_t>(index)];
@@ -40,6 +39,7 @@ Result calvento::setStyleEnv(const styleEnvPrm& env) {
   // Each step runs whatever the one before gave: a half-converted style is
   // still better than one left in the old format.
   convertVariMode(old.VariCount, env.VariCount, style);
+  convertIndivTsMode(old, env, style, mixerMngr);
   convertFillAcmp(old, env, style);
   convertQlfVersion(old, env, style);
   if (env.FillAcmp == 1 && style.hasCrossAssignMainFill()) {
@@ -54,6 +54,31 @@ Result calvento::convertVariMode(u8 oldVariCount, u8 newVariCount, CFabricateSec
   // An engine that never made its list folds by the default one, not by nothing.
   getVariConvInfo().replaceSection(style);
   makeDefaultVariConvInfo();
+  return kOk;
+}
+
+Result calvento::convertIndivTsMode(const styleEnvPrm& oldEnv, const styleEnvPrm& newEnv,
+                                    CFabricateSec& style, ::mixerMngr& mixer) {
+  if (oldEnv.indivTS != 0 || newEnv.indivTS != 1) return kOk;
+  // The meter the user set for the style, held by the engine's own mixer.
+  const tTS ts = mixerMngr.initialSetup.ts;
+  if (!style.hasMultipleSectionTS(ts)) return kOk;
+  return recalcSectionRangeAsSetStyleTS(ts, style, mixer, newEnv);
+}
+
+Result calvento::recalcSectionRangeAsSetStyleTS(const tTS& ts, CFabricateSec& style,
+                                                ::mixerMngr& mixer, const styleEnvPrm& env) {
+  mixer.initialSetup.ts = ts;
+  style.updateTsForSecAll(ts);
+  for (int section = 0; section < kSectionCount; ++section) {
+    unsigned long start = 0, end = 0;
+    if (!getSecArea(style, section, start, end)) continue;
+    int s = static_cast<int>(start), e = static_cast<int>(end);
+    // A section that cannot be refitted keeps its old range.
+    updateSectionLengthBasedOnBeat(style, section, s, e);
+    updateSectionByIdx(style, mixer, env, section, static_cast<unsigned long>(s),
+                       static_cast<unsigned long>(e));
+  }
   return kOk;
 }
 

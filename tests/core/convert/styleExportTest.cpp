@@ -241,10 +241,13 @@ TEST_F(StyleExport, SmallFormatWritesCtabForFilesAndCtb2ForThePreview) {
 }
 
 TEST_F(StyleExport, ImageMakersLeaveTheEnginesStyleAlone) {
+  // A section in another meter makes the two-variation copy refit its sections.
+  engine.anadInfo.fabSec.sections[0].tsN = 3;
   std::vector<std::string> before, after;
   ASSERT_EQ(engine.anadInfo.fabSec.convToXml(before), kOk);
   const styleEnvPrm env = engine.styleEnv;
-  const size_t pairs = engine.getVariConvInfo().pairs.size();
+  const std::vector<tVariConvertPair> pairs = engine.getVariConvInfo().pairs;
+  const s16 tempoMainA = engine.tempoMainA;
 
   std::vector<unsigned char> image;
   ASSERT_EQ(engine.makeStyImage(true, image), kOk);
@@ -256,7 +259,23 @@ TEST_F(StyleExport, ImageMakersLeaveTheEnginesStyleAlone) {
   ASSERT_EQ(engine.anadInfo.fabSec.convToXml(after), kOk);
   EXPECT_EQ(after, before);
   EXPECT_EQ(engine.styleEnv, env);
-  EXPECT_EQ(engine.getVariConvInfo().pairs.size(), pairs);
+  EXPECT_EQ(engine.getVariConvInfo().pairs, pairs);
+  EXPECT_EQ(engine.tempoMainA, tempoMainA);
+}
+
+TEST_F(StyleExport, TheSmallFormatGivesEverySectionTheStyleMeterInWholeBars) {
+  CFabricateSec& fab = engine.anadInfo.fabSec;
+  fab.sections[0].tsN = 3;
+  const tTS styleMeter = engine.mixerMngr.initialSetup.ts;
+  ASSERT_EQ(engine.setStyleEnv(styleEnvPrm{0, 0, 1, 1}), kOk);
+  ASSERT_GT(fab.getSectionSize(), 0);
+  const u64 bar =
+      u64{engine.infoSmf.master.division} * 4 / styleMeter.denominator * styleMeter.numerator;
+  for (const CSecInfo& s : fab.sections) {
+    EXPECT_EQ(s.tsN, styleMeter.numerator) << s.name;
+    EXPECT_EQ(s.tsD, styleMeter.denominator) << s.name;
+    EXPECT_EQ((s.timeE - s.timeS) % bar, 0U) << s.name;
+  }
 }
 
 TEST_F(StyleExport, TwoVariationImageHasAtMostSixSectionsAndItsOwnSizeText) {

@@ -1,0 +1,102 @@
+// The whole conversion of one song: open, analyse and export a style, on a
+// generated three-minute General MIDI song of 16 channels and on the longest
+// song of planetblupi-music-midi. Target: under 100 ms each on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/convert/calvento.h"
+#include "tests/core/convert/smfBytes.h"
+
+namespace {
+
+using smfbytes::Track;
+
+// 90 bars of 4/4 at 120 BPM: drums, bass, a melody and thirteen chord and
+// arpeggio channels, each bar's chord from a four-bar cycle.
+std::vector<u8> threeMinuteSong() {
+  constexpr u64 kBar = 4 * 480;
+  constexpr int kBars = 90;
+  constexpr u8 kRoots[4] = {48, 53, 55, 45};
+  Track conductor;
+  conductor.tempo(0, 500000).timeSignature(0, 4, 2).endTick = kBars * kBar;
+  std::vector<Track> tracks{conductor};
+  for (u8 ch = 0; ch < 16; ++ch) {
+    Track t;
+    if (ch != 9) t.program(0, static_cast<u8>(ch * 7), ch);
+    for (int bar = 0; bar < kBars; ++bar) {
+      const u64 at = bar * kBar;
+      const u8 root = kRoots[bar % 4];
+      if (ch == 9) {
+        for (u64 e = 0; e < 8; ++e) t.note(at + e * 240, at + e * 240 + 60, 42, 9);
+        t.note(at, at + 120, 36, 9).note(at + 960, at + 1080, 38, 9);
+      } else if (ch == 1) {
+        t.note(at, at + 900, static_cast<u8>(root - 12), 1).note(at + 960, at + 1860, root, 1);
+      } else if (ch == 0) {
+        for (u64 q = 0; q < 4; ++q) {
+          t.note(at + q * 480, at + q * 480 + 400, static_cast<u8>(root + 24 + (bar + q) % 5), 0);
+        }
+      } else if (ch % 2 == 0) {
+        for (const u8 step : {0, 4, 7}) t.note(at, at + kBar - 10, root + 12 + step, ch);
+      } else {
+        for (u64 e = 0; e < 8; ++e) {
+          const u8 step = static_cast<u8>((e % 3) * 4 - (e % 3 == 2 ? 1 : 0));
+          t.note(at + e * 240, at + e * 240 + 200, root + 12 + step, ch);
+        }
+      }
+    }
+    t.endTick = kBars * kBar;
+    tracks.push_back(t);
+  }
+  return smfbytes::build(1, 480, tracks);
+}
+
+std::filesystem::path tempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() / name;
+}
+
+void convert(benchmark::State& state, const std::filesystem::path& song) {
+  const std::wstring out = tempPath("conversionBench.sty").wstring();
+  for (auto _ : state) {
+    calvento engine;
+    if (engine.openSmf(song.wstring()) != kOk || engine.analyzeSmf(0, true) != kOk ||
+        engine.exportSTY(out) != kOk) {
+      state.SkipWithError(engine.getStrErr().c_str());
+      return;
+    }
+  }
+}
+
+void BM_ConvertGeneratedSong(benchmark::State& state) {
+  const std::filesystem::path song = tempPath("conversionBench.mid");
+  const std::vector<u8> image = threeMinuteSong();
+  if (std::FILE* f = std::fopen(song.c_str(), "wb")) {
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+  }
+  convert(state, song);
+}
+BENCHMARK(BM_ConvertGeneratedSong)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertLongestRealSong(benchmark::State& state) {
+  const std::filesystem::path folder = "/usr/share/planetblupi/music";
+  std::filesystem::path longest;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() != ".mid") continue;
+    if (longest.empty() || entry.file_size() > std::filesystem::file_size(longest)) {
+      longest = entry.path();
+    }
+  }
+  if (longest.empty()) {
+    state.SkipWithError("planetblupi-music-midi is not installed");
+    return;
+  }
+  convert(state, longest);
+}
+BENCHMARK(BM_ConvertLongestRealSong)->Unit(benchmark::kMillisecond);
+
+}  // namespace
