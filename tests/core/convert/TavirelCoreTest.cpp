@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +139,47 @@ TEST(TavirelCore, AnalysisContinuesTheCountAndReanalysisRestartsIt) {
   setProgressCB(nullptr);
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.front().first, 0);
+}
+
+// The application's whole road on a real song: open, analyse, export with the
+// progress display, then the exported style opened again as a source.
+TEST(TavirelCore, RealSongConvertsAndItsStyleOpensAsASource) {
+  const std::string song = "/usr/share/planetblupi/music/music003.mid";
+  if (!std::filesystem::exists(song)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+  TavirelCore core;
+  steps.clear();
+  setProgressCB(recordStep);
+  ASSERT_EQ(core.openSmf(widen(song)), kOk) << core.getStrErr();
+  ASSERT_EQ(core.analyzeSmf(0, true), kOk) << core.getStrErr();
+  const std::string style = std::string(::testing::TempDir()) + "realSong.sty";
+  ASSERT_EQ(core.exportSTY(widen(style)), kOk) << core.getStrErr();
+  setProgressCB(nullptr);
+  ASSERT_EQ(steps.size(), 46u);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i], std::make_pair(static_cast<int>(i), 45)) << i;
+  }
+
+  const int sections = core.getAnadInfo().fabSec.getSectionSize();
+  std::vector<u8> image;
+  ASSERT_EQ(core.makeStyImage(true, image), kOk) << core.getStrErr();
+  EXPECT_FALSE(core.shouldMakeStyleData());
+  CSmfStyle written;
+  ASSERT_EQ(written.load(image), kOk);
+  EXPECT_EQ(static_cast<int>(written.getSectionList().size()), sections);
+
+  ASSERT_EQ(core.openSty(widen(style)), kOk) << core.getStrErr();
+  EXPECT_EQ(core.getAnadInfo().fabSec.getSectionSize(), sections);
+  int kept = 0;
+  for (const CSecInfo& section : core.getAnadInfo().fabSec.sections)
+    for (const CTrkInfo& track : section.trkInfo) kept += track.asgn.prmMain.ctab == 14;
+  EXPECT_GT(kept, 0) << "tracks keep the source's chord tables";
+
+  // A failed analysis leaves the style data stale.
+  core.clear();
+  EXPECT_NE(core.makeStyImage(false, image), kOk);
+  EXPECT_FALSE(core.shouldMakeStyleData());
+  EXPECT_NE(core.analyzeSmf(0, true), kOk);
+  EXPECT_TRUE(core.shouldMakeStyleData());
 }
 
 TEST(TavirelCore, ProjectSavesAndReopens) {
