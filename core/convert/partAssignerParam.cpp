@@ -155,15 +155,11 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
 }
 
 Result partAssigner::asgnDefaultCtabForAllSection(CFabricateSec& style) const {
-  const u8 convertMode = configuration.sys[kSysDefaultConvertMode];
-  const bool introTest = configuration.sys[kSysIntroTest] != 0;
-  const u8 splitMode = configuration.sys[kSysSplitMode];
   for (int i = 0; i < style.getSectionSize(); ++i) {
     for (int trk = 0; trk < std::min(kChannels, style.getTrkSize(i)); ++trk) {
       const u8 part = style.getStylePart(i, static_cast<u8>(trk));
       if (part == kPartNone) continue;
-      if (const Result r =
-              asgnDefaultCtabForPart(i, trk, part, convertMode, introTest, splitMode, style)) {
+      if (const Result r = asgnDefaultCtabForPart(i, trk, part, style)) {
         return failStep(1, r);
       }
     }
@@ -292,9 +288,7 @@ Result partAssigner::doStylePartChanged(int sectionNo, int trk, int part, bool s
   if (trk >= 0 && trk < style.getTrkSize(index))
     style.setStylePart(index, static_cast<u8>(trk), stored);
   if (setCtab) {
-    if (const Result r = asgnDefaultCtabForPart(
-            index, trk, part, configuration.sys[kSysDefaultConvertMode],
-            configuration.sys[kSysIntroTest] != 0, configuration.sys[kSysSplitMode], style)) {
+    if (const Result r = asgnDefaultCtabForPart(index, trk, part, style)) {
       return failStep(1, r);
     }
   }
