@@ -16,10 +16,14 @@ s32 beatDistance(const Beat& a, const Beat& b) {
   bool sounding = false;
   for (int p = 0; p < 12; ++p) sounding = sounding || a[p] > 0 || b[p] > 0;
   if (!sounding) return -1;
+  // b twice over, so that every transposition reads one straight run.
+  std::array<s32, 24> twice;
+  std::copy(b.begin(), b.end(), twice.begin());
+  std::copy(b.begin(), b.end(), twice.begin() + 12);
   s32 best = 0;
   for (int t = 0; t < 12; ++t) {
     s32 d = 0;
-    for (int p = 0; p < 12; ++p) d += std::abs(a[p] - b[(p + t) % 12]);
+    for (int p = 0; p < 12; ++p) d += std::abs(a[p] - twice[p + t]);
     if (t == 0 || d < best) best = d;
   }
   return best;
@@ -38,23 +42,32 @@ std::vector<Beat> beatsOf(const ChromaSequence& sequence) {
 
 }  // namespace
 
-SequenceAnalyzer DistanceBox::window(s32 row, s32 lag) const {
-  SequenceAnalyzer w;
+double DistanceBox::windowMean(s32 row, s32 lag) const {
   const s32 m = size();
   constexpr s32 kBars = SequenceAnalyzer::kWindowBars;
-  if (m <= kBars || lag < kBars || lag >= m || row < 0 || row + lag + kBars - 1 >= m) return w;
-  w.distances.reserve(kBars);
+  if (m <= kBars || lag < kBars || lag >= m || row < 0 || row + lag + kBars - 1 >= m) return -1.0;
   double sum = 0;
+  for (s32 k = 0; k < kBars; ++k) {
+    sum += mixed_[static_cast<size_t>(row + k)][static_cast<size_t>(row + lag + k)];
+  }
+  return sum / kBars;
+}
+
+SequenceAnalyzer DistanceBox::window(s32 row, s32 lag) const {
+  SequenceAnalyzer w;
+  const double mean = windowMean(row, lag);
+  if (mean < 0) return w;
+  constexpr s32 kBars = SequenceAnalyzer::kWindowBars;
+  w.distances.reserve(kBars);
+  double squares = 0;
   for (s32 k = 0; k < kBars; ++k) {
     const double d = mixed_[static_cast<size_t>(row + k)][static_cast<size_t>(row + lag + k)];
     w.distances.push_back(d);
-    sum += d;
+    squares += (d - mean) * (d - mean);
   }
   w.row = row;
   w.lag = lag;
-  w.mean = sum / kBars;
-  double squares = 0;
-  for (double d : w.distances) squares += (d - w.mean) * (d - w.mean);
+  w.mean = mean;
   w.variance = squares / kBars;
   return w;
 }
@@ -180,8 +193,11 @@ void ChromaSequenceAnalyzer::makeDistanceBlocks(std::vector<DistanceBlock>& bloc
   constexpr s32 kNearLag = SequenceAnalyzer::kWindowBars;
   for (s32 lag = 0; lag < m; ++lag) {
     for (s32 row = 0; row < m; ++row) {
+      // Most pairs are far apart; they are dropped before a window is built.
+      const double mean = box.windowMean(row, lag);
+      if (mean < 0 || mean > meanLimit) continue;
       SequenceAnalyzer w = box.window(row, lag);
-      if (!w.isValid() || w.mean > meanLimit) continue;
+      if (!w.isValid()) continue;
       if (windowExcitement(excitement, w.row, m) <= excitementLimit &&
           windowExcitement(excitement, w.row + w.lag, m) <= excitementLimit) {
         continue;

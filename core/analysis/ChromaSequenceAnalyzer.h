@@ -46,6 +46,8 @@ class DistanceBox {
 
   s32 size() const { return static_cast<s32>(mixed_.size()); }
   SequenceAnalyzer window(s32 row, s32 lag) const;
+  // The window pair's mean without building it; -1.0 where there is no pair.
+  double windowMean(s32 row, s32 lag) const;
 
  private:
   DistanceMatrix mixed_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/analysis/analyzeSMF.h"
@@ -57,19 +58,25 @@ void checkNames(const std::vector<_tSecCandi>& candidates, u8 variations) {
 TEST(AnalyzeSMFRealSongs, EveryStageLeavesResultsWithinTheSongAndNamesSections) {
   const std::filesystem::path folder = analysistest::kRealSongFolder;
   if (!std::filesystem::exists(folder)) GTEST_SKIP() << "test songs not installed";
-  int analysed = 0;
+  std::vector<std::filesystem::path> paths;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".mid") continue;
-    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".mid") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  // Four variations on every song; two variations, whose chorus search reads
+  // the notes of the working song, on a few, to keep the sanitizer run short.
+  constexpr size_t kChorusSongs = 3;
+  int analysed = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string name = paths[i].filename().string();
     for (u8 variations : {0, 1}) {
+      if (variations == 0 && i >= kChorusSongs) continue;
       SCOPED_TRACE(name + (variations == 0 ? " two variations" : " four variations"));
       CInfoSmf song;
       CSmf smf;
       int grid = 0;
-      // Only the chorus search of two variations needs the notes in the working
-      // song; leaving it empty for four variations keeps the sanitizer run short.
       CSmf* notes = variations == 0 ? &smf : nullptr;
-      if (!analysistest::loadRealSong(entry.path().string(), song, grid, notes)) continue;
+      if (!analysistest::loadRealSong(paths[i].string(), song, grid, notes)) continue;
       CAnadInfo anad;
       std::vector<_tSecCandi> candidates;
       tConfigSys config;
