@@ -27,7 +27,8 @@ class TGR_M {
   TGR_AR* GetTGR(int index, uint8_t kind);
   void ChgPart(uint8_t index, uint8_t kind, APART_C* part);
   void ChgOfsVol(uint8_t index, uint8_t kind, uint8_t value);
-  void ChgStMn(uint8_t) {}
+  void ChgStMn(uint8_t, uint8_t, uint8_t) {}
+  void Mute(APART_C*, uint8_t) {}
   void ChgIndiv(APART_C*) {}
   void ChgIndivEnable(uint8_t, uint8_t) {}
   void ChgVol(APART_C* part);

@@ -57,7 +57,7 @@ void UTG_C::RcvPartMsg(MSG_TYPE msg) {
       if (group.parts[i]->GetMessage(4, 4, 0xFF) == (part & 0x3F))
         RcvEachPartMsg(withPart(msg, static_cast<uint8_t>(group.groupNumber * 64 + i)));
   }
-  if ((group.routeFlags & 2) && part == adPart.GetMessage(2, 12)) RcvAdChMsg(msg, &adPart);
+  if ((group.routeFlags & 2) && part == adPart.GetMessage(4, kAdpRxCh)) RcvAdChMsg(msg, &adPart);
 }
 
 void UTG_C::RcvEachPartMsg(MSG_TYPE msg) {
