@@ -375,6 +375,14 @@ void NKEY_C::ChgCkeyVol(int element, int16_t v) {
     if (slot < kSlots && ckeys[slot]) ckeys[slot]->ChgVol(v);
 }
 
+void NKEY_C::MarkPianoCh(uint8_t volumeBits) {
+  for (int i = 0; i < eleCount; ++i) {
+    if (!(ele[i].volumeBits & volumeBits)) continue;
+    for (uint8_t slot : {ele[i].slot1, ele[i].slot2})
+      if (slot < kSlots && ckeys[slot]) ckeys[slot]->flags |= CKEY_C::kPiano;
+  }
+}
+
 void NKEY_C::ChgVolSpEle(int16_t v, uint16_t mask) {
   if (mask == 0xFFFF) {
     for (CKEY_C* key : ckeys)

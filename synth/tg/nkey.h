@@ -50,6 +50,9 @@ class NKEY_C : public KEY_C {
   void ObtainCkey(uint8_t m, uint8_t first);
   uint8_t CallCkey(KEY_ON_INFO* info, uint8_t slot, uint8_t n);
   void LinkNkey(VKEY_C* vkey);
+  // Flags the element keys of the elements with any of these volume-source bits as
+  // piano channels, which the assignment frees sooner.
+  void MarkPianoCh(uint8_t volumeBits);
   // Keyed on, or keyed off while held.
   bool IsKonOrHeld() const { return flags < kKeyedOff || flags >= (kKeyedOff | kHeld); }
 
@@ -77,6 +80,14 @@ class NKEY_C : public KEY_C {
   // fits a pool slot.
   CTimer timer;
   int32_t counter = 0;
+  // Piano note keys: the notes whose lifted dampers made this string resonance
+  // (255 ends), the damper-resonance volume and its target, the pedal value that
+  // set the target (a tick count for key-off sounds) and the short-press velocity.
+  uint8_t sources[11] = {255};
+  int8_t dmpTarget = 0;
+  int8_t dmpNow = 0;
+  uint8_t sustainValue = 0;
+  uint8_t shortPressVel = 0;
 
  protected:
   void StoreNote(KEY_ON_INFO* info);
@@ -102,3 +113,11 @@ class NKOF_C : public NKEY_C {
   void AttachTimer();
 };
 static_assert(sizeof(NKOF_C) == sizeof(NKEY_C), "both kinds share the pool slots");
+
+// A note key of a piano voice key (kind 3): plain note-key behaviour, with the
+// piano fields in use.
+class NKPF_C : public NKEY_C {
+ public:
+  explicit NKPF_C(VKEY_C* vkey) : NKEY_C(vkey) { kind = 3; }
+};
+static_assert(sizeof(NKPF_C) == sizeof(NKEY_C), "all kinds share the pool slots");

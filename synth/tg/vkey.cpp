@@ -299,6 +299,12 @@ NKEY_C* VKEY_BASE_C::NewNkey() {
   return new (slot) NKEY_C(this);
 }
 
+NKEY_C* VKEY_BASE_C::NewPianoNkey() {
+  ASGN_M* asgn = GetAsgnPtr();
+  NKEY_C* slot = asgn ? asgn->GetNewNkey() : nullptr;
+  return slot ? new (slot) NKPF_C(this) : nullptr;
+}
+
 void VKEY_BASE_C::AppendNkey(NKEY_C* nkey) {
   lastNkey = nkey;
   if (!firstNkey) firstNkey = nkey;

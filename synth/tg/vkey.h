@@ -119,6 +119,7 @@ class VKEY_BASE_C : public VKEY_C {
   bool PrepareKeyOn(KEYC_KON_PRM* event, KEY_ON_INFO* info);
   // Takes a note-key slot and constructs the kind this voice key makes in it.
   NKEY_C* NewNkey();
+  NKEY_C* NewPianoNkey();  // a slot constructed as a piano note key
   void AppendNkey(NKEY_C* nkey);
   void ClearActiveUnlessCurrent();
   uint8_t PartPrm(int number) const;

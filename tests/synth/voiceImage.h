@@ -24,6 +24,8 @@ struct VoiceImage {
   static constexpr uint8_t kSingleProgram = 2;   // bank 0/0: one plain element
   static constexpr uint8_t kKeyOffProgram = 3;   // bank 0/0: a note and a key-off sound
   static constexpr uint8_t kKeyOffTicks = 5;     // how long the key-off sound is held
+  static constexpr uint8_t kDamperProgram = 4;   // bank 0/0: a natural piano with dampers
+  static constexpr uint8_t kShortPress = 5;      // its short-press limit in ticks
   static constexpr uint8_t kKitProgram = 0;      // bank 127/0: the kit
   static constexpr uint32_t kSineLoop = 100;     // samples of the looped cycle
   static constexpr uint32_t kSineAttack = 20;    // samples before the loop start
@@ -131,7 +133,10 @@ struct VoiceImage {
     gsVoice.type = 6;
     const uint16_t gsModNo = writer.AddVoice(gsVoice, {vd_OpenAssignment(modElement)});
 
+    const uint16_t damperNo = AddDamperPiano(piano);
+
     const uint8_t gm = writer.AddBank();
+    writer.SetProgram(gm, kDamperProgram, damperNo);
     writer.SetProgram(gm, kModProgram, modNo);
     writer.SetProgram(gm, kGsModProgram, gsModNo);
     writer.SetProgram(gm, kSingleProgram, singleNo);
@@ -147,6 +152,37 @@ struct VoiceImage {
     writer.MapBank(127, 0, kits);
     writer.MapBank(119, 0, gm);    // where a GS reset puts the melodic parts
     writer.MapBank(118, 0, kits);  // and the rhythm part
+  }
+
+  // A natural piano: one element per bank condition (main, damper resonance, total
+  // damper, string resonance, key-off and short-press key-off) and a damper set
+  // whose resonance sounds at the lifted key's own pitch, except that an interval of
+  // 24 lands an octave up, on the key an interval of 12 would give.
+  uint16_t AddDamperPiano(VCE_COMMON voice) {
+    std::vector<VCE_ELE_ASGN> elements;
+    for (uint8_t condition : {0x04, 0x10, 0x80, 0x08, 0x02, 0x20}) {
+      VdElement e = vd_PlainElement(condition == 0x80 ? clickWave : sineWave, 1);
+      e.banks[0].head.conditionLow = condition;
+      elements.push_back(vd_OpenAssignment(writer.AddElement(e)));
+    }
+    std::array<uint8_t, 128> noteOffset{}, level{}, zero{};
+    for (int d = -63; d <= 63; ++d) {
+      noteOffset[d + 64] = static_cast<uint8_t>(d == 24 ? -12 : -d);
+      level[d + 64] = 100;
+    }
+    const uint16_t noteNo = writer.AddOffsetTable(noteOffset);
+    const uint16_t levelNo = writer.AddOffsetTable(level);
+    const uint16_t zeroNo = writer.AddOffsetTable(zero);
+    std::vector<uint8_t> set(32, 0);
+    auto put = [&](int byte, uint16_t number) { vd_Put16(&set[byte], number); };
+    put(0, noteNo);
+    put(2, levelNo);
+    for (int byte : {4, 6, 8, 10, 12, 14}) put(byte, zeroNo);
+    set[21] = set[22] = 1;
+    set[23] = kShortPress;
+    voice.type = 2;
+    vd_Put16(voice.svsNumber, writer.AddSetup(set));
+    return writer.AddVoice(voice, elements);
   }
 
   StoredImage Stored() const { return {writer.StoredImage()}; }
