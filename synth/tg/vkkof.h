@@ -13,6 +13,7 @@ class VKKOF_C : public VKEY_BASE_C {
   static constexpr uint8_t kTicks = 2;
 
   VKKOF_C() : VKEY_BASE_C(2) {}
+  using VKEY_BASE_C::Init;
   void Init(VKPC_C* piano);
   void KeyOn(KEYC_KON_PRM* event) override;
   void KeyOff(KEYC_KON_PRM* event) override;

@@ -23,6 +23,7 @@ class VKSRC_C : public VKEY_BASE_C {
   static constexpr int kMaxLifted = 9, kMaxKeyed = 32;
 
   VKSRC_C() : VKEY_BASE_C(2) {}
+  using VKEY_BASE_C::Init;
   void Init(VKPC_C* piano);
   void KeyOn(KEYC_KON_PRM* struck) override;
   void KeyOff(KEYC_KON_PRM* event) override;
