@@ -19,7 +19,7 @@ TEST_P(BinaryFixture, MatchesItsAnnotatedSourceByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Songs, BinaryFixture,
                          testing::Values("smf_departures", "smf_type0_running_status",
-                                         "smf_type1_sysex_escape", "setup_song",
+                                         "smf_type1_sysex_escape", "setup_song", "gm_band",
                                          "setupout_initial"));
 
 }  // namespace
