@@ -6,6 +6,8 @@
 #include "synth/core/vtg.h"
 #include "synth/tg/apart.h"
 #include "synth/tg/drvCh.h"
+#include "synth/tg/nkey.h"
+#include "synth/tg/part.h"
 #include "synth/tg/utg.h"
 #include "synth/tg/utgTables.h"
 
@@ -188,12 +190,26 @@ int16_t DRV_AEG::ReflectVceVariableReleaseRate(short) {
                      static_cast<int16_t>(releaseByte(a->releaseDown)), Damper());
 }
 
+// The piano voice key's note keys follow their key's own damper; other notes the
+// part's damper pedal.
+const NKEY_C* DRV_AEG_NTRL::PianoNkey() const {
+  PART_C* p = dynamic_cast<PART_C*>(ch->part);
+  return p && ch->nkey && ch->nkey->owner == &p->pianoKey ? ch->nkey : nullptr;
+}
+
 int16_t DRV_AEG_NTRL::ReflectVceVariableReleaseRate(short) {
   const VCE_AEG* a = ch->aeg;
   const int r5 = releaseByte(a->releaseUp), r6 = releaseByte(a->releaseDown);
   if (ch->bnk && (ch->bnk->conditionLow & 0x0A)) return static_cast<int16_t>(rs + vor + r5);
-  const int h = Damper();
+  const NKEY_C* piano = PianoNkey();
+  const int h =
+      piano ? static_cast<PART_C*>(ch->part)->pianoKey.vf.keys[piano->note & 0x7F].felt : Damper();
   if (h == 127) return static_cast<int16_t>(rs + vor + r6);
+  if (h == 0 && piano) {
+    // A short press lets the damper fall a little slower, by its velocity.
+    const int k = piano->shortPressVel;
+    return static_cast<int16_t>(rs + vor + r5 + (k == 0 ? 0 : k / 32 + 1));
+  }
   return static_cast<int16_t>(rs + vor + r5 + (r6 - r5) * h / 127);
 }
 

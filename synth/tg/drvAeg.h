@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class DRV_CH_C;
+class NKEY_C;
 class UTG_C;
 
 using UTGD_DRCTN = uint32_t;  // nonzero: from now on the attenuation can only grow
@@ -97,8 +98,7 @@ class DRV_AEG_GS : public DRV_AEG {
 };
 
 // Natural-instrument voices: the damper counts from 120, and a bank may ask for
-// key-off mode 2. The per-key damper felt of the piano key layer is not built, so
-// the part's damper stands in for it.
+// key-off mode 2; piano notes release by their own key's damper felt.
 class DRV_AEG_NTRL : public DRV_AEG {
  public:
   void Init(DRV_CH_C* channel, UTG_C* owner, unsigned short time) override {
@@ -109,4 +109,7 @@ class DRV_AEG_NTRL : public DRV_AEG {
  protected:
   uint8_t DamperThreshold() const override { return 120; }
   int32_t KeyOffMode(uint8_t damper) const override;
+
+ private:
+  const NKEY_C* PianoNkey() const;
 };

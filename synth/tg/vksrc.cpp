@@ -106,14 +106,6 @@ void VKSRC_C::KeyOn(KEYC_KON_PRM* struck) {
   }
 }
 
-bool VKSRC_C::ChkSresoNote(const NKEY_C* nkey, uint8_t note) {
-  for (uint8_t s : nkey->sources) {
-    if (s == kNone) return false;
-    if (s == note) return true;
-  }
-  return false;
-}
-
 bool VKSRC_C::ChkSresoNoteX(const NKEY_C* nkey, uint8_t note) {
   return nkey->sources[0] == note && nkey->sources[1] == kNone;
 }
@@ -132,24 +124,6 @@ void VKSRC_C::KeyOff(KEYC_KON_PRM* event) {
         n->KeyOff();
       else
         DelSresoNote(n, event->note);
-    }
-    n = following;
-  }
-}
-
-// A resonance none of whose sources is still down, or kept by sostenuto, ends.
-void VKSRC_C::TidySrNote() {
-  if (!owner) return;
-  for (NKEY_C* n = firstNkey; n;) {
-    NKEY_C* following = n->next;
-    if (!(n->flags & NKEY_C::kKeyedOff)) {
-      bool held = false;
-      for (uint8_t s : n->sources) {
-        if (s == kNone) break;
-        for (NKEY_C* p = owner->firstNkey; p && !held; p = p->next)
-          held = p->note == s && (!(p->flags & NKEY_C::kKeyedOff) || (p->flags & NKEY_C::kSost));
-      }
-      if (!held) n->KeyOff();
     }
     n = following;
   }

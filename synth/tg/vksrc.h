@@ -40,8 +40,6 @@ class VKSRC_C : public VKEY_BASE_C {
   // The keys whose dampers are lifted, the struck one excepted; -1 at ten or more.
   int SResoGetKonNt(CALC_SR_C* candidates, uint8_t except);
   int GetNkeyNum();
-  void TidySrNote();
-  static bool ChkSresoNote(const NKEY_C* nkey, uint8_t note);
   static bool ChkSresoNoteX(const NKEY_C* nkey, uint8_t note);  // the only source
   static void DelSresoNote(NKEY_C* nkey, uint8_t note);
 

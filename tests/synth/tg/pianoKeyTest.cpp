@@ -204,5 +204,29 @@ TEST_F(PianoKey, KeyOffSoundsChooseTheirBanksByPressTime) {
   EXPECT_EQ(sounds[0]->ele[0].volumeBits, 0x02);
 }
 
+TEST_F(PianoKey, ReleaseRateFollowsTheKeysOwnDamper) {
+  struct Case {
+    int pressTicks;
+    uint8_t pedal;
+    int rate;  // of the neutral envelope: damper up 1, resting 96
+  } const cases[] = {
+      {VoiceImage::kShortPress, 0, 96},
+      {VoiceImage::kShortPress, 127, 1},  // the pedal keeps the damper up
+      {0, 0, 96 + 100 / 32 + 1},          // a short press falls slower by its velocity
+  };
+  uint8_t note = 60;
+  for (const Case& c : cases) {
+    hold(c.pedal);
+    on(note, 100);
+    NKEY_C* key = sounding(piano()).back();
+    ticks(c.pressTicks);
+    off(note, 40);
+    ASSERT_NE(key->ckeys[0], nullptr);
+    EXPECT_EQ(key->ckeys[0]->driver.chnl->aegReleaseRate, c.rate) << int(note);
+    hold(0);
+    note = static_cast<uint8_t>(note + 2);
+  }
+}
+
 }  // namespace
 }  // namespace synthtest
