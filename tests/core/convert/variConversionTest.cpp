@@ -37,7 +37,7 @@ std::vector<std::string> namesOf(const CFabricateSec& style) {
   return names;
 }
 
-// Main A-D, Intro A and B, Ending A and C, Fill In AA and DD.
+// Every Main, both Intros, two Endings and the outer two fills: a full four-variation fixture.
 const std::vector<int> kFullStyle = {0, 1, 2, 3, 8, 9, 12, 14, 4, 7};
 
 TEST(VariConversion, DefaultListOfAFourVariationStyle) {
