@@ -78,12 +78,18 @@ constexpr s64 kMaxGridSlots = s64{1} << 24;
 
 }  // namespace
 
-Result quantize::mergedCopy(const CSmf& song, CSmf& copy) {
+Result quantize::storedCopy(const CSmf& source, CSmf& target, unsigned storeStep) {
+  if (target.copyStoredForm(source)) return kOk;
   std::vector<u8> bytes;
-  Result r = song.store(bytes);
-  if (failed(r)) return failStep(1, r);
-  r = copy.load(bytes);
-  if (failed(r)) return failStep(2, r);
+  Result r = source.store(bytes);
+  if (failed(r)) return failStep(storeStep, r);
+  r = target.load(bytes);
+  return failed(r) ? failStep(storeStep + 1, r) : kOk;
+}
+
+Result quantize::mergedCopy(const CSmf& song, CSmf& copy) {
+  Result r = storedCopy(song, copy, 1);
+  if (failed(r)) return r;
   r = copy.mergeTrk();
   if (failed(r)) return failStep(3, r);
   return kOk;
@@ -121,14 +127,25 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
   };
   Score scores[kLengthCandidates][kOffsetCandidates];
 
-  // The scores only read the song, so one merged copy serves all 36 candidates,
-  // and they only look at its note-on ticks.
-  CSmf merged;
-  Result mergeResult = mergedCopy(song, merged);
+  // The scores read only the note-on ticks of the merged song, the same for
+  // all 36 candidates. A merged copy orders them by tick, so sorting the
+  // song's own gives them; the copy is made only for the code of a song it refuses.
+  Result mergeResult = kOk;
   std::vector<u64> ticks;
-  if (!failed(mergeResult)) {
-    const Result r = noteOnTicks(merged, ticks);
-    if (failed(r)) mergeResult = failStep(4, r);
+  if (song.hasExactStoredForm()) {
+    for (const CTrk* trk : song.getTrkList()) {
+      for (const CEvnt* evnt : trk->getEvntList()) {
+        if (isNoteOn(evnt)) ticks.push_back(timeOf(evnt));
+      }
+    }
+    std::sort(ticks.begin(), ticks.end());
+  } else {
+    CSmf merged;
+    mergeResult = mergedCopy(song, merged);
+    if (!failed(mergeResult)) {
+      const Result r = noteOnTicks(merged, ticks);
+      if (failed(r)) mergeResult = failStep(4, r);
+    }
   }
   double maxDistance = 0;
   for (int len = 0; len < kLengthCandidates; ++len) {
@@ -230,14 +247,9 @@ Result quantize::getScoreOnGrid(const CSmf& song, const tQntPrmForWrk& prm, doub
 }
 
 Result quantize::copyInto(const CSmf& source, CSmf& target) {
-  Result r = target.setHead(source.getHead());
+  const Result r = target.setHead(source.getHead());
   if (failed(r)) return failStep(1, r);
-  std::vector<u8> bytes;
-  r = source.store(bytes);
-  if (failed(r)) return failStep(4, r);
-  r = target.load(bytes);
-  if (failed(r)) return failStep(5, r);
-  return kOk;
+  return storedCopy(source, target, 4);
 }
 
 Result quantize::doQuantize(const CSmf& source, CSmf& target, const tMasterInfo& master,

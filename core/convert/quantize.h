@@ -60,9 +60,13 @@ class quantize {
   Result doSnapQuntArea(const Positions& pos, size_t first, size_t after, u64 line) const;
 
  private:
-  // target = source's header and a written-and-read copy of it (steps 1, 4, 5).
+  // target = what store() then load() make of source, copied directly; the
+  // bytes are written only for a song they refuse, whose code fails storeStep
+  // (writing) or the step after it (reading).
+  static Result storedCopy(const CSmf& source, CSmf& target, unsigned storeStep);
+  // target = source's header and its stored copy (steps 1, 4, 5).
   static Result copyInto(const CSmf& source, CSmf& target);
-  // A merged one-track copy of the song: store, load, merge (steps 1-3).
+  // A merged one-track stored copy of the song (steps 1-3).
   static Result mergedCopy(const CSmf& song, CSmf& copy);
   // The three scores (steps 4-6) on the note-on ticks of a merged song.
   static Result scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,

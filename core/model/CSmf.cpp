@@ -51,6 +51,89 @@ CEvnt* newLongEvnt(u8 status, u8 metaType, u64 time, const u8* bytes, u64 length
   return evnt;
 }
 
+bool isEndOfTrack(const CEvnt& evnt) {
+  u8 status = 0;
+  u8 metaType = 0;
+  evnt.getStatus(status);
+  evnt.getMetaType(metaType);
+  return status == kMeta && metaType == kMetaEndOfTrack;
+}
+
+// Data bytes the writer puts after a channel status, 0 for one it refuses.
+int channelDataBytes(u8 status) {
+  switch (status) {
+    case kNoteOff:
+    case kNoteOn:
+    case kPolyPressure:
+    case kControlChange:
+    case kPitchBend:
+      return 2;
+    case kProgramChange:
+    case kChannelPressure:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// The event as load() rebuilds it from store()'s bytes: a channel message keeps
+// status, channel and its data bytes, a long one status, meta type and data.
+// Throws std::bad_alloc.
+std::unique_ptr<CEvnt> storedFormOf(const CEvnt& evnt) {
+  u8 status = 0;
+  u64 time = 0;
+  evnt.getStatus(status);
+  evnt.getTime(time);
+  std::unique_ptr<CEvnt> copy;
+  if (status < kSysEx) {
+    u8 ch = 0;
+    u8 post[4] = {0, 0, 0, 0};
+    evnt.getCh(ch);
+    evnt.getPost(post[0], post[1], post[2], post[3]);
+    copy.reset(new CEvnt);
+    copy->setCh(ch);
+    copy->setPost(post[0], channelDataBytes(status) == 2 ? post[1] : 0, 0, 0);
+  } else {
+    copy.reset(new CEvnt(evnt));
+    u64 size = 0;
+    u64 copied = 0;
+    evnt.getSize(size);
+    copy->getSize(copied);
+    if (copied != size) throw std::bad_alloc();
+    u8 metaType = 0;
+    if (status == kMeta) evnt.getMetaType(metaType);
+    copy->setMetaType(metaType);
+    copy->setCh(0);
+    copy->setGateTime(0);
+    copy->setPost(0, 0, 0, 0);
+  }
+  copy->setStatus(status);
+  copy->setTime(time);
+  return copy;
+}
+
+// Appends copy's share of trk's stored form: the reader drops end-of-track
+// events inside a chunk and closes a non-empty one at its last event's tick.
+void appendStoredForm(const CTrk& trk, CTrk& copy) {
+  const CTrk::EvntList& events = trk.getEvntList();
+  if (events.empty()) return;
+  CTrk::EvntList& out = copy.getEvntList();
+  for (const CEvnt* evnt : events) {
+    if (isEndOfTrack(*evnt)) continue;
+    std::unique_ptr<CEvnt> stored = storedFormOf(*evnt);
+    out.push_back(stored.get());
+    stored.release();
+  }
+  u64 last = 0;
+  events.back()->getTime(last);
+  std::unique_ptr<CEvnt> endOfTrack(new CEvnt);
+  endOfTrack->setStatus(kMeta);
+  endOfTrack->setMetaType(kMetaEndOfTrack);
+  endOfTrack->setTime(last);
+  out.push_back(endOfTrack.get());
+  endOfTrack.release();
+}
+
 // Appends the length of the event's data as a variable-length number, then the data.
 Result appendLengthAndData(const CChunkBase& codec, std::vector<u8>& out, const CEvnt* evnt) {
   u64 size = 0;
@@ -136,6 +219,72 @@ Result CSmf::store(std::vector<u8>& out) const {
     return failStep(4, result);
   }
   return kOk;
+}
+
+bool CSmf::hasExactStoredForm() const {
+  if (trkList_.empty() || trkList_.size() > std::numeric_limits<u16>::max()) return false;
+  for (const CTrk* trk : trkList_) {
+    if (trk == nullptr) return false;
+    // The reader measures a delta from the last event it keeps, so a dropped
+    // end-of-track widens the next gap; the writer's own delta is never wider.
+    u64 lastKept = 0;
+    u64 previous = 0;
+    // Bound of the chunk body, as if every status byte were written.
+    u64 chunkBytes = 0;
+    for (const CEvnt* evnt : trk->getEvntList()) {
+      if (evnt == nullptr) return false;
+      u64 time = 0;
+      u8 status = 0;
+      evnt->getTime(time);
+      evnt->getStatus(status);
+      if (time < previous || time - lastKept > kMaxVarLenValue) return false;
+      previous = time;
+      if (status == kSysEx || status == kSysExEscape || status == kMeta) {
+        u64 size = 0;
+        evnt->getSize(size);
+        if (size > kMaxVarLenValue) return false;
+        chunkBytes += 2 * kMaxVarLenBytes + 2 + size;
+        if (!isEndOfTrack(*evnt)) lastKept = time;
+        continue;
+      }
+      const int dataBytes = channelDataBytes(status);
+      u8 ch = 0;
+      u8 post[4] = {0, 0, 0, 0};
+      evnt->getCh(ch);
+      evnt->getPost(post[0], post[1], post[2], post[3]);
+      if (dataBytes == 0 || ch >= kChannels || post[0] > kMaxDataByte ||
+          (dataBytes == 2 && post[1] > kMaxDataByte)) {
+        return false;
+      }
+      chunkBytes += kMaxVarLenBytes + 3;
+      lastKept = time;
+    }
+    if (chunkBytes > kMaxChunkBody) return false;
+  }
+  return true;
+}
+
+bool CSmf::copyStoredForm(const CSmf& source) {
+  if (!source.hasExactStoredForm()) return false;
+  TrkList copies;
+  try {
+    copies.reserve(source.trkList_.size());
+    for (const CTrk* trk : source.trkList_) {
+      copies.push_back(new CTrk);
+      appendStoredForm(*trk, *copies.back());
+    }
+  } catch (const std::bad_alloc&) {
+    clearTrk(copies);
+    return false;
+  }
+  CHead head;
+  head.format = source.head_.format;
+  head.numTrks = static_cast<s16>(static_cast<u16>(copies.size()));
+  head.division = source.head_.division;
+  head_ = head;
+  trkList_.swap(copies);
+  clearTrk(copies);
+  return true;
 }
 
 Result CSmf::setHead(const CHead& head) {

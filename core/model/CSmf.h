@@ -35,6 +35,16 @@ class CSmf : public CChunkBase {
   // (nested) header; 4 (nested) tracks; 5 more tracks than a header can count.
   Result store(std::vector<u8>& out) const;
 
+  // True when store() then load() give every track back, so copyStoredForm
+  // applies; false for a song either of them refuses.
+  bool hasExactStoredForm() const;
+  // This song becomes what load() would read from source's store(), without the
+  // bytes: each non-empty track closed by one end-of-track at its last tick,
+  // fields the file cannot carry cleared, the header counting the tracks. Raw
+  // chunks and the running-status flag stay. False, nothing changed, when
+  // source has no exact stored form (the byte path then gives the error code).
+  bool copyStoredForm(const CSmf& source);
+
   CHead& getHead() { return head_; }
   const CHead& getHead() const { return head_; }
   Result setHead(const CHead& head);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -521,6 +523,147 @@ TEST(CSmf, SequenceImportWritesBareEventsUpToTheLimit) {
             failStep(2, failStep(4, failStep(3))));
   EXPECT_EQ(out.size(), before);
 }
+
+// What store() then load() make of the song; empty when either refuses it.
+std::unique_ptr<CSmf> byteRoundTrip(const CSmf& song) {
+  Bytes image;
+  auto copy = std::make_unique<CSmf>();
+  if (failed(song.store(image)) || failed(copy->load(image))) return nullptr;
+  return copy;
+}
+
+void expectSameSong(const CSmf& actual, const CSmf& expected) {
+  EXPECT_EQ(actual.getHead().format, expected.getHead().format);
+  EXPECT_EQ(actual.getHead().numTrks, expected.getHead().numTrks);
+  EXPECT_EQ(actual.getHead().division, expected.getHead().division);
+  ASSERT_EQ(actual.getTrkList().size(), expected.getTrkList().size());
+  for (size_t t = 0; t < actual.getTrkList().size(); ++t) {
+    const CTrk::EvntList& a = actual.getTrk(t)->getEvntList();
+    const CTrk::EvntList& e = expected.getTrk(t)->getEvntList();
+    EXPECT_EQ(describe(*actual.getTrk(t)), describe(*expected.getTrk(t))) << "track " << t;
+    // Fields the description leaves out (post bytes 3-4, a long event's channel).
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), e.begin(), e.end(),
+                           [](const CEvnt* x, const CEvnt* y) { return *x == *y; }))
+        << "track " << t;
+  }
+}
+
+CEvnt* withExtras(CEvnt* evnt) {
+  u8 p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+  evnt->getPost(p0, p1, p2, p3);
+  evnt->setPost(p0, p1, 0x11, 0x22);
+  evnt->setGateTime(33);
+  return evnt;
+}
+
+struct StoredFormCase {
+  const char* name;
+  std::vector<std::vector<CEvnt*>> (*tracks)();
+  bool exact;
+};
+
+class SmfStoredForm : public testing::TestWithParam<StoredFormCase> {};
+
+// The direct copy stands in for writing and reading the song back, so it must
+// give that very song, field by field, and refuse what the bytes refuse.
+TEST_P(SmfStoredForm, CopyEqualsByteRoundTrip) {
+  for (const u8 runningStatus : {1, 0}) {
+    CSmf source;
+    CHead head;
+    head.format = 1;
+    head.numTrks = 9;
+    head.division = -7936;
+    source.setHead(head);
+    source.setRunningStatusFlag(runningStatus);
+    for (const auto& events : GetParam().tracks()) {
+      CTrk* trk = new CTrk;
+      for (CEvnt* evnt : events) trk->pushBackEvent(evnt);
+      source.addTrk(trk);
+    }
+    CSmf direct;
+    ASSERT_EQ(direct.load(readFile("smf_departures.mid")), kOk);
+    const std::vector<Lines> before = describeTracks(direct);
+    const Bytes rawChunks = direct.getRawChunks();
+    const std::unique_ptr<CSmf> expected = byteRoundTrip(source);
+    EXPECT_EQ(expected != nullptr, GetParam().exact);
+    EXPECT_EQ(source.hasExactStoredForm(), GetParam().exact);
+    ASSERT_EQ(direct.copyStoredForm(source), GetParam().exact);
+    if (!GetParam().exact) {
+      EXPECT_EQ(describeTracks(direct), before) << "a refused copy changes nothing";
+      continue;
+    }
+    expectSameSong(direct, *expected);
+    EXPECT_EQ(direct.getRawChunks(), rawChunks) << "raw chunks are the target's own";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmfStoredForm,
+    testing::Values(
+        StoredFormCase{.name = "EveryEventKind",
+                       .tracks =
+                           [] {
+                             CEvnt* sysEx = longEvnt(0, 0xF0, 0x05, {0x7E, 0x7F, 0x09, 0x01, 0xF7});
+                             sysEx->setCh(3);
+                             CEvnt* text = meta(5, 0x01, "intro");
+                             text->setCh(2);
+                             return std::vector<std::vector<CEvnt*>>{
+                                 {sysEx, withExtras(noteOn(0, 60, 0x40, 1)), text,
+                                  withExtras(channelEvnt(5, 0xA0, 1, 60, 0x30)),
+                                  withExtras(channelEvnt(5, 0xB0, 15, 7, 100)),
+                                  withExtras(channelEvnt(6, 0xC0, 15, 5, 0x44)),
+                                  withExtras(channelEvnt(6, 0xD0, 2, 0x20, 0x55)),
+                                  withExtras(channelEvnt(7, 0xE0, 2, 0x00, 0x40)),
+                                  noteOn(8, 60, 0, 1), noteOff(8, 61, 1),
+                                  longEvnt(9, 0xF7, 0, {0xF3, 0x01}), endOfTrack(10),
+                                  noteOn(12, 62, 0x7F, 1), meta(20, 0x2F, "x")},
+                                 {},
+                                 {noteOn(0, 40), noteOff(0x0FFFFFFF, 40)},
+                                 {endOfTrack(0)},
+                                 {meta(3, 0x51, std::string("\x07\xA1\x20", 3)), endOfTrack(50)}};
+                           },
+                       .exact = true},
+        StoredFormCase{.name = "NoTrack",
+                       .tracks = [] { return std::vector<std::vector<CEvnt*>>{}; },
+                       .exact = false},
+        StoredFormCase{
+            .name = "OutOfTimeOrder",
+            .tracks =
+                [] {
+                  return std::vector<std::vector<CEvnt*>>{{noteOn(10, 60), noteOff(5, 60)}};
+                },
+            .exact = false},
+        StoredFormCase{
+            .name = "StatusWithChannelBits",
+            .tracks =
+                [] { return std::vector<std::vector<CEvnt*>>{{channelEvnt(0, 0x91, 0, 1, 2)}}; },
+            .exact = false},
+        StoredFormCase{
+            .name = "ChannelAbove15",
+            .tracks = [] { return std::vector<std::vector<CEvnt*>>{{noteOn(0, 60, 0x40, 16)}}; },
+            .exact = false},
+        StoredFormCase{
+            .name = "ProgramAbove7F",
+            .tracks =
+                [] { return std::vector<std::vector<CEvnt*>>{{channelEvnt(0, 0xC0, 0, 0x80, 0)}}; },
+            .exact = false},
+        StoredFormCase{
+            .name = "DeltaBeyondFourBytes",
+            .tracks =
+                [] {
+                  return std::vector<std::vector<CEvnt*>>{{noteOn(0, 60), noteOff(0x10000000, 60)}};
+                },
+            .exact = false},
+        // Each delta fits, but the reader drops the inner end-of-track and
+        // measures the note-off from the note-on.
+        StoredFormCase{.name = "GapAcrossDroppedEndOfTrack",
+                       .tracks =
+                           [] {
+                             return std::vector<std::vector<CEvnt*>>{
+                                 {noteOn(0, 60), endOfTrack(0x08000000), noteOff(0x10000000, 60)}};
+                           },
+                       .exact = false}),
+    [](const testing::TestParamInfo<StoredFormCase>& info) { return info.param.name; });
 
 TEST(CSmfMerge, MergesTracksIntoOne) {
   CSmf smf;
