@@ -47,6 +47,49 @@ bool isSoundingKind(u8 kind) {
   return kind >= 1 && kind <= 9;
 }
 
+using NoteSet = std::bitset<128>;
+
+// The notes struck and the notes sounding in one rhythm cell.
+struct PatternCell {
+  int bar = 0;
+  int cell = 0;
+  NoteSet struck;
+  NoteSet sounding;
+};
+
+// Every cell of the first 32 of each bar in which some note sounds, in time
+// order. Built once per record: the pattern tests read it for both zones, so
+// the distribution map is walked once instead of once per test and zone.
+std::vector<PatternCell> patternCells(const CTrkInfo& rec) {
+  std::vector<PatternCell> cells;
+  const int bars = rec.getDistributeBarSize();
+  for (int bar = 0; bar < bars; ++bar) {
+    const int count = rec.getDistributeRhythmSize(bar);
+    for (int cell = 0; cell < count; ++cell) {
+      const _tDistribute128* kinds = rec.distribute.getSlot(bar, cell);
+      if (kinds == nullptr) continue;
+      PatternCell found{bar, cell, {}, {}};
+      for (size_t note = 0; note < kinds->kind.size(); ++note) {
+        const u8 kind = kinds->kind[note];
+        if (kind == kDistNone) continue;
+        if (isSoundingKind(kind)) found.sounding.set(note);
+        if (isStruckKind(kind)) found.struck.set(note);
+      }
+      if (found.sounding.any()) cells.push_back(found);
+    }
+  }
+  return cells;
+}
+
+// The notes low..high, both included.
+NoteSet noteRange(int low, int high) {
+  NoteSet range;
+  for (int note = std::max(low, 0); note <= std::min(high, 127); ++note) {
+    range.set(static_cast<size_t>(note));
+  }
+  return range;
+}
+
 // The rhythm of a zone: how often the struck note set changes between cells
 // that strike something, and the histogram of the distances between them.
 struct RhythmWalk {
@@ -61,37 +104,66 @@ struct RhythmWalk {
   int peak() const { return *std::max_element(hist.begin(), hist.end()); }
 };
 
-RhythmWalk walkRhythm(const CTrkInfo& rec, int low, int high) {
+RhythmWalk walkRhythm(const std::vector<PatternCell>& cells, const NoteSet& range) {
   RhythmWalk walk;
-  std::bitset<128> previous;
+  NoteSet previous;
   long previousCell = -1;
-  const int bars = rec.getDistributeBarSize();
-  for (int bar = 0; bar < bars; ++bar) {
-    const int cells = rec.getDistributeRhythmSize(bar);
-    for (int cell = 0; cell < cells; ++cell) {
-      std::bitset<128> struck;
-      for (int note = low; note <= high; ++note) {
-        if (isStruckKind(rec.getDistKind(bar, cell, note))) struck.set(static_cast<size_t>(note));
-      }
-      if (struck.none()) continue;
-      ++walk.nonEmpty;
-      if (struck != previous) ++walk.changes;
-      const long number = static_cast<long>(bar) * kCellsPerBar + cell;
-      const long distance = previousCell < 0 ? 0 : number - previousCell;
-      if (distance >= 0 && distance < kCellsPerBar) ++walk.hist[static_cast<size_t>(distance)];
-      previous = struck;
-      previousCell = number;
-    }
+  for (const PatternCell& cell : cells) {
+    const NoteSet struck = cell.struck & range;
+    if (struck.none()) continue;
+    ++walk.nonEmpty;
+    if (struck != previous) ++walk.changes;
+    const long number = static_cast<long>(cell.bar) * kCellsPerBar + cell.cell;
+    const long distance = previousCell < 0 ? 0 : number - previousCell;
+    if (distance >= 0 && distance < kCellsPerBar) ++walk.hist[static_cast<size_t>(distance)];
+    previous = struck;
+    previousCell = number;
   }
   return walk;
 }
 
-int soundingNotes(const CTrkInfo& rec, int bar, int cell, int low, int high) {
-  int count = 0;
-  for (int note = low; note <= high; ++note) {
-    if (isSoundingKind(rec.getDistKind(bar, cell, note))) ++count;
+bool evaArpeggio(const std::vector<PatternCell>& cells, const NoteSet& range,
+                 const CalventoConfig& config) {
+  const RhythmWalk walk = walkRhythm(cells, range);
+  if (walk.nonEmpty <= 2) return false;
+  if (static_cast<double>(walk.changes) / walk.nonEmpty <= config.patternChangeRatio) return false;
+  const int total = walk.total();
+  return total > 0 && static_cast<double>(walk.peak()) / total > config.intervalDominanceRatio;
+}
+
+// Judged on the first cell of each bar in which the zone sounds.
+bool evaChord2(const std::vector<PatternCell>& cells, const NoteSet& range) {
+  int counted = 0;
+  int chordBars = 0;
+  int lastBar = -1;
+  for (const PatternCell& cell : cells) {
+    if (cell.bar == lastBar) continue;
+    const size_t sounding = (cell.sounding & range).count();
+    if (sounding == 0) continue;
+    lastBar = cell.bar;
+    ++counted;
+    if (sounding >= 3) ++chordBars;
   }
-  return count;
+  return counted > 0 && static_cast<double>(chordBars) / counted > 0.6;
+}
+
+bool evaMelody(const std::vector<PatternCell>& cells, const NoteSet& range, bool fewPoly,
+               const CalventoConfig& config) {
+  const RhythmWalk walk = walkRhythm(cells, range);
+  int withNotes = 0;
+  int crowded = 0;
+  for (const PatternCell& cell : cells) {
+    const size_t sounding = (cell.sounding & range).count();
+    if (sounding > 0) ++withNotes;
+    if (sounding > 2) ++crowded;
+  }
+  if (withNotes > 0 && fewPoly) return true;
+  const int total = walk.total();
+  const bool rhythmPasses =
+      (walk.nonEmpty > 2 &&
+       static_cast<double>(walk.changes) / walk.nonEmpty > config.patternChangeRatio) ||
+      (total > 0 && static_cast<double>(walk.peak()) / total < config.intervalDominanceRatio);
+  return rhythmPasses && withNotes > 0 && static_cast<double>(crowded) / withNotes < 0.3;
 }
 
 }  // namespace
@@ -507,66 +579,19 @@ u8 checkerTrkInfo::judgeByStatistics(const tDistributeAnaParam& ap, s64 n,
   if (ap.sumChord > config_.chordRatio * notes) return trkAtri::kChord;
   u8 split = 0, top = 0;
   evaluated.getSplSph(split, top);
-  const int upper = split;
-  if (evaArpeggio(evaluated, upper, kTopPatternNote) ||
-      evaArpeggio(evaluated, 0, kTopPatternNote)) {
+  const std::vector<PatternCell> cells = patternCells(evaluated);
+  const NoteSet upper = noteRange(split, kTopPatternNote);
+  const NoteSet whole = noteRange(0, kTopPatternNote);
+  if (evaArpeggio(cells, upper, config_) || evaArpeggio(cells, whole, config_)) {
     return trkAtri::kArpeggio;
   }
-  if (evaChord2(evaluated, upper, kTopPatternNote) || evaChord2(evaluated, 0, kTopPatternNote)) {
-    return trkAtri::kChord;
-  }
-  if (evaMelody(evaluated, upper, kTopPatternNote) || evaMelody(evaluated, 0, kTopPatternNote)) {
+  if (evaChord2(cells, upper) || evaChord2(cells, whole)) return trkAtri::kChord;
+  const bool fewPoly = evaluated.agregate.fewPoly;
+  if (evaMelody(cells, upper, fewPoly, config_) || evaMelody(cells, whole, fewPoly, config_)) {
     return trkAtri::kMelody;
   }
   if (ap.sumChord > config_.meloChordRatio * notes) return trkAtri::kMeloChord;
   return trkAtri::kOther;
-}
-
-bool checkerTrkInfo::evaArpeggio(const CTrkInfo& rec, int low, int high) const {
-  const RhythmWalk walk = walkRhythm(rec, low, high);
-  if (walk.nonEmpty <= 2) return false;
-  if (static_cast<double>(walk.changes) / walk.nonEmpty <= config_.patternChangeRatio) return false;
-  const int total = walk.total();
-  return total > 0 && static_cast<double>(walk.peak()) / total > config_.intervalDominanceRatio;
-}
-
-bool checkerTrkInfo::evaChord2(const CTrkInfo& rec, int low, int high) const {
-  int counted = 0;
-  int chordBars = 0;
-  const int bars = rec.getDistributeBarSize();
-  for (int bar = 0; bar < bars; ++bar) {
-    const int cells = rec.getDistributeRhythmSize(bar);
-    for (int cell = 0; cell < cells; ++cell) {
-      const int sounding = soundingNotes(rec, bar, cell, low, high);
-      if (sounding == 0) continue;
-      ++counted;
-      if (sounding >= 3) ++chordBars;
-      break;
-    }
-  }
-  return counted > 0 && static_cast<double>(chordBars) / counted > 0.6;
-}
-
-bool checkerTrkInfo::evaMelody(const CTrkInfo& rec, int low, int high) const {
-  const RhythmWalk walk = walkRhythm(rec, low, high);
-  int withNotes = 0;
-  int crowded = 0;
-  const int bars = rec.getDistributeBarSize();
-  for (int bar = 0; bar < bars; ++bar) {
-    const int cells = rec.getDistributeRhythmSize(bar);
-    for (int cell = 0; cell < cells; ++cell) {
-      const int sounding = soundingNotes(rec, bar, cell, low, high);
-      if (sounding > 0) ++withNotes;
-      if (sounding > 2) ++crowded;
-    }
-  }
-  if (withNotes > 0 && rec.agregate.fewPoly) return true;
-  const int total = walk.total();
-  const bool rhythmPasses =
-      (walk.nonEmpty > 2 &&
-       static_cast<double>(walk.changes) / walk.nonEmpty > config_.patternChangeRatio) ||
-      (total > 0 && static_cast<double>(walk.peak()) / total < config_.intervalDominanceRatio);
-  return rhythmPasses && withNotes > 0 && static_cast<double>(crowded) / withNotes < 0.3;
 }
 
 Result checkerTrkInfo::copyDistributeInfoSmfToSec(u64 start, u64 end, const tMasterInfo& master,

@@ -148,9 +148,6 @@ class checkerTrkInfo {
                        std::vector<CTrkInfo>& records,
                        const std::vector<CTrkInfo>& evaluated) const;
   u8 judgeByStatistics(const tDistributeAnaParam& ap, s64 n, const CTrkInfo& evaluated) const;
-  bool evaArpeggio(const CTrkInfo& rec, int low, int high) const;
-  bool evaChord2(const CTrkInfo& rec, int low, int high) const;
-  bool evaMelody(const CTrkInfo& rec, int low, int high) const;
   Result copyDistributeInfoSmfToSec(u64 start, u64 end, const tMasterInfo& master,
                                     const std::vector<CTrkInfo>& songRecords,
                                     std::vector<CTrkInfo>& sectionRecords) const;

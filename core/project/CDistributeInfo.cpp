@@ -300,6 +300,13 @@ u8 CDistributeInfo::getDistKind(int bar, int slot, int note) const {
   return slots[slot].kind[note];
 }
 
+const _tDistribute128* CDistributeInfo::getSlot(int bar, int slot) const {
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return nullptr;
+  const SlotList& slots = bars[bar];
+  if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return nullptr;
+  return &slots[slot];
+}
+
 bool CDistributeInfo::isNoteOnInDistribute(int bar, int slot, int note) const {
   return isNoteOnKind(getDistKind(bar, slot, note));
 }

@@ -98,6 +98,8 @@ class CDistributeInfo {
   int getRhythmSize(int bar) const;
   int getRhythmSizeAll() const;
   u8 getDistKind(int bar, int slot, int note) const;
+  // The kinds of one slot at once, null outside the map: for walks over every note.
+  const _tDistribute128* getSlot(int bar, int slot) const;
   bool isNoteOnInDistribute(int bar, int slot, int note) const;
   bool isInDuraionInDistribute(int bar, int slot, int note) const;
   bool isInDuraionNoOnInDistribute(int bar, int slot, int note) const;
