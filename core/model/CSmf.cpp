@@ -112,18 +112,67 @@ std::unique_ptr<CEvnt> storedFormOf(const CEvnt& evnt) {
   return copy;
 }
 
-// Appends copy's share of trk's stored form: the reader drops end-of-track
-// events inside a chunk and closes a non-empty one at its last event's tick.
-void appendStoredForm(const CTrk& trk, CTrk& copy) {
+// Follows one track through the checks its bytes meet in store() and load().
+class StoredFormCheck {
+ public:
+  // False for an event the writer or the reader refuses.
+  bool accept(const CEvnt* evnt) {
+    if (evnt == nullptr) return false;
+    u64 time = 0;
+    u8 status = 0;
+    evnt->getTime(time);
+    evnt->getStatus(status);
+    // The reader measures a delta from the last event it keeps, so a dropped
+    // end-of-track widens the next gap; the writer's own delta is never wider.
+    if (time < previous_ || time - lastKept_ > CChunkBase::kMaxVarLenValue) return false;
+    previous_ = time;
+    if (status == kSysEx || status == kSysExEscape || status == kMeta) {
+      u64 size = 0;
+      evnt->getSize(size);
+      if (size > CChunkBase::kMaxVarLenValue) return false;
+      chunkBytes_ += 2 * CChunkBase::kMaxVarLenBytes + 2 + size;
+      if (!isEndOfTrack(*evnt)) lastKept_ = time;
+      return true;
+    }
+    const int dataBytes = channelDataBytes(status);
+    u8 ch = 0;
+    u8 post[4] = {0, 0, 0, 0};
+    evnt->getCh(ch);
+    evnt->getPost(post[0], post[1], post[2], post[3]);
+    if (dataBytes == 0 || ch >= kChannels || post[0] > kMaxDataByte ||
+        (dataBytes == 2 && post[1] > kMaxDataByte)) {
+      return false;
+    }
+    chunkBytes_ += CChunkBase::kMaxVarLenBytes + 3;
+    lastKept_ = time;
+    return true;
+  }
+  // False for a chunk body its length field cannot hold.
+  bool fits() const { return chunkBytes_ <= kMaxChunkBody; }
+
+ private:
+  u64 previous_ = 0;
+  u64 lastKept_ = 0;
+  // Bound of the chunk body, as if every status byte were written.
+  u64 chunkBytes_ = 0;
+};
+
+// Appends to copy the stored form of trk (the reader drops end-of-track events
+// inside a chunk and closes a non-empty one at its last event's tick). False
+// for a track store() or load() refuses.
+bool appendStoredForm(const CTrk& trk, CTrk& copy) {
   const CTrk::EvntList& events = trk.getEvntList();
-  if (events.empty()) return;
+  if (events.empty()) return true;
   CTrk::EvntList& out = copy.getEvntList();
+  StoredFormCheck check;
   for (const CEvnt* evnt : events) {
+    if (!check.accept(evnt)) return false;
     if (isEndOfTrack(*evnt)) continue;
     std::unique_ptr<CEvnt> stored = storedFormOf(*evnt);
     out.push_back(stored.get());
     stored.release();
   }
+  if (!check.fits()) return false;
   u64 last = 0;
   events.back()->getTime(last);
   std::unique_ptr<CEvnt> endOfTrack(new CEvnt);
@@ -132,6 +181,7 @@ void appendStoredForm(const CTrk& trk, CTrk& copy) {
   endOfTrack->setTime(last);
   out.push_back(endOfTrack.get());
   endOfTrack.release();
+  return true;
 }
 
 // Appends the length of the event's data as a variable-length number, then the data.
@@ -225,55 +275,37 @@ bool CSmf::hasExactStoredForm() const {
   if (trkList_.empty() || trkList_.size() > std::numeric_limits<u16>::max()) return false;
   for (const CTrk* trk : trkList_) {
     if (trk == nullptr) return false;
-    // The reader measures a delta from the last event it keeps, so a dropped
-    // end-of-track widens the next gap; the writer's own delta is never wider.
-    u64 lastKept = 0;
-    u64 previous = 0;
-    // Bound of the chunk body, as if every status byte were written.
-    u64 chunkBytes = 0;
+    StoredFormCheck check;
     for (const CEvnt* evnt : trk->getEvntList()) {
-      if (evnt == nullptr) return false;
-      u64 time = 0;
-      u8 status = 0;
-      evnt->getTime(time);
-      evnt->getStatus(status);
-      if (time < previous || time - lastKept > kMaxVarLenValue) return false;
-      previous = time;
-      if (status == kSysEx || status == kSysExEscape || status == kMeta) {
-        u64 size = 0;
-        evnt->getSize(size);
-        if (size > kMaxVarLenValue) return false;
-        chunkBytes += 2 * kMaxVarLenBytes + 2 + size;
-        if (!isEndOfTrack(*evnt)) lastKept = time;
-        continue;
-      }
-      const int dataBytes = channelDataBytes(status);
-      u8 ch = 0;
-      u8 post[4] = {0, 0, 0, 0};
-      evnt->getCh(ch);
-      evnt->getPost(post[0], post[1], post[2], post[3]);
-      if (dataBytes == 0 || ch >= kChannels || post[0] > kMaxDataByte ||
-          (dataBytes == 2 && post[1] > kMaxDataByte)) {
-        return false;
-      }
-      chunkBytes += kMaxVarLenBytes + 3;
-      lastKept = time;
+      if (!check.accept(evnt)) return false;
     }
-    if (chunkBytes > kMaxChunkBody) return false;
+    if (!check.fits()) return false;
   }
   return true;
 }
 
 bool CSmf::copyStoredForm(const CSmf& source) {
-  if (!source.hasExactStoredForm()) return false;
+  const TrkList& tracks = source.trkList_;
+  if (tracks.empty() || tracks.size() > std::numeric_limits<u16>::max()) return false;
+  // Copied and checked in one walk: the events of a long song are far apart in
+  // memory, and a second walk would meet each one cold again.
   TrkList copies;
+  bool exact = true;
   try {
-    copies.reserve(source.trkList_.size());
-    for (const CTrk* trk : source.trkList_) {
+    copies.reserve(tracks.size());
+    for (const CTrk* trk : tracks) {
+      if (trk == nullptr) {
+        exact = false;
+        break;
+      }
       copies.push_back(new CTrk);
-      appendStoredForm(*trk, *copies.back());
+      exact = appendStoredForm(*trk, *copies.back());
+      if (!exact) break;
     }
   } catch (const std::bad_alloc&) {
+    exact = false;
+  }
+  if (!exact) {
     clearTrk(copies);
     return false;
   }
@@ -397,13 +429,53 @@ Result CSmf::mergeTrk() {
   if (trkList_.empty()) return failStep(1);
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
   if (!merged) return failStep(2);
-  for (const CTrk* trk : trkList_) {
-    if (trk != nullptr) *merged << *trk;
+  std::unique_ptr<CEvnt> endOfTrack(new (std::nothrow) CEvnt);
+  if (!endOfTrack) return failStep(4, failStep(6));
+  endOfTrack->setStatus(kMeta);
+  endOfTrack->setMetaType(kMetaEndOfTrack);
+  CTrk::EvntList& out = merged->getEvntList();
+  out.push_back(endOfTrack.get());
+  endOfTrack.release();
+
+  // The events move, node and all, in one stable merge by tick (the earlier
+  // track first at equal ticks). The end-of-track events stay behind and go
+  // with their tracks; nothing can fail once the first node has moved.
+  struct Node {
+    u64 time;
+    CTrk::EvntList* from;
+    CTrk::EvntList::iterator at;
+  };
+  const auto earlier = [](const Node& a, const Node& b) { return a.time < b.time; };
+  std::vector<Node> nodes;
+  std::vector<size_t> runs{0};
+  u64 endTime = 0;
+  for (CTrk* trk : trkList_) {
+    if (trk == nullptr) continue;
+    CTrk::EvntList& list = trk->getEvntList();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (*it == nullptr) continue;
+      endTime = std::max(endTime, CTrk::endTimeOf(**it));
+      u64 time = 0;
+      (*it)->getTime(time);
+      if (!isEndOfTrack(**it)) nodes.push_back({time, &list, it});
+    }
+    const auto first = nodes.begin() + static_cast<std::ptrdiff_t>(runs.back());
+    if (!std::is_sorted(first, nodes.end(), earlier)) std::stable_sort(first, nodes.end(), earlier);
+    runs.push_back(nodes.size());
   }
-  // The song's tracks are replaced only once the merged track is complete, so a
-  // failure never leaves the song without tracks.
-  const Result result = merged->cleanupEOT();
-  if (failed(result)) return failStep(4, result);
+  const size_t runCount = runs.size() - 1;
+  const auto at = [&](size_t run) {
+    return nodes.begin() + static_cast<std::ptrdiff_t>(runs[run]);
+  };
+  for (size_t width = 1; width < runCount; width *= 2) {
+    for (size_t i = 0; i + width < runCount; i += 2 * width) {
+      std::inplace_merge(at(i), at(i + width), at(std::min(i + 2 * width, runCount)), earlier);
+    }
+  }
+  const auto closing = std::prev(out.end());
+  for (const Node& node : nodes) out.splice(closing, *node.from, node.at);
+  (*closing)->setTime(endTime);
+
   clearTrk(trkList_);
   trkList_.push_back(merged.release());
   return kOk;
@@ -415,23 +487,35 @@ Result CSmf::separateTrk() {
     trk.reset(new (std::nothrow) CTrk);
     if (!trk) return failStep(1);
   }
-  std::array<u64, kChannels> latestTime{};
-  // Sounding note-ons per channel and note number.
-  std::array<std::array<u64, kNotes>, kChannels> sounding{};
-
+  // Checked before any event moves, so a refused song keeps its tracks.
   for (const CTrk* trk : trkList_) {
     if (trk == nullptr) continue;
     for (const CEvnt* evnt : trk->getEvntList()) {
-      if (evnt == nullptr) return failStep(3);
       u64 time = 0;
       u8 ch = 0;
       u8 status = 0;
       u8 note = 0;
       u8 velocity = 0;
       // Meta and system-exclusive events pass as channel 0 with zero data bytes.
-      if (!CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
+      if (evnt == nullptr ||
+          !CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
         return failStep(3);
       }
+    }
+  }
+  std::array<u64, kChannels> latestTime{};
+  // Sounding note-ons per channel and note number.
+  std::array<std::array<u64, kNotes>, kChannels> sounding{};
+
+  for (CTrk* trk : trkList_) {
+    if (trk == nullptr) continue;
+    for (CEvnt*& evnt : trk->getEvntList()) {
+      u64 time = 0;
+      u8 ch = 0;
+      u8 status = 0;
+      u8 note = 0;
+      u8 velocity = 0;
+      CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity);
       latestTime[ch] = std::max(latestTime[ch], time);
       CTrk& target = *channelTrks[ch];
       u64& count = sounding[ch][note];
@@ -445,15 +529,15 @@ Result CSmf::separateTrk() {
           target.insertEvnt(noteOff);
         }
       } else if (status == kNoteOff || status == kNoteOn) {
-        // Only the last note-off of a re-struck note ends it; unmatched ones go.
+        // Only the last note-off of a re-struck note ends it; unmatched ones go
+        // with their track.
         if (count == 0 || --count > 0) continue;
       }
-      CEvnt* copy = new (std::nothrow) CEvnt(*evnt);
-      if (copy == nullptr) return failStep(3);
-      target.insertEvnt(copy);
+      // Moved, not copied: the emptied entry is skipped when the track goes.
+      target.insertEvnt(evnt);
+      evnt = nullptr;
     }
   }
-
   for (int ch = 0; ch < kChannels; ++ch) {
     for (int note = 0; note < kNotes; ++note) {
       if (sounding[ch][note] == 0) continue;

@@ -77,13 +77,15 @@ class CSmf : public CChunkBase {
   Result setTrackChunkForImportSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const;
   Result setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const;
 
-  // Replaces all tracks by one merged, time-ordered track. Codes: 1 no track;
-  // 2 allocation; 4 (nested) end-of-track clean-up. On failure the tracks stay.
+  // Replaces all tracks by one merged, time-ordered track that takes over their
+  // events. Codes: 1 no track; 2 allocation; 4 (nested) end-of-track
+  // allocation. On failure the tracks stay.
   Result mergeTrk();
   // Replaces all tracks by 16 channel tracks (channel 0 also takes every meta
-  // and system-exclusive event). Codes: 1 allocation; 3 (nested) an event that
-  // is no valid channel message or a copy that failed; 4 closing note-off;
-  // 5 (nested) end-of-track of an empty channel track.
+  // and system-exclusive event), moving the events. Codes: 1 allocation; 3 an
+  // event that is no valid channel message (tracks unchanged) or a note-off
+  // that cannot be allocated; 4 closing note-off; 5 end-of-track of an empty
+  // channel track. After an allocation failure the events moved so far are lost.
   Result separateTrk();
 
   // --- Building blocks shared with the style file ---

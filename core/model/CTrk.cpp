@@ -52,8 +52,12 @@ Result CTrk::initialize() {
 }
 
 Result CTrk::clearEvnt(EvntList& list) {
-  for (CEvnt* evnt : list) delete evnt;
-  list.clear();
+  // One walk that frees each node with its event; a second walk over the
+  // nodes would miss the cache again on a long song.
+  while (!list.empty()) {
+    delete list.front();
+    list.pop_front();
+  }
   return kOk;
 }
 
@@ -140,21 +144,23 @@ Result CTrk::sortEvent() {
   return kOk;
 }
 
+u64 CTrk::endTimeOf(const CEvnt& evnt) {
+  u8 status = 0;
+  u64 time = 0;
+  u64 gateTime = 0;
+  evnt.getStatus(status);
+  evnt.getTime(time);
+  evnt.getGateTime(gateTime);
+  if (status != kNoteOn) return time;
+  return gateTime > ~time ? ~u64{0} : time + gateTime;
+}
+
 Result CTrk::cleanupEOT() {
   u64 endTime = 0;
   for (auto it = evntList_.begin(); it != evntList_.end();) {
     const CEvnt* evnt = *it;
     if (evnt == nullptr) return failStep(1);
-    u8 status = 0;
-    u64 time = 0;
-    u64 gateTime = 0;
-    evnt->getStatus(status);
-    evnt->getTime(time);
-    evnt->getGateTime(gateTime);
-    u64 end = time;
-    // A note-on sounds until its gate time has passed; saturate rather than wrap.
-    if (status == kNoteOn) end = gateTime > ~time ? ~u64{0} : time + gateTime;
-    endTime = std::max(endTime, end);
+    endTime = std::max(endTime, endTimeOf(*evnt));
     // Unlinked where the walk stands, so an unsorted track is cleaned up too.
     if (isEndOfTrack(evnt)) {
       delete evnt;

@@ -61,6 +61,9 @@ class CTrk {
   // (note-ons count until time + gate time). Codes: 1 a null entry; 6 the new
   // event cannot be allocated.
   Result cleanupEOT();
+  // The tick an event ends at: a note-on's after its gate time (saturated),
+  // any other event's own tick. cleanupEOT closes a track at the latest one.
+  static u64 endTimeOf(const CEvnt& evnt);
   // Removes every note whose note-off lies at the tick of its note-on (matched
   // by note number alone). Codes: 1 an event that is no valid channel message,
   // 6 a null entry.

@@ -687,6 +687,31 @@ TEST(CSmfMerge, MergesTracksIntoOne) {
   EXPECT_EQ(smf.getHead().numTrks, 3) << "the header is left to the caller";
 }
 
+// The merge must order exactly as a stable sort of all tracks one after the
+// other: ties go to the earlier track, an unsorted track is sorted first.
+TEST(CSmfMerge, StableAcrossManyTracksAndUnsortedOnes) {
+  CSmf smf;
+  CEvnt* heldNote = noteOn(10, 64);
+  heldNote->setGateTime(500);
+  const std::vector<std::vector<CEvnt*>> tracks{
+      {channelEvnt(10, 0xB0, 0, 1, 0), channelEvnt(0, 0xB0, 0, 2, 0), endOfTrack(10),
+       noteOn(5, 60)},
+      {channelEvnt(0, 0xB0, 1, 3, 0), channelEvnt(10, 0xB0, 1, 4, 0)},
+      {channelEvnt(5, 0xB0, 2, 5, 0), endOfTrack(300)},
+      {},
+      {channelEvnt(0, 0xB0, 4, 6, 0), channelEvnt(5, 0xB0, 4, 7, 0), heldNote}};
+  for (const auto& events : tracks) {
+    CTrk* trk = new CTrk;
+    for (CEvnt* evnt : events) trk->pushBackEvent(evnt);
+    smf.addTrk(trk);
+  }
+  ASSERT_EQ(smf.mergeTrk(), kOk);
+  EXPECT_EQ(describeTracks(smf),
+            (std::vector<Lines>{{"0 b0/0 02 00", "0 b0/1 03 00", "0 b0/4 06 00", "5 90/0 3c 40",
+                                 "5 b0/2 05 00", "5 b0/4 07 00", "10 b0/0 01 00", "10 b0/1 04 00",
+                                 "10 90/0 40 40 +500", "510 ff 2f:"}}));
+}
+
 struct SeparateCase {
   const char* name;
   std::vector<std::vector<CEvnt*>> (*tracks)();
