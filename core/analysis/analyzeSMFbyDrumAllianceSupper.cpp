@@ -1,6 +1,7 @@
 #include "core/analysis/analyzeSMFbyDrumAllianceSupper.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/project/CInfoSmf.h"
 
@@ -22,6 +23,8 @@ bool isPlayedKind(u8 kind) {
   }
 }
 
+constexpr size_t kNoEntry = ~size_t{0};
+
 template <typename Entry>
 size_t findOrAppend(std::vector<Entry>& list, u8 trk, u8 noteNo) {
   for (size_t i = 0; i < list.size(); ++i) {
@@ -40,15 +43,22 @@ void analyzeSMFbyDrumAllianceSupper::makeCDistributeInfoOfNote(
     std::vector<_tCDistributeForRhythmAlnc>& out) const {
   for (int trk = 0; trk < song_.getTrkSize(); ++trk) {
     if (!song_.isDrumOrSfx(trk)) continue;
+    const CDistributeInfo& map = song_.trkInfo[static_cast<size_t>(trk)].distribute;
+    // Each note's entry is looked up once per track, not once per played cell.
+    std::array<size_t, 128> entryOf;
+    entryOf.fill(kNoEntry);
     const int barCount = song_.getDistributeBarSize(trk);
     for (int bar = 0; bar < barCount; ++bar) {
       const int cells = song_.getDistributeRhythmSize(trk, bar);
       for (int cell = 0; cell < cells; ++cell) {
-        for (int note = 0; note < 128; ++note) {
-          const u8 kind = song_.getDistKind(trk, bar, cell, note);
+        const _tDistribute128* kinds = map.getSlot(bar, cell);
+        if (kinds == nullptr) continue;
+        for (size_t note = 0; note < kinds->kind.size(); ++note) {
+          const u8 kind = kinds->kind[note];
           if (!isPlayedKind(kind)) continue;
-          _tCDistributeForRhythmAlnc& entry =
-              out[findOrAppend(out, static_cast<u8>(trk), static_cast<u8>(note))];
+          size_t& at = entryOf[note];
+          if (at == kNoEntry) at = findOrAppend(out, static_cast<u8>(trk), static_cast<u8>(note));
+          _tCDistributeForRhythmAlnc& entry = out[at];
           if (entry.kindByBar.size() <= static_cast<size_t>(bar)) entry.kindByBar.resize(bar + 1);
           std::vector<u8>& row = entry.kindByBar[bar];
           if (row.size() <= static_cast<size_t>(cell)) row.resize(cell + 1, 0);

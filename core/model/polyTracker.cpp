@@ -1,6 +1,7 @@
 #include "core/model/polyTracker.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -19,11 +20,27 @@ void eraseLast(std::vector<u8>& list, u8 note, long count) {
   }
 }
 
+void addNote(polyTracker::NoteMask& mask, u8 note) {
+  mask[note / 64] |= u64{1} << (note % 64);
+}
+
+// Calls f for each note of the mask, lowest first.
+template <typename F>
+void forEachNote(const polyTracker::NoteMask& mask, F f) {
+  for (size_t word = 0; word < mask.size(); ++word) {
+    for (u64 bits = mask[word]; bits != 0; bits &= bits - 1) {
+      f(static_cast<u8>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+    }
+  }
+}
+
 }  // namespace
 
 void polyTracker::setNoteNo(u8 note, u64 tick) {
   if (note >= kNoteCount) return;
   onTimes[note].push_back(tick);
+  addNote(pendingNotes, note);
+  ++pendingCount;
   windowTest(tick);
   ++noteCount;
   onNotes.push_back(note);
@@ -31,7 +48,11 @@ void polyTracker::setNoteNo(u8 note, u64 tick) {
 
 void polyTracker::resetNoteNo(u8 note, u64 tick) {
   if (note >= kNoteCount) return;
-  if (!onTimes[note].empty()) onTimes[note].pop_back();
+  if (!onTimes[note].empty()) {
+    onTimes[note].pop_back();
+    if (onTimes[note].empty()) pendingNotes[note / 64] &= ~(u64{1} << (note % 64));
+    --pendingCount;
+  }
   eraseFirst(heldNotes, note);
   if (num() == 0) {
     judgePoly();
@@ -51,9 +72,7 @@ bool polyTracker::isOn(u8 note) const {
 }
 
 int polyTracker::num() const {
-  int sum = 0;
-  for (const auto& instances : onTimes) sum += static_cast<int>(instances.size());
-  return sum;
+  return pendingCount;
 }
 
 void polyTracker::getCount(int& notes, int& poly, int& mono, int& meloSeq) const {
@@ -78,25 +97,27 @@ void polyTracker::setNewMarginStart(u64 tick) {
   heldNotes.clear();
   onNotes.clear();
   offNotes.clear();
-  for (int note = 0; note < kNoteCount; ++note) {
+  forEachNote(pendingNotes, [&](u8 note) {
     for (u64 on : onTimes[note]) {
-      if (on < marginStart) heldNotes.push_back(static_cast<u8>(note));
+      if (on < marginStart) heldNotes.push_back(note);
     }
-  }
+  });
 }
 
 void polyTracker::judgePoly() {
   // A note struck and released again inside the window cancels out, except that
-  // one entry each stays when the counts are equal.
-  for (int note = 0; note < kNoteCount; ++note) {
-    const u8 k = static_cast<u8>(note);
+  // one entry each stays when the counts are equal. Notes are independent, so
+  // only those struck in the window are counted.
+  NoteMask struck{};
+  for (const u8 note : onNotes) addNote(struck, note);
+  forEachNote(struck, [&](u8 k) {
     const long x = std::count(onNotes.begin(), onNotes.end(), k);
     const long y = std::count(offNotes.begin(), offNotes.end(), k);
-    if (x == 0 || y == 0) continue;
+    if (x == 0 || y == 0) return;
     const long drop = x != y ? std::min(x, y) : x - 1;
     eraseLast(onNotes, k, drop);
     eraseLast(offNotes, k, drop);
-  }
+  });
   const size_t n = onNotes.size();
   const size_t m = offNotes.size();
   if (!heldNotes.empty()) {

@@ -19,6 +19,8 @@ class polyTracker {
  public:
   static constexpr int kNoteCount = 128;
   static constexpr u64 kNoWindow = ~u64{0};
+  // One bit per note number.
+  using NoteMask = std::array<u64, 2>;
 
   void setLegartoMergin(u64 ticks) { legartoMergin = ticks; }
 
@@ -49,6 +51,9 @@ class polyTracker {
 
   u64 legartoMergin = 80;
   std::array<std::vector<u64>, kNoteCount> onTimes;
+  // Kept as onTimes changes, so the per-event steps need not scan all 128 notes.
+  int pendingCount = 0;     // sum of the onTimes sizes
+  NoteMask pendingNotes{};  // notes whose onTimes is not empty
   u64 marginStart = kNoWindow;
   std::vector<u8> heldNotes;    // sounding when the window opened, less those released since
   std::vector<u8> onNotes;      // struck in the window and not released in it

@@ -38,9 +38,11 @@ bool isNoteOnKind(u8 kind) {
          kind == kDistOffOn || kind == kDistOff_On || kind == kDistOff_Off;
 }
 
-// The bar-level note-on test and count leave out kDistOff_Off.
+// The bar-level note-on test and count leave out kDistOff_Off: kinds 1-4, 6
+// and 7. Written without branches, as the bar counts run it over every cell.
 bool isBarNoteOnKind(u8 kind) {
-  return kind != kDistOff_Off && isNoteOnKind(kind);
+  return (static_cast<u8>(kind - kDistOnOnly) <= kDistOff_On - kDistOnOnly) &
+         (kind != kDistOffOnly);
 }
 
 void addNoteToCount(tCountNote& count, u8 note) {
@@ -320,41 +322,46 @@ bool CDistributeInfo::isInDuraionNoOnInDistribute(int bar, int slot, int note) c
   return getDistKind(bar, slot, note) == kDistDur;
 }
 
-int CDistributeInfo::countNoteOns(int bar, int firstSlot, int endSlot, int firstNote,
-                                  int endNote) const {
+int CDistributeInfo::countNoteOns(int bar, int firstSlot, int endSlot) const {
   if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
   const SlotList& slots = bars[bar];
   const int end = std::min(endSlot, static_cast<int>(slots.size()));
   int count = 0;
   for (int s = std::max(firstSlot, 0); s < end; ++s) {
-    for (int note = firstNote; note < endNote; ++note) {
-      if (isBarNoteOnKind(slots[s].kind[note])) ++count;
-    }
+    // Branch-free over the whole fixed-size row, so the compiler vectorises it.
+    for (const u8 kind : slots[s].kind) count += isBarNoteOnKind(kind) ? 1 : 0;
   }
   return count;
 }
 
 bool CDistributeInfo::isNoteOnInBar(int bar) const {
-  return countNoteOns(bar, 0, kMaxSlotsPerBar, 0, kNoteCount) > 0;
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
+  return std::any_of(bars[bar].begin(), bars[bar].end(), [](const _tDistribute128& cells) {
+    return std::any_of(cells.kind.begin(), cells.kind.end(), isBarNoteOnKind);
+  });
 }
 
 int CDistributeInfo::getNoteOnCountInBar(int bar) const {
-  return countNoteOns(bar, 0, kMaxSlotsPerBar, 0, kNoteCount);
+  return countNoteOns(bar, 0, kMaxSlotsPerBar);
 }
 
 int CDistributeInfo::getNoteOnCountInBar(int note, int bar) const {
   if (note < 0 || note >= kNoteCount) return 0;
-  return countNoteOns(bar, 0, kMaxSlotsPerBar, note, note + 1);
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
+  const SlotList& slots = bars[bar];
+  return static_cast<int>(std::count_if(
+      slots.begin(), slots.end(),
+      [note](const _tDistribute128& cells) { return isBarNoteOnKind(cells.kind[note]); }));
 }
 
 int CDistributeInfo::getNoteOnCountInBar1stHalf(int bar, int slotCount) const {
   if (slotCount <= 0) return 0;
-  return countNoteOns(bar, 0, slotCount, 0, kNoteCount);
+  return countNoteOns(bar, 0, slotCount);
 }
 
 int CDistributeInfo::getNoteOnCountInBar2ndHalf(int bar, int firstSlot) const {
   if (firstSlot < 0) return 0;
-  return countNoteOns(bar, firstSlot, kMaxSlotsPerBar, 0, kNoteCount);
+  return countNoteOns(bar, firstSlot, kMaxSlotsPerBar);
 }
 
 bool CDistributeInfo::researchHalf(int bar, int firstSlot, int endSlot) const {

@@ -128,7 +128,8 @@ class CDistributeInfo {
  private:
   enum class SingleNote { kOn, kHeld };
   bool scanSingleNote(int bar, SingleNote wanted) const;
-  int countNoteOns(int bar, int firstSlot, int endSlot, int firstNote, int endNote) const;
+  // Note-ons of every note in slots firstSlot..endSlot-1 of a bar.
+  int countNoteOns(int bar, int firstSlot, int endSlot) const;
   bool researchHalf(int bar, int firstSlot, int endSlot) const;
   Result parseXmlBarWithin(const tXmlElement& element, SlotList& slots, u64& slotBudget);
 
