@@ -28,6 +28,7 @@
 #include "core/project/tMasterInfo.h"
 
 struct TrkExtract;
+class quantizedSongCache;
 
 class parseSMF {
  public:
@@ -164,6 +165,11 @@ class parseSMF {
                                          std::list<const CEvnt*>& out) const;
 
  private:
+  // extractAndEvaAtri1 on a quantised copy shared with the other sections of the run.
+  Result extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
+                            u64 flags, mixerMngr& mixer, int sectionIndex, CFabricateSec& style,
+                            CSmf& out, extractSectionPassingPrm& pass, _tTempoConvPrm& tempo,
+                            quantizedSongCache& quantizedSongs);
   // Steps of one channel track's walk through a region.
   Result extractAreaTrk(TrkExtract& x);
   Result extractChSysEx(TrkExtract& x, u64 tick);

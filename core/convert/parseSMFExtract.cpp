@@ -9,6 +9,7 @@
 
 #include "core/chord/adaptChord.h"
 #include "core/convert/checkerTrkInfo.h"
+#include "core/convert/internal/quantizedSongCache.h"
 #include "core/convert/internal/trkExtract.h"
 #include "core/convert/parseSMF.h"
 #include "core/convert/quantize.h"
@@ -55,12 +56,13 @@ Result parseSMF::extractAndEvaAtri(bool flag, const CSmf& song, u16 /*format*/,
                                    const CInfoSmf& info, u64 flags, std::vector<CSmf>& sectionSongs,
                                    mixerMngr& mixer, CFabricateSec& style,
                                    extractSectionPassingPrm& pass, _tTempoConvPrm& tempo) {
+  quantizedSongCache quantizedSongs(info, song);
   for (u8 i = 0; i < kSections; ++i) {
     if (sectionSongs.size() <= i) return failStep(9);
     const int index = sectionIndexOf(style, nameAtOrderPosition(i));
     if (index < 0) continue;
     const Result r = extractAndEvaAtri1(flag, song, 1, info, flags, mixer, index, style,
-                                        sectionSongs[i], pass, tempo);
+                                        sectionSongs[i], pass, tempo, quantizedSongs);
     if (failed(r)) return failStep(1, r);
   }
   if ((flags & kEvaKeepChConv) == 0) {
@@ -119,6 +121,15 @@ Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, con
                                     u64 flags, mixerMngr& mixer, int sectionIndex,
                                     CFabricateSec& style, CSmf& out, extractSectionPassingPrm& pass,
                                     _tTempoConvPrm& tempo) {
+  quantizedSongCache quantizedSongs(info, song);
+  return extractAndEvaAtri1(flag, song, format, info, flags, mixer, sectionIndex, style, out, pass,
+                            tempo, quantizedSongs);
+}
+
+Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
+                                    u64 flags, mixerMngr& mixer, int sectionIndex,
+                                    CFabricateSec& style, CSmf& out, extractSectionPassingPrm& pass,
+                                    _tTempoConvPrm& tempo, quantizedSongCache& quantizedSongs) {
   strErr_.clear();
   const CSecInfo* section = style.getSection(sectionIndex);
   if (section == nullptr) return failStep(1);
@@ -126,11 +137,11 @@ Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, con
   const u16 division = static_cast<u16>(song.getHead().division);
 
   quantize::TrkPrms prms = sectionQntPrms(division, copy, config_.qntData);
-  CSmf work;
-  Result r = seqExtracterUtil().reformEachTrk(info, prms, song, work);
+  const CSmf* work = nullptr;
+  Result r = quantizedSongs.get(prms, work);
   if (failed(r)) return failStep(2, r);
   CSetupData chase(true);
-  r = extractArea(flag, copy, work, info, mixer, out, chase, pass, tempo);
+  r = extractArea(flag, copy, *work, info, mixer, out, chase, pass, tempo);
   if (failed(r)) return failStep(3, r);
   if (flags & kEvaRefill) copy.trkInfo.clear();
   if ((flags & (kEvaRefill | kEvaCheck | kEvaChordKey)) != 0 && format == 0) {

@@ -17,6 +17,8 @@ struct tQntPrmForWrk {
   u16 qntBase = 0;     // ticks between grid points
   u64 slitBefore = 0;  // a time this many ticks before a grid point still snaps to it
   u64 slitAfter = 0;   // a time this many ticks after a grid point still snaps to it
+
+  bool operator==(const tQntPrmForWrk&) const = default;
 };
 
 // Grid length of a note-length index at a division; the division is clamped to
