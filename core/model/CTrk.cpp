@@ -1,9 +1,9 @@
 #include "core/model/CTrk.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include "core/model/CEvntAccessor.h"
@@ -84,8 +84,9 @@ CTrk& CTrk::operator<<(const CTrk& other) {
     while (cursor != evntList_.end() && timeOf(*cursor) <= time) ++cursor;
     evntList_.insert(cursor, copy);
   }
-  cleanupEOT();
-  sortEvent();
+  // The clean-up walk already tells whether the sort has anything to do.
+  bool sorted = false;
+  if (failed(cleanupEOT(sorted)) || !sorted) sortEvent();
   return *this;
 }
 
@@ -156,7 +157,14 @@ u64 CTrk::endTimeOf(const CEvnt& evnt) {
 }
 
 Result CTrk::cleanupEOT() {
+  bool sorted = false;
+  return cleanupEOT(sorted);
+}
+
+Result CTrk::cleanupEOT(bool& sorted) {
+  sorted = true;
   u64 endTime = 0;
+  u64 previous = 0;
   for (auto it = evntList_.begin(); it != evntList_.end();) {
     const CEvnt* evnt = *it;
     if (evnt == nullptr) return failStep(1);
@@ -166,9 +174,13 @@ Result CTrk::cleanupEOT() {
       delete evnt;
       it = evntList_.erase(it);
     } else {
+      const u64 time = timeOf(evnt);
+      sorted = sorted && time >= previous;
+      previous = time;
       ++it;
     }
   }
+  // The new end-of-track goes last, at a tick no other event passes.
   CEvnt* endOfTrack = new (std::nothrow) CEvnt;
   if (endOfTrack == nullptr) return failStep(6);
   endOfTrack->setStatus(kMeta);
@@ -179,8 +191,14 @@ Result CTrk::cleanupEOT() {
 }
 
 Result CTrk::removeZeroLengthNote() {
-  // Pending note-ons per note number: their time and list position.
-  std::vector<std::pair<u64, EvntList::iterator>> pending[kNoteCount];
+  // The latest note-on per note number since the last removal: a note-off
+  // can only pair with that one, so no earlier note-ons are kept.
+  struct Pending {
+    bool set = false;
+    u64 time = 0;
+    EvntList::iterator at;
+  };
+  std::array<Pending, kNoteCount> pending{};
   auto it = evntList_.begin();
   while (it != evntList_.end()) {
     const CEvnt* evnt = *it;
@@ -194,21 +212,21 @@ Result CTrk::removeZeroLengthNote() {
       return failStep(1);
     }
     if (status == kNoteOn && velocity > 0) {
-      pending[note].emplace_back(time, it);
+      pending[note] = {true, time, it};
       ++it;
       continue;
     }
     const bool isNoteOff = status == kNoteOff || (status == kNoteOn && velocity == 0);
-    if (!isNoteOff || pending[note].empty() || pending[note].back().first != time ||
-        *pending[note].back().second == nullptr) {
+    const Pending& on = pending[note];
+    if (!isNoteOff || !on.set || on.time != time || *on.at == nullptr) {
       ++it;
       continue;
     }
-    auto noteOn = pending[note].back().second;
+    auto noteOn = on.at;
     auto noteOff = it;
     removeOnOffPair(noteOn, noteOff);
     if (evntList_.empty()) return kOk;
-    for (auto& stack : pending) stack.clear();
+    pending.fill(Pending{});
     // Resume at the first event not earlier than the removed pair.
     it = noteOff;
     if (it == evntList_.end()) it = std::prev(it);

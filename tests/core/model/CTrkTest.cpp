@@ -132,6 +132,15 @@ TEST(CTrk, MergeOperatorKeepsThisTrackFirstAtEqualTimes) {
   fill(self, {tagged(0, 1), endOfTrack(10)});
   self << self;
   EXPECT_EQ(describe(self), (Lines{"0 b0/0 01 00", "0 b0/0 01 00", "10 ff 2f:"}));
+
+  // A source out of time order still leaves the track sorted.
+  CTrk sorted;
+  fill(sorted, {tagged(0, 1), tagged(20, 2)});
+  CTrk unsorted;
+  fill(unsorted, {tagged(30, 3), tagged(10, 4)});
+  sorted << unsorted;
+  EXPECT_EQ(describe(sorted), (Lines{"0 b0/0 01 00", "10 b0/0 04 00", "20 b0/0 02 00",
+                                     "30 b0/0 03 00", "30 ff 2f:"}));
 }
 
 TEST(CTrk, AssignmentCopiesEvents) {
