@@ -1,6 +1,7 @@
 #include "core/analysis/evaAllianceSection.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/analysis/standardDeviation.h"
 #include "core/model/CSmf.h"
@@ -53,11 +54,11 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
         const u64 len = std::min(a.timeE - a.timeS, b.timeE - b.timeS);
         for (u8 ch = 0; ch < 16; ++ch) {
           if (infoSmf_.isMelodyPart(ch)) continue;
-          const tNoteSeq* seqA = nullptr;
-          const tNoteSeq* seqB = nullptr;
-          if (Result r = regionNotes(result.candiA, ch, len, 2, 3, seqA); failed(r)) return r;
-          if (Result r = regionNotes(result.candiB, ch, len, 4, 5, seqB); failed(r)) return r;
-          compareOverlap(result.candiA, result.candiB, *seqA, *seqB, result);
+          const tRegion* regionA = nullptr;
+          const tRegion* regionB = nullptr;
+          if (Result r = regionNotes(result.candiA, ch, len, 2, 3, regionA); failed(r)) return r;
+          if (Result r = regionNotes(result.candiB, ch, len, 4, 5, regionB); failed(r)) return r;
+          compareOverlap(*regionA, *regionB, result);
         }
       }
       calcSimilarRatio(result);
@@ -69,11 +70,11 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
 }
 
 Result evaAllianceSection::regionNotes(s32 candidate, u8 channel, u64 len, unsigned extractStep,
-                                       unsigned gatherStep, const tNoteSeq*& sequence) {
+                                       unsigned gatherStep, const tRegion*& region) {
   // A region is the same for every partner of the same shorter length.
   const auto key = std::make_tuple(candidate, len, channel);
   if (auto found = regions_.find(key); found != regions_.end()) {
-    sequence = &found->second;
+    region = &found->second;
     return kOk;
   }
   tNoteSeq seq;
@@ -82,7 +83,8 @@ Result evaAllianceSection::regionNotes(s32 candidate, u8 channel, u64 len, unsig
     return failStep(extractStep, r);
   }
   if (Result r = getherChordNote(seq); failed(r)) return failStep(gatherStep, r);
-  sequence = &regions_.emplace(key, std::move(seq)).first->second;
+  std::vector<tNoteEdge> edges = sortedEdges(seq, len);
+  region = &regions_.emplace(key, tRegion{std::move(seq), std::move(edges)}).first->second;
   return kOk;
 }
 
@@ -238,43 +240,53 @@ Result evaAllianceSection::doGetherChordNote(const std::vector<s32>& group,
   return kOk;
 }
 
-Result evaAllianceSection::compareOverlap(s32 indexA, s32 indexB, const tNoteSeq& sequenceA,
-                                          const tNoteSeq& sequenceB, tResult& result) const {
-  const _tSecCandi& a = candidates_[static_cast<size_t>(indexA)];
-  const _tSecCandi& b = candidates_[static_cast<size_t>(indexB)];
-  tOverlapLengthRatio ratio;
-  doCompareOverlap(std::min(a.timeE - a.timeS, b.timeE - b.timeS), sequenceA, sequenceB, ratio);
-  result.overlapRatios.push_back(ratio);
-  return kOk;
+void evaAllianceSection::compareOverlap(const tRegion& regionA, const tRegion& regionB,
+                                        tResult& result) const {
+  result.overlapRatios.push_back({lengthSum(regionA.sequence), lengthSum(regionB.sequence),
+                                  overlapOf(regionA.edges, regionB.edges)});
 }
 
-void evaAllianceSection::doCompareOverlap(u64 limit, const tNoteSeq& sequenceA,
-                                          const tNoteSeq& sequenceB,
-                                          tOverlapLengthRatio& ratio) const {
+s32 evaAllianceSection::lengthSum(const tNoteSeq& sequence) {
   // Sums wrap in 32 bits like the stored figures.
-  auto total = [](const std::vector<tNote>& notes) {
-    u32 sum = 0;
-    for (const tNote& n : notes) sum += static_cast<u32>(n.length);
-    return static_cast<s32>(sum);
-  };
-  ratio.lengthA = total(sequenceA.notes);
-  ratio.lengthB = total(sequenceB.notes);
-  auto compared = [limit](const std::vector<tNote>& notes) {
-    return std::find_if(notes.begin(), notes.end(),
-                        [limit](const tNote& n) { return n.startTick >= limit; });
-  };
-  const auto endA = compared(sequenceA.notes);
-  const auto endB = compared(sequenceB.notes);
-  u32 overlap = 0;
-  for (auto a = sequenceA.notes.begin(); a != endA; ++a) {
-    for (auto b = sequenceB.notes.begin(); b != endB; ++b) {
-      if (a->noteNum != b->noteNum) continue;
-      const u64 from = std::max(a->startTick, b->startTick);
-      const u64 to = std::min(a->endTick, b->endTick);
-      if (to > from) overlap += static_cast<u32>(to - from);
-    }
+  u32 sum = 0;
+  for (const tNote& n : sequence.notes) sum += static_cast<u32>(n.length);
+  return static_cast<s32>(sum);
+}
+
+std::vector<evaAllianceSection::tNoteEdge> evaAllianceSection::sortedEdges(const tNoteSeq& sequence,
+                                                                           u64 limit) {
+  std::vector<tNoteEdge> edges;
+  for (const tNote& n : sequence.notes) {
+    if (n.startTick >= limit) break;
+    if (n.endTick <= n.startTick) continue;
+    edges.push_back({n.startTick, n.noteNum, 1});
+    edges.push_back({n.endTick, n.noteNum, -1});
   }
-  ratio.overlap = static_cast<s32>(overlap);
+  std::sort(edges.begin(), edges.end(),
+            [](const tNoteEdge& x, const tNoteEdge& y) { return x.tick < y.tick; });
+  return edges;
+}
+
+s32 evaAllianceSection::overlapOf(const std::vector<tNoteEdge>& edgesA,
+                                  const std::vector<tNoteEdge>& edgesB) {
+  // Per note number, the integral of (A notes sounding) x (B notes sounding):
+  // one merge of the sorted edges instead of comparing every pair. The 64-bit
+  // sum wraps; its low 32 bits equal the pairwise 32-bit sum.
+  if (edgesA.empty() || edgesB.empty()) return 0;
+  std::array<s32, 256> soundingA{}, soundingB{};
+  std::array<u64, 256> since{};
+  u64 overlap = 0;
+  size_t a = 0, b = 0;
+  while (a < edgesA.size() || b < edgesB.size()) {
+    const bool fromA =
+        b == edgesB.size() || (a < edgesA.size() && edgesA[a].tick <= edgesB[b].tick);
+    const tNoteEdge& e = fromA ? edgesA[a++] : edgesB[b++];
+    const u64 shared = static_cast<u64>(s64{soundingA[e.noteNum]} * soundingB[e.noteNum]);
+    overlap += shared * (e.tick - since[e.noteNum]);
+    since[e.noteNum] = e.tick;
+    (fromA ? soundingA : soundingB)[e.noteNum] += e.step;
+  }
+  return static_cast<s32>(static_cast<u32>(overlap));
 }
 
 bool evaAllianceSection::checkHighSimilar(const tOverlapLengthRatio& ratio) const {

@@ -36,6 +36,13 @@ struct tNoteSeq {
   std::vector<tNote> notes;
 };
 
+// A note of a compared region beginning (step +1) or ending (step -1).
+struct tNoteEdge {
+  u64 tick = 0;
+  u8 noteNum = 0;
+  s8 step = 0;
+};
+
 // One channel of one pair; sums wrap in 32 bits.
 struct tOverlapLengthRatio {
   s32 lengthA = 0;
@@ -61,6 +68,7 @@ class evaAllianceSection {
   using tNote = nEvaAllianceSection::tNote;
   using tNoteSeq = nEvaAllianceSection::tNoteSeq;
   using tOverlapLengthRatio = nEvaAllianceSection::tOverlapLengthRatio;
+  using tNoteEdge = nEvaAllianceSection::tNoteEdge;
   using tResult = nEvaAllianceSection::tResult;
 
   static constexpr u8 kChordNote = 128;
@@ -87,11 +95,12 @@ class evaAllianceSection {
   // Merges the notes of group, the first being the visited position. Code 1 an
   // empty group.
   Result doGetherChordNote(const std::vector<s32>& group, tNoteSeq& sequence) const;
-  // Appends the channel's figures, comparing up to the shorter candidate's length.
-  Result compareOverlap(s32 indexA, s32 indexB, const tNoteSeq& sequenceA,
-                        const tNoteSeq& sequenceB, tResult& result) const;
-  void doCompareOverlap(u64 limit, const tNoteSeq& sequenceA, const tNoteSeq& sequenceB,
-                        tOverlapLengthRatio& ratio) const;
+  // The begin and end edges, by time, of the notes before the first one
+  // starting at or past limit; empty and reversed notes have none.
+  static std::vector<tNoteEdge> sortedEdges(const tNoteSeq& sequence, u64 limit);
+  // The summed overlap of every pair of same-numbered notes of A and B,
+  // wrapping in 32 bits like the stored figures.
+  static s32 overlapOf(const std::vector<tNoteEdge>& edgesA, const std::vector<tNoteEdge>& edgesB);
   bool checkHighSimilar(const tOverlapLengthRatio& ratio) const;
   void calcSimilarRatio(tResult& result) const;
   void calcAllianceDeviation(std::vector<tResult>& results) const;
@@ -111,16 +120,26 @@ class evaAllianceSection {
     std::vector<tChEvent> events;
   };
 
+  // The gathered notes of a region and the time-sorted edges of those that
+  // start within its length, which is also the compared length of its pairs.
+  struct tRegion {
+    tNoteSeq sequence;
+    std::vector<tNoteEdge> edges;
+  };
+
   const tChEvents* channelEvents(u8 channel);
-  // The gathered notes of one candidate's region of len ticks, made once.
+  // The region of one candidate of len ticks, made once.
   // The step codes are those of portal for this candidate's side of the pair.
   Result regionNotes(s32 candidate, u8 channel, u64 len, unsigned extractStep, unsigned gatherStep,
-                     const tNoteSeq*& sequence);
+                     const tRegion*& region);
+  // Appends the channel's figures of two regions of the same length.
+  void compareOverlap(const tRegion& regionA, const tRegion& regionB, tResult& result) const;
+  static s32 lengthSum(const tNoteSeq& sequence);
 
   const CSmf& smf_;
   const CInfoSmf& infoSmf_;
   const std::vector<_tSecCandi>& candidates_;
   std::vector<tResult>& results_;
   std::array<tChEvents, 16> channels_;
-  std::map<std::tuple<s32, u64, u8>, tNoteSeq> regions_;
+  std::map<std::tuple<s32, u64, u8>, tRegion> regions_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -421,6 +422,44 @@ TEST(ChordGathering, EmptyGroupFails) {
   evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
   evaAllianceSection::tNoteSeq seq;
   EXPECT_EQ(eval.doGetherChordNote({}, seq), 0x80000001u);
+}
+
+TEST(OverlapSum, SameAsEveryPairCompared) {
+  // The overlap is summed by a sweep over time-sorted note edges; it must equal
+  // the sum over every same-numbered pair, also for notes overlapping their own
+  // pitch, chord notes, reversed or empty notes and the compared length's cut.
+  std::mt19937 rng(11);
+  auto randomSeq = [&rng] {
+    evaAllianceSection::tNoteSeq seq;
+    const int count = static_cast<int>(rng() % 60);
+    for (int k = 0; k < count; ++k) {
+      const u8 num = k % 7 == 0 ? evaAllianceSection::kChordNote : u8(60 + rng() % 4);
+      const u64 start = 100 + rng() % 5000;
+      const u64 end = k % 11 == 0 ? start - rng() % 50 : start + rng() % 1500;
+      seq.notes.push_back({num, start, end, end - start});
+    }
+    return seq;
+  };
+  for (int round = 0; round < 50; ++round) {
+    const auto a = randomSeq();
+    const auto b = randomSeq();
+    const u64 limit = rng() % 6000;
+    u32 expected = 0;
+    for (const tNote& x : a.notes) {
+      if (x.startTick >= limit) break;
+      for (const tNote& y : b.notes) {
+        if (y.startTick >= limit) break;
+        if (x.noteNum != y.noteNum) continue;
+        const u64 from = std::max(x.startTick, y.startTick);
+        const u64 to = std::min(x.endTick, y.endTick);
+        if (to > from) expected += static_cast<u32>(to - from);
+      }
+    }
+    EXPECT_EQ(evaAllianceSection::overlapOf(evaAllianceSection::sortedEdges(a, limit),
+                                            evaAllianceSection::sortedEdges(b, limit)),
+              static_cast<s32>(expected))
+        << round;
+  }
 }
 
 TEST(HighSimilarity, Thresholds) {
