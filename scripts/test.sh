@@ -41,12 +41,32 @@ CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_
 cmake --build build/sanitize -j "$JOBS"
 
 stage "test suites under sanitizers"
-# Each test executable runs whole here: starting an instrumented process per test
-# case would cost more than the cases themselves.
-for suite in $(find build/sanitize/tests -name '*_tests' -type f -executable | sort); do
-  echo "-- $suite"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$suite" --gtest_brief=1
-done
+# Each suite runs whole in a few shards, as many at a time as there are cores:
+# starting an instrumented process per test case would cost more than the cases.
+# Every shard gets its own temporary folder, since shards of one suite run side by
+# side. The longest suite goes first so that the small ones fill in behind it.
+SHARDS=4
+LOGS="$(mktemp -d)"
+run_shard() {
+  local suite="$1" index="$2" log tmp
+  log="$LOGS/$(basename "$suite")-$index.log"
+  tmp="$(mktemp -d)"
+  if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$SHARDS" GTEST_SHARD_INDEX="$index" \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$suite" --gtest_brief=1 \
+    > "$log" 2>&1; then
+    echo "-- $suite shard $index passed in ${SECONDS}s"
+  else
+    echo "-- $suite shard $index FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
+  fi
+  rm -rf "$tmp"
+}
+export -f run_shard
+export LOGS SHARDS
+suites="$(find build/sanitize/tests -name '*_tests' -type f -executable -printf '%s %p\n' |
+  sort -rn | cut -d' ' -f2)"
+for suite in $suites; do
+  for ((i = 0; i < SHARDS; i++)); do echo "$suite $i"; done
+done | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1"'
 
 stage "app tests under ThreadSanitizer"
 # Only the app suite: its device and playback threads are what this stage is for. Built

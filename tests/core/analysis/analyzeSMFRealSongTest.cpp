@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/analysis/analyzeSMF.h"
 #include "core/model/CSmf.h"
@@ -55,42 +54,42 @@ void checkNames(const std::vector<_tSecCandi>& candidates, u8 variations) {
   EXPECT_GE(fills, 1);
 }
 
-TEST(AnalyzeSMFRealSongs, EveryStageLeavesResultsWithinTheSongAndNamesSections) {
-  const std::filesystem::path folder = analysistest::kRealSongFolder;
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "test songs not installed";
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() == ".mid") paths.push_back(entry.path());
+// Four variations on every song; two variations, whose chorus search reads the
+// notes of the working song, on the first few, to keep the sanitizer run short.
+constexpr size_t kChorusSongs = 3;
+
+class AnalyzeSMFRealSongs : public testing::TestWithParam<std::string> {};
+
+TEST_P(AnalyzeSMFRealSongs, EveryStageLeavesResultsWithinTheSongAndNamesSections) {
+  const std::vector<std::string> paths = analysistest::realSongPaths();
+  const size_t position =
+      static_cast<size_t>(std::find(paths.begin(), paths.end(), GetParam()) - paths.begin());
+  for (u8 variations : {0, 1}) {
+    if (variations == 0 && position >= kChorusSongs) continue;
+    SCOPED_TRACE(variations == 0 ? "two variations" : "four variations");
+    CInfoSmf song;
+    CSmf smf;
+    int grid = 0;
+    CSmf* notes = variations == 0 ? &smf : nullptr;
+    ASSERT_TRUE(analysistest::loadRealSong(GetParam(), song, grid, notes));
+    CAnadInfo anad;
+    std::vector<_tSecCandi> candidates;
+    tConfigSys config;
+    styleEnvPrm env;
+    env.VariCount = variations;
+    tTS ts = song.master.ts.empty() ? tTS{} : song.master.ts.front();
+    ts.time = 0;
+    analyzeSMF run(smf, song, anad, candidates, config, ts, 0, grid, env);
+    checkStages(song, anad, candidates);
+    checkNames(candidates, variations);
   }
-  std::sort(paths.begin(), paths.end());
-  // Four variations on every song; two variations, whose chorus search reads
-  // the notes of the working song, on a few, to keep the sanitizer run short.
-  constexpr size_t kChorusSongs = 3;
-  int analysed = 0;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const std::string name = paths[i].filename().string();
-    for (u8 variations : {0, 1}) {
-      if (variations == 0 && i >= kChorusSongs) continue;
-      SCOPED_TRACE(name + (variations == 0 ? " two variations" : " four variations"));
-      CInfoSmf song;
-      CSmf smf;
-      int grid = 0;
-      CSmf* notes = variations == 0 ? &smf : nullptr;
-      if (!analysistest::loadRealSong(paths[i].string(), song, grid, notes)) continue;
-      CAnadInfo anad;
-      std::vector<_tSecCandi> candidates;
-      tConfigSys config;
-      styleEnvPrm env;
-      env.VariCount = variations;
-      tTS ts = song.master.ts.empty() ? tTS{} : song.master.ts.front();
-      ts.time = 0;
-      analyzeSMF run(smf, song, anad, candidates, config, ts, 0, grid, env);
-      ++analysed;
-      checkStages(song, anad, candidates);
-      checkNames(candidates, variations);
-    }
-  }
-  EXPECT_GT(analysed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Songs, AnalyzeSMFRealSongs,
+                         testing::ValuesIn(analysistest::realSongPaths()), [](const auto& info) {
+                           return analysistest::realSongCaseName(info.param);
+                         });
+// Without the song package there is no case to run.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AnalyzeSMFRealSongs);
 
 }  // namespace

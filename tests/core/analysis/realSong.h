@@ -6,6 +6,7 @@
 // channel with the highest average note plays the melody.
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +22,23 @@
 namespace analysistest {
 
 inline const char* const kRealSongFolder = "/usr/share/planetblupi/music";
+
+// The installed songs in name order; empty when the package is missing. Tests
+// take one song per case so that the sanitizer run can spread them over shards.
+inline std::vector<std::string> realSongPaths() {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kRealSongFolder, ec)) {
+    if (entry.path().extension() == ".mid") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The case name a song's parameterised test carries: its file name's stem.
+inline std::string realSongCaseName(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
 
 // False when the file is missing or the reader refuses it; gridStep receives
 // the cell length used, a 32nd note. perChannel, when given, receives the notes

@@ -2,40 +2,34 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/convert/calvento.h"
+#include "tests/core/analysis/realSong.h"
 
 namespace {
 
-std::vector<std::filesystem::path> realSongs() {
-  std::vector<std::filesystem::path> songs;
-  const std::filesystem::path folder = "/usr/share/planetblupi/music";
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.path().extension() == ".mid") songs.push_back(entry.path());
-  }
-  std::sort(songs.begin(), songs.end());
-  return songs;
-}
+class calventoRealSongs : public testing::TestWithParam<std::string> {};
 
 // Every song of the Debian package opens; each keeps 16 channel tracks and its
 // bar lines cover its notes.
-TEST(calventoRealSongs, OpenEverySong) {
-  const auto songs = realSongs();
-  if (songs.empty()) GTEST_SKIP() << "planetblupi-music-midi is not installed";
-  for (const auto& path : songs) {
-    calvento engine;
-    const Result r = engine.openSmf(path.wstring());
-    EXPECT_EQ(r, kOk) << path << ": " << engine.getStrErr() << " code " << std::hex << r;
-    if (r != kOk) continue;
-    EXPECT_EQ(engine.smfOrg.getTrkList().size(), 16u) << path;
-    EXPECT_EQ(engine.infoSmf.trkInfo.size(), 16u) << path;
-    const tMasterInfo& master = engine.infoSmf.master;
-    ASSERT_FALSE(master.barLine.empty()) << path;
-    EXPECT_GT(master.songLength, master.lastNoteOffTime) << path;
-    EXPECT_EQ(engine.fileName, path.stem().wstring());
-  }
+TEST_P(calventoRealSongs, Opens) {
+  const std::filesystem::path path = GetParam();
+  calvento engine;
+  const Result r = engine.openSmf(path.wstring());
+  ASSERT_EQ(r, kOk) << engine.getStrErr() << " code " << std::hex << r;
+  EXPECT_EQ(engine.smfOrg.getTrkList().size(), 16u);
+  EXPECT_EQ(engine.infoSmf.trkInfo.size(), 16u);
+  const tMasterInfo& master = engine.infoSmf.master;
+  ASSERT_FALSE(master.barLine.empty());
+  EXPECT_GT(master.songLength, master.lastNoteOffTime);
+  EXPECT_EQ(engine.fileName, path.stem().wstring());
 }
+
+INSTANTIATE_TEST_SUITE_P(Songs, calventoRealSongs, testing::ValuesIn(analysistest::realSongPaths()),
+                         [](const auto& info) {
+                           return analysistest::realSongCaseName(info.param);
+                         });
+// Without the song package there is no case to run.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(calventoRealSongs);
 
 }  // namespace
