@@ -36,8 +36,10 @@ CXX=g++ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/release -j "$JOBS"
 
 stage "whole tree with clang under sanitizers"
+# -O1 with line tables: the sanitizers' own advice, about as quick to compile as an
+# unoptimised build with full debug information, and the suites run several times faster.
 CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON \
-  -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize -j "$JOBS"
 
 stage "test suites under sanitizers"

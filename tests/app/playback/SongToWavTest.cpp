@@ -169,6 +169,9 @@ TEST(SongToWav, GeneralMidiSongSoundsWhilePlayingAndIsSilentAfterTheStop) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("SF_AUDIO_OUTPUT"), wav);
   environment.insert(QString::fromLatin1(kChildFlag), QStringLiteral("1"));
+  // A sharded run would hand its shard to the child, whose one case may fall outside it.
+  environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
   const std::string child =
       run(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
           {QStringLiteral("--gtest_filter=SongToWav.ChildRender")}, environment);
