@@ -37,6 +37,52 @@ CEvnt* copyOf(const CEvnt* evnt) {
   return copy;
 }
 
+// The end-of-track clean-up as one walk passes the events: drops end-of-track
+// events, finds the closing tick and whether the rest is in time order. A null
+// entry ends the clean-up where it stands; later events are left as they are.
+class EndOfTrackSweep {
+ public:
+  explicit EndOfTrackSweep(CTrk::EvntList& list) : list_(list) {}
+
+  // Takes in the event at it; gives the position after it.
+  CTrk::EvntList::iterator pass(CTrk::EvntList::iterator it) {
+    CEvnt* evnt = *it;
+    if (!clean_ || evnt == nullptr) {
+      clean_ = false;
+      return std::next(it);
+    }
+    endTime_ = std::max(endTime_, CTrk::endTimeOf(*evnt));
+    if (isEndOfTrack(evnt)) {
+      delete evnt;
+      return list_.erase(it);
+    }
+    const u64 time = timeOf(evnt);
+    sorted_ = sorted_ && time >= previous_;
+    previous_ = time;
+    return std::next(it);
+  }
+  bool clean() const { return clean_; }
+  bool sorted() const { return sorted_; }
+  // Adds the one end-of-track, last: no event passes its tick. Code 6 when
+  // it cannot be allocated.
+  Result close(CTrk& trk) const {
+    CEvnt* endOfTrack = new (std::nothrow) CEvnt;
+    if (endOfTrack == nullptr) return failStep(6);
+    endOfTrack->setStatus(kMeta);
+    endOfTrack->setMetaType(kMetaEndOfTrack);
+    endOfTrack->setTime(endTime_);
+    trk.insertEvnt(endOfTrack);
+    return kOk;
+  }
+
+ private:
+  CTrk::EvntList& list_;
+  bool clean_ = true;
+  bool sorted_ = true;
+  u64 previous_ = 0;
+  u64 endTime_ = 0;
+};
+
 }  // namespace
 
 CTrk::CTrk(const CTrk& other) {
@@ -73,20 +119,26 @@ CTrk& CTrk::operator=(const CTrk& other) {
 }
 
 CTrk& CTrk::operator<<(const CTrk& other) {
-  // Merging a track into itself must not walk the nodes it is adding.
-  const std::vector<const CEvnt*> sources(other.evntList_.begin(), other.evntList_.end());
-  auto cursor = evntList_.begin();
-  for (const CEvnt* evnt : sources) {
+  // Copied first, so merging a track into itself never reads an event the
+  // clean-up below has already dropped.
+  std::vector<CEvnt*> copies;
+  copies.reserve(other.evntList_.size());
+  for (const CEvnt* evnt : other.evntList_) {
     if (evnt == nullptr) continue;
-    CEvnt* copy = copyOf(evnt);
-    if (copy == nullptr) continue;
-    const u64 time = timeOf(copy);
-    while (cursor != evntList_.end() && timeOf(*cursor) <= time) ++cursor;
-    evntList_.insert(cursor, copy);
+    if (CEvnt* copy = copyOf(evnt)) copies.push_back(copy);
   }
-  // The clean-up walk already tells whether the sort has anything to do.
-  bool sorted = false;
-  if (failed(cleanupEOT(sorted)) || !sorted) sortEvent();
+  // The merge walk cleans up what it passes and each copy as it goes in, so
+  // the events are met once, in list order, as a clean-up walk after it would.
+  EndOfTrackSweep sweep(evntList_);
+  auto cursor = evntList_.begin();
+  for (CEvnt* copy : copies) {
+    const u64 time = timeOf(copy);
+    while (cursor != evntList_.end() && timeOf(*cursor) <= time) cursor = sweep.pass(cursor);
+    sweep.pass(evntList_.insert(cursor, copy));
+  }
+  while (cursor != evntList_.end()) cursor = sweep.pass(cursor);
+  const bool closed = sweep.clean() && !failed(sweep.close(*this));
+  if (!closed || !sweep.sorted()) sortEvent();
   return *this;
 }
 
@@ -157,37 +209,10 @@ u64 CTrk::endTimeOf(const CEvnt& evnt) {
 }
 
 Result CTrk::cleanupEOT() {
-  bool sorted = false;
-  return cleanupEOT(sorted);
-}
-
-Result CTrk::cleanupEOT(bool& sorted) {
-  sorted = true;
-  u64 endTime = 0;
-  u64 previous = 0;
-  for (auto it = evntList_.begin(); it != evntList_.end();) {
-    const CEvnt* evnt = *it;
-    if (evnt == nullptr) return failStep(1);
-    endTime = std::max(endTime, endTimeOf(*evnt));
-    // Unlinked where the walk stands, so an unsorted track is cleaned up too.
-    if (isEndOfTrack(evnt)) {
-      delete evnt;
-      it = evntList_.erase(it);
-    } else {
-      const u64 time = timeOf(evnt);
-      sorted = sorted && time >= previous;
-      previous = time;
-      ++it;
-    }
-  }
-  // The new end-of-track goes last, at a tick no other event passes.
-  CEvnt* endOfTrack = new (std::nothrow) CEvnt;
-  if (endOfTrack == nullptr) return failStep(6);
-  endOfTrack->setStatus(kMeta);
-  endOfTrack->setMetaType(kMetaEndOfTrack);
-  endOfTrack->setTime(endTime);
-  insertEvnt(endOfTrack);
-  return kOk;
+  EndOfTrackSweep sweep(evntList_);
+  for (auto it = evntList_.begin(); it != evntList_.end();) it = sweep.pass(it);
+  if (!sweep.clean()) return failStep(1);
+  return sweep.close(*this);
 }
 
 Result CTrk::removeZeroLengthNote() {

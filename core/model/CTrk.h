@@ -76,8 +76,5 @@ class CTrk {
   Result getLastTime(u64& t) const;
 
  private:
-  // cleanupEOT that also tells whether the events left are in time order.
-  Result cleanupEOT(bool& sorted);
-
   EvntList evntList_;
 };

@@ -132,6 +132,12 @@ TEST(CTrk, MergeOperatorKeepsThisTrackFirstAtEqualTimes) {
   fill(self, {tagged(0, 1), endOfTrack(10)});
   self << self;
   EXPECT_EQ(describe(self), (Lines{"0 b0/0 01 00", "0 b0/0 01 00", "10 ff 2f:"}));
+  // Its end-of-track shares the last tick, so the merge walk passes and drops
+  // it before the source list is through: the copies must already exist.
+  CTrk sameTick;
+  fill(sameTick, {tagged(10, 1), endOfTrack(10)});
+  sameTick << sameTick;
+  EXPECT_EQ(describe(sameTick), (Lines{"10 b0/0 01 00", "10 b0/0 01 00", "10 ff 2f:"}));
 
   // A source out of time order still leaves the track sorted.
   CTrk sorted;
