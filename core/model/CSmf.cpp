@@ -487,57 +487,56 @@ Result CSmf::separateTrk() {
     trk.reset(new (std::nothrow) CTrk);
     if (!trk) return failStep(1);
   }
-  // Checked before any event moves, so a refused song keeps its tracks.
-  for (const CTrk* trk : trkList_) {
+  // Every event is read once and checked before any moves, so a refused song
+  // keeps its tracks; the moves then work from this list alone.
+  struct Entry {
+    CTrk::EvntList* from;
+    CTrk::EvntList::iterator at;
+    u64 time;
+    u8 ch;
+    u8 status;
+    u8 note;
+    u8 velocity;
+  };
+  std::vector<Entry> entries;
+  for (CTrk* trk : trkList_) {
     if (trk == nullptr) continue;
-    for (const CEvnt* evnt : trk->getEvntList()) {
-      u64 time = 0;
-      u8 ch = 0;
-      u8 status = 0;
-      u8 note = 0;
-      u8 velocity = 0;
+    CTrk::EvntList& list = trk->getEvntList();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      Entry entry{&list, it, 0, 0, 0, 0, 0};
       // Meta and system-exclusive events pass as channel 0 with zero data bytes.
-      if (evnt == nullptr ||
-          !CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
+      if (*it == nullptr || !CEvntAccessor(**it).getChMessageEvent(
+                                entry.time, entry.ch, entry.status, entry.note, entry.velocity)) {
         return failStep(3);
       }
+      entries.push_back(entry);
     }
   }
   std::array<u64, kChannels> latestTime{};
   // Sounding note-ons per channel and note number.
   std::array<std::array<u64, kNotes>, kChannels> sounding{};
 
-  for (CTrk* trk : trkList_) {
-    if (trk == nullptr) continue;
-    for (CEvnt*& evnt : trk->getEvntList()) {
-      u64 time = 0;
-      u8 ch = 0;
-      u8 status = 0;
-      u8 note = 0;
-      u8 velocity = 0;
-      CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity);
-      latestTime[ch] = std::max(latestTime[ch], time);
-      CTrk& target = *channelTrks[ch];
-      u64& count = sounding[ch][note];
-      if (status == kNoteOn && velocity > 0) {
-        if (count++ > 0) {
-          // A re-struck note ends the sounding one where the new one starts.
-          CEvnt* noteOff = new (std::nothrow) CEvnt(*evnt);
-          if (noteOff == nullptr) return failStep(3);
-          noteOff->setStatus(kNoteOff);
-          noteOff->setPost(note, 0, 0, 0);
-          target.insertEvnt(noteOff);
-        }
-      } else if (status == kNoteOff || status == kNoteOn) {
-        // Only the last note-off of a re-struck note ends it; unmatched ones go
-        // with their track.
-        if (count == 0 || --count > 0) continue;
+  for (const Entry& entry : entries) {
+    latestTime[entry.ch] = std::max(latestTime[entry.ch], entry.time);
+    CTrk& target = *channelTrks[entry.ch];
+    u64& count = sounding[entry.ch][entry.note];
+    if (entry.status == kNoteOn && entry.velocity > 0) {
+      if (count++ > 0) {
+        // A re-struck note ends the sounding one where the new one starts.
+        CEvnt* noteOff = new (std::nothrow) CEvnt(**entry.at);
+        if (noteOff == nullptr) return failStep(3);
+        noteOff->setStatus(kNoteOff);
+        noteOff->setPost(entry.note, 0, 0, 0);
+        target.insertEvnt(noteOff);
       }
-      // Moved, not copied: the emptied entry is skipped when the track goes.
-      target.insertEvnt(evnt);
-      evnt = nullptr;
+    } else if (entry.status == kNoteOff || entry.status == kNoteOn) {
+      // Only the last note-off of a re-struck note ends it; unmatched ones stay
+      // behind and go with their track.
+      if (count == 0 || --count > 0) continue;
     }
+    target.insertFrom(*entry.from, entry.at);
   }
+
   for (int ch = 0; ch < kChannels; ++ch) {
     for (int note = 0; note < kNotes; ++note) {
       if (sounding[ch][note] == 0) continue;

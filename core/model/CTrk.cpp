@@ -142,17 +142,30 @@ CTrk& CTrk::operator<<(const CTrk& other) {
   return *this;
 }
 
+bool CTrk::positionAfter(u64 time, EvntList::iterator& at) {
+  at = evntList_.end();
+  while (at != evntList_.begin()) {
+    auto prev = std::prev(at);
+    if (*prev == nullptr) return false;
+    if (timeOf(*prev) <= time) break;
+    at = prev;
+  }
+  return true;
+}
+
 Result CTrk::insertEvnt(CEvnt* evnt) {
   if (evnt == nullptr) return failStep(1);
-  const u64 time = timeOf(evnt);
-  auto it = evntList_.end();
-  while (it != evntList_.begin()) {
-    auto prev = std::prev(it);
-    if (*prev == nullptr) return failStep(3);
-    if (timeOf(*prev) <= time) break;
-    it = prev;
-  }
-  evntList_.insert(it, evnt);
+  EvntList::iterator at;
+  if (!positionAfter(timeOf(evnt), at)) return failStep(3);
+  evntList_.insert(at, evnt);
+  return kOk;
+}
+
+Result CTrk::insertFrom(EvntList& source, EvntList::iterator node) {
+  if (node == source.end() || *node == nullptr) return failStep(1);
+  EvntList::iterator at;
+  if (!positionAfter(timeOf(*node), at)) return failStep(3);
+  evntList_.splice(at, source, node);
   return kOk;
 }
 

@@ -51,6 +51,9 @@ class CTrk {
   // insertEvnt for an event the caller still owns: taken on success, else deleted.
   Result insertOwned(std::unique_ptr<CEvnt> evnt);
   Result insertBeforeEvnt(CEvnt* evnt);
+  // insertEvnt for an event that moves here with its list node from source,
+  // which gives it up. Codes: 1 the end or a null entry, 3 as insertEvnt.
+  Result insertFrom(EvntList& source, EvntList::iterator node);
   // Unlinks and destroys that very event. Codes: 1 null event, 2 a null entry
   // met, 4 a later event reached without finding it. An event not found before
   // the end of the list gives 0 and changes nothing.
@@ -76,5 +79,9 @@ class CTrk {
   Result getLastTime(u64& t) const;
 
  private:
+  // Where insertEvnt puts an event of that time: after every event not later,
+  // found from the back. False on a null entry on the way.
+  bool positionAfter(u64 time, EvntList::iterator& at);
+
   EvntList evntList_;
 };

@@ -44,6 +44,15 @@ TEST(CTrk, OrderedInsertionPlacesEqualTimes) {
   EXPECT_EQ(before.insertEvnt(nullptr), failStep(1));
   EXPECT_EQ(before.insertBeforeEvnt(nullptr), failStep(1));
   EXPECT_EQ(before.pushBackEvent(nullptr), failStep(1));
+
+  // A moved node goes where insertEvnt would put its event and leaves its list.
+  CTrk source;
+  fill(source, {tagged(5, 6), tagged(30, 7)});
+  EXPECT_EQ(after.insertFrom(source.getEvntList(), source.getEvntList().begin()), kOk);
+  EXPECT_EQ(describe(after), (Lines{"5 b0/0 02 00", "5 b0/0 03 00", "5 b0/0 04 00", "5 b0/0 06 00",
+                                    "10 b0/0 01 00", "20 b0/0 05 00"}));
+  EXPECT_EQ(describe(source), Lines{"30 b0/0 07 00"});
+  EXPECT_EQ(after.insertFrom(source.getEvntList(), source.getEvntList().end()), failStep(1));
 }
 
 TEST(CTrk, DeleteEvntFindsOnlyItsOwnObject) {
