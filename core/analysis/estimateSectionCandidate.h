@@ -195,8 +195,10 @@ class estimateSectionCandidate {
                                               const std::vector<u64>& assignedLabels,
                                               const std::vector<double>& scores,
                                               Tavirel::_priorityByRhyGrp& judged) const;
+  // scores: the deviation scores of makeBy3BigPartDistributeList, the same for
+  // every ranking pass, so fabricateAssign works them out once.
   Result SortCandidateBy3BigPart(const Candidates& candidates, Priorities& priorities,
-                                 LogLines& logLines) const;
+                                 const Shares& scores, LogLines& logLines) const;
   // Per track and bar, the share of the note-ons in the bar's first half.
   void makeBy3BigPartDistributeList(Shares& shares) const;
   Result calcBy3BigPartDistributeDeviation(const Shares& shares, Shares& scores,
@@ -224,7 +226,8 @@ class estimateSectionCandidate {
   // One ranking pass: names a copy of the best unnamed Main candidate Main n.
   Result doFabricateAssign(s32 n, const Labels& labels, const NoteLabels& noteLabels,
                            const Similarities& similarities, const RhythmGroups& groups,
-                           Candidates& candidates, LogLines& logLines) const;
+                           const Shares& bigPartScores, Candidates& candidates,
+                           LogLines& logLines) const;
   // Re-letters the named Mains by the label of the rhythm group holding them,
   // smallest first; each Fill In follows its Main. Only names change.
   void updateAssignByUsedLength(const Similarities& similarities, const RhythmGroups& groups,

@@ -88,7 +88,8 @@ void estimateSectionCandidate::makeLabelInfoForEachCandidate(const LabelChannels
 
 Result estimateSectionCandidate::doFabricateAssign(
     s32 n, const Labels& labels, const NoteLabels& noteLabels, const Similarities& similarities,
-    const RhythmGroups& groups, Candidates& candidates, LogLines& logLines) const {
+    const RhythmGroups& groups, const Shares& bigPartScores, Candidates& candidates,
+    LogLines& logLines) const {
   Priorities priorities;
   const vecSecCandiAccessor accessor(candidates);
   for (size_t i = 0; i < candidates.size(); ++i) {
@@ -111,7 +112,7 @@ Result estimateSectionCandidate::doFabricateAssign(
       {kStepPriority, true,
        [&] { return SortCandidateByPriority(candidates, priorities, logLines); }},
       {kStep3BigPart, true,
-       [&] { return SortCandidateBy3BigPart(candidates, priorities, logLines); }},
+       [&] { return SortCandidateBy3BigPart(candidates, priorities, bigPartScores, logLines); }},
       {kStepOverlap, !chorusPass,
        [&] { return SortCandidateByOverlapAssigned(candidates, priorities, logLines); }},
       {kStepParticular, true,
@@ -156,12 +157,16 @@ Result estimateSectionCandidate::fabricateAssign(const LabelChannels& labelChann
   Relations relations;
   makeLabelInfoForEachCandidate(labelChannels, candidates, relations);
 
+  Shares shares, bigPartScores;
+  makeBy3BigPartDistributeList(shares);
+  calcBy3BigPartDistributeDeviation(shares, bigPartScores, logLines);
+
   const bool fourVariations = styleEnv_.VariCount != 0;
   const s32 mains = fourVariations ? 4 : 2;
   for (s32 n = 0; n < mains; ++n) {
     const size_t before = candidates.size();
-    const Result r =
-        doFabricateAssign(n, labels, noteLabels, similarities, groups, candidates, logLines);
+    const Result r = doFabricateAssign(n, labels, noteLabels, similarities, groups, bigPartScores,
+                                       candidates, logLines);
     if (failed(r)) return failStep(1, r);
     if (candidates.size() == before) break;
   }
@@ -169,8 +174,8 @@ Result estimateSectionCandidate::fabricateAssign(const LabelChannels& labelChann
   if (!fourVariations && chromaPrm_.chorusRhythmGrp != nullptr &&
       !chromaPrm_.chorusRhythmGrp->empty()) {
     const size_t before = candidates.size();
-    const Result r =
-        doFabricateAssign(kMainC, labels, noteLabels, similarities, groups, candidates, logLines);
+    const Result r = doFabricateAssign(kMainC, labels, noteLabels, similarities, groups,
+                                       bigPartScores, candidates, logLines);
     if (failed(r)) return failStep(1, r);
     chorusNamed = candidates.size() != before;
   }

@@ -200,10 +200,8 @@ Result estimateSectionCandidate::calcBy3BigPartDistributeDeviation(const Shares&
 
 Result estimateSectionCandidate::SortCandidateBy3BigPart(const Candidates& candidates,
                                                          Priorities& priorities,
-                                                         LogLines& logLines) const {
-  Shares shares, scores;
-  makeBy3BigPartDistributeList(shares);
-  calcBy3BigPartDistributeDeviation(shares, scores, logLines);
+                                                         const Shares& scores,
+                                                         LogLines& /*logLines*/) const {
   return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
     const s32 v = judgePriorityPortal_SortCandidateBy3BigPart(candidates, priorities, pos, scores);
     return tJudgement{v, v == 2 ? 1 : 0};
@@ -224,7 +222,7 @@ s32 estimateSectionCandidate::judgePriorityPortal_SortCandidateBy3BigPart(
     if (track.isMelodyPart() || f < 0) continue;
     const s32 bars = std::min(e, infoSmf_.getDistributeBarSize(t));
     for (s32 bar = f; bar < bars; ++bar) {
-      if (track.getNoteOnCountInBar(bar) > 0) {
+      if (track.isNoteOnInBar(bar)) {
         classes[static_cast<size_t>(t)] = classOf(track.getAtri(), infoSmf_.isDrumOrSfx(t));
         break;
       }

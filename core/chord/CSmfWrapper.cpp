@@ -5,21 +5,26 @@
 
 namespace {
 
+// The numbers stay those of the track-by-track merge that produced 2 and 4.
 enum PlayStep : unsigned {
   kNoTracks = 1,
-  kResetTrack = 2,
   kAllocateTrack = 3,
-  kCleanupEot = 4,
   kLocationMarkers = 5,
 };
 
 enum MarkerStep : unsigned {
   kLastTick = 1,
-  kAppendMarker = 2,
   kAllocateMarker = 3,
 };
 
 constexpr u8 kMetaStatus = 0xFF;
+
+u64 timeOf(const CEvnt* evnt) {
+  u64 time = 0;
+  if (evnt != nullptr) evnt->getTime(time);
+  return time;
+}
+
 constexpr u8 kLocationMetaType = 0x00;
 
 }  // namespace
@@ -29,23 +34,29 @@ Result CSmfWrapper::makeSmfForPlay(CSmf& out) const {
   // The real count: a song of 256 tracks is not empty, whatever a one-byte count says.
   if (song_.getTrkList().empty()) return failStep(kNoTracks);
 
-  std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
-  if (!merged) return failStep(kAllocateTrack);
-  if (const Result r = merged->initialize(); failed(r)) return failStep(kResetTrack, r);
-
+  // Copies of the tracks merged in one stable pass (earlier track first at
+  // equal ticks, one end-of-track at the latest end), as merging them one by
+  // one would order them, without re-sorting the growing track per track.
   for (const CTrk* trk : song_.getTrkList()) {
-    if (trk != nullptr) *merged << *trk;
+    std::unique_ptr<CTrk> copy(new (std::nothrow) CTrk);
+    if (!copy) return failStep(kAllocateTrack);
+    if (trk != nullptr) *copy = *trk;
+    out.addTrk(copy.release());
   }
-  if (const Result r = merged->cleanupEOT(); failed(r)) return failStep(kCleanupEot, r);
-  if (const Result r = insetLocationMeta(*merged); failed(r)) return failStep(kLocationMarkers, r);
-  merged->sortEvent();
+  if (const Result r = out.mergeTrk(); failed(r)) {
+    out.initialize();
+    return failStep(kAllocateTrack, r);
+  }
+  if (const Result r = insetLocationMeta(*out.getTrk(0)); failed(r)) {
+    out.initialize();
+    return failStep(kLocationMarkers, r);
+  }
 
   CHead head;
   head.format = 0;
   head.numTrks = 1;
   head.division = song_.getHead().division;
   out.setHead(head);
-  out.addTrk(merged.release());
   return kOk;
 }
 
@@ -53,17 +64,18 @@ Result CSmfWrapper::insetLocationMeta(CTrk& trk) {
   trk.sortEvent();
   u64 last = 0;
   if (const Result r = trk.getLastTime(last); failed(r)) return failStep(kLastTick, r);
+  // Each marker goes after every event of its tick and before later ones, where
+  // appending and a stable sort would put it, in one walk.
+  CTrk::EvntList& events = trk.getEvntList();
+  auto cursor = events.begin();
   for (u64 tick = 0; tick < last; tick += kLocationStep) {
+    while (cursor != events.end() && timeOf(*cursor) <= tick) ++cursor;
     CEvnt* marker = new (std::nothrow) CEvnt;
     if (marker == nullptr) return failStep(kAllocateMarker);
     marker->setStatus(kMetaStatus);
     marker->setMetaType(kLocationMetaType);
     marker->setTime(tick);
-    if (const Result r = trk.pushBackEvent(marker); failed(r)) {
-      delete marker;
-      return failStep(kAppendMarker, r);
-    }
+    events.insert(cursor, marker);
   }
-  trk.sortEvent();
   return kOk;
 }

@@ -18,13 +18,13 @@ class CSmfWrapper {
   s16 getTimeBase() const { return song_.getHead().division; }
 
   // out becomes a format-0 song of one track: every event of the song in tick
-  // order plus the location markers. Codes: 1 no tracks, 2 track reset,
-  // 3 allocation, 4 end-of-track clean-up, 5 markers (nested where an inner
-  // operation failed). On failure out is left empty.
+  // order plus the location markers. Codes: 1 no tracks, 3 allocation, 5
+  // markers (nested where an inner operation failed). On failure out is left
+  // empty.
   Result makeSmfForPlay(CSmf& out) const;
-  // Appends a location marker (meta type 0, no data) at every multiple of
-  // kLocationStep before the track's last tick, then sorts. Codes: 1 last tick,
-  // 2 append, 3 allocation.
+  // Sorts the track, then adds a location marker (meta type 0, no data) at
+  // every multiple of kLocationStep before its last tick, after the events of
+  // that tick. Codes: 1 last tick, 3 allocation.
   static Result insetLocationMeta(CTrk& trk);
 
  private:

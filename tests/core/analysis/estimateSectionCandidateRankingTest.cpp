@@ -229,7 +229,7 @@ TEST(RankingCriteria, OutOfRangeEntryFailsBeforeSorting) {
   Priorities p = bad;
   EXPECT_EQ(e.SortCandidateByBarSize(s.candidates, p, s.log), 0x80000001u);
   EXPECT_EQ(order(p), order(bad));
-  EXPECT_EQ(e.SortCandidateBy3BigPart(s.candidates, p, s.log), 0x80000001u);
+  EXPECT_EQ(e.SortCandidateBy3BigPart(s.candidates, p, {}, s.log), 0x80000001u);
   EXPECT_EQ(e.SortCandidateByRhythmGrp(s.candidates, s.groups, s.labels, {}, p, s.log),
             0x80000002u);
   Priorities empty;

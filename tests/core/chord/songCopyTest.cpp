@@ -92,6 +92,37 @@ TEST(SmfForPlay, MergesTracksIntoOneFormatZeroTrack) {
   EXPECT_EQ(song.getTrkList().size(), 2u);
 }
 
+// The play copy is built in one merge; it must order everything as merging the
+// tracks one by one, closing and sorting after each, with markers appended and
+// sorted in, used to: ties across and within tracks, an unsorted track, an
+// end-of-track before the last event and a note whose gate reaches furthest.
+TEST(SmfForPlay, SameAsMergingTrackByTrack) {
+  CSmf song;
+  CEvnt* held = noteOn(470, 67, 0x40, 2);
+  held->setGateTime(900);
+  song.addTrk(trackOf({meta(0, 0x03, "a"), noteOn(0, 60), noteOff(240, 60), endOfTrack(200)}));
+  song.addTrk(trackOf({noteOn(240, 62, 0x40, 1), noteOff(120, 64, 1), noteOn(0, 64, 0x40, 1),
+                       noteOff(480, 62, 1), endOfTrack(480)}));
+  song.addTrk(new CTrk);
+  song.addTrk(trackOf({held, noteOn(240, 48, 0x40, 3), noteOff(240, 48, 3), noteOff(480, 67, 2)}));
+
+  CTrk reference;
+  for (const CTrk* trk : song.getTrkList()) reference << *trk;
+  ASSERT_EQ(reference.cleanupEOT(), kOk);
+  u64 last = 0;
+  ASSERT_EQ(reference.getLastTime(last), kOk);
+  for (u64 tick = 0; tick < last; tick += CSmfWrapper::kLocationStep) {
+    ASSERT_EQ(reference.pushBackEvent(meta(tick, 0x00)), kOk);
+  }
+  ASSERT_EQ(reference.sortEvent(), kOk);
+
+  CSmf play;
+  ASSERT_EQ(CSmfWrapper(song).makeSmfForPlay(play), kOk);
+  ASSERT_EQ(play.getTrkList().size(), 1u);
+  EXPECT_EQ(describe(*play.getTrk(0)), describe(reference));
+  EXPECT_EQ(describe(*play.getTrk(0)).back(), "1370 ff 2f:");
+}
+
 TEST(SmfForPlay, RefusesASongWithoutTracks) {
   CSmf song;
   CSmf play;
