@@ -39,6 +39,13 @@ function(sf_area_tests name)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Each test file would parse the test framework and the standard headers anew, which
+  # is most of its compile time; the suite parses them once. Only with clang: gcc 12 at
+  # -O3 gives a false array-bounds warning in a test when the headers come precompiled.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm>
+                              <filesystem> <functional> <map> <memory> <string> <vector>)
+  endif()
   target_compile_definitions(${name} PRIVATE
     SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")
