@@ -111,6 +111,11 @@ Result quantize::scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& 
                             const tMasterInfo& master, double& distance, double& occupied,
                             double& onGrid) {
   distance = distanceScore(ticks, prm.qntBase);
+  return windowScores(ticks, prm, master, occupied, onGrid);
+}
+
+Result quantize::windowScores(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
+                              const tMasterInfo& master, double& occupied, double& onGrid) {
   const Result r = occupiedScore(ticks, prm, master, occupied);
   if (failed(r)) return failStep(5, r);
   onGrid = onGridScore(ticks, prm);
@@ -157,9 +162,12 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
       tQntPrmForWrk prm;
       convertQntPrm(master.division, candidate, prm);
       Score& s = scores[len][off];
-      const Result r = failed(mergeResult)
-                           ? mergeResult
-                           : scoreTicks(ticks, prm, master, s.distance, s.occupied, s.onGrid);
+      Result r = mergeResult;
+      if (!failed(r)) {
+        // The grid depends on the length alone, so its distance does too.
+        s.distance = off == 0 ? distanceScore(ticks, prm.qntBase) : scores[len][0].distance;
+        r = windowScores(ticks, prm, master, s.occupied, s.onGrid);
+      }
       if (failed(r)) {
         // The shortest grids must score; their failure answers a code that every
         // grid table reads as a sixteenth note.

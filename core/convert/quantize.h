@@ -72,6 +72,9 @@ class quantize {
   static Result scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
                            const tMasterInfo& master, double& distance, double& occupied,
                            double& onGrid);
+  // The scores of steps 5-6, which depend on the capture window.
+  static Result windowScores(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
+                             const tMasterInfo& master, double& occupied, double& onGrid);
   static Result occupiedScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
                               const tMasterInfo& master, double& occupied);
 };
