@@ -145,8 +145,10 @@ Result partAssigner::reserchTimeInterval(const CInfoSmf& info, u8 ch, u64 startT
       bool release = false;
       u32 sum = 0;
       u32 active = 0;
-      for (int note = 0; note < kNotes; ++note) {
-        const u8 kind = info.getDistKind(ch, b, k, note);
+      // A slot outside the map holds no notes.
+      const _tDistribute128* kinds = info.trkInfo[ch].distribute.getSlot(b, k);
+      for (int note = 0; kinds != nullptr && note < kNotes; ++note) {
+        const u8 kind = kinds->kind[static_cast<size_t>(note)];
         if (!kindActive(kind)) continue;
         sum += static_cast<u32>(note);
         ++active;
