@@ -234,7 +234,7 @@ Result checkerTrkInfo::checkTrkInfoFormat1(const CSmf& song, const CSetupData& s
   return kOk;
 }
 
-Result checkerTrkInfo::searchTrackDistribution(size_t i, const CTrk& trk, ScanContext& ctx,
+Result checkerTrkInfo::searchTrackDistribution(size_t i, CTrk& trk, ScanContext& ctx,
                                                tCheckTrkInfo& work,
                                                std::vector<CTrkInfo>& records) const {
   if (i >= kTracks) return failStep(15);
@@ -255,7 +255,9 @@ Result checkerTrkInfo::searchTrackDistribution(size_t i, const CTrk& trk, ScanCo
     local.agregate.minNote = 127;
     local.agregate.maxNote = 0;
 
-    CTrk::EvntList events(trk.getEvntList());
+    // Read in place, not copied: the chord groups keep mutable iterators, yet
+    // nothing in the scan changes the list.
+    CTrk::EvntList& events = trk.getEvntList();
     checkMixerEvent(static_cast<u8>(i), ctx.setup, local);
     polyTracker tracker;
     tracker.setLegartoMergin(division / 6);

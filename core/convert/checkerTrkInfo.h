@@ -129,7 +129,7 @@ class checkerTrkInfo {
 
   Result checkTrkInfoFormat1(const CSmf& song, const CSetupData& setup, const tMasterInfo& master,
                              u64 tickOffset, u64 flags, const RunTarget& target) const;
-  Result searchTrackDistribution(size_t i, const CTrk& trk, ScanContext& ctx, tCheckTrkInfo& work,
+  Result searchTrackDistribution(size_t i, CTrk& trk, ScanContext& ctx, tCheckTrkInfo& work,
                                  std::vector<CTrkInfo>& records) const;
   void checkMixerEvent(u8 ch, const CSetupData& setup, CTrkInfo& rec) const;
   Result checkTrkInfoEvnt(size_t i, CTrk::EvntList& events, CTrk::EvntList::iterator at,
