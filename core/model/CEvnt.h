@@ -11,11 +11,13 @@
 // One MIDI event at an absolute tick: a channel message, a system-exclusive
 // message or a meta event. A channel message keeps its status nibble and its
 // channel apart; readers split the wire byte, writers join it again.
-class CEvnt {
+// Final and without a vtable on purpose: that keeps an event in a 48-byte pool
+// block instead of 64, and song walks are bound by the memory they touch.
+class CEvnt final {
  public:
   CEvnt() = default;
   CEvnt(const CEvnt& other);
-  virtual ~CEvnt() = default;
+  ~CEvnt() = default;
 
   // Events come from the event pool (see eventPool.h). The throwing form throws
   // std::bad_alloc, the nothrow form gives null, as for any class.
