@@ -377,8 +377,12 @@ Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& param
   result = x;
   if (step == 0) return failStep(2);
 
-  size_t i = 1;
-  while (i + 1 < barTicks.size() && x >= barTicks[i]) ++i;
+  // The bar holding x: the first line after it, the last line for a time past them all.
+  // A binary search, run for every note of a song; it takes the lines to be in order, as
+  // readers and the analysis lay them out (out of order, some bar of the list is found).
+  const auto last = std::prev(barTicks.end());
+  const size_t i =
+      static_cast<size_t>(std::upper_bound(barTicks.begin() + 1, last, x) - barTicks.begin());
   const u64 s = barTicks[i - 1];
   const u64 e = barTicks[i];
   if (x < s || e < s) return failStep(4);

@@ -345,6 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                  1800},
         GridCase{"second bar", {0, 1920, 3840}, 480, 0, 2350, kOk, 2400},
         GridCase{"past the last bar line", {0, 1920}, 480, 0, 4850, kOk, 4800},
+        GridCase{"a bar among many", {0, 1920, 3840, 5760, 7680, 9600}, 480, 0, 6200, kOk, 6240},
+        GridCase{
+            "a bar line moved by a meter change", {0, 1920, 3360, 5280}, 480, 0, 3350, kOk, 3360},
         GridCase{"offset shifts the grid", {0, 1920}, 480, 100, 400, kOk, 380},
         GridCase{"fewer than two bar lines", {0}, 480, 0, 10, failStep(1), 0},
         GridCase{"point below the offset", {0, 1920}, 480, 500, 0, failStep(3), 0},
