@@ -310,8 +310,10 @@ Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
   const size_t n = bars.size();
   if (n == 0 || trk.getEvntList().empty() || prm.qntBase == 0) return kOk;
 
-  CTrk::EvntList list(trk.getEvntList());
+  // Snapping moves times, never list nodes, so the walk reads the track's own list.
+  CTrk::EvntList& list = trk.getEvntList();
   Positions pos;
+  pos.reserve(list.size());
   for (auto it = list.begin(); it != list.end(); ++it) pos.push_back(it);
 
   size_t bar = 0;
