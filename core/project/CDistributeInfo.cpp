@@ -75,9 +75,10 @@ Result CDistributeInfo::researchNoteDistribute(u64 /*unused*/, u64 tick, const t
                                                u64 slotLength, std::vector<tCountNote>& countNote) {
   const std::vector<u64>& barLine = master.barLine;
   if (barLine.size() < 2) return kOk;
-  // A note-off on a bar line belongs to the bar that ends there.
-  const auto bar = std::find_if(barLine.begin() + 1, barLine.end(),
-                                [&](u64 line) { return noteOn ? line > tick : line >= tick; });
+  // The first bar line after the tick; a note-off on a bar line belongs to the bar that
+  // ends there. A binary search, run for every note: the lines are taken to be in order.
+  const auto bar = noteOn ? std::upper_bound(barLine.begin() + 1, barLine.end(), tick)
+                          : std::lower_bound(barLine.begin() + 1, barLine.end(), tick);
   if (bar == barLine.end()) return kOk;
   // Bars past what the map can address fail in the steps below.
   const auto barNumber = std::min<std::ptrdiff_t>(bar - barLine.begin(), kMaxBars + 1);
