@@ -36,7 +36,7 @@ CXX=g++ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/release -j "$JOBS"
 
 stage "whole tree with clang under sanitizers"
-# -O1 with line tables: the sanitizers' own advice, about as quick to compile as an
+# -O1 with line tables: the sanitizers' own advice. It compiles a little slower than an
 # unoptimised build with full debug information, and the suites run several times faster.
 CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
@@ -46,7 +46,8 @@ stage "test suites under sanitizers"
 # Each suite runs whole in a few shards, as many at a time as there are cores:
 # starting an instrumented process per test case would cost more than the cases.
 # Every shard gets its own temporary folder, since shards of one suite run side by
-# side. The longest suite goes first so that the small ones fill in behind it.
+# side. The biggest suite (by file size, the longest to run) goes first so that the
+# small ones fill in behind it.
 SHARDS=4
 LOGS="$(mktemp -d)"
 run_shard() {
