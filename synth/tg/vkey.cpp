@@ -147,6 +147,17 @@ NKEY_C* VKEY_BASE_C::GetHighestKonNkey(NKEY_C* except) {
   return best;
 }
 
+void VKEY_BASE_C::ReleaseAfterKeyOn(NKEY_C* nkey, NKEY_C* source) {
+  if (prtmCount && source) {
+    ClrPrtmCtrlSrcNote(source->note);
+    source->RlsCkeyAll(1);
+  }
+  if (PartPrm(part_prm::kMonoPoly) == 0) {
+    if (source && source != nkey) source->RlsCkeyAll(1);
+    KeyOffMonoDamp();
+  }
+}
+
 void VKEY_BASE_C::KeyOffMonoDamp() {
   for (NKEY_C* n = firstNkey; n;) {
     NKEY_C* following = n->next;
@@ -329,15 +340,7 @@ void VKEY_BASE_C::KeyOn(KEYC_KON_PRM* event) {
     nkey->LogKeyOn(&info);
   } else {
     if (nkey->KeyOn(&info) != 0) return;
-    NKEY_C* source = info.portamentoSourceNkey;
-    if (prtmCount && source) {
-      ClrPrtmCtrlSrcNote(source->note);
-      source->RlsCkeyAll(1);
-    }
-    if (PartPrm(part_prm::kMonoPoly) == 0) {
-      if (source && source != nkey) source->RlsCkeyAll(1);
-      KeyOffMonoDamp();
-    }
+    ReleaseAfterKeyOn(nkey, info.portamentoSourceNkey);
   }
   if (sost) nkey->SetSost(1);
   AppendNkey(nkey);

@@ -122,6 +122,8 @@ class VKEY_BASE_C : public VKEY_C {
   NKEY_C* NewPianoNkey();  // a slot constructed as a piano note key
   void AppendNkey(NKEY_C* nkey);
   void ClearActiveUnlessCurrent();
+  // After a sounded key-on: the portamento source and, in mono mode, the other keys let go.
+  void ReleaseAfterKeyOn(NKEY_C* nkey, NKEY_C* source);
   uint8_t PartPrm(int number) const;
 };
 

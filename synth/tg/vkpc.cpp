@@ -185,15 +185,7 @@ void VKPC_C::KeyOn(KEYC_KON_PRM* event) {
       sounded = true;
     } else if (nkey->KeyOn(&info) == 0) {
       sounded = true;
-      NKEY_C* source = info.portamentoSourceNkey;
-      if (prtmCount && source) {
-        ClrPrtmCtrlSrcNote(source->note);
-        source->RlsCkeyAll(1);
-      }
-      if (PartPrm(part_prm::kMonoPoly) == 0) {
-        if (source && source != nkey) source->RlsCkeyAll(1);
-        KeyOffMonoDamp();
-      }
+      ReleaseAfterKeyOn(nkey, info.portamentoSourceNkey);
     }
     if (sounded) {
       nkey->MarkPianoCh(kSrcDamper);
