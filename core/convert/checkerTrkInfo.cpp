@@ -1,6 +1,7 @@
 #include "core/convert/checkerTrkInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
@@ -69,11 +70,14 @@ std::vector<PatternCell> patternCells(const CTrkInfo& rec) {
       const _tDistribute128* kinds = rec.distribute.getSlot(bar, cell);
       if (kinds == nullptr) continue;
       PatternCell found{bar, cell, {}, {}};
-      for (size_t note = 0; note < kinds->kind.size(); ++note) {
-        const u8 kind = kinds->kind[note];
-        if (kind == kDistNone) continue;
-        if (isSoundingKind(kind)) found.sounding.set(note);
-        if (isStruckKind(kind)) found.struck.set(note);
+      for (u16 busy = kinds->busyGroups(); busy != 0; busy &= busy - 1) {
+        const size_t first =
+            static_cast<size_t>(std::countr_zero(busy)) * _tDistribute128::kGroupSize;
+        for (size_t note = first; note < first + _tDistribute128::kGroupSize; ++note) {
+          const u8 kind = kinds->kind[note];
+          if (isSoundingKind(kind)) found.sounding.set(note);
+          if (isStruckKind(kind)) found.struck.set(note);
+        }
       }
       if (found.sounding.any()) cells.push_back(found);
     }

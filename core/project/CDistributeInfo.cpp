@@ -1,6 +1,7 @@
 #include "core/project/CDistributeInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/model/XmlFormatter.h"
@@ -199,7 +200,13 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
                                                        s64& count) {
   count = 0;
   if (slotLength == 0) return failStep(1);
-  std::array<bool, kDurationNoteCount> sounding{};
+  // Sounding flags, a byte for each group of eight notes; soundingGroups marks the groups
+  // with a flag set. A group silent in a slot is visited only while one of its notes sounds.
+  constexpr int kGroupSize = _tDistribute128::kGroupSize;
+  constexpr int kGroupCount = (kDurationNoteCount + kGroupSize - 1) / kGroupSize;
+  constexpr u16 kDurationGroups = (1u << kGroupCount) - 1;
+  std::array<u8, kGroupCount> soundingNotes{};
+  u16 soundingGroups = 0;
   for (size_t i = 0; i + 1 < barLine.size() && i < bars.size(); ++i) {
     if (barLine[i + 1] <= barLine[i]) continue;
     const u64 n = (barLine[i + 1] - barLine[i]) / slotLength;
@@ -208,31 +215,42 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
     SlotList& slots = bars[i];
     if (slots.size() < n) slots.resize(n);
     for (size_t s = 0; s < n; ++s) {
-      for (int note = 0; note < kDurationNoteCount; ++note) {
-        u8& kind = slots[s].kind[note];
-        switch (kind) {
-          case kDistNone:
-            if (sounding[note]) kind = kDistDur;
-            break;
-          case kDistOnOnly:
-          case kDistOn_On:
-          case kDistOffOn:
-          case kDistOff_On:
-            sounding[note] = true;
-            ++count;
-            break;
-          case kDistOnOff:
-          case kDistOn_Off:
-            sounding[note] = false;
-            ++count;
-            break;
-          case kDistOffOnly:
-          case kDistOff_Off:
-            sounding[note] = false;
-            break;
-          default:
-            break;
+      _tDistribute128& cells = slots[s];
+      u16 visit = (cells.busyGroups() | soundingGroups) & kDurationGroups;
+      for (; visit != 0; visit &= visit - 1) {
+        const int group = std::countr_zero(visit);
+        const int first = group * kGroupSize;
+        const int end = std::min(first + kGroupSize, kDurationNoteCount);
+        u8& flags = soundingNotes[group];
+        for (int note = first; note < end; ++note) {
+          const u8 bit = static_cast<u8>(1u << (note - first));
+          u8& kind = cells.kind[note];
+          switch (kind) {
+            case kDistNone:
+              if (flags & bit) kind = kDistDur;
+              break;
+            case kDistOnOnly:
+            case kDistOn_On:
+            case kDistOffOn:
+            case kDistOff_On:
+              flags |= bit;
+              ++count;
+              break;
+            case kDistOnOff:
+            case kDistOn_Off:
+              flags &= static_cast<u8>(~bit);
+              ++count;
+              break;
+            case kDistOffOnly:
+            case kDistOff_Off:
+              flags &= static_cast<u8>(~bit);
+              break;
+            default:
+              break;
+          }
         }
+        const u16 groupBit = static_cast<u16>(1u << group);
+        soundingGroups = flags != 0 ? soundingGroups | groupBit : soundingGroups & ~groupBit;
       }
     }
   }

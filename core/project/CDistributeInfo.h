@@ -6,6 +6,7 @@
 // within the size bounds below.
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,20 @@ enum : u8 {
 
 // One rhythm slot: a distribution kind per note number.
 struct _tDistribute128 {
+  static constexpr int kGroupSize = 8;
   std::array<u8, 128> kind{};
+
+  // Bit g is set when a note of group g (notes 8g to 8g+7) has a kind other than
+  // kDistNone. Most notes of a slot are silent: walks visit only these groups.
+  u16 busyGroups() const {
+    u16 busy = 0;
+    for (size_t group = 0; group < kind.size() / kGroupSize; ++group) {
+      u64 word = 0;
+      std::memcpy(&word, kind.data() + group * kGroupSize, sizeof word);
+      if (word != 0) busy |= static_cast<u16>(1u << group);
+    }
+    return busy;
+  }
 };
 
 // The note count of one bar of a track.
