@@ -93,7 +93,7 @@ void polyTracker::windowTest(u64 tick) {
 
 void polyTracker::setNewMarginStart(u64 tick) {
   marginStart = num() == 0 ? kNoWindow : tick;
-  preOffNotes = offNotes;
+  preOffNotes.swap(offNotes);
   heldNotes.clear();
   onNotes.clear();
   offNotes.clear();
@@ -146,8 +146,11 @@ void polyTracker::countMeloSeqFromPreMergin() {
 }
 
 void polyTracker::countMeloSeq(const std::vector<u8>& released) {
-  std::vector<u8> fresh = onNotes;
-  std::vector<u8> gone = released;
+  if (onNotes.empty() || released.empty()) return;
+  std::vector<u8>& fresh = freshScratch;
+  std::vector<u8>& gone = goneScratch;
+  fresh.assign(onNotes.begin(), onNotes.end());
+  gone.assign(released.begin(), released.end());
   std::sort(fresh.begin(), fresh.end());
   std::sort(gone.begin(), gone.end());
   for (u8 b : fresh) {

@@ -59,6 +59,9 @@ class polyTracker {
   std::vector<u8> onNotes;      // struck in the window and not released in it
   std::vector<u8> offNotes;     // released in the window without being struck in it
   std::vector<u8> preOffNotes;  // offNotes of the previous window
+  // Sorted copies for countMeloSeq, kept so that judging a window does not allocate.
+  std::vector<u8> freshScratch;
+  std::vector<u8> goneScratch;
   int noteCount = 0;
   int polyCount = 0;
   int monoCount = 0;

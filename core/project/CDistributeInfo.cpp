@@ -16,6 +16,12 @@ namespace {
 
 constexpr int kNoteCount = 128;
 
+// The groups of eight notes that hold the notes of the duration pass.
+constexpr int kGroupSize = _tDistribute128::kGroupSize;
+constexpr int kDurationGroupCount =
+    (CDistributeInfo::kDurationNoteCount + kGroupSize - 1) / kGroupSize;
+constexpr u16 kDurationGroups = (1u << kDurationGroupCount) - 1;
+
 // Cell transition codes: an event that the cell's kind cannot take.
 constexpr Result kBarOutsideMap = failStep(1);
 constexpr Result kSlotOutsideBar = failStep(2);
@@ -44,6 +50,14 @@ bool isNoteOnKind(u8 kind) {
 bool isBarNoteOnKind(u8 kind) {
   return (static_cast<u8>(kind - kDistOnOnly) <= kDistOff_On - kDistOnOnly) &
          (kind != kDistOffOnly);
+}
+
+// Counted over the whole fixed-size row without branches, so the compiler vectorises
+// it: cheaper than stopping at the first note-on, even for the yes-or-no test.
+int noteOnsInSlot(const _tDistribute128& cells) {
+  int count = 0;
+  for (const u8 kind : cells.kind) count += isBarNoteOnKind(kind) ? 1 : 0;
+  return count;
 }
 
 void addNoteToCount(tCountNote& count, u8 note) {
@@ -202,10 +216,7 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
   if (slotLength == 0) return failStep(1);
   // Sounding flags, a byte for each group of eight notes; soundingGroups marks the groups
   // with a flag set. A group silent in a slot is visited only while one of its notes sounds.
-  constexpr int kGroupSize = _tDistribute128::kGroupSize;
-  constexpr int kGroupCount = (kDurationNoteCount + kGroupSize - 1) / kGroupSize;
-  constexpr u16 kDurationGroups = (1u << kGroupCount) - 1;
-  std::array<u8, kGroupCount> soundingNotes{};
+  std::array<u8, kDurationGroupCount> soundingNotes{};
   u16 soundingGroups = 0;
   for (size_t i = 0; i + 1 < barLine.size() && i < bars.size(); ++i) {
     if (barLine[i + 1] <= barLine[i]) continue;
@@ -346,18 +357,14 @@ int CDistributeInfo::countNoteOns(int bar, int firstSlot, int endSlot) const {
   const SlotList& slots = bars[bar];
   const int end = std::min(endSlot, static_cast<int>(slots.size()));
   int count = 0;
-  for (int s = std::max(firstSlot, 0); s < end; ++s) {
-    // Branch-free over the whole fixed-size row, so the compiler vectorises it.
-    for (const u8 kind : slots[s].kind) count += isBarNoteOnKind(kind) ? 1 : 0;
-  }
+  for (int s = std::max(firstSlot, 0); s < end; ++s) count += noteOnsInSlot(slots[s]);
   return count;
 }
 
 bool CDistributeInfo::isNoteOnInBar(int bar) const {
   if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
-  return std::any_of(bars[bar].begin(), bars[bar].end(), [](const _tDistribute128& cells) {
-    return std::any_of(cells.kind.begin(), cells.kind.end(), isBarNoteOnKind);
-  });
+  return std::any_of(bars[bar].begin(), bars[bar].end(),
+                     [](const _tDistribute128& cells) { return noteOnsInSlot(cells) > 0; });
 }
 
 int CDistributeInfo::getNoteOnCountInBar(int bar) const {
@@ -386,9 +393,14 @@ int CDistributeInfo::getNoteOnCountInBar2ndHalf(int bar, int firstSlot) const {
 bool CDistributeInfo::researchHalf(int bar, int firstSlot, int endSlot) const {
   const SlotList& slots = bars[bar];
   for (int s = firstSlot; s < endSlot; ++s) {
-    for (int note = 0; note < kDurationNoteCount; ++note) {
-      const u8 kind = slots[s].kind[note];
-      if (kind != kDistNone && kind != kDistOffOnly) return true;
+    const _tDistribute128& cells = slots[s];
+    for (u16 busy = cells.busyGroups() & kDurationGroups; busy != 0; busy &= busy - 1) {
+      const int first = std::countr_zero(busy) * kGroupSize;
+      const int end = std::min(first + kGroupSize, kDurationNoteCount);
+      for (int note = first; note < end; ++note) {
+        const u8 kind = cells.kind[note];
+        if (kind != kDistNone && kind != kDistOffOnly) return true;
+      }
     }
   }
   return false;
