@@ -220,6 +220,27 @@ TEST(CDistributeInfoDuration, FillsHeldSlotsAcrossBarsBelowNote95) {
   EXPECT_EQ(map.getDistKind(0, 2, 100), kDistNone);
 }
 
+// The passes walk groups of eight notes: the group of notes 88-95 ends the pass at 94,
+// and a note held through slots where its group is silent must still be filled.
+TEST(CDistributeInfoDuration, EndsAtNote94WithinItsGroup) {
+  CDistributeInfo map;
+  for (int note : {94, 95}) {
+    map.setDistKind(0, 0, note, kDistOnOnly);
+    map.setDistKind(0, 3, note, kDistOffOnly);
+  }
+  s64 count = -1;
+  ASSERT_EQ(map.updateDurationInfoOnDistribute(480, {0, 1920}, count), kOk);
+  EXPECT_EQ(count, 1);
+  for (int slot = 1; slot < 3; ++slot) {
+    EXPECT_EQ(map.getDistKind(0, slot, 94), kDistDur);
+    EXPECT_EQ(map.getDistKind(0, slot, 95), kDistNone);
+  }
+  EXPECT_TRUE(map.researchDistributeInSecondHalf(0));
+  CDistributeInfo above;
+  above.setDistKind(0, 3, 95, kDistOnOnly);
+  EXPECT_FALSE(above.researchDistributeInSecondHalf(0));
+}
+
 // A zero slot length used to divide by zero; a reversed bar line is skipped.
 TEST(CDistributeInfoDuration, FailsOnAZeroSlotLength) {
   CDistributeInfo map;
