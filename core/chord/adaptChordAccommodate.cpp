@@ -160,11 +160,17 @@ Result adaptChord::convertNoteNoBySchedule(Schedules& schedules) {
 }
 
 Result adaptChord::removeAndMoveBySchedule(Schedules& schedules, EvntList& events, Ports& ports) {
+  // Only removed and moved schedules act on an event, and the walk changes no
+  // schedule's choice: each event is checked against those alone, in order.
+  Schedules acting;
+  for (S* s : schedules) {
+    if (s != nullptr && (has(*s, S::kRemoved) || has(*s, S::kMoved))) acting.push_back(s);
+  }
+  if (acting.empty()) return kOk;
   Pos it = events.begin();
   while (it != events.end()) {
     bool deleted = false;
-    for (S* s : schedules) {
-      if (s == nullptr) continue;
+    for (S* s : acting) {
       if (has(*s, S::kRemoved)) {
         if (s->noteOnPos && *s->noteOnPos == it) {
           // A control that glides into the removed note loses its target.

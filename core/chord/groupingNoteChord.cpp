@@ -59,9 +59,10 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
     Pos off;
     Result r = noteEvents::noteOffOf(events, first, off, groupEnd);
     if (failed(r)) return failStep(2, r);
-    // Notes begun in the window and still sounding; the scan ends once every
-    // one of them has been released.
+    // Notes begun in the window and still sounding, per number and in all; the
+    // scan ends once every one of them has been released.
     std::array<unsigned, kNoteCount> sounding{};
+    unsigned soundingTotal = 0;
     const u64 windowEnd = noteEvents::addSaturated(onset, window.slitAfter);
     for (Pos it = std::next(first); it != events.end(); ++it) {
       if (*it == nullptr) continue;
@@ -71,6 +72,7 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
       const u8 note = noteEvents::noteNumber(*it);
       if (isNoteOn(*it)) {
         ++sounding[note];
+        ++soundingTotal;
         last = it;
         u64 offTick = 0;
         r = noteEvents::noteOffOf(events, it, off, offTick);
@@ -78,8 +80,11 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
         groupEnd = std::max(groupEnd, offTick);
         continue;
       }
-      if (noteEvents::isNoteOff(*it) && note < kNoteCount && sounding[note] > 0) --sounding[note];
-      if (std::all_of(sounding.begin(), sounding.end(), [](unsigned n) { return n == 0; })) break;
+      if (noteEvents::isNoteOff(*it) && note < kNoteCount && sounding[note] > 0) {
+        --sounding[note];
+        --soundingTotal;
+      }
+      if (soundingTotal == 0) break;
     }
   }
 

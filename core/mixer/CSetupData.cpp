@@ -32,6 +32,23 @@ constexpr std::array<u8, CSetupData::kTrkFields> kTrkTQon = {
 
 constexpr u8 kDrumChannel = 9;
 
+// A channel record holding the given values in field order. Resets assign whole
+// records built at compile time instead of writing 42 fields one by one.
+constexpr _my_ACC_TRK_DAT recordOf(const std::array<u8, CSetupData::kTrkFields>& values) {
+  _my_ACC_TRK_DAT rec{};
+  for (int i = 0; i < CSetupData::kTrkFields; ++i) rec.*kTrkFieldOf[i] = values[i];
+  return rec;
+}
+
+constexpr std::array<u8, CSetupData::kTrkFields> allUnset() {
+  std::array<u8, CSetupData::kTrkFields> values{};
+  values.fill(CSetupData::kUnset);
+  return values;
+}
+
+constexpr _my_ACC_TRK_DAT kTQonRecord = recordOf(kTrkTQon);
+constexpr _my_ACC_TRK_DAT kUnsetRecord = recordOf(allUnset());
+
 // The channel-record field that a controller writes and answers, or null for the
 // controllers the record does not keep as a plain field (bank select, data entry,
 // the parameter selections and everything unrecorded).
@@ -97,6 +114,12 @@ u8 defaultBankMsb(u8 ch) {
   return ch == kDrumChannel ? 127 : 0;
 }
 
+std::array<tPendingBank, CSetupData::kChannels> defaultPendingBanks() {
+  std::array<tPendingBank, CSetupData::kChannels> banks{};
+  for (u8 ch = 0; ch < CSetupData::kChannels; ++ch) banks[ch] = tPendingBank{defaultBankMsb(ch), 0};
+  return banks;
+}
+
 // The shared rule of the change tests: a wanted value of 255 is nothing to send; a
 // recorded value must differ; an unset one is compared with the TQ-on value.
 bool changedAgainst(u8 recorded, u8 tqOn, u8 value) {
@@ -118,11 +141,27 @@ CSetupData::CSetupData(bool flag)
   resetForNewSmf();
 }
 
-CSetupData::CSetupData(const CSetupData& other) : CSetupData(true) {
-  tqDefault = false;
-  tqReset = true;
-  *this = other;
-}
+// Member by member what the assignment copies, the rest as a new song has it:
+// the same state as resetting and assigning, without writing it all twice.
+CSetupData::CSetupData(const CSetupData& other)
+    : trkData(other.trkData),
+      effectRevPrm(other.effectRevPrm),
+      effectChoPrm(other.effectChoPrm),
+      effectDspPrm(other.effectDspPrm),
+      effectInsPrm(other.effectInsPrm),
+      drumInst(other.drumInst),
+      partMode(other.partMode),
+      effectPart{.varPart = other.effectPart.varPart, .insPart = other.effectPart.insPart},
+      cantiloPart(other.cantiloPart),
+      scorePart(other.scorePart),
+      pendingBank(defaultPendingBanks()),
+      isVarInsertion(true),
+      ts(other.ts),
+      chord(other.chord),
+      ks(other.ks),
+      tempo(other.tempo),
+      tqDefault(false),
+      tqReset(true) {}
 
 CSetupData& CSetupData::operator=(const CSetupData& other) {
   // The reset below would wipe the source too.
@@ -161,7 +200,7 @@ void CSetupData::resetByTQon() {
     if (tqReset) {
       setTrkToTQon(ch);
     } else {
-      for (int i = 0; i < kTrkFields; ++i) setTrkData(trkData[ch], i, kUnset);
+      trkData[ch] = kUnsetRecord;
     }
   }
   effectRevPrm.fill(kUnset);
@@ -178,11 +217,11 @@ void CSetupData::resetByTQon() {
   effectPart.multi.fill(false);
   cantiloPart = kUnset;
   scorePart.fill(kUnset);
-  for (u8 ch = 0; ch < kChannels; ++ch) pendingBank[ch] = tPendingBank{defaultBankMsb(ch), 0};
+  pendingBank = defaultPendingBanks();
 }
 
 void CSetupData::setTrkToTQon(u8 ch) {
-  for (int i = 0; i < kTrkFields; ++i) setTrkData(trkData[ch], i, kTrkTQon[i]);
+  trkData[ch] = kTQonRecord;
   trkData[ch].BankMSB = defaultBankMsb(ch);
 }
 

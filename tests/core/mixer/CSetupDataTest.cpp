@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/core/mixer/setupSongFeeder.h"
 
 // The fixture song setup_song.mid (one track, division 480) records, in order:
@@ -418,6 +421,49 @@ TEST(CSetupDataTest, CopyKeepsRecordsAndDropsFlagsAndPendingBanks) {
   EXPECT_TRUE(target.tqDefault);
   EXPECT_EQ(target.pendingBank[5].msb, 0);
   EXPECT_EQ(target.trkData[3].Dry, 33);
+}
+
+// The copy constructor lists the copied members itself: it must agree with the
+// assignment into a state that starts as a copy does.
+TEST(CSetupDataTest, CopyHoldsWhatAnAssignmentIntoAFreshCopyHolds) {
+  CSetupData source(true);
+  feedSong(kSong, source);
+  source.updateKS(9, 1);
+  source.drumInst[3][20][127] = 7;
+  source.scorePart = {1, 2, 3};
+  CSetupData assigned(true);
+  assigned.tqDefault = false;
+  assigned.updateCtrl(tCtrlEvnt{5, 0, 64});
+  assigned = source;
+  const CSetupData copy(source);
+
+  // Everything the project file carries, then what it leaves out.
+  const auto xmlOf = [](const CSetupData& state) {
+    std::vector<std::string> lines;
+    EXPECT_EQ(state.convToXml(lines), kOk);
+    return lines;
+  };
+  EXPECT_EQ(xmlOf(copy), xmlOf(assigned));
+  const auto restOf = [](const CSetupData& state) {
+    std::vector<int> values = {state.isVarInsertion,
+                               state.tqDefault,
+                               state.tqReset,
+                               state.ts.numerator,
+                               state.ts.denominator,
+                               state.ks.key,
+                               state.ks.mode,
+                               state.chord.root,
+                               state.chord.type,
+                               state.cantiloPart,
+                               static_cast<int>(state.tempo.tempo)};
+    for (int ch = 0; ch < CSetupData::kChannels; ++ch) {
+      values.insert(values.end(), {state.pendingBank[ch].msb, state.pendingBank[ch].lsb,
+                                   state.effectPart.multi[ch], state.partMode[ch]});
+    }
+    values.insert(values.end(), state.scorePart.begin(), state.scorePart.end());
+    return values;
+  };
+  EXPECT_EQ(restOf(copy), restOf(assigned));
 }
 
 // Assigning a state to itself used to reset it before copying from itself.
