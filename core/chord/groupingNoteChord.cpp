@@ -55,6 +55,9 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
   u64 onset = 0;
   u64 groupEnd = t;
   Pos last = first;
+  // The note-ons up to next: first and those the window scan passes.
+  _tGrpEvntList together;
+  together.events.push_back(first);
   if (snapToGrid(t, window, onset)) {
     Pos off;
     Result r = noteEvents::noteOffOf(events, first, off, groupEnd);
@@ -74,6 +77,7 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
         ++sounding[note];
         ++soundingTotal;
         last = it;
+        together.events.push_back(it);
         u64 offTick = 0;
         r = noteEvents::noteOffOf(events, it, off, offTick);
         if (failed(r)) return failStep(2, r);
@@ -92,10 +96,6 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
   u64 nextTick = groupEnd;
   if (next != events.end() && !CEvntListDecorator::readTime(*next, nextTick)) return failStep(1);
 
-  _tGrpEvntList together;
-  for (Pos it = first; it != next; ++it) {
-    if (isNoteOn(*it)) together.events.push_back(it);
-  }
   if (groupEnd > nextTick) {
     // The notes ring into the next onset: none of them is a struck chord.
     for (const Pos& on : together.events) groups.push_back(_tGrpEvntList{grpKind::kSingle, {on}});
