@@ -28,7 +28,11 @@
 #include "core/project/tMasterInfo.h"
 
 struct TrkExtract;
+struct TrackLeadIn;
+struct LeadInPoint;
+struct ChaseFailSteps;
 class quantizedSongCache;
+class sectionLeadIns;
 
 class parseSMF {
  public:
@@ -127,6 +131,10 @@ class parseSMF {
   Result extractArea(bool flag, const CSecInfo& section, const CSmf& source, const CInfoSmf& info,
                      mixerMngr& mixer, CSmf& out, CSetupData& chase, extractSectionPassingPrm& pass,
                      _tTempoConvPrm& tempo);
+  // The same, resuming each track's walk from the other regions leadIns holds.
+  Result extractArea(bool flag, const CSecInfo& section, const CSmf& source, const CInfoSmf& info,
+                     mixerMngr& mixer, CSmf& out, CSetupData& chase, extractSectionPassingPrm& pass,
+                     _tTempoConvPrm& tempo, sectionLeadIns& leadIns);
   // Pads the section song to whole bars: silence ahead for Intros, fills and
   // sections at tick 0, behind for the others.
   Result adjustBarLengthUnit(const CSecInfo& section, u16 division, CSmf& sectionSong,
@@ -165,13 +173,22 @@ class parseSMF {
                                          std::list<const CEvnt*>& out) const;
 
  private:
-  // extractAndEvaAtri1 on a quantised copy shared with the other sections of the run.
+  // extractAndEvaAtri1 on a quantised copy and track walks shared with the other
+  // sections of the run.
   Result extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                             u64 flags, mixerMngr& mixer, int sectionIndex, CFabricateSec& style,
                             CSmf& out, extractSectionPassingPrm& pass, _tTempoConvPrm& tempo,
-                            quantizedSongCache& quantizedSongs);
+                            quantizedSongCache& quantizedSongs, sectionLeadIns& leadIns);
   // Steps of one channel track's walk through a region.
-  Result extractAreaTrk(TrkExtract& x);
+  Result extractAreaTrk(TrkExtract& x, sectionLeadIns& leadIns);
+  // The walk before the region start, resumed from the nearest earlier point
+  // kept; it records its chase updates instead of making them.
+  const LeadInPoint& walkBeforeStart(TrkExtract& x, TrackLeadIn& leadIn,
+                                     const sectionLeadIns& leadIns);
+  // Replays the recorded chase updates and takes over the point's records.
+  Result resumeAt(TrkExtract& x, const TrackLeadIn& leadIn, const LeadInPoint& point);
+  Result walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, u64 t);
+  Result chaseBeforeStart(TrkExtract& x, const CEvnt& evnt, ChaseFailSteps steps);
   Result extractChSysEx(TrkExtract& x, u64 tick);
   Result firstProcForTrkExtract(TrkExtract& x);
   Result runPendingHead(TrkExtract& x);

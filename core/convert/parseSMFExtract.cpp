@@ -6,10 +6,13 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "core/chord/adaptChord.h"
 #include "core/convert/checkerTrkInfo.h"
 #include "core/convert/internal/quantizedSongCache.h"
+#include "core/convert/internal/sectionLeadIn.h"
 #include "core/convert/internal/trkExtract.h"
 #include "core/convert/parseSMF.h"
 #include "core/convert/quantize.h"
@@ -57,12 +60,18 @@ Result parseSMF::extractAndEvaAtri(bool flag, const CSmf& song, u16 /*format*/,
                                    mixerMngr& mixer, CFabricateSec& style,
                                    extractSectionPassingPrm& pass, _tTempoConvPrm& tempo) {
   quantizedSongCache quantizedSongs(info, song);
+  std::vector<u64> starts;
+  for (u8 i = 0; i < kSections; ++i) {
+    const int index = sectionIndexOf(style, nameAtOrderPosition(i));
+    if (index >= 0) starts.push_back(style.getSection(index)->timeS);
+  }
+  sectionLeadIns leadIns(std::move(starts));
   for (u8 i = 0; i < kSections; ++i) {
     if (sectionSongs.size() <= i) return failStep(9);
     const int index = sectionIndexOf(style, nameAtOrderPosition(i));
     if (index < 0) continue;
     const Result r = extractAndEvaAtri1(flag, song, 1, info, flags, mixer, index, style,
-                                        sectionSongs[i], pass, tempo, quantizedSongs);
+                                        sectionSongs[i], pass, tempo, quantizedSongs, leadIns);
     if (failed(r)) return failStep(1, r);
   }
   if ((flags & kEvaKeepChConv) == 0) {
@@ -122,14 +131,16 @@ Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, con
                                     CFabricateSec& style, CSmf& out, extractSectionPassingPrm& pass,
                                     _tTempoConvPrm& tempo) {
   quantizedSongCache quantizedSongs(info, song);
+  sectionLeadIns leadIns;
   return extractAndEvaAtri1(flag, song, format, info, flags, mixer, sectionIndex, style, out, pass,
-                            tempo, quantizedSongs);
+                            tempo, quantizedSongs, leadIns);
 }
 
 Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                                     u64 flags, mixerMngr& mixer, int sectionIndex,
                                     CFabricateSec& style, CSmf& out, extractSectionPassingPrm& pass,
-                                    _tTempoConvPrm& tempo, quantizedSongCache& quantizedSongs) {
+                                    _tTempoConvPrm& tempo, quantizedSongCache& quantizedSongs,
+                                    sectionLeadIns& leadIns) {
   strErr_.clear();
   const CSecInfo* section = style.getSection(sectionIndex);
   if (section == nullptr) return failStep(1);
@@ -141,7 +152,7 @@ Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, con
   Result r = quantizedSongs.get(prms, work);
   if (failed(r)) return failStep(2, r);
   CSetupData chase(true);
-  r = extractArea(flag, copy, *work, info, mixer, out, chase, pass, tempo);
+  r = extractArea(flag, copy, *work, info, mixer, out, chase, pass, tempo, leadIns);
   if (failed(r)) return failStep(3, r);
   if (flags & kEvaRefill) copy.trkInfo.clear();
   if ((flags & (kEvaRefill | kEvaCheck | kEvaChordKey)) != 0 && format == 0) {
@@ -196,6 +207,14 @@ Result parseSMF::extractAndEvaAtri2(const CInfoSmf& info, u64 flags, CSecInfo& s
 Result parseSMF::extractArea(bool flag, const CSecInfo& section, const CSmf& source,
                              const CInfoSmf& info, mixerMngr& mixer, CSmf& out, CSetupData& chase,
                              extractSectionPassingPrm& pass, _tTempoConvPrm& tempo) {
+  sectionLeadIns leadIns;
+  return extractArea(flag, section, source, info, mixer, out, chase, pass, tempo, leadIns);
+}
+
+Result parseSMF::extractArea(bool flag, const CSecInfo& section, const CSmf& source,
+                             const CInfoSmf& info, mixerMngr& mixer, CSmf& out, CSetupData& chase,
+                             extractSectionPassingPrm& pass, _tTempoConvPrm& tempo,
+                             sectionLeadIns& leadIns) {
   out.initialize();
   if (section.timeE <= section.timeS) return failStep(1);
   const u64 start = section.timeS;
@@ -207,6 +226,16 @@ Result parseSMF::extractArea(bool flag, const CSecInfo& section, const CSmf& sou
   if (Result r = makeChSysExListForSectionRegion(source, 0, end, chSysEx); failed(r)) {
     return failStep(10, r);
   }
+  // A walk kept for another region passed the same channel messages only when
+  // they lie in time order; otherwise this region walks its tracks on its own.
+  sectionLeadIns ownWalks;
+  sectionLeadIns& walks =
+      std::is_sorted(chSysEx.begin(), chSysEx.end(),
+                     [](const CEvnt* a, const CEvnt* b) {
+                       return CEvntAccessor(*a).getTime() < CEvntAccessor(*b).getTime();
+                     })
+          ? leadIns
+          : ownWalks;
   const u8 sectionNo = infoCommonDecorator::convSectionNo(section.name);
   const bool fillOrIntro = startsWith(section.name, "Fill") || startsWith(section.name, "Intro");
   bool masterPending = true;
@@ -259,7 +288,7 @@ Result parseSMF::extractArea(bool flag, const CSecInfo& section, const CSmf& sou
     x.notes.reset(start);
     x.sustain.reset();
     x.dbc.reset();
-    if (Result r = extractAreaTrk(x); failed(r)) return failStep(5, r);
+    if (Result r = extractAreaTrk(x, walks); failed(r)) return failStep(5, r);
     if (masterPending) {
       masterPending = false;
       if (Result r = makeMasterEventForFirstTrack(chase, x.isMainA, mixer, trk, pass.setup, tempo,

@@ -64,6 +64,21 @@ bool findNoteOffTick(const CTrk::EvntList& list, CTrk::EvntList::const_iterator 
   return false;
 }
 
+// The chase keeps no note state: a well-formed note message leaves it as it was,
+// so the walk before a start need not record one. A malformed one fails there.
+bool chaseIgnores(const CEvnt& evnt) {
+  u64 time = 0;
+  u8 ch = 0, status = 0, d1 = 0, d2 = 0;
+  return CEvntAccessor(evnt).getChMessageEvent(time, ch, status, d1, d2) &&
+         (status == kNoteOn || status == kNoteOff);
+}
+
+// Where each chase update sits in the walk, as its failure codes show it.
+constexpr ChaseFailSteps kChSysExChase{14, 2};
+constexpr ChaseFailSteps kPedalChase{3, 2};
+constexpr ChaseFailSteps kOtherChase{3, 2};
+constexpr ChaseFailSteps kNoteChase{3, 5};
+
 // Forgets the note-offs the pedal held for the note, one stroke each.
 void dropHeldOffs(TrkExtract& x, u8 note) {
   for (size_t i = 0; i < x.sustain.held[note].size(); ++i) x.notes.dropOne(note);
@@ -100,47 +115,121 @@ Result parseSMF::runPendingHead(TrkExtract& x) {
   return kOk;
 }
 
-Result parseSMF::extractAreaTrk(TrkExtract& x) {
-  for (auto it = x.source.begin(); it != x.source.end(); ++it) {
+Result parseSMF::extractAreaTrk(TrkExtract& x, sectionLeadIns& leadIns) {
+  TrackLeadIn& leadIn = leadIns.track(x.source);
+  const LeadInPoint& point = walkBeforeStart(x, leadIn, leadIns);
+  if (Result r = resumeAt(x, leadIn, point); failed(r)) return r;
+  for (auto it = point.next; it != x.source.end(); ++it) {
     const CEvnt* evnt = *it;
     if (evnt == nullptr) return failStep(1);
     u64 t = 0;
     if (failed(evnt->getTime(t))) return failStep(14);
     if (t > x.end) break;
-    if (Result r = extractChSysEx(x, t); failed(r)) return failStep(14, r);
-    const Msg m = readMsg(*evnt);
-
-    if (m.status == kControl && m.data1 == kCcSustain) {
-      if (m.data2 >= kPedalDown) {
-        x.sustain.pedalDown = true;
-      } else if (x.sustain.pedalDown) {
-        x.sustain.pedalDown = false;
-        if (t >= x.start) {
-          if (Result r = runPendingHead(x); failed(r)) return failStep(9, r);
-        }
-        if (Result r = extractNoteOffAsSustainOff(x, t); failed(r)) return failStep(3, r);
-      }
-      // The pedal becomes note lengths: it only feeds the chase, never the section.
-      if (t <= x.start) {
-        if (Result r = infoCommonDecorator::updateChaseEvnt(*evnt, x.chase); failed(r)) {
-          return failStep(3, failStep(2, r));
-        }
-      }
-      continue;
-    }
-    if (m.status != kNoteOn && m.status != kNoteOff) {
-      if (isProperChSysEx(*evnt)) continue;
-      if (Result r = judgeExtractAreaOtherEvent(x, *evnt, t); failed(r)) return failStep(3, r);
-      continue;
-    }
-    if (m.data1 > 127) return failStep(2);
-    const Result r = isNoteOnMsg(m) ? judgeExtractAreaNoteOnEvent(x, it, t, m.data1, m.data2)
-                                    : judgeExtractAreaNoteOffEvent(x, *evnt, t, m.data1);
-    if (failed(r)) return failStep(3, r);
+    if (Result r = walkTrkEvent(x, it, t); failed(r)) return r;
   }
   if (Result r = extractChSysEx(x, x.end); failed(r)) return failStep(14, r);
   if (Result r = runPendingHead(x); failed(r)) return failStep(13, r);
   if (Result r = x.out->sortEvent(); failed(r)) return failStep(11, r);
+  return kOk;
+}
+
+const LeadInPoint& parseSMF::walkBeforeStart(TrkExtract& x, TrackLeadIn& leadIn,
+                                             const sectionLeadIns& leadIns) {
+  const auto after = leadIn.points.lower_bound(x.start);
+  if (after != leadIn.points.end() && after->first == x.start) return after->second;
+  LeadInPoint walk;
+  walk.next = x.source.begin();
+  if (after != leadIn.points.begin()) walk = std::prev(after)->second;
+  x.notes = walk.notes;
+  x.notes.start = x.start;
+  x.sustain = walk.sustain;
+  x.chSysExAt = std::next(x.chSysEx.begin(), static_cast<long>(walk.chSysExDone));
+  x.leadIn = &leadIn;
+  x.leadInSteps = walk.chaseSteps;
+  // Every event walked lies before x.start, so the walk to an earlier start of
+  // the run is the same as its own.
+  std::vector<u64> targets;
+  for (u64 start : leadIns.startsBetween(walk.start, x.start)) targets.push_back(start);
+  targets.push_back(x.start);
+  const LeadInPoint* kept = nullptr;
+  for (u64 target : targets) {
+    while (!failed(walk.failure) && walk.next != x.source.end()) {
+      const CEvnt* evnt = *walk.next;
+      u64 t = 0;
+      if (evnt == nullptr) {
+        walk.failure = failStep(1);
+      } else if (failed(evnt->getTime(t))) {
+        walk.failure = failStep(14);
+      } else if (t >= target) {
+        break;
+      } else {
+        walk.failure = walkTrkEvent(x, walk.next, t);
+      }
+      if (!failed(walk.failure)) ++walk.next;
+    }
+    walk.start = target;
+    walk.chSysExDone = static_cast<size_t>(std::distance(x.chSysEx.begin(), x.chSysExAt));
+    walk.chaseSteps = x.leadInSteps;
+    walk.notes = x.notes;
+    walk.sustain = x.sustain;
+    kept = &leadIn.points.emplace(target, walk).first->second;
+  }
+  x.leadIn = nullptr;
+  return *kept;
+}
+
+Result parseSMF::resumeAt(TrkExtract& x, const TrackLeadIn& leadIn, const LeadInPoint& point) {
+  for (size_t i = 0; i < point.chaseSteps; ++i) {
+    const ChaseStep& step = leadIn.chaseLog[i];
+    if (Result r = infoCommonDecorator::updateChaseEvnt(*step.event, x.chase); failed(r)) {
+      return failStep(step.steps.loop, failStep(step.steps.site, r));
+    }
+  }
+  if (failed(point.failure)) return point.failure;
+  x.notes = point.notes;
+  x.notes.start = x.start;
+  x.sustain = point.sustain;
+  x.chSysExAt = std::next(x.chSysEx.begin(), static_cast<long>(point.chSysExDone));
+  return kOk;
+}
+
+Result parseSMF::walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, u64 t) {
+  const CEvnt* evnt = *at;
+  if (Result r = extractChSysEx(x, t); failed(r)) return failStep(14, r);
+  const Msg m = readMsg(*evnt);
+
+  if (m.status == kControl && m.data1 == kCcSustain) {
+    if (m.data2 >= kPedalDown) {
+      x.sustain.pedalDown = true;
+    } else if (x.sustain.pedalDown) {
+      x.sustain.pedalDown = false;
+      if (t >= x.start) {
+        if (Result r = runPendingHead(x); failed(r)) return failStep(9, r);
+      }
+      if (Result r = extractNoteOffAsSustainOff(x, t); failed(r)) return failStep(3, r);
+    }
+    // The pedal becomes note lengths: it only feeds the chase, never the section.
+    if (t <= x.start) {
+      if (Result r = chaseBeforeStart(x, *evnt, kPedalChase); failed(r)) {
+        return failStep(kPedalChase.loop, failStep(kPedalChase.site, r));
+      }
+    }
+    return kOk;
+  }
+  if (m.status != kNoteOn && m.status != kNoteOff) {
+    if (isProperChSysEx(*evnt)) return kOk;
+    if (Result r = judgeExtractAreaOtherEvent(x, *evnt, t); failed(r)) return failStep(3, r);
+    return kOk;
+  }
+  if (m.data1 > 127) return failStep(2);
+  const Result r = isNoteOnMsg(m) ? judgeExtractAreaNoteOnEvent(x, at, t, m.data1, m.data2)
+                                  : judgeExtractAreaNoteOffEvent(x, *evnt, t, m.data1);
+  return failed(r) ? failStep(3, r) : kOk;
+}
+
+Result parseSMF::chaseBeforeStart(TrkExtract& x, const CEvnt& evnt, ChaseFailSteps steps) {
+  if (x.leadIn == nullptr) return infoCommonDecorator::updateChaseEvnt(evnt, x.chase);
+  if (!chaseIgnores(evnt)) x.leadIn->record(ChaseStep{&evnt, steps}, x.leadInSteps);
   return kOk;
 }
 
@@ -153,8 +242,8 @@ Result parseSMF::extractChSysEx(TrkExtract& x, u64 tick) {
     ++x.chSysExAt;
     if (!CEvntAccessor(*evnt).isMultiPartParamForCh(x.ch)) continue;
     if (t < x.start) {
-      if (Result r = infoCommonDecorator::updateChaseEvnt(*evnt, x.chase); failed(r)) {
-        return failStep(2, r);
+      if (Result r = chaseBeforeStart(x, *evnt, kChSysExChase); failed(r)) {
+        return failStep(kChSysExChase.site, r);
       }
       continue;
     }
@@ -166,8 +255,8 @@ Result parseSMF::extractChSysEx(TrkExtract& x, u64 tick) {
 
 Result parseSMF::judgeExtractAreaOtherEvent(TrkExtract& x, const CEvnt& evnt, u64 tick) {
   if (tick < x.start) {
-    const Result r = infoCommonDecorator::updateChaseEvnt(evnt, x.chase);
-    return failed(r) ? failStep(2, r) : kOk;
+    const Result r = chaseBeforeStart(x, evnt, kOtherChase);
+    return failed(r) ? failStep(kOtherChase.site, r) : kOk;
   }
   if (tick >= x.end) return kOk;
   if (Result r = runPendingHead(x); failed(r)) return failStep(3, r);
@@ -190,6 +279,13 @@ Result parseSMF::judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::cons
     }
     held.pop_back();
     x.notes.dropOne(note);
+  }
+  if (tick < x.start) {
+    if (Result r = chaseBeforeStart(x, **at, kNoteChase); failed(r)) {
+      return failStep(kNoteChase.site, r);
+    }
+    x.notes.strike(note, velocity, tick);
+    return kOk;
   }
   if (tick > x.end) return kOk;
 
@@ -218,8 +314,9 @@ Result parseSMF::judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::cons
     }
   }
   if (t < x.start) {
+    // A closing crash moved back past the start of a region shorter than the move.
     if (Result r = infoCommonDecorator::updateChaseEvnt(moved, x.chase); failed(r)) {
-      return failStep(5, r);
+      return failStep(kNoteChase.site, r);
     }
     x.notes.strike(note, velocity, t);
     return kOk;
@@ -253,8 +350,8 @@ Result parseSMF::judgeExtractAreaNoteOffEvent(TrkExtract& x, const CEvnt& evnt, 
     return kOk;
   }
   if (tick < x.start) {
-    if (Result r = infoCommonDecorator::updateChaseEvnt(evnt, x.chase); failed(r)) {
-      return failStep(5, r);
+    if (Result r = chaseBeforeStart(x, evnt, kNoteChase); failed(r)) {
+      return failStep(kNoteChase.site, r);
     }
   } else {
     if (x.firstPending) {

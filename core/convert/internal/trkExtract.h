@@ -6,6 +6,7 @@
 
 #include "core/convert/extractSectionPassingPrm.h"
 #include "core/convert/internal/sectionExtractRecords.h"
+#include "core/convert/internal/sectionLeadIn.h"
 #include "core/mixer/CSetupData.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/CTrk.h"
@@ -50,4 +51,7 @@ struct TrkExtract {
   _tDbc dbc{};
   bool firstPending = true;
   bool eotExtracted = false;
+  // Set while walking before the start: chase updates are recorded there, not made.
+  TrackLeadIn* leadIn = nullptr;
+  size_t leadInSteps = 0;
 };
