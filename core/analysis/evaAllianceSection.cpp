@@ -39,6 +39,10 @@ bool evaAllianceSection::isMainCandidate(const _tSecCandi& candidate) const {
 }
 
 Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
+  std::vector<u8> compared;
+  for (u8 ch = 0; ch < 16; ++ch) {
+    if (!infoSmf_.isMelodyPart(ch)) compared.push_back(ch);
+  }
   const size_t count = candidates_.size();
   for (size_t i = 0; i + 1 < count; ++i) {
     if (!isMainCandidate(candidates_[i])) continue;
@@ -52,13 +56,20 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
       result.isSameArea = a.timeS == b.timeS && a.timeE == b.timeE;
       if (!result.isSameArea) {
         const u64 len = std::min(a.timeE - a.timeS, b.timeE - b.timeS);
-        for (u8 ch = 0; ch < 16; ++ch) {
-          if (infoSmf_.isMelodyPart(ch)) continue;
+        // A region depends on nothing but its start and length.
+        tRegionChannels& channelsA = regions_[{a.timeS, len}];
+        tRegionChannels& channelsB = regions_[{b.timeS, len}];
+        for (u8 ch : compared) {
           const tRegion* regionA = nullptr;
           const tRegion* regionB = nullptr;
-          if (Result r = regionNotes(result.candiA, ch, len, 2, 3, regionA); failed(r)) return r;
-          if (Result r = regionNotes(result.candiB, ch, len, 4, 5, regionB); failed(r)) return r;
-          compareOverlap(*regionA, *regionB, result);
+          if (Result r = regionNotes(channelsA, a.timeS, ch, len, 2, 3, regionA); failed(r)) {
+            return r;
+          }
+          if (Result r = regionNotes(channelsB, b.timeS, ch, len, 4, 5, regionB); failed(r)) {
+            return r;
+          }
+          result.overlapRatios.push_back(
+              {regionA->lengthSum, regionB->lengthSum, overlapOf(regionA->edges, regionB->edges)});
         }
       }
       calcSimilarRatio(result);
@@ -69,22 +80,21 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
   return kOk;
 }
 
-Result evaAllianceSection::regionNotes(s32 candidate, u8 channel, u64 len, unsigned extractStep,
-                                       unsigned gatherStep, const tRegion*& region) {
-  // A region is the same for every partner of the same shorter length.
-  const auto key = std::make_tuple(candidate, len, channel);
-  if (auto found = regions_.find(key); found != regions_.end()) {
-    region = &found->second;
+Result evaAllianceSection::regionNotes(tRegionChannels& channels, u64 start, u8 channel, u64 len,
+                                       unsigned extractStep, unsigned gatherStep,
+                                       const tRegion*& region) {
+  std::optional<tRegion>& made = channels[channel];
+  if (made) {
+    region = &*made;
     return kOk;
   }
   tNoteSeq seq;
-  const u64 from = candidates_[static_cast<size_t>(candidate)].timeS;
-  if (Result r = extractCh(channel, from, from + len, seq.notes); failed(r)) {
+  if (Result r = extractCh(channel, start, start + len, seq.notes); failed(r)) {
     return failStep(extractStep, r);
   }
   if (Result r = getherChordNote(seq); failed(r)) return failStep(gatherStep, r);
-  std::vector<tNoteEdge> edges = sortedEdges(seq, len);
-  region = &regions_.emplace(key, tRegion{std::move(seq), std::move(edges)}).first->second;
+  made = tRegion{lengthSum(seq), sortedEdges(seq, len)};
+  region = &*made;
   return kOk;
 }
 
@@ -240,12 +250,6 @@ Result evaAllianceSection::doGetherChordNote(const std::vector<s32>& group,
   return kOk;
 }
 
-void evaAllianceSection::compareOverlap(const tRegion& regionA, const tRegion& regionB,
-                                        tResult& result) const {
-  result.overlapRatios.push_back({lengthSum(regionA.sequence), lengthSum(regionB.sequence),
-                                  overlapOf(regionA.edges, regionB.edges)});
-}
-
 s32 evaAllianceSection::lengthSum(const tNoteSeq& sequence) {
   // Sums wrap in 32 bits like the stored figures.
   u32 sum = 0;
@@ -262,29 +266,33 @@ std::vector<evaAllianceSection::tNoteEdge> evaAllianceSection::sortedEdges(const
     edges.push_back({n.startTick, n.noteNum, 1});
     edges.push_back({n.endTick, n.noteNum, -1});
   }
-  std::sort(edges.begin(), edges.end(),
-            [](const tNoteEdge& x, const tNoteEdge& y) { return x.tick < y.tick; });
+  std::sort(edges.begin(), edges.end(), [](const tNoteEdge& x, const tNoteEdge& y) {
+    return x.noteNum != y.noteNum ? x.noteNum < y.noteNum : x.tick < y.tick;
+  });
   return edges;
 }
 
 s32 evaAllianceSection::overlapOf(const std::vector<tNoteEdge>& edgesA,
                                   const std::vector<tNoteEdge>& edgesB) {
   // Per note number, the integral of (A notes sounding) x (B notes sounding):
-  // one merge of the sorted edges instead of comparing every pair. The 64-bit
-  // sum wraps; its low 32 bits equal the pairwise 32-bit sum.
+  // one merge of the sorted edges instead of comparing every pair. The edges of
+  // one note number sum to zero, so the counts are back at zero when the merge
+  // passes on to the next number. The 64-bit sum wraps; its low 32 bits equal
+  // the pairwise 32-bit sum. The order of edges on one tick adds nothing.
   if (edgesA.empty() || edgesB.empty()) return 0;
-  std::array<s32, 256> soundingA{}, soundingB{};
-  std::array<u64, 256> since{};
+  auto before = [](const tNoteEdge& x, const tNoteEdge& y) {
+    return x.noteNum != y.noteNum ? x.noteNum < y.noteNum : x.tick <= y.tick;
+  };
+  s64 soundingA = 0, soundingB = 0;
+  u64 since = 0;
   u64 overlap = 0;
   size_t a = 0, b = 0;
   while (a < edgesA.size() || b < edgesB.size()) {
-    const bool fromA =
-        b == edgesB.size() || (a < edgesA.size() && edgesA[a].tick <= edgesB[b].tick);
+    const bool fromA = b == edgesB.size() || (a < edgesA.size() && before(edgesA[a], edgesB[b]));
     const tNoteEdge& e = fromA ? edgesA[a++] : edgesB[b++];
-    const u64 shared = static_cast<u64>(s64{soundingA[e.noteNum]} * soundingB[e.noteNum]);
-    overlap += shared * (e.tick - since[e.noteNum]);
-    since[e.noteNum] = e.tick;
-    (fromA ? soundingA : soundingB)[e.noteNum] += e.step;
+    overlap += static_cast<u64>(soundingA * soundingB) * (e.tick - since);
+    since = e.tick;
+    (fromA ? soundingA : soundingB) += e.step;
   }
   return static_cast<s32>(static_cast<u32>(overlap));
 }

@@ -9,8 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/model/result.h"
@@ -95,11 +96,11 @@ class evaAllianceSection {
   // Merges the notes of group, the first being the visited position. Code 1 an
   // empty group.
   Result doGetherChordNote(const std::vector<s32>& group, tNoteSeq& sequence) const;
-  // The begin and end edges, by time, of the notes before the first one
-  // starting at or past limit; empty and reversed notes have none.
+  // The begin and end edges, by note number then time, of the notes before the
+  // first one starting at or past limit; empty and reversed notes have none.
   static std::vector<tNoteEdge> sortedEdges(const tNoteSeq& sequence, u64 limit);
-  // The summed overlap of every pair of same-numbered notes of A and B,
-  // wrapping in 32 bits like the stored figures.
+  // The summed overlap of every pair of same-numbered notes of A and B, both as
+  // sortedEdges gives them, wrapping in 32 bits like the stored figures.
   static s32 overlapOf(const std::vector<tNoteEdge>& edgesA, const std::vector<tNoteEdge>& edgesB);
   bool checkHighSimilar(const tOverlapLengthRatio& ratio) const;
   void calcSimilarRatio(tResult& result) const;
@@ -120,20 +121,22 @@ class evaAllianceSection {
     std::vector<tChEvent> events;
   };
 
-  // The gathered notes of a region and the time-sorted edges of those that
-  // start within its length, which is also the compared length of its pairs.
+  // What a pair reads of one channel's gathered notes in a region: their
+  // summed length and the sorted edges of those that start within its length,
+  // which is also the compared length of its pairs.
   struct tRegion {
-    tNoteSeq sequence;
+    s32 lengthSum = 0;
     std::vector<tNoteEdge> edges;
   };
+  // The channels of the region of len ticks from a start tick, each made when
+  // first compared. Candidates sharing a start share it.
+  using tRegionChannels = std::array<std::optional<tRegion>, 16>;
 
   const tChEvents* channelEvents(u8 channel);
-  // The region of one candidate of len ticks, made once.
-  // The step codes are those of portal for this candidate's side of the pair.
-  Result regionNotes(s32 candidate, u8 channel, u64 len, unsigned extractStep, unsigned gatherStep,
-                     const tRegion*& region);
-  // Appends the channel's figures of two regions of the same length.
-  void compareOverlap(const tRegion& regionA, const tRegion& regionB, tResult& result) const;
+  // The channel's region, made on first use. The step codes are those of portal
+  // for this region's side of the pair.
+  Result regionNotes(tRegionChannels& channels, u64 start, u8 channel, u64 len,
+                     unsigned extractStep, unsigned gatherStep, const tRegion*& region);
   static s32 lengthSum(const tNoteSeq& sequence);
 
   const CSmf& smf_;
@@ -141,5 +144,5 @@ class evaAllianceSection {
   const std::vector<_tSecCandi>& candidates_;
   std::vector<tResult>& results_;
   std::array<tChEvents, 16> channels_;
-  std::map<std::tuple<s32, u64, u8>, tRegion> regions_;
+  std::map<std::pair<u64, u64>, tRegionChannels> regions_;  // by start tick and length
 };

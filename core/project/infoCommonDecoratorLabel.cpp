@@ -45,6 +45,12 @@ bool sharesAssignedLabel(int c, bool useAlternative, const std::vector<_tSecCand
                          const std::vector<u64>& barLines, const std::vector<Label>& labels,
                          KindTest isAssignedKind) {
   if (c < 0 || static_cast<size_t>(c) >= candidates.size()) return false;
+  // The accepted candidates are few, so the bar scan below tests only them.
+  std::vector<const _tSecCandi*> assigned;
+  for (const _tSecCandi& d : candidates) {
+    if (isAssignedKind(d.kind)) assigned.push_back(&d);
+  }
+  if (assigned.empty()) return false;
   const _tSecCandi& own = candidates[static_cast<size_t>(c)];
   const size_t bars = labelledBars(barLines, labels.size());
   std::vector<u32> ownLabels;
@@ -56,9 +62,9 @@ bool sharesAssignedLabel(int c, bool useAlternative, const std::vector<_tSecCand
   for (size_t k = 0; k < bars; ++k) {
     const u32 label = labelOf(labels[k], useAlternative);
     if (!std::binary_search(ownLabels.begin(), ownLabels.end(), label)) continue;
-    const bool inAssigned = std::any_of(
-        candidates.begin(), candidates.end(),
-        [&](const _tSecCandi& d) { return isAssignedKind(d.kind) && holds(d, barLines[k]); });
+    const bool inAssigned = std::any_of(assigned.begin(), assigned.end(), [&](const _tSecCandi* d) {
+      return holds(*d, barLines[k]);
+    });
     if (inAssigned) return true;
   }
   return false;

@@ -192,6 +192,41 @@ TEST(EvaAllianceSection, ShorterCandidateSetsTheComparedLength) {
   EXPECT_EQ(r.overlapRatios[0].overlap, r.overlapRatios[0].lengthA);
 }
 
+TEST(EvaAllianceSection, PairsSharingAStartReadWhatEachPairReadsAlone) {
+  // Regions are kept by start and compared length; a pair in a long list must
+  // read the same figures as the pair on its own, whoever else starts there.
+  Song s;
+  s.phrase(0, 0);
+  s.phrase(0, 5 * kBar);
+  s.note(0, 60, 3 * kBar, 3 * kBar + 300);
+  s.note(1, 60, 100, 2 * kBar);
+  s.note(1, 62, 5 * kBar, 7 * kBar);
+  s.main(0, 2);
+  s.main(0, 1);
+  s.main(5, 2);
+  s.main(5, 1);
+  s.main(3, 1);
+  s.main(0, 4);
+  const std::vector<tResult> together = s.evaluate();
+  ASSERT_EQ(together.size(), 15u);
+  for (const tResult& r : together) {
+    const std::vector<_tSecCandi> pair = {s.candidates[size_t(r.candiA)],
+                                          s.candidates[size_t(r.candiB)]};
+    std::vector<tResult> results;
+    std::vector<std::string> log;
+    evaAllianceSection(s.smf, s.info, pair, results, log);
+    ASSERT_EQ(results.size(), 1u);
+    const tResult& alone = results[0];
+    ASSERT_EQ(r.overlapRatios.size(), alone.overlapRatios.size());
+    for (size_t ch = 0; ch < r.overlapRatios.size(); ++ch) {
+      EXPECT_EQ(r.overlapRatios[ch].lengthA, alone.overlapRatios[ch].lengthA);
+      EXPECT_EQ(r.overlapRatios[ch].lengthB, alone.overlapRatios[ch].lengthB);
+      EXPECT_EQ(r.overlapRatios[ch].overlap, alone.overlapRatios[ch].overlap);
+    }
+    EXPECT_EQ(r.similarRatio, alone.similarRatio) << r.candiA << " " << r.candiB;
+  }
+}
+
 TEST(EvaAllianceSection, DeviationRatesEveryPair) {
   Song s;
   s.phrase(0, 0);
