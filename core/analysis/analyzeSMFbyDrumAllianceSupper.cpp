@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "core/project/CInfoSmf.h"
 
@@ -24,6 +25,15 @@ bool isPlayedKind(u8 kind) {
 }
 
 constexpr size_t kNoEntry = ~size_t{0};
+
+constexpr size_t kSilentRun = sizeof(u64);
+static_assert(sizeof(_tDistribute128::kind) % kSilentRun == 0);
+
+bool isSilentRun(const u8* kinds) {
+  u64 word = 0;
+  std::memcpy(&word, kinds, sizeof word);
+  return word == 0;
+}
 
 template <typename Entry>
 size_t findOrAppend(std::vector<Entry>& list, u8 trk, u8 noteNo) {
@@ -53,16 +63,24 @@ void analyzeSMFbyDrumAllianceSupper::makeCDistributeInfoOfNote(
       for (int cell = 0; cell < cells; ++cell) {
         const _tDistribute128* kinds = map.getSlot(bar, cell);
         if (kinds == nullptr) continue;
-        for (size_t note = 0; note < kinds->kind.size(); ++note) {
-          const u8 kind = kinds->kind[note];
-          if (!isPlayedKind(kind)) continue;
-          size_t& at = entryOf[note];
-          if (at == kNoEntry) at = findOrAppend(out, static_cast<u8>(trk), static_cast<u8>(note));
-          _tCDistributeForRhythmAlnc& entry = out[at];
-          if (entry.kindByBar.size() <= static_cast<size_t>(bar)) entry.kindByBar.resize(bar + 1);
-          std::vector<u8>& row = entry.kindByBar[bar];
-          if (row.size() <= static_cast<size_t>(cell)) row.resize(cell + 1, 0);
-          row[cell] = kind;
+        const std::array<u8, 128>& row = kinds->kind;
+        for (size_t run = 0; run < row.size(); run += kSilentRun) {
+          // Most cells are silent: eight notes of kind 0 are passed over at once.
+          if (isSilentRun(&row[run])) continue;
+          for (size_t note = run; note < run + kSilentRun; ++note) {
+            const u8 kind = row[note];
+            if (!isPlayedKind(kind)) continue;
+            size_t& at = entryOf[note];
+            if (at == kNoEntry) {
+              at = findOrAppend(out, static_cast<u8>(trk), static_cast<u8>(note));
+            }
+            _tCDistributeForRhythmAlnc& entry = out[at];
+            if (entry.kindByBar.size() <= static_cast<size_t>(bar)) entry.kindByBar.resize(bar + 1);
+            std::vector<u8>& cellKinds = entry.kindByBar[bar];
+            // The row is made whole at once; its silent cells add nothing to a mask.
+            if (cellKinds.empty()) cellKinds.resize(static_cast<size_t>(cells), 0);
+            cellKinds[cell] = kind;
+          }
         }
       }
     }
