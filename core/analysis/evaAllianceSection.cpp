@@ -319,6 +319,7 @@ void evaAllianceSection::calcSimilarRatio(tResult& result) const {
   if (total == 0.0) return;
 
   std::vector<double> weights;
+  weights.reserve(channels.size());
   double sum = 0.0;
   for (const tOverlapLengthRatio& c : channels) {
     const double maxLen = std::max(c.lengthA, c.lengthB);

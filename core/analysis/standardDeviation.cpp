@@ -17,6 +17,9 @@ void standardDeviation::calcDeviation_1D(const Values& values, Values& scores,
   double variance = 0.0;
   for (double value : values) variance += (prm.mean - value) * (prm.mean - value);
   prm.deviation = std::sqrt(variance / prm.count);
+  // Only a fresh list is sized ahead: callers that collect several lists keep
+  // the vector's own growth.
+  if (scores.empty()) scores.reserve(values.size());
   for (double value : values) {
     scores.push_back(prm.deviation > 0.0 ? 50.0 + 10.0 * (value - prm.mean) / prm.deviation : 50.0);
   }
