@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
+#include <vector>
 
 #include "core/project/CInfoSmf.h"
 
@@ -129,37 +131,47 @@ void analyzeSMFbyDrumAlliance2::investUniteLabel(const _tRhyPattern& pattern) {
 
 bool analyzeSMFbyDrumAlliance2::addMostLabelPerNote(const _tRhyPattern& pattern, size_t barCount,
                                                     std::vector<_tLabelInfo>& selection) const {
+  // What the selection asks of a bar does not change during the call: the
+  // labels its notes must keep, and which notes it has taken.
+  std::vector<std::pair<const _tRhyPatternNote*, s64>> required;
+  for (const auto& s : selection) {
+    if (const _tRhyPatternNote* selected = firstEntry(pattern, s.trk, s.noteNo)) {
+      required.emplace_back(selected, s.label);
+    }
+  }
+  auto keepsSelection = [&required](size_t bar) {
+    return !required.empty() && std::all_of(required.begin(), required.end(), [bar](const auto& r) {
+      return bar < r.first->labels.size() &&
+             static_cast<s64>(r.first->labels[bar].label) == r.second;
+    });
+  };
+  std::vector<bool> taken(pattern.size());
+  // The counts of a note, by their place in counts: each note walks only its own.
+  std::vector<std::vector<size_t>> countsOfNote(pattern.size());
+  std::vector<size_t> noteOf(pattern.size());
+  for (size_t k = 0; k < pattern.size(); ++k) {
+    const _tRhyPatternNote& entry = pattern[k];
+    taken[k] = std::any_of(selection.begin(), selection.end(),
+                           [&](const auto& s) { return s.noteNo == entry.noteNo; });
+    noteOf[k] = static_cast<size_t>(firstEntry(pattern, entry.trk, entry.noteNo) - pattern.data());
+  }
   std::vector<_tLabelInfo> counts;
   for (size_t f = 0; f < barCount; ++f) {
     if (f < result_.size() && result_[f].label != 0) continue;
-    for (const auto& entry : pattern) {
-      if (!selection.empty()) {
-        const bool noteTaken = std::any_of(selection.begin(), selection.end(),
-                                           [&](const auto& s) { return s.noteNo == entry.noteNo; });
-        if (noteTaken) continue;
-        bool compared = false;
-        bool agrees = true;
-        for (const auto& s : selection) {
-          const _tRhyPatternNote* selected = firstEntry(pattern, s.trk, s.noteNo);
-          if (selected == nullptr) continue;
-          compared = true;
-          if (f >= selected->labels.size() ||
-              static_cast<s64>(selected->labels[f].label) != s.label) {
-            agrees = false;
-            break;
-          }
-        }
-        if (!agrees || !compared) continue;
-      }
+    if (!selection.empty() && !keepsSelection(f)) continue;
+    for (size_t k = 0; k < pattern.size(); ++k) {
+      if (!selection.empty() && taken[k]) continue;
+      const _tRhyPatternNote& entry = pattern[k];
       s64 label = 0;
       u64 bits = 0;
       if (f < entry.labels.size()) {
         label = static_cast<s64>(entry.labels[f].label);
         bits = entry.labels[f].patternBits;
       }
+      std::vector<size_t>& own = countsOfNote[noteOf[k]];
       bool ended = false;
-      for (auto& c : counts) {
-        if (c.trk != entry.trk || c.noteNo != entry.noteNo) continue;
+      for (size_t at : own) {
+        _tLabelInfo& c = counts[at];
         if (c.label == label) {
           ++c.count;
           if (c.bits == 0) c.bits = bits;
@@ -169,7 +181,10 @@ bool analyzeSMFbyDrumAlliance2::addMostLabelPerNote(const _tRhyPattern& pattern,
         // A silent pattern counts along with every pattern of its note.
         if (c.bits == 0) ++c.count;
       }
-      if (!ended) counts.push_back({entry.trk, entry.noteNo, label, 0, 1, bits});
+      if (!ended) {
+        own.push_back(counts.size());
+        counts.push_back({entry.trk, entry.noteNo, label, 0, 1, bits});
+      }
     }
   }
   const _tLabelInfo* best = nullptr;
