@@ -43,6 +43,8 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
   for (u8 ch = 0; ch < 16; ++ch) {
     if (!infoSmf_.isMelodyPart(ch)) compared.push_back(ch);
   }
+  // Where in results_ the figures of a pair of regions were first stored.
+  std::map<std::pair<const tRegionChannels*, const tRegionChannels*>, size_t> comparedAt;
   const size_t count = candidates_.size();
   for (size_t i = 0; i + 1 < count; ++i) {
     if (!isMainCandidate(candidates_[i])) continue;
@@ -59,17 +61,28 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
         // A region depends on nothing but its start and length.
         tRegionChannels& channelsA = regions_[{a.timeS, len}];
         tRegionChannels& channelsB = regions_[{b.timeS, len}];
-        for (u8 ch : compared) {
-          const tRegion* regionA = nullptr;
-          const tRegion* regionB = nullptr;
-          if (Result r = regionNotes(channelsA, a.timeS, ch, len, 2, 3, regionA); failed(r)) {
-            return r;
+        // A pair of regions compared before, in either order, has the same figures.
+        if (const auto seen = comparedAt.find({&channelsA, &channelsB}); seen != comparedAt.end()) {
+          result.overlapRatios = results_[seen->second].overlapRatios;
+        } else if (const auto swapped = comparedAt.find({&channelsB, &channelsA});
+                   swapped != comparedAt.end()) {
+          for (const tOverlapLengthRatio& o : results_[swapped->second].overlapRatios) {
+            result.overlapRatios.push_back({o.lengthB, o.lengthA, o.overlap});
           }
-          if (Result r = regionNotes(channelsB, b.timeS, ch, len, 4, 5, regionB); failed(r)) {
-            return r;
+        } else {
+          for (u8 ch : compared) {
+            const tRegion* regionA = nullptr;
+            const tRegion* regionB = nullptr;
+            if (Result r = regionNotes(channelsA, a.timeS, ch, len, 2, 3, regionA); failed(r)) {
+              return r;
+            }
+            if (Result r = regionNotes(channelsB, b.timeS, ch, len, 4, 5, regionB); failed(r)) {
+              return r;
+            }
+            result.overlapRatios.push_back({regionA->lengthSum, regionB->lengthSum,
+                                            overlapOf(regionA->edges, regionB->edges)});
           }
-          result.overlapRatios.push_back(
-              {regionA->lengthSum, regionB->lengthSum, overlapOf(regionA->edges, regionB->edges)});
+          comparedAt.emplace(std::make_pair(&channelsA, &channelsB), results_.size());
         }
       }
       calcSimilarRatio(result);

@@ -193,8 +193,9 @@ TEST(EvaAllianceSection, ShorterCandidateSetsTheComparedLength) {
 }
 
 TEST(EvaAllianceSection, PairsSharingAStartReadWhatEachPairReadsAlone) {
-  // Regions are kept by start and compared length; a pair in a long list must
-  // read the same figures as the pair on its own, whoever else starts there.
+  // Regions are kept by start and compared length, and the figures of a pair of
+  // regions are reused in either order; a pair in a long list must read the
+  // same figures as the pair on its own, whoever else starts there.
   Song s;
   s.phrase(0, 0);
   s.phrase(0, 5 * kBar);
