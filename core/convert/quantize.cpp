@@ -1,6 +1,7 @@
 #include "core/convert/quantize.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/convert/progress.h"
 #include "core/model/CEvntAccessor.h"
@@ -11,14 +12,16 @@ namespace {
 // Grid line of a note-on: past half a grid it leans on the next line, otherwise
 // (exactly half-way included) on the line at or before it.
 struct GridLine {
+  u64 number = 0;  // lines counted from tick 0
   u64 line = 0;
   bool before = false;  // the note lies before its line
 };
 
 GridLine gridLineOf(u64 t, u64 grid) {
+  const u64 q = t / grid;
   const u64 r = t % grid;
-  if (r > grid / 2) return {(t / grid + 1) * grid, true};
-  return {(t / grid) * grid, false};
+  if (r > grid / 2) return {q + 1, (q + 1) * grid, true};
+  return {q, q * grid, false};
 }
 
 u64 distanceToLine(u64 t, const GridLine& gl) {
@@ -39,42 +42,150 @@ u64 timeOf(const CEvnt* evnt) {
   return t;
 }
 
-// The note-on ticks of the one track a score reads, in list order. Codes as
-// the scores share them.
-Result noteOnTicks(const CSmf& song, std::vector<u64>& ticks) {
+// Note-on ticks in list order with equal neighbours folded: the notes of a
+// chord score alike, so each walk meets their tick once.
+struct TickRuns {
+  struct Run {
+    u64 tick = 0;
+    u64 count = 0;
+  };
+  std::vector<Run> runs;
+  u64 notes = 0;
+
+  void add(u64 t) {
+    if (runs.empty() || runs.back().tick != t) runs.push_back({t, 0});
+    ++runs.back().count;
+    ++notes;
+  }
+};
+
+// The note-on ticks of the one track a score reads. Codes as the scores share them.
+Result noteOnTicks(const CSmf& song, TickRuns& ticks) {
   if (song.getTrkList().size() != 1) return failStep(1);
   const CTrk* trk = song.getTrk(0);
   if (trk == nullptr) return failStep(2);
-  ticks.clear();
+  ticks = TickRuns();
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (isNoteOn(evnt)) ticks.push_back(timeOf(evnt));
+    if (isNoteOn(evnt)) ticks.add(timeOf(evnt));
   }
   return kOk;
 }
 
-double distanceScore(const std::vector<u64>& ticks, u64 grid) {
-  double sum = 0;
-  if (grid == 0) return sum;
-  for (u64 t : ticks) {
-    const GridLine gl = gridLineOf(t, grid);
-    const double d = (static_cast<double>(t) - static_cast<double>(gl.line)) / grid;
-    sum += d * d;
-  }
-  return sum;
-}
-
-double onGridScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm) {
-  if (ticks.empty() || prm.qntBase == 0) return 0.0;
-  u64 captured = 0;
-  for (u64 t : ticks) {
-    if (isCaptured(t, gridLineOf(t, prm.qntBase), prm)) ++captured;
-  }
-  return static_cast<double>(captured) / static_cast<double>(ticks.size());
+// Squared distance of a note-on to its grid line, in grids.
+double squaredGridDistance(u64 t, const GridLine& gl, u64 grid) {
+  const double d = (static_cast<double>(t) - static_cast<double>(gl.line)) / grid;
+  return d * d;
 }
 
 // The occupancy slots of a song are bounded by the read limit on its length; a
 // master record that claims more is refused rather than allocated.
 constexpr s64 kMaxGridSlots = s64{1} << 24;
+
+// The grid slots between the first and last note-on, as grid-line numbers.
+struct SlotRange {
+  s64 first = 0;
+  s64 last = 0;
+};
+
+// failStep(3) for a grid or master record that gives no slots.
+Result slotRangeOf(const tMasterInfo& master, u64 grid, SlotRange& range) {
+  if (grid == 0) return failStep(3);
+  const s64 g = static_cast<s64>(grid);
+  // Signed on purpose: a song without notes holds all ones here, which lands in slot 0.
+  range.first = static_cast<s64>(master.firstNoteOnTime) / g;
+  range.last = static_cast<s64>(master.lastNoteOnTime) / g;
+  if (range.last < range.first || range.last - range.first >= kMaxGridSlots) return failStep(3);
+  return kOk;
+}
+
+// What the walk over the ticks gathers for one capture window of the grid.
+struct WindowTally {
+  const tQntPrmForWrk* prm = nullptr;
+  // The occupancy stops at its first failing note and keeps that code; the
+  // captures are counted only while it stands.
+  Result occupancy = kOk;
+  u64 captured = 0;
+  std::vector<bool> slots{};
+  s64 marked = 0;
+  // Notes of a chord share a slot: the last one marked spares most lookups.
+  s64 lastMarked = -1;
+};
+
+// One walk over the ticks serves every window of one grid (> 0): it returns
+// the distance score, counts each window's captured notes and, given a range,
+// marks the slots they catch. Each window's occupancy keeps the code of its
+// first failing note in tick order, as a walk per window would.
+double walkGrid(const TickRuns& ticks, u64 grid, const SlotRange* range,
+                std::span<WindowTally> windows) {
+  s64 lastSlot = 0;
+  if (range != nullptr) {
+    lastSlot = range->last - range->first;
+    for (WindowTally& w : windows) w.slots.assign(static_cast<size_t>(lastSlot + 1), false);
+  }
+  bool marking = range != nullptr;
+  double distance = 0;
+  for (const TickRuns::Run& run : ticks.runs) {
+    const u64 t = run.tick;
+    const GridLine gl = gridLineOf(t, grid);
+    // Added once per note: the sum keeps its order of additions.
+    const double squared = squaredGridDistance(t, gl, grid);
+    for (u64 n = 0; n < run.count; ++n) distance += squared;
+    const s64 k = marking ? static_cast<s64>(gl.number) - range->first : 0;
+    if (k < 0) {
+      // A line before the range fails every window, captured or not.
+      for (WindowTally& w : windows) {
+        if (!failed(w.occupancy)) w.occupancy = failStep(gl.before ? 6 : 8);
+      }
+      marking = false;
+    }
+    for (WindowTally& w : windows) {
+      if (failed(w.occupancy) || !isCaptured(t, gl, *w.prm)) continue;
+      w.captured += run.count;
+      if (!marking || k == w.lastMarked) continue;
+      if (k > lastSlot) {
+        w.occupancy = failStep(gl.before ? 7 : 9);
+        continue;
+      }
+      w.lastMarked = k;
+      if (!w.slots[static_cast<size_t>(k)]) {
+        w.slots[static_cast<size_t>(k)] = true;
+        ++w.marked;
+      }
+    }
+  }
+  return distance;
+}
+
+// Walks the ticks once for every window on one grid and returns the distance
+// score; each window receives its occupancy code.
+double scoreWindows(const TickRuns& ticks, u64 grid, const tMasterInfo& master,
+                    std::span<WindowTally> windows) {
+  SlotRange range;
+  const Result rangeResult = slotRangeOf(master, grid, range);
+  for (WindowTally& w : windows) w.occupancy = rangeResult;
+  if (grid == 0) return 0;
+  // First and last note-on in one slot: nothing to mark, the grid is full.
+  const bool marking = !failed(rangeResult) && range.last != range.first;
+  return walkGrid(ticks, grid, marking ? &range : nullptr, windows);
+}
+
+double onGridShare(const TickRuns& ticks, const WindowTally& w) {
+  if (ticks.notes == 0 || w.prm->qntBase == 0) return 0.0;
+  return static_cast<double>(w.captured) / static_cast<double>(ticks.notes);
+}
+
+double occupiedShare(const WindowTally& w) {
+  if (w.slots.empty()) return 1.0;
+  return static_cast<double>(w.marked) / static_cast<double>(w.slots.size());
+}
+
+// A scored window's shares; code 5 nests a failed occupancy and leaves both unset.
+Result windowShares(const TickRuns& ticks, const WindowTally& w, double& occupied, double& onGrid) {
+  if (failed(w.occupancy)) return failStep(5, w.occupancy);
+  occupied = occupiedShare(w);
+  onGrid = onGridShare(ticks, w);
+  return kOk;
+}
 
 }  // namespace
 
@@ -101,25 +212,12 @@ Result quantize::getQuantizeScore(const CSmf& song, const tQntPrmForWrk& prm,
   CSmf merged;
   Result r = mergedCopy(song, merged);
   if (failed(r)) return r;
-  std::vector<u64> ticks;
+  TickRuns ticks;
   r = noteOnTicks(merged, ticks);
   if (failed(r)) return failStep(4, r);
-  return scoreTicks(ticks, prm, master, distance, occupied, onGrid);
-}
-
-Result quantize::scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
-                            const tMasterInfo& master, double& distance, double& occupied,
-                            double& onGrid) {
-  distance = distanceScore(ticks, prm.qntBase);
-  return windowScores(ticks, prm, master, occupied, onGrid);
-}
-
-Result quantize::windowScores(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
-                              const tMasterInfo& master, double& occupied, double& onGrid) {
-  const Result r = occupiedScore(ticks, prm, master, occupied);
-  if (failed(r)) return failStep(5, r);
-  onGrid = onGridScore(ticks, prm);
-  return kOk;
+  WindowTally window{.prm = &prm};
+  distance = scoreWindows(ticks, prm.qntBase, master, {&window, 1});
+  return windowShares(ticks, window, occupied, onGrid);
 }
 
 u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
@@ -136,14 +234,16 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
   // all 36 candidates. A merged copy orders them by tick, so sorting the
   // song's own gives them; the copy is made only for the code of a song it refuses.
   Result mergeResult = kOk;
-  std::vector<u64> ticks;
+  TickRuns ticks;
   if (song.hasExactStoredForm()) {
+    std::vector<u64> sorted;
     for (const CTrk* trk : song.getTrkList()) {
       for (const CEvnt* evnt : trk->getEvntList()) {
-        if (isNoteOn(evnt)) ticks.push_back(timeOf(evnt));
+        if (isNoteOn(evnt)) sorted.push_back(timeOf(evnt));
       }
     }
-    std::sort(ticks.begin(), ticks.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (u64 t : sorted) ticks.add(t);
   } else {
     CSmf merged;
     mergeResult = mergedCopy(song, merged);
@@ -154,19 +254,25 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
   }
   double maxDistance = 0;
   for (int len = 0; len < kLengthCandidates; ++len) {
+    std::array<tQntPrmForWrk, kOffsetCandidates> prms;
+    std::array<WindowTally, kOffsetCandidates> windows;
     for (int off = 0; off < kOffsetCandidates; ++off) {
-      updateProgress();
       tQntData candidate = setting;
       candidate.qntLen = static_cast<u64>(len);
       candidate.qntOffsetRatio = static_cast<u8>(off);
-      tQntPrmForWrk prm;
-      convertQntPrm(master.division, candidate, prm);
+      convertQntPrm(master.division, candidate, prms[off]);
+      windows[off].prm = &prms[off];
+    }
+    // The grid depends on the length alone, so one walk scores its three offsets.
+    const double distance =
+        failed(mergeResult) ? 0 : scoreWindows(ticks, prms[0].qntBase, master, windows);
+    for (int off = 0; off < kOffsetCandidates; ++off) {
+      updateProgress();
       Score& s = scores[len][off];
       Result r = mergeResult;
       if (!failed(r)) {
-        // The grid depends on the length alone, so its distance does too.
-        s.distance = off == 0 ? distanceScore(ticks, prm.qntBase) : scores[len][0].distance;
-        r = windowScores(ticks, prm, master, s.occupied, s.onGrid);
+        s.distance = distance;
+        r = windowShares(ticks, windows[off], s.occupied, s.onGrid);
       }
       if (failed(r)) {
         // The shortest grids must score; their failure answers a code that every
@@ -205,52 +311,32 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
 }
 
 Result quantize::getScoreDistGrid(const CSmf& song, u64 grid, double& distance) const {
-  std::vector<u64> ticks;
+  TickRuns ticks;
   const Result r = noteOnTicks(song, ticks);
   if (failed(r)) return r;
-  distance = distanceScore(ticks, grid);
+  distance = grid == 0 ? 0 : walkGrid(ticks, grid, nullptr, {});
   return kOk;
 }
 
 Result quantize::getScoreGridOccupied(const CSmf& song, const tQntPrmForWrk& prm,
                                       const tMasterInfo& master, double& occupied) const {
-  std::vector<u64> ticks;
+  TickRuns ticks;
   const Result r = noteOnTicks(song, ticks);
   if (failed(r)) return r;
-  return occupiedScore(ticks, prm, master, occupied);
-}
-
-Result quantize::occupiedScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
-                               const tMasterInfo& master, double& occupied) {
-  if (prm.qntBase == 0) return failStep(3);
-  const s64 grid = prm.qntBase;
-  // Signed on purpose: a song without notes holds all ones here, which lands in slot 0.
-  const s64 first = static_cast<s64>(master.firstNoteOnTime) / grid;
-  const s64 last = static_cast<s64>(master.lastNoteOnTime) / grid;
-  if (last < first || last - first >= kMaxGridSlots) return failStep(3);
-  if (last == first) {
-    occupied = 1.0;
-    return kOk;
-  }
-  std::vector<bool> slots(static_cast<size_t>(last - first + 1), false);
-  for (u64 t : ticks) {
-    const GridLine gl = gridLineOf(t, prm.qntBase);
-    const s64 k = static_cast<s64>(gl.line / prm.qntBase) - first;
-    if (k < 0) return failStep(gl.before ? 6 : 8);
-    if (!isCaptured(t, gl, prm)) continue;
-    if (k > last - first) return failStep(gl.before ? 7 : 9);
-    slots[static_cast<size_t>(k)] = true;
-  }
-  const auto marked = std::count(slots.begin(), slots.end(), true);
-  occupied = static_cast<double>(marked) / static_cast<double>(slots.size());
+  WindowTally window{.prm = &prm};
+  scoreWindows(ticks, prm.qntBase, master, {&window, 1});
+  if (failed(window.occupancy)) return window.occupancy;
+  occupied = occupiedShare(window);
   return kOk;
 }
 
 Result quantize::getScoreOnGrid(const CSmf& song, const tQntPrmForWrk& prm, double& onGrid) const {
-  std::vector<u64> ticks;
+  TickRuns ticks;
   const Result r = noteOnTicks(song, ticks);
   if (failed(r)) return r;
-  onGrid = onGridScore(ticks, prm);
+  WindowTally window{.prm = &prm};
+  if (prm.qntBase != 0) walkGrid(ticks, prm.qntBase, nullptr, {&window, 1});
+  onGrid = onGridShare(ticks, window);
   return kOk;
 }
 

@@ -68,13 +68,4 @@ class quantize {
   static Result copyInto(const CSmf& source, CSmf& target);
   // A merged one-track stored copy of the song (steps 1-3).
   static Result mergedCopy(const CSmf& song, CSmf& copy);
-  // The three scores (steps 4-6) on the note-on ticks of a merged song.
-  static Result scoreTicks(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
-                           const tMasterInfo& master, double& distance, double& occupied,
-                           double& onGrid);
-  // The scores of steps 5-6, which depend on the capture window.
-  static Result windowScores(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
-                             const tMasterInfo& master, double& occupied, double& onGrid);
-  static Result occupiedScore(const std::vector<u64>& ticks, const tQntPrmForWrk& prm,
-                              const tMasterInfo& master, double& occupied);
 };

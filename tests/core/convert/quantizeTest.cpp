@@ -121,6 +121,56 @@ TEST(quantizeScores, OccupancyAndFailures) {
   EXPECT_EQ(quantize().getScoreDistGrid(empty, 240, d), failStep(1));
 }
 
+// Grid 240 over slots 2-4 (ticks 480-960). Chord notes count one by one and a
+// slot once, in any order; the first note in list order whose line lies outside
+// the slots gives the code: before them 6 (note before its line) or 8, past them
+// 7 or 9 when the note is captured.
+TEST(quantizeScores, ChordsAndSlotRangeFailures) {
+  struct Case {
+    const char* name;
+    std::vector<u64> ticks;
+    Result code;
+    double occupied;
+    double onGrid;
+  };
+  const Case cases[] = {
+      {"chord", {480, 480, 480, 720, 1300}, kOk, 2.0 / 3, 0.8},
+      {"slot met again out of order", {720, 480, 480, 720}, kOk, 2.0 / 3, 1.0},
+      {"uncaptured past the slots", {480, 1300}, kOk, 1.0 / 3, 0.5},
+      {"before the slots, note before its line", {200, 480}, failStep(6), 0, 0},
+      {"before the slots, note after its line", {480, 10}, failStep(8), 0, 0},
+      {"captured past the slots, before its line", {480, 1400}, failStep(7), 0, 0},
+      {"captured past the slots, after its line", {1210, 1210}, failStep(9), 0, 0},
+      {"the first failing note decides", {1210, 10}, failStep(9), 0, 0},
+  };
+  const tQntPrmForWrk prm = eighthWindows();
+  tMasterInfo master;
+  master.division = 480;
+  master.firstNoteOnTime = 480;
+  master.lastNoteOnTime = 960;
+  for (const Case& c : cases) {
+    CSmf song;
+    auto* trk = new CTrk;
+    for (u64 t : c.ticks) trk->pushBackEvent(noteOn(t, 60));
+    song.addTrk(trk);
+    double occupied = -1;
+    double onGrid = -1;
+    ASSERT_EQ(quantize().getScoreGridOccupied(song, prm, master, occupied), c.code) << c.name;
+    if (failed(c.code)) continue;
+    ASSERT_EQ(quantize().getScoreOnGrid(song, prm, onGrid), kOk) << c.name;
+    EXPECT_DOUBLE_EQ(occupied, c.occupied) << c.name;
+    EXPECT_DOUBLE_EQ(onGrid, c.onGrid) << c.name;
+  }
+  // Each note of a chord adds its own distance.
+  CSmf chord;
+  auto* trk = new CTrk;
+  for (int i = 0; i < 3; ++i) trk->pushBackEvent(noteOn(300, 60));
+  chord.addTrk(trk);
+  double distance = 0;
+  ASSERT_EQ(quantize().getScoreDistGrid(chord, prm.qntBase, distance), kOk);
+  EXPECT_DOUBLE_EQ(distance, 3 * 0.25 * 0.25);
+}
+
 // With no note-on every product is 0 and the last candidate wins; each of the
 // 36 candidates ticks the progress once.
 TEST(quantizeEstimation, AllProductsZeroPickTheLastCandidate) {
