@@ -207,9 +207,7 @@ void CSetupData::resetByTQon() {
   effectChoPrm.fill(kUnset);
   effectDspPrm.fill(kUnset);
   for (tInsPrm& ins : effectInsPrm) ins.fill(kUnset);
-  for (tDrumSetup& setup : drumInst) {
-    for (auto& notes : setup) notes.fill(kUnset);
-  }
+  drumInst.clearAll();
   partMode.fill(0);
   partMode[kDrumChannel] = 2;
   effectPart.varPart = kUnset;
@@ -355,7 +353,7 @@ void CSetupData::selectDrumSetupForBank(u8 ch, bool drumBank) {
   }
   const u8 mode = ch == kDrumChannel ? 2 : 3;
   partMode[ch] = mode;
-  for (auto& notes : drumInst[mode - 2]) notes.fill(kUnset);
+  drumInst.clear(mode - 2);
 }
 
 void CSetupData::updatePro(u8 ch, u8 program) {
@@ -393,7 +391,7 @@ Result CSetupData::resetSetupLastOfDrumInst(u8 ch) {
   if (ch >= kChannels) return failStep(1);
   const u8 mode = partMode[ch];
   if (mode >= 2 && mode <= 5) {
-    for (auto& notes : drumInst[mode - 2]) notes.fill(kUnset);
+    drumInst.clear(mode - 2);
   }
   return kOk;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/mixer/drumSetupTable.h"
 #include "core/mixer/setupEvents.h"
 #include "core/model/masterRecords.h"
 #include "core/model/result.h"
@@ -96,7 +97,9 @@ class CSetupData {
   static constexpr u8 kUnset = 255;
 
   using tInsPrm = std::array<u8, kInsPrms>;
-  using tDrumSetup = std::array<std::array<u8, kNotes>, kDrumPrms>;
+  using tDrumSetup = drumSetupTable::tSetup;
+  static_assert(drumSetupTable::kSetups == kDrumSetups && drumSetupTable::kPrms == kDrumPrms &&
+                drumSetupTable::kNotes == kNotes && drumSetupTable::kUnset == kUnset);
 
   // One row of the drum-instrument parameter table: the parameter number inside a
   // TQ drum-setup address and the NRPN MSB that carries the same parameter (-1 none).
@@ -273,7 +276,7 @@ class CSetupData {
   std::array<u8, kChoPrms> effectChoPrm;
   std::array<u8, kDspPrms> effectDspPrm;
   std::array<tInsPrm, kInsBlocks> effectInsPrm;
-  std::array<tDrumSetup, kDrumSetups> drumInst;
+  drumSetupTable drumInst;
   std::array<u8, kChannels> partMode;
   tEffectPart effectPart;
   u8 cantiloPart;

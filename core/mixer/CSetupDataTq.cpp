@@ -168,6 +168,9 @@ const u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) const {
 }
 
 u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) {
+  // The caller writes through the pointer: a drum setup gets its own storage
+  // first, or the lookup would point into the shared table of unset values.
+  if (isDrumSetupHigh(high)) drumInst.writable(high - kHighDrumSetup);
   return const_cast<u8*>(std::as_const(*this).tqPrmField(high, mid, low));
 }
 
