@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
 
 #include "core/project/CInfoSmf.h"
 
@@ -25,15 +25,6 @@ bool isPlayedKind(u8 kind) {
 }
 
 constexpr size_t kNoEntry = ~size_t{0};
-
-constexpr size_t kSilentRun = sizeof(u64);
-static_assert(sizeof(_tDistribute128::kind) % kSilentRun == 0);
-
-bool isSilentRun(const u8* kinds) {
-  u64 word = 0;
-  std::memcpy(&word, kinds, sizeof word);
-  return word == 0;
-}
 
 template <typename Entry>
 size_t findOrAppend(std::vector<Entry>& list, u8 trk, u8 noteNo) {
@@ -63,12 +54,12 @@ void analyzeSMFbyDrumAllianceSupper::makeCDistributeInfoOfNote(
       for (int cell = 0; cell < cells; ++cell) {
         const _tDistribute128* kinds = map.getSlot(bar, cell);
         if (kinds == nullptr) continue;
-        const std::array<u8, 128>& row = kinds->kind;
-        for (size_t run = 0; run < row.size(); run += kSilentRun) {
-          // Most cells are silent: eight notes of kind 0 are passed over at once.
-          if (isSilentRun(&row[run])) continue;
-          for (size_t note = run; note < run + kSilentRun; ++note) {
-            const u8 kind = row[note];
+        // Most notes of a cell are silent: only its busy groups of notes are read.
+        for (u16 busy = kinds->busyGroups(); busy != 0; busy &= busy - 1) {
+          const size_t first =
+              static_cast<size_t>(std::countr_zero(busy)) * _tDistribute128::kGroupSize;
+          for (size_t note = first; note < first + _tDistribute128::kGroupSize; ++note) {
+            const u8 kind = kinds->kind[note];
             if (!isPlayedKind(kind)) continue;
             size_t& at = entryOf[note];
             if (at == kNoEntry) {
