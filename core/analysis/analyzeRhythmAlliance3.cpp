@@ -102,16 +102,19 @@ void analyzeRhythmAlliance3::makeDisagreeRateList(const _tRhyPattern& pattern,
   }
   const size_t k = patterns.size();
   out.rates.assign(k, std::vector<double>(k, 0.0));
+  // Both counts are symmetric, so each unordered pair is counted once.
   for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < k; ++b) {
+    for (size_t b = a; b < k; ++b) {
       int agree = 0;
       int disagree = 0;
       for (size_t e = 0; e < pattern.size(); ++e) {
         agree += std::popcount(patterns[a][e] & patterns[b][e]);
         disagree += std::popcount(patterns[a][e] ^ patterns[b][e]);
       }
-      if (agree + disagree > 0)
+      if (agree + disagree > 0) {
         out.rates[a][b] = static_cast<double>(disagree) / (agree + disagree);
+        out.rates[b][a] = out.rates[a][b];
+      }
     }
   }
 }
