@@ -270,9 +270,10 @@ s32 evaAllianceSection::lengthSum(const tNoteSeq& sequence) {
   return static_cast<s32>(sum);
 }
 
-std::vector<evaAllianceSection::tNoteEdge> evaAllianceSection::sortedEdges(const tNoteSeq& sequence,
-                                                                           u64 limit) {
-  std::vector<tNoteEdge> edges;
+evaAllianceSection::tNoteEdges evaAllianceSection::sortedEdges(const tNoteSeq& sequence,
+                                                               u64 limit) {
+  tNoteEdges sorted;
+  std::vector<tNoteEdge>& edges = sorted.edges;
   for (const tNote& n : sequence.notes) {
     if (n.startTick >= limit) break;
     if (n.endTick <= n.startTick) continue;
@@ -282,30 +283,43 @@ std::vector<evaAllianceSection::tNoteEdge> evaAllianceSection::sortedEdges(const
   std::sort(edges.begin(), edges.end(), [](const tNoteEdge& x, const tNoteEdge& y) {
     return x.noteNum != y.noteNum ? x.noteNum < y.noteNum : x.tick < y.tick;
   });
-  return edges;
+  for (size_t k = 0; k < edges.size(); ++k) {
+    if (k == 0 || edges[k].noteNum != edges[k - 1].noteNum) {
+      sorted.runs.push_back({edges[k].noteNum, k, k});
+    }
+    ++sorted.runs.back().end;
+  }
+  return sorted;
 }
 
-s32 evaAllianceSection::overlapOf(const std::vector<tNoteEdge>& edgesA,
-                                  const std::vector<tNoteEdge>& edgesB) {
+s32 evaAllianceSection::overlapOf(const tNoteEdges& edgesA, const tNoteEdges& edgesB) {
   // Per note number, the integral of (A notes sounding) x (B notes sounding):
-  // one merge of the sorted edges instead of comparing every pair. The edges of
-  // one note number sum to zero, so the counts are back at zero when the merge
-  // passes on to the next number. The 64-bit sum wraps; its low 32 bits equal
-  // the pairwise 32-bit sum. The order of edges on one tick adds nothing.
-  if (edgesA.empty() || edgesB.empty()) return 0;
-  auto before = [](const tNoteEdge& x, const tNoteEdge& y) {
-    return x.noteNum != y.noteNum ? x.noteNum < y.noteNum : x.tick <= y.tick;
-  };
-  s64 soundingA = 0, soundingB = 0;
-  u64 since = 0;
+  // one merge of the time-sorted edges of that number instead of comparing
+  // every pair. Once one side's edges are used up it sounds no more, so the
+  // rest of the other side adds nothing; the order of edges on one tick adds
+  // nothing either. The 64-bit sum wraps; its low 32 bits equal the pairwise
+  // 32-bit sum.
+  const std::vector<tNoteEdge>& a = edgesA.edges;
+  const std::vector<tNoteEdge>& b = edgesB.edges;
   u64 overlap = 0;
-  size_t a = 0, b = 0;
-  while (a < edgesA.size() || b < edgesB.size()) {
-    const bool fromA = b == edgesB.size() || (a < edgesA.size() && before(edgesA[a], edgesB[b]));
-    const tNoteEdge& e = fromA ? edgesA[a++] : edgesB[b++];
-    overlap += static_cast<u64>(soundingA * soundingB) * (e.tick - since);
-    since = e.tick;
-    (fromA ? soundingA : soundingB) += e.step;
+  auto runA = edgesA.runs.begin(), runB = edgesB.runs.begin();
+  while (runA != edgesA.runs.end() && runB != edgesB.runs.end()) {
+    if (runA->noteNum != runB->noteNum) {
+      ++(runA->noteNum < runB->noteNum ? runA : runB);
+      continue;
+    }
+    s64 soundingA = 0, soundingB = 0;
+    u64 since = 0;
+    size_t i = runA->begin, j = runB->begin;
+    while (i < runA->end && j < runB->end) {
+      const bool fromA = a[i].tick <= b[j].tick;
+      const tNoteEdge& e = fromA ? a[i++] : b[j++];
+      overlap += static_cast<u64>(soundingA * soundingB) * (e.tick - since);
+      since = e.tick;
+      (fromA ? soundingA : soundingB) += e.step;
+    }
+    ++runA;
+    ++runB;
   }
   return static_cast<s32>(static_cast<u32>(overlap));
 }

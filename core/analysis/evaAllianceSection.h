@@ -44,6 +44,18 @@ struct tNoteEdge {
   s8 step = 0;
 };
 
+// Edges sorted by note number then time, with where each number's run of
+// edges begins and ends, so that a comparison skips numbers heard on one side.
+struct tNoteEdges {
+  struct tRun {
+    u8 noteNum = 0;
+    size_t begin = 0;
+    size_t end = 0;
+  };
+  std::vector<tNoteEdge> edges;
+  std::vector<tRun> runs;
+};
+
 // One channel of one pair; sums wrap in 32 bits.
 struct tOverlapLengthRatio {
   s32 lengthA = 0;
@@ -70,6 +82,7 @@ class evaAllianceSection {
   using tNoteSeq = nEvaAllianceSection::tNoteSeq;
   using tOverlapLengthRatio = nEvaAllianceSection::tOverlapLengthRatio;
   using tNoteEdge = nEvaAllianceSection::tNoteEdge;
+  using tNoteEdges = nEvaAllianceSection::tNoteEdges;
   using tResult = nEvaAllianceSection::tResult;
 
   static constexpr u8 kChordNote = 128;
@@ -98,10 +111,10 @@ class evaAllianceSection {
   Result doGetherChordNote(const std::vector<s32>& group, tNoteSeq& sequence) const;
   // The begin and end edges, by note number then time, of the notes before the
   // first one starting at or past limit; empty and reversed notes have none.
-  static std::vector<tNoteEdge> sortedEdges(const tNoteSeq& sequence, u64 limit);
+  static tNoteEdges sortedEdges(const tNoteSeq& sequence, u64 limit);
   // The summed overlap of every pair of same-numbered notes of A and B, both as
   // sortedEdges gives them, wrapping in 32 bits like the stored figures.
-  static s32 overlapOf(const std::vector<tNoteEdge>& edgesA, const std::vector<tNoteEdge>& edgesB);
+  static s32 overlapOf(const tNoteEdges& edgesA, const tNoteEdges& edgesB);
   bool checkHighSimilar(const tOverlapLengthRatio& ratio) const;
   void calcSimilarRatio(tResult& result) const;
   void calcAllianceDeviation(std::vector<tResult>& results) const;
@@ -126,7 +139,7 @@ class evaAllianceSection {
   // which is also the compared length of its pairs.
   struct tRegion {
     s32 lengthSum = 0;
-    std::vector<tNoteEdge> edges;
+    tNoteEdges edges;
   };
   // The channels of the region of len ticks from a start tick, each made when
   // first compared. Candidates sharing a start share it.
