@@ -57,8 +57,11 @@ analyzeChSuite::ExistRecord analyzeChSuite::existRecordOf(int bar) const {
     r[kFirstHalf][ch] = song_.existDistributeInFirstHalf(ch, bar);
     r[kNotFirstRhythm][ch] = song_.existNotFirstRhyhm(ch, bar);
     r[kOnFirstQuarter][ch] = song_.getNoteOnCountInBar1stHalf(ch, bar, quarter) > 0;
-    r[kOnAfterFirstQuarter][ch] = song_.getNoteOnCountInBar2ndHalf(ch, bar, quarter) > 0;
+    // The last quarter lies within the bar after the first quarter: a note-on
+    // there answers both without counting the longer stretch.
     r[kOnLastQuarter][ch] = song_.getNoteOnCountInBar2ndHalf(ch, bar, cells * 3 / 4) > 0;
+    r[kOnAfterFirstQuarter][ch] =
+        r[kOnLastQuarter][ch] || song_.getNoteOnCountInBar2ndHalf(ch, bar, quarter) > 0;
   }
   return r;
 }
