@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -236,6 +237,7 @@ Result parseSMF::extractArea(bool flag, const CSecInfo& section, const CSmf& sou
                      })
           ? leadIns
           : ownWalks;
+  std::optional<CSetupData> songMixerSetup;
   const u8 sectionNo = infoCommonDecorator::convSectionNo(section.name);
   const bool fillOrIntro = startsWith(section.name, "Fill") || startsWith(section.name, "Intro");
   bool masterPending = true;
@@ -284,6 +286,7 @@ Result parseSMF::extractArea(bool flag, const CSecInfo& section, const CSmf& sou
         .masterPending = masterPending,
         .chSysEx = chSysEx,
         .chSysExAt = chSysEx.begin(),
+        .songMixerSetup = songMixerSetup,
     };
     x.notes.reset(start);
     x.sustain.reset();

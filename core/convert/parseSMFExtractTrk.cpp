@@ -119,6 +119,7 @@ Result parseSMF::extractAreaTrk(TrkExtract& x, sectionLeadIns& leadIns) {
   TrackLeadIn& leadIn = leadIns.track(x.source);
   const LeadInPoint& point = walkBeforeStart(x, leadIn, leadIns);
   if (Result r = resumeAt(x, leadIn, point); failed(r)) return r;
+  x.regionHead = point.next;
   for (auto it = point.next; it != x.source.end(); ++it) {
     const CEvnt* evnt = *it;
     if (evnt == nullptr) return failStep(1);
@@ -451,27 +452,34 @@ Result parseSMF::doExtractEvent(TrkExtract& x, const CEvnt& evnt, u64 tick) {
 
 Result parseSMF::firstProcForTrkExtract(TrkExtract& x) {
   x.firstPending = false;
+  const auto startAgainst = [&](const CSetupData& reference) -> Result {
+    if (Result r = makeSectionSetup(x.pass.forExport, x.sectionNo, reference, x.chase, x.ch, 0,
+                                    x.part, x.mixer, x.out, x.pass);
+        failed(r)) {
+      return failStep(1, r);
+    }
+    if (Result r = makeChaseNoteEventForStart(x); failed(r)) return failStep(2, r);
+    return kOk;
+  };
+  if (x.sectionNo < 20 && x.flag) {
+    // The mixer is only read while a region is cut, so its set-up is made once
+    // for all the region's tracks.
+    if (!x.songMixerSetup) {
+      x.songMixerSetup.emplace(true);
+      *x.songMixerSetup = x.mixer.getInitialSetupAffectSmfMixer();
+    }
+    return startAgainst(*x.songMixerSetup);
+  }
   CSetupData reference(true);
   if (x.sectionNo < 20) {
-    reference = x.flag ? x.mixer.getInitialSetupAffectSmfMixer()
-                       : x.mixer.affectStyleMixer(x.pass.setup, x.pass.lastSectionOfCh[x.ch]);
+    reference = x.mixer.affectStyleMixer(x.pass.setup, x.pass.lastSectionOfCh[x.ch]);
   } else {
     reference.resetByTQon();
   }
-  if (Result r = makeSectionSetup(x.pass.forExport, x.sectionNo, reference, x.chase, x.ch, 0,
-                                  x.part, x.mixer, x.out, x.pass);
-      failed(r)) {
-    return failStep(1, r);
-  }
-  if (Result r = makeChaseNoteEventForStart(x); failed(r)) return failStep(2, r);
-  return kOk;
+  return startAgainst(reference);
 }
 
 Result parseSMF::makeChaseNoteEventForStart(TrkExtract& x) {
-  auto from = std::find_if(x.source.begin(), x.source.end(), [&](const CEvnt* e) {
-    u64 t = 0;
-    return e == nullptr || failed(e->getTime(t)) || t >= x.start;
-  });
   // A release or re-strike this soon after the start means the note ends with
   // the previous section.
   const u64 span =
@@ -489,7 +497,7 @@ Result parseSMF::makeChaseNoteEventForStart(TrkExtract& x) {
     }
     enum { kNone, kReleased, kRestruck, kPedalUp } found = kNone;
     bool pedal = x.sustain.pedalDown;
-    for (auto it = from; it != x.source.end() && found == kNone; ++it) {
+    for (auto it = x.regionHead; it != x.source.end() && found == kNone; ++it) {
       u64 t = 0;
       if (*it == nullptr || failed((*it)->getTime(t))) return failStep(1);
       if (t > x.start + span) break;

@@ -3,6 +3,7 @@
 // Everything one channel track's walk through a section region reads and updates.
 
 #include <list>
+#include <optional>
 
 #include "core/convert/extractSectionPassingPrm.h"
 #include "core/convert/internal/sectionExtractRecords.h"
@@ -44,6 +45,7 @@ struct TrkExtract {
   bool& masterPending;
   const std::list<const CEvnt*>& chSysEx;
   std::list<const CEvnt*>::const_iterator chSysExAt;
+  std::optional<CSetupData>& songMixerSetup;  // made by the first track that needs it
 
   // State of the walk.
   CNoteDuration128 notes{};
@@ -51,6 +53,7 @@ struct TrkExtract {
   _tDbc dbc{};
   bool firstPending = true;
   bool eotExtracted = false;
+  CTrk::EvntList::const_iterator regionHead{};  // the first event at or after the start
   // Set while walking before the start: chase updates are recorded there, not made.
   TrackLeadIn* leadIn = nullptr;
   size_t leadInSteps = 0;
