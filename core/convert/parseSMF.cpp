@@ -103,18 +103,11 @@ Result parseSMF::reform(CInfoSmf& info, const CSmf& song, CSmf& workSong, CSmf& 
   config_.qntData.qntOffsetRatio = offsetRatio;
   updateProgress();
 
-  const quantize quantizer;
-  Result r = quantizer.mergeForQuantize(song, workSong);
-  if (failed(r)) return failStep(1, r);
-  // Both songs start from the same merged copy: copying its one track spares a
-  // second store and merge, which would succeed as the first did.
-  r = qntSong.copyTracksOf(workSong);
-  if (failed(r)) return failStep(2, r);
-  r = quantizer.snapAndSeparate(workSong, info.master, config_.qntData);
+  Result r = quantize().doQuantize(song, workSong, info.master, config_.qntData);
   if (failed(r)) return failStep(1, r);
   tQntData forced = config_.qntData;
   forced.qntEnable = true;
-  r = quantizer.snapAndSeparate(qntSong, info.master, forced);
+  r = quantize().doQuantize(song, qntSong, info.master, forced);
   if (failed(r)) return failStep(2, r);
   updateProgress();
 

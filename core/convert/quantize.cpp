@@ -348,23 +348,13 @@ Result quantize::copyInto(const CSmf& source, CSmf& target) {
 
 Result quantize::doQuantize(const CSmf& source, CSmf& target, const tMasterInfo& master,
                             const tQntData& setting) const {
-  const Result r = mergeForQuantize(source, target);
-  if (failed(r)) return r;
-  return snapAndSeparate(target, master, setting);
-}
-
-Result quantize::mergeForQuantize(const CSmf& source, CSmf& target) const {
   Result r = copyInto(source, target);
   if (failed(r)) return r;
   r = target.mergeTrk();
-  return failed(r) ? failStep(6, r) : kOk;
-}
-
-Result quantize::snapAndSeparate(CSmf& merged, const tMasterInfo& master,
-                                 const tQntData& setting) const {
-  Result r = snapQntBase(merged, master, setting);
+  if (failed(r)) return failStep(6, r);
+  r = snapQntBase(target, master, setting);
   if (failed(r)) return failStep(7, r);
-  r = merged.separateTrk();
+  r = target.separateTrk();
   if (failed(r)) return failStep(8, r);
   return kOk;
 }

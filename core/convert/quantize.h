@@ -41,10 +41,6 @@ class quantize {
   // target = source merged, snapped when the setting is enabled, and split by channel.
   Result doQuantize(const CSmf& source, CSmf& target, const tMasterInfo& master,
                     const tQntData& setting) const;
-  // doQuantize in two halves, so that several settings can share one merged copy:
-  // codes 1-6 come from the merge, 7 and 8 from the snap and the split.
-  Result mergeForQuantize(const CSmf& source, CSmf& target) const;
-  Result snapAndSeparate(CSmf& merged, const tMasterInfo& master, const tQntData& setting) const;
   Result snapQntBase(CSmf& song, const tMasterInfo& master, const tQntData& setting) const;
   // target = source with each of its 16 tracks snapped by its own parameters.
   Result doQuantizeEachTrk(const CSmf& source, const CInfoSmf& info, const TrkPrms& prms,

@@ -319,24 +319,6 @@ bool CSmf::copyStoredForm(const CSmf& source) {
   return true;
 }
 
-Result CSmf::copyTracksOf(const CSmf& source) {
-  TrkList copies;
-  try {
-    copies.reserve(source.trkList_.size());
-    for (const CTrk* trk : source.trkList_) {
-      copies.push_back(nullptr);
-      if (trk != nullptr) copies.back() = new CTrk(*trk);
-    }
-  } catch (const std::bad_alloc&) {
-    clearTrk(copies);
-    return failStep(1);
-  }
-  head_ = source.head_;
-  trkList_.swap(copies);
-  clearTrk(copies);
-  return kOk;
-}
-
 Result CSmf::setHead(const CHead& head) {
   head_ = head;
   return kOk;

@@ -45,10 +45,6 @@ class CSmf : public CChunkBase {
   // source has no exact stored form (the byte path then gives the error code).
   bool copyStoredForm(const CSmf& source);
 
-  // This song takes source's header and copies of its tracks; raw chunks and the
-  // running-status flag stay. Code 1, nothing changed, when memory runs out.
-  Result copyTracksOf(const CSmf& source);
-
   CHead& getHead() { return head_; }
   const CHead& getHead() const { return head_; }
   Result setHead(const CHead& head);

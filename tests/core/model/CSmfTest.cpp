@@ -665,34 +665,6 @@ INSTANTIATE_TEST_SUITE_P(
                        .exact = false}),
     [](const testing::TestParamInfo<StoredFormCase>& info) { return info.param.name; });
 
-// A track copy takes the source's header and its events, field by field and
-// its own; the raw chunks and running-status flag stay the target's.
-TEST(CSmfCopyTracks, TakesHeaderAndEventsKeepsOwnChunks) {
-  CSmf source;
-  CHead head;
-  head.format = 1;
-  head.numTrks = 5;
-  head.division = 96;
-  source.setHead(head);
-  CTrk* trk = new CTrk;
-  fill(*trk, {withExtras(noteOn(0, 60)), meta(5, 0x01, "intro"), withExtras(noteOff(9, 60))});
-  source.addTrk(trk);
-  source.addTrk(new CTrk);
-
-  CSmf target;
-  ASSERT_EQ(target.load(readFile("smf_departures.mid")), kOk);
-  target.setRunningStatusFlag(0);
-  const Bytes rawChunks = target.getRawChunks();
-  ASSERT_EQ(target.copyTracksOf(source), kOk);
-  expectSameSong(target, source);
-  EXPECT_EQ(target.getRawChunks(), rawChunks);
-  EXPECT_EQ(target.getRunningStatusFlag(), 0);
-
-  const std::vector<Lines> copied = describeTracks(target);
-  source.initialize();
-  EXPECT_EQ(describeTracks(target), copied) << "the copy owns its events";
-}
-
 TEST(CSmfMerge, MergesTracksIntoOne) {
   CSmf smf;
   EXPECT_EQ(smf.mergeTrk(), failStep(1));
