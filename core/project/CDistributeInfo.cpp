@@ -52,8 +52,6 @@ bool isBarNoteOnKind(u8 kind) {
          (kind != kDistOffOnly);
 }
 
-// Counted over the whole fixed-size row without branches, so the compiler vectorises
-// it: cheaper than stopping at the first note-on, even for the yes-or-no test.
 int noteOnsInSlot(const _tDistribute128& cells) {
   int count = 0;
   for (const u8 kind : cells.kind) count += isBarNoteOnKind(kind) ? 1 : 0;
@@ -81,6 +79,33 @@ std::string closeLine(const char* name) {
 
 void CDistributeInfo::init() {
   bars.clear();
+  noteOnsPerSlot.clear();
+}
+
+void CDistributeInfo::growBars(size_t count) {
+  if (bars.size() >= count) return;
+  bars.resize(count);
+  noteOnsPerSlot.resize(count);
+}
+
+void CDistributeInfo::growSlots(size_t bar, size_t count) {
+  if (bars[bar].size() >= count) return;
+  bars[bar].resize(count);
+  noteOnsPerSlot[bar].resize(count);
+}
+
+void CDistributeInfo::writeKind(size_t bar, size_t slot, u8 note, u8 kind) {
+  u8& cell = bars[bar][slot].kind[note];
+  u8& noteOns = noteOnsPerSlot[bar][slot];
+  noteOns = static_cast<u8>(noteOns - isBarNoteOnKind(cell) + isBarNoteOnKind(kind));
+  cell = kind;
+}
+
+void CDistributeInfo::recountNoteOns(size_t bar) {
+  const SlotList& slots = bars[bar];
+  std::vector<u8>& counts = noteOnsPerSlot[bar];
+  counts.resize(slots.size());
+  for (size_t s = 0; s < slots.size(); ++s) counts[s] = static_cast<u8>(noteOnsInSlot(slots[s]));
 }
 
 // --- Recording ---
@@ -140,9 +165,8 @@ Result CDistributeInfo::updateNoteDistributeForRhythm(int bar, int slot, bool no
   if (bar < 1 || bar > kMaxBars || slot < 0 || slot >= slotCount || slotCount > kMaxSlotsPerBar) {
     return failStep(2);
   }
-  if (bars.size() < static_cast<size_t>(bar)) bars.resize(bar);
-  SlotList& slots = bars[bar - 1];
-  if (static_cast<size_t>(slot) >= slots.size()) slots.resize(slotCount);
+  growBars(static_cast<size_t>(bar));
+  if (static_cast<size_t>(slot) >= bars[bar - 1].size()) growSlots(bar - 1, slotCount);
   const Result r = updateDistributeInfo(bar - 1, slot, noteOn, note);
   return r ? failStep(1, r) : kOk;
 }
@@ -152,11 +176,11 @@ Result CDistributeInfo::updateDistributeInfo(int bar, int slot, bool noteOn, u8 
   SlotList& slots = bars[bar];
   if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return kSlotOutsideBar;
   if (note >= kNoteCount) return kNoteOutOfRange;
-  u8& kind = slots[slot].kind[note];
+  const u8 kind = slots[slot].kind[note];
   if (kind >= kAfterNoteOn.size()) return noteOn ? kUnknownKindOnNoteOn : kUnknownKindOnNoteOff;
   const u8 next = noteOn ? kAfterNoteOn[kind] : kAfterNoteOff[kind];
   if (next == kRefused) return noteOn ? kSecondNoteOn : kNoteOffWithoutNote;
-  kind = next;
+  writeKind(bar, slot, note, next);
   return kOk;
 }
 
@@ -223,8 +247,8 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
     const u64 n = (barLine[i + 1] - barLine[i]) / slotLength;
     if (n == 0) continue;
     if (n > static_cast<u64>(kMaxSlotsPerBar)) return failStep(2);
+    growSlots(i, n);
     SlotList& slots = bars[i];
-    if (slots.size() < n) slots.resize(n);
     for (size_t s = 0; s < n; ++s) {
       _tDistribute128& cells = slots[s];
       u16 visit = (cells.busyGroups() | soundingGroups) & kDurationGroups;
@@ -238,6 +262,7 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
           u8& kind = cells.kind[note];
           switch (kind) {
             case kDistNone:
+              // Written in place: neither kind counts as a note-on of the bar.
               if (flags & bit) kind = kDistDur;
               break;
             case kDistOnOnly:
@@ -272,17 +297,14 @@ Result CDistributeInfo::replaceDbcDistribute(const u8* notes, int noteCount,
                                              const std::vector<std::pair<u8, int>>& /*unused*/) {
   if (bars.size() < 2 || noteCount <= 0 || notes == nullptr) return kOk;
   for (size_t i = 1; i < bars.size(); ++i) {
-    SlotList& previous = bars[i - 1];
-    SlotList& current = bars[i];
-    if (previous.empty() || current.empty()) continue;
+    const size_t previousSlots = bars[i - 1].size();
+    if (previousSlots == 0 || bars[i].empty()) continue;
     for (int k = 0; k < noteCount; ++k) {
       const u8 note = notes[k];
       if (note >= kNoteCount) continue;
-      u8& last = previous.back().kind[note];
-      u8& first = current.front().kind[note];
-      if (last == kDistNone && first == kDistOnOff) {
-        first = kDistNone;
-        last = kDistOnOff;
+      if (bars[i - 1].back().kind[note] == kDistNone && bars[i].front().kind[note] == kDistOnOff) {
+        writeKind(i, 0, note, kDistNone);
+        writeKind(i - 1, previousSlots - 1, note, kDistOnOff);
       }
     }
   }
@@ -291,23 +313,28 @@ Result CDistributeInfo::replaceDbcDistribute(const u8* notes, int noteCount,
 
 void CDistributeInfo::setDistKind(int bar, int slot, int note, u8 kind) {
   if (bar < 0 || bar >= kMaxBars) return;
-  if (static_cast<size_t>(bar) >= bars.size()) bars.resize(bar + 1);
+  growBars(static_cast<size_t>(bar) + 1);
   if (slot < 0 || slot >= kMaxSlotsPerBar) return;
-  SlotList& slots = bars[bar];
-  if (static_cast<size_t>(slot) >= slots.size()) slots.resize(slot + 1);
+  growSlots(bar, static_cast<size_t>(slot) + 1);
   if (note < 0 || note >= kNoteCount) return;
-  slots[slot].kind[note] = kind;
+  writeKind(bar, slot, static_cast<u8>(note), kind);
 }
 
 Result CDistributeInfo::copyDistribute(u64 firstBar, u64 lastBar,
                                        CDistributeInfo& destination) const {
   std::vector<SlotList> copied;
+  std::vector<std::vector<u8>> copiedNoteOns;
   for (u64 i = firstBar; i <= lastBar && i < bars.size(); ++i) {
-    if (copied.size() < i + 1) copied.resize(i + 1);
+    if (copied.size() < i + 1) {
+      copied.resize(i + 1);
+      copiedNoteOns.resize(i + 1);
+    }
     copied[i] = bars[i];
+    copiedNoteOns[i] = noteOnsPerSlot[i];
   }
   // Built aside first: the destination may be this map itself.
   destination.bars = std::move(copied);
+  destination.noteOnsPerSlot = std::move(copiedNoteOns);
   return kOk;
 }
 
@@ -354,17 +381,17 @@ bool CDistributeInfo::isInDuraionNoOnInDistribute(int bar, int slot, int note) c
 
 int CDistributeInfo::countNoteOns(int bar, int firstSlot, int endSlot) const {
   if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
-  const SlotList& slots = bars[bar];
-  const int end = std::min(endSlot, static_cast<int>(slots.size()));
+  const std::vector<u8>& counts = noteOnsPerSlot[bar];
+  const int end = std::min(endSlot, static_cast<int>(counts.size()));
   int count = 0;
-  for (int s = std::max(firstSlot, 0); s < end; ++s) count += noteOnsInSlot(slots[s]);
+  for (int s = std::max(firstSlot, 0); s < end; ++s) count += counts[s];
   return count;
 }
 
 bool CDistributeInfo::isNoteOnInBar(int bar) const {
   if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
-  return std::any_of(bars[bar].begin(), bars[bar].end(),
-                     [](const _tDistribute128& cells) { return noteOnsInSlot(cells) > 0; });
+  const std::vector<u8>& counts = noteOnsPerSlot[bar];
+  return std::any_of(counts.begin(), counts.end(), [](u8 noteOns) { return noteOns > 0; });
 }
 
 int CDistributeInfo::getNoteOnCountInBar(int bar) const {
@@ -543,9 +570,11 @@ Result CDistributeInfo::parseXml(const tXmlElement& element) {
     if (number >= kMaxBars) return failStep(1);
     if (static_cast<size_t>(number) >= bars.size()) {
       if (!ReadBudget::drawItems(number + 1 - bars.size(), sizeof(SlotList))) return failStep(1);
-      bars.resize(number + 1);
+      growBars(static_cast<size_t>(number) + 1);
     }
     const Result r = parseXmlBarWithin(child, bars[number], slotBudget);
+    // Also after a failure: the cells read before it stay in the map.
+    recountNoteOns(static_cast<size_t>(number));
     if (r) return failStep(2, r);
   }
   return kOk;

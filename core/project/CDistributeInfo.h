@@ -146,6 +146,15 @@ class CDistributeInfo {
   int countNoteOns(int bar, int firstSlot, int endSlot) const;
   bool researchHalf(int bar, int firstSlot, int endSlot) const;
   Result parseXmlBarWithin(const tXmlElement& element, SlotList& slots, u64& slotBudget);
+  // The map only grows: bars and slots are added with their note-on counts.
+  void growBars(size_t count);
+  void growSlots(size_t bar, size_t count);
+  // Writes one cell and updates its slot's note-on count.
+  void writeKind(size_t bar, size_t slot, u8 note, u8 kind);
+  void recountNoteOns(size_t bar);
 
   std::vector<SlotList> bars;
+  // The note-ons of each slot as the bar queries count them, shaped like bars. Every
+  // write to a cell keeps it, so those queries add a few bytes instead of scanning cells.
+  std::vector<std::vector<u8>> noteOnsPerSlot;
 };

@@ -337,6 +337,116 @@ TEST(CDistributeInfoQuery, ResearchesHalvesBelowNote95) {
   EXPECT_FALSE(map.researchDistributeInFirstHalf(7));
 }
 
+// --- Kept note-on counts ---
+
+// The bar queries add up per-slot counts that every write must keep; counting the
+// cells again after each kind of write shows a write that skipped them.
+int recountedNoteOns(const CDistributeInfo& map, int bar, int firstSlot, int endSlot) {
+  int count = 0;
+  for (int slot = firstSlot; slot < endSlot; ++slot) {
+    for (int note = 0; note < 128; ++note) {
+      const u8 kind = map.getDistKind(bar, slot, note);
+      if (kind >= kDistOnOnly && kind <= kDistOff_On && kind != kDistOffOnly) ++count;
+    }
+  }
+  return count;
+}
+
+struct CountWriter {
+  const char* name;
+  void (*write)(CDistributeInfo& map);
+};
+
+void PrintTo(const CountWriter& writer, std::ostream* out) {
+  *out << writer.name;
+}
+
+class KeptNoteOnCounts : public testing::TestWithParam<CountWriter> {};
+
+TEST_P(KeptNoteOnCounts, MatchTheCellsAfterEachKindOfWrite) {
+  CDistributeInfo map;
+  map.setDistKind(0, 0, 60, kDistOnOff);
+  map.setDistKind(0, 3, 62, kDistOnOnly);
+  map.setDistKind(1, 0, 49, kDistOnOff);
+  map.setDistKind(1, 2, 40, kDistOff_Off);
+  GetParam().write(map);
+  constexpr int kSlots = 40;  // past every slot the writes create
+  for (int bar = 0; bar <= map.getBarSize(); ++bar) {
+    const int all = recountedNoteOns(map, bar, 0, kSlots);
+    EXPECT_EQ(map.getNoteOnCountInBar(bar), all) << "bar " << bar;
+    EXPECT_EQ(map.isNoteOnInBar(bar), all > 0) << "bar " << bar;
+    for (int split = 1; split < 5; ++split) {
+      EXPECT_EQ(map.getNoteOnCountInBar1stHalf(bar, split), recountedNoteOns(map, bar, 0, split))
+          << "bar " << bar << " split " << split;
+      EXPECT_EQ(map.getNoteOnCountInBar2ndHalf(bar, split),
+                recountedNoteOns(map, bar, split, kSlots))
+          << "bar " << bar << " split " << split;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, KeptNoteOnCounts,
+    testing::Values(CountWriter{"Recording",
+                                [](CDistributeInfo& map) {
+                                  map.updateNoteDistributeForRhythm(3, 1, true, 70, 8);
+                                  map.updateNoteDistributeForRhythm(3, 1, false, 70, 8);
+                                  map.updateNoteDistributeForRhythm(3, 1, true, 70, 8);
+                                  map.updateNoteDistributeForRhythm(1, 3, false, 62, 4);
+                                  map.updateNoteDistributeForRhythm(2, 2, true, 40, 4);
+                                  map.updateNoteDistributeForRhythm(1, 0, false, 60, 4);  // refused
+                                }},
+                    CountWriter{"Overwrite",
+                                [](CDistributeInfo& map) {
+                                  map.setDistKind(0, 0, 60, kDistNone);
+                                  map.setDistKind(0, 3, 62, kDistOff_Off);
+                                  map.setDistKind(1, 2, 40, kDistOffOn);
+                                  map.setDistKind(5, 7, 1, kDistOnOnly);
+                                }},
+                    CountWriter{"Downbeat",
+                                [](CDistributeInfo& map) {
+                                  const u8 notes[] = {49};
+                                  map.replaceDbcDistribute(notes, 1, {});
+                                }},
+                    CountWriter{"Duration",
+                                [](CDistributeInfo& map) {
+                                  s64 count = 0;
+                                  map.updateDurationInfoOnDistribute(240, {0, 1920, 3840}, count);
+                                }},
+                    CountWriter{"CopyOntoItself",
+                                [](CDistributeInfo& map) { map.copyDistribute(1, 1, map); }},
+                    CountWriter{"CopyFromAnother",
+                                [](CDistributeInfo& map) {
+                                  CDistributeInfo other;
+                                  other.setDistKind(2, 5, 30, kDistOn_Off);
+                                  other.copyDistribute(0, 9, map);
+                                }},
+                    CountWriter{"Xml",
+                                [](CDistributeInfo& map) {
+                                  parseText(
+                                      "<distribute>\n  <bar no=\"1\">\n    <rhythm no=\"0\">\n"
+                                      "      <note no=\"49\">Off_Off</note>\n    </rhythm>\n"
+                                      "  </bar>\n  <bar no=\"3\">\n    <rhythm no=\"6\">\n"
+                                      "      <note no=\"5\">OnOnly</note>\n    </rhythm>\n"
+                                      "  </bar>\n</distribute>\n",
+                                      map);
+                                }},
+                    CountWriter{"XmlFailingHalfway",
+                                [](CDistributeInfo& map) {
+                                  parseText(
+                                      "<distribute>\n  <bar no=\"0\">\n    <rhythm no=\"5\">\n"
+                                      "      <note no=\"7\">OnOff</note>\n    </rhythm>\n"
+                                      "    <rhythm no=\"\">\n      <note no=\"1\">Dur</note>\n"
+                                      "    </rhythm>\n  </bar>\n</distribute>\n",
+                                      map);
+                                }},
+                    CountWriter{"Init",
+                                [](CDistributeInfo& map) {
+                                  map.init();
+                                  map.setDistKind(0, 1, 2, kDistOnOnly);
+                                }}),
+    [](const testing::TestParamInfo<CountWriter>& info) { return std::string(info.param.name); });
+
 // --- Cymbals and downbeats ---
 
 // A single qualifying bar is no run; a run lists each of its bars once.
