@@ -190,19 +190,20 @@ Result checkerTrkInfo::checkTrkInfo(const CSmf& song, u16 format, const CSetupDa
                                     std::vector<CTrkInfo>& records) const {
   if (format == 0) return failStep(1);
   if (format != 1) return kOk;
-  const Result r =
-      checkTrkInfoFormat1(song, setup, master, tickOffset, flags, {records, nullptr, 0, 0});
+  const Result r = checkTrkInfoFormat1(song, setup, master, tickOffset, flags,
+                                       {records, nullptr, 0, 0, nullptr});
   return failed(r) ? failStep(2, r) : kOk;
 }
 
 Result checkerTrkInfo::checkTrkInfoForSec(const CSmf& section, u16 format, const CSetupData& setup,
                                           const tMasterInfo& master, u64 start, u64 end, u64 flags,
                                           const std::vector<CTrkInfo>& songRecords,
-                                          std::vector<CTrkInfo>& sectionRecords) const {
+                                          std::vector<CTrkInfo>& sectionRecords,
+                                          songPatternVerdicts* verdicts) const {
   if (format == 0) return failStep(1);
   if (format != 1) return kOk;
   const Result r = checkTrkInfoFormat1(section, setup, master, start, flags,
-                                       {sectionRecords, &songRecords, start, end});
+                                       {sectionRecords, &songRecords, start, end, verdicts});
   return failed(r) ? failStep(2, r) : kOk;
 }
 
@@ -229,7 +230,7 @@ Result checkerTrkInfo::checkTrkInfoFormat1(const CSmf& song, const CSetupData& s
   }
   if ((flags & (kDecideAtri | kRecheckUndecided)) == 0) return kOk;
   judgeAtriForTrk(setup, work, flags, mask, records,
-                  target.songRecords != nullptr ? *target.songRecords : records);
+                  target.songRecords != nullptr ? *target.songRecords : records, target.verdicts);
   if (flags & kKeepEnable) return kOk;
   for (CTrkInfo& rec : records) {
     if ((flags & kRecheckUndecided) && rec.getAtri() != trkAtri::kNone) continue;
@@ -543,7 +544,8 @@ Result checkerTrkInfo::checkSumChord(CTrk::EvntList& events, const tQntData& set
 
 void checkerTrkInfo::judgeAtriForTrk(const CSetupData& setup, const tCheckTrkInfo& work, u64 flags,
                                      u64 mask, std::vector<CTrkInfo>& records,
-                                     const std::vector<CTrkInfo>& evaluated) const {
+                                     const std::vector<CTrkInfo>& evaluated,
+                                     songPatternVerdicts* verdicts) const {
   const size_t count = std::min({records.size(), evaluated.size(), size_t{kTracks}});
   for (size_t i = 0; i < count; ++i) {
     if ((flags & kRecheckUndecided) && !(mask & (u64{1} << i))) continue;
@@ -567,7 +569,8 @@ void checkerTrkInfo::judgeAtriForTrk(const CSetupData& setup, const tCheckTrkInf
       if (config_.sys[CalventoConfig::kSysProgramDrum] != 0 && pro.program == 117) {
         atri = trkAtri::kDrum;
       } else if (atri != trkAtri::kDrum && atri != trkAtri::kSfx) {
-        atri = judgeByStatistics(work.anaParam[i], work.noteTotal[i], evaluated[i]);
+        atri = judgeByStatistics(work.anaParam[i], work.noteTotal[i], evaluated[i],
+                                 verdicts != nullptr ? &verdicts->atri[i] : nullptr);
       }
     }
     if (!rec.getExistNote()) atri = trkAtri::kNone;
@@ -576,13 +579,23 @@ void checkerTrkInfo::judgeAtriForTrk(const CSetupData& setup, const tCheckTrkInf
 }
 
 u8 checkerTrkInfo::judgeByStatistics(const tDistributeAnaParam& ap, s64 n,
-                                     const CTrkInfo& evaluated) const {
+                                     const CTrkInfo& evaluated, std::optional<u8>* verdict) const {
   const double notes = static_cast<double>(n);
   if (ap.lowerBass > config_.bassRatio * notes) return trkAtri::kBass;
   if (ap.longNote > config_.padRatio * static_cast<double>(ap.longNote + ap.shortNote)) {
     return trkAtri::kPad;
   }
   if (ap.sumChord > config_.chordRatio * notes) return trkAtri::kChord;
+  // The verdict reads only the evaluated record, so sections may share it.
+  std::optional<u8> found;
+  std::optional<u8>& pattern = verdict != nullptr ? *verdict : found;
+  if (!pattern) pattern = judgeByPattern(evaluated);
+  if (*pattern != trkAtri::kNone) return *pattern;
+  if (ap.sumChord > config_.meloChordRatio * notes) return trkAtri::kMeloChord;
+  return trkAtri::kOther;
+}
+
+u8 checkerTrkInfo::judgeByPattern(const CTrkInfo& evaluated) const {
   u8 split = 0, top = 0;
   evaluated.getSplSph(split, top);
   const std::vector<PatternCell> cells = patternCells(evaluated);
@@ -596,8 +609,7 @@ u8 checkerTrkInfo::judgeByStatistics(const tDistributeAnaParam& ap, s64 n,
   if (evaMelody(cells, upper, fewPoly, config_) || evaMelody(cells, whole, fewPoly, config_)) {
     return trkAtri::kMelody;
   }
-  if (ap.sumChord > config_.meloChordRatio * notes) return trkAtri::kMeloChord;
-  return trkAtri::kOther;
+  return trkAtri::kNone;
 }
 
 Result checkerTrkInfo::copyDistributeInfoSmfToSec(u64 start, u64 end, const tMasterInfo& master,

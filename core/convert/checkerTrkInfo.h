@@ -7,6 +7,7 @@
 // piece of work; keeps nothing between calls.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/mixer/CSetupData.h"
@@ -20,6 +21,7 @@
 #include "core/project/tMasterInfo.h"
 
 class polyTracker;
+struct songPatternVerdicts;
 
 // Track attributes, rows of the attribute name table.
 namespace trkAtri {
@@ -65,11 +67,13 @@ class checkerTrkInfo {
                       const tMasterInfo& master, u64 tickOffset, u64 flags,
                       std::vector<CTrkInfo>& records) const;
   // One extracted section, its ticks those of the song; the pattern tests read
-  // the song's records, whose distribution the section records take over.
+  // the song's records, whose distribution the section records take over. Given
+  // verdicts, the pattern tests of each song record run once for all sections.
   Result checkTrkInfoForSec(const CSmf& section, u16 format, const CSetupData& setup,
                             const tMasterInfo& master, u64 start, u64 end, u64 flags,
                             const std::vector<CTrkInfo>& songRecords,
-                            std::vector<CTrkInfo>& sectionRecords) const;
+                            std::vector<CTrkInfo>& sectionRecords,
+                            songPatternVerdicts* verdicts = nullptr) const;
 
   // The cymbal notes whose strokes on a bar line are kept apart.
   bool isDbcNote(u8 note) const;
@@ -125,6 +129,7 @@ class checkerTrkInfo {
     const std::vector<CTrkInfo>* songRecords;  // null for the whole song
     u64 start;
     u64 end;
+    songPatternVerdicts* verdicts;  // null when not shared
   };
 
   Result checkTrkInfoFormat1(const CSmf& song, const CSetupData& setup, const tMasterInfo& master,
@@ -145,9 +150,12 @@ class checkerTrkInfo {
                        s64& sum) const;
 
   void judgeAtriForTrk(const CSetupData& setup, const tCheckTrkInfo& work, u64 flags, u64 mask,
-                       std::vector<CTrkInfo>& records,
-                       const std::vector<CTrkInfo>& evaluated) const;
-  u8 judgeByStatistics(const tDistributeAnaParam& ap, s64 n, const CTrkInfo& evaluated) const;
+                       std::vector<CTrkInfo>& records, const std::vector<CTrkInfo>& evaluated,
+                       songPatternVerdicts* verdicts) const;
+  u8 judgeByStatistics(const tDistributeAnaParam& ap, s64 n, const CTrkInfo& evaluated,
+                       std::optional<u8>* verdict) const;
+  // Arpeggio, chord or melody by the rhythm cells of a record; kNone for none of them.
+  u8 judgeByPattern(const CTrkInfo& evaluated) const;
   Result copyDistributeInfoSmfToSec(u64 start, u64 end, const tMasterInfo& master,
                                     const std::vector<CTrkInfo>& songRecords,
                                     std::vector<CTrkInfo>& sectionRecords) const;
@@ -170,4 +178,11 @@ class checkerTrkInfo {
 
   CalventoConfig& config_;
   std::array<u8, 3> dbcNotes_;
+};
+
+// The pattern verdict of each song record, worked out on first use and shared by
+// the section checks of one run. The song records and the configuration must stay
+// unchanged while it is used.
+struct songPatternVerdicts {
+  std::array<std::optional<u8>, checkerTrkInfo::kTracks> atri;
 };

@@ -33,6 +33,7 @@ struct LeadInPoint;
 struct ChaseFailSteps;
 class quantizedSongCache;
 class sectionLeadIns;
+struct songPatternVerdicts;
 
 class parseSMF {
  public:
@@ -173,12 +174,13 @@ class parseSMF {
                                          std::list<const CEvnt*>& out) const;
 
  private:
-  // extractAndEvaAtri1 on a quantised copy and track walks shared with the other
-  // sections of the run.
+  // extractAndEvaAtri1 on a quantised copy, track walks and pattern verdicts shared
+  // with the other sections of the run.
   Result extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                             u64 flags, mixerMngr& mixer, int sectionIndex, CFabricateSec& style,
                             CSmf& out, extractSectionPassingPrm& pass, _tTempoConvPrm& tempo,
-                            quantizedSongCache& quantizedSongs, sectionLeadIns& leadIns);
+                            quantizedSongCache& quantizedSongs, sectionLeadIns& leadIns,
+                            songPatternVerdicts& verdicts);
   // Steps of one channel track's walk through a region.
   Result extractAreaTrk(TrkExtract& x, sectionLeadIns& leadIns);
   // The walk before the region start, resumed from the nearest earlier point

@@ -67,12 +67,14 @@ Result parseSMF::extractAndEvaAtri(bool flag, const CSmf& song, u16 /*format*/,
     if (index >= 0) starts.push_back(style.getSection(index)->timeS);
   }
   sectionLeadIns leadIns(std::move(starts));
+  songPatternVerdicts verdicts;
   for (u8 i = 0; i < kSections; ++i) {
     if (sectionSongs.size() <= i) return failStep(9);
     const int index = sectionIndexOf(style, nameAtOrderPosition(i));
     if (index < 0) continue;
-    const Result r = extractAndEvaAtri1(flag, song, 1, info, flags, mixer, index, style,
-                                        sectionSongs[i], pass, tempo, quantizedSongs, leadIns);
+    const Result r =
+        extractAndEvaAtri1(flag, song, 1, info, flags, mixer, index, style, sectionSongs[i], pass,
+                           tempo, quantizedSongs, leadIns, verdicts);
     if (failed(r)) return failStep(1, r);
   }
   if ((flags & kEvaKeepChConv) == 0) {
@@ -133,15 +135,16 @@ Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, con
                                     _tTempoConvPrm& tempo) {
   quantizedSongCache quantizedSongs(info, song);
   sectionLeadIns leadIns;
+  songPatternVerdicts verdicts;
   return extractAndEvaAtri1(flag, song, format, info, flags, mixer, sectionIndex, style, out, pass,
-                            tempo, quantizedSongs, leadIns);
+                            tempo, quantizedSongs, leadIns, verdicts);
 }
 
 Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                                     u64 flags, mixerMngr& mixer, int sectionIndex,
                                     CFabricateSec& style, CSmf& out, extractSectionPassingPrm& pass,
                                     _tTempoConvPrm& tempo, quantizedSongCache& quantizedSongs,
-                                    sectionLeadIns& leadIns) {
+                                    sectionLeadIns& leadIns, songPatternVerdicts& verdicts) {
   strErr_.clear();
   const CSecInfo* section = style.getSection(sectionIndex);
   if (section == nullptr) return failStep(1);
@@ -170,7 +173,7 @@ Result parseSMF::extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, con
   if ((flags & (kEvaRefill | kEvaCheck | kEvaChordKey | kEvaRecheck)) != 0) {
     r = checkerTrkInfo(config_).checkTrkInfoForSec(out, format, chase, info.master, copy.timeS,
                                                    copy.timeE, flags & ~kEvaKeepEnable,
-                                                   info.trkInfo, copy.trkInfo);
+                                                   info.trkInfo, copy.trkInfo, &verdicts);
     if (failed(r)) return failStep(6, r);
   }
   if (evaluate) {

@@ -165,7 +165,7 @@ Result CDistributeInfo::updateNoteDistributeForRhythm(int bar, int slot, bool no
   if (bar < 1 || bar > kMaxBars || slot < 0 || slot >= slotCount || slotCount > kMaxSlotsPerBar) {
     return failStep(2);
   }
-  growBars(static_cast<size_t>(bar));
+  if (bars.size() < static_cast<size_t>(bar)) growBars(static_cast<size_t>(bar));
   if (static_cast<size_t>(slot) >= bars[bar - 1].size()) growSlots(bar - 1, slotCount);
   const Result r = updateDistributeInfo(bar - 1, slot, noteOn, note);
   return r ? failStep(1, r) : kOk;

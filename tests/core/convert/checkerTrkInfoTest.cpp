@@ -303,6 +303,55 @@ TEST(checkerTrkInfoSection, DistributionOfTheSectionBars) {
   }
 }
 
+// Shared verdicts hold only what the song record decides: a channel whose song
+// record passes no pattern test still takes its section's chord share, and each
+// channel keeps its own verdict.
+TEST(checkerTrkInfoSection, SharedPatternVerdictsLeaveTheSectionsOwnDecision) {
+  Song16 whole;
+  for (u64 bar = 0; bar < 4; ++bar) {
+    const u64 t = bar * 1920;
+    line(whole, 0, 67, 2, 8, t);
+    whole.note(1, 60, t, t + 400);
+    for (u8 n : {64, 67, 71}) whole.note(1, n, t + 480, t + 1900);
+  }
+  const u64 end = whole.end;
+  auto song = whole.build();
+  const tMasterInfo master = tracksong::masterOf(480, end);
+  const CSetupData setup(true);
+  CalventoConfig config;
+  std::vector<CTrkInfo> songRecords;
+  ASSERT_EQ(checkerTrkInfo(config).checkTrkInfo(*song, 1, setup, master, 0, 1, songRecords), kOk);
+
+  struct Case {
+    bool chords;
+    u8 second;
+  };
+  songPatternVerdicts shared;
+  for (const Case c : {Case{true, trkAtri::kMeloChord}, Case{false, trkAtri::kOther}}) {
+    std::vector<CTrkInfo> alone, sharing;
+    for (auto* records : {&alone, &sharing}) {
+      Song16 part;
+      line(part, 0, 67, 2, 8);
+      line(part, 1, 72, 5, c.chords ? 8 : 12);
+      if (c.chords) {
+        for (u8 n : {60, 64, 67}) part.note(1, n, 1920, 2300);
+      }
+      auto section = part.build();
+      ASSERT_EQ(checkerTrkInfo(config).checkTrkInfoForSec(*section, 1, setup, master, 0, 3840, 1,
+                                                          songRecords, *records,
+                                                          records == &sharing ? &shared : nullptr),
+                kOk);
+    }
+    for (size_t ch = 0; ch < 16; ++ch) {
+      EXPECT_EQ(sharing[ch].getAtri(), alone[ch].getAtri()) << "channel " << ch;
+    }
+    EXPECT_EQ(sharing[0].getAtri(), trkAtri::kMelody);
+    EXPECT_EQ(sharing[1].getAtri(), c.second);
+  }
+  EXPECT_EQ(shared.atri[0], trkAtri::kMelody);
+  EXPECT_EQ(shared.atri[1], trkAtri::kNone);
+}
+
 }  // namespace
 
 namespace {
