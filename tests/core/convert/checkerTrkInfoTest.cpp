@@ -270,18 +270,30 @@ TEST(checkerTrkInfoDbc, CymbalNotes) {
 
 namespace {
 
+// The song's records after the whole-song check, and the master the sections read.
+struct CheckedSong {
+  tMasterInfo master;
+  std::vector<CTrkInfo> records;
+};
+
+CheckedSong checkSong(Song16& whole, CalventoConfig& config) {
+  const u64 end = whole.end;
+  auto song = whole.build();
+  CheckedSong out{tracksong::masterOf(480, end), {}};
+  EXPECT_EQ(checkerTrkInfo(config).checkTrkInfo(*song, 1, CSetupData(true), out.master, 0, 1,
+                                                out.records),
+            kOk);
+  return out;
+}
+
 // The section takes over the song's distribution of its own bars; a section
 // ending on a bar line does not take the bar that starts there.
 TEST(checkerTrkInfoSection, DistributionOfTheSectionBars) {
   Song16 whole;
   for (u64 bar = 0; bar < 4; ++bar) whole.note(0, 60, bar * 1920, bar * 1920 + 400);
-  const u64 end = whole.end;
-  auto song = whole.build();
-  const tMasterInfo master = tracksong::masterOf(480, end);
-  const CSetupData setup(true);
   CalventoConfig config;
-  std::vector<CTrkInfo> songRecords;
-  ASSERT_EQ(checkerTrkInfo(config).checkTrkInfo(*song, 1, setup, master, 0, 1, songRecords), kOk);
+  const CSetupData setup(true);
+  const auto [master, songRecords] = checkSong(whole, config);
   ASSERT_GE(songRecords[0].getDistributeBarSize(), 4);
 
   // The copy keeps the song's bar numbers: the last bar taken ends the list.
@@ -314,13 +326,9 @@ TEST(checkerTrkInfoSection, SharedPatternVerdictsLeaveTheSectionsOwnDecision) {
     whole.note(1, 60, t, t + 400);
     for (u8 n : {64, 67, 71}) whole.note(1, n, t + 480, t + 1900);
   }
-  const u64 end = whole.end;
-  auto song = whole.build();
-  const tMasterInfo master = tracksong::masterOf(480, end);
-  const CSetupData setup(true);
   CalventoConfig config;
-  std::vector<CTrkInfo> songRecords;
-  ASSERT_EQ(checkerTrkInfo(config).checkTrkInfo(*song, 1, setup, master, 0, 1, songRecords), kOk);
+  const CSetupData setup(true);
+  const auto [master, songRecords] = checkSong(whole, config);
 
   struct Case {
     bool chords;
