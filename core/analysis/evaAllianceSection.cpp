@@ -164,7 +164,10 @@ Result evaAllianceSection::extractCh(u8 channel, u64 fromTick, u64 toTick,
   };
   std::vector<tOpen> open;
   const size_t first = notes.size();
-  for (size_t k = firstReaching(fromTick); k < stop; ++k) {
+  const size_t begin = firstReaching(fromTick);
+  // Each event of the slice makes at most one note.
+  notes.reserve(first + (stop > begin ? stop - begin : 0));
+  for (size_t k = begin; k < stop; ++k) {
     const tChEvent& e = ch->events[k];
     if (e.type == kOther || e.tick < fromTick) continue;
     if (e.noteNum >= 128) return failStep(3);
@@ -274,6 +277,7 @@ evaAllianceSection::tNoteEdges evaAllianceSection::sortedEdges(const tNoteSeq& s
                                                                u64 limit) {
   tNoteEdges sorted;
   std::vector<tNoteEdge>& edges = sorted.edges;
+  edges.reserve(2 * sequence.notes.size());
   for (const tNote& n : sequence.notes) {
     if (n.startTick >= limit) break;
     if (n.endTick <= n.startTick) continue;
