@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/convert/quantize.h"
+#include "core/convert/seqExtracterUtil.h"
 #include "core/project/CFabricateSec.h"
 #include "tests/core/convert/smfBytes.h"
 
@@ -217,6 +219,37 @@ TEST(parseSMFRead, LengthLimit) {
   Track silent;
   silent.control(0, 7, 100);
   EXPECT_EQ(r.read(smfbytes::build(0, 480, {silent})), failStep(3, failStep(9, failStep(2))));
+}
+
+// The working song takes the configured quantise setting, the quantised one the
+// same setting switched on; both are the song merged, snapped and split anew.
+TEST(parseSMFRead, WorkingAndQuantisedSongs) {
+  Reader r;
+  Track melody;
+  melody.note(10, 200, 60).note(500, 700, 62).note(950, 1300, 64).note(1450, 1460, 65, 1);
+  Track bass;
+  bass.note(0, 900, 36, 2).note(970, 1900, 38, 2);
+  ASSERT_EQ(r.read(smfbytes::build(1, 480, {melody, bass})), kOk);
+  ASSERT_FALSE(r.config.qntData.qntEnable);
+
+  const auto expected = [&](bool enable) {
+    tQntData setting = r.config.qntData;
+    setting.qntEnable = enable;
+    CSmf song;
+    EXPECT_EQ(quantize().doQuantize(r.song, song, r.info.master, setting), kOk);
+    EXPECT_EQ(seqExtracterUtil().removeZeroLengthNote(song), kOk);
+    std::vector<u8> image;
+    EXPECT_EQ(song.store(image), kOk);
+    return image;
+  };
+  const auto imageOf = [](const CSmf& song) {
+    std::vector<u8> image;
+    EXPECT_EQ(song.store(image), kOk);
+    return image;
+  };
+  EXPECT_EQ(imageOf(r.work), expected(false));
+  EXPECT_EQ(imageOf(r.qnt), expected(true));
+  EXPECT_NE(imageOf(r.work), imageOf(r.qnt));
 }
 
 }  // namespace
