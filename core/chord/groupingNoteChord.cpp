@@ -28,36 +28,21 @@ bool snapToGrid(u64 t, const tQntPrmForWrk& window, u64& onset) {
   return t <= noteEvents::addSaturated(g, window.slitAfter);
 }
 
-}  // namespace
-
-Result groupingNoteChord::makeGroupList(EvntList& events, const tMasterInfo& /*master*/,
-                                        const tQntPrmForWrk& window,
-                                        std::vector<_tGrpEvntList>& groups) const {
-  Pos it = events.begin();
-  while (it != events.end()) {
-    if (!isNoteOn(*it)) {
-      ++it;
-      continue;
-    }
-    Pos next;
-    const Result r = makeGroupListInSlit(events, it, next, groups, window);
-    if (failed(r)) return failStep(2, r);
-    it = next;
-  }
-  return kOk;
-}
-
-Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first, Pos& next,
-                                              std::vector<_tGrpEvntList>& groups,
-                                              const tQntPrmForWrk& window) const {
+// Walks the note-ons from first up to the next group: calls onNoteOn for first
+// and every note-on the window takes in, sets next and whether the group rings
+// into the next onset. Both grouping and counting use it, so the rules live here
+// once. Codes: 1 a tick unreadable, 2 (nested) a note-off not found.
+template <class OnNoteOn>
+Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::Pos& first,
+                 groupingNoteChord::Pos& next, const tQntPrmForWrk& window, OnNoteOn&& onNoteOn,
+                 bool& ringsIntoNext) {
+  using Pos = groupingNoteChord::Pos;
   u64 t = 0;
   if (!CEvntListDecorator::readTime(*first, t)) return failStep(1);
   u64 onset = 0;
   u64 groupEnd = t;
   Pos last = first;
-  // The note-ons up to next: first and those the window scan passes.
-  _tGrpEvntList together;
-  together.events.push_back(first);
+  onNoteOn(first);
   if (snapToGrid(t, window, onset)) {
     Pos off;
     Result r = noteEvents::noteOffOf(events, first, off, groupEnd);
@@ -77,7 +62,7 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
         ++sounding[note];
         ++soundingTotal;
         last = it;
-        together.events.push_back(it);
+        onNoteOn(it);
         u64 offTick = 0;
         r = noteEvents::noteOffOf(events, it, off, offTick);
         if (failed(r)) return failStep(2, r);
@@ -95,8 +80,67 @@ Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first
   next = std::find_if(std::next(last), events.end(), isNoteOn);
   u64 nextTick = groupEnd;
   if (next != events.end() && !CEvntListDecorator::readTime(*next, nextTick)) return failStep(1);
+  ringsIntoNext = groupEnd > nextTick;
+  return kOk;
+}
 
-  if (groupEnd > nextTick) {
+// Calls onGroup(first, next) for the group at every note-on in turn; code 2
+// (nested) when one fails.
+template <class OnGroup>
+Result forEachGroup(groupingNoteChord::EvntList& events, OnGroup&& onGroup) {
+  groupingNoteChord::Pos it = events.begin();
+  while (it != events.end()) {
+    if (!isNoteOn(*it)) {
+      ++it;
+      continue;
+    }
+    groupingNoteChord::Pos next;
+    const Result r = onGroup(it, next);
+    if (failed(r)) return failStep(2, r);
+    it = next;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+Result groupingNoteChord::makeGroupList(EvntList& events, const tMasterInfo& /*master*/,
+                                        const tQntPrmForWrk& window,
+                                        std::vector<_tGrpEvntList>& groups) const {
+  return forEachGroup(events, [&](const Pos& first, Pos& next) {
+    return makeGroupListInSlit(events, first, next, groups, window);
+  });
+}
+
+Result groupingNoteChord::countNotesInChordsOfThreeOrMore(EvntList& events,
+                                                          const tQntPrmForWrk& window,
+                                                          s64& notes) const {
+  s64 total = 0;
+  const Result r = forEachGroup(events, [&](const Pos& first, Pos& next) {
+    size_t size = 0;
+    bool ringsIntoNext = false;
+    const Result scanned = scanGroup(
+        events, first, next, window, [&size](const Pos&) { ++size; }, ringsIntoNext);
+    // A ringing group splits into single notes, so only a struck one can count.
+    if (!failed(scanned) && !ringsIntoNext && size >= 3) total += static_cast<s64>(size);
+    return scanned;
+  });
+  if (failed(r)) return r;
+  notes = total;
+  return kOk;
+}
+
+Result groupingNoteChord::makeGroupListInSlit(EvntList& events, const Pos& first, Pos& next,
+                                              std::vector<_tGrpEvntList>& groups,
+                                              const tQntPrmForWrk& window) const {
+  _tGrpEvntList together;
+  bool ringsIntoNext = false;
+  const Result r = scanGroup(
+      events, first, next, window, [&together](const Pos& on) { together.events.push_back(on); },
+      ringsIntoNext);
+  if (failed(r)) return r;
+
+  if (ringsIntoNext) {
     // The notes ring into the next onset: none of them is a struck chord.
     for (const Pos& on : together.events) groups.push_back(_tGrpEvntList{grpKind::kSingle, {on}});
     return kOk;

@@ -22,6 +22,10 @@ class groupingNoteChord {
   // Appends the groups of every note-on. Code 2 (nested) when a group fails.
   Result makeGroupList(EvntList& events, const tMasterInfo& master, const tQntPrmForWrk& window,
                        std::vector<_tGrpEvntList>& groups) const;
+  // The notes in all of makeGroupList's groups of three notes or more, without
+  // building them; the same codes as makeGroupList, notes untouched on failure.
+  Result countNotesInChordsOfThreeOrMore(EvntList& events, const tQntPrmForWrk& window,
+                                         s64& notes) const;
   // The group that starts at the note-on first; next is the first note-on after
   // it (or the end). Codes: 1 a tick unreadable, 2 (nested) a note-off not found.
   Result makeGroupListInSlit(EvntList& events, const Pos& first, Pos& next,

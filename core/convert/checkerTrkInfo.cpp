@@ -532,13 +532,8 @@ Result checkerTrkInfo::checkSumChord(CTrk::EvntList& events, const tQntData& set
   window.qntBase = getQntBase(master.division, static_cast<u8>(setting.qntLen));
   window.slitBefore = static_cast<u64>(getQntSlitRate(setting.qntSlitRatio) * 1.9 * window.qntBase);
   window.slitAfter = window.slitBefore;
-  std::vector<_tGrpEvntList> groups;
-  const Result r = groupingNoteChord().makeGroupList(events, master, window, groups);
+  const Result r = groupingNoteChord().countNotesInChordsOfThreeOrMore(events, window, sum);
   if (failed(r)) return failStep(2, r);
-  sum = 0;
-  for (const _tGrpEvntList& group : groups) {
-    if (group.events.size() > 2) sum += static_cast<s64>(group.events.size());
-  }
   return kOk;
 }
 

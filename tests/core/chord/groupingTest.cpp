@@ -37,6 +37,25 @@ TEST_P(ChordGrouping, GroupsByGridWindowAndRelease) {
   EXPECT_EQ(describe(groups), GetParam().groups);
 }
 
+// The count must see the same groups as the list: a ringing group of three
+// splits into singles and adds nothing.
+TEST_P(ChordGrouping, CountMatchesTheListsGroupsOfThreeOrMore) {
+  CTrk trk;
+  for (const Note& n : GetParam().notes) addNotes(trk, {n});
+  const tQntPrmForWrk window{.qntEnable = 1, .qntBase = 120, .slitBefore = 30, .slitAfter = 30};
+  std::vector<_tGrpEvntList> groups;
+  ASSERT_EQ(groupingNoteChord().makeGroupList(trk.getEvntList(), tMasterInfo(), window, groups),
+            kOk);
+  s64 expected = 0;
+  for (const _tGrpEvntList& g : groups) {
+    if (g.events.size() >= 3) expected += static_cast<s64>(g.events.size());
+  }
+  s64 counted = -1;
+  ASSERT_EQ(groupingNoteChord().countNotesInChordsOfThreeOrMore(trk.getEvntList(), window, counted),
+            kOk);
+  EXPECT_EQ(counted, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ChordGrouping,
     testing::Values(
@@ -53,7 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"3:60", "3:64", "3:67"}},
         ChordCase{"released before the next onset",
                   {{0, 470, 60}, {0, 480, 64}, {480, 960, 67}},
-                  {"0:60,64", "3:67"}}),
+                  {"0:60,64", "3:67"}},
+        ChordCase{"four struck, then three ringing into the next onset",
+                  {{0, 470, 60},
+                   {0, 470, 64},
+                   {0, 470, 67},
+                   {10, 470, 71},
+                   {480, 1000, 62},
+                   {480, 1000, 65},
+                   {490, 1000, 69},
+                   {960, 1200, 72}},
+                  {"0:60,64,67,71", "3:62", "3:65", "3:69", "3:72"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ChordGroupingErrors, NoteWithoutNoteOffFails) {
@@ -66,6 +95,20 @@ TEST(ChordGroupingErrors, NoteWithoutNoteOffFails) {
   EXPECT_EQ(r & 0xF, 2u);
   EXPECT_NE(r, kOk);
   EXPECT_TRUE(groups.empty());
+}
+
+TEST(ChordGroupingErrors, CountFailsWithTheListsCodeAndKeepsTheTotal) {
+  CTrk trk;
+  smftest::fill(trk, {smftest::noteOn(0, 60), smftest::noteOn(0, 64), smftest::noteOff(100, 64)});
+  const tQntPrmForWrk window{.qntEnable = 1, .qntBase = 120, .slitBefore = 30, .slitAfter = 30};
+  std::vector<_tGrpEvntList> groups;
+  const Result listed =
+      groupingNoteChord().makeGroupList(trk.getEvntList(), tMasterInfo(), window, groups);
+  s64 counted = 7;
+  EXPECT_EQ(groupingNoteChord().countNotesInChordsOfThreeOrMore(trk.getEvntList(), window, counted),
+            listed);
+  EXPECT_NE(listed, kOk);
+  EXPECT_EQ(counted, 7);
 }
 
 // --- Grace and arpeggio grouping over single notes ---
