@@ -25,27 +25,27 @@ void PrintTo(const ChordCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ChordGrouping : public testing::TestWithParam<ChordCase> {};
+// The table's notes in a track, grouped once per case.
+class ChordGrouping : public testing::TestWithParam<ChordCase> {
+ protected:
+  void SetUp() override {
+    for (const Note& n : GetParam().notes) addNotes(trk, {n});
+    ASSERT_EQ(groupingNoteChord().makeGroupList(trk.getEvntList(), tMasterInfo(), window, groups),
+              kOk);
+  }
+
+  const tQntPrmForWrk window{.qntEnable = 1, .qntBase = 120, .slitBefore = 30, .slitAfter = 30};
+  CTrk trk;
+  std::vector<_tGrpEvntList> groups;
+};
 
 TEST_P(ChordGrouping, GroupsByGridWindowAndRelease) {
-  CTrk trk;
-  for (const Note& n : GetParam().notes) addNotes(trk, {n});
-  const tQntPrmForWrk window{.qntEnable = 1, .qntBase = 120, .slitBefore = 30, .slitAfter = 30};
-  std::vector<_tGrpEvntList> groups;
-  ASSERT_EQ(groupingNoteChord().makeGroupList(trk.getEvntList(), tMasterInfo(), window, groups),
-            kOk);
   EXPECT_EQ(describe(groups), GetParam().groups);
 }
 
 // The count must see the same groups as the list: a ringing group of three
 // splits into singles and adds nothing.
 TEST_P(ChordGrouping, CountMatchesTheListsGroupsOfThreeOrMore) {
-  CTrk trk;
-  for (const Note& n : GetParam().notes) addNotes(trk, {n});
-  const tQntPrmForWrk window{.qntEnable = 1, .qntBase = 120, .slitBefore = 30, .slitAfter = 30};
-  std::vector<_tGrpEvntList> groups;
-  ASSERT_EQ(groupingNoteChord().makeGroupList(trk.getEvntList(), tMasterInfo(), window, groups),
-            kOk);
   s64 expected = 0;
   for (const _tGrpEvntList& g : groups) {
     if (g.events.size() >= 3) expected += static_cast<s64>(g.events.size());
