@@ -376,9 +376,11 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
     if (status == kNoteOn && d2 > 0) {
       u64 qt = t;
       if (ctx.wholeSong) {
-        const Result r =
-            decorator.getQuantizedNoteOnTime(at, ctx.prm, ctx.master.barLine, slot, ctx.offset, qt);
+        CEvntListDecorator::SnappedEnds ends;
+        const Result r = decorator.getQuantizedNoteOnTime(at, ctx.prm, ctx.master.barLine, slot,
+                                                          ctx.offset, qt, &ends);
         if (failed(r)) return failStep(10, r);
+        tmp.lastNoteOn[d1] = ends;
       }
       const Result r = checkTrkInfoEvntNoteOn(i, d1, t, qt, ctx, work, tracker, rec);
       if (failed(r)) return failStep(4, r);
@@ -387,8 +389,9 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
     }
     if (ctx.wholeSong) {
       u64 qt = t;
-      Result r =
-          decorator.getQuantizedNoteOffTime(at, ctx.prm, ctx.master.barLine, slot, ctx.offset, qt);
+      const std::optional<CEvntListDecorator::SnappedEnds>& known = tmp.lastNoteOn[d1];
+      Result r = decorator.getQuantizedNoteOffTime(at, ctx.prm, ctx.master.barLine, slot,
+                                                   ctx.offset, qt, known ? &*known : nullptr);
       if (failed(r)) return failStep(11, r);
       r = rec.researchNoteDistribute(t, qt, ctx.master, false, d1, tracker, slot);
       if (failed(r)) return failStep(5, failStep(1, r));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/mixer/CSetupData.h"
+#include "core/model/CEvntListDecorator.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
 #include "core/model/result.h"
@@ -112,6 +113,8 @@ class checkerTrkInfo {
     u8 rpnMsb = 127;
     u8 rpnLsb = 127;
     u8 pbSens = 2;
+    // The last quantised note-on of each note byte, for its note-off to reuse.
+    std::array<std::optional<CEvntListDecorator::SnappedEnds>, 256> lastNoteOn{};
   };
   // What stays fixed during one track's scan.
   struct ScanContext {

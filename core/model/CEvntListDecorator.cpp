@@ -87,6 +87,12 @@ struct SnappedNote {
   bool inWindow = false;
 };
 
+// Whether time lies in the snap window around note.grid.
+void placeInWindow(u64 time, const tQntPrmForWrk& params, SnappedNote& note) {
+  note.low = windowStart(note.grid, params.slitBefore);
+  note.inWindow = time >= note.low && time <= addSaturated(note.grid, params.slitAfter);
+}
+
 Result snapNote(u64 time, const CEvnt* partner, const tQntPrmForWrk& params,
                 const std::vector<u64>& barTicks, u64 step, u64 offset, SnappedNote& note) {
   if (!CEvntListDecorator::readTime(partner, note.partnerTime)) return failStep(3);
@@ -100,8 +106,7 @@ Result snapNote(u64 time, const CEvnt* partner, const tQntPrmForWrk& params,
       failed(r)) {
     return failStep(5, r);
   }
-  note.low = windowStart(note.grid, params.slitBefore);
-  note.inWindow = time >= note.low && time <= addSaturated(note.grid, params.slitAfter);
+  placeInWindow(time, params, note);
   return kOk;
 }
 
@@ -418,7 +423,8 @@ Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& param
 
 Result CEvntListDecorator::getQuantizedNoteOnTime(const Iter& on, const tQntPrmForWrk& params,
                                                   const std::vector<u64>& barTicks, u64 step,
-                                                  u64 offset, u64& result) const {
+                                                  u64 offset, u64& result,
+                                                  SnappedEnds* ends) const {
   u64 onTime = 0;
   if (on == list_->end() || !readTime(*on, onTime)) return failStep(1);
   Iter off;
@@ -439,18 +445,30 @@ Result CEvntListDecorator::getQuantizedNoteOnTime(const Iter& on, const tQntPrmF
     }
     result = found ? onTime : note.grid;
   }
+  if (ends != nullptr) *ends = {on, off, onTime, note.grid, note.partnerGrid, result};
   return kOk;
 }
 
 Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPrmForWrk& params,
                                                    const std::vector<u64>& barTicks, u64 step,
-                                                   u64 offset, u64& result) const {
+                                                   u64 offset, u64& result,
+                                                   const SnappedEnds* known) const {
   u64 offTime = 0;
   if (off == list_->end() || !readTime(*off, offTime)) return failStep(1);
   Iter on;
   if (Result r = getNoteOn(off, on); failed(r)) return failStep(2, r);
+  // The pairing must be checked: with the same note overlapping itself, the
+  // note-on's first note-off and the note-off's last note-on need not match.
+  const bool reuse = known != nullptr && known->on == on && known->off == off;
   SnappedNote note;
-  if (Result r = snapNote(offTime, *on, params, barTicks, step, offset, note); failed(r)) return r;
+  if (reuse) {
+    note.partnerTime = known->onTime;
+    note.grid = known->offGrid;
+    note.partnerGrid = known->onGrid;
+    placeInWindow(offTime, params, note);
+  } else if (Result r = snapNote(offTime, *on, params, barTicks, step, offset, note); failed(r)) {
+    return r;
+  }
   const u64 onTime = note.partnerTime;
   if (!note.inWindow) {
     result = offTime;
@@ -461,8 +479,10 @@ Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPr
     return kOk;
   }
   u64 onQuantized = 0;
-  if (Result r = getQuantizedNoteOnTime(on, params, barTicks, step, offset, onQuantized);
-      failed(r)) {
+  if (reuse) {
+    onQuantized = known->onQuantized;
+  } else if (Result r = getQuantizedNoteOnTime(on, params, barTicks, step, offset, onQuantized);
+             failed(r)) {
     return failStep(7, r);
   }
   if (onQuantized != onTime) {

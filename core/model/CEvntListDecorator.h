@@ -65,17 +65,30 @@ class CEvntListDecorator {
   static Result getScheduledGrid(u64 time, const tQntPrmForWrk& params,
                                  const std::vector<u64>& barTicks, u64 step, u64 offset,
                                  u64& result);
+  // What the note-on query learnt of one note, so that a scan meeting the note-off
+  // later need not search and snap both ends again.
+  struct SnappedEnds {
+    Iter on;
+    Iter off;
+    u64 onTime = 0;
+    u64 onGrid = 0;
+    u64 offGrid = 0;
+    u64 onQuantized = 0;
+  };
   // Quantised time of the note-on at on; a note that would shrink to nothing keeps
   // its start when the same note sounds nearby. Codes: 1 time, 2 no note-off,
   // 3 its time, 4, 5 grid of on and off, 7 same-note search (nested where inner).
+  // On success ends, when given, receives the note's two ends.
   Result getQuantizedNoteOnTime(const Iter& on, const tQntPrmForWrk& params,
-                                const std::vector<u64>& barTicks, u64 step, u64 offset,
-                                u64& result) const;
+                                const std::vector<u64>& barTicks, u64 step, u64 offset, u64& result,
+                                SnappedEnds* ends = nullptr) const;
   // Quantised time of the note-off at off; a note whose start moves is moved whole.
   // Codes: 1 time, 2 no note-on, 3 its time, 4, 5 grids, 7 the note-on's quantise.
+  // known is used only when it pairs the same note-on with off, under the same
+  // params, bars, step and offset and an unchanged list.
   Result getQuantizedNoteOffTime(const Iter& off, const tQntPrmForWrk& params,
                                  const std::vector<u64>& barTicks, u64 step, u64 offset,
-                                 u64& result) const;
+                                 u64& result, const SnappedEnds* known = nullptr) const;
 
   // Adds to times, each tick once, the starts of note groups (two or more note-ons
   // within window that make up more than half of what sounds when the window

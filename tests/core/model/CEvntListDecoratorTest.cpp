@@ -405,6 +405,33 @@ TEST_F(Quantize, EndsOnDifferentPointsSnapEach) {
             failStep(4, failStep(2)));
 }
 
+// The note-off query given the ends any note-on query found answers as without
+// them: ends of another pairing (the same note overlapping itself) are not reused.
+TEST_F(Quantize, NoteOffAnswersTheSameWhateverEndsItIsGiven) {
+  smftest::fill(trk, {noteOn(470, 60), noteOff(490, 60),                    // shrinks, moves whole
+                      noteOn(950, 62), noteOn(980, 62), noteOff(1000, 62),  // overlapping
+                      noteOff(1420, 62), noteOn(1430, 64), noteOff(1700, 64)});
+  const tQntPrmForWrk params{.qntEnable = 1, .qntBase = 480, .slitBefore = 100, .slitAfter = 100};
+  const std::vector<u64> bars{0, 1920};
+  for (size_t on = 0; on < list().size(); ++on) {
+    CEvntListDecorator::SnappedEnds ends;
+    u64 onTime = 0;
+    if (failed(decorator().getQuantizedNoteOnTime(at(on), params, bars, 480, 0, onTime, &ends))) {
+      continue;
+    }
+    for (size_t off = 0; off < list().size(); ++off) {
+      u64 plain = 0;
+      u64 reused = 0;
+      const Result expected =
+          decorator().getQuantizedNoteOffTime(at(off), params, bars, 480, 0, plain);
+      EXPECT_EQ(decorator().getQuantizedNoteOffTime(at(off), params, bars, 480, 0, reused, &ends),
+                expected)
+          << "note-off " << off << " given the ends of note-on " << on;
+      EXPECT_EQ(reused, plain) << "note-off " << off << " given the ends of note-on " << on;
+    }
+  }
+}
+
 // --- Chord-detection timings ---
 
 struct TimingCase {
