@@ -446,7 +446,12 @@ Result CSmf::mergeTrk() {
     CTrk::EvntList::iterator at;
   };
   const auto earlier = [](const Node& a, const Node& b) { return a.time < b.time; };
+  size_t eventCount = 0;
+  for (const CTrk* trk : trkList_) {
+    if (trk != nullptr) eventCount += trk->getEvntList().size();
+  }
   std::vector<Node> nodes;
+  nodes.reserve(eventCount);
   std::vector<size_t> runs{0};
   u64 endTime = 0;
   for (CTrk* trk : trkList_) {
@@ -464,13 +469,18 @@ Result CSmf::mergeTrk() {
     runs.push_back(nodes.size());
   }
   const size_t runCount = runs.size() - 1;
-  const auto at = [&](size_t run) {
-    return nodes.begin() + static_cast<std::ptrdiff_t>(runs[run]);
+  // Bottom-up merge of the per-track runs between two buffers allocated once;
+  // std::merge keeps the left run (the earlier tracks) first at equal ticks.
+  std::vector<Node> spare(nodes.size());
+  const auto at = [&](std::vector<Node>& from, size_t run) {
+    return from.begin() + static_cast<std::ptrdiff_t>(runs[std::min(run, runCount)]);
   };
   for (size_t width = 1; width < runCount; width *= 2) {
-    for (size_t i = 0; i + width < runCount; i += 2 * width) {
-      std::inplace_merge(at(i), at(i + width), at(std::min(i + 2 * width, runCount)), earlier);
+    for (size_t i = 0; i < runCount; i += 2 * width) {
+      std::merge(at(nodes, i), at(nodes, i + width), at(nodes, i + width), at(nodes, i + 2 * width),
+                 at(spare, i), earlier);
     }
+    nodes.swap(spare);
   }
   const auto closing = std::prev(out.end());
   for (const Node& node : nodes) out.splice(closing, *node.from, node.at);

@@ -712,6 +712,42 @@ TEST(CSmfMerge, StableAcrossManyTracksAndUnsortedOnes) {
                                  "10 90/0 40 40 +500", "510 ff 2f:"}}));
 }
 
+// Many short tracks with heavy ties, merged in pairs of pairs: the result must
+// still be one stable sort of all tracks one after the other.
+TEST(CSmfMerge, EqualsOneStableSortOfManyTiedTracks) {
+  struct Event {
+    u64 time;
+    u8 ch;
+    u8 value;
+  };
+  std::vector<std::vector<Event>> tracks(11);
+  u32 seed = 12345;
+  u64 last = 0;
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    for (size_t i = 0; i < 3 + t % 4; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      tracks[t].push_back({(seed >> 16) % 4, static_cast<u8>(t), static_cast<u8>(i)});
+      last = std::max(last, tracks[t].back().time);
+    }
+  }
+  CSmf smf;
+  CTrk reference;
+  for (const auto& events : tracks) {
+    CTrk* trk = new CTrk;
+    for (const Event& e : events) {
+      trk->pushBackEvent(channelEvnt(e.time, 0xB0, e.ch, e.value, 0));
+      reference.pushBackEvent(channelEvnt(e.time, 0xB0, e.ch, e.value, 0));
+    }
+    trk->pushBackEvent(endOfTrack(2));
+    smf.addTrk(trk);
+  }
+  ASSERT_EQ(reference.sortEvent(), kOk);
+  Lines expected = describe(reference);
+  expected.push_back(std::to_string(last) + " ff 2f:");
+  ASSERT_EQ(smf.mergeTrk(), kOk);
+  EXPECT_EQ(describeTracks(smf), std::vector<Lines>{expected});
+}
+
 struct SeparateCase {
   const char* name;
   std::vector<std::vector<CEvnt*>> (*tracks)();
