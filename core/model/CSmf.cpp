@@ -446,6 +446,7 @@ Result CSmf::mergeTrk() {
     CTrk::EvntList::iterator at;
   };
   const auto earlier = [](const Node& a, const Node& b) { return a.time < b.time; };
+  // Sized once from the list sizes: regrowing copied the whole buffer each time.
   size_t eventCount = 0;
   for (const CTrk* trk : trkList_) {
     if (trk != nullptr) eventCount += trk->getEvntList().size();
@@ -469,18 +470,13 @@ Result CSmf::mergeTrk() {
     runs.push_back(nodes.size());
   }
   const size_t runCount = runs.size() - 1;
-  // Bottom-up merge of the per-track runs between two buffers allocated once;
-  // std::merge keeps the left run (the earlier tracks) first at equal ticks.
-  std::vector<Node> spare(nodes.size());
-  const auto at = [&](std::vector<Node>& from, size_t run) {
-    return from.begin() + static_cast<std::ptrdiff_t>(runs[std::min(run, runCount)]);
+  const auto at = [&](size_t run) {
+    return nodes.begin() + static_cast<std::ptrdiff_t>(runs[run]);
   };
   for (size_t width = 1; width < runCount; width *= 2) {
-    for (size_t i = 0; i < runCount; i += 2 * width) {
-      std::merge(at(nodes, i), at(nodes, i + width), at(nodes, i + width), at(nodes, i + 2 * width),
-                 at(spare, i), earlier);
+    for (size_t i = 0; i + width < runCount; i += 2 * width) {
+      std::inplace_merge(at(i), at(i + width), at(std::min(i + 2 * width, runCount)), earlier);
     }
-    nodes.swap(spare);
   }
   const auto closing = std::prev(out.end());
   for (const Node& node : nodes) out.splice(closing, *node.from, node.at);
