@@ -21,8 +21,14 @@ core/chord         core/model core/project core/mixer core/analysis engine
 core/convert       core engine
 engine             core/model engine
 synth              synth
-app                core engine synth app qt
+app/device         core engine synth qt
+app/playback       core engine synth app/device qt
+app/qml            core engine app/device app/playback qt
+app/detail         core engine app/device app/playback app/qml qt
+app/widgets        core engine app/device app/playback app/qml app/detail qt
+app/shell          core engine synth app qt
 tools              core engine synth
+tools/imagegen     qt
 fuzz               core engine synth app tools tests
 bench              core engine synth app tests qt
 tests/support      core engine synth app tests qt

@@ -16,14 +16,19 @@ bash scripts/setup.sh
 
 stage "layering of includes"
 python3 scripts/check-layering.py
-# The check must also fail: a wrong-way include planted in core/model is caught.
-probe=core/model/layeringProbe.h
-echo '#include "core/project/CSecInfo.h"' > "$probe"
-if python3 scripts/check-layering.py > /dev/null; then
+# The check must also fail: a wrong-way include planted in each folder below is caught.
+while read -r folder include; do
+  probe="$folder/layeringProbe.h"
+  echo "#include \"$include\"" > "$probe"
+  if python3 scripts/check-layering.py > /dev/null; then
+    rm -f "$probe"
+    echo "layering: the check let a wrong-way include from $folder pass"; exit 1
+  fi
   rm -f "$probe"
-  echo "layering: the check let a wrong-way include pass"; exit 1
-fi
-rm -f "$probe"
+done <<'PROBES'
+core/model core/project/CSecInfo.h
+app/device app/playback/SmfPlayer.h
+PROBES
 
 stage "format of the tracked sources"
 git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r clang-format --dry-run --Werror

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/detail/chordNames.h"
 #include "app/playback/AppHookReceiver.h"
 #include "app/playback/ChordDetectUpdater2.h"
 #include "app/playback/Quenta4AcmpWrapper.h"
+#include "app/playback/chordNames.h"
 
 CurrentChord g_currentChord;
 

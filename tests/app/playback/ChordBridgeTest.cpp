@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "app/detail/chordNames.h"
 #include "app/playback/ChordDetectUpdater2.h"
 #include "app/playback/chordBridge.h"
+#include "app/playback/chordNames.h"
 #include "engine/acc/accControl.h"
 #include "tests/app/playback/PreviewFixture.h"
 

@@ -5,11 +5,11 @@
 #include <QMdiArea>
 #include <QTemporaryFile>
 
-#include "app/device/framework/CappApplicationBase.h"
-#include "app/device/framework/CappDocumentBase.h"
-#include "app/device/framework/CappMainWindowBase.h"
-#include "app/device/framework/CappParentEditor.h"
-#include "app/device/framework/CmyEditorBase.h"
+#include "app/shell/framework/CappApplicationBase.h"
+#include "app/shell/framework/CappDocumentBase.h"
+#include "app/shell/framework/CappMainWindowBase.h"
+#include "app/shell/framework/CappParentEditor.h"
+#include "app/shell/framework/CmyEditorBase.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {

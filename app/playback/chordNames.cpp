@@ -1,4 +1,4 @@
-#include "app/detail/chordNames.h"
+#include "app/playback/chordNames.h"
 
 #include <array>
 #include <string_view>

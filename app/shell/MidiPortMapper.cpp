@@ -1,8 +1,8 @@
-#include "app/device/MidiPortMapper.h"
+#include "app/shell/MidiPortMapper.h"
 
 #include <algorithm>
 
-#include "app/device/SmfPlayerDevices.h"
+#include "app/shell/SmfPlayerDevices.h"
 
 MidiPortMapper g_midiPortMapper;
 

@@ -1,4 +1,4 @@
-#include "app/device/framework/appWindows.h"
+#include "app/shell/framework/appWindows.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "app/device/framework/CmyEditorBase.h"
+#include "app/shell/framework/CmyEditorBase.h"
 
 #include <QCoreApplication>
 
-#include "app/device/framework/CappParentEditor.h"
-#include "app/device/framework/CmyUserEvent.h"
+#include "app/shell/framework/CappParentEditor.h"
+#include "app/shell/framework/CmyUserEvent.h"
 
 namespace Meridel {
 

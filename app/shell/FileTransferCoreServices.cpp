@@ -1,6 +1,6 @@
-#include "app/device/transfer/FileTransferCoreServices.h"
+#include "app/shell/FileTransferCoreServices.h"
 
-#include "app/device/MidiInterface.h"
+#include "app/shell/MidiInterface.h"
 #include "core/convert/TavirelCore.h"
 
 FileTransferServices makeFileTransferServices(TavirelCore& core) {

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "app/device/MidiDevice.h"
-#include "app/device/MidiInterface.h"
 #include "app/device/transfer/FileTransferReceive.h"
 #include "app/playback/ChordDetectUpdater2.h"
 #include "app/playback/SmfPlayer.h"
+#include "app/shell/MidiInterface.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/device/framework/CappEditorWindow.h"
+#include "app/shell/framework/CappEditorWindow.h"
 
 #include <QCloseEvent>
 

@@ -1,7 +1,7 @@
-#include "app/device/framework/CappDocumentBase.h"
+#include "app/shell/framework/CappDocumentBase.h"
 
-#include "app/device/framework/CappMainWindowBase.h"
-#include "app/device/framework/appWindows.h"
+#include "app/shell/framework/CappMainWindowBase.h"
+#include "app/shell/framework/appWindows.h"
 
 namespace Meridel {
 

@@ -1,4 +1,4 @@
-#include "app/device/framework/CappApplicationBase.h"
+#include "app/shell/framework/CappApplicationBase.h"
 
 #include <QFileInfo>
 #include <QFileOpenEvent>

@@ -1,11 +1,11 @@
-#include "app/device/MidiInterface.h"
+#include "app/shell/MidiInterface.h"
 
 #include <atomic>
 
 #include "app/device/MidiDevice.h"
-#include "app/device/SmfPlayerDevices.h"
 #include "app/device/transfer/FileTransfer.h"
 #include "app/playback/chordBridge.h"
+#include "app/shell/SmfPlayerDevices.h"
 
 namespace {
 

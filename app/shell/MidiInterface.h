@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/device/IdentityMessage.h"
-#include "app/device/MidiPortMapper.h"
+#include "app/shell/MidiPortMapper.h"
 
 // The MIDI interface of the application: device lists, the input port slots, the output
 // device and the routers that carry input to the chord detector, the transfer receiver, the

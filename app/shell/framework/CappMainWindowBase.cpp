@@ -1,10 +1,10 @@
-#include "app/device/framework/CappMainWindowBase.h"
+#include "app/shell/framework/CappMainWindowBase.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "app/device/framework/CappMainWindowPrivate.h"
-#include "app/device/framework/appWindows.h"
+#include "app/shell/framework/CappMainWindowPrivate.h"
+#include "app/shell/framework/appWindows.h"
 
 namespace Meridel {
 

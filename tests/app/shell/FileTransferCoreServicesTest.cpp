@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/device/transfer/FileTransferCoreServices.h"
+#include "app/shell/FileTransferCoreServices.h"
 #include "core/convert/TavirelCore.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "app/device/framework/CappMainWindowPrivate.h"
+#include "app/shell/framework/CappMainWindowPrivate.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/device/framework/CappEditorDialog.h"
-#include "app/device/framework/CappEditorWindow.h"
-#include "app/device/framework/appWindows.h"
+#include "app/shell/framework/CappEditorDialog.h"
+#include "app/shell/framework/CappEditorWindow.h"
+#include "app/shell/framework/appWindows.h"
 
 namespace Meridel {
 

@@ -1,4 +1,4 @@
-#include "app/device/SmfPlayerDevices.h"
+#include "app/shell/SmfPlayerDevices.h"
 
 #include <QString>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "app/device/framework/CappParentEditor.h"
+#include "app/shell/framework/CappParentEditor.h"
 
 #include <QCloseEvent>
 
-#include "app/device/framework/CappDocumentBase.h"
-#include "app/device/framework/CmyUserEvent.h"
-#include "app/device/framework/appWindows.h"
+#include "app/shell/framework/CappDocumentBase.h"
+#include "app/shell/framework/CmyUserEvent.h"
+#include "app/shell/framework/appWindows.h"
 
 namespace Meridel {
 

@@ -1,4 +1,4 @@
-#include "app/device/framework/CappEditorDialog.h"
+#include "app/shell/framework/CappEditorDialog.h"
 
 namespace Meridel {
 
