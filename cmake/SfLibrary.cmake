@@ -29,8 +29,10 @@ endfunction()
 
 # One test executable per library, of every test source below the folder. Test
 # helpers are included by their path from the root: "tests/...".
+# DISPLAY_CASES is a gtest filter of the cases that need a real display: they carry the
+# ctest label xvfb, which CI runs under a virtual X server, and the other cases leave them out.
 function(sf_area_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY_CASES" "LIBS;EXCLUDE" ${ARGN})
   sf_glob_sources(_sources EXCLUDE ${ARG_EXCLUDE}
                   PATTERNS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _sources)
@@ -50,6 +52,13 @@ function(sf_area_tests name)
     SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")
   # Tests are listed when ctest runs, so builds that run the suites whole skip it.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  if(ARG_DISPLAY_CASES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "-${ARG_DISPLAY_CASES}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "${ARG_DISPLAY_CASES}" PROPERTIES TIMEOUT 300 LABELS xvfb)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

@@ -10,5 +10,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   python3 python3-mido midicsv libxml2-utils clang-format \
-  qt6-base-dev qt6-declarative-dev libqt6svg6-dev libasound2-dev \
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev libasound2-dev xvfb xauth \
   planetblupi-music-midi timgm6mb-soundfont fluidsynth sox

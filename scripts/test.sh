@@ -55,13 +55,15 @@ stage "test suites under sanitizers"
 # small ones fill in behind it.
 SHARDS=4
 LOGS="$(mktemp -d)"
+# Cases that need a real display (ctest label xvfb) run in their own stage below.
+DISPLAY_CASES="WidgetScreens*"
 run_shard() {
   local suite="$1" index="$2" log tmp
   log="$LOGS/$(basename "$suite")-$index.log"
   tmp="$(mktemp -d)"
   if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$SHARDS" GTEST_SHARD_INDEX="$index" \
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$suite" --gtest_brief=1 \
-    > "$log" 2>&1; then
+    --gtest_filter="-$DISPLAY_CASES" > "$log" 2>&1; then
     echo "-- $suite shard $index passed in ${SECONDS}s"
   else
     echo "-- $suite shard $index FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
@@ -69,12 +71,16 @@ run_shard() {
   rm -rf "$tmp"
 }
 export -f run_shard
-export LOGS SHARDS
+export LOGS SHARDS DISPLAY_CASES
 suites="$(find build/sanitize/tests -name '*_tests' -type f -executable -printf '%s %p\n' |
   sort -rn | cut -d' ' -f2)"
 for suite in $suites; do
   for ((i = 0; i < SHARDS; i++)); do echo "$suite $i"; done
 done | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1"'
+
+stage "display-bound cases under Xvfb"
+xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build/sanitize -L xvfb --output-on-failure
 
 stage "app tests under ThreadSanitizer"
 # Only the app suite: its device and playback threads are what this stage is for. Built
@@ -83,7 +89,8 @@ stage "app tests under ThreadSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan -j "$JOBS" --target app_tests
-TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/app/app_tests --gtest_brief=1
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/app/app_tests --gtest_brief=1 \
+  --gtest_filter="-$DISPLAY_CASES"
 
 stage "fuzz the file readers"
 SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"

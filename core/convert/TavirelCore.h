@@ -165,6 +165,9 @@ class TavirelCore : public modelModeFacade {
   const std::vector<_tSecCandi>& getCandidate() const { return engine.candidate; }
   const CSmfStyle::SectionList& getOrgSectionList() const { return engine.smfOrg.getSectionList(); }
   CSmf& getSmfWrk() { return engine.smfWrk; }
+  // The engine's configuration; the dialogs edit its system settings in place.
+  CalventoConfig& getConfig() { return engine.config; }
+  const CalventoConfig& getConfig() const { return engine.config; }
   CSmf& getSmfForPlay() { return engine.smfForPlay; }
 
   // --- Main-zone chord-table names ---

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/device/CdeviceFactory.h"
+#include "tests/support/QtTestHarness.h"
 #include "tests/support/iSTGProcessor_sine.h"
 
 // Qt's offscreen platform keeps font configuration it never frees; that is not ours to find.
@@ -16,6 +17,11 @@ extern "C" const char* __lsan_default_suppressions() {
 // wait() looks like a race with its last wake-up. Only that destructor is excused.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:QWaitCondition::~QWaitCondition\n";
+}
+
+// The resource macro declares its function at file scope, so it cannot be used in a namespace.
+static void registerInterfaceImages() {
+  Q_INIT_RESOURCE(widgetImages);
 }
 
 namespace testsupport {
@@ -38,7 +44,10 @@ FakeDeviceSystems& fakeDeviceSystems() {
 
 void ensureQtApplication() {
   if (QCoreApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A platform chosen by the caller (xcb under Xvfb for the screen cases) is kept.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  registerInterfaceImages();
+  failTestsOnQtWarning("QObject::connect");
   static int argc = 1;
   static char name[] = "app_tests";
   static char* argv[] = {name, nullptr};

@@ -16,7 +16,8 @@ struct FakeDeviceSystems {
 };
 FakeDeviceSystems& fakeDeviceSystems();
 
-// The one QApplication of the test process (offscreen), made on first use.
+// The one QApplication of the test process, made on first use: offscreen unless
+// QT_QPA_PLATFORM names another platform, with the interface images registered.
 void ensureQtApplication();
 
 }  // namespace testsupport

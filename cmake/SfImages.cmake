@@ -1,0 +1,34 @@
+# Interface images: SVG drawings of the repository rendered into PNG files of the build tree
+# by tools/imagegen and compiled into the target as one resource, each PNG at
+# <PREFIX>/<FOLDER>/<drawing's name>.png. Nothing rendered is committed. The resource is
+# registered with Q_INIT_RESOURCE(<NAME>), which a static library's user must call.
+function(sf_svg_resources target)
+  cmake_parse_arguments(ARG "" "NAME;PREFIX;FOLDER" "SOURCES" ${ARGN})
+  set(_out ${CMAKE_BINARY_DIR}/images/${ARG_NAME})
+  set(_entries "")
+  set(_pngs "")
+  foreach(_svg ${ARG_SOURCES})
+    get_filename_component(_svg ${_svg} ABSOLUTE)
+    get_filename_component(_stem ${_svg} NAME_WE)
+    set(_png ${_out}/${_stem}.png)
+    # The tool runs in sanitizer builds too; Qt's own start-up allocations are not ours.
+    add_custom_command(OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+              $<TARGET_FILE:imagegen> ${_svg} ${_png}
+      DEPENDS imagegen ${_svg}
+      COMMENT "Rendering ${_stem}.png")
+    string(APPEND _entries "    <file alias=\"${ARG_FOLDER}/${_stem}.png\">${_png}</file>\n")
+    list(APPEND _pngs ${_png})
+  endforeach()
+  set(_qrc ${_out}/${ARG_NAME}.qrc)
+  file(CONFIGURE OUTPUT ${_qrc} CONTENT
+       "<RCC>\n  <qresource prefix=\"${ARG_PREFIX}\">\n${_entries}  </qresource>\n</RCC>\n")
+  set(_cpp ${_out}/qrc_${ARG_NAME}.cpp)
+  add_custom_command(OUTPUT ${_cpp}
+    COMMAND Qt6::rcc --name ${ARG_NAME} --output ${_cpp} ${_qrc}
+    DEPENDS ${_qrc} ${_pngs} Qt6::rcc
+    COMMENT "Compiling the ${ARG_NAME} images into a resource")
+  set_source_files_properties(${_cpp} PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${target} PRIVATE ${_cpp})
+endfunction()

@@ -1,0 +1,54 @@
+#include "tests/support/QtTestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include <mutex>
+
+namespace testsupport {
+
+namespace {
+struct WarningFilter {
+  std::mutex mutex;
+  QStringList fragments;
+  QtMessageHandler previous = nullptr;
+};
+
+WarningFilter& warningFilter() {
+  static WarningFilter filter;
+  return filter;
+}
+
+// Qt may warn from any thread; the fragment list is read under its lock.
+void failOnListedWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  WarningFilter& filter = warningFilter();
+  bool listed = false;
+  QtMessageHandler previous = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(filter.mutex);
+    previous = filter.previous;
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+      for (const QString& fragment : filter.fragments) listed = listed || text.contains(fragment);
+    }
+  }
+  if (listed) ADD_FAILURE() << "Qt warning: " << text.toStdString();
+  if (previous != nullptr) previous(type, context, text);
+}
+}  // namespace
+
+void failTestsOnQtWarning(const QString& fragment) {
+  WarningFilter& filter = warningFilter();
+  std::lock_guard<std::mutex> lock(filter.mutex);
+  if (filter.fragments.isEmpty()) filter.previous = qInstallMessageHandler(failOnListedWarning);
+  if (!filter.fragments.contains(fragment)) filter.fragments.append(fragment);
+}
+
+bool saveScreenshot(const QImage& grab, const QString& caseName) {
+  const QString folder = QStringLiteral(SF_SCREENSHOT_DIR);
+  if (!QDir().mkpath(folder)) return false;
+  return grab.save(folder + "/" + caseName + ".png", "PNG");
+}
+
+}  // namespace testsupport

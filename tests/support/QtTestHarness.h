@@ -1,0 +1,18 @@
+#pragma once
+
+// What the widget and window tests share beyond the application object: Qt warnings that
+// fail a test, and the grabs written for a person to look at.
+
+#include <QImage>
+#include <QString>
+
+namespace testsupport {
+
+// A Qt warning whose text contains the fragment fails the running test. ensureQtApplication
+// registers "QObject::connect", so a connection that did not take is never silent.
+void failTestsOnQtWarning(const QString& fragment);
+
+// Writes the grab to the build tree's screenshots/<caseName>.png; false when it cannot.
+bool saveScreenshot(const QImage& grab, const QString& caseName);
+
+}  // namespace testsupport
