@@ -29,6 +29,7 @@ app/widgets        core engine app/device app/playback app/qml app/detail qt
 app/shell          core engine synth app qt
 tools              core engine synth
 tools/imagegen     qt
+qml                core engine app qt
 fuzz               core engine synth app tools tests
 bench              core engine synth app tests qt
 tests/support      core engine synth app tests qt

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import "constants.js" as Constants
+import "parts"
+import "easy"
+
+// The application's scene. The host finds this root by its object name, calls the functions
+// below by name and connects to its signals; everything else reads the context objects.
+Rectangle {
+    id: mainview
+    objectName: "mainview"
+    color: "#121315"
+
+    property var dialogResult: ""
+    property int dialogState: 0
+    property bool isEasyMode: screenArrangement.ftMode === Constants.kFtModeEasy
+    property bool isEditMode: screenArrangement.ftMode === Constants.kFtModeEdit
+    property int easy_stack_index: screenArrangement.easyPageNo
+    property bool dragAreaIsOpen: false
+    property int loopSectionType: 0
+    property int keyModifierType: screenArrangement.keyModifierType
+
+    readonly property real sceneScale: isEasyMode ? screenArrangement.easyScale
+                                                  : screenArrangement.editScale
+
+    signal acceptFiles(var urls)
+    signal refuseFiles(var urls)
+    signal transportControl(string iMessage)
+    signal playSectionChanged(int sectionNo, int option)
+    signal zoomChanged(int zoom)
+    signal exportStyleToComputer()
+    signal exportStyleToInstrument(string name)
+    signal exportStyleToInstrumentSameFileOK(string name)
+    signal cancelStyleToInstrumentSameFile()
+    signal onClickedOnBassButton()
+    signal onToggleQML()
+    signal styleExportWindowClosed()
+    signal openMidiWindow()
+    signal midiWindowOpened()
+
+    onLoopSectionTypeChanged: sectionPlayInfo.loopMode = loopSectionType >= 0
+
+    // The common question and message popup; see Custom_dialog.
+    function openAlertDialog(alertLevel, title, message, defaultButtonId, buttonList) {
+        alertDialog.show(alertLevel, qsTr(title), qsTr(message), defaultButtonId, buttonList)
+    }
+
+    // The update notice and the device-connection popup come with their models.
+    function openUpdateNotificationDialog() {
+    }
+
+    function openMidiDeviceConnetionDialog(deviceName, stage) {
+    }
+
+    // The separate windows come with their models; until then only their geometry is kept.
+    function raiseDetailEditWindow() {
+        screenArrangement.loadDetailEditGeometry()
+        screenArrangement.fitDetailEditGeometryToDesctop()
+    }
+
+    function raiseChordPaletteWindow() {
+        screenArrangement.loadChordPaletteGeometry()
+        screenArrangement.fitChordPaletteGeometryToDesctop()
+    }
+
+    function setDetailEditGeometry(x, y, width) {
+        screenArrangement.detailEditWindowX = x
+        screenArrangement.detailEditWindowY = y
+        screenArrangement.detailEditWindowWidth = width
+    }
+
+    function setChordPaletteGeometry(x, y, width) {
+        screenArrangement.chordPaletteWindowX = x
+        screenArrangement.chordPaletteWindowY = y
+        screenArrangement.chordPaletteWindowWidth = width
+    }
+
+    // A side-menu entry opens its panel, or closes it when it is the one open.
+    function clickedStackViewMenu(id) {
+        if (screenArrangement.modalViewID !== id)
+            screenArrangement.openStyModalView(id, 0)
+        else
+            screenArrangement.closeStyModalView()
+    }
+
+    Item {
+        id: scene
+        objectName: "scene"
+        width: mainview.isEasyMode ? Constants.kEasyWidth : Constants.kEditWidth
+        height: mainview.isEasyMode ? Constants.kEasyHeight : Constants.kEditHeight
+        transform: Scale {
+            xScale: mainview.sceneScale
+            yScale: mainview.sceneScale
+        }
+
+        Header {
+            id: header
+            objectName: "header"
+            x: 0
+            y: 0
+            width: scene.width
+            height: Constants.kHeaderHeight
+        }
+
+        SideMenu {
+            id: sideMenu
+            objectName: "sideMenu"
+            x: 0
+            y: Constants.kHeaderHeight
+            width: Constants.kSideMenuWidth
+            height: scene.height - Constants.kHeaderHeight
+            onMenuClicked: function(id) { mainview.clickedStackViewMenu(id) }
+            onToggleQml: mainview.onToggleQML()
+        }
+
+        Item {
+            id: mainArea
+            objectName: "mainArea"
+            x: Constants.kSideMenuWidth
+            y: Constants.kHeaderHeight
+            width: scene.width - Constants.kSideMenuWidth
+            height: scene.height - Constants.kHeaderHeight
+            clip: true
+
+            FT_Easy_main {
+                anchors.fill: parent
+                visible: mainview.isEasyMode
+                onFilesAccepted: function(urls) { mainview.acceptFiles(urls) }
+                onFilesRefused: function(urls) { mainview.refuseFiles(urls) }
+            }
+        }
+
+        // While a side panel is open, a click anywhere else closes it.
+        MouseArea {
+            objectName: "modalOverlay"
+            x: 0
+            y: 0
+            width: scene.width
+            height: scene.height
+            visible: screenArrangement.uiStatus === 3
+            onClicked: screenArrangement.closeStyModalView()
+        }
+
+        ModalPanels {
+            id: modalPanels
+            objectName: "modalPanels"
+            x: Constants.kSideMenuWidth
+            y: Constants.kHeaderHeight
+            width: scene.width - Constants.kSideMenuWidth
+            height: scene.height - Constants.kHeaderHeight
+        }
+
+        Custom_dialog {
+            id: alertDialog
+            objectName: "alertDialog"
+            anchors.centerIn: parent
+            onClosedWith: function(caption) {
+                mainview.dialogResult = caption
+                mainview.dialogState = 0
+            }
+        }
+    }
+
+    // Song transport and zoom keys, only while nothing modal is open.
+    Shortcut {
+        sequence: ","
+        enabled: screenArrangement.uiStatus === 0
+        onActivated: mainview.transportControl("back")
+    }
+    Shortcut {
+        sequence: "."
+        enabled: screenArrangement.uiStatus === 0
+        onActivated: mainview.transportControl("ff")
+    }
+    Shortcut {
+        sequence: "H"
+        enabled: screenArrangement.uiStatus === 0 && mainview.isEditMode
+        onActivated: mainview.zoomChanged(positionConveter.zoom + 1)
+    }
+    Shortcut {
+        sequence: "G"
+        enabled: screenArrangement.uiStatus === 0 && mainview.isEditMode
+        onActivated: mainview.zoomChanged(positionConveter.zoom - 1)
+    }
+}
