@@ -36,6 +36,8 @@ enum : unsigned {
   kStepTempo = 10,
   kStepChorus = 11,
 };
+// Step code of fabricateAssign: one Main's ranking pass failed.
+enum : unsigned { kStepMainPass = 1 };
 
 // Labels the Fill In search gives the Fill In it found.
 constexpr u64 kFillBesideMain = 38;
@@ -167,7 +169,7 @@ Result estimateSectionCandidate::fabricateAssign(const LabelChannels& labelChann
     const size_t before = candidates.size();
     const Result r = doFabricateAssign(n, labels, noteLabels, similarities, groups, bigPartScores,
                                        candidates, logLines);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kStepMainPass, r);
     if (candidates.size() == before) break;
   }
   bool chorusNamed = false;
@@ -176,7 +178,7 @@ Result estimateSectionCandidate::fabricateAssign(const LabelChannels& labelChann
     const size_t before = candidates.size();
     const Result r = doFabricateAssign(kMainC, labels, noteLabels, similarities, groups,
                                        bigPartScores, candidates, logLines);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kStepMainPass, r);
     chorusNamed = candidates.size() != before;
   }
 

@@ -15,8 +15,9 @@ namespace {
 using Tavirel::_tPriority;
 using Priorities = std::vector<_tPriority>;
 
-constexpr Result kBadIndex = failStep(1);
-constexpr Result kNoChorusList = failStep(1);
+enum Step : unsigned { kIndexCheck = 1, kChorusListCheck = 1 };
+constexpr Result kBadIndex = failStep(kIndexCheck);
+constexpr Result kNoChorusList = failStep(kChorusListCheck);
 constexpr s32 kTempoDemotion = 5;
 constexpr s32 kOutOfChorusDemotion = 10;
 constexpr double kSimilarDeviation = 55.0;

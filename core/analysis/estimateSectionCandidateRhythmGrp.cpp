@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr Result kRhythmGrpBadIndex = failStep(2);
-constexpr Result kBadIndex = failStep(1);
+enum Step : unsigned { kIndexCheck = 1, kRhythmGrpIndexCheck = 2 };
+constexpr Result kRhythmGrpBadIndex = failStep(kRhythmGrpIndexCheck);
+constexpr Result kBadIndex = failStep(kIndexCheck);
 constexpr double kRareScore = 45.0;
 constexpr double kFrequentScore = 55.0;
 constexpr s32 kRareScoreKey = 44;  // truncated scores up to this are demoted after the sort

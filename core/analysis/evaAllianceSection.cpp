@@ -73,10 +73,14 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
           for (u8 ch : compared) {
             const tRegion* regionA = nullptr;
             const tRegion* regionB = nullptr;
-            if (Result r = regionNotes(channelsA, a.timeS, ch, len, 2, 3, regionA); failed(r)) {
+            if (Result r =
+                    regionNotes(channelsA, a.timeS, ch, len, kExtractFirst, kGatherFirst, regionA);
+                failed(r)) {
               return r;
             }
-            if (Result r = regionNotes(channelsB, b.timeS, ch, len, 4, 5, regionB); failed(r)) {
+            if (Result r = regionNotes(channelsB, b.timeS, ch, len, kExtractSecond, kGatherSecond,
+                                       regionB);
+                failed(r)) {
               return r;
             }
             result.overlapRatios.push_back({regionA->lengthSum, regionB->lengthSum,
@@ -94,7 +98,7 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
 }
 
 Result evaAllianceSection::regionNotes(tRegionChannels& channels, u64 start, u8 channel, u64 len,
-                                       unsigned extractStep, unsigned gatherStep,
+                                       PortalStep extractStep, PortalStep gatherStep,
                                        const tRegion*& region) {
   std::optional<tRegion>& made = channels[channel];
   if (made) {
@@ -145,7 +149,7 @@ const evaAllianceSection::tChEvents* evaAllianceSection::channelEvents(u8 channe
 Result evaAllianceSection::extractCh(u8 channel, u64 fromTick, u64 toTick,
                                      std::vector<tNote>& notes) {
   const tChEvents* ch = channelEvents(channel);
-  if (ch == nullptr) return failStep(1);
+  if (ch == nullptr) return failStep(kNoChannelTrack);
   // A walk from the song's start would stop at the first event at or past
   // toTick and skip every event before fromTick: the same bounds as the highest
   // tick seen so far, which only grows.
@@ -156,7 +160,7 @@ Result evaAllianceSection::extractCh(u8 channel, u64 fromTick, u64 toTick,
         ch->events.begin());
   };
   const size_t stop = firstReaching(toTick);
-  if (ch->firstNull < stop) return failStep(1);
+  if (ch->firstNull < stop) return failStep(kNullEventInRegion);
 
   struct tOpen {
     u8 noteNum;
@@ -170,7 +174,7 @@ Result evaAllianceSection::extractCh(u8 channel, u64 fromTick, u64 toTick,
   for (size_t k = begin; k < stop; ++k) {
     const tChEvent& e = ch->events[k];
     if (e.type == kOther || e.tick < fromTick) continue;
-    if (e.noteNum >= 128) return failStep(3);
+    if (e.noteNum >= 128) return failStep(kNoteNumberAbove127);
     const u64 at = e.tick - fromTick;
     if (e.type == kNoteOn) {
       open.push_back({e.noteNum, at});
@@ -217,7 +221,7 @@ Result evaAllianceSection::getherChordNote(tNoteSeq& sequence) const {
     }
     if (group.size() < 2) continue;
     const size_t before = notes.size();
-    if (Result r = doGetherChordNote(group, sequence); failed(r)) return failStep(1, r);
+    if (Result r = doGetherChordNote(group, sequence); failed(r)) return failStep(kMerge, r);
     const size_t removed = before - notes.size();
     sortedFrom = std::max(sortedFrom, i + group.size()) - removed;
   }
@@ -226,7 +230,7 @@ Result evaAllianceSection::getherChordNote(tNoteSeq& sequence) const {
 
 Result evaAllianceSection::doGetherChordNote(const std::vector<s32>& group,
                                              tNoteSeq& sequence) const {
-  if (group.empty()) return failStep(1);
+  if (group.empty()) return failStep(kEmptyGroup);
   std::vector<tNote>& notes = sequence.notes;
   auto member = [&](s32 index) -> const tNote& { return notes[static_cast<size_t>(index)]; };
   const size_t at = static_cast<size_t>(group.front());

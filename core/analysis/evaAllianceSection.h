@@ -96,18 +96,29 @@ class evaAllianceSection {
                      std::vector<std::string>& logLines);
   virtual ~evaAllianceSection() = default;
 
-  // Codes: 2 extracting the first candidate of a pair, 3 gathering its chords,
-  // 4 and 5 the same for the second (each nested).
+  // Failure steps of portal, each nesting the inner code.
+  enum PortalStep : unsigned {
+    kExtractFirst = 2,
+    kGatherFirst = 3,
+    kExtractSecond = 4,
+    kGatherSecond = 5,
+  };
+  // Failure steps of extractCh.
+  enum ExtractStep : unsigned {
+    kNoChannelTrack = 1,
+    kNullEventInRegion = 1,
+    kNoteNumberAbove127 = 3,
+  };
+  // Failure steps of getherChordNote and doGetherChordNote.
+  enum GatherStep : unsigned { kMerge = 1, kEmptyGroup = 1 };
+
   Result portal(std::vector<std::string>& logLines);
   // Kinds 1, 4, 7 and 9.
   bool isMainCandidate(const _tSecCandi& candidate) const;
   // Appends the notes of track `channel` in [fromTick, toTick), sorted by start.
-  // Codes: 1 no such track or a null event before toTick, 3 a note number above 127.
   Result extractCh(u8 channel, u64 fromTick, u64 toTick, std::vector<tNote>& notes);
-  // Code 1 (nested) when a merge fails.
   Result getherChordNote(tNoteSeq& sequence) const;
-  // Merges the notes of group, the first being the visited position. Code 1 an
-  // empty group.
+  // Merges the notes of group, the first being the visited position.
   Result doGetherChordNote(const std::vector<s32>& group, tNoteSeq& sequence) const;
   // The begin and end edges, by note number then time, of the notes before the
   // first one starting at or past limit; empty and reversed notes have none.
@@ -146,10 +157,10 @@ class evaAllianceSection {
   using tRegionChannels = std::array<std::optional<tRegion>, 16>;
 
   const tChEvents* channelEvents(u8 channel);
-  // The channel's region, made on first use. The step codes are those of portal
-  // for this region's side of the pair.
+  // The channel's region, made on first use. The steps are those of portal for
+  // this region's side of the pair.
   Result regionNotes(tRegionChannels& channels, u64 start, u8 channel, u64 len,
-                     unsigned extractStep, unsigned gatherStep, const tRegion*& region);
+                     PortalStep extractStep, PortalStep gatherStep, const tRegion*& region);
   static s32 lengthSum(const tNoteSeq& sequence);
 
   const CSmf& smf_;

@@ -50,6 +50,25 @@ class adaptChord {
   virtual ~adaptChord() = default;
 
   // --- Section and track ---
+  // Failure steps of the operations below, each nesting the inner code.
+  enum PortalStep : unsigned { kTrackWithoutRecord = 1, kPortalTrack = 2 };
+  enum TrkStep : unsigned {
+    kGuitarSchedules = 1,
+    kTrkSchedules = 2,
+    kTrkZones = 3,
+    kTrkConversion = 4,
+  };
+  enum ScheduleStep : unsigned { kScheduleGroups = 1, kScheduleEvents = 2 };
+  enum ScheduleEvntStep : unsigned {
+    kNoteOnTime = 1,
+    kNoteOnStatus = 2,
+    kNoteOnNumber = 3,
+    kFindNoteOff = 4,
+    kNoteOffTime = 5,
+    kFindPortamento = 7,
+    kLinkPortamento = 8,
+  };
+
   Result adaptChordPortal(const tMasterInfo& master, CSecInfo& section, CSmf& sectionSong);
   Result adaptChordTrk(const Chords& chords, int key, u64 timeS, u64 timeE, CTrkInfo& record,
                        const tMasterInfo& master, CTrk& track);
@@ -72,6 +91,32 @@ class adaptChord {
   bool hasNoteLowerSplit(u8 n, const Groups& groups) const;
 
   // --- Zones ---
+  enum ZoneStep : unsigned {
+    kMainZone = 1,
+    kLowZone = 2,
+    kHighZone = 3,
+    kMainRuleNotRewritten = 4,
+    kLowRuleNotRewritten = 5,
+  };
+  enum ZoneGrpStep : unsigned {
+    kNoGroups = 1,
+    kGroupChord = 2,
+    kWholeGroup = 3,
+    kChordSegment = 4,
+    kLastSegment = 5,
+  };
+  enum EffectiveChordStep : unsigned { kNoLastNoteOn = 1, kLastNoteOnTime = 2 };
+  enum ZoneGrpChordStep : unsigned { kActiveRule = 4, kGuitarRule = 6, kRuleNotRewritten = 8 };
+  enum InvNTTStep : unsigned {
+    kRootLetter = 1,
+    kRootAccidental = 2,
+    kReverseTranspose = 5,
+    kStyleMadeTable = 6,
+    kNoDefaultTable = 7,
+  };
+  // doAdaptChordByNTT and adaptChordForceUni.
+  enum ScheduleCheckStep : unsigned { kNoSchedule = 1 };
+
   Result adaptChordTrkZone(const Chords& chords, const tAsgnInfo& asgn, u64 timeS, u64 from, u64 to,
                            u8 split, u8 upper, Groups& groups, int key);
   Result adaptChordTrkZoneGrp(const Chords& chords, const tCTabPrm& prm, u64 timeS, u64 from,
@@ -91,6 +136,9 @@ class adaptChord {
                             adaptChordSchedule* s) const;
 
   // --- Whole-group and guitar methods ---
+  // adaptChordForceGtrNTT_Strm and adaptChordForceGtrNTT_Arp.
+  enum GuitarStep : unsigned { kEmptyGuitarGroup = 1, kStringAssignment = 1 };
+
   void coordinateAdaptChordUni(int note, int delta, u8 low, u8 high, adaptChordSchedule& s) const;
   Result adaptChordForceGrp(const convTbl::Uni& table, int shift, u64 from, u64 to, u8 low, u8 high,
                             s8 convAdjust, const _tNoteGrpSchedule& group) const;
@@ -102,6 +150,14 @@ class adaptChord {
   static void sortForPiarLarger(std::vector<std::pair<u8, u8>>& pairs);
 
   // --- Portamento controls ---
+  // setEffectivePortCtrlInfoLst: the control is already linked to another note.
+  enum PortCtrlStep : unsigned {
+    kLinkedSourceNoteOn = 1,
+    kLinkedSourceNoteOff = 2,
+    kLinkedNextNoteOn = 3,
+  };
+  enum SearchStep : unsigned { kNotInSchedule = 1 };
+
   Result collectPortamentoControl(const EvntList& events, Ports& ports) const;
   Result setEffectivePortCtrlInfoLst(const CEvnt* control, CEvnt* noteOn, CEvnt* noteOff,
                                      CEvnt* next, Ports& ports) const;
@@ -116,6 +172,16 @@ class adaptChord {
                                                    CPortCtrlInfo** out) const;
 
   // --- Accommodation of schedules ---
+  // convertNoteNoBySchedule.
+  enum ConvertStep : unsigned {
+    kNoteOnRead = 1,
+    kNoUpCandidate = 2,
+    kNoDownCandidate = 3,
+    kNoteOnWrite = 4,
+    kNoteOffWrite = 5,
+    kPortamentoWrite = 6,
+  };
+
   Result accommodateSchedule(Schedules& schedules);
   Result divideSchedule(const Schedules& schedules, std::vector<size_t>& runs) const;
   Result accommodateScheduleCost(Schedules& schedules, const std::vector<size_t>& runs);

@@ -129,37 +129,38 @@ Result adaptChord::convertNoteNoBySchedule(Schedules& schedules) {
     if (s == nullptr || !s->noteOnPos) continue;
     CEvnt* on = **s->noteOnPos;
     u8 note = 0, velocity = 0, d2 = 0, d3 = 0;
-    if (on == nullptr) return failStep(1);
+    if (on == nullptr) return failStep(kNoteOnRead);
     Result r = on->getPost(note, velocity, d2, d3);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kNoteOnRead, r);
     if (has(*s, S::kRemoved)) continue;
     int newNote = note;
     if (has(*s, S::kKeep)) newNote = static_cast<u8>(s->noteNo + s->shift);
     if (has(*s, S::kUp)) {
-      if (s->upNote == S::kNoNote) return failStep(2);
+      if (s->upNote == S::kNoNote) return failStep(kNoUpCandidate);
       newNote = s->upNote;
     } else if (has(*s, S::kDown)) {
-      if (s->downNote == S::kNoNote) return failStep(3);
+      if (s->downNote == S::kNoNote) return failStep(kNoDownCandidate);
       newNote = s->downNote;
     }
     // A note outside the MIDI range is never written; the event keeps its note.
     if (newNote == note || newNote > 127) continue;
     const u8 written = static_cast<u8>(newNote);
     r = on->setPost(written, velocity, d2, d3);
-    if (failed(r)) return failStep(4, r);
+    if (failed(r)) return failStep(kNoteOnWrite, r);
     if (s->noteOffPos && **s->noteOffPos != nullptr) {
       r = (**s->noteOffPos)->setPost(written, 0, d2, d3);
-      if (failed(r)) return failStep(5, r);
+      if (failed(r)) return failStep(kNoteOffWrite, r);
     }
     if (s->portCtrlPos && **s->portCtrlPos != nullptr) {
       r = (**s->portCtrlPos)->setPost(84, written, 0, 0);
-      if (failed(r)) return failStep(6, r);
+      if (failed(r)) return failStep(kPortamentoWrite, r);
     }
   }
   return kOk;
 }
 
 Result adaptChord::removeAndMoveBySchedule(Schedules& schedules, EvntList& events, Ports& ports) {
+  enum Step : unsigned { kMoveNoteOff = 1, kControlTime = 2 };
   // Only removed and moved schedules act on an event, and the walk changes no
   // schedule's choice: each event is checked against those alone, in order.
   Schedules acting;
@@ -194,10 +195,11 @@ Result adaptChord::removeAndMoveBySchedule(Schedules& schedules, EvntList& event
       }
       if (has(*s, S::kMoved) && s->noteOffPos && *s->noteOffPos == it) {
         const Result r = (*it)->setTime(s->newOffTime);
-        if (failed(r)) return failStep(1, r);
+        if (failed(r)) return failStep(kMoveNoteOff, r);
         if (s->portCtrlPos) {
           u64 ctrlTick = 0;
-          if (!CEvntListDecorator::readTime(**s->portCtrlPos, ctrlTick)) return failStep(2);
+          if (!CEvntListDecorator::readTime(**s->portCtrlPos, ctrlTick))
+            return failStep(kControlTime);
           if (s->newOffTime <= ctrlTick) {
             s->noteOffPos.reset();
             s->portCtrlPos.reset();

@@ -127,10 +127,10 @@ Result adaptChord::adaptChordForceGrp(const convTbl::Uni& table, int shift, u64 
 Result adaptChord::adaptChordForceGtrNTT_Strm(const convTbl::Gtr& table, int shift, u64 from,
                                               u64 to, u8 low, u8 high,
                                               const _tNoteGrpSchedule& group) const {
-  if (group.schedules.empty()) return failStep(1);
+  if (group.schedules.empty()) return failStep(kEmptyGuitarGroup);
   const std::vector<adaptChordSchedule*> notes = collect(group, from, to, low, high);
   const Result r = groupingNoteGtrNTT().assignString_sub(low, high, notes);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kStringAssignment, r);
   const int top = highestNote(notes);
   for (adaptChordSchedule* s : notes) {
     s->shift = shift;
@@ -152,7 +152,7 @@ Result adaptChord::adaptChordForceGtrNTT_Strm(const convTbl::Gtr& table, int shi
 Result adaptChord::adaptChordForceGtrNTT_Arp(const convTbl::Gtr& table, int shift, u64 from, u64 to,
                                              u8 low, u8 high, s8 convAdjust,
                                              const _tNoteGrpSchedule& group) const {
-  if (group.schedules.empty()) return failStep(1);
+  if (group.schedules.empty()) return failStep(kEmptyGuitarGroup);
   const std::vector<adaptChordSchedule*> notes = collect(group, from, to, low, high);
 
   std::vector<std::pair<u8, u8>> distinct;

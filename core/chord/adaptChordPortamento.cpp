@@ -33,11 +33,11 @@ Result adaptChord::setEffectivePortCtrlInfoLst(const CEvnt* control, CEvnt* note
     if (info.ctrl != control) continue;
     // One control linked from two notes is a fault of the song: refuse it.
     info.effective = true;
-    if (info.srcNoteOn != nullptr) return failStep(1);
+    if (info.srcNoteOn != nullptr) return failStep(kLinkedSourceNoteOn);
     info.srcNoteOn = noteOn;
-    if (info.srcNoteOff != nullptr) return failStep(2);
+    if (info.srcNoteOff != nullptr) return failStep(kLinkedSourceNoteOff);
     info.srcNoteOff = noteOff;
-    if (info.nextNoteOn != nullptr) return failStep(3);
+    if (info.nextNoteOn != nullptr) return failStep(kLinkedNextNoteOn);
     info.nextNoteOn = next;
     return kOk;
   }
@@ -68,12 +68,13 @@ bool adaptChord::ilegalPortamentoControlTiming(const CPortCtrlInfo& info,
 
 Result adaptChord::removeIneffectivePortamentoControl(Ports& ports, Schedules& schedules,
                                                       EvntList& events) const {
+  enum Step : unsigned { kFindOwner = 1 };
   for (CPortCtrlInfo& info : ports) {
     if (!ilegalPortamentoControlTiming(info, events)) continue;
     if (info.srcNoteOn != nullptr) {
       adaptChordSchedule* owner = nullptr;
       const Result r = searchInSchedule(info.srcNoteOn, schedules, &owner);
-      if (failed(r)) return failStep(1, r);
+      if (failed(r)) return failStep(kFindOwner, r);
       owner->portCtrlPos.reset();
     }
     // Removed by identity: another control of equal value may still be linked.
@@ -99,7 +100,7 @@ Result adaptChord::searchInSchedule(const CEvnt* event, const Schedules& schedul
     }
   }
   *out = nullptr;
-  return failStep(1);
+  return failStep(kNotInSchedule);
 }
 
 Result adaptChord::searchPortamentoControleSpecifyingTartget(const CEvnt* event, Ports& ports,

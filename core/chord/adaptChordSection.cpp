@@ -71,13 +71,13 @@ Result adaptChord::adaptChordPortal(const tMasterInfo& master, CSecInfo& section
 
   const size_t trackCount = sectionSong.getTrkList().size();
   for (size_t j = 0; j < trackCount; ++j) {
-    if (j >= section.trkInfo.size()) return failStep(1);
+    if (j >= section.trkInfo.size()) return failStep(kTrackWithoutRecord);
     CTrkInfo& record = section.trkInfo[j];
     CTrk* track = sectionSong.getTrk(j);
     if (record.asgn.part > kMaxStylePart || track == nullptr) continue;
     const Result r =
         adaptChordTrk(chords, key, section.timeS, section.timeE, record, master, *track);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kPortalTrack, r);
   }
   return kOk;
 }
@@ -94,17 +94,17 @@ Result adaptChord::adaptChordTrk(const Chords& chords, int key, u64 timeS, u64 t
   Groups groups;
   if (record.asgn.prmMain.conv == convRule::kGuitarStroke) {
     const Result r = makeScheduleEvntForGtrNTT_Strm(events, master, split, upper, groups);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kGuitarSchedules, r);
   } else {
     const u64 length = timeE > timeS ? timeE - timeS : 0;
     const Result r = makeScheduleEvnt(events, 0, length, master, record.asgn, groups, ports);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kTrkSchedules, r);
   }
   if (groups.empty()) return kOk;
   Result r = adaptChordTrk_2ndStep(chords, key, timeS, timeE, record, groups);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kTrkZones, r);
   r = adaptChordTrk_3rdStep(groups, timeE, events, ports);
-  if (failed(r)) return failStep(4, r);
+  if (failed(r)) return failStep(kTrkConversion, r);
   return kOk;
 }
 
@@ -112,9 +112,9 @@ Result adaptChord::makeScheduleEvnt(EvntList& events, u64 from, u64 to, const tM
                                     const tAsgnInfo& asgn, Groups& groups, Ports& ports) {
   std::vector<_tGrpEvntList> grouped;
   Result r = makeGroupList(events, 0, 0, master, asgn.qntData, grouped);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kScheduleGroups, r);
   r = doMakeScheduleEvnt(events, grouped, from, to, groups, ports);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kScheduleEvents, r);
   if (asgn.prmMain.conv == convRule::kStableMin11LowCut) {
     const u8 lengthIndex = static_cast<u8>(asgn.qntData.qntLen);
     const double base = getQntBase(master.division, lengthIndex);
@@ -128,6 +128,7 @@ Result adaptChord::makeScheduleEvnt(EvntList& events, u64 from, u64 to, const tM
 Result adaptChord::makeGroupList(EvntList& events, u64 /*unused1*/, u64 /*unused2*/,
                                  const tMasterInfo& master, const tQntData& qnt,
                                  std::vector<_tGrpEvntList>& out) {
+  enum Step : unsigned { kChordGroups = 1, kArpeggioGroups = 2, kGraceGroups = 3 };
   const u16 base = getQntBase(master.division, static_cast<u8>(qnt.qntLen));
   const double rate = getQntSlitRate(qnt.qntSlitRatio);
   tQntPrmForWrk window;
@@ -136,11 +137,11 @@ Result adaptChord::makeGroupList(EvntList& events, u64 /*unused1*/, u64 /*unused
   window.slitBefore = static_cast<u64>(rate * kChordWindowFactor * base);
   window.slitAfter = window.slitBefore;
   Result r = groupingNoteChord().makeGroupList(events, master, window, out);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kChordGroups, r);
   r = groupingNoteGrace().makeGroupList(events, static_cast<u64>(rate * base), out);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kGraceGroups, r);
   r = groupingNoteArp().makeGroupList(events, base, out);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kArpeggioGroups, r);
   return kOk;
 }
 
@@ -154,21 +155,21 @@ Result adaptChord::doMakeScheduleEvnt(EvntList& events, const std::vector<_tGrpE
     for (const Pos& on : record.events) {
       if (*on == nullptr) continue;
       u64 tick = 0;
-      if (!CEvntListDecorator::readTime(*on, tick)) return failStep(1);
+      if (!CEvntListDecorator::readTime(*on, tick)) return failStep(kNoteOnTime);
       if (tick < from) continue;
       if (tick > to) break;
       u8 status = 0;
-      if (!CEvntListDecorator::readStatus(*on, status)) return failStep(2);
+      if (!CEvntListDecorator::readStatus(*on, status)) return failStep(kNoteOnStatus);
       if (status != CEvntListDecorator::kNoteOn) continue;
       u8 note = 0, velocity = 0;
-      if (!CEvntListDecorator::readNote(*on, note, velocity)) return failStep(3);
+      if (!CEvntListDecorator::readNote(*on, note, velocity)) return failStep(kNoteOnNumber);
       if (velocity == 0) continue;
       if (tick >= to) break;
       Pos off;
       Result r = list.getNoteOff(on, off);
-      if (failed(r)) return failStep(4, r);
+      if (failed(r)) return failStep(kFindNoteOff, r);
       u64 offTick = 0;
-      if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(5);
+      if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(kNoteOffTime);
       noteEvents::takeFreeNoteOff(events, heldOffs, off, offTick);
       heldOffs.insert(*off);
       auto s = std::make_unique<adaptChordSchedule>(on, off, note, tick, offTick);
@@ -176,11 +177,11 @@ Result adaptChord::doMakeScheduleEvnt(EvntList& events, const std::vector<_tGrpE
       Pos next;
       bool found = false;
       r = list.getCorrespondCC84(on, off, control, next, found);
-      if (failed(r)) return failStep(7, r);
+      if (failed(r)) return failStep(kFindPortamento, r);
       if (found) {
         s->portCtrlPos = std::make_unique<Pos>(control);
         r = setEffectivePortCtrlInfoLst(*control, *on, *off, *next, ports);
-        if (failed(r)) return failStep(8, r);
+        if (failed(r)) return failStep(kLinkPortamento, r);
       }
       group.schedules.push_back(std::move(s));
     }
@@ -226,17 +227,19 @@ size_t adaptChord::checkCrossover(Groups& groups, bool mutual) {
 
 Result adaptChord::makeScheduleEvntForGtrNTT_Strm(EvntList& events, const tMasterInfo& /*master*/,
                                                   u8 split, u8 upper, Groups& groups) {
+  enum Step : unsigned { kGuitarGroups = 1, kStrings = 2 };
   const groupingNoteGtrNTT guitar;
   Result r = guitar.makeGroupList(events, groups);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kGuitarGroups, r);
   checkCrossover(groups, true);
   r = guitar.assignString(split, upper, groups);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kStrings, r);
   return kOk;
 }
 
 Result adaptChord::adaptChordTrk_2ndStep(const Chords& chords, int key, u64 timeS, u64 timeE,
                                          CTrkInfo& record, Groups& groups) {
+  enum Step : unsigned { kZones = 1 };
   const bool lowerNote = hasLiveNoteBelow(kLowNoteLimit, groups);
   record.agregate.hasLowerNote = lowerNote;
   tAsgnInfo work = record.asgn;
@@ -244,31 +247,33 @@ Result adaptChord::adaptChordTrk_2ndStep(const Chords& chords, int key, u64 time
   const u64 to = (timeE > timeS ? timeE - timeS : 0) + 1;
   const Result r = adaptChordTrkZone(chords, work, timeS, 0, to, work.split, upperNote(record.asgn),
                                      groups, key);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kZones, r);
   return kOk;
 }
 
 Result adaptChord::adaptChordTrk_3rdStep(Groups& groups, u64 unused, EvntList& events,
                                          Ports& ports) {
-  if (groups.empty()) return failStep(1);
+  enum Step : unsigned { kNoScheduledGroups = 1, kConversion = 2 };
+  if (groups.empty()) return failStep(kNoScheduledGroups);
   Schedules flat;
   for (auto& g : groups) {
     for (auto& s : g.schedules) flat.push_back(s.get());
   }
   const Result r = convBySchedule(unused, events, flat, ports);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kConversion, r);
   return kOk;
 }
 
 Result adaptChord::convBySchedule(u64 /*unused*/, EvntList& events, Schedules& schedules,
                                   Ports& ports) {
+  enum Step : unsigned { kWriteNotes = 2, kRemoveAndMove = 3, kDropControls = 6 };
   accommodateSchedule(schedules);
   Result r = convertNoteNoBySchedule(schedules);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kWriteNotes, r);
   r = removeAndMoveBySchedule(schedules, events, ports);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kRemoveAndMove, r);
   r = removeIneffectivePortamentoControl(ports, schedules, events);
-  if (failed(r)) return failStep(6, r);
+  if (failed(r)) return failStep(kDropControls, r);
   noteEvents::sortNoteOffFirst(events);
   return kOk;
 }

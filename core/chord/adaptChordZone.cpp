@@ -136,11 +136,12 @@ Result adaptChord::adaptChordTrkZone(const Chords& chords, const tAsgnInfo& asgn
   } else if (isKeyTransposeMode(mode)) {
     const u8 conv = asgn.prmMain.conv;
     if (oneOf(conv, {1, 2, 3, 4, 9})) mainShift = nearShift;
-    if (oneOf(conv, {convRule::kStableLowRoot, convRule::kStableMin11LowCut})) return failStep(4);
+    if (oneOf(conv, {convRule::kStableLowRoot, convRule::kStableMin11LowCut}))
+      return failStep(kMainRuleNotRewritten);
   }
   Result r = adaptChordTrkZoneGrp(chords, asgn.prmMain, timeS, from, to, split, upper, kZoneMain,
                                   groups, mainShift);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kMainZone, r);
 
   if (split != 0) {
     int lowShift = mainShift;
@@ -150,18 +151,18 @@ Result adaptChord::adaptChordTrkZone(const Chords& chords, const tAsgnInfo& asgn
       const u8 conv = asgn.prmLo.conv;
       if (oneOf(conv, {1, 2, 3, 4, 9, 13})) lowShift = nearShift;
       if (oneOf(conv, {convRule::kStableLowRoot, convRule::kStableMin11LowCut})) {
-        return failStep(5);
+        return failStep(kLowRuleNotRewritten);
       }
     }
     r = adaptChordTrkZoneGrp(chords, asgn.prmLo, timeS, from, to, 0, static_cast<u8>(split - 1),
                              kZoneLow, groups, lowShift);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kLowZone, r);
   }
 
   if (upper <= 126) {
     r = adaptChordTrkZoneGrp(chords, asgn.prmHi, timeS, from, to, static_cast<u8>(upper + 1), 127,
                              kZoneHigh, groups, 0);
-    if (failed(r)) return failStep(3, r);
+    if (failed(r)) return failStep(kHighZone, r);
   }
   return kOk;
 }
@@ -171,9 +172,9 @@ Result adaptChord::getEffectiveChordforGrp(const Chords& chords, u64 timeS,
   out = kGroupDefaultChord;
   if (chords.empty() || group.schedules.empty()) return kOk;
   const adaptChordSchedule* last = group.schedules.back().get();
-  if (last == nullptr || !last->noteOnPos) return failStep(1);
+  if (last == nullptr || !last->noteOnPos) return failStep(kNoLastNoteOn);
   u64 t = 0;
-  if (!CEvntListDecorator::readTime(**last->noteOnPos, t)) return failStep(2);
+  if (!CEvntListDecorator::readTime(**last->noteOnPos, t)) return failStep(kLastNoteOnTime);
   for (auto it = chords.rbegin(); it != chords.rend(); ++it) {
     if (it->time >= timeS && it->time - timeS <= t) {
       out = *it;
@@ -186,15 +187,15 @@ Result adaptChord::getEffectiveChordforGrp(const Chords& chords, u64 timeS,
 Result adaptChord::adaptChordTrkZoneGrp(const Chords& chords, const tCTabPrm& prm, u64 timeS,
                                         u64 from, u64 to, u8 low, u8 high, u8 zone, Groups& groups,
                                         int shift) {
-  if (groups.empty()) return failStep(1);
+  if (groups.empty()) return failStep(kNoGroups);
   for (const _tNoteGrpSchedule& group : groups) {
     if (group.kind <= grpKind::kGrace) {
       // A struck chord or a flourish is judged whole, by the chord at its last note.
       tChord chord;
       Result r = getEffectiveChordforGrp(chords, timeS, group, chord);
-      if (failed(r)) return failStep(2, r);
+      if (failed(r)) return failStep(kGroupChord, r);
       r = adaptChordTrkZoneGrpChord(chord, prm, timeS, from, to, low, high, zone, group, shift);
-      if (failed(r)) return failStep(3, r);
+      if (failed(r)) return failStep(kWholeGroup, r);
       continue;
     }
     // Arpeggios and single notes: each stretch under its own chord.
@@ -209,7 +210,7 @@ Result adaptChord::adaptChordTrkZoneGrp(const Chords& chords, const tCTabPrm& pr
       const u64 c = chord.time - timeS;
       const Result r = adaptChordTrkZoneGrpChord(inForce, prm, timeS, segmentStart, c, low, high,
                                                  zone, group, shift);
-      if (failed(r)) return failStep(4, r);
+      if (failed(r)) return failStep(kChordSegment, r);
       if (c >= to) {
         stopped = true;
         break;
@@ -220,7 +221,7 @@ Result adaptChord::adaptChordTrkZoneGrp(const Chords& chords, const tCTabPrm& pr
     if (!stopped) {
       const Result r = adaptChordTrkZoneGrpChord(inForce, prm, timeS, segmentStart, to, low, high,
                                                  zone, group, shift);
-      if (failed(r)) return failStep(5, r);
+      if (failed(r)) return failStep(kLastSegment, r);
     }
   }
   return kOk;
@@ -230,7 +231,8 @@ Result adaptChord::adaptChordTrkZoneGrpChord(const tChord& chord, const tCTabPrm
                                              u64 /*unused*/, u64 from, u64 to, u8 low, u8 high,
                                              u8 zone, const _tNoteGrpSchedule& group, int shift) {
   const u8 conv = prm.conv;
-  if (conv == convRule::kStableLowRoot || conv == convRule::kStableMin11LowCut) return failStep(8);
+  if (conv == convRule::kStableLowRoot || conv == convRule::kStableMin11LowCut)
+    return failStep(kRuleNotRewritten);
   if (conv > convRule::kStableMin11LowCut) return kOk;
   const u8 mode = config_.convProcessMode();
   const bool stableRule = oneOf(conv, {1, 2, 9});
@@ -254,7 +256,7 @@ Result adaptChord::adaptChordTrkZoneGrpChord(const tChord& chord, const tCTabPrm
     if (conv == convRule::kGuitarArpeggio) {
       const Result r = adaptChordForceGtrNTT_Arp(convTbl::UNI_GTRNTT_ARP, s, from, to, low, high,
                                                  prm.convAdjust, group);
-      if (failed(r)) return failStep(6, r);
+      if (failed(r)) return failStep(kGuitarRule, r);
     } else {
       adaptChordForceGrp(uniTable(conv), s, from, to, low, high, prm.convAdjust, group);
     }
@@ -270,11 +272,11 @@ Result adaptChord::adaptChordTrkZoneGrpChord(const tChord& chord, const tCTabPrm
     if (conv >= convRule::kActiveMain && conv <= convRule::kActiveRoot5th) {
       const Result r =
           adaptChordAreaInvNTT(conv, chord, sched->noteNo, low, high, prm.ctab, zone, sched);
-      if (failed(r)) return failStep(4, r);
+      if (failed(r)) return failStep(kActiveRule, r);
     } else if (conv == convRule::kGuitarStroke) {
       const Result r =
           adaptChordForceGtrNTT_Strm(convTbl::UNI_GTRNTT_STRM, s, from, to, low, high, group);
-      if (failed(r)) return failStep(6, r);
+      if (failed(r)) return failStep(kGuitarRule, r);
     } else {
       const convTbl::UpLw& table = *upLwTable(conv);
       sched->shift = s;
@@ -333,7 +335,7 @@ void adaptChord::coordinateAdaptChord(int note, int up, int down, bool target, u
 
 Result adaptChord::adaptChordForceUni(const convTbl::UpLw& table, int shift, int note, u8 low,
                                       u8 high, adaptChordSchedule* s) const {
-  if (s == nullptr) return failStep(1);
+  if (s == nullptr) return failStep(kNoSchedule);
   s->shift = shift;
   const size_t i = static_cast<size_t>(pitchClass(shift + note));
   coordinateAdaptChord(note, table[1][i], table[2][i], table[0][i] == 1, low, high, *s);
@@ -348,10 +350,12 @@ Result adaptChord::adaptChordAreaInvNTT(u8 conv, const tChord& chord, int note, 
     root = chord.bassRoot;
   }
   const u8 letter = chordRootLetter(root);
-  if (letter < 1 || letter > 7) return failStep(1);
-  if (chordRootAccidental(root) > 6) return failStep(2);
-  if (ctab >= kDefaultCtab.size()) return failStep(ctab == ctabItem::kStyOriginated ? 6 : 7);
-  if (s == nullptr) return failStep(5, failStep(1));
+  if (letter < 1 || letter > 7) return failStep(kRootLetter);
+  if (chordRootAccidental(root) > 6) return failStep(kRootAccidental);
+  if (ctab >= kDefaultCtab.size()) {
+    return failStep(ctab == ctabItem::kStyOriginated ? kStyleMadeTable : kNoDefaultTable);
+  }
+  if (s == nullptr) return failStep(kReverseTranspose, failStep(kNoSchedule));
 
   const DefaultCtab& table = kDefaultCtab[ctab];
   ACC_NTT_PRM prm;
@@ -372,7 +376,7 @@ Result adaptChord::adaptChordAreaInvNTT(u8 conv, const tChord& chord, int note, 
 
 Result adaptChord::doAdaptChordByNTT(const ACC_NTT_PRM& prm, int note, u8 low, u8 high,
                                      adaptChordSchedule* s) const {
-  if (s == nullptr) return failStep(1);
+  if (s == nullptr) return failStep(kNoSchedule);
   if (note < 0 || note > 127) return kOk;
   u8 v = adaptChordSchedule::kNoNote;
   CNttConv().acc_BTrkObjNoteTranspose(prm, static_cast<u8>(note), v);

@@ -14,17 +14,19 @@ Result groupingNoteArp::makeGroupList(EvntList& events, u64 gridStep,
 
 Result groupingNoteArp::makeGroupListArea(EvntList& /*events*/, u64 gridStep, size_t first,
                                           size_t& last, std::vector<_tGrpEvntList>& groups) const {
-  if (gridStep == 0) return failStep(2);
+  enum Step : unsigned { kTickUnreadable = 1, kNoGridStep = 2 };
+  if (gridStep == 0) return failStep(kNoGridStep);
   const size_t runLast = last;
   u64 prevTick = 0;
-  if (!CEvntListDecorator::readTime(*groups[first].events.front(), prevTick)) return failStep(1);
+  if (!CEvntListDecorator::readTime(*groups[first].events.front(), prevTick))
+    return failStep(kTickUnreadable);
   u8 prevNote = noteEvents::noteNumber(*groups[first].events.front());
   u64 prevStep = 0;
   size_t accepted = first;
   for (size_t g = first + 1; g <= runLast && g < groups.size(); ++g) {
     const CEvnt* on = *groups[g].events.front();
     u64 tick = 0;
-    if (!CEvntListDecorator::readTime(on, tick)) return failStep(1);
+    if (!CEvntListDecorator::readTime(on, tick)) return failStep(kTickUnreadable);
     const u8 note = noteEvents::noteNumber(on);
     const u64 step = tick >= prevTick ? (tick - prevTick) / gridStep : 0;
     // The second note has no step before it to compare with: its number alone decides.

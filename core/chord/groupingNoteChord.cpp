@@ -28,17 +28,19 @@ bool snapToGrid(u64 t, const tQntPrmForWrk& window, u64& onset) {
   return t <= noteEvents::addSaturated(g, window.slitAfter);
 }
 
+enum ScanStep : unsigned { kTickUnreadable = 1, kNoteOffOfWindowNote = 2 };
+
 // Walks the note-ons from first up to the next group: calls onNoteOn for first
 // and every note-on the window takes in, sets next and whether the group rings
 // into the next onset. Both grouping and counting use it, so the rules live here
-// once. Codes: 1 a tick unreadable, 2 (nested) a note-off not found.
+// once.
 template <class OnNoteOn>
 Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::Pos& first,
                  groupingNoteChord::Pos& next, const tQntPrmForWrk& window, OnNoteOn&& onNoteOn,
                  bool& ringsIntoNext) {
   using Pos = groupingNoteChord::Pos;
   u64 t = 0;
-  if (!CEvntListDecorator::readTime(*first, t)) return failStep(1);
+  if (!CEvntListDecorator::readTime(*first, t)) return failStep(kTickUnreadable);
   u64 onset = 0;
   u64 groupEnd = t;
   Pos last = first;
@@ -46,7 +48,7 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
   if (snapToGrid(t, window, onset)) {
     Pos off;
     Result r = noteEvents::noteOffOf(events, first, off, groupEnd);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kNoteOffOfWindowNote, r);
     // Notes begun in the window and still sounding, per number and in all; the
     // scan ends once every one of them has been released.
     std::array<unsigned, kNoteCount> sounding{};
@@ -55,7 +57,7 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
     for (Pos it = std::next(first); it != events.end(); ++it) {
       if (*it == nullptr) continue;
       u64 tick = 0;
-      if (!CEvntListDecorator::readTime(*it, tick)) return failStep(1);
+      if (!CEvntListDecorator::readTime(*it, tick)) return failStep(kTickUnreadable);
       if (tick > windowEnd) break;
       const u8 note = noteEvents::noteNumber(*it);
       if (isNoteOn(*it)) {
@@ -65,7 +67,7 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
         onNoteOn(it);
         u64 offTick = 0;
         r = noteEvents::noteOffOf(events, it, off, offTick);
-        if (failed(r)) return failStep(2, r);
+        if (failed(r)) return failStep(kNoteOffOfWindowNote, r);
         groupEnd = std::max(groupEnd, offTick);
         continue;
       }
@@ -79,13 +81,15 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
 
   next = std::find_if(std::next(last), events.end(), isNoteOn);
   u64 nextTick = groupEnd;
-  if (next != events.end() && !CEvntListDecorator::readTime(*next, nextTick)) return failStep(1);
+  if (next != events.end() && !CEvntListDecorator::readTime(*next, nextTick))
+    return failStep(kTickUnreadable);
   ringsIntoNext = groupEnd > nextTick;
   return kOk;
 }
 
-// Calls onGroup(first, next) for the group at every note-on in turn; code 2
-// (nested) when one fails.
+enum GroupStep : unsigned { kGroupAtNoteOn = 2 };
+
+// Calls onGroup(first, next) for the group at every note-on in turn.
 template <class OnGroup>
 Result forEachGroup(groupingNoteChord::EvntList& events, OnGroup&& onGroup) {
   groupingNoteChord::Pos it = events.begin();
@@ -96,7 +100,7 @@ Result forEachGroup(groupingNoteChord::EvntList& events, OnGroup&& onGroup) {
     }
     groupingNoteChord::Pos next;
     const Result r = onGroup(it, next);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kGroupAtNoteOn, r);
     it = next;
   }
   return kOk;

@@ -5,12 +5,14 @@
 
 namespace {
 
+enum SpanStep : unsigned { kOnsetTime = 1, kRelease = 2 };
+
 // The first note's onset and release of a group.
 Result noteSpan(CTrk::EvntList& events, const _tGrpEvntList& g, u64& on, u64& off) {
-  if (!CEvntListDecorator::readTime(*g.events.front(), on)) return failStep(1);
+  if (!CEvntListDecorator::readTime(*g.events.front(), on)) return failStep(kOnsetTime);
   CTrk::EvntList::iterator offPos;
   const Result r = noteEvents::noteOffOf(events, g.events.front(), offPos, off);
-  return failed(r) ? failStep(2, r) : kOk;
+  return failed(r) ? failStep(kRelease, r) : kOk;
 }
 
 }  // namespace

@@ -17,33 +17,35 @@ bool inRange(u8 note, u8 low, u8 high) {
 
 Result groupingNoteGtrNTT::makeGroupList(EvntList& events,
                                          std::vector<_tNoteGrpSchedule>& groups) const {
+  enum Step : unsigned { kNewGroup = 2, kOverlappingNotes = 3 };
   for (Pos it = events.begin(); it != events.end(); ++it) {
     if (!isNoteOn(*it)) continue;
     _tNoteGrpSchedule* group = getFindInSchedule(groups, it);
     if (group == nullptr) {
       const Result r = createNewGrp(events, groups, it);
-      if (failed(r)) return failStep(2, r);
+      if (failed(r)) return failStep(kNewGroup, r);
       group = &groups.back();
     }
     const Result r = addOverlapNote(events, *group, it);
-    if (failed(r)) return failStep(3, r);
+    if (failed(r)) return failStep(kOverlappingNotes, r);
   }
   return kOk;
 }
 
 namespace {
 
+enum ScheduleStep : unsigned { kNoteOnTime = 1, kNoteOff = 2 };
+
 // A schedule for the note-on at on, with a note-off that no schedule of the
-// group holds yet where there is one. Codes: 1 its tick unreadable, 2 (nested)
-// no note-off.
+// group holds yet where there is one.
 Result makeSchedule(CTrk::EvntList& events, const CTrk::EvntList::iterator& on,
                     const _tNoteGrpSchedule* group, std::unique_ptr<adaptChordSchedule>& out) {
   u64 onTick = 0;
-  if (!CEvntListDecorator::readTime(*on, onTick)) return failStep(1);
+  if (!CEvntListDecorator::readTime(*on, onTick)) return failStep(kNoteOnTime);
   CTrk::EvntList::iterator off;
   u64 offTick = 0;
   const Result r = noteEvents::noteOffOf(events, on, off, offTick);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kNoteOff, r);
   if (group != nullptr) {
     std::unordered_set<const CEvnt*> held;
     for (const auto& s : group->schedules) {
@@ -71,19 +73,20 @@ Result groupingNoteGtrNTT::createNewGrp(EvntList& events, std::vector<_tNoteGrpS
 
 Result groupingNoteGtrNTT::addOverlapNote(EvntList& events, _tNoteGrpSchedule& group,
                                           const Pos& noteOn) const {
+  enum Step : unsigned { kNotInGroup = 1, kLaterNoteOnTime = 2, kLaterNote = 3 };
   const adaptChordSchedule* self = getFindInGrpSchedule(group.schedules, noteOn);
-  if (self == nullptr) return failStep(1);
+  if (self == nullptr) return failStep(kNotInGroup);
   const u64 onTick = self->onTime;
   const u64 offTick = self->offTime;
   for (Pos it = std::next(noteOn); it != events.end(); ++it) {
     if (!isNoteOn(*it)) continue;
     u64 tick = 0;
-    if (!CEvntListDecorator::readTime(*it, tick)) return failStep(2);
+    if (!CEvntListDecorator::readTime(*it, tick)) return failStep(kLaterNoteOnTime);
     if (tick >= offTick) break;
     if (tick < onTick || getFindInGrpSchedule(group.schedules, it) != nullptr) continue;
     std::unique_ptr<adaptChordSchedule> s;
     const Result r = makeSchedule(events, it, &group, s);
-    if (failed(r)) return failStep(3, r);
+    if (failed(r)) return failStep(kLaterNote, r);
     group.schedules.push_back(std::move(s));
   }
   return kOk;

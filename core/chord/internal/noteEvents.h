@@ -27,12 +27,12 @@ inline u8 noteNumber(const CEvnt* e) {
   return note;
 }
 
-// The note-off that ends the note-on at on and its tick. Codes: 1 (nested) no
-// note-off, 2 its tick unreadable.
+// The note-off that ends the note-on at on and its tick.
 inline Result noteOffOf(const CTrk::EvntList& events, const Pos& on, Pos& off, u64& offTick) {
+  enum Step : unsigned { kNoNoteOff = 1, kNoteOffTime = 2 };
   const Result r = CEvntListDecorator(events).getNoteOff(on, off);
-  if (failed(r)) return failStep(1, r);
-  if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(2);
+  if (failed(r)) return failStep(kNoNoteOff, r);
+  if (!CEvntListDecorator::readTime(*off, offTick)) return failStep(kNoteOffTime);
   return kOk;
 }
 

@@ -27,10 +27,10 @@ inline size_t runEnd(const std::vector<_tGrpEvntList>& groups, size_t first) {
 }
 
 // Calls area(first, last, resume) for every run of at least kMinRun single-note
-// groups; area sets resume to the index the search goes on from. Code 1
-// (nested) when area fails.
+// groups; area sets resume to the index the search goes on from.
 template <typename Area>
 Result forEachRun(std::vector<_tGrpEvntList>& groups, Area area) {
+  enum Step : unsigned { kRunArea = 1 };
   size_t i = 0;
   while (i < groups.size()) {
     if (!isSingle(groups[i])) {
@@ -44,7 +44,7 @@ Result forEachRun(std::vector<_tGrpEvntList>& groups, Area area) {
     }
     size_t resume = last + 1;
     const Result r = area(i, last, resume);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kRunArea, r);
     i = resume;
   }
   return kOk;

@@ -398,7 +398,8 @@ TEST(EvaAllianceSection, FailureKeepsThePairsBefore) {
   ASSERT_EQ(results.size(), 1u);  // the same-area pair; the next one failed
   EXPECT_EQ(results[0].deviation, 0.5);
   results.clear();
-  EXPECT_EQ(eval.portal(log), failStep(2, failStep(1)));
+  EXPECT_EQ(eval.portal(log), failStep(evaAllianceSection::kExtractFirst,
+                                       failStep(evaAllianceSection::kNoChannelTrack)));
 }
 
 // --- Chord gathering ---

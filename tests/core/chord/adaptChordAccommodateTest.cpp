@@ -70,11 +70,11 @@ TEST_F(AdapterTest, WritingAMissingCandidateFails) {
   auto s = flat(g);
   choose(*s[0], S::kUp, 62, 2);
   choose(*s[1], S::kDown);
-  EXPECT_EQ(adapter.convertNoteNoBySchedule(s), failStep(3));
+  EXPECT_EQ(adapter.convertNoteNoBySchedule(s), failStep(adaptChord::kNoDownCandidate));
   EXPECT_EQ(chordtest::noteOf(**s[0]->noteOnPos), 62) << "the notes before keep their change";
   EXPECT_EQ(chordtest::noteOf(**s[0]->noteOffPos), 62);
   choose(*s[1], S::kUp);
-  EXPECT_EQ(adapter.convertNoteNoBySchedule(s), failStep(2));
+  EXPECT_EQ(adapter.convertNoteNoBySchedule(s), failStep(adaptChord::kNoUpCandidate));
 }
 
 TEST_F(AdapterTest, FurtherOperationsOnCollidingSchedules) {
@@ -123,7 +123,8 @@ TEST_F(AdapterTest, PortamentoRecordsLinkOnce) {
   EXPECT_TRUE(adapter.ilegalPortamentoControlTiming(ports[0], list)) << "not linked yet";
   ASSERT_EQ(adapter.setEffectivePortCtrlInfoLst(at(1), at(0), at(5), at(4), ports), kOk);
   EXPECT_FALSE(adapter.ilegalPortamentoControlTiming(ports[0], list));
-  EXPECT_EQ(adapter.setEffectivePortCtrlInfoLst(at(1), at(0), at(5), at(4), ports), failStep(1));
+  EXPECT_EQ(adapter.setEffectivePortCtrlInfoLst(at(1), at(0), at(5), at(4), ports),
+            failStep(adaptChord::kLinkedSourceNoteOn));
   EXPECT_EQ(adapter.setEffectivePortCtrlInfoLst(at(2), at(0), at(5), at(4), ports), kOk)
       << "an unknown control links nothing";
 
@@ -136,7 +137,7 @@ TEST_F(AdapterTest, PortamentoRecordsLinkOnce) {
 
   std::vector<S*> none;
   S* owner = reinterpret_cast<S*>(1);
-  EXPECT_EQ(adapter.searchInSchedule(at(0), none, &owner), failStep(1));
+  EXPECT_EQ(adapter.searchInSchedule(at(0), none, &owner), failStep(adaptChord::kNotInSchedule));
   EXPECT_EQ(owner, nullptr);
 }
 

@@ -88,7 +88,7 @@ TEST_F(AdapterTest, StrokePutsEachStringOnItsPitchClass) {
 
   _tNoteGrpSchedule empty;
   EXPECT_EQ(adapter.adaptChordForceGtrNTT_Strm(convTbl::UNI_GTRNTT_STRM, 0, 0, 480, 40, 90, empty),
-            failStep(1));
+            failStep(adaptChord::kEmptyGuitarGroup));
 }
 
 TEST_F(AdapterTest, ArpeggioWalksTheStringsDownFromTheTopNote) {

@@ -81,7 +81,7 @@ TEST_F(SectionTest, UnassignedTracksAndEmptySongsStayAsTheyAre) {
   // A track without a record fails the section, after the tracks before it.
   asgn().part = 11;
   song.addTrk(new CTrk);
-  EXPECT_EQ(adapt(), failStep(1));
+  EXPECT_EQ(adapt(), failStep(adaptChord::kTrackWithoutRecord));
   EXPECT_EQ(notes(), (std::vector<int>{59}));
 }
 
@@ -262,7 +262,12 @@ TEST_F(SectionTest, TrackWithNotesOutsideTheSectionKeepsItsControls) {
 TEST_F(SectionTest, OneControlNamedByTwoNotesFailsTheSection) {
   smftest::fill(*track, {noteOn(0, 62), noteOn(10, 62), portamento(100, 62), noteOn(200, 66),
                          noteOff(300, 62), noteOff(310, 62), noteOff(400, 66)});
-  EXPECT_EQ(adapt(), failStep(2, failStep(2, failStep(2, failStep(8, failStep(1))))));
+  EXPECT_EQ(adapt(),
+            failStep(adaptChord::kPortalTrack,
+                     failStep(adaptChord::kTrkSchedules,
+                              failStep(adaptChord::kScheduleEvents,
+                                       failStep(adaptChord::kLinkPortamento,
+                                                failStep(adaptChord::kLinkedSourceNoteOn))))));
 }
 
 TEST_F(SectionTest, NoteWithoutNoteOffFailsTheSection) {

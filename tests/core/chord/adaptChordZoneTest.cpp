@@ -46,36 +46,104 @@ TEST_P(ZoneShift, MovesTheKeyOntoC) {
   EXPECT_EQ(groups[1].schedules[0]->shift, c.lowShift) << "low zone";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ZoneShift,
-    testing::Values(ShiftCase{"C, key transposition", 0, 1, 2, 1, 0},
-                    ShiftCase{"F#, key transposition", 6, 1, 2, 1, 6, 3, 6},
-                    ShiftCase{"G, key transposition", 7, 3, 2, 9, 5, 0, 5},
-                    ShiftCase{"F# minor, key transposition", 18, 3, 3, 4, 6, 4, 6},
-                    ShiftCase{"F#, intro preset", 6, 2, 4, 0, -6, 0, -6},
-                    ShiftCase{"G, intro preset", 7, 0, 1, 0, 5, 0, 5},
-                    ShiftCase{"C#, intro preset", 1, 0, 1, 0, -1, 0, -1},
-                    ShiftCase{"B, intro preset", 11, 0, 4, 0, 1, 0, 1},
-                    ShiftCase{"F#, default process mode", 6, 2, 2, 1, 0, 3, 0},
-                    ShiftCase{"F#, a rule without key transposition", 6, 1, 2, 0, 0, 0, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Table, ZoneShift,
+                         testing::Values(ShiftCase{.name = "KeyTranspositionInC",
+                                                   .key = 0,
+                                                   .mode = 1,
+                                                   .mainCtab = 2,
+                                                   .mainConv = 1,
+                                                   .mainShift = 0},
+                                         ShiftCase{.name = "KeyTranspositionInFSharp",
+                                                   .key = 6,
+                                                   .mode = 1,
+                                                   .mainCtab = 2,
+                                                   .mainConv = 1,
+                                                   .mainShift = 6,
+                                                   .lowConv = 3,
+                                                   .lowShift = 6},
+                                         ShiftCase{.name = "KeyTranspositionInG",
+                                                   .key = 7,
+                                                   .mode = 3,
+                                                   .mainCtab = 2,
+                                                   .mainConv = 9,
+                                                   .mainShift = 5,
+                                                   .lowConv = 0,
+                                                   .lowShift = 5},
+                                         ShiftCase{.name = "KeyTranspositionInFSharpMinor",
+                                                   .key = 18,
+                                                   .mode = 3,
+                                                   .mainCtab = 3,
+                                                   .mainConv = 4,
+                                                   .mainShift = 6,
+                                                   .lowConv = 4,
+                                                   .lowShift = 6},
+                                         ShiftCase{.name = "IntroPresetInFSharp",
+                                                   .key = 6,
+                                                   .mode = 2,
+                                                   .mainCtab = 4,
+                                                   .mainConv = 0,
+                                                   .mainShift = -6,
+                                                   .lowConv = 0,
+                                                   .lowShift = -6},
+                                         ShiftCase{.name = "IntroPresetInG",
+                                                   .key = 7,
+                                                   .mode = 0,
+                                                   .mainCtab = 1,
+                                                   .mainConv = 0,
+                                                   .mainShift = 5,
+                                                   .lowConv = 0,
+                                                   .lowShift = 5},
+                                         ShiftCase{.name = "IntroPresetInCSharp",
+                                                   .key = 1,
+                                                   .mode = 0,
+                                                   .mainCtab = 1,
+                                                   .mainConv = 0,
+                                                   .mainShift = -1,
+                                                   .lowConv = 0,
+                                                   .lowShift = -1},
+                                         ShiftCase{.name = "IntroPresetInB",
+                                                   .key = 11,
+                                                   .mode = 0,
+                                                   .mainCtab = 4,
+                                                   .mainConv = 0,
+                                                   .mainShift = 1,
+                                                   .lowConv = 0,
+                                                   .lowShift = 1},
+                                         ShiftCase{.name = "DefaultProcessModeInFSharp",
+                                                   .key = 6,
+                                                   .mode = 2,
+                                                   .mainCtab = 2,
+                                                   .mainConv = 1,
+                                                   .mainShift = 0,
+                                                   .lowConv = 3,
+                                                   .lowShift = 0},
+                                         ShiftCase{.name = "RuleWithoutKeyTranspositionInFSharp",
+                                                   .key = 6,
+                                                   .mode = 1,
+                                                   .mainCtab = 2,
+                                                   .mainConv = 0,
+                                                   .mainShift = 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdapterTest, ZoneRefusesLowCutRulesThatWereNotRewritten) {
   group({{0, 100, 64}}, grpKind::kSingle);
   tAsgnInfo asgn;
   asgn.prmMain.conv = 14;
   config.sys[CalventoConfig::kSysConvProcessMode] = 1;
-  EXPECT_EQ(adapter.adaptChordTrkZone({}, asgn, 0, 0, 1000, 0, 127, groups, 0), failStep(4));
+  EXPECT_EQ(adapter.adaptChordTrkZone({}, asgn, 0, 0, 1000, 0, 127, groups, 0),
+            failStep(adaptChord::kMainRuleNotRewritten));
   config.sys[CalventoConfig::kSysConvProcessMode] = 2;
   EXPECT_EQ(adapter.adaptChordTrkZone({}, asgn, 0, 0, 1000, 0, 127, groups, 0),
-            failStep(1, failStep(5, failStep(8))));
+            failStep(adaptChord::kMainZone,
+                     failStep(adaptChord::kLastSegment, failStep(adaptChord::kRuleNotRewritten))));
   asgn.prmMain.conv = 1;
   asgn.prmLo.conv = 15;
   config.sys[CalventoConfig::kSysConvProcessMode] = 3;
-  EXPECT_EQ(adapter.adaptChordTrkZone({}, asgn, 0, 0, 1000, 49, 127, groups, 0), failStep(5));
+  EXPECT_EQ(adapter.adaptChordTrkZone({}, asgn, 0, 0, 1000, 49, 127, groups, 0),
+            failStep(adaptChord::kLowRuleNotRewritten));
   std::vector<_tNoteGrpSchedule> none;
   EXPECT_EQ(adapter.adaptChordTrkZoneGrp({}, asgn.prmMain, 0, 0, 1000, 0, 127, 1, none, 0),
-            failStep(1));
+            failStep(adaptChord::kNoGroups));
 }
 
 // --- Per-note candidates ---
@@ -154,7 +222,8 @@ TEST_F(AdapterTest, ArpeggiosFollowEachChordStrokesTakeTheLastOne) {
   EXPECT_EQ(out.root, kC) << "a chord before the section never counts";
   EXPECT_EQ(out.type, 0);
   chord.schedules.back()->noteOnPos.reset();
-  EXPECT_EQ(adapter.getEffectiveChordforGrp(chords, 1000, chord, out), failStep(1));
+  EXPECT_EQ(adapter.getEffectiveChordforGrp(chords, 1000, chord, out),
+            failStep(adaptChord::kNoLastNoteOn));
 }
 
 // --- Reverse transposition through the keyboard's rules ---
@@ -175,7 +244,7 @@ struct InvFailCase {
   const char* name;
   tChord chord;
   u8 ctab;
-  bool nullSchedule;
+  bool nullSchedule = false;
   Result code;
 };
 
@@ -194,13 +263,32 @@ TEST_P(ReverseTransposition, RefusesWhatItCannotRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReverseTransposition,
-    testing::Values(InvFailCase{"no letter", chordAt(0, 0x38), 2, false, failStep(1)},
-                    InvFailCase{"accidental 7", chordAt(0, 0x71), 2, false, failStep(2)},
-                    InvFailCase{"style-made table", chordAt(0, kC), 14, false, failStep(6)},
-                    InvFailCase{"no table", chordAt(0, kC), 13, false, failStep(7)},
-                    InvFailCase{"no schedule", chordAt(0, kC), 2, true, failStep(5, failStep(1))},
-                    // The bass table follows a slash chord's bass: the root byte is not read.
-                    InvFailCase{"bass of a slash chord", chordAt(0, 0x08, 0, kC), 0, false, kOk}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::Values(
+        InvFailCase{.name = "RootWithoutLetter",
+                    .chord = chordAt(0, 0x38),
+                    .ctab = 2,
+                    .code = failStep(adaptChord::kRootLetter)},
+        InvFailCase{.name = "AccidentalSeven",
+                    .chord = chordAt(0, 0x71),
+                    .ctab = 2,
+                    .code = failStep(adaptChord::kRootAccidental)},
+        InvFailCase{.name = "StyleMadeTable",
+                    .chord = chordAt(0, kC),
+                    .ctab = 14,
+                    .code = failStep(adaptChord::kStyleMadeTable)},
+        InvFailCase{.name = "NoTable",
+                    .chord = chordAt(0, kC),
+                    .ctab = 13,
+                    .code = failStep(adaptChord::kNoDefaultTable)},
+        InvFailCase{
+            .name = "NoSchedule",
+            .chord = chordAt(0, kC),
+            .ctab = 2,
+            .nullSchedule = true,
+            .code = failStep(adaptChord::kReverseTranspose, failStep(adaptChord::kNoSchedule))},
+        // The bass table follows a slash chord's bass: the root byte is not read.
+        InvFailCase{
+            .name = "BassOfASlashChord", .chord = chordAt(0, 0x08, 0, kC), .ctab = 0, .code = kOk}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
