@@ -176,7 +176,7 @@ void calvento::backupSmfDebug() {
 
 Result calvento::resetForUndoParseXml() {
   const Result r = infoSmf.resetForUndoParseXml();
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kInfoReset, r);
   anadInfo.resetForUndoParseXml();
   mixerMngr.init();
   return kOk;

@@ -72,6 +72,7 @@ class calvento : public projectXmlEngine {
   void backupSmfDebug();
   // Before an undo snapshot is read back: the song records, the analysis and the
   // mixers reset. Code 1 nests the song records' failure.
+  enum UndoResetStep : unsigned { kInfoReset = 1 };
   Result resetForUndoParseXml();
   // Projects of the first format versions get the default style environment.
   Result updateProject_StyleEnv_V1_2();
@@ -112,6 +113,18 @@ class calvento : public projectXmlEngine {
   static constexpr err kErrOther = 2;
   // Adds or moves a section and re-extracts it (calventoSectionEdit.cpp); a
   // failure leaves the style as it was. The long form works on any style and mixer.
+  enum SectionUpdateStep : unsigned {
+    kEditedSectionGone = 1,
+    kSectionReextract = 2,
+    kNothingReextracted = 3,
+    kNotASectionNumber = 4,
+    kCrossAssignResolve = 5,
+  };
+  enum SectionExtractStep : unsigned {
+    kExtractRecordGone = 1,
+    kExtractRun = 2,
+    kNoSectionToExtract = 3,
+  };
   Result updateSectionByIdx(int section, unsigned long start, unsigned long end);
   Result updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer, const styleEnvPrm& env,
                             int section, unsigned long start, unsigned long end);
@@ -121,8 +134,17 @@ class calvento : public projectXmlEngine {
   Result clearSectionByIdx(int section);
   // Refused (kErrStyleRule) when a QLF1.0 style would get a crossed Main/Fill
   // assignment; the style is then unchanged.
+  enum SectionSwapStep : unsigned { kSwapCrossesMainFill = 1 };
   Result swapSectionByIdx(int a, int b, err& e);
   Result setAnadInfoSec(int index, const CSecInfo& section);
+  // A track below 0 fails as the part check fails a track past the section's.
+  enum SpecPartStep : unsigned {
+    kSpecSectionNumber = 1,
+    kSpecSectionSearch = 2,
+    kSpecNoSection = 2,
+    kSpecNoRecord = 3,
+    kSpecPartCheck = 4,
+  };
   Result isAssignedSpecPartInSec(int section, int track, int part, int& other) const;
   bool getSecArea(int section, unsigned long& start, unsigned long& end) const;
   bool getSecArea(const CFabricateSec& style, int section, unsigned long& start,
@@ -148,6 +170,7 @@ class calvento : public projectXmlEngine {
   void onChangedKeySig(CSecInfo& section) const;
   // Part edits through the part assigner (calventoPartEdit.cpp); a refused edit
   // leaves the style as it was.
+  enum PartEditStep : unsigned { kPartEdit = 1 };
   Result stylePartChanged(int section, int track, int part, bool withCtab, err& e);
   Result swapPart(int section, int track1, int track2, err& e);
   u8 getCtab(int section, u8 part, u8 zone) const;
@@ -227,7 +250,8 @@ class calvento : public projectXmlEngine {
   Result postProcAssignStylePart(bool unused, CFabricateSec& style);
   Result remakeStyleMixerAsRetainEditValue(::mixerMngr& mixer);
   Result updateTsForSecAll(const tTS& ts);
-  // Code 0x80000001 for an index outside procInfo; nothing changes then.
+  // An index outside procInfo changes nothing.
+  enum ProcInfoStep : unsigned { kNoProcEntry = 1 };
   Result updateProcInfo(int index, u8 value);
   // The last tick of the working song.
   u64 getLastTime() const;

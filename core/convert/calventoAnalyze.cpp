@@ -98,7 +98,7 @@ Result calvento::updateProcInfo(int index, u8 value) {
   strErr.clear();
   if (index < 0 || static_cast<size_t>(index) >= procInfo.size()) {
     strErr = "set parameter failed!";
-    return failStep(1);
+    return failStep(kNoProcEntry);
   }
   procInfo[static_cast<size_t>(index)].value = value;
   return kOk;

@@ -37,7 +37,7 @@ Result calvento::swapSectionByIdx(int a, int b, err& e) {
   swapped.swapSectionByNo(a, b);
   if (styleEnv.QlfVersion == 0 && swapped.hasCrossAssignMainFill()) {
     e = kErrStyleRule;
-    return failStep(1);
+    return failStep(kSwapCrossesMainFill);
   }
   anadInfo.fabSec = std::move(swapped);
   mixerMngr.remakeForStyle();
@@ -52,19 +52,21 @@ Result calvento::setAnadInfoSec(int index, const CSecInfo& section) {
 
 Result calvento::isAssignedSpecPartInSec(int section, int track, int part, int& other) const {
   other = -1;
-  if (!isSectionNumber(section)) return failStep(1);
+  // The part check's own step for a track past the section's.
+  enum PartCheckStep : unsigned { kTrackOutOfSection = 1 };
+  if (!isSectionNumber(section)) return failStep(kSpecSectionNumber);
   if (part == kPartNone) return kOk;
   int index = -1;
   if (const Result s = anadInfo.fabSec.searchSection(nameOf(section), index)) {
-    return failStep(2, s);
+    return failStep(kSpecSectionSearch, s);
   }
-  if (index < 0) return failStep(2);
+  if (index < 0) return failStep(kSpecNoSection);
   const CSecInfo* record = anadInfo.fabSec.getSection(index);
-  if (record == nullptr) return failStep(3);
-  if (track < 0) return failStep(4, failStep(1));
+  if (record == nullptr) return failStep(kSpecNoRecord);
+  if (track < 0) return failStep(kSpecPartCheck, failStep(kTrackOutOfSection));
   const Result c = infoCommonDecorator::checkSamePartAssign(*record, static_cast<u8>(track),
                                                             static_cast<u8>(part), other);
-  return c ? failStep(4, c) : kOk;
+  return c ? failStep(kSpecPartCheck, c) : kOk;
 }
 
 bool calvento::getSecArea(int section, unsigned long& start, unsigned long& end) const {
@@ -92,8 +94,9 @@ u8 calvento::getAtri(int section, u8 part) const {
 
 Result calvento::updateSectionLengthBasedOnBeat(CFabricateSec& style, int section, int& start,
                                                 int& end) const {
+  enum Step : unsigned { kNoSection = 1 };
   const CSecInfo* record = style.getSectionByNo(section);
-  if (record == nullptr) return failStep(1);
+  if (record == nullptr) return failStep(kNoSection);
   const bool fillOrBreak = record->isFill() || record->isBreak();
   const bool anchoredAtEnd = fillOrBreak || record->isIntro();
   const u64 barCount = fillOrBreak ? 1 : 0;

@@ -22,7 +22,7 @@ Result calvento::stylePartChanged(int section, int track, int part, bool withCta
                        .stylePartChanged(section, track, part, withCtab, anadInfo.fabSec, kind);
   if (d) {
     e = errOf(kind);
-    return failStep(1, d);
+    return failStep(kPartEdit, d);
   }
   mixerMngr.remakeForStyle();
   mixerMngr.updateAsgnPart();
@@ -36,7 +36,7 @@ Result calvento::swapPart(int section, int track1, int track2, err& e) {
       partAssigner(config, styleEnv).swapPart(section, track1, track2, anadInfo.fabSec, kind);
   if (d) {
     e = errOf(kind);
-    return failStep(1, d);
+    return failStep(kPartEdit, d);
   }
   mixerMngr.remakeForStyle();
   mixerMngr.updateAsgnPart();

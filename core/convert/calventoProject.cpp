@@ -46,6 +46,9 @@ enum XmlReadStep : unsigned {
 // Steps of the project opens.
 enum OpenStep : unsigned { kOpenOnlyEnv = 1, kOpenFile = 2, kRemake = 3, kPlaySong = 4 };
 
+// Step of the project saves.
+enum SaveStep : unsigned { kSave = 1 };
+
 // A tempo outside this range would make the style unplayable; such stored values are ignored.
 constexpr int kMinTempo = 5;
 constexpr int kMaxTempo = 500;
@@ -175,6 +178,7 @@ Result calvento::convToXmlFileName(std::vector<std::string>& lines) const {
 }
 
 Result calvento::convToXmlSmfBuf(std::vector<std::string>& lines) const {
+  enum Step : unsigned { kReadBackSize = 1, kReadBackBytes = 2 };
   if (smfBuf.empty()) return kOk;
   std::string text;
   infoCommonDecorator::base64_encode(smfBuf, text);
@@ -182,8 +186,8 @@ Result calvento::convToXmlSmfBuf(std::vector<std::string>& lines) const {
   // The song is the one part of a project nothing else can rebuild: read it back.
   std::vector<char> check;
   infoCommonDecorator::base64_decode(text, check);
-  if (check.size() != smfBuf.size()) return failStep(1);
-  if (check != smfBuf) return failStep(2);
+  if (check.size() != smfBuf.size()) return failStep(kReadBackSize);
+  if (check != smfBuf) return failStep(kReadBackBytes);
   return kOk;
 }
 
@@ -212,7 +216,8 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
 
   if (forUndo) {
     const Result r = info.resetForUndoParseXml();
-    if (r) return failStep(kReadReset, failStep(1, r));
+    // The same code as resetForUndoParseXml's own failure.
+    if (r) return failStep(kReadReset, failStep(kInfoReset, r));
     anad.resetForUndoParseXml();
     mixer.init();
   }
@@ -292,11 +297,12 @@ Result calvento::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) c
 }
 
 Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
+  enum Step : unsigned { kWriteXml = 1, kReadNodes = 2 };
   std::vector<std::string> lines;
-  if (const Result r = convToXml(true, lines)) return failStep(1, r);
+  if (const Result r = convToXml(true, lines)) return failStep(kWriteXml, r);
   std::string text;
   for (const std::string& line : lines) text += line;
-  if (const Result r = nodes.remakeXmlNodesFromText(text)) return failStep(2, r);
+  if (const Result r = nodes.remakeXmlNodesFromText(text)) return failStep(kReadNodes, r);
   return kOk;
 }
 
@@ -334,7 +340,7 @@ Result calvento::saveProject(const std::wstring& path) {
   strErr.clear();
   if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
     strErr = kSaveFailed;
-    return failStep(1);
+    return failStep(kSave);
   }
   return kOk;
 }
@@ -377,7 +383,7 @@ Result calvento::saveXmlProject(const std::wstring& path) {
   strErr.clear();
   if (TavirelXmlMngr(*this).saveXml(path)) {
     strErr = kSaveFailed;
-    return failStep(1);
+    return failStep(kSave);
   }
   return kOk;
 }
@@ -386,7 +392,7 @@ Result calvento::saveXmlZlibProject(const std::wstring& path) {
   strErr.clear();
   if (TavirelXmlMngr(*this).savePrj(path)) {
     strErr = kSaveFailed;
-    return failStep(1);
+    return failStep(kSave);
   }
   return kOk;
 }

@@ -33,7 +33,7 @@ Result calvento::updateSectionByIdx(int section, unsigned long start, unsigned l
 Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
                                     const styleEnvPrm& env, int section, unsigned long start,
                                     unsigned long end) {
-  if (!isSectionNumber(section)) return failStep(4);
+  if (!isSectionNumber(section)) return failStep(kNotASectionNumber);
   // Works on a copy: a failed extraction must not leave a half-moved section.
   CFabricateSec edited = style;
   int index = -1;
@@ -55,7 +55,7 @@ Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
     edited.setTimeE(index, end);
   }
   const CSecInfo* record = edited.getSection(index);
-  if (record == nullptr) return failStep(1);
+  if (record == nullptr) return failStep(kEditedSectionGone);
   CSecInfo copy = *record;
   copy.keySigSmf = copy.keySigEst = copy.keySigMan = songKeyAt(infoSmf.master, copy.timeS);
 
@@ -69,12 +69,12 @@ Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
   CSmf sectionSong;
   const Result d = smfParser.extractAndEvaAtriForSection(true, smfOrg, 1, infoSmf, flags,
                                                          sectionSong, mixer, one, pass, tempo);
-  if (d) return failStep(2, d);
-  if (one.getSectionSize() == 0) return failStep(3);
+  if (d) return failStep(kSectionReextract, d);
+  if (one.getSectionSize() == 0) return failStep(kNothingReextracted);
   edited.setSection(index, *one.getSection(0));
   if (env.FillAcmp == 1) {
     if (const Result r = edited.resolveCrossAssignMainFill(edited.isFill(index))) {
-      return failStep(5, r);
+      return failStep(kCrossAssignResolve, r);
     }
   }
   style = std::move(edited);
@@ -86,12 +86,12 @@ Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
 }
 
 Result calvento::updateSectionExtract(int section, unsigned long flags) {
-  if (!isSectionNumber(section)) return failStep(3);
+  if (!isSectionNumber(section)) return failStep(kNoSectionToExtract);
   int index = -1;
   anadInfo.fabSec.searchSection(sectionName[static_cast<size_t>(section)], index);
-  if (index < 0) return failStep(3);
+  if (index < 0) return failStep(kNoSectionToExtract);
   const CSecInfo* record = anadInfo.fabSec.getSection(index);
-  if (record == nullptr) return failStep(1);
+  if (record == nullptr) return failStep(kExtractRecordGone);
 
   CFabricateSec one;
   one.pushSection(*record);
@@ -103,8 +103,8 @@ Result calvento::updateSectionExtract(int section, unsigned long flags) {
   std::vector<CSmf> songs(kSectionCount);
   const Result d = smfParser.extractAndEvaAtri(true, smfOrg, 1, infoSmf, flags, songs, mixerMngr,
                                                one, pass, tempo);
-  if (d) return failStep(2, d);
-  if (one.getSectionSize() == 0) return failStep(3);
+  if (d) return failStep(kExtractRun, d);
+  if (one.getSectionSize() == 0) return failStep(kNoSectionToExtract);
   anadInfo.fabSec.setSection(index, *one.getSection(0));
   tempoMainA = tempo.tempoMainA;
   if (flags & kFlagRemakeMixer) mixerMngr.remakeForStyle();

@@ -110,6 +110,7 @@ Result calvento::convertQlfVersion(const styleEnvPrm& oldEnv, const styleEnvPrm&
 
 Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv,
                                                 CFabricateSec& style) const {
+  enum Step : unsigned { kGuitarTableDefaults = 1 };
   const partAssigner assigner(config, newEnv);
   for (int number = 0; number < kSectionCount; ++number) {
     const int index = style.getSectionIndex(number);
@@ -128,7 +129,7 @@ Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv,
                  asgn.part != kPartNone) {
         // The guitar tables have no QLF1.0 form: the part's default table replaces them.
         const Result r = assigner.asgnDefaultCtabForPart(index, trk, asgn.part, style);
-        if (failed(r)) return failStep(1, r);
+        if (failed(r)) return failStep(kGuitarTableDefaults, r);
       }
     }
   }

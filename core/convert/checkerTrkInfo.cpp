@@ -16,6 +16,10 @@ namespace {
 
 constexpr u8 kNoteOff = 0x80;
 constexpr u8 kNoteOn = 0x90;
+
+// The one failure step of checkTrkInfoEvntNoteOn; a note-off's distribution
+// nests its failure the same way.
+enum NoteOnStep : unsigned { kNoteDistribution = 1 };
 constexpr u8 kControl = 0xB0;
 constexpr u8 kProgram = 0xC0;
 constexpr u8 kPitchBend = 0xE0;
@@ -188,11 +192,11 @@ u8 checkerTrkInfo::dbcNoteIndex(u8 note) const {
 Result checkerTrkInfo::checkTrkInfo(const CSmf& song, u16 format, const CSetupData& setup,
                                     const tMasterInfo& master, u64 tickOffset, u64 flags,
                                     std::vector<CTrkInfo>& records) const {
-  if (format == 0) return failStep(1);
+  if (format == 0) return failStep(kFormat0);
   if (format != 1) return kOk;
   const Result r = checkTrkInfoFormat1(song, setup, master, tickOffset, flags,
                                        {records, nullptr, 0, 0, nullptr});
-  return failed(r) ? failStep(2, r) : kOk;
+  return failed(r) ? failStep(kFormat1Tracks, r) : kOk;
 }
 
 Result checkerTrkInfo::checkTrkInfoForSec(const CSmf& section, u16 format, const CSetupData& setup,
@@ -200,11 +204,11 @@ Result checkerTrkInfo::checkTrkInfoForSec(const CSmf& section, u16 format, const
                                           const std::vector<CTrkInfo>& songRecords,
                                           std::vector<CTrkInfo>& sectionRecords,
                                           songPatternVerdicts* verdicts) const {
-  if (format == 0) return failStep(1);
+  if (format == 0) return failStep(kFormat0);
   if (format != 1) return kOk;
   const Result r = checkTrkInfoFormat1(section, setup, master, start, flags,
                                        {sectionRecords, &songRecords, start, end, verdicts});
-  return failed(r) ? failStep(2, r) : kOk;
+  return failed(r) ? failStep(kFormat1Tracks, r) : kOk;
 }
 
 Result checkerTrkInfo::checkTrkInfoFormat1(const CSmf& song, const CSetupData& setup,
@@ -221,9 +225,9 @@ Result checkerTrkInfo::checkTrkInfoFormat1(const CSmf& song, const CSetupData& s
   ScanContext ctx{setup, master, tickOffset, flags, mask, target.songRecords == nullptr, {}};
   const CSmf::TrkList& tracks = song.getTrkList();
   for (size_t i = 0; i < tracks.size(); ++i) {
-    if (tracks[i] == nullptr) return failStep(1, failStep(2));
+    if (tracks[i] == nullptr) return failStep(kTrackScan, failStep(kEventScan));
     const Result r = searchTrackDistribution(i, *tracks[i], ctx, work, records);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kTrackScan, r);
   }
   if (target.songRecords != nullptr) {
     copyDistributeInfoSmfToSec(target.start, target.end, master, *target.songRecords, records);
@@ -242,7 +246,7 @@ Result checkerTrkInfo::checkTrkInfoFormat1(const CSmf& song, const CSetupData& s
 Result checkerTrkInfo::searchTrackDistribution(size_t i, CTrk& trk, ScanContext& ctx,
                                                tCheckTrkInfo& work,
                                                std::vector<CTrkInfo>& records) const {
-  if (i >= kTracks) return failStep(15);
+  if (i >= kTracks) return failStep(kTrackPastChannels);
   const bool hasRecord = i < records.size();
   const tQntData setting = hasRecord ? records[i].getQntData() : config_.qntData;
   const u16 division = ctx.master.division;
@@ -273,7 +277,7 @@ Result checkerTrkInfo::searchTrackDistribution(size_t i, CTrk& trk, ScanContext&
       const Result r = checkTrkInfoEvnt(i, events, it, ctx, work, tmp, tracker, local);
       if (failed(r)) {
         records.push_back(local);
-        return failStep(2, r);
+        return failStep(kEventScan, r);
       }
     }
 
@@ -286,23 +290,23 @@ Result checkerTrkInfo::searchTrackDistribution(size_t i, CTrk& trk, ScanContext&
 
     tDistributeAnaParam& ap = work.anaParam[i];
     Result r = checkSumChord(events, setting, ctx.master, ap.sumChord);
-    if (failed(r)) return failStep(3, r);
+    if (failed(r)) return failStep(kChordSum, r);
 
     if (ctx.wholeSong) {
       r = local.updateDurationInfoOnDistribute(static_cast<u64>(work.qntHalfBase[i]),
                                                ctx.master.barLine, work.durationResult[i]);
-      if (failed(r)) return failStep(4, r);
+      if (failed(r)) return failStep(kDurations, r);
       r = local.updateDurationArea();
-      if (failed(r)) return failStep(5, r);
+      if (failed(r)) return failStep(kDurationArea, r);
       if (isKitVoice(local.asgn.pro)) {
         std::vector<int> numerators;
         r = infoCommonDecorator::makeTSNbyBar(ctx.master, numerators);
-        if (failed(r)) return failStep(6, r);
+        if (failed(r)) return failStep(kBarMeters, r);
         std::vector<std::pair<u8, int>> runs;
         r = local.checkContinuousCymbal(dbcNotes_.data(), 3, numerators, runs);
-        if (failed(r)) return failStep(7, r);
+        if (failed(r)) return failStep(kCymbalRuns, r);
         r = local.replaceDbcDistribute(dbcNotes_.data(), 3, runs);
-        if (failed(r)) return failStep(8, r);
+        if (failed(r)) return failStep(kCymbalDistribution, r);
         local.updateDbcInfo(runs);
       }
     }
@@ -355,8 +359,16 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
                                         CTrk::EvntList::iterator at, const ScanContext& ctx,
                                         tCheckTrkInfo& work, tTmpChkTrkInfo& tmp,
                                         polyTracker& tracker, CTrkInfo& rec) const {
+  enum Step : unsigned {
+    kNullEvent = 1,
+    kNoteOnCheck = 4,
+    kNoteOffDistribution = 5,
+    kNoteLength = 6,
+    kQuantisedNoteOn = 10,
+    kQuantisedNoteOff = 11,
+  };
   const CEvnt* evnt = *at;
-  if (evnt == nullptr) return failStep(1);
+  if (evnt == nullptr) return failStep(kNullEvent);
   u64 tick = 0;
   u8 status = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
   evnt->getTime(tick);
@@ -379,11 +391,11 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
         CEvntListDecorator::SnappedEnds ends;
         const Result r = decorator.getQuantizedNoteOnTime(at, ctx.prm, ctx.master.barLine, slot,
                                                           ctx.offset, qt, &ends);
-        if (failed(r)) return failStep(10, r);
+        if (failed(r)) return failStep(kQuantisedNoteOn, r);
         tmp.lastNoteOn[d1] = ends;
       }
       const Result r = checkTrkInfoEvntNoteOn(i, d1, t, qt, ctx, work, tracker, rec);
-      if (failed(r)) return failStep(4, r);
+      if (failed(r)) return failStep(kNoteOnCheck, r);
       if (d1 >= 48 && d1 <= 89) ++ap.vocalRange;
       return kOk;
     }
@@ -392,14 +404,15 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
       const std::optional<CEvntListDecorator::SnappedEnds>& known = tmp.lastNoteOn[d1];
       Result r = decorator.getQuantizedNoteOffTime(at, ctx.prm, ctx.master.barLine, slot,
                                                    ctx.offset, qt, known ? &*known : nullptr);
-      if (failed(r)) return failStep(11, r);
+      if (failed(r)) return failStep(kQuantisedNoteOff, r);
       r = rec.researchNoteDistribute(t, qt, ctx.master, false, d1, tracker, slot);
-      if (failed(r)) return failStep(5, failStep(1, r));
+      // Nested as a note-on's distribution fails, so both read alike.
+      if (failed(r)) return failStep(kNoteOffDistribution, failStep(kNoteDistribution, r));
     }
     tracker.resetNoteNo(d1, t);
     u64 length = 0;
     const Result r = decorator.getNoteLengthByNoteOff(at, length);
-    if (failed(r)) return failStep(6, r);
+    if (failed(r)) return failStep(kNoteLength, r);
     const u16 division = ctx.master.division;
     if (length > static_cast<u64>(division * config_.longNoteFactor)) {
       ++ap.longNote;
@@ -428,7 +441,7 @@ Result checkerTrkInfo::checkTrkInfoEvntNoteOn(size_t i, u8 note, u64 t, u64 qt,
   if (ctx.wholeSong) {
     const Result r = rec.researchNoteDistribute(t, qt, ctx.master, true, note, tracker,
                                                 static_cast<u64>(work.qntHalfBase[i]));
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kNoteDistribution, r);
   }
   tracker.setNoteNo(note, t);
   ag.minNote = std::min(ag.minNote, note);
@@ -530,13 +543,14 @@ void checkerTrkInfo::checkChromatic(u8 note, tDistributeAnaParam& ap) const {
 
 Result checkerTrkInfo::checkSumChord(CTrk::EvntList& events, const tQntData& setting,
                                      const tMasterInfo& master, s64& sum) const {
+  enum Step : unsigned { kChordCount = 2 };
   tQntPrmForWrk window;
   window.qntEnable = setting.qntEnable ? 1 : 0;
   window.qntBase = getQntBase(master.division, static_cast<u8>(setting.qntLen));
   window.slitBefore = static_cast<u64>(getQntSlitRate(setting.qntSlitRatio) * 1.9 * window.qntBase);
   window.slitAfter = window.slitBefore;
   const Result r = groupingNoteChord().countNotesInChordsOfThreeOrMore(events, window, sum);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kChordCount, r);
   return kOk;
 }
 

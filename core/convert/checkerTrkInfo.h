@@ -63,6 +63,20 @@ class checkerTrkInfo {
   explicit checkerTrkInfo(CalventoConfig& config);
   virtual ~checkerTrkInfo() = default;
 
+  // Failure steps of the checks below: each nests the next one's steps.
+  enum CheckStep : unsigned { kFormat0 = 1, kFormat1Tracks = 2 };
+  enum TracksStep : unsigned { kTrackScan = 1 };
+  enum TrackScanStep : unsigned {
+    kEventScan = 2,
+    kChordSum = 3,
+    kDurations = 4,
+    kDurationArea = 5,
+    kBarMeters = 6,
+    kCymbalRuns = 7,
+    kCymbalDistribution = 8,
+    kTrackPastChannels = 15,
+  };
+
   // The whole song; track n is channel n. Format 0 fails, formats above 1 do nothing.
   Result checkTrkInfo(const CSmf& song, u16 format, const CSetupData& setup,
                       const tMasterInfo& master, u64 tickOffset, u64 flags,

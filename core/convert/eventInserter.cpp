@@ -65,6 +65,7 @@ Result eventInserter::insertEvnt(const CSetupData& setup, const chConv& conv, CE
 
 Result eventInserter::insertEvntFromPrg(const CSetupData& setup, CEvnt& evnt, CTrk& trk,
                                         bool& inserted) const {
+  enum Step : unsigned { kProgramMessages = 1 };
   inserted = false;
   u8 ch = 0, program = 0, unused = 0, msb = kUnset, lsb = kUnset;
   evnt.getCh(ch);
@@ -72,11 +73,12 @@ Result eventInserter::insertEvntFromPrg(const CSetupData& setup, CEvnt& evnt, CT
   setup.getBankStatus(ch, msb, lsb);
   Result r =
       insert3Msg(evnt, kKindProgram, zeroIfUnset(msb), zeroIfUnset(lsb), program, trk, inserted);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kProgramMessages, r) : kOk;
 }
 
 Result eventInserter::insertEvntFromCc(const CSetupData& setup, const chConv& conv, CEvnt& evnt,
                                        CTrk& trk, bool& inserted) const {
+  enum Step : unsigned { kDataEntry = 1, kSoundController = 2, kOtherController = 3 };
   inserted = false;
   u8 controller = 0, value = 0, unused = 0;
   evnt.getPost(controller, value, unused, unused);
@@ -84,7 +86,7 @@ Result eventInserter::insertEvntFromCc(const CSetupData& setup, const chConv& co
   switch (controller) {
     case 6:
       r = insertEvntFromDataEntry(setup, conv, evnt, trk, inserted);
-      return failed(r) ? failStep(1, r) : kOk;
+      return failed(r) ? failStep(kDataEntry, r) : kOk;
     case 75:
     case 76:
     case 77:
@@ -92,7 +94,7 @@ Result eventInserter::insertEvntFromCc(const CSetupData& setup, const chConv& co
       // Sound controllers 75-78 travel as NRPN 1/100, 1/8, 1/9, 1/10.
       static constexpr std::array<u8, 4> kLsb = {100, 8, 9, 10};
       r = insert3Msg(evnt, kKindNrpn, kNrpnMsbTq, kLsb[controller - 75], value, trk, inserted);
-      return failed(r) ? failStep(2, r) : kOk;
+      return failed(r) ? failStep(kSoundController, r) : kOk;
     }
     case 0:
     case 32:
@@ -103,12 +105,18 @@ Result eventInserter::insertEvntFromCc(const CSetupData& setup, const chConv& co
       return kOk;
     default:
       r = insertUnchanged(evnt, trk, inserted);
-      return failed(r) ? failStep(3, r) : kOk;
+      return failed(r) ? failStep(kOtherController, r) : kOk;
   }
 }
 
 Result eventInserter::insertEvntFromDataEntry(const CSetupData& setup, const chConv& conv,
                                               CEvnt& evnt, CTrk& trk, bool& inserted) const {
+  enum Step : unsigned {
+    kNrpnMessages = 1,
+    kNrpnAsController = 2,
+    kNrpnAsMultiPart = 3,
+    kRpnMessages = 4
+  };
   inserted = false;
   u8 ch = 0, unused = 0, value = 0;
   evnt.getCh(ch);
@@ -124,33 +132,33 @@ Result eventInserter::insertEvntFromDataEntry(const CSetupData& setup, const chC
       case 10:
       case 100:
         r = insert3Msg(evnt, kKindNrpn, kNrpnMsbTq, nrpnLsb, value, trk, inserted);
-        return failed(r) ? failStep(1, r) : kOk;
+        return failed(r) ? failStep(kNrpnMessages, r) : kOk;
       case 33:
         r = insertCc(evnt, 71, value, trk, inserted);
-        return failed(r) ? failStep(2, r) : kOk;
+        return failed(r) ? failStep(kNrpnAsController, r) : kOk;
       case 102:
         r = insertCc(evnt, 72, value, trk, inserted);
-        return failed(r) ? failStep(2, r) : kOk;
+        return failed(r) ? failStep(kNrpnAsController, r) : kOk;
       case 99:
         r = insertCc(evnt, 73, value, trk, inserted);
-        return failed(r) ? failStep(2, r) : kOk;
+        return failed(r) ? failStep(kNrpnAsController, r) : kOk;
       case 32:
         r = insertCc(evnt, 74, value, trk, inserted);
-        return failed(r) ? failStep(2, r) : kOk;
+        return failed(r) ? failStep(kNrpnAsController, r) : kOk;
       case 48:
       case 49:
       case 52:
       case 53:
         // NRPN 1/48, 1/49, 1/52, 1/53 are multi-part parameters 114, 115, 118, 119.
         r = insertTqMulti(conv, evnt, static_cast<u8>(nrpnLsb + 66), value, trk, inserted);
-        return failed(r) ? failStep(3, r) : kOk;
+        return failed(r) ? failStep(kNrpnAsMultiPart, r) : kOk;
       default:
         break;
     }
   }
   if (rpnMsb == 0 && rpnLsb <= 2) {
     r = insert3Msg(evnt, kKindRpn, 0, rpnLsb, value, trk, inserted);
-    return failed(r) ? failStep(4, r) : kOk;
+    return failed(r) ? failStep(kRpnMessages, r) : kOk;
   }
   return kOk;
 }
@@ -162,23 +170,24 @@ Result eventInserter::insertEvntFromSysEx(const CSetupData& setup, const chConv&
   evnt.getSize(size);
   if (size != 8 && size != 9) return kOk;
   if (!CEvntAccessor(evnt).isTqParameterChange()) return kOk;
+  enum Step : unsigned { kSysExData = 1, kEffectParameter = 2, kMultiPartParameter = 3 };
   std::array<u8, 9> data{};
   u64 n = 0;
-  if (failed(evnt.getData(data.data(), data.size(), n))) return failStep(1);
+  if (failed(evnt.getData(data.data(), data.size(), n))) return failStep(kSysExData);
   const u8 high = data[3], mid = data[4], low = data[5], value = data[6];
   Result r = kOk;
   switch (high) {
     case 2:
       if (mid == 1 && (inRange(low, 66, 85) || inRange(low, 112, 117))) {
         r = insertUnchanged(evnt, trk, inserted);
-        return failed(r) ? failStep(2, r) : kOk;
+        return failed(r) ? failStep(kEffectParameter, r) : kOk;
       }
       return kOk;
     case 3:
       if (conv.isValidInsNo(conv.getMatchAsFrom(mid)) &&
           (inRange(low, 2, 11) || inRange(low, 32, 37) || inRange(low, 48, 67))) {
         r = insertUnchanged(evnt, trk, inserted);
-        return failed(r) ? failStep(2, r) : kOk;
+        return failed(r) ? failStep(kEffectParameter, r) : kOk;
       }
       return kOk;
     case 8: {
@@ -186,7 +195,7 @@ Result eventInserter::insertEvntFromSysEx(const CSetupData& setup, const chConv&
       if (!conv.isAssigned(ch)) return kOk;
       evnt.setCh(ch);
       r = insertMultiPart(setup, evnt, low, value, trk, inserted);
-      return failed(r) ? failStep(3, r) : kOk;
+      return failed(r) ? failStep(kMultiPartParameter, r) : kOk;
     }
     default:
       return kOk;
@@ -273,11 +282,11 @@ Result eventInserter::insert3Msg(CEvnt& evnt, u8 kind, u8 first, u8 second, u8 v
       secondCc = 100;
       break;
     default:
-      return failStep(1);
+      return failStep(kUnknownKind);
   }
   std::unique_ptr<CEvnt> firstMsg(new (std::nothrow) CEvnt(evnt));
   std::unique_ptr<CEvnt> secondMsg(new (std::nothrow) CEvnt(evnt));
-  if (!firstMsg || !secondMsg) return failStep(2);
+  if (!firstMsg || !secondMsg) return failStep(kNoCopies);
   makeChannelMessage(*firstMsg, kStatusCc, firstCc, first);
   makeChannelMessage(*secondMsg, kStatusCc, secondCc, second);
   if (status == kStatusProgram) {
@@ -286,27 +295,29 @@ Result eventInserter::insert3Msg(CEvnt& evnt, u8 kind, u8 first, u8 second, u8 v
     makeChannelMessage(evnt, kStatusCc, 6, value);
   }
   Result r = trk.insertOwned(std::move(firstMsg));
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kInsertFirst, r);
   r = trk.insertOwned(std::move(secondMsg));
-  if (failed(r)) return failStep(4, r);
+  if (failed(r)) return failStep(kInsertSecond, r);
   r = trk.insertEvnt(&evnt);
-  if (failed(r)) return failStep(5, r);
+  if (failed(r)) return failStep(kInsertValue, r);
   inserted = true;
   return kOk;
 }
 
 Result eventInserter::insertCc(CEvnt& evnt, u8 controller, u8 value, CTrk& trk,
                                bool& inserted) const {
+  enum Step : unsigned { kInsertController = 1 };
   inserted = false;
   makeChannelMessage(evnt, kStatusCc, controller, value);
   Result r = trk.insertEvnt(&evnt);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kInsertController, r);
   inserted = true;
   return kOk;
 }
 
 Result eventInserter::insertTqMulti(const chConv& conv, CEvnt& evnt, u8 parameter, u8 value,
                                     CTrk& trk, bool& inserted) const {
+  enum Step : unsigned { kMultiPartData = 1, kInsertMultiPart = 2 };
   inserted = false;
   u8 ch = 0, part = chConv::kNoPart;
   evnt.getCh(ch);
@@ -317,17 +328,18 @@ Result eventInserter::insertTqMulti(const chConv& conv, CEvnt& evnt, u8 paramete
   evnt.setStatus(kStatusSysex);
   evnt.setMetaType(0);
   evnt.setPost(0, 0, 0, 0);
-  if (failed(evnt.setData(data.data(), data.size()))) return failStep(1);
+  if (failed(evnt.setData(data.data(), data.size()))) return failStep(kMultiPartData);
   Result r = trk.insertEvnt(&evnt);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kInsertMultiPart, r);
   inserted = true;
   return kOk;
 }
 
 Result eventInserter::insertUnchanged(CEvnt& evnt, CTrk& trk, bool& inserted) const {
+  enum Step : unsigned { kInsertEvent = 1 };
   inserted = false;
   Result r = trk.insertEvnt(&evnt);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kInsertEvent, r);
   inserted = true;
   return kOk;
 }

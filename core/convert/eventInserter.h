@@ -33,9 +33,15 @@ class eventInserter {
                                  CTrk& trk, bool& inserted) const;
   Result insertEvntFromSysEx(const CSetupData& setup, const chConv& conv, CEvnt& evnt, CTrk& trk,
                              bool& inserted) const;
-  // Two copies of the event and the event itself, at its tick and channel.
-  // Codes: 1 unknown kind (nothing inserted), 2 a copy cannot be allocated,
-  // 3-5 inserting the first, second or third message.
+  // Two copies of the event and the event itself, at its tick and channel. An
+  // unknown kind inserts nothing.
+  enum ThreeMsgStep : unsigned {
+    kUnknownKind = 1,
+    kNoCopies = 2,
+    kInsertFirst = 3,
+    kInsertSecond = 4,
+    kInsertValue = 5,
+  };
   Result insert3Msg(CEvnt& evnt, u8 kind, u8 first, u8 second, u8 value, CTrk& trk,
                     bool& inserted) const;
   // Code 1 insertion.

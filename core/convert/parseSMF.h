@@ -53,8 +53,14 @@ class parseSMF {
   parseSMF(CalventoConfig& config, styleEnvPrm& styleEnv);
   virtual ~parseSMF() = default;
 
-  // Codes: 1 load, 6 division, 3 normalising and collecting, 4 quantising,
-  // 5 per-track check. What was filled before a failure stays.
+  // What was filled before a failure stays.
+  enum ReadStep : unsigned {
+    kReadLoad = 1,
+    kReadRetrack = 3,
+    kReadReform = 4,
+    kReadTrackCheck = 5,
+    kReadDivision = 6,
+  };
   virtual Result read(std::vector<char>& bytes, CSmf& song, CSmf& workSong, CSmf& qntSong,
                       CInfoSmf& info, mixerMngr& mixer);
   // The same for the song bytes of an older binary project; the per-track check
@@ -69,6 +75,16 @@ class parseSMF {
 
   // Normalises the song in place to format 1 with 16 channel tracks, collecting
   // the master information on the way when asked.
+  enum RetrackStep : unsigned {
+    kNullSourceTrack = 1,
+    kMergeTracks = 1,
+    kBankSelect = 2,
+    kCollectMaster = 3,
+    kSeparateTracks = 4,
+    kZeroLengthNotes = 5,
+    kFormat1Head = 8,
+    kSongLength = 9,
+  };
   Result retrackAndCollectMasterAndIniSetup(bool collect, CSmf& song, tMasterInfo& master,
                                             CSetupData& setup);
   // Estimates the quantise grid into the configuration and builds the two
@@ -80,8 +96,30 @@ class parseSMF {
   // Drops bank selects while General MIDI is on (never the track's first event).
   Result removeBankSelOfGm(CSmf& song) const;
   // The master collection over the merged one-track song.
+  enum CollectStep : unsigned {
+    kCollectNotOneTrack = 1,
+    kCollectNoTrack = 2,
+    kCollectEventRead = 3,
+    kCollectChase = 4,
+    kCollectMetaType = 5,
+    kCollectChord = 6,
+    kCollectTimeSignature = 7,
+    kCollectKeySignature = 8,
+    kCollectTempo = 9,
+    kCollectAllMarker = 10,
+    kCollectSecMarker = 11,
+    kTooManyBars = 12,
+  };
   Result collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetupData& setup);
 
+  // Failure steps the master meta checks below share.
+  enum MetaCheckStep : unsigned {
+    kNoMeter = 1,
+    kMetaData = 3,
+    kSharpsOutOfRange = 5,
+    kBadMeter = 6,
+    kMeterBarsTooMany = 7,
+  };
   Result checkMasterChord(const CEvnt& evnt, u64 tick, tMasterInfo& master) const;
   // Lays the bar lines of the running meter up to the event, then takes its meter.
   Result checkMasterTS(const CEvnt& evnt, u64 tick, u64& previousTsTick, tMasterInfo& master,
@@ -112,8 +150,7 @@ class parseSMF {
   // flag false only for the sequence written to a file: each section then starts
   // with its section code and its head follows the style mixer.
   // Every section of the style into sectionSongs[position of the default order];
-  // positions without a section stay empty. Codes: 1 extraction, 2 channel
-  // conversion, 5 evaluation, 6 chords, 7 bar completion, 9 and 10 too few songs.
+  // positions without a section stay empty.
   Result extractAndEvaAtri(bool flag, const CSmf& song, u16 format, const CInfoSmf& info, u64 flags,
                            std::vector<CSmf>& sectionSongs, mixerMngr& mixer, CFabricateSec& style,
                            extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
@@ -121,14 +158,39 @@ class parseSMF {
   Result extractAndEvaAtriForSection(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                                      u64 flags, CSmf& out, mixerMngr& mixer, CFabricateSec& style,
                                      extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
-  // Cut, per-track check, chords and key of one section. Codes: 1 no section,
-  // 2 quantise, 3 cut, 4 format 0, 5 second quantise, 6 check, 7-8 chords, 9 key.
+  // Cut, per-track check, chords and key of one section.
+  enum EvaluateStep : unsigned {
+    kNoSection = 1,
+    kQuantise = 2,
+    kCut = 3,
+    kFormat0 = 4,
+    kRequantise = 5,
+    kTrackCheck = 6,
+    kCopyChords = 7,
+    kDetectChords = 8,
+    kKeySigInfo = 9,
+  };
   Result extractAndEvaAtri1(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                             u64 flags, mixerMngr& mixer, int sectionIndex, CFabricateSec& style,
                             CSmf& out, extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
   // Part parameters and chord-table fitting of one extracted section. Code 5 fitting.
   Result extractAndEvaAtri2(const CInfoSmf& info, u64 flags, CSecInfo& section, CSmf& sectionSong);
   // One region into out, one track per source track, ticks from the region start.
+  enum AreaStep : unsigned {
+    kEmptyRegion = 1,
+    kAreaMarker = 2,
+    kAreaSectionCode = 3,
+    kAreaNewTrack = 4,
+    kAreaHead = 4,
+    kAreaTrackWalk = 5,
+    kAreaTrackSort = 5,
+    kAreaMasterEvents = 6,
+    kAreaClosingNoteOff = 7,
+    kAreaInsertEot = 8,
+    kAreaMoveEot = 9,
+    kAreaZeroLengthNotes = 9,
+    kAreaChSysExList = 10,
+  };
   Result extractArea(bool flag, const CSecInfo& section, const CSmf& source, const CInfoSmf& info,
                      mixerMngr& mixer, CSmf& out, CSetupData& chase, extractSectionPassingPrm& pass,
                      _tTempoConvPrm& tempo);
@@ -141,9 +203,19 @@ class parseSMF {
   Result adjustBarLengthUnit(const CSecInfo& section, u16 division, CSmf& sectionSong,
                              extractSectionPassingPrm& pass);
   // Moves the first note-off of note after the event at `after` in track trk by offset.
+  enum NoteOffMoveStep : unsigned {
+    kNoTrackIndex = 1,
+    kNullTrack = 2,
+    kEventStatus = 3,
+    kEventData = 4,
+    kEventTime = 5,
+    kSetEventTime = 6,
+    kMoveBeforeZero = 7,
+  };
   Result changeTimeOfNoteOff(u8 trk, u8 note, s64 offset, CTrk::EvntList::const_iterator after,
                              CSmf& song) const;
   // A song tempo scaled by the user's tempo edit against Main A's tempo.
+  enum TempoEditStep : unsigned { kNoTempoEvent = 1, kTempoData = 4, kSetTempoData = 6 };
   static Result convTempoByEdited(const _tTempoConvPrm& tempo, CEvnt* evnt);
   // The multi-part parameter changes that travel with a channel rather than with
   // the first track.

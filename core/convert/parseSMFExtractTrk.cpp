@@ -8,6 +8,7 @@
 #include "core/convert/checkerTrkInfo.h"
 #include "core/convert/eventInserter.h"
 #include "core/convert/internal/trkExtract.h"
+#include "core/convert/internal/trkWalkSteps.h"
 #include "core/convert/parseSMF.h"
 #include "core/convert/seqExtracterUtil.h"
 #include "core/mixer/mixerEditor.h"
@@ -74,10 +75,10 @@ bool chaseIgnores(const CEvnt& evnt) {
 }
 
 // Where each chase update sits in the walk, as its failure codes show it.
-constexpr ChaseFailSteps kChSysExChase{14, 2};
-constexpr ChaseFailSteps kPedalChase{3, 2};
-constexpr ChaseFailSteps kOtherChase{3, 2};
-constexpr ChaseFailSteps kNoteChase{3, 5};
+constexpr ChaseFailSteps kChSysExChase{kWalkChSysEx, kOtherEventChase};
+constexpr ChaseFailSteps kPedalChase{kWalkEvent, kOtherEventChase};
+constexpr ChaseFailSteps kOtherChase{kWalkEvent, kOtherEventChase};
+constexpr ChaseFailSteps kNoteChase{kWalkEvent, kNoteEventChase};
 
 // Forgets the note-offs the pedal held for the note, one stroke each.
 void dropHeldOffs(TrkExtract& x, u8 note) {
@@ -102,15 +103,16 @@ bool parseSMF::isProperChSysEx(const CEvnt& evnt) {
 }
 
 Result parseSMF::runPendingHead(TrkExtract& x) {
+  enum Step : unsigned { kMasterEvents = 1, kFirstNoteHead = 2 };
   if (x.masterPending) {
     x.masterPending = false;
     const Result r = makeMasterEventForFirstTrack(x.chase, x.isMainA, x.mixer, x.out, x.pass.setup,
                                                   x.tempo, x.sectionTs);
-    if (failed(r)) return failStep(1, r);
+    if (failed(r)) return failStep(kMasterEvents, r);
   }
   if (x.firstPending) {
     const Result r = firstProcForTrkExtract(x);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kFirstNoteHead, r);
   }
   return kOk;
 }
@@ -122,15 +124,15 @@ Result parseSMF::extractAreaTrk(TrkExtract& x, sectionLeadIns& leadIns) {
   x.regionHead = point.next;
   for (auto it = point.next; it != x.source.end(); ++it) {
     const CEvnt* evnt = *it;
-    if (evnt == nullptr) return failStep(1);
+    if (evnt == nullptr) return failStep(kWalkNullEvent);
     u64 t = 0;
-    if (failed(evnt->getTime(t))) return failStep(14);
+    if (failed(evnt->getTime(t))) return failStep(kWalkEventTime);
     if (t > x.end) break;
     if (Result r = walkTrkEvent(x, it, t); failed(r)) return r;
   }
-  if (Result r = extractChSysEx(x, x.end); failed(r)) return failStep(14, r);
-  if (Result r = runPendingHead(x); failed(r)) return failStep(13, r);
-  if (Result r = x.out->sortEvent(); failed(r)) return failStep(11, r);
+  if (Result r = extractChSysEx(x, x.end); failed(r)) return failStep(kWalkChSysEx, r);
+  if (Result r = runPendingHead(x); failed(r)) return failStep(kWalkRegionEndHead, r);
+  if (Result r = x.out->sortEvent(); failed(r)) return failStep(kWalkSortTrack, r);
   return kOk;
 }
 
@@ -158,9 +160,9 @@ const LeadInPoint& parseSMF::walkBeforeStart(TrkExtract& x, TrackLeadIn& leadIn,
       const CEvnt* evnt = *walk.next;
       u64 t = 0;
       if (evnt == nullptr) {
-        walk.failure = failStep(1);
+        walk.failure = failStep(kWalkNullEvent);
       } else if (failed(evnt->getTime(t))) {
-        walk.failure = failStep(14);
+        walk.failure = failStep(kWalkEventTime);
       } else if (t >= target) {
         break;
       } else {
@@ -196,7 +198,7 @@ Result parseSMF::resumeAt(TrkExtract& x, const TrackLeadIn& leadIn, const LeadIn
 
 Result parseSMF::walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, u64 t) {
   const CEvnt* evnt = *at;
-  if (Result r = extractChSysEx(x, t); failed(r)) return failStep(14, r);
+  if (Result r = extractChSysEx(x, t); failed(r)) return failStep(kWalkChSysEx, r);
   const Msg m = readMsg(*evnt);
 
   if (m.status == kControl && m.data1 == kCcSustain) {
@@ -205,9 +207,9 @@ Result parseSMF::walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, 
     } else if (x.sustain.pedalDown) {
       x.sustain.pedalDown = false;
       if (t >= x.start) {
-        if (Result r = runPendingHead(x); failed(r)) return failStep(9, r);
+        if (Result r = runPendingHead(x); failed(r)) return failStep(kWalkPedalUpHead, r);
       }
-      if (Result r = extractNoteOffAsSustainOff(x, t); failed(r)) return failStep(3, r);
+      if (Result r = extractNoteOffAsSustainOff(x, t); failed(r)) return failStep(kWalkEvent, r);
     }
     // The pedal becomes note lengths: it only feeds the chase, never the section.
     if (t <= x.start) {
@@ -219,13 +221,14 @@ Result parseSMF::walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, 
   }
   if (m.status != kNoteOn && m.status != kNoteOff) {
     if (isProperChSysEx(*evnt)) return kOk;
-    if (Result r = judgeExtractAreaOtherEvent(x, *evnt, t); failed(r)) return failStep(3, r);
+    if (Result r = judgeExtractAreaOtherEvent(x, *evnt, t); failed(r))
+      return failStep(kWalkEvent, r);
     return kOk;
   }
-  if (m.data1 > 127) return failStep(2);
+  if (m.data1 > 127) return failStep(kWalkNoteNumberAbove127);
   const Result r = isNoteOnMsg(m) ? judgeExtractAreaNoteOnEvent(x, at, t, m.data1, m.data2)
                                   : judgeExtractAreaNoteOffEvent(x, *evnt, t, m.data1);
-  return failed(r) ? failStep(3, r) : kOk;
+  return failed(r) ? failStep(kWalkEvent, r) : kOk;
 }
 
 Result parseSMF::chaseBeforeStart(TrkExtract& x, const CEvnt& evnt, ChaseFailSteps steps) {
@@ -238,7 +241,7 @@ Result parseSMF::extractChSysEx(TrkExtract& x, u64 tick) {
   while (x.chSysExAt != x.chSysEx.end()) {
     const CEvnt* evnt = *x.chSysExAt;
     u64 t = 0;
-    if (evnt == nullptr || failed(evnt->getTime(t))) return failStep(1);
+    if (evnt == nullptr || failed(evnt->getTime(t))) return failStep(kOtherEventTime);
     if (t > tick) break;
     ++x.chSysExAt;
     if (!CEvntAccessor(*evnt).isMultiPartParamForCh(x.ch)) continue;
@@ -248,8 +251,8 @@ Result parseSMF::extractChSysEx(TrkExtract& x, u64 tick) {
       }
       continue;
     }
-    if (Result r = runPendingHead(x); failed(r)) return failStep(3, r);
-    if (Result r = doExtractEvent(x, *evnt, t); failed(r)) return failStep(4, r);
+    if (Result r = runPendingHead(x); failed(r)) return failStep(kOtherEventHead, r);
+    if (Result r = doExtractEvent(x, *evnt, t); failed(r)) return failStep(kOtherEventCopy, r);
   }
   return kOk;
 }
@@ -260,8 +263,8 @@ Result parseSMF::judgeExtractAreaOtherEvent(TrkExtract& x, const CEvnt& evnt, u6
     return failed(r) ? failStep(kOtherChase.site, r) : kOk;
   }
   if (tick >= x.end) return kOk;
-  if (Result r = runPendingHead(x); failed(r)) return failStep(3, r);
-  if (Result r = doExtractEvent(x, evnt, tick); failed(r)) return failStep(4, r);
+  if (Result r = runPendingHead(x); failed(r)) return failStep(kOtherEventHead, r);
+  if (Result r = doExtractEvent(x, evnt, tick); failed(r)) return failStep(kOtherEventCopy, r);
   return kOk;
 }
 
@@ -269,14 +272,16 @@ Result parseSMF::judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::cons
                                              u64 tick, u8 note, u8 velocity) {
   const bool heldFromBefore = x.notes.isHeldFromBefore(note);
   if (x.firstPending && tick >= x.start) {
-    if (Result r = firstProcForTrkExtract(x); failed(r)) return failStep(12, r);
+    if (Result r = firstProcForTrkExtract(x); failed(r)) return failStep(kNoteOnFirstHead, r);
   }
   // A note struck again under the pedal ends its previous stroke here.
   std::vector<const CEvnt*>& held = x.sustain.held[note];
   if (x.sustain.pedalDown && !held.empty() && !heldFromBefore) {
     if (tick >= x.start) {
-      if (Result r = runPendingHead(x); failed(r)) return failStep(11, r);
-      if (Result r = doExtractEvent(x, *held.back(), tick); failed(r)) return failStep(3, r);
+      if (Result r = runPendingHead(x); failed(r)) return failStep(kNoteEventHead, r);
+      if (Result r = doExtractEvent(x, *held.back(), tick); failed(r)) {
+        return failStep(kHeldOffCopy, r);
+      }
     }
     held.pop_back();
     x.notes.dropOne(note);
@@ -302,7 +307,7 @@ Result parseSMF::judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::cons
     const Result r =
         seqExtracterUtil().moveCrash(note, kCrashMoveTicks, x.dbc.lastOn[cymbal],
                                      x.dbc.lastOff[cymbal], false, config_, wasMoved, moved, t);
-    if (failed(r)) return failStep(4, r);
+    if (failed(r)) return failStep(kCrashMove, r);
     if (!wasMoved) return kOk;
   } else if (tick > x.start && tick + x.window > x.end) {
     // Anticipation: a note struck just before the end and held well past it
@@ -332,8 +337,8 @@ Result parseSMF::judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::cons
     }
     if (t + x.qnt.slitBefore / 2 >= x.end && t < x.end) x.dbc.crashNearEnd = true;
   }
-  if (Result r = runPendingHead(x); failed(r)) return failStep(11, r);
-  if (Result r = doExtractEvent(x, moved, t); failed(r)) return failStep(10, r);
+  if (Result r = runPendingHead(x); failed(r)) return failStep(kNoteEventHead, r);
+  if (Result r = doExtractEvent(x, moved, t); failed(r)) return failStep(kNoteEventCopy, r);
   if (isCrash) x.dbc.lastOn[cymbal] = static_cast<s64>(t);
   if (heldFromBefore) held.clear();
   x.notes.strike(note, velocity, t);
@@ -356,11 +361,11 @@ Result parseSMF::judgeExtractAreaNoteOffEvent(TrkExtract& x, const CEvnt& evnt, 
     }
   } else {
     if (x.firstPending) {
-      if (Result r = firstProcForTrkExtract(x); failed(r)) return failStep(9, r);
+      if (Result r = firstProcForTrkExtract(x); failed(r)) return failStep(kNoteOffFirstHead, r);
     }
     // The head may have found this note released at once and left it unstruck.
     if (!x.notes.isHeldFromBefore(note)) {
-      if (Result r = doExtractEvent(x, evnt, tick); failed(r)) return failStep(10, r);
+      if (Result r = doExtractEvent(x, evnt, tick); failed(r)) return failStep(kNoteEventCopy, r);
       const u8 cymbal = checkerTrkInfo(config_).dbcNoteIndex(note);
       if (x.drum && cymbal < x.dbc.lastOff.size()) x.dbc.lastOff[cymbal] = static_cast<s64>(tick);
     }
@@ -371,6 +376,7 @@ Result parseSMF::judgeExtractAreaNoteOffEvent(TrkExtract& x, const CEvnt& evnt, 
 }
 
 Result parseSMF::extractNoteOffAsSustainOff(TrkExtract& x, u64 tick) {
+  enum Step : unsigned { kFirstHead = 1, kCopyHeldOff = 2 };
   for (u8 n = 0; n < 128; ++n) {
     if (x.notes.isHeldFromBefore(n)) dropHeldOffs(x, n);
   }
@@ -380,9 +386,9 @@ Result parseSMF::extractNoteOffAsSustainOff(TrkExtract& x, u64 tick) {
     if (tick > x.start) {
       for (auto it = held.rbegin(); it != held.rend(); ++it) {
         if (x.firstPending) {
-          if (Result r = firstProcForTrkExtract(x); failed(r)) return failStep(1, r);
+          if (Result r = firstProcForTrkExtract(x); failed(r)) return failStep(kFirstHead, r);
         }
-        if (Result r = doExtractEvent(x, **it, tick); failed(r)) return failStep(2, r);
+        if (Result r = doExtractEvent(x, **it, tick); failed(r)) return failStep(kCopyHeldOff, r);
       }
     }
     x.dbc.forgetStartCrash(n);
@@ -393,12 +399,20 @@ Result parseSMF::extractNoteOffAsSustainOff(TrkExtract& x, u64 tick) {
 }
 
 Result parseSMF::doExtractEvent(TrkExtract& x, const CEvnt& evnt, u64 tick) {
+  enum Step : unsigned {
+    kCopyTime = 2,
+    kCopyMetaType = 8,
+    kNoCopy = 10,
+    kInsertCopy = 10,
+    kSetupChase = 11,
+    kCopyChase = 12,
+  };
   std::unique_ptr<CEvnt> copy(new (std::nothrow) CEvnt(evnt));
-  if (!copy) return failStep(10);
+  if (!copy) return failStep(kNoCopy);
   if (Result r = infoCommonDecorator::updateChaseEvnt(*copy, x.chase); failed(r)) {
-    return failStep(12, r);
+    return failStep(kCopyChase, r);
   }
-  if (Result r = copy->setTime(tick - x.start); failed(r)) return failStep(2, r);
+  if (Result r = copy->setTime(tick - x.start); failed(r)) return failStep(kCopyTime, r);
 
   Msg m = readMsg(*copy);
   if (isNoteOnMsg(m) && x.dbc.isStartCrash(m.data1)) return kOk;
@@ -410,7 +424,7 @@ Result parseSMF::doExtractEvent(TrkExtract& x, const CEvnt& evnt, u64 tick) {
   }
   if (m.status == kMeta) {
     u8 type = 0;
-    if (failed(copy->getMetaType(type))) return failStep(8);
+    if (failed(copy->getMetaType(type))) return failStep(kCopyMetaType);
     if (type == kMetaMarker || type == kMetaTimeSignature) return kOk;
     if (type == kMetaTempo && x.tempo.fixTempo) return kOk;
     if (type == kMetaEndOfTrack) x.eotExtracted = true;
@@ -442,23 +456,24 @@ Result parseSMF::doExtractEvent(TrkExtract& x, const CEvnt& evnt, u64 tick) {
   CEvnt* written = copy.get();
   const Result r = eventInserter().insertEvnt(x.chase, x.mixer.chPartConv, *copy, *x.out, inserted);
   if (inserted) copy.release();
-  if (failed(r)) return failStep(10, r);
+  if (failed(r)) return failStep(kInsertCopy, r);
   if (!inserted) return kOk;
   if (Result u = infoCommonDecorator::updateChaseEvnt(*written, x.pass.setup); failed(u)) {
-    return failStep(11, u);
+    return failStep(kSetupChase, u);
   }
   return kOk;
 }
 
 Result parseSMF::firstProcForTrkExtract(TrkExtract& x) {
+  enum Step : unsigned { kSectionSetup = 1, kHeldNotes = 2 };
   x.firstPending = false;
   const auto startAgainst = [&](const CSetupData& reference) -> Result {
     if (Result r = makeSectionSetup(x.pass.forExport, x.sectionNo, reference, x.chase, x.ch, 0,
                                     x.part, x.mixer, x.out, x.pass);
         failed(r)) {
-      return failStep(1, r);
+      return failStep(kSectionSetup, r);
     }
-    if (Result r = makeChaseNoteEventForStart(x); failed(r)) return failStep(2, r);
+    if (Result r = makeChaseNoteEventForStart(x); failed(r)) return failStep(kHeldNotes, r);
     return kOk;
   };
   if (x.sectionNo < 20 && x.flag) {
@@ -480,6 +495,7 @@ Result parseSMF::firstProcForTrkExtract(TrkExtract& x) {
 }
 
 Result parseSMF::makeChaseNoteEventForStart(TrkExtract& x) {
+  enum Step : unsigned { kRegionHeadTime = 1, kHeldNoteOn = 4 };
   // A release or re-strike this soon after the start means the note ends with
   // the previous section.
   const u64 span =
@@ -499,7 +515,7 @@ Result parseSMF::makeChaseNoteEventForStart(TrkExtract& x) {
     bool pedal = x.sustain.pedalDown;
     for (auto it = x.regionHead; it != x.source.end() && found == kNone; ++it) {
       u64 t = 0;
-      if (*it == nullptr || failed((*it)->getTime(t))) return failStep(1);
+      if (*it == nullptr || failed((*it)->getTime(t))) return failStep(kRegionHeadTime);
       if (t > x.start + span) break;
       const Msg m = readMsg(**it);
       if (m.status == kControl && m.data1 == kCcSustain) {
@@ -517,7 +533,7 @@ Result parseSMF::makeChaseNoteEventForStart(TrkExtract& x) {
     }
     if (found == kNone) {
       const Result r = infoCommonDecorator::insertNoteOn(n, rec.velocity, x.ch, 0, x.out);
-      if (failed(r)) return failStep(4, r);
+      if (failed(r)) return failStep(kHeldNoteOn, r);
       continue;
     }
     rec.heldFromBefore = true;

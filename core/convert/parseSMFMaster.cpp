@@ -26,22 +26,6 @@ constexpr u8 kKeySignature = 0x59;
 constexpr u8 kSequencerSpecific = 0x7F;
 }  // namespace meta
 
-// Steps of collectMasterAndIniSetup.
-enum CollectStep : unsigned {
-  kNotOneTrack = 1,
-  kNoTrack = 2,
-  kEventRead = 3,
-  kChase = 4,
-  kMetaType = 5,
-  kChord = 6,
-  kTimeSignature = 7,
-  kKeySignature = 8,
-  kTempo = 9,
-  kAllMarker = 10,
-  kSecMarker = 11,
-  kTooManyBars = 12,
-};
-
 Result readData(const CEvnt& evnt, std::vector<u8>& data) {
   u64 size = 0;
   evnt.getSize(size);
@@ -79,10 +63,11 @@ bool layBars(u64 from, u64 length, std::vector<u64>& barLines, More more) {
 }  // namespace
 
 Result parseSMF::collectPartMarker(const CTrk* trk, tMasterInfo& master) const {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned { kNoTrackGiven = 1, kNullEvent = 3, kPartMarker = 4 };
+  if (trk == nullptr) return failStep(kNoTrackGiven);
   int channel = -1;
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(3);
+    if (evnt == nullptr) return failStep(kNullEvent);
     u8 status = 0;
     evnt->getStatus(status);
     if (status == kNoteOn || status == kNoteOff) {
@@ -100,15 +85,16 @@ Result parseSMF::collectPartMarker(const CTrk* trk, tMasterInfo& master) const {
     evnt->getMetaType(type);
     if (status != kMeta || (type != meta::kTrackName && type != meta::kInstrumentName)) continue;
     const Result r = checkMasterPartMarker(*evnt, static_cast<u64>(channel), master);
-    if (failed(r)) return failStep(4, r);
+    if (failed(r)) return failStep(kPartMarker, r);
   }
   return kOk;
 }
 
 Result parseSMF::checkMasterPartMarker(const CEvnt& evnt, u64 channel, tMasterInfo& master) const {
+  enum Step : unsigned { kMarkerText = 1 };
   std::string text;
   const Result r = readText(evnt, text);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kMarkerText, r);
   if (text.empty()) return kOk;
   const PartMarker marker(static_cast<s32>(channel), text);
   if (master.partMarker.canPushBack(marker)) master.partMarker.pushBack(marker);
@@ -116,13 +102,14 @@ Result parseSMF::checkMasterPartMarker(const CEvnt& evnt, u64 channel, tMasterIn
 }
 
 Result parseSMF::removeBankSelOfGm(CSmf& song) const {
+  enum Step : unsigned { kNoFirstTrack = 1, kNullEvent = 2 };
   CTrk* trk = song.getTrk(0);
-  if (trk == nullptr) return failStep(1);
+  if (trk == nullptr) return failStep(kNoFirstTrack);
   CTrk::EvntList& list = trk->getEvntList();
   bool gm = false;
   for (auto it = list.begin(); it != list.end();) {
     CEvnt* evnt = *it;
-    if (evnt == nullptr) return failStep(2);
+    if (evnt == nullptr) return failStep(kNullEvent);
     const CEvntAccessor access(*evnt);
     if (access.isGmOn()) {
       gm = true;
@@ -139,9 +126,9 @@ Result parseSMF::removeBankSelOfGm(CSmf& song) const {
 }
 
 Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetupData& setup) {
-  if (song.getTrkList().size() != 1) return failStep(kNotOneTrack);
+  if (song.getTrkList().size() != 1) return failStep(kCollectNotOneTrack);
   const CTrk* trk = song.getTrk(0);
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(kCollectNoTrack);
 
   setup.resetByTQon();
   u8 numerator = 4;
@@ -153,7 +140,7 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
   bool noteSeen = false;
 
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(kEventRead);
+    if (evnt == nullptr) return failStep(kCollectEventRead);
     u64 t = 0;
     u8 status = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     evnt->getTime(t);
@@ -162,7 +149,7 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
     // The set-up in force when the first note sounds, that note included.
     if (!noteSeen) {
       const Result r = infoCommonDecorator::updateChaseEvnt(*evnt, setup);
-      if (failed(r)) return failStep(kChase, r);
+      if (failed(r)) return failStep(kCollectChase, r);
     }
     if (status == kNoteOn && d2 > 0) {
       if (!noteSeen) firstOn = t;
@@ -178,31 +165,31 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
     switch (type) {
       case meta::kMarker:
         r = checkMasterAllMarker(*evnt, t, master);
-        if (failed(r)) return failStep(kAllMarker, r);
+        if (failed(r)) return failStep(kCollectAllMarker, r);
         r = checkMasterSecMarker(*evnt, t, master);
-        if (failed(r)) return failStep(kSecMarker, r);
+        if (failed(r)) return failStep(kCollectSecMarker, r);
         break;
       case meta::kEndOfTrack:
         master.songLength = std::max(master.songLength, t);
         break;
       case meta::kTempo:
         r = checkMasterTempo(*evnt, t, master);
-        if (failed(r)) return failStep(kTempo, r);
+        if (failed(r)) return failStep(kCollectTempo, r);
         break;
       case meta::kTimeSignature:
         r = checkMasterTS(*evnt, t, previousTsTick, master, numerator, denominator);
-        if (failed(r)) return failStep(kTimeSignature, r);
+        if (failed(r)) return failStep(kCollectTimeSignature, r);
         previousTsTick = t;
         break;
       case meta::kKeySignature: {
         u8 key = 0, mode = 0;
         r = checkMasterKS(*evnt, t, master, key, mode);
-        if (failed(r)) return failStep(kKeySignature, r);
+        if (failed(r)) return failStep(kCollectKeySignature, r);
         break;
       }
       case meta::kSequencerSpecific:
         r = checkMasterChord(*evnt, t, master);
-        if (failed(r)) return failStep(kChord, r);
+        if (failed(r)) return failStep(kCollectChord, r);
         break;
       default:
         break;
@@ -214,7 +201,7 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
 
   // Bars of the last meter run two bars past the end, then the song ends on a bar line.
   const u64 length = barLength(master.division, numerator, denominator);
-  if (length == 0) return failStep(kTimeSignature, failStep(1));
+  if (length == 0) return failStep(kCollectTimeSignature, failStep(kNoMeter));
   const u64 limit = master.songLength + 2 * length;
   if (!layBars(previousTsTick, length, master.barLine, [&](u64 bar) { return bar <= limit; })) {
     return failStep(kTooManyBars);
@@ -236,17 +223,17 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
 Result parseSMF::checkMasterTS(const CEvnt& evnt, u64 tick, u64& previousTsTick,
                                tMasterInfo& master, u8& numerator, u8& denominator) const {
   const u64 length = barLength(master.division, numerator, denominator);
-  if (numerator == 0 || denominator == 0 || length == 0) return failStep(1);
+  if (numerator == 0 || denominator == 0 || length == 0) return failStep(kNoMeter);
   // Each meter starts its own bars, even where the previous one's bars do not end there.
   if (!layBars(previousTsTick, length, master.barLine, [&](u64 bar) { return bar < tick; })) {
-    return failStep(7);
+    return failStep(kMeterBarsTooMany);
   }
   std::vector<u8> data;
   const Result r = readData(evnt, data);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMetaData, r);
   if (data.size() != 4) return kOk;
   const u8 exponent = data[1];
-  if (data[0] == 0 || exponent >= 8) return failStep(6);
+  if (data[0] == 0 || exponent >= 8) return failStep(kBadMeter);
   numerator = data[0];
   denominator = static_cast<u8>(1u << exponent);
   master.ts.push_back({tick, numerator, denominator});
@@ -257,10 +244,10 @@ Result parseSMF::checkMasterKS(const CEvnt& evnt, u64 tick, tMasterInfo& master,
                                u8& mode) const {
   std::vector<u8> data;
   const Result r = readData(evnt, data);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMetaData, r);
   if (data.size() != 2) return kOk;
   const int sharps = static_cast<s8>(data[0]);
-  if (sharps < -7 || sharps > 7) return failStep(5);
+  if (sharps < -7 || sharps > 7) return failStep(kSharpsOutOfRange);
   // Along the circle of fifths; the relative minor lies a minor third below.
   int tonic = ((7 * sharps) % 12 + 12) % 12;
   if (data[1] == 1) tonic = (tonic + 9) % 12;
@@ -273,7 +260,7 @@ Result parseSMF::checkMasterKS(const CEvnt& evnt, u64 tick, tMasterInfo& master,
 Result parseSMF::checkMasterTempo(const CEvnt& evnt, u64 tick, tMasterInfo& master) const {
   std::vector<u8> data;
   const Result r = readData(evnt, data);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMetaData, r);
   if (data.size() != 3) return kOk;
   master.tempo.push_back({tick, u64{data[0]} << 16 | u64{data[1]} << 8 | data[2]});
   return kOk;
@@ -282,7 +269,7 @@ Result parseSMF::checkMasterTempo(const CEvnt& evnt, u64 tick, tMasterInfo& mast
 Result parseSMF::checkMasterChord(const CEvnt& evnt, u64 tick, tMasterInfo& master) const {
   std::vector<u8> data;
   const Result r = readData(evnt, data);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMetaData, r);
   if (data.size() != 7 || data[0] != 0x43 || data[1] != 0x7B || data[2] != 0x01) return kOk;
   tChord chord;
   chord.time = tick;
@@ -297,7 +284,7 @@ Result parseSMF::checkMasterChord(const CEvnt& evnt, u64 tick, tMasterInfo& mast
 Result parseSMF::checkMasterAllMarker(const CEvnt& evnt, u64 tick, tMasterInfo& master) const {
   std::string text;
   const Result r = readText(evnt, text);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMetaData, r);
   master.allMarker.push_back({tick, text});
   return kOk;
 }
@@ -305,7 +292,7 @@ Result parseSMF::checkMasterAllMarker(const CEvnt& evnt, u64 tick, tMasterInfo& 
 Result parseSMF::checkMasterSecMarker(const CEvnt& evnt, u64 tick, tMasterInfo& master) const {
   std::string text;
   const Result r = readText(evnt, text);
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMetaData, r);
   if (text.empty()) return kOk;
   const SectionMarker marker(static_cast<u32>(tick), std::string_view(text));
   if (marker.type != SectionMarker::kNone) master.sectionMarker.pushBack(marker);

@@ -122,6 +122,7 @@ Result parseSty::read(std::vector<char>& bytes, CSmfStyle& style, CSmf& song, CS
 
 Result parseSty::makeStylePart(const CSmfStyle& style, const tMasterInfo& master,
                                CFabricateSec& fabricated) const {
+  enum Step : unsigned { kSegmentSearch = 1, kSegmentPart = 2 };
   fabricated.clear();
   CSecInfo open;
   bool first = true;
@@ -142,14 +143,14 @@ Result parseSty::makeStylePart(const CSmfStyle& style, const tMasterInfo& master
   for (int s = 0; s < fabricated.getSectionSize(); ++s) {
     int found = -1;
     if (const Result r = findSegment(segments, fabricated.getName(s), found)) {
-      return failStep(1, r);
+      return failStep(kSegmentSearch, r);
     }
     if (found < 0) continue;
     for (int t = 0; t < kStyleTracks; ++t) {
       CTrkInfo record;
       if (const CCtabData* ctab = segments[found]->getCtabData(static_cast<u8>(t))) {
         u8 part = kPartNone;
-        if (const Result r = ctab->getPart(part)) return failStep(2, r);
+        if (const Result r = ctab->getPart(part)) return failStep(kSegmentPart, r);
         if (part <= kPartPhrase2) {
           record.asgn.part = part;
           record.asgn.prmMain.ctab = kCtabStyOriginated;

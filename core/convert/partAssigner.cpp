@@ -99,12 +99,16 @@ Result partAssigner::assignStylePart(const CSmf& smf, const CInfoSmf& info, CFab
   setRecommendAddDrum(info, style, conv);
   std::vector<_condParts> conditions;
   if (const Result r = searchPartAssignCondition(smf, info, style, conv, conditions)) {
-    return failStep(3, r);
+    return failStep(kConditionSearch, r);
   }
-  if (const Result r = judgePartAssign(info, conditions, style, conv)) return failStep(4, r);
-  if (const Result r = conv.updateAsgnPart(style)) return failStep(5, r);
-  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) return failStep(6, r);
-  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(7, r);
+  if (const Result r = judgePartAssign(info, conditions, style, conv)) {
+    return failStep(kJudgeAssign, r);
+  }
+  if (const Result r = conv.updateAsgnPart(style)) return failStep(kUpdateParts, r);
+  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) {
+    return failStep(kInsertionParts, r);
+  }
+  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(kDefaultCtabs, r);
   return kOk;
 }
 
@@ -125,9 +129,11 @@ Result partAssigner::assignStylePartFromMarker(const CSmf&, const CInfoSmf& info
     }
   }
   chConv& conv = mixer.chPartConv;
-  if (const Result r = conv.updateAsgnPart(style)) return failStep(5, r);
-  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) return failStep(6, r);
-  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(7, r);
+  if (const Result r = conv.updateAsgnPart(style)) return failStep(kUpdateParts, r);
+  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) {
+    return failStep(kInsertionParts, r);
+  }
+  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(kDefaultCtabs, r);
   return kOk;
 }
 
@@ -143,11 +149,17 @@ Result partAssigner::updateStylePartAsUpdateSection(const CSmf& smf, const CInfo
   if (!rhythm1OnInsertion) setRecommendAddDrum(info, style, conv);
   std::vector<_condParts> conditions;
   if (const Result r = searchPartAssignCondition(smf, info, style, conv, conditions)) {
-    return failStep(3, r);
+    return failStep(kUpdateConditionSearch, r);
   }
-  if (const Result r = judgePartAssign(info, conditions, style, conv)) return failStep(4, r);
-  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) return failStep(5, r);
-  if (const Result r = asgnDefaultCtabForAllSection(style)) return failStep(6, r);
+  if (const Result r = judgePartAssign(info, conditions, style, conv)) {
+    return failStep(kUpdateJudgeAssign, r);
+  }
+  if (const Result r = conv.asginInsertionPart(mixer.initialSetup, style)) {
+    return failStep(kUpdateInsertionParts, r);
+  }
+  if (const Result r = asgnDefaultCtabForAllSection(style)) {
+    return failStep(kUpdateDefaultCtabs, r);
+  }
   return kOk;
 }
 
@@ -206,13 +218,16 @@ Result partAssigner::searchPartAssignCondition(const CSmf& smf, const CInfoSmf& 
       conditions[static_cast<size_t>(i)].parts[ch].push_back(_condParts::kInsertionPlays);
     }
   }
-  if (const Result r = analyzeMelodyAlliance(smf, info, style, conditions)) return failStep(1, r);
+  if (const Result r = analyzeMelodyAlliance(smf, info, style, conditions)) {
+    return failStep(kMelodyAlliance, r);
+  }
   return kOk;
 }
 
 Result partAssigner::judgePartAssign(const CInfoSmf& info,
                                      const std::vector<_condParts>& conditions,
                                      CFabricateSec& style, chConv& conv) {
+  enum Step : unsigned { kCrossAssign = 5 };
   std::array<tAttributeList, 16> lists;
   makeAttributeList(info, style, lists);
   // Hard recommendations go first so that the soft pass sees their parts as taken.
@@ -222,7 +237,7 @@ Result partAssigner::judgePartAssign(const CInfoSmf& info,
   if (configuration.sys[kSysAllowCrossAssign] != 0 && style.getSectionSize() > 0) {
     if (const Result r =
             accommodatePartAssign(info.trkInfo, conditions, subMelodyAllowed(), style, conv)) {
-      return failStep(5, r);
+      return failStep(kCrossAssign, r);
     }
   }
   return kOk;
@@ -320,7 +335,7 @@ Result partAssigner::chooseAssignStylePartRemain(const std::vector<CTrkInfo>& so
                                                  u8 sectionIndex, bool subMelodyAllowed,
                                                  CFabricateSec& style, chConv& conv) const {
   const CSecInfo* section = style.getSection(sectionIndex);
-  if (section == nullptr) return failStep(1);
+  if (section == nullptr) return failStep(kNoSectionToFill);
   auto partIsFree = [&](u8 part) {
     // Hard-recommended parts are withheld even where their channel is silent.
     if (conv.getMatchCh(part, true) != kNoChannel) return false;
@@ -352,10 +367,11 @@ Result partAssigner::accommodatePartAssign(const std::vector<CTrkInfo>& songTrac
                                            const std::vector<_condParts>& conditions,
                                            bool subMelodyAllowed, CFabricateSec& style,
                                            chConv& conv) const {
+  enum Step : unsigned { kSectionRemain = 1 };
   for (int i = 0; i < style.getSectionSize(); ++i) {
     if (const Result r = chooseAssignStylePartRemain(songTracks, conditions, static_cast<u8>(i),
                                                      subMelodyAllowed, style, conv)) {
-      return failStep(1, r);
+      return failStep(kSectionRemain, r);
     }
   }
   return kOk;

@@ -94,6 +94,21 @@ class partAssigner {
   virtual ~partAssigner() = default;
 
   // --- Whole-style assignment ---
+  // Failure steps of assignStylePart and assignStylePartFromMarker.
+  enum AssignStep : unsigned {
+    kConditionSearch = 3,
+    kJudgeAssign = 4,
+    kUpdateParts = 5,
+    kInsertionParts = 6,
+    kDefaultCtabs = 7,
+  };
+  // Failure steps of updateStylePartAsUpdateSection.
+  enum UpdateStep : unsigned {
+    kUpdateConditionSearch = 3,
+    kUpdateJudgeAssign = 4,
+    kUpdateInsertionParts = 5,
+    kUpdateDefaultCtabs = 6,
+  };
   // Automatic: drum recommendations, conditions, recommendations into sections,
   // remaining tracks to free parts, then default chord tables.
   Result assignStylePart(const CSmf& smf, const CInfoSmf& info, CFabricateSec& style,
@@ -121,6 +136,7 @@ class partAssigner {
   Result assignStylePartByChConv(const CInfoSmf& info, const chConv& conv,
                                  const std::vector<_condParts>& conditions, bool subMelodyAllowed,
                                  CFabricateSec& style) const;
+  enum RemainStep : unsigned { kNoSectionToFill = 1 };
   Result chooseAssignStylePartRemain(const std::vector<CTrkInfo>& songTracks,
                                      const std::vector<_condParts>& conditions, u8 sectionIndex,
                                      bool subMelodyAllowed, CFabricateSec& style,
@@ -130,6 +146,12 @@ class partAssigner {
                                CFabricateSec& style, chConv& conv) const;
 
   // --- Melody alliance (partAssignerMelody.cpp) ---
+  // The alliance fails from a section, a section from a channel's time
+  // intervals, those from a channel without a record.
+  enum ConditionStep : unsigned { kMelodyAlliance = 1 };
+  enum AllianceStep : unsigned { kSectionAlliance = 1 };
+  enum SectionAllianceStep : unsigned { kTimeIntervals = 1 };
+  enum TimeIntervalStep : unsigned { kNoChannelRecord = 1 };
   Result analyzeMelodyAlliance(const CSmf& smf, const CInfoSmf& info, const CFabricateSec& style,
                                std::vector<_condParts>& conditions) const;
   Result analyzeMelodyAllianceForSection(const CSmf& smf, const CInfoSmf& info,
@@ -145,6 +167,13 @@ class partAssigner {
   void calcAllianceDeviation(std::vector<_tMelodyAlncInSec>& alliances) const;
 
   // --- Chord-table parameters and part edits (partAssignerParam.cpp) ---
+  enum DefaultCtabStep : unsigned {
+    kNoTrackInSection = 1,
+    kNoAssignment = 2,
+    kNoTrackRecord = 3,
+    kNoAttribute = 4,
+  };
+  enum AllDefaultCtabStep : unsigned { kPartDefaults = 1 };
   Result asgnDefaultCtabForPart(int sectionIndex, int trk, int part, u8 convertMode, bool introTest,
                                 u8 splitMode, CFabricateSec& style) const;
   // The same with the convert mode, Intro test and split mode of the configuration.
@@ -161,6 +190,17 @@ class partAssigner {
   // Keeps one crash cymbal when both rhythm parts carry one.
   Result accommodatePartSetting(CSecInfo& section) const;
   // The user's part change and part swap; the style is left as it was on failure.
+  // A change fails in the small fill set or the normal one, or crosses a Main
+  // and its fill; a swap fails on either track's defaults, the crossing or a
+  // section number without a name.
+  enum PartChangeStep : unsigned { kSmallFillChange = 1, kCrossedMainFill = 2, kNormalChange = 3 };
+  enum DoPartChangeStep : unsigned { kChangeDefaults = 1, kNoSectionOfNumber = 2 };
+  enum SwapStep : unsigned {
+    kFirstDefaults = 1,
+    kSecondDefaults = 2,
+    kSwapCrossedMainFill = 2,
+    kUnnamedSectionNumber = 3,
+  };
   Result stylePartChanged(int sectionNo, int trk, int part, bool setCtab, CFabricateSec& style,
                           err& e) const;
   Result doStylePartChanged(int sectionNo, int trk, int part, bool setCtab,

@@ -71,7 +71,7 @@ Result partAssigner::analyzeMelodyAlliance(const CSmf& smf, const CInfoSmf& info
     if (section == nullptr) continue;
     if (const Result r = analyzeMelodyAllianceForSection(smf, info, *section,
                                                          conditions[static_cast<size_t>(i)])) {
-      return failStep(1, r);
+      return failStep(kSectionAlliance, r);
     }
   }
   return kOk;
@@ -84,7 +84,7 @@ Result partAssigner::analyzeMelodyAllianceForSection(const CSmf&, const CInfoSmf
   std::array<std::vector<_tMeloNoteInfo>, kChannels> cells;
   for (u8 ch = 0; ch < kChannels; ++ch) {
     if (const Result r = reserchTimeInterval(info, ch, section.timeS, section.timeE, cells[ch])) {
-      return failStep(1, r);
+      return failStep(kTimeIntervals, r);
     }
   }
   bool melodyStarts = false;
@@ -112,7 +112,7 @@ Result partAssigner::analyzeMelodyAllianceForSection(const CSmf&, const CInfoSmf
 
 Result partAssigner::reserchTimeInterval(const CInfoSmf& info, u8 ch, u64 startTick, u64 endTick,
                                          std::vector<_tMeloNoteInfo>& out) const {
-  if (ch >= info.getTrkSize()) return failStep(1);
+  if (ch >= info.getTrkSize()) return failStep(kNoChannelRecord);
   const std::vector<u64>& barLine = info.master.barLine;
   const int bars = std::min(info.getDistributeBarSize(ch), static_cast<int>(barLine.size()));
   u64 lastStart = 0;

@@ -90,11 +90,11 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
                                             CFabricateSec& style) const {
   if (sectionIndex < 0 || sectionIndex >= style.getSectionSize() || trk < 0 ||
       trk >= style.getTrkSize(sectionIndex)) {
-    return failStep(1);
+    return failStep(kNoTrackInSection);
   }
   const u8 ch = static_cast<u8>(trk);
   const tAsgnInfo* current = style.getAsgn(sectionIndex, ch);
-  if (current == nullptr) return failStep(2);
+  if (current == nullptr) return failStep(kNoAssignment);
   tAsgnInfo asgn = *current;
   const bool introOrEnding = isIntroOrEnding(style.getName(sectionIndex));
   const ctabAssigner defaults(isQlf1Target);
@@ -104,7 +104,7 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
     return kOk;
   }
   const CTrkInfo* track = style.getTrk(sectionIndex, trk);
-  if (track == nullptr) return failStep(3);
+  if (track == nullptr) return failStep(kNoTrackRecord);
   const bool major = style.getKeyMm(sectionIndex) == 0;
   switch (style.getAtri(sectionIndex, ch)) {
     case kAtriDrum:
@@ -132,7 +132,7 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
       defaults.asgnDefaultForChord(introOrEnding, major, convertMode, introTest, splitMode, asgn);
       break;
     default:
-      return failStep(4);
+      return failStep(kNoAttribute);
   }
   // QLF1.0 styles carry no low or high zone.
   if (isQlf1Target) neutralZones(asgn);
@@ -160,7 +160,7 @@ Result partAssigner::asgnDefaultCtabForAllSection(CFabricateSec& style) const {
       const u8 part = style.getStylePart(i, static_cast<u8>(trk));
       if (part == kPartNone) continue;
       if (const Result r = asgnDefaultCtabForPart(i, trk, part, style)) {
-        return failStep(1, r);
+        return failStep(kPartDefaults, r);
       }
     }
     if (!isQlf1Target) accomodateDrumCtab(i, style);
@@ -268,28 +268,28 @@ Result partAssigner::stylePartChanged(int sectionNo, int trk, int part, bool set
   if (const Result r = doStylePartChanged(sectionNo, trk, part, setCtab, style)) {
     if (index >= 0) style.sections[static_cast<size_t>(index)] = before;
     e = errOther;
-    return failStep(isSmallFill ? 1 : 3, r);
+    return failStep(isSmallFill ? kSmallFillChange : kNormalChange, r);
   }
   if (isSmallFill && style.hasCrossAssignMainFill()) {
     style.sections[static_cast<size_t>(index)] = before;
     e = errCrossMainFill;
-    return failStep(2);
+    return failStep(kCrossedMainFill);
   }
   return kOk;
 }
 
 Result partAssigner::doStylePartChanged(int sectionNo, int trk, int part, bool setCtab,
                                         CFabricateSec& style) const {
-  if (style.getSectionSize() == 0) return failStep(2);
+  if (style.getSectionSize() == 0) return failStep(kNoSectionOfNumber);
   // Out-of-range numbers find no section rather than reading past the name table.
   const int index = style.getSectionIndex(sectionNo);
-  if (index < 0) return failStep(2);
+  if (index < 0) return failStep(kNoSectionOfNumber);
   const u8 stored = part >= kPartNone || part < 0 ? kPartNone : static_cast<u8>(part);
   if (trk >= 0 && trk < style.getTrkSize(index))
     style.setStylePart(index, static_cast<u8>(trk), stored);
   if (setCtab) {
     if (const Result r = asgnDefaultCtabForPart(index, trk, part, style)) {
-      return failStep(1, r);
+      return failStep(kChangeDefaults, r);
     }
   }
   return kOk;
@@ -300,7 +300,7 @@ Result partAssigner::swapPart(int sectionNo, int trk1, int trk2, CFabricateSec& 
   e = errNone;
   if (sectionNo < 0 || sectionNo >= static_cast<int>(sectionName.size())) {
     e = errOther;
-    return failStep(3);
+    return failStep(kUnnamedSectionNumber);
   }
   const int index = style.getSectionIndex(sectionNo);
   if (index < 0 || trk1 < 0 || trk2 < 0 || trk1 >= style.getTrkSize(index) ||
@@ -318,13 +318,13 @@ Result partAssigner::swapPart(int sectionNo, int trk1, int trk2, CFabricateSec& 
     if (const Result r = asgnDefaultCtabForPart(index, trk, part, kSwapConvertMode, kSwapIntroTest,
                                                 kSwapSplitMode, style)) {
       style.sections[static_cast<size_t>(index)] = before;
-      return failStep(k + 1, r);
+      return failStep(k == 0 ? kFirstDefaults : kSecondDefaults, r);
     }
   }
   if (isSmallFill && style.hasCrossAssignMainFill()) {
     style.sections[static_cast<size_t>(index)] = before;
     e = errCrossMainFill;
-    return failStep(2);
+    return failStep(kSwapCrossedMainFill);
   }
   return kOk;
 }

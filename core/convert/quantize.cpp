@@ -61,9 +61,9 @@ struct TickRuns {
 
 // The note-on ticks of the one track a score reads. Codes as the scores share them.
 Result noteOnTicks(const CSmf& song, TickRuns& ticks) {
-  if (song.getTrkList().size() != 1) return failStep(1);
+  if (song.getTrkList().size() != 1) return failStep(quantize::kNotOneTrack);
   const CTrk* trk = song.getTrk(0);
-  if (trk == nullptr) return failStep(2);
+  if (trk == nullptr) return failStep(quantize::kNullTrack);
   ticks = TickRuns();
   for (const CEvnt* evnt : trk->getEvntList()) {
     if (isNoteOn(evnt)) ticks.add(timeOf(evnt));
@@ -87,14 +87,16 @@ struct SlotRange {
   s64 last = 0;
 };
 
-// failStep(3) for a grid or master record that gives no slots.
+// Fails for a grid or master record that gives no slots.
 Result slotRangeOf(const tMasterInfo& master, u64 grid, SlotRange& range) {
-  if (grid == 0) return failStep(3);
+  if (grid == 0) return failStep(quantize::kNoSlots);
   const s64 g = static_cast<s64>(grid);
   // Signed on purpose: a song without notes holds all ones here, which lands in slot 0.
   range.first = static_cast<s64>(master.firstNoteOnTime) / g;
   range.last = static_cast<s64>(master.lastNoteOnTime) / g;
-  if (range.last < range.first || range.last - range.first >= kMaxGridSlots) return failStep(3);
+  if (range.last < range.first || range.last - range.first >= kMaxGridSlots) {
+    return failStep(quantize::kNoSlots);
+  }
   return kOk;
 }
 
@@ -134,7 +136,9 @@ double walkGrid(const TickRuns& ticks, u64 grid, const SlotRange* range,
     if (k < 0) {
       // A line before the range fails every window, captured or not.
       for (WindowTally& w : windows) {
-        if (!failed(w.occupancy)) w.occupancy = failStep(gl.before ? 6 : 8);
+        if (!failed(w.occupancy))
+          w.occupancy =
+              failStep(gl.before ? quantize::kLineBeforeSlotsAhead : quantize::kLineBeforeSlots);
       }
       marking = false;
     }
@@ -143,7 +147,8 @@ double walkGrid(const TickRuns& ticks, u64 grid, const SlotRange* range,
       w.captured += run.count;
       if (!marking || k == w.lastMarked) continue;
       if (k > lastSlot) {
-        w.occupancy = failStep(gl.before ? 7 : 9);
+        w.occupancy =
+            failStep(gl.before ? quantize::kLinePastSlotsAhead : quantize::kLinePastSlots);
         continue;
       }
       w.lastMarked = k;
@@ -179,9 +184,9 @@ double occupiedShare(const WindowTally& w) {
   return static_cast<double>(w.marked) / static_cast<double>(w.slots.size());
 }
 
-// A scored window's shares; code 5 nests a failed occupancy and leaves both unset.
+// A scored window's shares; a failed occupancy leaves both unset.
 Result windowShares(const TickRuns& ticks, const WindowTally& w, double& occupied, double& onGrid) {
-  if (failed(w.occupancy)) return failStep(5, w.occupancy);
+  if (failed(w.occupancy)) return failStep(quantize::kOccupancy, w.occupancy);
   occupied = occupiedShare(w);
   onGrid = onGridShare(ticks, w);
   return kOk;
@@ -199,10 +204,11 @@ Result quantize::storedCopy(const CSmf& source, CSmf& target, unsigned storeStep
 }
 
 Result quantize::mergedCopy(const CSmf& song, CSmf& copy) {
-  Result r = storedCopy(song, copy, 1);
+  enum Step : unsigned { kStore = 1, kMergeTracks = 3 };
+  Result r = storedCopy(song, copy, kStore);
   if (failed(r)) return r;
   r = copy.mergeTrk();
-  if (failed(r)) return failStep(3, r);
+  if (failed(r)) return failStep(kMergeTracks, r);
   return kOk;
 }
 
@@ -214,7 +220,7 @@ Result quantize::getQuantizeScore(const CSmf& song, const tQntPrmForWrk& prm,
   if (failed(r)) return r;
   TickRuns ticks;
   r = noteOnTicks(merged, ticks);
-  if (failed(r)) return failStep(4, r);
+  if (failed(r)) return failStep(kNoteOnTicks, r);
   WindowTally window{.prm = &prm};
   distance = scoreWindows(ticks, prm.qntBase, master, {&window, 1});
   return windowShares(ticks, window, occupied, onGrid);
@@ -249,7 +255,7 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
     mergeResult = mergedCopy(song, merged);
     if (!failed(mergeResult)) {
       const Result r = noteOnTicks(merged, ticks);
-      if (failed(r)) mergeResult = failStep(4, r);
+      if (failed(r)) mergeResult = failStep(kNoteOnTicks, r);
     }
   }
   double maxDistance = 0;
@@ -341,57 +347,63 @@ Result quantize::getScoreOnGrid(const CSmf& song, const tQntPrmForWrk& prm, doub
 }
 
 Result quantize::copyInto(const CSmf& source, CSmf& target) {
+  enum Step : unsigned { kSetHead = 1, kStore = 4 };
   const Result r = target.setHead(source.getHead());
-  if (failed(r)) return failStep(1, r);
-  return storedCopy(source, target, 4);
+  if (failed(r)) return failStep(kSetHead, r);
+  return storedCopy(source, target, kStore);
 }
 
 Result quantize::doQuantize(const CSmf& source, CSmf& target, const tMasterInfo& master,
                             const tQntData& setting) const {
+  enum Step : unsigned { kMergeTracks = 6, kSnap = 7, kSeparateTracks = 8 };
   Result r = copyInto(source, target);
   if (failed(r)) return r;
   r = target.mergeTrk();
-  if (failed(r)) return failStep(6, r);
+  if (failed(r)) return failStep(kMergeTracks, r);
   r = snapQntBase(target, master, setting);
-  if (failed(r)) return failStep(7, r);
+  if (failed(r)) return failStep(kSnap, r);
   r = target.separateTrk();
-  if (failed(r)) return failStep(8, r);
+  if (failed(r)) return failStep(kSeparateTracks, r);
   return kOk;
 }
 
 Result quantize::snapQntBase(CSmf& song, const tMasterInfo& master, const tQntData& setting) const {
-  if (song.getTrkList().size() != 1) return failStep(1);
+  enum Step : unsigned { kNotMerged = 1, kNoTrack = 2, kSnapTrack = 3 };
+  if (song.getTrkList().size() != 1) return failStep(kNotMerged);
   CTrk* trk = song.getTrk(0);
-  if (trk == nullptr) return failStep(2);
+  if (trk == nullptr) return failStep(kNoTrack);
   tQntPrmForWrk prm;
   convertQntPrm(master.division, setting, prm);
   if (prm.qntEnable == 0) return kOk;
   const Result r = snapQntBaseTrk(*trk, master, prm);
-  return failed(r) ? failStep(3, r) : kOk;
+  return failed(r) ? failStep(kSnapTrack, r) : kOk;
 }
 
 Result quantize::doQuantizeEachTrk(const CSmf& source, const CInfoSmf& info, const TrkPrms& prms,
                                    CSmf& target) const {
+  enum Step : unsigned { kSnapTracks = 6 };
   Result r = copyInto(source, target);
   if (failed(r)) return r;
   r = snapQntBaseEachTrk(info, prms, target);
-  return failed(r) ? failStep(6, r) : kOk;
+  return failed(r) ? failStep(kSnapTracks, r) : kOk;
 }
 
 Result quantize::snapQntBaseEachTrk(const CInfoSmf& info, const TrkPrms& prms, CSmf& song) const {
-  if (song.getTrkList().size() != prms.size()) return failStep(1);
+  enum Step : unsigned { kTrackCount = 1, kNoTrack = 2, kSnapTrack = 3 };
+  if (song.getTrkList().size() != prms.size()) return failStep(kTrackCount);
   for (size_t i = 0; i < prms.size(); ++i) {
     CTrk* trk = song.getTrk(i);
-    if (trk == nullptr) return failStep(2);
+    if (trk == nullptr) return failStep(kNoTrack);
     if (prms[i].qntEnable == 0) continue;
     const Result r = snapQntBaseTrk(*trk, info.master, prms[i]);
-    if (failed(r)) return failStep(3, r);
+    if (failed(r)) return failStep(kSnapTrack, r);
   }
   return kOk;
 }
 
 Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
                                 const tQntPrmForWrk& prm) const {
+  enum Step : unsigned { kNullEvent = 1, kNullLaterEvent = 4, kSnapBar = 7 };
   const std::vector<u64>& bars = master.barLine;
   const size_t n = bars.size();
   if (n == 0 || trk.getEvntList().empty() || prm.qntBase == 0) return kOk;
@@ -406,7 +418,7 @@ Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
   size_t i = 0;
   while (i < pos.size()) {
     const CEvnt* evnt = *pos[i];
-    if (evnt == nullptr) return failStep(1);
+    if (evnt == nullptr) return failStep(kNullEvent);
     if (!isNoteOn(evnt)) {
       ++i;
       continue;
@@ -424,14 +436,14 @@ Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
     if (b + 1 < n) {
       for (size_t k = i + 1; k < pos.size(); ++k) {
         const CEvnt* next = *pos[k];
-        if (next == nullptr) return failStep(4);
+        if (next == nullptr) return failStep(kNullLaterEvent);
         if (!isNoteOn(next)) continue;
         if (timeOf(next) + prm.slitAfter > bars[b + 1]) break;
         last = k;
       }
     }
     const Result r = snapQntBaseInBar(list, pos, i, last, prm);
-    if (failed(r)) return failStep(7, r);
+    if (failed(r)) return failStep(kSnapBar, r);
     bar = b + 1;
     if (bar >= n) break;
     i = last + 1;
@@ -441,6 +453,7 @@ Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
 
 Result quantize::snapQntBaseInBar(const CTrk::EvntList& list, const Positions& pos, size_t first,
                                   size_t lastNoteOn, const tQntPrmForWrk& prm) const {
+  enum Step : unsigned { kSnapGrid = 2 };
   size_t i = first;
   while (i <= lastNoteOn && i < pos.size()) {
     if (!isNoteOn(*pos[i])) {
@@ -449,7 +462,7 @@ Result quantize::snapQntBaseInBar(const CTrk::EvntList& list, const Positions& p
     }
     size_t next = i + 1;
     const Result r = snapQntBaseForGrid(list, pos, i, prm, next);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kSnapGrid, r);
     i = next;
   }
   return kOk;
@@ -457,9 +470,16 @@ Result quantize::snapQntBaseInBar(const CTrk::EvntList& list, const Positions& p
 
 Result quantize::snapQntBaseForGrid(const CTrk::EvntList& list, const Positions& pos, size_t at,
                                     const tQntPrmForWrk& prm, size_t& next) const {
+  enum Step : unsigned {
+    kNullNoteOn = 1,
+    kPairBeforeLine = 2,
+    kPairAfterLine = 3,
+    kNullAreaEvent = 5,
+    kSnapArea = 6,
+  };
   next = at + 1;
   const CEvnt* evnt = *pos[at];
-  if (evnt == nullptr) return failStep(1);
+  if (evnt == nullptr) return failStep(kNullNoteOn);
   const u64 t = timeOf(evnt);
   const GridLine gl = gridLineOf(t, prm.qntBase);
   if (!isCaptured(t, gl, prm)) return kOk;
@@ -470,16 +490,16 @@ Result quantize::snapQntBaseForGrid(const CTrk::EvntList& list, const Positions&
   u64 areaLimit = gl.line;
   if (gl.before) {
     const Result r = decorator.checkNoteOnOffPairInSlit(pos[at], gl.line, pairInside);
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kPairBeforeLine, r);
   } else {
     areaLimit = gl.line + prm.slitAfter;
     const Result r = decorator.checkNoteOnOffPairInSlitFwd(pos[at], gl.line, areaLimit, pairInside);
-    if (failed(r)) return failStep(3, r);
+    if (failed(r)) return failStep(kPairAfterLine, r);
   }
   size_t areaLast = at;
   for (size_t k = at; k < pos.size(); ++k) {
     const CEvnt* e = *pos[k];
-    if (e == nullptr) return failStep(5);
+    if (e == nullptr) return failStep(kNullAreaEvent);
     if (timeOf(e) >= areaLimit) break;
     if (isNoteOn(e)) areaLast = k;
   }
@@ -489,15 +509,21 @@ Result quantize::snapQntBaseForGrid(const CTrk::EvntList& list, const Positions&
   }
   // The area's later note-ons now sit on the line and are met again, staying there.
   const Result r = doSnapQuntArea(pos, at, areaLast + 1, gl.line);
-  return failed(r) ? failStep(6, r) : kOk;
+  return failed(r) ? failStep(kSnapArea, r) : kOk;
 }
 
 Result quantize::doSnapQuntArea(const Positions& pos, size_t first, size_t after, u64 line) const {
+  enum Step : unsigned {
+    kNullHead = 1,
+    kNullTail = 2,
+    kNullAreaEvent = 3,
+    kNullEventBeforeArea = 5,
+  };
   if (first >= after || after > pos.size()) return kOk;
   CEvnt* head = *pos[first];
   CEvnt* tail = *pos[after - 1];
-  if (head == nullptr) return failStep(1);
-  if (tail == nullptr) return failStep(2);
+  if (head == nullptr) return failStep(kNullHead);
+  if (tail == nullptr) return failStep(kNullTail);
   const u64 tFirst = timeOf(head);
   const u64 tLast = timeOf(tail);
 
@@ -505,7 +531,7 @@ Result quantize::doSnapQuntArea(const Positions& pos, size_t first, size_t after
     // Before the line: what lies between the area and the line moves with it.
     for (size_t k = first; k < pos.size(); ++k) {
       CEvnt* e = *pos[k];
-      if (e == nullptr) return failStep(3);
+      if (e == nullptr) return failStep(kNullAreaEvent);
       if (timeOf(e) >= line) break;
       e->setTime(line);
     }
@@ -514,14 +540,14 @@ Result quantize::doSnapQuntArea(const Positions& pos, size_t first, size_t after
   if (tFirst > line) {
     for (size_t k = first; k < after; ++k) {
       CEvnt* e = *pos[k];
-      if (e == nullptr) return failStep(3);
+      if (e == nullptr) return failStep(kNullAreaEvent);
       if (timeOf(e) >= line) e->setTime(line);
     }
     // Events just before the area that lie at or after the line come back too;
     // the track's first event never moves.
     for (size_t k = first; k-- > 1;) {
       CEvnt* e = *pos[k];
-      if (e == nullptr) return failStep(5);
+      if (e == nullptr) return failStep(kNullEventBeforeArea);
       if (timeOf(e) < line) break;
       e->setTime(line);
     }
@@ -529,7 +555,7 @@ Result quantize::doSnapQuntArea(const Positions& pos, size_t first, size_t after
   }
   for (size_t k = first; k < after; ++k) {
     CEvnt* e = *pos[k];
-    if (e == nullptr) return failStep(3);
+    if (e == nullptr) return failStep(kNullAreaEvent);
     e->setTime(line);
   }
   return kOk;

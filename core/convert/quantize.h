@@ -22,6 +22,20 @@ class quantize {
 
   virtual ~quantize() = default;
 
+  // Failure steps of the scores. A grid line outside the slots between the first
+  // and last note-on fails the occupancy; "ahead" is a note before its line.
+  enum ScoreStep : unsigned {
+    kNotOneTrack = 1,
+    kNullTrack = 2,
+    kNoSlots = 3,
+    kNoteOnTicks = 4,
+    kOccupancy = 5,
+    kLineBeforeSlotsAhead = 6,
+    kLinePastSlotsAhead = 7,
+    kLineBeforeSlots = 8,
+    kLinePastSlots = 9,
+  };
+
   // Scores every note length against every offset ratio and returns the best
   // length index; offsetRatio receives its offset index. Ticks one progress step
   // per candidate. A song the shortest grids cannot score gives 16 x step + 1.
@@ -64,7 +78,7 @@ class quantize {
   // bytes are written only for a song they refuse, whose code fails storeStep
   // (writing) or the step after it (reading).
   static Result storedCopy(const CSmf& source, CSmf& target, unsigned storeStep);
-  // target = source's header and its stored copy (steps 1, 4, 5).
+  // target = source's header and its stored copy (steps 1, 4 and 5).
   static Result copyInto(const CSmf& source, CSmf& target);
   // A merged one-track stored copy of the song (steps 1-3).
   static Result mergedCopy(const CSmf& song, CSmf& copy);

@@ -15,6 +15,9 @@ namespace {
 constexpr u64 kNoTime = ~u64{0};
 constexpr u8 kSysEx = 0xF0;
 
+// Steps of removeZeroLengthNote, which reformEachTrk repeats on its own copy.
+enum ZeroLengthStep : unsigned { kNullTrack = 1, kTrackZeroLength = 2 };
+
 bool isEndOfTrack(const CEvnt& evnt) {
   u8 status = 0;
   u8 type = 0;
@@ -27,21 +30,22 @@ bool isEndOfTrack(const CEvnt& evnt) {
 
 Result seqExtracterUtil::reformEachTrk(const CInfoSmf& info, const quantize::TrkPrms& prms,
                                        const CSmf& source, CSmf& destination) const {
+  enum Step : unsigned { kQuantise = 1, kZeroLengthNotes = 2 };
   Result r = quantize().doQuantizeEachTrk(source, info, prms, destination);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kQuantise, r);
   for (CTrk* trk : destination.getTrkList()) {
-    if (trk == nullptr) return failStep(2, failStep(1));
+    if (trk == nullptr) return failStep(kZeroLengthNotes, failStep(kNullTrack));
     r = trk->removeZeroLengthNote();
-    if (failed(r)) return failStep(2, failStep(2, r));
+    if (failed(r)) return failStep(kZeroLengthNotes, failStep(kTrackZeroLength, r));
   }
   return kOk;
 }
 
 Result seqExtracterUtil::removeZeroLengthNote(CSmf& song) const {
   for (CTrk* trk : song.getTrkList()) {
-    if (trk == nullptr) return failStep(1);
+    if (trk == nullptr) return failStep(kNullTrack);
     const Result r = trk->removeZeroLengthNote();
-    if (failed(r)) return failStep(2, r);
+    if (failed(r)) return failStep(kTrackZeroLength, r);
   }
   return kOk;
 }
@@ -70,6 +74,7 @@ Result seqExtracterUtil::detectChordInArea(const std::vector<CTrkInfo>& records,
                                            const std::vector<tTS>& ts, bool consolidate,
                                            CSecInfo& section, const CSmf& sectionSong,
                                            const tQntData& setting) const {
+  enum Step : unsigned { kImportantTimings = 2 };
   u16 mask = 0;
   getChFilterForChordDetect(section.trkInfo, mask);
   const u64 length = infoCommonDecorator::getMinimumQntLength(records, mask, division, ts, setting);
@@ -77,7 +82,7 @@ Result seqExtracterUtil::detectChordInArea(const std::vector<CTrkInfo>& records,
   std::vector<u64> timings;
   const Result r = infoCommonDecorator::researchImportantTimingForChordDetect(
       sectionSong, mask, length, division, ts, work, timings);
-  if (failed(r)) return failStep(2, r);
+  if (failed(r)) return failStep(kImportantTimings, r);
   section.chords.clear();
   ChordDetect(work, timings, division, ts, consolidate, section.chords);
   return kOk;
@@ -109,6 +114,7 @@ Result seqExtracterUtil::copyChordInArea(const std::vector<tChord>& chords,
 
 Result seqExtracterUtil::updateKeySigInfo(const CSmf& sectionSong, const tMasterInfo& master,
                                           CSecInfo& section) const {
+  enum Step : unsigned { kEstimateKey = 1 };
   tKS inForce;
   for (const tKS& ks : master.ks) {
     if (ks.time <= section.timeS) inForce = ks;
@@ -122,7 +128,7 @@ Result seqExtracterUtil::updateKeySigInfo(const CSmf& sectionSong, const tMaster
   const Result r =
       keySigEstimator().estimateKeySig(sectionSong, section.trkInfo, barLength, section.timeS,
                                        section.timeE, section.chords, master, key);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kEstimateKey, r);
   section.keySigEst = static_cast<u8>(key);
 
   u8 effective = section.keySigSmf;
@@ -134,15 +140,25 @@ Result seqExtracterUtil::updateKeySigInfo(const CSmf& sectionSong, const tMaster
 
 Result seqExtracterUtil::appendSmf(const CSmf& source, const chConv& conv, bool convert,
                                    CSmf& destination) const {
+  enum Step : unsigned {
+    kNullDestinationTrack = 1,
+    kNullLastEvent = 2,
+    kNullTrackPair = 5,
+    kNullSourceEvent = 7,
+    kMultiPartConversion = 9,
+    kInsertionConversion = 10,
+    kNoCopy = 11,
+    kInsertCopy = 11,
+  };
   const size_t tracks = destination.getTrkList().size();
   if (tracks == 0 || tracks != source.getTrkList().size()) return kOk;
 
   u64 offset = 0;
   for (CTrk* trk : destination.getTrkList()) {
-    if (trk == nullptr) return failStep(1);
+    if (trk == nullptr) return failStep(kNullDestinationTrack);
     if (trk->getEvntList().empty()) continue;
     CEvnt* last = trk->getEvntList().back();
-    if (last == nullptr) return failStep(2);
+    if (last == nullptr) return failStep(kNullLastEvent);
     u64 t = 0;
     last->getTime(t);
     offset = std::max(offset, t);
@@ -152,11 +168,11 @@ Result seqExtracterUtil::appendSmf(const CSmf& source, const chConv& conv, bool 
   for (size_t i = 0; i < tracks; ++i) {
     const CTrk* from = source.getTrk(i);
     CTrk* to = destination.getTrk(i);
-    if (from == nullptr || to == nullptr) return failStep(5);
+    if (from == nullptr || to == nullptr) return failStep(kNullTrackPair);
     for (const CEvnt* evnt : from->getEvntList()) {
-      if (evnt == nullptr) return failStep(7);
+      if (evnt == nullptr) return failStep(kNullSourceEvent);
       std::unique_ptr<CEvnt> copy(new (std::nothrow) CEvnt(*evnt));
-      if (!copy) return failStep(11);
+      if (!copy) return failStep(kNoCopy);
       u64 t = 0;
       copy->getTime(t);
       copy->setTime(t + offset);
@@ -165,15 +181,15 @@ Result seqExtracterUtil::appendSmf(const CSmf& source, const chConv& conv, bool 
       if (convert && status == kSysEx) {
         bool taken = false;
         Result r = infoCommonDecorator::convPartForMultiPartPrm(conv, copy.get(), taken);
-        if (failed(r)) return failStep(9, r);
+        if (failed(r)) return failStep(kMultiPartConversion, r);
         if (!taken) {
           r = infoCommonDecorator::convPartForInsEffect(conv, copy.get(), taken);
-          if (failed(r)) return failStep(10, r);
+          if (failed(r)) return failStep(kInsertionConversion, r);
         }
         if (!taken) continue;
       }
       const Result r = to->insertOwned(std::move(copy));
-      if (failed(r)) return failStep(11, r);
+      if (failed(r)) return failStep(kInsertCopy, r);
     }
   }
   return kOk;
@@ -182,6 +198,7 @@ Result seqExtracterUtil::appendSmf(const CSmf& source, const chConv& conv, bool 
 Result seqExtracterUtil::moveCrash(u8 note, u64 distance, s64 lastOn, s64 lastOff, bool strict,
                                    CalventoConfig& config, bool& moved, CEvnt& event,
                                    u64& tick) const {
+  enum Step : unsigned { kMoveTime = 1 };
   moved = false;
   if (!checkerTrkInfo(config).isDbcNote(note)) return kOk;
   const u64 target = tick < distance ? 0 : tick - distance;
@@ -190,7 +207,7 @@ Result seqExtracterUtil::moveCrash(u8 note, u64 distance, s64 lastOn, s64 lastOf
   }
   if (strict && (lastOff < 0 || (lastOn >= 0 && lastOff < lastOn))) return kOk;
   const Result r = event.setTime(target);
-  if (failed(r)) return failStep(1, r);
+  if (failed(r)) return failStep(kMoveTime, r);
   tick = target;
   moved = true;
   return kOk;
@@ -198,9 +215,9 @@ Result seqExtracterUtil::moveCrash(u8 note, u64 distance, s64 lastOn, s64 lastOf
 
 Result seqExtracterUtil::checkSumDeltaTimeLimit(const CalventoConfig& config,
                                                 const tMasterInfo& master) const {
-  if (master.lastNoteOffTime == kNoTime) return failStep(2);
-  if (master.lastNoteOnTime == kNoTime) return failStep(3);
+  if (master.lastNoteOffTime == kNoTime) return failStep(kNoNoteOff);
+  if (master.lastNoteOnTime == kNoTime) return failStep(kNoNoteOn);
   const u64 limit = config.sumDeltaTimeLimit;
   if (master.lastNoteOnTime < limit && master.lastNoteOffTime < limit) return kOk;
-  return failStep(1);
+  return failStep(kBeyondLengthLimit);
 }

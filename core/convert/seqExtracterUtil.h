@@ -62,13 +62,17 @@ class seqExtracterUtil {
                    CalventoConfig& config, bool& moved, CEvnt& event, u64& tick) const;
 
   // The last note-on and note-off must exist and lie below the configured limit.
-  // Codes: 1 beyond the limit, 2 no note-off, 3 no note-on.
+  enum LengthLimitStep : unsigned { kBeyondLengthLimit = 1, kNoNoteOff = 2, kNoNoteOn = 3 };
   Result checkSumDeltaTimeLimit(const CalventoConfig& config, const tMasterInfo& master) const;
 
   // --- Section-song replacements before the songs are joined
   // (seqExtracterUtilReplace.cpp). songs holds one song per default-order
   // position; a section is addressed by its index in the style. ---
   // Stops at the first failure; later sections stay as extracted.
+  enum ExportReplaceStep : unsigned { kSmallFillReplace = 1, kUnusedRemoval = 2 };
+  // The fill replacements fail first on the fill's song, its Main's song or its
+  // Main missing.
+  enum FillLookupStep : unsigned { kNoFillSong = 1, kNoMainSong = 2, kNoMainSection = 3 };
   Result replaceAcmpForExport(bool smallFill, const CFabricateSec& style,
                               std::vector<CSmf>& songs) const;
   Result removeUnusedSeqForExport(const CFabricateSec& style, int sectionIndex,

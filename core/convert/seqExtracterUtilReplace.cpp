@@ -73,11 +73,11 @@ Result findFillAndMain(const CFabricateSec& style, const CSecInfo* fill, std::ve
   const int number = fill != nullptr ? fill->getSecNo() : 20;
   const size_t fillPos = positionOf(number);
   const size_t mainPos = positionOf(number - kFillToMain);
-  if (fillPos >= songs.size()) return failStep(1);
-  if (mainPos >= songs.size()) return failStep(2);
+  if (fillPos >= songs.size()) return failStep(seqExtracterUtil::kNoFillSong);
+  if (mainPos >= songs.size()) return failStep(seqExtracterUtil::kNoMainSong);
   out.fill = fill;
   out.main = style.getSectionByNo(number - kFillToMain);
-  if (out.main == nullptr) return failStep(3);
+  if (out.main == nullptr) return failStep(seqExtracterUtil::kNoMainSection);
   out.fillSong = &songs[fillPos];
   out.mainSong = &songs[mainPos];
   return kOk;
@@ -90,10 +90,10 @@ Result seqExtracterUtil::replaceAcmpForExport(bool smallFill, const CFabricateSe
   for (int i = 0; i < style.getSectionSize(); ++i) {
     if (smallFill && style.isFill(i)) {
       if (const Result r = replaceAcmpForSmallQlfForExportForFill(style, i, songs)) {
-        return failStep(1, r);
+        return failStep(kSmallFillReplace, r);
       }
     } else if (const Result r = removeUnusedSeqForExport(style, i, songs)) {
-      return failStep(2, r);
+      return failStep(kUnusedRemoval, r);
     }
   }
   return kOk;
@@ -101,22 +101,29 @@ Result seqExtracterUtil::replaceAcmpForExport(bool smallFill, const CFabricateSe
 
 Result seqExtracterUtil::removeUnusedSeqForExport(const CFabricateSec& style, int sectionIndex,
                                                   std::vector<CSmf>& songs) const {
+  enum Step : unsigned {
+    kNoSong = 1,
+    kNoSection = 2,
+    kNullTrack = 3,
+    kKeepMarkerOnly = 4,
+    kRemoveChannelMessages = 5,
+  };
   const CSecInfo* section = style.getSection(sectionIndex);
   const size_t position = positionOf(section != nullptr ? section->getSecNo() : 20);
-  if (section != nullptr && position >= songs.size()) return failStep(1);
-  if (section == nullptr) return failStep(2);
+  if (section != nullptr && position >= songs.size()) return failStep(kNoSong);
+  if (section == nullptr) return failStep(kNoSection);
   CSmf& song = songs[position];
   for (size_t i = 0; i < section->trkInfo.size(); ++i) {
     CTrk* trk = song.getTrk(i);
-    if (trk == nullptr) return failStep(3);
+    if (trk == nullptr) return failStep(kNullTrack);
     const CTrkInfo& record = section->trkInfo[i];
     if (record.isAssignedRhythmPart() || record.isAssignedAcmpPart()) continue;
     CEvntListEditDecorator events(trk->getEvntList());
     // Track 0 carries the song's set-up and markers, so it only loses its notes.
     if (i == 0) {
-      if (const Result r = events.removeChMessage()) return failStep(5, r);
+      if (const Result r = events.removeChMessage()) return failStep(kRemoveChannelMessages, r);
     } else if (const Result r = events.keepOnlySectionMarker(section->name)) {
-      return failStep(4, r);
+      return failStep(kKeepMarkerOnly, r);
     }
   }
   return kOk;
@@ -125,17 +132,20 @@ Result seqExtracterUtil::removeUnusedSeqForExport(const CFabricateSec& style, in
 Result seqExtracterUtil::replaceAcmpForSmallQlfForExportForFill(const CFabricateSec& style,
                                                                 int fillIndex,
                                                                 std::vector<CSmf>& songs) const {
+  enum Step : unsigned { kEmptyFill = 3, kKeepMarkerOnly = 4, kRemoveLongMessages = 5 };
   FillAndMain found;
   if (const Result r = findFillAndMain(style, style.getSection(fillIndex), songs, found)) return r;
-  if (found.fill->timeE <= found.fill->timeS) return failStep(3);
+  if (found.fill->timeE <= found.fill->timeS) return failStep(kEmptyFill);
   for (size_t i = 0; i < found.fill->trkInfo.size(); ++i) {
     CTrk* trk = found.fillSong->getTrk(i);
     if (trk == nullptr) continue;
     CEvntListEditDecorator events(trk->getEvntList());
     if (found.fill->trkInfo[i].isAssignedRhythmPart()) {
-      if (const Result r = events.removeLongMessage(found.fill->name)) return failStep(5, r);
+      if (const Result r = events.removeLongMessage(found.fill->name)) {
+        return failStep(kRemoveLongMessages, r);
+      }
     } else if (const Result r = events.keepOnlySectionMarker(found.fill->name)) {
-      return failStep(4, r);
+      return failStep(kKeepMarkerOnly, r);
     }
   }
   return kOk;
@@ -143,12 +153,18 @@ Result seqExtracterUtil::replaceAcmpForSmallQlfForExportForFill(const CFabricate
 
 Result seqExtracterUtil::replaceAcmpForTraFillForAudition(const CFabricateSec& style,
                                                           std::vector<CSmf>& songs) const {
+  enum Step : unsigned {
+    kEmptyFill = 4,
+    kMainMessagesOverRhythm = 5,
+    kMainTrack = 6,
+    kMainMessagesOnly = 7,
+  };
   for (int index = 0; index < style.getSectionSize(); ++index) {
     if (!style.isFill(index)) continue;
     FillAndMain found;
     if (const Result r = findFillAndMain(style, style.getSection(index), songs, found)) return r;
     const CSecInfo& fill = *found.fill;
-    if (fill.timeE <= fill.timeS) return failStep(4);
+    if (fill.timeE <= fill.timeS) return failStep(kEmptyFill);
     const u64 length = fill.timeE - fill.timeS;
     for (size_t i = 0; i < fill.trkInfo.size(); ++i) {
       const u8 trk = static_cast<u8>(i);
@@ -158,17 +174,17 @@ Result seqExtracterUtil::replaceAcmpForTraFillForAudition(const CFabricateSec& s
       if (!rhythm && mainAcmp) {
         if (const Result r = replaceTrkSeq(*found.mainSong, trk, length, found.main->name,
                                            fill.name, *found.fillSong)) {
-          return failStep(6, r);
+          return failStep(kMainTrack, r);
         }
       } else if (!rhythm) {
         if (const Result r = replaceLongMessageRemoveChMessage(
                 *found.mainSong, trk, length, found.main->name, fill.name, *found.fillSong)) {
-          return failStep(7, r);
+          return failStep(kMainMessagesOnly, r);
         }
       } else if (i == 0) {
         if (const Result r = replaceLongMessageLeaveChMessage(
                 *found.mainSong, trk, length, found.main->name, fill.name, *found.fillSong)) {
-          return failStep(5, r);
+          return failStep(kMainMessagesOverRhythm, r);
         }
       }
     }
@@ -179,9 +195,10 @@ Result seqExtracterUtil::replaceAcmpForTraFillForAudition(const CFabricateSec& s
 Result seqExtracterUtil::replaceTrkSeq(const CSmf& mainSong, u8 trk, u64 length,
                                        const std::string& mainName, const std::string& fillName,
                                        CSmf& fillSong) const {
+  enum Step : unsigned { kNoTrack = 1, kCloseNote = 1, kEndOfTrack = 2 };
   const CTrk* from = mainSong.getTrk(trk);
   CTrk* to = fillSong.getTrk(trk);
-  if (from == nullptr || to == nullptr) return failStep(1);
+  if (from == nullptr || to == nullptr) return failStep(kNoTrack);
   CEvntListEditDecorator(to->getEvntList()).deleteAllInEvntList();
 
   std::array<int, 128> sounding{};
@@ -203,39 +220,41 @@ Result seqExtracterUtil::replaceTrkSeq(const CSmf& mainSong, u8 trk, u64 length,
   for (u8 note = 0; note < 128; ++note) {
     for (; sounding[note] > 0; --sounding[note]) {
       const Result r = infoCommonDecorator::insertNoteOff(note, 0, trk & 0x0F, length, to);
-      if (r) return failStep(1, r);
+      if (r) return failStep(kCloseNote, r);
     }
   }
   const Result r = endAt(length, to);
-  return r ? failStep(2, r) : kOk;
+  return r ? failStep(kEndOfTrack, r) : kOk;
 }
 
 Result seqExtracterUtil::replaceLongMessageRemoveChMessage(const CSmf& mainSong, u8 trk, u64 length,
                                                            const std::string& mainName,
                                                            const std::string& fillName,
                                                            CSmf& fillSong) const {
+  enum Step : unsigned { kEndOfTrack = 2 };
   const CTrk* from = mainSong.getTrk(trk);
   CTrk* to = fillSong.getTrk(trk);
   if (from == nullptr || to == nullptr) return kOk;
   CEvntListEditDecorator(to->getEvntList()).deleteAllInEvntList();
   appendNonChannel(*from, length, mainName, &fillName, *to);
   const Result r = endAt(length, to);
-  return r ? failStep(2, r) : kOk;
+  return r ? failStep(kEndOfTrack, r) : kOk;
 }
 
 Result seqExtracterUtil::replaceLongMessageLeaveChMessage(const CSmf& mainSong, u8 trk, u64 length,
                                                           const std::string& mainName,
                                                           const std::string& fillName,
                                                           CSmf& fillSong) const {
+  enum Step : unsigned { kRemoveLongMessages = 1, kEndOfTrack = 2 };
   const CTrk* from = mainSong.getTrk(trk);
   CTrk* to = fillSong.getTrk(trk);
   if (from == nullptr || to == nullptr) return kOk;
   if (const Result r = CEvntListEditDecorator(to->getEvntList()).removeLongMessage(fillName)) {
-    return failStep(1, r);
+    return failStep(kRemoveLongMessages, r);
   }
   appendNonChannel(*from, length, mainName, nullptr, *to);
   const Result r = endAt(length, to);
-  return r ? failStep(2, r) : kOk;
+  return r ? failStep(kEndOfTrack, r) : kOk;
 }
 
 Result seqExtracterUtil::makeNonChannelEventList(const CTrk::EvntList& from,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/convert/parseSMF.h"
 #include "core/convert/progress.h"
 #include "core/model/nameTables.h"
 #include "core/project/XmlNodes.h"
@@ -82,7 +83,7 @@ TEST(CalventoAnalyzeNoSong, ProcessingBytesOnlyWithinTheList) {
   EXPECT_EQ(engine.updateProcInfo(1, 7), kOk);
   EXPECT_EQ(engine.procInfo[1].value, 7);
   for (int index : {-1, 2}) {
-    EXPECT_EQ(engine.updateProcInfo(index, 9), Result{0x80000001}) << index;
+    EXPECT_EQ(engine.updateProcInfo(index, 9), failStep(calvento::kNoProcEntry)) << index;
     EXPECT_EQ(engine.getStrErr(), "set parameter failed!");
   }
   EXPECT_EQ(engine.procInfo[0].value, tProcInfoTrk{}.value);
@@ -245,11 +246,11 @@ TEST_F(CalventoAnalyze, FormatZeroIsRefusedForEvaluation) {
   CSmf out;
   EXPECT_EQ(engine.smfParser.extractAndEvaAtri1(true, engine.smfOrg, 0, engine.infoSmf, 0x02, mixer,
                                                 0, style, out, pass, tempo),
-            failStep(4));
+            failStep(parseSMF::kFormat0));
   EXPECT_EQ(engine.smfParser.getErrorText(), "ilegal : format 0!");
   EXPECT_EQ(engine.smfParser.extractAndEvaAtri1(true, engine.smfOrg, 1, engine.infoSmf, 0x02, mixer,
                                                 99, style, out, pass, tempo),
-            failStep(1));
+            failStep(parseSMF::kNoSection));
 }
 
 }  // namespace

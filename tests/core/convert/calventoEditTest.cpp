@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/convert/partAssigner.h"
 #include "core/model/nameTables.h"
 #include "tests/core/convert/smfBytes.h"
 
@@ -68,15 +69,18 @@ TEST_F(EditTest, SectionNumbersOutsideTheStyleAreRefused) {
   engine.anadInfo.fabSec.setStylePart(0, 1, 10);
   engine.anadInfo.fabSec.setStylePart(0, 2, 10);
   int other = 7;
-  EXPECT_EQ(engine.isAssignedSpecPartInSec(20, 1, 10, other), 0x80000001u);
+  EXPECT_EQ(engine.isAssignedSpecPartInSec(20, 1, 10, other),
+            failStep(calvento::kSpecSectionNumber));
   EXPECT_EQ(other, -1);
-  EXPECT_EQ(engine.isAssignedSpecPartInSec(-1, 1, 10, other), 0x80000001u);
+  EXPECT_EQ(engine.isAssignedSpecPartInSec(-1, 1, 10, other),
+            failStep(calvento::kSpecSectionNumber));
   EXPECT_EQ(engine.isAssignedSpecPartInSec(0, 1, kPartNone, other), kOk);
   EXPECT_EQ(other, -1);
-  EXPECT_EQ(engine.isAssignedSpecPartInSec(1, 1, 10, other), 0x80000002u);  // no Main B
+  EXPECT_EQ(engine.isAssignedSpecPartInSec(1, 1, 10, other),
+            failStep(calvento::kSpecNoSection));  // no Main B
   EXPECT_EQ(engine.isAssignedSpecPartInSec(0, 1, 10, other), kOk);
   EXPECT_EQ(other, 2);
-  EXPECT_EQ(engine.isAssignedSpecPartInSec(0, 16, 10, other) & 0xF, 4u);
+  EXPECT_EQ(engine.isAssignedSpecPartInSec(0, 16, 10, other) & 0xF, calvento::kSpecPartCheck);
 
   unsigned long start = 5, end = 6;
   EXPECT_FALSE(engine.getSecArea(20, start, end));
@@ -106,7 +110,7 @@ TEST_F(EditTest, CrossingSwapRefusedOnlyForTheSmallFormat) {
     const CFabricateSec before = engine.anadInfo.fabSec;
     const Result r = engine.swapSectionByIdx(8, 4, e);
     if (version == 0) {
-      EXPECT_EQ(r, 0x80000001u);
+      EXPECT_EQ(r, failStep(calvento::kSwapCrossesMainFill));
       EXPECT_EQ(e, calvento::kErrStyleRule);
       EXPECT_EQ(engine.anadInfo.fabSec.getName(0), "Intro A");
     } else {
@@ -128,7 +132,8 @@ TEST_F(EditTest, PartEditsReportTheAssignersVerdict) {
   engine.styleEnv.FillAcmp = 1;
 
   calvento::err e = -1;
-  EXPECT_EQ(engine.stylePartChanged(0, 1, 10, false, e), failStep(1, failStep(2)));
+  EXPECT_EQ(engine.stylePartChanged(0, 1, 10, false, e),
+            failStep(calvento::kPartEdit, failStep(partAssigner::kCrossedMainFill)));
   EXPECT_EQ(e, calvento::kErrStyleRule);
   EXPECT_EQ(engine.anadInfo.fabSec.getStylePart(1, 1), kPartNone);
 
@@ -240,8 +245,8 @@ class SectionEditTest : public ::testing::Test {
 };
 
 TEST_F(SectionEditTest, AddsMovesAndRefusesSections) {
-  EXPECT_EQ(engine.updateSectionByIdx(20, 0, kBar), 0x80000004u);
-  EXPECT_EQ(engine.updateSectionByIdx(-1, 0, kBar), 0x80000004u);
+  EXPECT_EQ(engine.updateSectionByIdx(20, 0, kBar), failStep(calvento::kNotASectionNumber));
+  EXPECT_EQ(engine.updateSectionByIdx(-1, 0, kBar), failStep(calvento::kNotASectionNumber));
   EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 0);
 
   // A new section takes the style's meter and its tracks from the extraction.
@@ -258,8 +263,9 @@ TEST_F(SectionEditTest, AddsMovesAndRefusesSections) {
   EXPECT_EQ(engine.anadInfo.fabSec.getTimeS(0), 2 * kBar);
   EXPECT_EQ(engine.anadInfo.fabSec.getTimeE(0), 6 * kBar);
 
-  EXPECT_EQ(engine.updateSectionExtract(20, 0), 0x80000003u);
-  EXPECT_EQ(engine.updateSectionExtract(1, 0), 0x80000003u);  // no Main B
+  EXPECT_EQ(engine.updateSectionExtract(20, 0), failStep(calvento::kNoSectionToExtract));
+  EXPECT_EQ(engine.updateSectionExtract(1, 0),
+            failStep(calvento::kNoSectionToExtract));  // no Main B
   EXPECT_EQ(engine.updateSectionExtract(0, 0x100), kOk);
 }
 

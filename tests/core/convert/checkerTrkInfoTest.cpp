@@ -44,15 +44,17 @@ TEST(checkerTrkInfoFormats, FormatZeroFailsOthersAreSkipped) {
   CalventoConfig config;
   std::vector<CTrkInfo> records;
   EXPECT_EQ(checkerTrkInfo(config).checkTrkInfo(*smf, 0, setup, master, 0, 1, records),
-            failStep(1));
+            failStep(checkerTrkInfo::kFormat0));
   EXPECT_EQ(checkerTrkInfo(config).checkTrkInfo(*smf, 2, setup, master, 0, 1, records), kOk);
   EXPECT_TRUE(records.empty());
 
   // A seventeenth track names no channel.
   Song16 wide;
   auto smf17 = wide.build(480, 17);
-  EXPECT_EQ(checkerTrkInfo(config).checkTrkInfo(*smf17, 1, setup, master, 0, 1, records),
-            failStep(2, failStep(1, failStep(15))));
+  EXPECT_EQ(
+      checkerTrkInfo(config).checkTrkInfo(*smf17, 1, setup, master, 0, 1, records),
+      failStep(checkerTrkInfo::kFormat1Tracks,
+               failStep(checkerTrkInfo::kTrackScan, failStep(checkerTrkInfo::kTrackPastChannels))));
 }
 
 struct AtriCase {

@@ -233,7 +233,8 @@ TEST(eventInserterOther, NotesAndMetaPassAndUnknownKindFails) {
   CEvnt evnt;
   bool inserted = true;
   CTrk trk;
-  EXPECT_EQ(eventInserter().insert3Msg(evnt, 0x90, 1, 2, 3, trk, inserted), failStep(1));
+  EXPECT_EQ(eventInserter().insert3Msg(evnt, 0x90, 1, 2, 3, trk, inserted),
+            failStep(eventInserter::kUnknownKind));
   EXPECT_FALSE(inserted);
   EXPECT_TRUE(trk.getEvntList().empty());
 }

@@ -105,8 +105,11 @@ TEST(parseSMFRead, SongKey) {
   Reader bad;
   Track trk = noteTrack(0, 2000);
   trk.keySignature(0, 8, 0);
-  EXPECT_EQ(bad.read(smfbytes::build(0, 480, {trk})),
-            failStep(3, failStep(3, failStep(8, failStep(5)))));
+  EXPECT_EQ(
+      bad.read(smfbytes::build(0, 480, {trk})),
+      failStep(parseSMF::kReadRetrack, failStep(parseSMF::kCollectMaster,
+                                                failStep(parseSMF::kCollectKeySignature,
+                                                         failStep(parseSMF::kSharpsOutOfRange)))));
 }
 
 struct MeterCase {
@@ -200,7 +203,9 @@ TEST(parseSMFRead, FarEndOfTrackIsRefused) {
   Reader r;
   Track trk = noteTrack(0, 2000);
   trk.endTick = 0x0FFFFFFF;
-  EXPECT_EQ(r.read(smfbytes::build(0, 48, {trk})), failStep(3, failStep(3, failStep(12))));
+  EXPECT_EQ(r.read(smfbytes::build(0, 48, {trk})),
+            failStep(parseSMF::kReadRetrack,
+                     failStep(parseSMF::kCollectMaster, failStep(parseSMF::kTooManyBars))));
 }
 
 // Without a note-off (or beyond the length limit) the song is refused.
@@ -209,7 +214,11 @@ TEST(parseSMFRead, LengthLimit) {
     u64 lastOn;
     Result result;
   };
-  for (const Case c : {Case{6911000, kOk}, Case{6912000, failStep(3, failStep(9, failStep(1)))}}) {
+  for (const Case c :
+       {Case{6911000, kOk},
+        Case{6912000, failStep(parseSMF::kReadRetrack,
+                               failStep(parseSMF::kSongLength,
+                                        failStep(seqExtracterUtil::kBeyondLengthLimit)))}}) {
     Reader r;
     Track trk;
     trk.note(0, 10, 60).note(c.lastOn, 6911999 > c.lastOn ? 6911999 : c.lastOn + 10, 62);

@@ -77,7 +77,8 @@ TEST(PartAssignerMelody, ScanReachingTheEndOfTheDistributionMarksItsLastStartOff
   ASSERT_EQ(out.size(), 3u);  // the cell at 0 lies before the range
   EXPECT_EQ(out.back().direction, 3);
   EXPECT_EQ(out.back().noteAve, 0);
-  EXPECT_EQ(a.reserchTimeInterval(g.s.info, 16, 0, 1920, out), 0x80000001u);
+  EXPECT_EQ(a.reserchTimeInterval(g.s.info, 16, 0, 1920, out),
+            failStep(partAssigner::kNoChannelRecord));
 }
 
 TEST(PartAssignerMelody, TidyMeasuresNoteLengthsAndMarksTheFirstStart) {

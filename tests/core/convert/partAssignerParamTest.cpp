@@ -126,12 +126,16 @@ TEST(PartAssignerDefaults, DefaultsFollowTheAttribute) {
   // A track of attribute "-" holding a part fails and keeps its record.
   s.style.setStylePart(main, 3, kC1);
   s.style.sections[0].trkInfo[3].asgn.prmMain.ctab = 5;
-  EXPECT_EQ(a.asgnDefaultCtabForPart(main, 3, kC1, 0, false, 2, s.style), 0x80000004u);
+  EXPECT_EQ(a.asgnDefaultCtabForPart(main, 3, kC1, 0, false, 2, s.style),
+            failStep(partAssigner::kNoAttribute));
   EXPECT_EQ(s.style.getAsgn(main, 3)->prmMain.ctab, 5);
-  EXPECT_EQ(a.asgnDefaultCtabForAllSection(s.style), failStep(1, 0x80000004));
+  EXPECT_EQ(a.asgnDefaultCtabForAllSection(s.style),
+            failStep(partAssigner::kPartDefaults, failStep(partAssigner::kNoAttribute)));
 
-  EXPECT_EQ(a.asgnDefaultCtabForPart(1, 0, kC1, 0, false, 2, s.style), 0x80000001u);
-  EXPECT_EQ(a.asgnDefaultCtabForPart(main, 16, kC1, 0, false, 2, s.style), 0x80000001u);
+  EXPECT_EQ(a.asgnDefaultCtabForPart(1, 0, kC1, 0, false, 2, s.style),
+            failStep(partAssigner::kNoTrackInSection));
+  EXPECT_EQ(a.asgnDefaultCtabForPart(main, 16, kC1, 0, false, 2, s.style),
+            failStep(partAssigner::kNoTrackInSection));
 }
 
 TEST(PartAssignerDefaults, FormatRulesNeutraliseZones) {
@@ -252,60 +256,68 @@ TEST_P(PartAssignerRefusedChange, StyleIsLeftAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PartAssignerRefusedChange,
-                         ::testing::Values(
-                             // The part used to stay changed when the chord-table step failed.
-                             RefusedCase{.name = "tableFailsNormalFills",
-                                         .smallFill = false,
-                                         .sectionNo = 0,
-                                         .trk = 0,
-                                         .part = kBassPart,
-                                         .setCtab = true,
-                                         .expectErr = partAssigner::errOther,
-                                         .expectCode = failStep(3, failStep(1, 0x80000004))},
-                             RefusedCase{.name = "tableFailsSmallFills",
-                                         .smallFill = true,
-                                         .sectionNo = 0,
-                                         .trk = 0,
-                                         .part = kBassPart,
-                                         .setCtab = true,
-                                         .expectErr = partAssigner::errOther,
-                                         .expectCode = failStep(1, failStep(1, 0x80000004))},
-                             // Section numbers beyond the twenty used to read past the name table.
-                             RefusedCase{.name = "numberTooHigh",
-                                         .smallFill = false,
-                                         .sectionNo = 20,
-                                         .trk = 0,
-                                         .part = kBassPart,
-                                         .setCtab = false,
-                                         .expectErr = partAssigner::errOther,
-                                         .expectCode = failStep(3, 0x80000002)},
-                             RefusedCase{.name = "numberNegative",
-                                         .smallFill = true,
-                                         .sectionNo = -1,
-                                         .trk = 0,
-                                         .part = kBassPart,
-                                         .setCtab = false,
-                                         .expectErr = partAssigner::errOther,
-                                         .expectCode = failStep(1, 0x80000002)},
-                             RefusedCase{.name = "noSectionOfThatName",
-                                         .smallFill = false,
-                                         .sectionNo = 8,
-                                         .trk = 0,
-                                         .part = kBassPart,
-                                         .setCtab = false,
-                                         .expectErr = partAssigner::errOther,
-                                         .expectCode = failStep(3, 0x80000002)},
-                             // Channel 9 would play Rhythm 2 in the fill and Chord 1 in its Main.
-                             RefusedCase{.name = "crossedMainAndFill",
-                                         .smallFill = true,
-                                         .sectionNo = 0,
-                                         .trk = 9,
-                                         .part = kC1,
-                                         .setCtab = false,
-                                         .expectErr = partAssigner::errCrossMainFill,
-                                         .expectCode = 0x80000002}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartAssignerRefusedChange,
+    ::testing::Values(
+        // The part used to stay changed when the chord-table step failed.
+        RefusedCase{.name = "tableFailsNormalFills",
+                    .smallFill = false,
+                    .sectionNo = 0,
+                    .trk = 0,
+                    .part = kBassPart,
+                    .setCtab = true,
+                    .expectErr = partAssigner::errOther,
+                    .expectCode = failStep(partAssigner::kNormalChange,
+                                           failStep(partAssigner::kChangeDefaults,
+                                                    failStep(partAssigner::kNoAttribute)))},
+        RefusedCase{.name = "tableFailsSmallFills",
+                    .smallFill = true,
+                    .sectionNo = 0,
+                    .trk = 0,
+                    .part = kBassPart,
+                    .setCtab = true,
+                    .expectErr = partAssigner::errOther,
+                    .expectCode = failStep(partAssigner::kSmallFillChange,
+                                           failStep(partAssigner::kChangeDefaults,
+                                                    failStep(partAssigner::kNoAttribute)))},
+        // Section numbers beyond the twenty used to read past the name table.
+        RefusedCase{.name = "numberTooHigh",
+                    .smallFill = false,
+                    .sectionNo = 20,
+                    .trk = 0,
+                    .part = kBassPart,
+                    .setCtab = false,
+                    .expectErr = partAssigner::errOther,
+                    .expectCode = failStep(partAssigner::kNormalChange,
+                                           failStep(partAssigner::kNoSectionOfNumber))},
+        RefusedCase{.name = "numberNegative",
+                    .smallFill = true,
+                    .sectionNo = -1,
+                    .trk = 0,
+                    .part = kBassPart,
+                    .setCtab = false,
+                    .expectErr = partAssigner::errOther,
+                    .expectCode = failStep(partAssigner::kSmallFillChange,
+                                           failStep(partAssigner::kNoSectionOfNumber))},
+        RefusedCase{.name = "noSectionOfThatName",
+                    .smallFill = false,
+                    .sectionNo = 8,
+                    .trk = 0,
+                    .part = kBassPart,
+                    .setCtab = false,
+                    .expectErr = partAssigner::errOther,
+                    .expectCode = failStep(partAssigner::kNormalChange,
+                                           failStep(partAssigner::kNoSectionOfNumber))},
+        // Channel 9 would play Rhythm 2 in the fill and Chord 1 in its Main.
+        RefusedCase{.name = "crossedMainAndFill",
+                    .smallFill = true,
+                    .sectionNo = 0,
+                    .trk = 9,
+                    .part = kC1,
+                    .setCtab = false,
+                    .expectErr = partAssigner::errCrossMainFill,
+                    .expectCode = failStep(partAssigner::kCrossedMainFill)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PartAssignerEdit, SwapExchangesPartsAndChoosesDefaults) {
   Song s;
@@ -324,7 +336,7 @@ TEST(PartAssignerEdit, SwapExchangesPartsAndChoosesDefaults) {
   EXPECT_EQ(a.swapPart(0, 0, 16, s.style, e), kOk);
   EXPECT_EQ(s.part(0, 0), kBassPart);
   // An unnamed number is refused instead of reading past the name table.
-  EXPECT_EQ(a.swapPart(20, 0, 1, s.style, e), 0x80000003u);
+  EXPECT_EQ(a.swapPart(20, 0, 1, s.style, e), failStep(partAssigner::kUnnamedSectionNumber));
   EXPECT_EQ(e, partAssigner::errOther);
   EXPECT_EQ(s.part(0, 1), kC1);
 }
@@ -338,7 +350,8 @@ TEST(PartAssignerEdit, SwapRefusals) {
   {
     // Track 2 (attribute "-") cannot take Chord 1's defaults.
     partAssigner a(s.config, false, false);
-    EXPECT_EQ(a.swapPart(0, 0, 1, s.style, e), failStep(2, 0x80000004));
+    EXPECT_EQ(a.swapPart(0, 0, 1, s.style, e),
+              failStep(partAssigner::kSecondDefaults, failStep(partAssigner::kNoAttribute)));
     EXPECT_EQ(e, partAssigner::errNone);
     EXPECT_EQ(s.part(0, 0), kC1);
     EXPECT_EQ(s.part(0, 1), kNone);
@@ -346,7 +359,7 @@ TEST(PartAssignerEdit, SwapRefusals) {
   {
     // Rhythm 2 would move into the Main while the fill keeps it on channel 9.
     partAssigner a(s.config, false, true);
-    EXPECT_EQ(a.swapPart(0, 0, 9, s.style, e), 0x80000002u);
+    EXPECT_EQ(a.swapPart(0, 0, 9, s.style, e), failStep(partAssigner::kSwapCrossedMainFill));
     EXPECT_EQ(e, partAssigner::errCrossMainFill);
     EXPECT_EQ(s.part(0, 0), kC1);
     EXPECT_EQ(s.part(0, 9), kR2);

@@ -217,7 +217,7 @@ TEST(PartAssignerRemain, SmallFillSetNeverHandsOutRhythmOne) {
     EXPECT_EQ(s.part(main, 1), smallFill ? kNone : kR1) << smallFill;
     EXPECT_EQ(s.part(main, 0), kNone);
     EXPECT_EQ(a.chooseAssignStylePartRemain(s.info.trkInfo, {}, 1, true, s.style, s.conv()),
-              0x80000001u);
+              failStep(partAssigner::kNoSectionToFill));
   }
 }
 
@@ -305,12 +305,14 @@ TEST(PartAssignerRun, MissingChannelRecordsFailTheConditionSearch) {
   Song s(15);
   s.addSection("Main A", {kChord});
   partAssigner a(s.config, false, false);
-  // reserchTimeInterval 1 < section 1 < alliance 1 < condition search 1 < run 3.
-  const Result alliance = failStep(1, failStep(1, failStep(1)));
+  const Result alliance = failStep(
+      partAssigner::kMelodyAlliance,
+      failStep(partAssigner::kSectionAlliance,
+               failStep(partAssigner::kTimeIntervals, failStep(partAssigner::kNoChannelRecord))));
   EXPECT_EQ(a.assignStylePart(CSmf(), s.info, s.style, s.mixer),
-            failStep(3, failStep(1, alliance)));
+            failStep(partAssigner::kConditionSearch, alliance));
   EXPECT_EQ(a.updateStylePartAsUpdateSection(CSmf(), s.info, s.style, s.mixer),
-            failStep(3, failStep(1, alliance)));
+            failStep(partAssigner::kUpdateConditionSearch, alliance));
 }
 
 }  // namespace

@@ -113,18 +113,19 @@ TEST(quantizeScores, OccupancyAndFailures) {
   // A master record whose last note lies before its first.
   master.firstNoteOnTime = 480;
   master.lastNoteOnTime = 0;
-  EXPECT_EQ(quantize().getScoreGridOccupied(*two, prm, master, occupied), failStep(3));
+  EXPECT_EQ(quantize().getScoreGridOccupied(*two, prm, master, occupied),
+            failStep(quantize::kNoSlots));
 
   // Scores read exactly one track.
   CSmf empty;
   double d = 0;
-  EXPECT_EQ(quantize().getScoreDistGrid(empty, 240, d), failStep(1));
+  EXPECT_EQ(quantize().getScoreDistGrid(empty, 240, d), failStep(quantize::kNotOneTrack));
 }
 
 // Grid 240 over slots 2-4 (ticks 480-960). Chord notes count one by one and a
 // slot once, in any order; the first note in list order whose line lies outside
-// the slots gives the code: before them 6 (note before its line) or 8, past them
-// 7 or 9 when the note is captured.
+// the slots gives the code: before or past them, the note ahead of its line or
+// not; past them only when the note is captured.
 TEST(quantizeScores, ChordsAndSlotRangeFailures) {
   struct Case {
     const char* name;
@@ -137,11 +138,27 @@ TEST(quantizeScores, ChordsAndSlotRangeFailures) {
       {"chord", {480, 480, 480, 720, 1300}, kOk, 2.0 / 3, 0.8},
       {"slot met again out of order", {720, 480, 480, 720}, kOk, 2.0 / 3, 1.0},
       {"uncaptured past the slots", {480, 1300}, kOk, 1.0 / 3, 0.5},
-      {"before the slots, note before its line", {200, 480}, failStep(6), 0, 0},
-      {"before the slots, note after its line", {480, 10}, failStep(8), 0, 0},
-      {"captured past the slots, before its line", {480, 1400}, failStep(7), 0, 0},
-      {"captured past the slots, after its line", {1210, 1210}, failStep(9), 0, 0},
-      {"the first failing note decides", {1210, 10}, failStep(9), 0, 0},
+      {"before the slots, note before its line",
+       {200, 480},
+       failStep(quantize::kLineBeforeSlotsAhead),
+       0,
+       0},
+      {"before the slots, note after its line",
+       {480, 10},
+       failStep(quantize::kLineBeforeSlots),
+       0,
+       0},
+      {"captured past the slots, before its line",
+       {480, 1400},
+       failStep(quantize::kLinePastSlotsAhead),
+       0,
+       0},
+      {"captured past the slots, after its line",
+       {1210, 1210},
+       failStep(quantize::kLinePastSlots),
+       0,
+       0},
+      {"the first failing note decides", {1210, 10}, failStep(quantize::kLinePastSlots), 0, 0},
   };
   const tQntPrmForWrk prm = eighthWindows();
   tMasterInfo master;

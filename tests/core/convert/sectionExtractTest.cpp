@@ -307,8 +307,10 @@ TEST_F(SectionExtract, MovesTheNextNoteOff) {
   const CTrk::EvntList& list = smf->getTrk(0)->getEvntList();
   ASSERT_EQ(parser.changeTimeOfNoteOff(0, 60, -100, list.begin(), *smf), kOk);
   EXPECT_EQ(noteTicks(*smf, 0, 60, false), (std::vector<u64>{380, 1440}));
-  EXPECT_EQ(parser.changeTimeOfNoteOff(0, 60, -500, list.begin(), *smf), failStep(7));
-  EXPECT_EQ(parser.changeTimeOfNoteOff(16, 60, 10, list.begin(), *smf), failStep(1));
+  EXPECT_EQ(parser.changeTimeOfNoteOff(0, 60, -500, list.begin(), *smf),
+            failStep(parseSMF::kMoveBeforeZero));
+  EXPECT_EQ(parser.changeTimeOfNoteOff(16, 60, 10, list.begin(), *smf),
+            failStep(parseSMF::kNoTrackIndex));
 }
 
 TEST(SectionExtractTempo, EditedTempoScalesTheSongTempo) {
@@ -339,7 +341,7 @@ TEST(SectionExtractTempo, EditedTempoScalesTheSongTempo) {
     const u32 value = (u32{data[0]} << 16) | (u32{data[1]} << 8) | data[2];
     EXPECT_EQ(value, c.after) << "edit " << c.edit << " main A " << c.mainA;
   }
-  EXPECT_EQ(parseSMF::convTempoByEdited({}, nullptr), failStep(1));
+  EXPECT_EQ(parseSMF::convTempoByEdited({}, nullptr), failStep(parseSMF::kNoTempoEvent));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/convert/internal/sectionLeadIn.h"
+#include "core/convert/internal/trkWalkSteps.h"
 #include "core/convert/parseSMF.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
@@ -188,20 +189,22 @@ TEST_P(SectionLeadInFailure, SameCodeFromAKeptWalk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SectionLeadInFailure,
-    ::testing::Values(FailureCase{"KeyBeyondSevenSharps",
-                                  [] {
-                                    return smftest::longEvnt(100, 0xFF, 0x59, {0x09, 0x00});
-                                  },
-                                  failStep(5, failStep(3, failStep(2, failStep(5))))},
-                      FailureCase{"NoteOnAChannelPast15",
-                                  [] { return smftest::noteOn(100, 60, 90, 20); },
-                                  failStep(5, failStep(3, failStep(5, failStep(7))))},
-                      FailureCase{"PedalOnAChannelPast15",
-                                  [] { return smftest::channelEvnt(100, 0xB0, 20, 64, 127); },
-                                  failStep(5, failStep(3, failStep(2, failStep(7))))},
-                      FailureCase{"NoteNumberPast127",
-                                  [] { return smftest::channelEvnt(100, 0x90, 3, 200, 90); },
-                                  failStep(5, failStep(2))}),
+    ::testing::Values(
+        FailureCase{"KeyBeyondSevenSharps",
+                    [] {
+                      return smftest::longEvnt(100, 0xFF, 0x59, {0x09, 0x00});
+                    },
+                    failStep(parseSMF::kAreaTrackWalk,
+                             failStep(kWalkEvent, failStep(kOtherEventChase, failStep(5))))},
+        FailureCase{"NoteOnAChannelPast15", [] { return smftest::noteOn(100, 60, 90, 20); },
+                    failStep(parseSMF::kAreaTrackWalk,
+                             failStep(kWalkEvent, failStep(kNoteEventChase, failStep(7))))},
+        FailureCase{"PedalOnAChannelPast15",
+                    [] { return smftest::channelEvnt(100, 0xB0, 20, 64, 127); },
+                    failStep(parseSMF::kAreaTrackWalk,
+                             failStep(kWalkEvent, failStep(kOtherEventChase, failStep(7))))},
+        FailureCase{"NoteNumberPast127", [] { return smftest::channelEvnt(100, 0x90, 3, 200, 90); },
+                    failStep(parseSMF::kAreaTrackWalk, failStep(kWalkNoteNumberAbove127))}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

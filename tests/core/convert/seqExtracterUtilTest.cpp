@@ -161,12 +161,15 @@ TEST(seqExtracterUtilLimit, SumOfDeltaTimes) {
   master.lastNoteOffTime = 6911999;
   EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master), kOk);
   master.lastNoteOnTime = 6912000;
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master), failStep(1));
+  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master),
+            failStep(seqExtracterUtil::kBeyondLengthLimit));
   master.lastNoteOffTime = ~u64{0};
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master), failStep(2));
+  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master),
+            failStep(seqExtracterUtil::kNoNoteOff));
   master.lastNoteOffTime = 0;
   master.lastNoteOnTime = ~u64{0};
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master), failStep(3));
+  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master),
+            failStep(seqExtracterUtil::kNoNoteOn));
 }
 
 }  // namespace

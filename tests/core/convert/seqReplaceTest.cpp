@@ -152,7 +152,8 @@ TEST_F(ReplaceTest, SmallFillExportKeepsOnlyRhythmAndStopsAtAFillWithoutMain) {
   }
 
   const Result r = seqExtracterUtil().replaceAcmpForExport(true, style, songs);
-  EXPECT_EQ(r, failStep(1, failStep(3)));
+  EXPECT_EQ(
+      r, failStep(seqExtracterUtil::kSmallFillReplace, failStep(seqExtracterUtil::kNoMainSection)));
   EXPECT_TRUE(dump(songOf(5), 1).empty());
   EXPECT_EQ(dump(songOf(5), 9), (std::vector<std::string>{"0 on 36", "100 off 36 0"}));
   // The fill without its Main keeps all its tracks.
