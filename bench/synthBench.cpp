@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "synth/core/vtg.h"
+#include "synth/voice/vtg.h"
 #include "tests/synth/synthFixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "synth/core/sutgModel.h"
-#include "synth/core/wvd.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/wvd.h"
+#include "synth/image/wvdFormat.h"
 #include "synth/tg/vdWriter.h"
 
 namespace {
@@ -23,13 +23,13 @@ std::vector<unsigned char> smallImage() {
   const uint16_t wave = writer.AddWave({{vd_Wave16(position, 0, 64, true, 44100, 60), {}}});
   const uint16_t element = writer.AddElement(vd_PlainElement(wave, 1));
   VCE_COMMON voice{};
-  vd_Put16(voice.setup, kVdNone);
-  vd_Put16(voice.absVelTable, kVdNone);
-  vd_Put16(voice.svsNumber, kVdNone);
+  le_Put16(voice.setup, kVdNone);
+  le_Put16(voice.absVelTable, kVdNone);
+  le_Put16(voice.svsNumber, kVdNone);
   const uint16_t melodic = writer.AddVoice(voice, {vd_OpenAssignment(element)});
   VCE_COMMON kit = voice;
   kit.flags = 1;
-  vd_Put16(kit.setup, writer.AddSetup(std::vector<uint8_t>(kDrumSetupRecordSize, 64)));
+  le_Put16(kit.setup, writer.AddSetup(std::vector<uint8_t>(kDrumSetupRecordSize, 64)));
   const uint16_t drums = writer.AddVoice(kit, {vd_OpenAssignment(element)});
   const uint8_t gm = writer.AddBank(), kits = writer.AddBank();
   for (uint8_t program = 0; program < 128; ++program) writer.SetProgram(gm, program, melodic);

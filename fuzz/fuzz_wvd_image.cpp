@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "synth/core/sutgModel.h"
-#include "synth/core/wvd.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/littleEndian.h"
+#include "synth/image/wvd.h"
+#include "synth/image/wvdFormat.h"
 #include "synth/tg/utg.h"
 #include "synth/tg/vdWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  const uint32_t waveSize = (data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24) %
-                            static_cast<uint32_t>(size - 3);
+  const uint32_t waveSize = le_U32(data) % static_cast<uint32_t>(size - 3);
   std::vector<uint8_t> wave(data + 4, data + 4 + std::min<size_t>(waveSize, size - 4));
   std::vector<uint8_t> voice(data + 4 + wave.size(), data + size);
   std::vector<uint8_t> image = wvd_StoredImage(wave, voice, 0);

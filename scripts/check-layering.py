@@ -20,6 +20,11 @@ core/analysis      core/model core/project core/mixer engine
 core/chord         core/model core/project core/mixer core/analysis engine
 core/convert       core engine
 engine             core/model engine
+synth/effect
+synth/image
+synth/voice        synth/image synth/effect
+synth/tg           synth/voice synth/image synth/effect
+synth/core         synth
 synth              synth
 app/device         core engine synth qt
 app/playback       core engine synth app/device qt

@@ -28,6 +28,7 @@ while read -r folder include; do
 done <<'PROBES'
 core/model core/project/CSecInfo.h
 app/device app/playback/SmfPlayer.h
+synth/effect synth/core/sutg.h
 PROBES
 
 stage "format of the tracked sources"

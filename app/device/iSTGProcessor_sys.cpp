@@ -4,7 +4,7 @@
 
 #include "synth/core/sutgModel.h"
 #include "synth/core/wsynIF.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/wvdFormat.h"
 
 iSTGProcessor_sys::iSTGProcessor_sys() = default;
 iSTGProcessor_sys::~iSTGProcessor_sys() = default;

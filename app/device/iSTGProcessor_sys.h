@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/device/iSTGProcessorIF.h"
-#include "synth/core/wvd.h"
+#include "synth/image/wvd.h"
 
 class CWsynIF;
 

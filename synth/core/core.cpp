@@ -4,10 +4,10 @@
 #include <cmath>
 #include <new>
 
-#include "synth/core/suefIF.h"
-#include "synth/core/svtgIF.h"
+#include "synth/effect/suefIF.h"
 #include "synth/effect/wlibBuf.h"
 #include "synth/effect/wlibFtzDaz.h"
+#include "synth/voice/svtgIF.h"
 
 namespace wsyn::sopw {
 

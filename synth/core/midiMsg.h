@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "synth/core/utgMsg.h"
+#include "synth/core/internal/utgMsg.h"
 
 class MsgBuf;
 

@@ -3,18 +3,21 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/core/editorExcData.h"
-#include "synth/core/gmExcData.h"
-#include "synth/core/gsc.h"
-#include "synth/core/midiChMsg.h"
-#include "synth/core/modelExcData.h"
-#include "synth/core/tqExcData.h"
+#include "synth/core/internal/editorExcData.h"
+#include "synth/core/internal/gmExcData.h"
+#include "synth/core/internal/gsc.h"
+#include "synth/core/internal/midiChMsg.h"
+#include "synth/core/internal/modelExcData.h"
+#include "synth/core/internal/tqExcData.h"
 
 class UTG_C;
 struct Umd;
 
 // The MIDI intake: takes one whole message (or one byte at a time with running
 // status), classifies it, follows the receive mode and hands it to a command object.
+// The bridge between the MIDI thread and the render thread: bytes from the MIDI thread
+// change the tone generator the render thread plays from. Both come in under the
+// synthesizer's one lock, so whatever a message does here delays the next page.
 class MsgBuf {
  public:
   static constexpr unsigned int kCapacity = 4096;

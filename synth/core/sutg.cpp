@@ -3,11 +3,11 @@
 #include <new>
 
 #include "synth/core/msgBuf.h"
-#include "synth/core/suef.h"
-#include "synth/core/svtgModel.h"
+#include "synth/effect/suef.h"
 #include "synth/effect/wlibFtzDaz.h"
 #include "synth/tg/utg.h"
 #include "synth/tg/vdValidate.h"
+#include "synth/voice/svtgModel.h"
 
 namespace wsyn::sopw::STQ032 {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "synth/core/core.h"
-#include "synth/core/wvd.h"
+#include "synth/image/wvd.h"
 
 class UTG_C;
 struct Umd;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "synth/core/suefIF.h"
+#include "synth/effect/suefIF.h"
 #include "synth/tg/utg.h"
 
 namespace wsyn::sopw::STQ032 {

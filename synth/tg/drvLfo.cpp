@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "synth/core/vtg.h"
-#include "synth/tg/drvCh.h"
-#include "synth/tg/part.h"
-#include "synth/tg/utgTables.h"
+#include "synth/tg/internal/drvCh.h"
+#include "synth/tg/internal/part.h"
+#include "synth/tg/internal/utgTables.h"
+#include "synth/voice/vtg.h"
 
 namespace {
 constexpr int kPrmRate = 31, kPrmDepth = 32, kPrmDelay = 33;
@@ -63,11 +63,11 @@ int32_t DRV_LFO::Limit(int32_t value, int v, int32_t entry) {
 }
 
 int16_t DRV_LFO::CalcVceFixedEgDelayTime() {
-  return static_cast<int16_t>(vd_U16(ch->lfo->b + 8) & 0x7FF);
+  return static_cast<int16_t>(le_U16(ch->lfo->b + 8) & 0x7FF);
 }
 
 int16_t DRV_LFO::CalcVceFixedEgFadeInTime() {
-  return static_cast<int16_t>(vd_U16(ch->lfo->b + 10) & 0x7FF);
+  return static_cast<int16_t>(le_U16(ch->lfo->b + 10) & 0x7FF);
 }
 
 int16_t DRV_LFO::ReflectCtrlrEgDelayTime(short delay) {
@@ -76,7 +76,7 @@ int16_t DRV_LFO::ReflectCtrlrEgDelayTime(short delay) {
 }
 
 int16_t DRV_LFO::ReflectVceVariableEgPmd(short fixed) {
-  const int16_t depth = static_cast<int16_t>(vd_U16(ch->lfo->b + 4));
+  const int16_t depth = static_cast<int16_t>(le_U16(ch->lfo->b + 4));
   return static_cast<int16_t>(fixed + std::clamp<int16_t>(depth, 0, 400));
 }
 
@@ -91,7 +91,7 @@ int16_t DRV_LFO::ReflectVceVariableEgAmd(short fixed) {
 }
 
 int32_t DRV_LFO::ReflectVceVariableEgCmd(int fixed) {
-  return fixed + std::min<int>(vd_U16(ch->lfo->b + 6), 4800);
+  return fixed + std::min<int>(le_U16(ch->lfo->b + 6), 4800);
 }
 
 // The frequency index is the voice's alone; the fixed value adds nothing.
@@ -170,7 +170,7 @@ void DRV_LFO::SetKeyOn() {
   r.lfoEgFadeInTime = clampTo<int16_t>(ReflectCtrlrEgFadeInTime(e.fade[1]), 0, 500);
   if (!served) return;
   VTG_VR_LFO_UNIT& u = r.lfoUnit[0];
-  const uint16_t enables = vd_U16(l->b + 8);
+  const uint16_t enables = le_U16(l->b + 8);
   u.wave = tCnvLfoWaveType[l->b[0] & 15];
   u.initialPhase = l->b[2];
   u.keyOnSync = (l->b[0] >> 6) & 1;

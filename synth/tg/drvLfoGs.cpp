@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "synth/tg/drvCh.h"
 #include "synth/tg/drvLfo.h"
-#include "synth/tg/part.h"
+#include "synth/tg/internal/drvCh.h"
+#include "synth/tg/internal/part.h"
 
 // The GS controller stage: part rate, depth and delay read through conversion
 // tables that depend on the part's program, and controller depths that count
@@ -125,5 +125,5 @@ int16_t DRV_LFO_GS::ReflectCtrlrAmd(short) {
 }
 
 int32_t DRV_LFO_GS::ReflectCtrlrCmd(int) {
-  return std::max(0, ch->CtrlrValue(kCtrlCmd) - vd_U16(ch->lfo->b + 6));
+  return std::max(0, ch->CtrlrValue(kCtrlCmd) - le_U16(ch->lfo->b + 6));
 }

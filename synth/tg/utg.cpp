@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
-#include "synth/core/uef.h"
-#include "synth/core/vtg.h"
-#include "synth/core/vtgChnl.h"
+#include "synth/effect/uef.h"
+#include "synth/voice/vtg.h"
+#include "synth/voice/vtgChnl.h"
 
 namespace {
 using U = UTG_C;

@@ -3,19 +3,19 @@
 #include <array>
 #include <cstdint>
 
-#include "synth/tg/adp.h"
-#include "synth/tg/asgn.h"
-#include "synth/tg/cTimer.h"
-#include "synth/tg/ckey.h"
-#include "synth/tg/dbg.h"
-#include "synth/tg/drums.h"
-#include "synth/tg/drvM.h"
-#include "synth/tg/nkey.h"
-#include "synth/tg/part.h"
-#include "synth/tg/tgr.h"
-#include "synth/tg/tqd.h"
-#include "synth/tg/utgTypes.h"
-#include "synth/tg/vd.h"
+#include "synth/tg/internal/adp.h"
+#include "synth/tg/internal/asgn.h"
+#include "synth/tg/internal/cTimer.h"
+#include "synth/tg/internal/ckey.h"
+#include "synth/tg/internal/dbg.h"
+#include "synth/tg/internal/drums.h"
+#include "synth/tg/internal/drvM.h"
+#include "synth/tg/internal/nkey.h"
+#include "synth/tg/internal/part.h"
+#include "synth/tg/internal/tgr.h"
+#include "synth/tg/internal/tqd.h"
+#include "synth/tg/internal/utgTypes.h"
+#include "synth/tg/internal/vd.h"
 
 struct _VTG_SETUP;
 

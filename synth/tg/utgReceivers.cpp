@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "synth/tg/intSetup.h"
+#include "synth/tg/internal/intSetup.h"
 #include "synth/tg/utg.h"
 
 // Receivers: each decodes a message word and hands the change to the part, part

@@ -2,26 +2,13 @@
 
 #include <cstdint>
 
+#include "synth/image/littleEndian.h"
+
 // Layout of the voice-data area of the wave-data image: the records the voice-data
 // manager hands to the tone generator, and the positions that this system fixes
 // where the layout leaves them free. Every multi-byte value is little-endian and
-// may sit at any alignment, so records are plain bytes read through vd_U16/vd_U32.
+// may sit at any alignment, so records are plain bytes read through le_U16/le_U32.
 // Changing a position here invalidates every image already built.
-
-inline uint16_t vd_U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t vd_U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline void vd_Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void vd_Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 inline constexpr uint16_t kVdNone = 0xFFFF;  // table, set-up, wave or record number: none
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "synth/tg/drvWave.h"
-#include "synth/tg/pvd.h"
+#include "synth/tg/internal/drvWave.h"
+#include "synth/tg/internal/pvd.h"
 #include "synth/tg/vdRecords.h"
 
 namespace {
@@ -17,10 +17,10 @@ class Checker {
 
  private:
   bool Fits(uint64_t offset, uint64_t length) const { return offset + length <= size_; }
-  uint16_t U16(uint32_t at) const { return vd_U16(base_ + at); }
-  uint32_t U32(uint32_t at) const { return vd_U32(base_ + at); }
+  uint16_t U16(uint32_t at) const { return le_U16(base_ + at); }
+  uint32_t U32(uint32_t at) const { return le_U32(base_ + at); }
   bool OfsTable(const uint8_t* field) const {
-    const uint16_t n = vd_U16(field);
+    const uint16_t n = le_U16(field);
     return n == kVdNone || n < ofsCount_;
   }
   bool Header();
@@ -100,13 +100,13 @@ bool Checker::Voice(uint32_t at) {
   if (v->flags & 1u) setupSize = kDrumSetupRecordSize;
   if (v->type == 7 || v->type == 8) setupSize = kArticulationRecordSize;
   if (v->type == 5) setupSize = kType5SetupRecordSize;
-  if (!Setup(vd_U16(v->setup), setupSize) || !Setup(vd_U16(v->svsNumber), 1)) return false;
-  const uint16_t abs = vd_U16(v->absVelTable);
+  if (!Setup(le_U16(v->setup), setupSize) || !Setup(le_U16(v->svsNumber), 1)) return false;
+  const uint16_t abs = le_U16(v->absVelTable);
   if (abs != kVdNone && abs >= absCount_) return false;
   for (int i = 0; i < v->elementCount; ++i) {
     const auto* a =
         reinterpret_cast<const VCE_ELE_ASGN*>(base_ + at + kVceCommonSize + kVceEleAsgnSize * i);
-    if (vd_U16(a->element) >= elementCount_ || !OfsTable(a->pitchKeyTable)) return false;
+    if (le_U16(a->element) >= elementCount_ || !OfsTable(a->pitchKeyTable)) return false;
   }
   return true;
 }
@@ -129,7 +129,7 @@ bool Checker::Element(uint32_t at) {
   const uint64_t length = kVceEleCmnSize + shared +
                           uint64_t{cmn->bankCount} * (kVceBnkCmnSize + kVceBlocksSize - shared);
   if (!Fits(at, length) || !OfsTable(cmn->panTable)) return false;
-  const uint16_t wave = vd_U16(cmn->wave);
+  const uint16_t wave = le_U16(cmn->wave);
   if (!(wave & 0x8000) && wave >= headCount_) return false;
   // The block arithmetic is the manager's own, on a record now known to fit.
   PVD_C layout;
@@ -148,7 +148,7 @@ bool Checker::Samples(const WAVE_PRM& w) const {
   for (uint8_t channel = 0; channel < (w.channels == 1 ? 1 : 2); ++channel) {
     const DRV_WAVE_SETUP s = DRV_WAVE::Calc(w, channel);
     if (s.bytesPerSample == 0) continue;  // plays silence: reads nothing
-    const uint32_t start = vd_U32(w.start), loopStart = vd_U32(w.loopStart), end = vd_U32(w.end);
+    const uint32_t start = le_U32(w.start), loopStart = le_U32(w.loopStart), end = le_U32(w.end);
     if (start > loopStart || loopStart > end) return false;
     // The oscillator reads from the attack's first sample to one past the loop's
     // last (the guard), and at least two samples.
@@ -178,7 +178,7 @@ bool Checker::Waves() {
     const uint64_t at = uint64_t{waveBlock_} + U32(table + 4 * i);
     if (!Fits(at, sizeof(WAVE_REC))) return false;
     records[i] = reinterpret_cast<const WAVE_REC*>(base_ + at);
-    const uint16_t next = vd_U16(records[i]->next), partner = vd_U16(records[i]->partner);
+    const uint16_t next = le_U16(records[i]->next), partner = le_U16(records[i]->partner);
     if ((next != kVdNone && next >= recordCount_) ||
         (partner != kVdNone && partner >= recordCount_))
       return false;
@@ -194,7 +194,7 @@ bool Checker::Waves() {
     while (r != kVdNone && state[r] == kNew) {
       state[r] = kOnWalk;
       walk.push_back(r);
-      r = vd_U16(records[r]->next);
+      r = le_U16(records[r]->next);
     }
     if (r != kVdNone && state[r] == kOnWalk) return false;
     for (uint32_t w : walk) state[w] = kDone;

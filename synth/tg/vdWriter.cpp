@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "synth/core/wvd.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/wvd.h"
+#include "synth/image/wvdFormat.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ uint16_t nextNumber(size_t size, size_t limit) {
 }
 
 void put16(uint8_t (&field)[2], uint16_t v) {
-  vd_Put16(field, v);
+  le_Put16(field, v);
 }
 
 }  // namespace
@@ -156,16 +156,16 @@ void VdImageWriter::MapBank(uint8_t msb, uint8_t lsb, uint8_t bank) {
 std::vector<uint8_t> VdImageWriter::VoiceArea() const {
   std::vector<uint8_t> out(kVdHeaderLength, 0);
   auto here = [&] { return static_cast<uint32_t>(out.size()); };
-  auto header32 = [&](uint32_t pos, uint32_t v) { vd_Put32(out.data() + pos, v); };
+  auto header32 = [&](uint32_t pos, uint32_t v) { le_Put32(out.data() + pos, v); };
   auto header16 = [&](uint32_t pos, size_t v) {
-    vd_Put16(out.data() + pos, static_cast<uint16_t>(v));
+    le_Put16(out.data() + pos, static_cast<uint16_t>(v));
   };
   // A table of u32 offsets, one per record, with the records after it.
   auto records = [&](const std::vector<std::vector<uint8_t>>& list) {
     const uint32_t table = here();
     out.resize(out.size() + 4 * list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-      vd_Put32(out.data() + table + 4 * i, here());
+      le_Put32(out.data() + table + 4 * i, here());
       out.insert(out.end(), list[i].begin(), list[i].end());
     }
     return table;
@@ -201,7 +201,7 @@ std::vector<uint8_t> VdImageWriter::VoiceArea() const {
   header32(kVdHdrVoiceTable, here());
   for (uint32_t at : voiceAt) {
     out.resize(out.size() + 4);
-    vd_Put32(out.data() + out.size() - 4, at);
+    le_Put32(out.data() + out.size() - 4, at);
   }
   auto tables = [&](const std::vector<std::array<uint8_t, 128>>& list) {
     if (list.empty()) return 0u;
@@ -225,13 +225,13 @@ std::vector<uint8_t> VdImageWriter::VoiceArea() const {
   const uint32_t table = here() - block;
   out.resize(out.size() + 4 * records_.size());
   for (size_t i = 0; i < records_.size(); ++i) {
-    vd_Put32(out.data() + block + table + 4 * i, here() - block);
+    le_Put32(out.data() + block + table + 4 * i, here() - block);
     append(out, records_[i]);
   }
-  vd_Put32(out.data() + block + kWaveBlkHeadTable, heads);
-  vd_Put32(out.data() + block + kWaveBlkRecordTable, table);
-  vd_Put32(out.data() + block + kWaveBlkHeadCount, static_cast<uint32_t>(heads_.size()));
-  vd_Put32(out.data() + block + kWaveBlkRecordCount, static_cast<uint32_t>(records_.size()));
+  le_Put32(out.data() + block + kWaveBlkHeadTable, heads);
+  le_Put32(out.data() + block + kWaveBlkRecordTable, table);
+  le_Put32(out.data() + block + kWaveBlkHeadCount, static_cast<uint32_t>(heads_.size()));
+  le_Put32(out.data() + block + kWaveBlkRecordCount, static_cast<uint32_t>(records_.size()));
   return out;
 }
 
@@ -242,8 +242,8 @@ std::vector<uint8_t> VdImageWriter::StoredImage(uint32_t headerWord) const {
 std::vector<uint8_t> wvd_StoredImage(const std::vector<uint8_t>& waveArea,
                                      const std::vector<uint8_t>& voiceArea, uint32_t headerWord) {
   std::vector<uint8_t> image(kWvdHeaderLength + waveArea.size() + voiceArea.size(), 0);
-  vd_Put32(image.data() + kWvdSizePos, static_cast<uint32_t>(waveArea.size()));
-  vd_Put32(image.data() + kWvdWordPos, headerWord);
+  le_Put32(image.data() + kWvdSizePos, static_cast<uint32_t>(waveArea.size()));
+  le_Put32(image.data() + kWvdWordPos, headerWord);
   std::copy(waveArea.begin(), waveArea.end(), image.begin() + kWvdHeaderLength);
   std::copy(voiceArea.begin(), voiceArea.end(),
             image.begin() + kWvdHeaderLength + static_cast<ptrdiff_t>(waveArea.size()));
@@ -259,7 +259,7 @@ VCE_LFO vd_NeutralLfo() {
 VCE_PIT vd_NeutralPit() {
   VCE_PIT p{};
   p.b[0] = 60;  // rate key-scaling centre
-  vd_Put16(p.b + 18, kVdNone);
+  le_Put16(p.b + 18, kVdNone);
   return p;
 }
 
@@ -272,7 +272,7 @@ VCE_AEG vd_NeutralAeg() {
   a.initialLevel = 255;
   for (uint8_t(*t)[2] : {&a.levelScaling, &a.rateScaling, &a.velLevel, &a.velAttack, &a.velDecay1,
                          &a.velOtherRates, &a.softLevelScaling, &a.softVelLevel, &a.keyOnTimeLevel})
-    vd_Put16(*t, kVdNone);
+    le_Put16(*t, kVdNone);
   return a;
 }
 
@@ -280,10 +280,10 @@ VCE_AEG vd_NeutralAeg() {
 VCE_FLT vd_NeutralFlt() {
   VCE_FLT f{};
   f.b[1] = 64;  // cutoff-envelope depth: unity, all its levels 0 (off)
-  for (uint32_t pos : kVceFltTables) vd_Put16(f.b + pos, kVdNone);
+  for (uint32_t pos : kVceFltTables) le_Put16(f.b + pos, kVdNone);
   for (uint32_t filter : {0x2Cu, 0x40u}) {
     f.b[filter + 1] = 32;
-    vd_Put16(f.b + filter + 2, 19200);
+    le_Put16(f.b + filter + 2, 19200);
     f.b[filter + 4] = 48;
   }
   return f;
@@ -301,17 +301,17 @@ VCE_BNK_CMN vd_OpenBank() {
 VCE_ELE_ASGN vd_OpenAssignment(uint16_t element) {
   VCE_ELE_ASGN a{};
   a.pan = 64;
-  vd_Put16(a.pitchKeyTable, kVdNone);
+  le_Put16(a.pitchKeyTable, kVdNone);
   a.highNote = 127;
   a.highVel = 127;
-  vd_Put16(a.element, element);
+  le_Put16(a.element, element);
   return a;
 }
 
 VdElement vd_PlainElement(uint16_t wave, int banks) {
   VdElement e{};
-  vd_Put16(e.head.wave, wave);
-  vd_Put16(e.head.panTable, kVdNone);
+  le_Put16(e.head.wave, wave);
+  le_Put16(e.head.panTable, kVdNone);
   e.head.placement = kVdPlaceAeg | kVdPlaceFlt;
   e.lfo = vd_NeutralLfo();
   e.pit = vd_NeutralPit();
@@ -329,11 +329,11 @@ WAVE_PRM vd_Wave16(uint32_t dataPos, uint32_t loopStart, uint32_t end, bool loop
   w.pan = 64;
   w.rootKey = rootKey;
   w.channels = 1;
-  vd_Put32(w.rate, rate);
-  vd_Put32(w.loopStart, loopStart);
-  vd_Put32(w.end, end);
+  le_Put32(w.rate, rate);
+  le_Put32(w.loopStart, loopStart);
+  le_Put32(w.end, end);
   w.format = kWaveFormat16;
   w.loopMode = looped ? 0 : 1;
-  vd_Put32(w.dataPos, dataPos);
+  le_Put32(w.dataPos, dataPos);
   return w;
 }

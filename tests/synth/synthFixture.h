@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "synth/core/sutgModel.h"
-#include "synth/core/svtg.h"
-#include "synth/core/vtgChnl.h"
-#include "synth/core/wvd.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/wvd.h"
+#include "synth/image/wvdFormat.h"
 #include "synth/tg/vdWriter.h"
+#include "synth/voice/svtg.h"
+#include "synth/voice/vtgChnl.h"
 
 namespace synthtest {
 

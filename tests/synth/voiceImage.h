@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/tg/tqd.h"
 #include "synth/tg/utg.h"
 #include "synth/tg/vdWriter.h"
 #include "tests/synth/synthFixture.h"
@@ -62,7 +61,7 @@ struct VoiceImage {
 
     // The sine in two velocity layers: indices 0..63 and 64..127.
     WAVE_PRM soft = vd_Wave16(sinePosition, kSineAttack, kSineAttack + kSineLoop, true, 44100, 69);
-    vd_Put32(soft.start, 0);
+    le_Put32(soft.start, 0);
     soft.highVel = 63;
     WAVE_PRM loud = soft;
     loud.lowVel = 64;
@@ -80,9 +79,9 @@ struct VoiceImage {
     down.noteShift = 108;
     down.highNote = 0;
     VCE_COMMON piano{};
-    vd_Put16(piano.setup, kVdNone);
-    vd_Put16(piano.absVelTable, kVdNone);
-    vd_Put16(piano.svsNumber, kVdNone);
+    le_Put16(piano.setup, kVdNone);
+    le_Put16(piano.absVelTable, kVdNone);
+    le_Put16(piano.svsNumber, kVdNone);
     const uint16_t pianoNo = writer.AddVoice(piano, {vd_OpenAssignment(plainNo), up, down});
 
     // Program 1: an element whose only bank asks for condition bit 0.
@@ -103,7 +102,7 @@ struct VoiceImage {
     }
     VCE_COMMON kit = piano;
     kit.flags = 1;
-    vd_Put16(kit.setup, writer.AddSetup(setup));
+    le_Put16(kit.setup, writer.AddSetup(setup));
     const uint16_t kitNo =
         writer.AddVoice(kit, {vd_OpenAssignment(writer.AddElement(vd_PlainElement(clickWave, 1)))});
 
@@ -174,14 +173,14 @@ struct VoiceImage {
     const uint16_t levelNo = writer.AddOffsetTable(level);
     const uint16_t zeroNo = writer.AddOffsetTable(zero);
     std::vector<uint8_t> set(32, 0);
-    auto put = [&](int byte, uint16_t number) { vd_Put16(&set[byte], number); };
+    auto put = [&](int byte, uint16_t number) { le_Put16(&set[byte], number); };
     put(0, noteNo);
     put(2, levelNo);
     for (int byte : {4, 6, 8, 10, 12, 14}) put(byte, zeroNo);
     set[21] = set[22] = 1;
     set[23] = kShortPress;
     voice.type = 2;
-    vd_Put16(voice.svsNumber, writer.AddSetup(set));
+    le_Put16(voice.svsNumber, writer.AddSetup(set));
     return writer.AddVoice(voice, elements);
   }
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "synth/core/svtgCmn.h"
 #include "synth/tg/drvLfo.h"
+#include "synth/voice/svtgCmn.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ uint8_t sweepRate(double s, int32_t cents) {
 void FilterFor(const Gens& g, VCE_FLT* f) {
   const auto& v = g.v;
   if (v[kGenInitialFilterFc] < kOpenFilter || v[kGenInitialFilterQ] > 0) {
-    vd_Put16(f->b + kFilterAt + 2,
+    le_Put16(f->b + kFilterAt + 2,
              static_cast<uint16_t>(std::clamp(v[kGenInitialFilterFc] + kCutoffShift, 0, 19200)));
     f->b[kFilterAt + 1] = resonanceFor(v[kGenInitialFilterQ]);
   }
@@ -175,15 +175,15 @@ void FilterFor(const Gens& g, VCE_FLT* f) {
   if (depth == 0) return;
   const int32_t sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
   f->b[kFilterAt] |= 0x40;  // the cutoff follows the envelope
-  vd_Put16(f->b + 2, static_cast<uint16_t>(std::clamp<long>(
+  le_Put16(f->b + 2, static_cast<uint16_t>(std::clamp<long>(
                          std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000)));
   f->b[4] = sweepRate(seconds(v[kGenAttackModEnv]), depth);
   f->b[5] = sweepRate(seconds(v[kGenDecayModEnv]), depth - sustain);
   f->b[6] = 127;
   f->b[7] = f->b[8] = sweepRate(seconds(v[kGenReleaseModEnv]), sustain);
-  vd_Put16(f->b + 12, static_cast<uint16_t>(depth));
-  vd_Put16(f->b + 14, static_cast<uint16_t>(sustain));
-  vd_Put16(f->b + 16, static_cast<uint16_t>(sustain));
+  le_Put16(f->b + 12, static_cast<uint16_t>(depth));
+  le_Put16(f->b + 14, static_cast<uint16_t>(sustain));
+  le_Put16(f->b + 16, static_cast<uint16_t>(sustain));
 }
 
 // The modulation envelope as the pitch envelope, shaped as the cutoff's.
@@ -193,15 +193,15 @@ void PitchEnvelopeFor(const Gens& g, VCE_PIT* p) {
   if (depth == 0) return;
   const int32_t sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
   p->b[1] = 64;
-  vd_Put16(p->b + 2, static_cast<uint16_t>(std::clamp<long>(
+  le_Put16(p->b + 2, static_cast<uint16_t>(std::clamp<long>(
                          std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000)));
   p->b[4] = sweepRate(seconds(v[kGenAttackModEnv]), depth);
   p->b[5] = sweepRate(seconds(v[kGenDecayModEnv]), depth - sustain);
   p->b[6] = 127;
   p->b[7] = sweepRate(seconds(v[kGenReleaseModEnv]), sustain);
-  vd_Put16(p->b + 10, static_cast<uint16_t>(depth));
-  vd_Put16(p->b + 12, static_cast<uint16_t>(sustain));
-  vd_Put16(p->b + 14, static_cast<uint16_t>(sustain));
+  le_Put16(p->b + 10, static_cast<uint16_t>(depth));
+  le_Put16(p->b + 12, static_cast<uint16_t>(sustain));
+  le_Put16(p->b + 14, static_cast<uint16_t>(sustain));
 }
 
 // A triangle restarted at key on: at the vibrato's rate with the vibrato as the
@@ -220,9 +220,9 @@ void VibratoFor(const Gens& g, VCE_LFO* l) {
   l->b[0] = 0x40 | 1;
   l->b[1] = static_cast<uint8_t>(index);
   if (depth == 0) return;
-  vd_Put16(l->b + 4, static_cast<uint16_t>(std::abs(depth)));
+  le_Put16(l->b + 4, static_cast<uint16_t>(std::abs(depth)));
   const long delay = std::clamp<long>(std::lround(seconds(v[kGenDelayVibLfo]) * 100), 0, 500);
-  vd_Put16(l->b + 8, static_cast<uint16_t>(0x8000 | (delay > 1 ? delay : 0)));
+  le_Put16(l->b + 8, static_cast<uint16_t>(0x8000 | (delay > 1 ? delay : 0)));
   if (depth < 0) l->b[15] |= 0x80;
 }
 
@@ -320,7 +320,7 @@ bool Converter::WaveFor(const Region& r, bool kit, std::vector<VdWaveRecord>* ch
   base.highVel = static_cast<uint8_t>(r.velHi);
   if (stereo) {
     base.channels = 2;
-    vd_Put32(base.dataPos2, right.dataPos);
+    le_Put32(base.dataPos2, right.dataPos);
   }
   // The record's pitch at `note`: (note - root) semitones plus coarse and fine. A
   // per-key record moves its root so the coarse tune stays small.
@@ -362,7 +362,7 @@ VdBank Converter::BankFor(const Region& r, const VdElement& base) const {
   bank.head.lowVel = static_cast<uint8_t>(r.velLo);
   bank.head.highVel = static_cast<uint8_t>(r.velHi);
   const long delay = std::lround(seconds(g[kGenDelayVolEnv]) * 100.0);
-  vd_Put16(bank.head.keyOnDelay,
+  le_Put16(bank.head.keyOnDelay,
            static_cast<uint16_t>(std::clamp<long>(delay > 1 ? delay : 0, 0, 2047)));
   VCE_AEG& a = bank.aeg;
   a.attack = sf2_AttackRate(seconds(g[kGenAttackVolEnv]));
@@ -374,7 +374,7 @@ VdBank Converter::BankFor(const Region& r, const VdElement& base) const {
   a.initialLevel = 255;
   a.level1 = a.level2 = 0;
   a.level3 = attenuation(std::clamp(g[kGenSustainVolEnv], 0, 1440));
-  vd_Put16(a.velLevel, velocityTable_);
+  le_Put16(a.velLevel, velocityTable_);
   a.depthVelAttackLevel = 0xF0;
   FilterFor(r.gens, &bank.flt);
   VibratoFor(r.gens, &bank.lfo);
@@ -465,7 +465,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
       }
       if (element.banks.empty()) continue;
       const uint16_t wave = w_.AddWave(chain);
-      vd_Put16(element.head.wave, wave);
+      le_Put16(element.head.wave, wave);
       const uint16_t number = wave == kVdNone ? kVdNone : w_.AddElement(element);
       if (number == kVdNone) return false;
       ++report_.elements;
@@ -481,9 +481,9 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
   }
   if (assignments.empty()) return true;
   VCE_COMMON voice{};
-  vd_Put16(voice.absVelTable, kVdNone);
-  vd_Put16(voice.svsNumber, kVdNone);
-  vd_Put16(voice.setup, kVdNone);
+  le_Put16(voice.absVelTable, kVdNone);
+  le_Put16(voice.svsNumber, kVdNone);
+  le_Put16(voice.setup, kVdNone);
   if (kit) {
     voice.flags = 1;
     std::vector<uint8_t> setup;
@@ -493,7 +493,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
     }
     const uint16_t number = w_.AddSetup(setup);
     if (number == kVdNone) return false;
-    vd_Put16(voice.setup, number);
+    le_Put16(voice.setup, number);
   }
   *voiceNumber = w_.AddVoice(voice, assignments);
   return *voiceNumber != kVdNone;

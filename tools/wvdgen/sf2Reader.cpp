@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "synth/image/littleEndian.h"
+
 namespace {
 
 struct Chunk {
@@ -9,13 +11,6 @@ struct Chunk {
   uint32_t size = 0;
 };
 
-uint16_t u16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 bool is(const uint8_t* p, const char* id) {
   return std::memcmp(p, id, 4) == 0;
 }
@@ -31,7 +26,7 @@ class ChunkWalker {
   ChunkWalker(const uint8_t* body, uint32_t size) : p_(body), end_(body + size) {}
   bool Next(const uint8_t** id, Chunk* chunk, bool* broken) {
     if (end_ - p_ < 8) return false;
-    const uint32_t size = u32(p_ + 4);
+    const uint32_t size = le_U32(p_ + 4);
     if (size > static_cast<uint64_t>(end_ - p_) - 8) {
       *broken = true;
       return false;
@@ -69,7 +64,7 @@ bool sf2_Read(const uint8_t* data, size_t size, Sf2File* out, std::string* error
   *out = Sf2File{};
   if (size < 12 || !is(data, "RIFF") || !is(data + 8, "sfbk"))
     return fail(error, "not a SoundFont 2 file");
-  const uint64_t riffSize = u32(data + 4);
+  const uint64_t riffSize = le_U32(data + 4);
   if (riffSize < 4 || riffSize > size - 8) return fail(error, "truncated RIFF chunk");
 
   Chunk smpl, phdr, pbag, pgen, inst, ibag, igen, shdr;
@@ -107,23 +102,24 @@ bool sf2_Read(const uint8_t* data, size_t size, Sf2File* out, std::string* error
 
   out->samples.resize(smpl.size / 2);
   for (size_t i = 0; i < out->samples.size(); ++i)
-    out->samples[i] = static_cast<int16_t>(u16(smpl.data + 2 * i));
+    out->samples[i] = static_cast<int16_t>(le_U16(smpl.data + 2 * i));
 
   for (uint32_t i = 0; i < nPhdr; ++i) {
     const uint8_t* r = phdr.data + 38 * i;
-    out->presets.push_back({name20(r), u16(r + 20), u16(r + 22), u16(r + 24)});
+    out->presets.push_back({name20(r), le_U16(r + 20), le_U16(r + 22), le_U16(r + 24)});
   }
   for (uint32_t i = 0; i < nInst; ++i) {
     const uint8_t* r = inst.data + 22 * i;
-    out->instruments.push_back({name20(r), u16(r + 20)});
+    out->instruments.push_back({name20(r), le_U16(r + 20)});
   }
   auto zones = [](const Chunk& c, uint32_t n, std::vector<Sf2Zone>* zs) {
-    for (uint32_t i = 0; i < n; ++i) zs->push_back({u16(c.data + 4 * i)});
+    for (uint32_t i = 0; i < n; ++i) zs->push_back({le_U16(c.data + 4 * i)});
   };
   zones(pbag, nPbag, &out->presetZones);
   zones(ibag, nIbag, &out->instrumentZones);
   auto gens = [](const Chunk& c, uint32_t n, std::vector<Sf2Generator>* gs) {
-    for (uint32_t i = 0; i < n; ++i) gs->push_back({u16(c.data + 4 * i), u16(c.data + 4 * i + 2)});
+    for (uint32_t i = 0; i < n; ++i)
+      gs->push_back({le_U16(c.data + 4 * i), le_U16(c.data + 4 * i + 2)});
   };
   gens(pgen, nPgen, &out->presetGenerators);
   gens(igen, nIgen, &out->instrumentGenerators);
@@ -131,15 +127,15 @@ bool sf2_Read(const uint8_t* data, size_t size, Sf2File* out, std::string* error
     const uint8_t* r = shdr.data + 46 * i;
     Sf2Sample s;
     s.name = name20(r);
-    s.start = u32(r + 20);
-    s.end = u32(r + 24);
-    s.loopStart = u32(r + 28);
-    s.loopEnd = u32(r + 32);
-    s.rate = u32(r + 36);
+    s.start = le_U32(r + 20);
+    s.end = le_U32(r + 24);
+    s.loopStart = le_U32(r + 28);
+    s.loopEnd = le_U32(r + 32);
+    s.rate = le_U32(r + 36);
     s.originalPitch = r[40];
     s.correction = static_cast<int8_t>(r[41]);
-    s.link = u16(r + 42);
-    s.type = u16(r + 44);
+    s.link = le_U16(r + 42);
+    s.type = le_U16(r + 44);
     out->sampleHeaders.push_back(s);
   }
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "synth/core/sutgModel.h"
-#include "synth/core/wvd.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/wvd.h"
+#include "synth/image/wvdFormat.h"
 
 bool wvdgen_BuildImage(const std::vector<uint8_t>& sf2Bytes, std::vector<uint8_t>* image,
                        Sf2ConvertReport* report, std::string* error) {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "synth/core/suef.h"
+#include "synth/effect/suef.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/synthFixture.h"
 

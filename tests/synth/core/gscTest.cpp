@@ -1,7 +1,7 @@
 // GS conversion: the reset's TQ messages, bank and program of the GS blocks,
 // parameter messages, what is dropped, and a GS song through the synthesizer.
 
-#include "synth/core/gsc.h"
+#include "synth/core/internal/gsc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "synth/effect/cho.h"
+#include "synth/effect/internal/cho.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "synth/effect/upTables.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/upTables.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/effect/weffIF.h"
+#include "synth/effect/internal/weffIF.h"
 
 namespace effecttest {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "synth/effect/upCalc.h"
-#include "synth/effect/upPrm.h"
+#include "synth/effect/internal/upCalc.h"
+#include "synth/effect/internal/upPrm.h"
 
 namespace effecttest {
 

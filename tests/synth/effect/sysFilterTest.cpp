@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "synth/effect/sysFilter1F.h"
-#include "synth/effect/sysFilter2F.h"
+#include "synth/effect/internal/sysFilter1F.h"
+#include "synth/effect/internal/sysFilter2F.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "synth/effect/upCalc.h"
-#include "synth/effect/upTables.h"
+#include "synth/effect/internal/upCalc.h"
+#include "synth/effect/internal/upTables.h"
 #include "tests/synth/effect/fakeProcessor.h"
 
 // Golden words of the coefficient builders. The set_iir and comb words were

@@ -1,4 +1,4 @@
-#include "synth/effect/upCalc.h"
+#include "synth/effect/internal/upCalc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "synth/effect/varChorus.h"
+#include "synth/effect/internal/varChorus.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "synth/effect/upTables.h"
-#include "synth/effect/var.h"
-#include "synth/effect/varLayout0.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/upTables.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/varLayout0.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/effect/varDelay.h"
+#include "synth/effect/internal/varDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "synth/effect/upTables.h"
-#include "synth/effect/var.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/upTables.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 #include "tests/synth/effect/variationFixture.h"
 

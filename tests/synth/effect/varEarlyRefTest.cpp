@@ -1,13 +1,13 @@
-#include "synth/effect/varEarlyRef.h"
+#include "synth/effect/internal/varEarlyRef.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "synth/effect/upTables.h"
-#include "synth/effect/var.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/upTables.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 #include "tests/synth/effect/variationFixture.h"
 

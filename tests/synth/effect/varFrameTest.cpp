@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "synth/effect/var.h"
-#include "synth/effect/varTypes.h"
-#include "synth/effect/varUpPrm.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/varTypes.h"
+#include "synth/effect/internal/varUpPrm.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 
 namespace {

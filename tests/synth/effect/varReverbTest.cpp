@@ -1,12 +1,12 @@
-#include "synth/effect/varReverb.h"
+#include "synth/effect/internal/varReverb.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "synth/effect/upTables.h"
-#include "synth/effect/var.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/upTables.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 #include "tests/synth/effect/variationFixture.h"
 

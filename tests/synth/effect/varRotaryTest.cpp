@@ -1,12 +1,12 @@
-#include "synth/effect/varRotary.h"
+#include "synth/effect/internal/varRotary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "synth/effect/var.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 #include "tests/synth/effect/variationFixture.h"
 

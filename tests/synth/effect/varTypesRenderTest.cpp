@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "synth/effect/var.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "synth/effect/var.h"
-#include "synth/effect/weffFactory.h"
+#include "synth/effect/internal/var.h"
+#include "synth/effect/internal/weffFactory.h"
 #include "tests/synth/effect/effectRender.h"
 
 namespace effecttest {

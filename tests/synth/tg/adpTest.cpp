@@ -1,11 +1,11 @@
-#include "synth/tg/adp.h"
+#include "synth/tg/internal/adp.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "synth/tg/internal/utgTables.h"
 #include "synth/tg/utg.h"
-#include "synth/tg/utgTables.h"
 #include "tests/synth/synthFixture.h"
 
 namespace {

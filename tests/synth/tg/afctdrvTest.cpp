@@ -1,8 +1,8 @@
-#include "synth/tg/afctdrv.h"
+#include "synth/tg/internal/afctdrv.h"
 
 #include <gtest/gtest.h>
 
-#include "synth/tg/ckey.h"
+#include "synth/tg/internal/ckey.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/voiceImage.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "synth/tg/ckey.h"
-#include "synth/tg/nkey.h"
+#include "synth/tg/internal/ckey.h"
+#include "synth/tg/internal/nkey.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "synth/tg/ckey.h"
-#include "synth/tg/nkey.h"
+#include "synth/tg/internal/ckey.h"
+#include "synth/tg/internal/nkey.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

@@ -1,9 +1,9 @@
-#include "synth/tg/ctrlr.h"
+#include "synth/tg/internal/ctrlr.h"
 
 #include <gtest/gtest.h>
 
-#include "synth/tg/part.h"
-#include "synth/tg/tqd.h"
+#include "synth/tg/internal/part.h"
+#include "synth/tg/internal/tqd.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/voiceImage.h"
 

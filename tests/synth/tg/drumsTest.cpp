@@ -1,10 +1,10 @@
-#include "synth/tg/drums.h"
+#include "synth/tg/internal/drums.h"
 
 #include <gtest/gtest.h>
 
-#include "synth/tg/ckey.h"
-#include "synth/tg/part.h"
-#include "synth/tg/tqd.h"
+#include "synth/tg/internal/ckey.h"
+#include "synth/tg/internal/part.h"
+#include "synth/tg/internal/tqd.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/voiceImage.h"
 

@@ -1,7 +1,7 @@
 // Cutoff envelope driver: scaled levels, rates with the part's envelope offsets in
 // the plain and GS forms, the release of a disabled envelope, legato hold.
 
-#include "synth/tg/drvCeg.h"
+#include "synth/tg/internal/drvCeg.h"
 
 #include <gtest/gtest.h>
 

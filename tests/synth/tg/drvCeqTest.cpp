@@ -1,7 +1,7 @@
 // Channel EQ driver: the shelf tables against the shelves' own gains, the part's
 // and the drum set-up's shelves in the channel record, and the flat cases.
 
-#include "synth/tg/drvCeq.h"
+#include "synth/tg/internal/drvCeq.h"
 
 #include <gtest/gtest.h>
 

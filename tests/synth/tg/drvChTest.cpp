@@ -1,13 +1,13 @@
-#include "synth/tg/drvCh.h"
+#include "synth/tg/internal/drvCh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "synth/core/vtg.h"
-#include "synth/tg/ckey.h"
+#include "synth/tg/internal/ckey.h"
 #include "synth/tg/utg.h"
+#include "synth/voice/vtg.h"
 #include "tests/synth/tg/modDriverFixture.h"
 
 namespace {
@@ -49,10 +49,10 @@ TEST_F(ChannelDriver, RightChannelCopiesTheLeftAndReadsTheSecondData) {
   KEY_ON_INFO k = info();
   WAVE_PRM stereo = *k.wave;
   stereo.channels = 2;
-  vd_Put32(stereo.dataPos2, image.clickPosition);
-  vd_Put32(stereo.start, 0);
-  vd_Put32(stereo.loopStart, 0);
-  vd_Put32(stereo.end, 40);
+  le_Put32(stereo.dataPos2, image.clickPosition);
+  le_Put32(stereo.start, 0);
+  le_Put32(stereo.loopStart, 0);
+  le_Put32(stereo.end, 40);
   k.wave = &stereo;
   DRV_CH_C& l = driver(0);
   DRV_CH_C& r = driver(1);
@@ -108,7 +108,7 @@ TEST_F(ChannelDriver, DampListFlushesWhenFull) {
 TEST_F(ChannelDriver, KeyDelayIsCappedAtTwoThousand) {
   KEY_ON_INFO k = info();
   // The bank's blocks follow its header in the image: change the delay in place.
-  vd_Put16(k.bnk->keyOnDelay, 0xF7FF);  // bits above 10 are not part of it
+  le_Put16(k.bnk->keyOnDelay, 0xF7FF);  // bits above 10 are not part of it
   driver(0).PrepareKeyOnMono(&k);
   EXPECT_EQ(driver(0).kdly.fixedDelay, 2047);
   EXPECT_EQ(driver(0).chnl->keyOnDelay, 2000);
@@ -136,7 +136,7 @@ class WaveFormats : public ::testing::TestWithParam<Format> {};
 
 TEST_P(WaveFormats, FormatCodesAndAddresses) {
   WAVE_PRM w = vd_Wave16(100, 10, 30, true, 44100, 60);
-  vd_Put32(w.start, 2);
+  le_Put32(w.start, 2);
   w.format = GetParam().format;
   w.loopMode = GetParam().loopMode;
   const DRV_WAVE_SETUP s = DRV_WAVE::Calc(w, 0);

@@ -1,7 +1,7 @@
 // Filter driver: cutoff and resonance from the voice's filter block with their
 // key, velocity, soft-pedal, drum and part offsets; the part's cutoff heard.
 
-#include "synth/tg/drvDcf.h"
+#include "synth/tg/internal/drvDcf.h"
 
 #include <gtest/gtest.h>
 

@@ -184,7 +184,7 @@ TEST_F(LfoDrv, StereoPairSharesTheModulationBlocks) {
   KEY_ON_INFO k = info();
   WAVE_PRM stereo = *k.wave;
   stereo.channels = 2;
-  vd_Put32(stereo.dataPos2, image.sinePosition);
+  le_Put32(stereo.dataPos2, image.sinePosition);
   k.wave = &stereo;
   DRV_CH_C& left = driver(0);
   DRV_CH_C& right = driver(1);

@@ -1,7 +1,7 @@
 // Pitch envelope driver: levels and rates from the voice's pitch block with their
 // part offsets, release values, legato continuation, and the pitch it moves.
 
-#include "synth/tg/drvPeg.h"
+#include "synth/tg/internal/drvPeg.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "synth/tg/drvPitch.h"
+#include "synth/tg/internal/drvPitch.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "synth/core/vtg.h"
-#include "synth/tg/nkey.h"
+#include "synth/tg/internal/nkey.h"
+#include "synth/voice/vtg.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

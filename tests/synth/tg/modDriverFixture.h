@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "synth/core/vtg.h"
-#include "synth/tg/drvCh.h"
-#include "synth/tg/part.h"
+#include "synth/tg/internal/drvCh.h"
+#include "synth/tg/internal/part.h"
+#include "synth/voice/vtg.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {
@@ -69,7 +69,7 @@ class ModDriverTest : public ToneGeneratorTest {
 };
 
 inline void put16(uint8_t* p, int v) {
-  vd_Put16(p, static_cast<uint16_t>(v));
+  le_Put16(p, static_cast<uint16_t>(v));
 }
 
 }  // namespace synthtest

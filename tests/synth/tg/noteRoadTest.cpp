@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "synth/core/vtg.h"
+#include "synth/voice/vtg.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

@@ -1,10 +1,10 @@
-#include "synth/tg/part.h"
+#include "synth/tg/internal/part.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "synth/tg/tqd.h"
+#include "synth/tg/internal/tqd.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/voiceImage.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "synth/tg/nkey.h"
-#include "synth/tg/part.h"
-#include "synth/tg/vkpc.h"
+#include "synth/tg/internal/nkey.h"
+#include "synth/tg/internal/part.h"
+#include "synth/tg/internal/vkpc.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "synth/tg/intSetup.h"
-#include "synth/tg/nkey.h"
+#include "synth/tg/internal/intSetup.h"
+#include "synth/tg/internal/nkey.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

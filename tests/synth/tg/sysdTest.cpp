@@ -1,11 +1,11 @@
-#include "synth/tg/sysd.h"
+#include "synth/tg/internal/sysd.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "synth/tg/part.h"
-#include "synth/tg/tqd.h"
+#include "synth/tg/internal/part.h"
+#include "synth/tg/internal/tqd.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/voiceImage.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "synth/tg/drvMixer.h"
+#include "synth/tg/internal/drvMixer.h"
 #include "tests/synth/voiceImage.h"
 
 namespace synthtest {

@@ -1,4 +1,4 @@
-#include "synth/tg/utgTables.h"
+#include "synth/tg/internal/utgTables.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "synth/core/suef.h"
+#include "synth/effect/suef.h"
 #include "tests/synth/synthFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/tg/vd.h"
+#include "synth/tg/internal/vd.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,9 @@ TEST_F(VoiceData, StopsAtSixteenSelectedElements) {
   VoiceImage many;
   const uint16_t element = many.writer.AddElement(vd_PlainElement(many.sineWave, 1));
   VCE_COMMON voice{};
-  vd_Put16(voice.setup, kVdNone);
-  vd_Put16(voice.absVelTable, kVdNone);
-  vd_Put16(voice.svsNumber, kVdNone);
+  le_Put16(voice.setup, kVdNone);
+  le_Put16(voice.absVelTable, kVdNone);
+  le_Put16(voice.svsNumber, kVdNone);
   const uint16_t number =
       many.writer.AddVoice(voice, std::vector<VCE_ELE_ASGN>(20, vd_OpenAssignment(element)));
   const uint8_t bank = many.writer.AddBank();
@@ -197,7 +197,7 @@ struct Corruption {
 };
 
 uint32_t at(const std::vector<uint8_t>& v, uint32_t pos) {
-  return vd_U32(v.data() + pos);
+  return le_U32(v.data() + pos);
 }
 uint32_t waveRecord(const std::vector<uint8_t>& v, uint32_t number) {
   const uint32_t block = at(v, kVdHdrWaveBlock);
@@ -232,35 +232,35 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"magic", [](auto& v) { v[0] ^= 1; }},
         Corruption{
             "bankMapPastEnd",
-            [](auto& v) { vd_Put32(v.data() + kVdHdrBankMap, static_cast<uint32_t>(v.size())); }},
+            [](auto& v) { le_Put32(v.data() + kVdHdrBankMap, static_cast<uint32_t>(v.size())); }},
         Corruption{"bankNumberPastCount", [](auto& v) { v[at(v, kVdHdrBankMap) + 5] = 7; }},
         Corruption{"voiceNumberPastCount",
-                   [](auto& v) { vd_Put16(v.data() + at(v, kVdHdrProgramTables) + 10, 40); }},
+                   [](auto& v) { le_Put16(v.data() + at(v, kVdHdrProgramTables) + 10, 40); }},
         Corruption{"voiceCountPastTable",
-                   [](auto& v) { vd_Put16(v.data() + kVdHdrVoiceCount, 9000); }},
+                   [](auto& v) { le_Put16(v.data() + kVdHdrVoiceCount, 9000); }},
         Corruption{"voiceAfterElementTable",
                    [](auto& v) {
-                     vd_Put32(v.data() + at(v, kVdHdrVoiceTable), at(v, kVdHdrElementTable));
+                     le_Put32(v.data() + at(v, kVdHdrVoiceTable), at(v, kVdHdrElementTable));
                    }},
         Corruption{"elementNumberPastCount",
-                   [](auto& v) { vd_Put16(v.data() + voice(v, 0) + 16 + 10, 300); }},
+                   [](auto& v) { le_Put16(v.data() + voice(v, 0) + 16 + 10, 300); }},
         Corruption{"bankCountPastEnd", [](auto& v) { v[element(v, 0) + 4] = 250; }},
-        Corruption{"waveNumberPastHeads", [](auto& v) { vd_Put16(v.data() + element(v, 0), 9); }},
+        Corruption{"waveNumberPastHeads", [](auto& v) { le_Put16(v.data() + element(v, 0), 9); }},
         Corruption{"offsetTablePastCount",
-                   [](auto& v) { vd_Put16(v.data() + element(v, 0) + 12 + 44 + 16 + 16, 200); }},
-        Corruption{"setupPastCount", [](auto& v) { vd_Put16(v.data() + voice(v, 2) + 8, 4); }},
-        Corruption{"cyclicChain", [](auto& v) { vd_Put16(v.data() + waveRecord(v, 1), 0); }},
-        Corruption{"recordPastCount", [](auto& v) { vd_Put16(v.data() + waveRecord(v, 0), 60); }},
+                   [](auto& v) { le_Put16(v.data() + element(v, 0) + 12 + 44 + 16 + 16, 200); }},
+        Corruption{"setupPastCount", [](auto& v) { le_Put16(v.data() + voice(v, 2) + 8, 4); }},
+        Corruption{"cyclicChain", [](auto& v) { le_Put16(v.data() + waveRecord(v, 1), 0); }},
+        Corruption{"recordPastCount", [](auto& v) { le_Put16(v.data() + waveRecord(v, 0), 60); }},
         Corruption{"samplesPastWaveArea",
-                   [](auto& v) { vd_Put32(v.data() + waveRecord(v, 2) + 8 + 0x1C, 5000); }},
+                   [](auto& v) { le_Put32(v.data() + waveRecord(v, 2) + 8 + 0x1C, 5000); }},
         Corruption{"noRoomForGuard",
                    [](auto& v) {
                      // The click's last sample is the wave area's last: its end
                      // cannot move one further.
-                     vd_Put32(v.data() + waveRecord(v, 2) + 8 + 0x1C, 64);
+                     le_Put32(v.data() + waveRecord(v, 2) + 8 + 0x1C, 64);
                    }},
         Corruption{"loopBeforeStart",
-                   [](auto& v) { vd_Put32(v.data() + waveRecord(v, 0) + 8 + 0x14, 30); }}),
+                   [](auto& v) { le_Put32(v.data() + waveRecord(v, 0) + 8 + 0x14, 30); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(GmImage, EveryProgramSoundsInItsKeyRange) {
       // The notes the preset's zones cover: the ends and the middle of their span.
       int lo = 127, hi = 0;
       for (int e = 0; e < voice->elementCount; ++e) {
-        VCE_ELE_CMN* cmn = vd().presets[0].GetEleCmn(vd_U16(vd_EleAsgn(voice, e)->element));
+        VCE_ELE_CMN* cmn = vd().presets[0].GetEleCmn(le_U16(vd_EleAsgn(voice, e)->element));
         for (int b = 0; b < cmn->bankCount; ++b) {
           lo = std::min<int>(lo, vd().presets[0].GetBnk(cmn, b)->lowNote);
           hi = std::max<int>(hi, vd().presets[0].GetBnk(cmn, b)->highNote);

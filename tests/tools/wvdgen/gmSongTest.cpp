@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/tg/part.h"
+#include "synth/image/littleEndian.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/synthFixture.h"
 #include "tests/tools/songRender.h"
@@ -98,11 +98,11 @@ std::vector<float> readWavMono(const std::string& path) {
   const std::vector<unsigned char> b = synthtest::readFile(path);
   std::vector<float> out;
   for (size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | b[at + 7] << 24;
+    const uint32_t size = le_U32(&b[at + 4]);
     if (std::string(b.begin() + at, b.begin() + at + 4) == "data") {
       for (size_t i = at + 8; i + 3 < b.size() && i < at + 8 + size; i += 4) {
-        const int16_t l = static_cast<int16_t>(b[i] | b[i + 1] << 8);
-        const int16_t r = static_cast<int16_t>(b[i + 2] | b[i + 3] << 8);
+        const int16_t l = static_cast<int16_t>(le_U16(&b[i]));
+        const int16_t r = static_cast<int16_t>(le_U16(&b[i + 2]));
         out.push_back((l + r) / 65536.0f);
       }
       break;

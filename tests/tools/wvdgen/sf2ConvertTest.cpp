@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "synth/core/svtgCmn.h"
-#include "synth/core/wvdFormat.h"
+#include "synth/image/wvdFormat.h"
 #include "synth/tg/utg.h"
+#include "synth/voice/svtgCmn.h"
 #include "tests/synth/synthFixture.h"
 #include "tests/tools/wvdgen/sf2Builder.h"
 #include "tools/wvdgen/wvdImage.h"
@@ -85,7 +85,7 @@ class TinyFont : public ::testing::Test {
     return out;
   }
   int16_t sampleAt(const WAVE_PRM* w, uint32_t position) {
-    const unsigned char* p = model->wvd.waveData + 2 * (vd_U32(w->dataPos) + position);
+    const unsigned char* p = model->wvd.waveData + 2 * (le_U32(w->dataPos) + position);
     return static_cast<int16_t>((p[0] | p[1] << 8) ^ kWvdMask16);
   }
 
@@ -124,7 +124,7 @@ TEST_F(TinyFont, OverlappingZonesBecomeLayers) {
   EXPECT_EQ(both[0].wave->coarse, 1);
   EXPECT_EQ(both[0].wave->rootKey, 69);
   EXPECT_EQ(both[1].wave->loopMode, 1);  // the click is not looped
-  EXPECT_EQ(vd_U32(both[1].wave->rate), 22050u);
+  EXPECT_EQ(le_U32(both[1].wave->rate), 22050u);
 }
 
 TEST_F(TinyFont, WavesAreSixteenBitWithAGuardSample) {
@@ -132,9 +132,9 @@ TEST_F(TinyFont, WavesAreSixteenBitWithAGuardSample) {
   EXPECT_EQ(w->format, kWaveFormat16);
   EXPECT_EQ(w->loopMode, 0);
   EXPECT_EQ(w->channels, 1);
-  EXPECT_EQ(vd_U32(w->start), 0u);
-  EXPECT_EQ(vd_U32(w->loopStart), 20u);
-  EXPECT_EQ(vd_U32(w->end), 220u);
+  EXPECT_EQ(le_U32(w->start), 0u);
+  EXPECT_EQ(le_U32(w->loopStart), 20u);
+  EXPECT_EQ(le_U32(w->end), 220u);
   EXPECT_EQ(sampleAt(w, 20), std::lround(12000 * std::sin(20 * 2 * M_PI / 200)));
   EXPECT_EQ(sampleAt(w, 220), sampleAt(w, 20));  // the guard repeats the loop start
   EXPECT_EQ(report.sampleCopies, 4);             // sine, click, left and right
@@ -151,7 +151,7 @@ TEST_F(TinyFont, EnvelopeAndVelocityFromTheZone) {
   EXPECT_EQ(lead->depthVelAttackLevel >> 4, 15);
   const VCE_AEG* layered = vd().GetRgnAeg(vd().GetVce(0, 0, 0), sel[1].cmn, sel[1].bnk);
   EXPECT_EQ(layered->level3, 40);  // 150 cB sustain
-  const uint8_t* table = vd().GetOfsTable(vd().GetVce(0, 0, 0), vd_U16(lead->velLevel));
+  const uint8_t* table = vd().GetOfsTable(vd().GetVce(0, 0, 0), le_U16(lead->velLevel));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table[127], 0);
 }
@@ -164,20 +164,20 @@ TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
   ASSERT_EQ(sel.size(), 2u);
   const VCE_FLT* open = vd().GetRgnFlt(lead, sel[0].cmn, sel[0].bnk);
   const VCE_FLT* f = vd().GetRgnFlt(lead, sel[1].cmn, sel[1].bnk);
-  EXPECT_EQ(vd_U16(open->b + 0x2E), 19200);
+  EXPECT_EQ(le_U16(open->b + 0x2E), 19200);
   EXPECT_EQ(open->b[0x2C] & 0x40, 0);
-  EXPECT_EQ(vd_U16(f->b + 0x2E), 6000 + 7505);
+  EXPECT_EQ(le_U16(f->b + 0x2E), 6000 + 7505);
   EXPECT_GT(f->b[0x2D], 32);  // a resonant peak
   EXPECT_EQ(f->b[0x2C] & 0x40, 0x40);
-  EXPECT_EQ(static_cast<int16_t>(vd_U16(f->b + 12)), 2400);
-  EXPECT_EQ(static_cast<int16_t>(vd_U16(f->b + 16)), 1200);
+  EXPECT_EQ(static_cast<int16_t>(le_U16(f->b + 12)), 2400);
+  EXPECT_EQ(static_cast<int16_t>(le_U16(f->b + 16)), 1200);
   const VCE_LFO* l = vd().GetRgnLfo(lead, sel[1].cmn, sel[1].bnk);
-  EXPECT_EQ(vd_U16(l->b + 4), 50);
+  EXPECT_EQ(le_U16(l->b + 4), 50);
   EXPECT_EQ(l->b[15] & 0x80, 0x80);  // downward first
   EXPECT_EQ(l->b[1], 71);            // 4.088 Hz asked: index 71, 3.97 Hz
   // Without vibrato the LFO waits for the wheel at the 8.176 Hz default rate.
   const VCE_LFO* plain = vd().GetRgnLfo(lead, sel[0].cmn, sel[0].bnk);
-  EXPECT_EQ(vd_U16(plain->b + 4), 0);
+  EXPECT_EQ(le_U16(plain->b + 4), 0);
   EXPECT_EQ(plain->b[0], 0x41);
   EXPECT_EQ(plain->b[1], 86);
   // Heard: the filtered note's channel gets the lowered cutoff and the envelope.
@@ -231,7 +231,7 @@ TEST_F(TinyFont, LinkedStereoZonesShareOneRecord) {
   const auto pad = select(vd().GetVce(0, 0, 1), 100, 60);
   ASSERT_EQ(pad.size(), 1u);
   EXPECT_EQ(pad[0].wave->channels, 2);
-  EXPECT_NE(vd_U32(pad[0].wave->dataPos2), vd_U32(pad[0].wave->dataPos));
+  EXPECT_NE(le_U32(pad[0].wave->dataPos2), le_U32(pad[0].wave->dataPos));
   EXPECT_EQ(pad[0].bnk->pan, 64);
 }
 

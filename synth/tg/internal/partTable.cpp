@@ -1,0 +1,305 @@
+// The part's parameter table and the message tables that address it.
+
+#include <algorithm>
+
+#include "synth/tg/internal/part.h"
+
+namespace {
+using P = PART_C;
+using R = TAG_PART_PRM;
+using Init = void (P::*)(const R&, uint8_t);
+using Rcv = int (P::*)(const R&, uint8_t);
+using Aft = void (P::*)(const R&);
+using Get = uint8_t (P::*)(const R&);
+constexpr uint8_t kNone = PART_C::kNoParameter;
+
+// Where a parameter is stored: part number and reset kind first, then parameters
+// 10-127, expression, hold, soft pedal, fine tune, coarse tune, modulation depth
+// range, general purpose controllers 1-4 and 5-8, and parameters 173-188.
+constexpr uint8_t mem(int p) {
+  if (p == 0 || p == 8) return 0;
+  if (p == 1 || p == 9) return 1;
+  if (p >= 10 && p <= 127) return static_cast<uint8_t>(2 + p - 10);
+  if (p == 131) return 2 + 118;
+  if (p == 136) return 2 + 119;
+  if (p == 138) return 2 + 120;
+  if (p >= 168 && p <= 172) return static_cast<uint8_t>(2 + 121 + p - 168);
+  if (p >= 132 && p <= 135) return static_cast<uint8_t>(2 + 126 + p - 132);
+  if (p >= 147 && p <= 150) return static_cast<uint8_t>(2 + 130 + p - 147);
+  return static_cast<uint8_t>(2 + 134 + p - 173);  // 173-188
+}
+
+struct Row {
+  int store;  // the parameter whose stored value this one uses
+  Init init;
+  uint8_t d0, d1, d2;
+  uint8_t min, max;
+  Rcv rcv;
+  Aft after;
+  int rxSwitch = -1;
+  Get get = &P::GetValueBasic;
+};
+
+constexpr R make(const Row& r) {
+  const bool switched = r.rxSwitch >= 0;
+  return {r.init,  r.get,        switched ? &P::ChkRcv : &P::EprDummy, r.rcv,
+          r.after, mem(r.store), switched ? mem(r.rxSwitch) : kNone,   {r.d0, r.d1, r.d2, r.d0},
+          r.max,   r.min};
+}
+
+// A value that keeps its own default: basic init, rule C.
+constexpr Row c(int p, uint8_t d, Aft after, uint8_t min = 0, uint8_t max = 127) {
+  return {p, &P::InitBasic, d, d, d, min, max, &P::RcvWithChk, after};
+}
+// A parameter that shares another's stored value and survives resets.
+constexpr Row shared(int store, Rcv rcv, Aft after, uint8_t min = 0, uint8_t max = 127) {
+  return {store, &P::EprDummyR, 0, 0, 0, min, max, rcv, after};
+}
+constexpr Row powerOn(int p, uint8_t d, Rcv rcv, Aft after, uint8_t min = 0, uint8_t max = 127) {
+  return {p, &P::InitPwrOn, d, d, d, min, max, rcv, after};
+}
+
+constexpr std::array<R, PART_C::kParameterCount> build() {
+  std::array<R, PART_C::kParameterCount> t{};
+  auto set = [&](int n, Row r) { t[n] = make(r); };
+  set(0, shared(0, &P::RcvBasic, &P::AftNone));
+  set(1, shared(1, &P::RcvBasic, &P::AftNone));
+  set(2, shared(21, &P::RcvWithChk, &P::CalcNewVol));
+  set(3, shared(24, &P::RcvWithChk, &P::CallNewPan, 1));
+  set(4, shared(27, &P::RcvWithChk, &P::CallNewDry));
+  set(5, shared(29, &P::RcvWithChk, &P::CallNewRev));
+  set(6, shared(28, &P::RcvWithChk, &P::CallNewCho));
+  set(7, shared(30, &P::RcvWithChk, &P::CallNewVar));
+  set(8, shared(0, &P::RcvBasic, &P::AftNone));
+  set(9, shared(1, &P::RcvBasic, &P::AftNone));
+  set(10, {10, &P::InitBasic, 2, 2, 2, 0, 127, &P::RcvEle, &P::AftNone});
+  set(11, {11, &P::InitBasic, 0, 0, 121, 0, 127, &P::RcvBasic, &P::AftRcvBankMSB});
+  set(12, {12, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::AftRcvBankLSB});
+  set(13, {13, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::AftRcvPrgChg});
+  set(14, {14, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::AftRcvRxCh});
+  set(15, {15, &P::InitBasic, 1, 1, 1, 0, 1, &P::RcvBasic, &P::DampAftRcv});
+  set(16, {16, &P::InitBasic, 1, 1, 1, 0, 2, &P::RcvAssMode, &P::AftNone});
+  set(17, {17, &P::InitBasic, 0, 0, 0, 0, 9, &P::RcvPartMode, &P::AftRcvPartMode});
+  set(18, c(18, 64, &P::AftNone, 40, 88));
+  set(19, c(19, 8, &P::CallNewPit, 0, 15));
+  set(20, c(20, 0, &P::CallNewPit, 0, 15));
+  set(21, c(21, 100, &P::CalcNewVol));
+  set(22, c(22, 64, &P::AftNone));
+  set(23, c(23, 64, &P::AftNone));
+  set(24, c(24, 64, &P::CallNewPan));
+  set(25, c(25, 0, &P::AftNone));
+  set(26, c(26, 127, &P::AftNone));
+  set(27, c(27, 127, &P::CallNewDry));
+  set(28, c(28, 0, &P::CallNewCho));
+  set(29, c(29, 40, &P::CallNewRev));
+  set(30, c(30, 0, &P::CallNewVar));
+  set(31, c(31, 64, &P::CallDrvLfoFrq));
+  set(32, c(32, 64, &P::AftNone));
+  set(33, c(33, 64, &P::CallDrvLfoDly));
+  set(34, c(34, 64, &P::CallNewCutoff));
+  set(35, c(35, 64, &P::CallDrvReso));
+  set(36, c(36, 64, &P::CallDrvAegAtk));
+  set(37, c(37, 64, &P::CallDrvAegDcy));
+  set(38, c(38, 64, &P::CallDrvAegRls));
+  set(39, c(39, 64, &P::UpdateMWEff, 40, 88));
+  set(40, c(40, 64, &P::UpdateMWEff));
+  set(41, c(41, 64, &P::UpdateMWEff));
+  set(42, c(42, 10, &P::UpdateMWEff));
+  set(43, c(43, 0, &P::UpdateMWEff));
+  set(44, c(44, 0, &P::UpdateMWEff));
+  set(45, c(45, 66, &P::UpdateBendEff, 40, 88));
+  set(46, c(46, 64, &P::UpdateBendEff));
+  set(47, c(47, 64, &P::UpdateBendEff));
+  for (int n = 48; n <= 50; ++n) set(n, c(n, 0, &P::UpdateBendEff));
+  for (int n = 51; n <= 67; ++n) set(n, c(n, 1, &P::AftNone, 0, 1));
+  set(56, {56, &P::InitBasic, 1, 1, 1, 0, 1, &P::RcvRxNote, &P::AftNone});
+  set(58, {58, &P::InitBasic, 1, 0, 1, 0, 1, &P::RcvWithChk, &P::AftNone});
+  set(67, {67, &P::InitBasic, 1, 0, 1, 0, 1, &P::RcvWithChk, &P::AftNone});
+  for (int n = 68; n <= 79; ++n) set(n, c(n, 64, &P::AftNone));
+  set(80, c(80, 64, &P::UpdateCatEff, 40, 88));
+  set(81, c(81, 64, &P::UpdateCatEff));
+  set(82, c(82, 64, &P::UpdateCatEff));
+  for (int n = 83; n <= 85; ++n) set(n, c(n, 0, &P::UpdateCatEff));
+  set(86, c(86, 64, &P::UpdatePatEff, 40, 88));
+  set(87, c(87, 64, &P::UpdatePatEff));
+  set(88, c(88, 64, &P::UpdatePatEff));
+  for (int n = 89; n <= 91; ++n) set(n, c(n, 0, &P::UpdatePatEff));
+  set(92, c(92, 16, &P::AftNone, 0, 95));
+  set(93, c(93, 64, &P::UpdateAc1Eff, 40, 88));
+  set(94, c(94, 64, &P::UpdateAc1Eff));
+  set(95, c(95, 64, &P::UpdateAc1Eff));
+  for (int n = 96; n <= 98; ++n) set(n, c(n, 0, &P::UpdateAc1Eff));
+  set(99, c(99, 17, &P::AftNone, 0, 95));
+  set(100, c(100, 64, &P::UpdateAc2Eff, 40, 88));
+  set(101, c(101, 64, &P::UpdateAc2Eff));
+  set(102, c(102, 64, &P::UpdateAc2Eff));
+  for (int n = 103; n <= 105; ++n) set(n, c(n, 0, &P::UpdateAc2Eff));
+  set(106, c(106, 0, &P::AftNone, 0, 1));
+  set(107, c(107, 0, &P::CallDrvPrtmTime));
+  set(108, c(108, 64, &P::AftNone));
+  set(109, c(109, 64, &P::CallDrvPegAtk));
+  set(110, c(110, 64, &P::AftNone));
+  set(111, c(111, 64, &P::CallDrvPegRls));
+  set(112, c(112, 1, &P::AftNone, 1, 127));
+  set(113, c(113, 127, &P::AftNone, 1, 127));
+  set(114, c(114, 64, &P::CallDrvChEq));
+  set(115, c(115, 64, &P::CallDrvChEq));
+  set(116, c(116, 12, &P::CallDrvChEq, 4, 40));
+  set(117, c(117, 54, &P::CallDrvChEq, 28, 58));
+  set(118, c(118, 0, &P::AftRcvPrtmMd, 0, 1));
+  set(119, c(119, 0, &P::AftRcvMnPrty, 0, 1));
+  set(120, powerOn(120, 0, &P::RcvWithChk, &P::CallNewIndiv));
+  set(121, c(121, 64, &P::CallDrvHpfFrq));
+  set(122, c(122, 64, &P::UpdateMWEff));
+  set(123, c(123, 64, &P::UpdateBendEff));
+  set(124, c(124, 64, &P::UpdateCatEff));
+  set(125, c(125, 64, &P::UpdatePatEff));
+  set(126, c(126, 64, &P::UpdateAc1Eff));
+  set(127, c(127, 64, &P::UpdateAc2Eff));
+  // Control changes.
+  set(128, shared(107, &P::RcvWithChk, &P::CallDrvPrtmTime));
+  set(129, {21, &P::EprDummyR, 0, 0, 0, 0, 127, &P::RcvWithChk, &P::CalcNewVol, 60});
+  set(130, {24, &P::EprDummyR, 0, 0, 0, 1, 127, &P::RcvWithChk, &P::CallNewPan, 61});
+  set(131, {131, &P::InitBasic, 127, 127, 127, 0, 127, &P::RcvWithChk, &P::CalcNewVol, 62});
+  for (int n = 132; n <= 135; ++n) set(n, c(n, 0, &P::AftNone));
+  set(136, {136, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvSus, &P::AftRcvSus, 63, &P::GetSus});
+  set(137, {106, &P::EprDummyR, 0, 0, 0, 0, 1, &P::RcvPrtmSw, &P::AftNone, 64});
+  set(138, {138, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvWithChk, &P::AftNone, 66});
+  set(139, shared(35, &P::RcvWithChk, &P::CallDrvReso));
+  set(140, shared(38, &P::RcvWithChk, &P::CallDrvAegRls));
+  set(141, shared(36, &P::RcvWithChk, &P::CallDrvAegAtk));
+  set(142, shared(34, &P::RcvWithChk, &P::CallNewCutoff));
+  set(143, shared(37, &P::RcvWithChk, &P::CallDrvAegDcy));
+  set(144, shared(31, &P::RcvWithChk, &P::CallDrvLfoFrq));
+  set(145, shared(32, &P::RcvWithChk, &P::AftNone));
+  set(146, shared(33, &P::RcvWithChk, &P::CallDrvLfoDly));
+  for (int n = 147; n <= 150; ++n) set(n, c(n, 0, &P::AftNone));
+  set(151, shared(29, &P::RcvWithChk, &P::CallNewRev));
+  set(152, shared(28, &P::RcvWithChk, &P::CallNewCho));
+  set(153, shared(30, &P::RcvCcVarSend, &P::CallNewVar));
+  // Part NRPN.
+  set(154, shared(31, &P::RcvBasic, &P::CallDrvLfoFrq));
+  set(155, shared(32, &P::RcvBasic, &P::AftNone));
+  set(156, shared(33, &P::RcvBasic, &P::CallDrvLfoDly));
+  set(157, shared(34, &P::RcvBasic, &P::CallNewCutoff));
+  set(158, shared(35, &P::RcvBasic, &P::CallDrvReso));
+  set(159, shared(121, &P::RcvBasic, &P::CallDrvHpfFrq));
+  set(160, shared(114, &P::RcvBasic, &P::CallDrvChEq));
+  set(161, shared(115, &P::RcvBasic, &P::CallDrvChEq));
+  set(162, shared(116, &P::RcvWithChk, &P::CallDrvChEq, 4, 40));
+  set(163, shared(117, &P::RcvWithChk, &P::CallDrvChEq, 28, 58));
+  set(164, shared(36, &P::RcvWithChk, &P::CallDrvAegAtk));
+  set(165, shared(37, &P::RcvWithChk, &P::CallDrvAegDcy));
+  set(166, shared(38, &P::RcvWithChk, &P::CallDrvAegRls));
+  // RPN and direct.
+  set(167,
+      {45, &P::InitBasic, 66, 66, 66, 40, 88, &P::RcvBendSens, &P::AftNone, -1, &P::GetBendSens});
+  set(168, {168, &P::InitBasic, 64, 64, 64, 0, 127, &P::RcvBasic, &P::CallNewPit});
+  set(169, {169, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::CallNewPit});
+  set(170, {170, &P::InitBasic, 64, 64, 64, 40, 88, &P::RcvBasic, &P::CallNewPit});
+  set(171, {171, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::CalcMWSens});
+  set(172, {172, &P::InitBasic, 64, 64, 64, 0, 127, &P::RcvBasic, &P::CalcMWSens});
+  set(173, powerOn(173, 64, &P::RcvBasic, &P::AftNone));
+  set(174, powerOn(174, 0, &P::RcvBasic, &P::AftNone, 0, 255));
+  set(175, powerOn(175, 0, &P::RcvBasic, &P::AftNone, 0, 255));
+  set(176, powerOn(176, 0, &P::RcvBasic, &P::CallGlideEv));
+  set(177, powerOn(177, 63, &P::RcvWithChk, &P::AftNone, 52, 76));
+  set(178, powerOn(178, 0, &P::RcvWithChk, &P::AftNone));
+  set(179, powerOn(179, 20, &P::RcvWithChk, &P::AftNone));
+  set(180, powerOn(180, 0, &P::RcvWithChk, &P::CallDrvPmd));
+  set(181, powerOn(181, 0, &P::RcvWithChk, &P::CallDrvLfoFrq));
+  set(182, powerOn(182, 0, &P::RcvWithChk, &P::CallDrvLfoDly));
+  set(183, powerOn(183, 0, &P::RcvWithChk, &P::CallDrvAegRls));
+  set(184, powerOn(184, 0, &P::RcvWithChk, &P::CallDrvPrtmTime));
+  set(185, powerOn(185, 127, &P::RcvWithChk, &P::CallDrvPmd));
+  set(186, powerOn(186, 127, &P::RcvWithChk, &P::CallDrvCat));
+  set(187, powerOn(187, 64, &P::RcvWithChk, &P::CallDrvCat));
+  set(188, powerOn(188, 0, &P::RcvWithChk, &P::CallNewIndiv, 0, 1));
+  return t;
+}
+
+using Map = std::array<uint8_t, 128>;
+constexpr Map emptyMap() {
+  Map m{};
+  std::fill(m.begin(), m.end(), kNone);
+  return m;
+}
+constexpr Map ccMap() {
+  Map m = emptyMap();
+  m[5] = 128;
+  m[7] = 129;
+  m[10] = 130;
+  m[11] = 131;
+  for (int i = 0; i < 4; ++i) m[16 + i] = static_cast<uint8_t>(132 + i);
+  m[64] = 136;
+  m[65] = 137;
+  m[67] = 138;
+  for (int i = 0; i < 8; ++i) m[71 + i] = static_cast<uint8_t>(139 + i);
+  for (int i = 0; i < 4; ++i) m[80 + i] = static_cast<uint8_t>(147 + i);
+  m[91] = 151;
+  m[93] = 152;
+  m[94] = 153;
+  return m;
+}
+constexpr Map nrpnMap() {
+  Map m = emptyMap();
+  for (int i = 0; i < 3; ++i) m[0x08 + i] = static_cast<uint8_t>(154 + i);
+  m[0x20] = 157;
+  m[0x21] = 158;
+  m[0x24] = 159;
+  m[0x30] = 160;
+  m[0x31] = 161;
+  m[0x34] = 162;
+  m[0x35] = 163;
+  m[0x63] = 164;
+  m[0x64] = 165;
+  m[0x66] = 166;
+  return m;
+}
+constexpr Map rpnMap() {
+  Map m = emptyMap();
+  m[0] = 167;
+  m[1] = 168;
+  m[2] = 170;
+  m[5] = 171;
+  return m;
+}
+constexpr Map multiMap() {
+  Map m = emptyMap();
+  for (int a = 0x00; a <= 0x28; ++a) m[a] = static_cast<uint8_t>(10 + a);
+  for (int a = 0x30; a <= 0x40; ++a) m[a] = static_cast<uint8_t>(51 + a - 0x30);
+  for (int a = 0x41; a <= 0x6E; ++a) m[a] = static_cast<uint8_t>(68 + a - 0x41);
+  m[0x72] = 114;
+  m[0x73] = 115;
+  m[0x76] = 116;
+  m[0x77] = 117;
+  return m;
+}
+constexpr Map multiExMap() {
+  Map m = emptyMap();
+  m[0x00] = 118;
+  m[0x01] = 119;
+  m[0x10] = 120;
+  m[0x20] = 121;
+  for (int i = 0; i < 6; ++i) m[0x40 + i] = static_cast<uint8_t>(122 + i);
+  return m;
+}
+}  // namespace
+
+const std::array<TAG_PART_PRM, PART_C::kParameterCount> PART_C::partXprTbl = build();
+const TAG_PART_MPRM PART_C::partMxprTbl[1] = {{0, kNone, 128, {0, 0, 0, 0}, 127, 0}};
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemCc = ccMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemNrpn = nrpnMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemRpn = rpnMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemMlt = multiMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemMltEx = multiExMap();
+const std::array<const std::array<uint8_t, 128>*, 9> PART_C::ptGetPrmNum = {nullptr,
+                                                                            &tConvertIf2PtMemCc,
+                                                                            &tConvertIf2PtMemNrpn,
+                                                                            &tConvertIf2PtMemRpn,
+                                                                            &tConvertIf2PtMemMlt,
+                                                                            &tConvertIf2PtMemMltEx,
+                                                                            nullptr,
+                                                                            nullptr,
+                                                                            nullptr};
+const int8_t PART_C::tCnv4bitTo8bit[16] = {0, 1, 2, 3, 4, 5, 6, 7, -8, -7, -6, -5, -4, -3, -2, -1};
