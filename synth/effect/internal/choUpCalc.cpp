@@ -144,10 +144,10 @@ void CChoUpCalc::up_calc(uint8_t index) {
 void CChoUpCalc::equaliser() {
   static constexpr uint8_t kLowLeft[3] = {74, 73, 75}, kLowRight[3] = {61, 60, 62};
   static constexpr uint8_t kHighLeft[3] = {77, 76, 78}, kHighRight[3] = {64, 63, 65};
-  set_iir(1, 18, parameters[5], parameters[6], 0, kLowLeft);
-  set_iir(1, 18, parameters[5], parameters[6], 0, kLowRight);
-  set_iir(1, 3, parameters[7], parameters[8], 0, kHighLeft);
-  set_iir(1, 3, parameters[7], parameters[8], 0, kHighRight);
+  set_iir(1, kUpLowShelf1Raised, parameters[5], parameters[6], 0, kLowLeft);
+  set_iir(1, kUpLowShelf1Raised, parameters[5], parameters[6], 0, kLowRight);
+  set_iir(1, kUpHighShelf1, parameters[7], parameters[8], 0, kHighLeft);
+  set_iir(1, kUpHighShelf1, parameters[7], parameters[8], 0, kHighRight);
 }
 
 // Places the read taps behind the left write offset; in stereo mode the right

@@ -217,12 +217,12 @@ bool CRevUpCalc::commonIndex(uint8_t index, uint16_t type) {
     }
     case 3: {
       static constexpr uint8_t kHighPass[3] = {46, 45, 47};
-      set_iir(1, 1, p[3], static_cast<uint16_t>(64 + hpfAdjustment(type)), 0, kHighPass);
+      set_iir(1, kUpHighPass1, p[3], static_cast<uint16_t>(64 + hpfAdjustment(type)), 0, kHighPass);
       return true;
     }
     case 4: {
       static constexpr uint8_t kLowPass[3] = {49, 48, 50};
-      set_iir(1, 0, p[4], 64, 0, kLowPass);
+      set_iir(1, kUpLowPass1, p[4], 64, 0, kLowPass);
       return true;
     }
     case 11:

@@ -58,30 +58,33 @@ struct Biquad {
 
 // The filter designs by type; G and S are the boost gains (10^(dB/20), 10^(dB/40)),
 // Gm and Sm the mirrored ones used on the cut side of shelves and peaks.
-Biquad design(int type, double t, double q, bool boost, double G, double S, double Gm, double Sm) {
+Biquad design(int filter, double t, double q, bool boost, double G, double S, double Gm,
+              double Sm) {
   const double u = t / q, v = t * t, w = 1.0 + u + v;
   const double pole = (1.0 - t) / (1.0 + t);
   const double f1w = (2.0 - 2.0 * v) / w, f2w = (u - 1.0 - v) / w;
   Biquad c;
   // The frequency entries past the top are 0: a low-pass there would cut
   // everything, so it passes its gain instead, as the high-pass does at 0.
-  if (t == 0.0 && (type == 0 || type == 4)) {
+  if (t == 0.0 && (filter == kUpLowPass1 || filter == kUpLowPass2)) {
     c.b0 = G;
     return c;
   }
-  switch (type) {
-    case 0:
+  const int design =
+      filter >= kUpHighShelf1First && filter <= kUpHighShelf1Last ? kUpHighShelf1 : filter;
+  switch (design) {
+    case kUpLowPass1:
       c.b0 = c.b1 = G * t / (1.0 + t);
       c.f1 = pole;
       break;
-    case 1:
+    case kUpHighPass1:
       c.b0 = G / (1.0 + t);
       c.b1 = -c.b0;
       c.f1 = pole;
       break;
-    case 2:
-    case 18:
-    case 19:
+    case kUpLowShelf1:
+    case kUpLowShelf1Raised:
+    case kUpLowShelf1RaisedToo:
       if (boost) {
         c.b0 = (G * t + 1.0) / (t + 1.0);
         c.b1 = (G * t - 1.0) / (t + 1.0);
@@ -91,17 +94,12 @@ Biquad design(int type, double t, double q, bool boost, double G, double S, doub
         c.b1 = (t - 1.0) / (Gm * t + 1.0);
         c.f1 = (1.0 - Gm * t) / (1.0 + Gm * t);
       }
-      if (type != 2) {
+      if (design != kUpLowShelf1) {
         c.b0 *= 1.4142;
         c.b1 *= 1.4142;
       }
       break;
-    case 3:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
+    case kUpHighShelf1:
       if (boost) {
         c.b0 = (t + G) / (t + 1.0);
         c.b1 = (t - G) / (t + 1.0);
@@ -112,19 +110,19 @@ Biquad design(int type, double t, double q, bool boost, double G, double S, doub
         c.f1 = (Gm - t) / (t + Gm);
       }
       break;
-    case 4:
+    case kUpLowPass2:
       c.b0 = c.b2 = G * v / w;
       c.b1 = 2.0 * G * v / w;
       c.f1 = f1w;
       c.f2 = f2w;
       break;
-    case 5:
+    case kUpHighPass2:
       c.b0 = c.b2 = G / w;
       c.b1 = -2.0 * G / w;
       c.f1 = f1w;
       c.f2 = f2w;
       break;
-    case 6: {
+    case kUpLowShelf2: {
       if (boost) {
         const double a = S * t, n = (1.0 + t) * (1.0 + t);
         c.b0 = (1.0 + a) * (1.0 + a) / n;
@@ -142,7 +140,7 @@ Biquad design(int type, double t, double q, bool boost, double G, double S, doub
       }
       break;
     }
-    case 7: {
+    case kUpHighShelf2: {
       if (boost) {
         const double n = (1.0 + t) * (1.0 + t);
         c.b0 = (S + t) * (S + t) / n;
@@ -160,19 +158,19 @@ Biquad design(int type, double t, double q, bool boost, double G, double S, doub
       }
       break;
     }
-    case 8:
+    case kUpBandPass2:
       c.b0 = u / w;
       c.b2 = -u / w;
       c.f1 = f1w;
       c.f2 = f2w;
       break;
-    case 9:
+    case kUpNotch2:
       c.b0 = c.b2 = (1.0 + v) / w;
       c.b1 = (2.0 * v - 2.0) / w;
       c.f1 = f1w;
       c.f2 = f2w;
       break;
-    case 10:
+    case kUpPeak2:
       if (boost) {
         c.b0 = (1.0 + G * u + v) / w;
         c.b1 = (2.0 * v - 2.0) / w;
@@ -188,7 +186,7 @@ Biquad design(int type, double t, double q, bool boost, double G, double S, doub
         c.f2 = (Gm * u - 1.0 - v) / wm;
       }
       break;
-    case 11:
+    case kUpGainOnly:
       c.b0 = G;
       break;
     default:
@@ -298,7 +296,7 @@ void CUpCalc::set_apf(uint16_t active, uint16_t fourthOwnDelay, uint16_t row, ui
   }
 }
 
-void CUpCalc::set_iir(int orderMode, int type, uint16_t freq, uint16_t gain, uint16_t q,
+void CUpCalc::set_iir(int orderMode, int filter, uint16_t freq, uint16_t gain, uint16_t q,
                       const uint8_t* list) {
   const float* frequencies = upFreqTable(sampleRate);
   const double t = frequencies && freq < kUpFreqCount ? frequencies[freq] : 0.0;
@@ -306,7 +304,7 @@ void CUpCalc::set_iir(int orderMode, int type, uint16_t freq, uint16_t gain, uin
   const UpTables& tables = upTables();
   const int up = gain - 52, mirrored = 76 - gain;
   const Biquad c =
-      design(type, t, quality, gain >= 64, gainAt(tables.gain20, up), gainAt(tables.gain40, up),
+      design(filter, t, quality, gain >= 64, gainAt(tables.gain20, up), gainAt(tables.gain40, up),
              gainAt(tables.gain20, mirrored), gainAt(tables.gain40, mirrored));
   if (orderMode == 1) {
     const double exact[3] = {c.b0 * 128.0, c.b1 * 128.0, c.f1 * 512.0};

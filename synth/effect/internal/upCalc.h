@@ -10,6 +10,31 @@ inline constexpr uint32_t kWeffOk = 0;
 inline constexpr uint32_t kWeffNotSupported = 0x80000001u;
 inline constexpr uint32_t kWeffBadArgument = 0x80000002u;
 
+// The filter designs set_iir builds. Effect rows store these numbers, so they stay;
+// 1 or 2 at the end is the filter's order.
+enum UpFilter : int {
+  kUpLowPass1 = 0,
+  kUpHighPass1 = 1,
+  kUpLowShelf1 = 2,
+  kUpHighShelf1 = 3,
+  kUpLowPass2 = 4,
+  kUpHighPass2 = 5,
+  kUpLowShelf2 = 6,
+  kUpHighShelf2 = 7,
+  kUpBandPass2 = 8,
+  kUpNotch2 = 9,
+  kUpPeak2 = 10,
+  kUpGainOnly = 11,
+  kUpNoFilter = 12,  // every word 0, as for any number past the last
+  // Further numbers of the first-order high shelf.
+  kUpHighShelf1First = 13,
+  kUpHighShelf1Last = 17,
+  // The first-order low shelf 3 dB up; the chorus block uses the first number, the
+  // variation block the second.
+  kUpLowShelf1Raised = 18,
+  kUpLowShelf1RaisedToo = 19,
+};
+
 // The frame of every effect processor. It models a fixed-point effect DSP: the
 // calculator half (derived calculators) turns a type and 16 parameters into a
 // register file of 10-bit coefficient words and delay-address words; the signal
@@ -83,7 +108,7 @@ class CUpCalc : public CWeffIF {
   void set_apf(uint16_t active, uint16_t fourthOwnDelay, uint16_t row, uint16_t shiftBits,
                const uint8_t* coefList, const uint8_t* addrList);
   // IIR design into 3 (first order) or 5 words; sends them.
-  void set_iir(int orderMode, int type, uint16_t freq, uint16_t gain, uint16_t q,
+  void set_iir(int orderMode, int filter, uint16_t freq, uint16_t gain, uint16_t q,
                const uint8_t* list);
   void set_fir(int type, uint16_t amount, uint16_t gain, const uint8_t* list);
   void set_lfo(uint16_t rate, const uint8_t* list);

@@ -51,15 +51,15 @@ void up_vwah(CVarUpCalc& c, uint8_t index, uint8_t variant) {
     case 5:
     case 6: {
       static constexpr uint8_t kRight[3] = {112, 111, 113}, kLeft[3] = {129, 128, 130};
-      c.set_iir(1, 2, p[5], p[6], 0, kRight);
-      c.set_iir(1, 2, p[5], p[6], 0, kLeft);
+      c.set_iir(1, kUpLowShelf1, p[5], p[6], 0, kRight);
+      c.set_iir(1, kUpLowShelf1, p[5], p[6], 0, kLeft);
       return;
     }
     case 7:
     case 8: {
       static constexpr uint8_t kRight[3] = {115, 114, 116}, kLeft[3] = {132, 131, 133};
-      c.set_iir(1, 3, p[7], p[8], 0, kRight);
-      c.set_iir(1, 3, p[7], p[8], 0, kLeft);
+      c.set_iir(1, kUpHighShelf1, p[7], p[8], 0, kRight);
+      c.set_iir(1, kUpHighShelf1, p[7], p[8], 0, kLeft);
       return;
     }
     case 9: {

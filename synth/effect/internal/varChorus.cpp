@@ -40,7 +40,7 @@ void chorusDryWet(CVarUpCalc& c, bool thirdTap, bool flanger) {
 
 void chorusEq(CVarUpCalc& c, int lowKind) {
   varModLowEq(c, lowKind, 5, 6);
-  varModHighEq(c, 3, 7, 8);
+  varModHighEq(c, kUpHighShelf1, 7, 8);
 }
 
 // Tap offsets behind line A's write offset; the stereo modes give the right
@@ -111,7 +111,7 @@ void up_vchorus(CVarUpCalc& c, uint8_t index, uint8_t variant) {
     case 3:
     case 14:
       chorusTaps(c, true);
-      chorusEq(c, 19);
+      chorusEq(c, kUpLowShelf1RaisedToo);
       chorusDryWet(c, third, false);
       return;
     case 9:
@@ -121,7 +121,7 @@ void up_vchorus(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       for (uint8_t i : {0, 1, 2, 3}) up_vchorus(c, i, variant);
       return;
     default:
-      varModEq(c, index, 19);
+      varModEq(c, index, kUpLowShelf1RaisedToo);
       return;
   }
 }
@@ -142,7 +142,7 @@ void up_vflange(CVarUpCalc& c, uint8_t index, uint8_t variant) {
     case 3:
     case 14:
       chorusTaps(c, false);
-      chorusEq(c, 19);
+      chorusEq(c, kUpLowShelf1RaisedToo);
       chorusDryWet(c, false, true);
       return;
     case 9:
@@ -207,7 +207,7 @@ void up_vsympho(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       for (uint8_t i : {0, 1, 2, 5, 7, 9}) up_vsympho(c, i, variant);
       return;
     default:
-      varModEq(c, index, 2);
+      varModEq(c, index, kUpLowShelf1);
       return;
   }
 }

@@ -36,11 +36,11 @@ void feedback(CVarUpCalc& c, uint8_t reg, uint16_t word) {
 // The input EQ of the delays: parameters 13 to 16.
 bool delayEq(CVarUpCalc& c, uint8_t index) {
   if (index == 12 || index == 13) {
-    varModLowEq(c, 2, 12, 13);
+    varModLowEq(c, kUpLowShelf1, 12, 13);
     return true;
   }
   if (index == 14 || index == 15) {
-    varModHighEq(c, 3, 14, 15);
+    varModHighEq(c, kUpHighShelf1, 14, 15);
     return true;
   }
   return false;
@@ -231,8 +231,8 @@ void up_vcrsdly(CVarUpCalc& c, uint8_t index, uint8_t variant) {
 }
 
 void up_veq(CVarUpCalc& c, uint8_t index, uint8_t) {
-  if (index == 0 || index == 1 || index == 255) varModLowEq(c, 2, 0, 1);
-  if (index == 2 || index == 3 || index == 255) varModHighEq(c, 3, 2, 3);
+  if (index == 0 || index == 1 || index == 255) varModLowEq(c, kUpLowShelf1, 0, 1);
+  if (index == 2 || index == 3 || index == 255) varModHighEq(c, kUpHighShelf1, 2, 3);
 }
 
 void CalcDelay(CVar& var, float** buf, int offset, int frames) {

@@ -17,12 +17,32 @@ constexpr uint8_t kSectionA[3] = {163, 162, 164};
 constexpr uint8_t kSectionB[5] = {169, 168, 167, 166, 165};
 constexpr uint8_t kSectionC[3] = {171, 170, 172};
 
-// Amp types: (kind, gain, frequency) of input sections 1 and 2 and output
-// section C, then (kind, gain, frequency, Q) of output section B.
-constexpr uint8_t tb_asim[4][13] = {{11, 67, 0, 11, 67, 0, 11, 64, 0, 11, 64, 0, 0},
-                                    {1, 67, 25, 0, 67, 48, 2, 76, 25, 3, 76, 41, 0},
-                                    {1, 67, 23, 0, 67, 51, 2, 69, 26, 10, 58, 34, 19},
-                                    {1, 67, 26, 0, 67, 41, 2, 76, 15, 10, 76, 43, 20}};
+// One filter of an amp type; q only for the second-order output section B.
+struct AmpFilter {
+  UpFilter filter;
+  uint8_t gain, freq, q = 0;
+};
+struct AmpType {
+  AmpFilter input1, input2, outputC, outputB;
+};
+
+constexpr AmpFilter kFlat{.filter = kUpGainOnly, .gain = 67, .freq = 0};
+constexpr AmpFilter kFlatOut{.filter = kUpGainOnly, .gain = 64, .freq = 0};
+constexpr AmpType tb_asim[4] = {
+    {.input1 = kFlat, .input2 = kFlat, .outputC = kFlatOut, .outputB = kFlatOut},
+    {.input1 = {.filter = kUpHighPass1, .gain = 67, .freq = 25},
+     .input2 = {.filter = kUpLowPass1, .gain = 67, .freq = 48},
+     .outputC = {.filter = kUpLowShelf1, .gain = 76, .freq = 25},
+     .outputB = {.filter = kUpHighShelf1, .gain = 76, .freq = 41}},
+    {.input1 = {.filter = kUpHighPass1, .gain = 67, .freq = 23},
+     .input2 = {.filter = kUpLowPass1, .gain = 67, .freq = 51},
+     .outputC = {.filter = kUpLowShelf1, .gain = 69, .freq = 26},
+     .outputB = {.filter = kUpPeak2, .gain = 58, .freq = 34, .q = 19}},
+    {.input1 = {.filter = kUpHighPass1, .gain = 67, .freq = 26},
+     .input2 = {.filter = kUpLowPass1, .gain = 67, .freq = 41},
+     .outputC = {.filter = kUpLowShelf1, .gain = 76, .freq = 15},
+     .outputB = {.filter = kUpPeak2, .gain = 76, .freq = 43, .q = 20}},
+};
 
 // Drive into two factors; the output level falls with the drive so that the
 // clipped signal keeps its loudness, and a non-zero level never rounds to 0.
@@ -61,15 +81,17 @@ void distDryWet(CVarUpCalc& c) {
 }
 
 void edgeLowPass(CVarUpCalc& c, uint16_t freq, uint16_t gain) {
-  c.set_iir(1, 0, freq, gain, 0, kSectionA);
+  c.set_iir(1, kUpLowPass1, freq, gain, 0, kSectionA);
 }
 
 void ampFilters(CVarUpCalc& c) {
-  const uint8_t* t = tb_asim[std::min<uint16_t>(c.parameters[1], 3)];
-  c.set_iir(1, t[0], t[2], static_cast<uint16_t>(t[1] + 3), 0, kInput1);
-  c.set_iir(1, t[3], t[5], static_cast<uint16_t>(t[4] + 3), 0, kInput2);
-  c.set_iir(1, t[6], t[8], t[7], 0, kSectionC);
-  c.set_iir(2, t[9], t[11], t[10], t[12], kSectionB);
+  const AmpType& t = tb_asim[std::min<uint16_t>(c.parameters[1], 3)];
+  c.set_iir(1, t.input1.filter, t.input1.freq, static_cast<uint16_t>(t.input1.gain + 3), 0,
+            kInput1);
+  c.set_iir(1, t.input2.filter, t.input2.freq, static_cast<uint16_t>(t.input2.gain + 3), 0,
+            kInput2);
+  c.set_iir(1, t.outputC.filter, t.outputC.freq, t.outputC.gain, 0, kSectionC);
+  c.set_iir(2, t.outputB.filter, t.outputB.freq, t.outputB.gain, t.outputB.q, kSectionB);
 }
 
 uint16_t ampEdgeGain(uint16_t ampType) {
@@ -87,7 +109,7 @@ void up_vdist(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       return;
     case 1:
     case 2:
-      c.set_iir(1, 2, p[1], p[2], 0, kSectionC);
+      c.set_iir(1, kUpLowShelf1, p[1], p[2], 0, kSectionC);
       return;
     case 3:
       edgeLowPass(c, p[3], 67);
@@ -95,7 +117,7 @@ void up_vdist(CVarUpCalc& c, uint8_t index, uint8_t variant) {
     case 6:
     case 7:
     case 8:
-      c.set_iir(2, 10, p[6], p[7], p[8], kSectionB);
+      c.set_iir(2, kUpPeak2, p[6], p[7], p[8], kSectionB);
       return;
     case 9:
       distDryWet(c);
@@ -105,8 +127,8 @@ void up_vdist(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       return;
     case 255: {
       const bool overdrive = variant == 6;
-      c.set_iir(1, 1, overdrive ? 8 : 0, 70, 0, kInput1);
-      c.set_iir(1, 0, overdrive ? 44 : 54, 70, 0, kInput2);
+      c.set_iir(1, kUpHighPass1, overdrive ? 8 : 0, 70, 0, kInput1);
+      c.set_iir(1, kUpLowPass1, overdrive ? 44 : 54, 70, 0, kInput2);
       for (uint8_t i : {0, 1, 3, 6, 9, 10}) up_vdist(c, i, variant);
       return;
     }
@@ -148,14 +170,15 @@ void up_v3bndeq(CVarUpCalc& c, uint8_t index, uint8_t) {
   // Each shelf's gain is split over two first-order sections.
   if (index == 0 || index == 5 || index == 255) {
     const int d = (p[0] - 64) / 2;
-    c.set_iir(1, 2, p[5], static_cast<uint16_t>(d + 64), 0, kInput1);
-    c.set_iir(1, 2, p[5], static_cast<uint16_t>(p[0] - d), 0, kInput2);
+    c.set_iir(1, kUpLowShelf1, p[5], static_cast<uint16_t>(d + 64), 0, kInput1);
+    c.set_iir(1, kUpLowShelf1, p[5], static_cast<uint16_t>(p[0] - d), 0, kInput2);
   }
-  if ((index >= 1 && index <= 3) || index == 255) c.set_iir(2, 10, p[1], p[2], p[3], kSectionB);
+  if ((index >= 1 && index <= 3) || index == 255)
+    c.set_iir(2, kUpPeak2, p[1], p[2], p[3], kSectionB);
   if (index == 4 || index == 6 || index == 255) {
     const int d = (p[4] - 64) / 2;
-    c.set_iir(1, 3, p[6], static_cast<uint16_t>(d + 64), 0, kSectionA);
-    c.set_iir(1, 3, p[6], static_cast<uint16_t>(p[4] - d), 0, kSectionC);
+    c.set_iir(1, kUpHighShelf1, p[6], static_cast<uint16_t>(d + 64), 0, kSectionA);
+    c.set_iir(1, kUpHighShelf1, p[6], static_cast<uint16_t>(p[4] - d), 0, kSectionC);
   }
   if (index == 255) c.coef(109) = c.coef(110) = 256;
 }

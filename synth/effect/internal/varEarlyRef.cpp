@@ -234,12 +234,12 @@ void up_ver(CVarUpCalc& c, uint8_t index, uint8_t variant) {
     }
     case 5: {
       static constexpr uint8_t kLowCut[3] = {112, 111, 113};
-      c.set_iir(1, 1, p[5], 64, 0, kLowCut);
+      c.set_iir(1, kUpHighPass1, p[5], 64, 0, kLowCut);
       return;
     }
     case 6: {
       static constexpr uint8_t kHighCut[3] = {115, 114, 116};
-      c.set_iir(1, 0, p[6], 64, 0, kHighCut);
+      c.set_iir(1, kUpLowPass1, p[6], 64, 0, kHighCut);
       return;
     }
     case 9: {
@@ -261,7 +261,7 @@ void up_ver(CVarUpCalc& c, uint8_t index, uint8_t variant) {
     case 12: {
       static constexpr uint8_t kDamp[3] = {120, 119, 121};
       const uint16_t f = kDampFrequency[std::clamp<int>(p[12] - 1, 0, 9)];
-      c.set_iir(1, 0, f, 64, 0, kDamp);
+      c.set_iir(1, kUpLowPass1, f, 64, 0, kDamp);
       return;
     }
     case 255:

@@ -85,7 +85,7 @@ bool varModEq(CVarUpCalc& calc, uint8_t index, int lowKind) {
     return true;
   }
   if (index == 7 || index == 8) {
-    varModHighEq(calc, 3, 7, 8);
+    varModHighEq(calc, kUpHighShelf1, 7, 8);
     return true;
   }
   return false;

@@ -18,12 +18,12 @@ void phaserEq(CVarUpCalc& c, uint8_t index) {
   static constexpr uint8_t kHighL[3] = {113, 112, 114}, kHighR[3] = {119, 118, 120};
   const uint16_t* p = c.parameters;
   if (index == 5 || index == 6 || index == 255) {
-    c.set_iir(1, 2, p[5], p[6], 0, kLowL);
-    c.set_iir(1, 2, p[5], p[6], 0, kLowR);
+    c.set_iir(1, kUpLowShelf1, p[5], p[6], 0, kLowL);
+    c.set_iir(1, kUpLowShelf1, p[5], p[6], 0, kLowR);
   }
   if (index == 7 || index == 8 || index == 255) {
-    c.set_iir(1, 3, p[7], p[8], 0, kHighL);
-    c.set_iir(1, 3, p[7], p[8], 0, kHighR);
+    c.set_iir(1, kUpHighShelf1, p[7], p[8], 0, kHighL);
+    c.set_iir(1, kUpHighShelf1, p[7], p[8], 0, kHighR);
   }
 }
 

@@ -30,8 +30,8 @@ void reverbDryWet(CVarUpCalc& c) {
 }
 
 void filters(CVarUpCalc& c, uint8_t index, uint8_t lowCutParam, uint8_t highCutParam) {
-  if (index == lowCutParam) c.set_iir(1, 1, c.parameters[lowCutParam], 64, 0, kLowCut);
-  if (index == highCutParam) c.set_iir(1, 0, c.parameters[highCutParam], 64, 0, kHighCut);
+  if (index == lowCutParam) c.set_iir(1, kUpHighPass1, c.parameters[lowCutParam], 64, 0, kLowCut);
+  if (index == highCutParam) c.set_iir(1, kUpLowPass1, c.parameters[highCutParam], 64, 0, kHighCut);
 }
 
 // Karaoke delays in 0.1 ms: 0.1 to 400 ms over the parameter's range.

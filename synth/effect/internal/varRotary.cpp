@@ -65,7 +65,7 @@ void up_vrotsp(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       for (uint8_t i : {0, 1, 5, 7, 9}) up_vrotsp(c, i, variant);
       return;
     default:
-      varModEq(c, index, 2);
+      varModEq(c, index, kUpLowShelf1);
       return;
   }
 }
@@ -102,15 +102,15 @@ void up_vtreml(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       static constexpr uint8_t kCoefs[3] = {170, 180, 185}, kAdrs[3] = {59, 45, 46};
       c.SendCoef(3, kCoefs);
       c.SendAdrs(3, kAdrs);
-      varModLowEq(c, 19, 5, 6);
-      varModHighEq(c, 3, 7, 8);
+      varModLowEq(c, kUpLowShelf1RaisedToo, 5, 6);
+      varModHighEq(c, kUpHighShelf1, 7, 8);
       return;
     }
     case 255:
       for (uint8_t i : {0, 1, 2, 13, 14}) up_vtreml(c, i, variant);
       return;
     default:
-      varModEq(c, index, 19);
+      varModEq(c, index, kUpLowShelf1RaisedToo);
       return;
   }
 }
@@ -160,7 +160,7 @@ void up_vpan(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       return;
     }
     default:
-      varModEq(c, index, 2);
+      varModEq(c, index, kUpLowShelf1);
       return;
   }
 }

@@ -29,11 +29,23 @@ constexpr uint8_t mem(int p) {
   return static_cast<uint8_t>(2 + 134 + p - 173);  // 173-188
 }
 
+// Defaults after a TQ, a General MIDI and a General MIDI 2 reset.
+struct Defaults {
+  uint8_t tq = 0, gm = 0, gm2 = 0;
+};
+constexpr Defaults all(uint8_t d) {
+  return {.tq = d, .gm = d, .gm2 = d};
+}
+
+struct Range {
+  uint8_t min = 0, max = 127;
+};
+
 struct Row {
   int store;  // the parameter whose stored value this one uses
   Init init;
-  uint8_t d0, d1, d2;
-  uint8_t min, max;
+  Defaults defaults{};
+  Range range{};
   Rcv rcv;
   Aft after;
   int rxSwitch = -1;
@@ -42,21 +54,39 @@ struct Row {
 
 constexpr R make(const Row& r) {
   const bool switched = r.rxSwitch >= 0;
-  return {r.init,  r.get,        switched ? &P::ChkRcv : &P::EprDummy, r.rcv,
-          r.after, mem(r.store), switched ? mem(r.rxSwitch) : kNone,   {r.d0, r.d1, r.d2, r.d0},
-          r.max,   r.min};
+  const Defaults& d = r.defaults;
+  return {.init = r.init,
+          .get = r.get,
+          .check = switched ? &P::ChkRcv : &P::EprDummy,
+          .receive = r.rcv,
+          .after = r.after,
+          .member = mem(r.store),
+          .rxSwitch = switched ? mem(r.rxSwitch) : kNone,
+          .defaults = {d.tq, d.gm, d.gm2, d.tq},
+          .max = r.range.max,
+          .min = r.range.min};
 }
 
 // A value that keeps its own default: basic init, rule C.
-constexpr Row c(int p, uint8_t d, Aft after, uint8_t min = 0, uint8_t max = 127) {
-  return {p, &P::InitBasic, d, d, d, min, max, &P::RcvWithChk, after};
+constexpr Row c(int p, uint8_t d, Aft after, Range range = {}) {
+  return {.store = p,
+          .init = &P::InitBasic,
+          .defaults = all(d),
+          .range = range,
+          .rcv = &P::RcvWithChk,
+          .after = after};
 }
 // A parameter that shares another's stored value and survives resets.
-constexpr Row shared(int store, Rcv rcv, Aft after, uint8_t min = 0, uint8_t max = 127) {
-  return {store, &P::EprDummyR, 0, 0, 0, min, max, rcv, after};
+constexpr Row shared(int store, Rcv rcv, Aft after, Range range = {}) {
+  return {.store = store, .init = &P::EprDummyR, .range = range, .rcv = rcv, .after = after};
 }
-constexpr Row powerOn(int p, uint8_t d, Rcv rcv, Aft after, uint8_t min = 0, uint8_t max = 127) {
-  return {p, &P::InitPwrOn, d, d, d, min, max, rcv, after};
+constexpr Row powerOn(int p, uint8_t d, Rcv rcv, Aft after, Range range = {}) {
+  return {.store = p,
+          .init = &P::InitPwrOn,
+          .defaults = all(d),
+          .range = range,
+          .rcv = rcv,
+          .after = after};
 }
 
 constexpr std::array<R, PART_C::kParameterCount> build() {
@@ -65,24 +95,59 @@ constexpr std::array<R, PART_C::kParameterCount> build() {
   set(0, shared(0, &P::RcvBasic, &P::AftNone));
   set(1, shared(1, &P::RcvBasic, &P::AftNone));
   set(2, shared(21, &P::RcvWithChk, &P::CalcNewVol));
-  set(3, shared(24, &P::RcvWithChk, &P::CallNewPan, 1));
+  set(3, shared(24, &P::RcvWithChk, &P::CallNewPan, {.min = 1}));
   set(4, shared(27, &P::RcvWithChk, &P::CallNewDry));
   set(5, shared(29, &P::RcvWithChk, &P::CallNewRev));
   set(6, shared(28, &P::RcvWithChk, &P::CallNewCho));
   set(7, shared(30, &P::RcvWithChk, &P::CallNewVar));
   set(8, shared(0, &P::RcvBasic, &P::AftNone));
   set(9, shared(1, &P::RcvBasic, &P::AftNone));
-  set(10, {10, &P::InitBasic, 2, 2, 2, 0, 127, &P::RcvEle, &P::AftNone});
-  set(11, {11, &P::InitBasic, 0, 0, 121, 0, 127, &P::RcvBasic, &P::AftRcvBankMSB});
-  set(12, {12, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::AftRcvBankLSB});
-  set(13, {13, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::AftRcvPrgChg});
-  set(14, {14, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::AftRcvRxCh});
-  set(15, {15, &P::InitBasic, 1, 1, 1, 0, 1, &P::RcvBasic, &P::DampAftRcv});
-  set(16, {16, &P::InitBasic, 1, 1, 1, 0, 2, &P::RcvAssMode, &P::AftNone});
-  set(17, {17, &P::InitBasic, 0, 0, 0, 0, 9, &P::RcvPartMode, &P::AftRcvPartMode});
-  set(18, c(18, 64, &P::AftNone, 40, 88));
-  set(19, c(19, 8, &P::CallNewPit, 0, 15));
-  set(20, c(20, 0, &P::CallNewPit, 0, 15));
+  set(10, {.store = 10,
+           .init = &P::InitBasic,
+           .defaults = all(2),
+           .rcv = &P::RcvEle,
+           .after = &P::AftNone});
+  set(11, {.store = 11,
+           .init = &P::InitBasic,
+           .defaults = {.tq = 0, .gm = 0, .gm2 = 121},
+           .rcv = &P::RcvBasic,
+           .after = &P::AftRcvBankMSB});
+  set(12, {.store = 12,
+           .init = &P::InitBasic,
+           .defaults = all(0),
+           .rcv = &P::RcvBasic,
+           .after = &P::AftRcvBankLSB});
+  set(13, {.store = 13,
+           .init = &P::InitBasic,
+           .defaults = all(0),
+           .rcv = &P::RcvBasic,
+           .after = &P::AftRcvPrgChg});
+  set(14, {.store = 14,
+           .init = &P::InitBasic,
+           .defaults = all(0),
+           .rcv = &P::RcvBasic,
+           .after = &P::AftRcvRxCh});
+  set(15, {.store = 15,
+           .init = &P::InitBasic,
+           .defaults = all(1),
+           .range = {.max = 1},
+           .rcv = &P::RcvBasic,
+           .after = &P::DampAftRcv});
+  set(16, {.store = 16,
+           .init = &P::InitBasic,
+           .defaults = all(1),
+           .range = {.max = 2},
+           .rcv = &P::RcvAssMode,
+           .after = &P::AftNone});
+  set(17, {.store = 17,
+           .init = &P::InitBasic,
+           .defaults = all(0),
+           .range = {.max = 9},
+           .rcv = &P::RcvPartMode,
+           .after = &P::AftRcvPartMode});
+  set(18, c(18, 64, &P::AftNone, {.min = 40, .max = 88}));
+  set(19, c(19, 8, &P::CallNewPit, {.max = 15}));
+  set(20, c(20, 0, &P::CallNewPit, {.max = 15}));
   set(21, c(21, 100, &P::CalcNewVol));
   set(22, c(22, 64, &P::AftNone));
   set(23, c(23, 64, &P::AftNone));
@@ -101,53 +166,68 @@ constexpr std::array<R, PART_C::kParameterCount> build() {
   set(36, c(36, 64, &P::CallDrvAegAtk));
   set(37, c(37, 64, &P::CallDrvAegDcy));
   set(38, c(38, 64, &P::CallDrvAegRls));
-  set(39, c(39, 64, &P::UpdateMWEff, 40, 88));
+  set(39, c(39, 64, &P::UpdateMWEff, {.min = 40, .max = 88}));
   set(40, c(40, 64, &P::UpdateMWEff));
   set(41, c(41, 64, &P::UpdateMWEff));
   set(42, c(42, 10, &P::UpdateMWEff));
   set(43, c(43, 0, &P::UpdateMWEff));
   set(44, c(44, 0, &P::UpdateMWEff));
-  set(45, c(45, 66, &P::UpdateBendEff, 40, 88));
+  set(45, c(45, 66, &P::UpdateBendEff, {.min = 40, .max = 88}));
   set(46, c(46, 64, &P::UpdateBendEff));
   set(47, c(47, 64, &P::UpdateBendEff));
   for (int n = 48; n <= 50; ++n) set(n, c(n, 0, &P::UpdateBendEff));
-  for (int n = 51; n <= 67; ++n) set(n, c(n, 1, &P::AftNone, 0, 1));
-  set(56, {56, &P::InitBasic, 1, 1, 1, 0, 1, &P::RcvRxNote, &P::AftNone});
-  set(58, {58, &P::InitBasic, 1, 0, 1, 0, 1, &P::RcvWithChk, &P::AftNone});
-  set(67, {67, &P::InitBasic, 1, 0, 1, 0, 1, &P::RcvWithChk, &P::AftNone});
+  for (int n = 51; n <= 67; ++n) set(n, c(n, 1, &P::AftNone, {.max = 1}));
+  set(56, {.store = 56,
+           .init = &P::InitBasic,
+           .defaults = all(1),
+           .range = {.max = 1},
+           .rcv = &P::RcvRxNote,
+           .after = &P::AftNone});
+  set(58, {.store = 58,
+           .init = &P::InitBasic,
+           .defaults = {.tq = 1, .gm = 0, .gm2 = 1},
+           .range = {.max = 1},
+           .rcv = &P::RcvWithChk,
+           .after = &P::AftNone});
+  set(67, {.store = 67,
+           .init = &P::InitBasic,
+           .defaults = {.tq = 1, .gm = 0, .gm2 = 1},
+           .range = {.max = 1},
+           .rcv = &P::RcvWithChk,
+           .after = &P::AftNone});
   for (int n = 68; n <= 79; ++n) set(n, c(n, 64, &P::AftNone));
-  set(80, c(80, 64, &P::UpdateCatEff, 40, 88));
+  set(80, c(80, 64, &P::UpdateCatEff, {.min = 40, .max = 88}));
   set(81, c(81, 64, &P::UpdateCatEff));
   set(82, c(82, 64, &P::UpdateCatEff));
   for (int n = 83; n <= 85; ++n) set(n, c(n, 0, &P::UpdateCatEff));
-  set(86, c(86, 64, &P::UpdatePatEff, 40, 88));
+  set(86, c(86, 64, &P::UpdatePatEff, {.min = 40, .max = 88}));
   set(87, c(87, 64, &P::UpdatePatEff));
   set(88, c(88, 64, &P::UpdatePatEff));
   for (int n = 89; n <= 91; ++n) set(n, c(n, 0, &P::UpdatePatEff));
-  set(92, c(92, 16, &P::AftNone, 0, 95));
-  set(93, c(93, 64, &P::UpdateAc1Eff, 40, 88));
+  set(92, c(92, 16, &P::AftNone, {.max = 95}));
+  set(93, c(93, 64, &P::UpdateAc1Eff, {.min = 40, .max = 88}));
   set(94, c(94, 64, &P::UpdateAc1Eff));
   set(95, c(95, 64, &P::UpdateAc1Eff));
   for (int n = 96; n <= 98; ++n) set(n, c(n, 0, &P::UpdateAc1Eff));
-  set(99, c(99, 17, &P::AftNone, 0, 95));
-  set(100, c(100, 64, &P::UpdateAc2Eff, 40, 88));
+  set(99, c(99, 17, &P::AftNone, {.max = 95}));
+  set(100, c(100, 64, &P::UpdateAc2Eff, {.min = 40, .max = 88}));
   set(101, c(101, 64, &P::UpdateAc2Eff));
   set(102, c(102, 64, &P::UpdateAc2Eff));
   for (int n = 103; n <= 105; ++n) set(n, c(n, 0, &P::UpdateAc2Eff));
-  set(106, c(106, 0, &P::AftNone, 0, 1));
+  set(106, c(106, 0, &P::AftNone, {.max = 1}));
   set(107, c(107, 0, &P::CallDrvPrtmTime));
   set(108, c(108, 64, &P::AftNone));
   set(109, c(109, 64, &P::CallDrvPegAtk));
   set(110, c(110, 64, &P::AftNone));
   set(111, c(111, 64, &P::CallDrvPegRls));
-  set(112, c(112, 1, &P::AftNone, 1, 127));
-  set(113, c(113, 127, &P::AftNone, 1, 127));
+  set(112, c(112, 1, &P::AftNone, {.min = 1}));
+  set(113, c(113, 127, &P::AftNone, {.min = 1}));
   set(114, c(114, 64, &P::CallDrvChEq));
   set(115, c(115, 64, &P::CallDrvChEq));
-  set(116, c(116, 12, &P::CallDrvChEq, 4, 40));
-  set(117, c(117, 54, &P::CallDrvChEq, 28, 58));
-  set(118, c(118, 0, &P::AftRcvPrtmMd, 0, 1));
-  set(119, c(119, 0, &P::AftRcvMnPrty, 0, 1));
+  set(116, c(116, 12, &P::CallDrvChEq, {.min = 4, .max = 40}));
+  set(117, c(117, 54, &P::CallDrvChEq, {.min = 28, .max = 58}));
+  set(118, c(118, 0, &P::AftRcvPrtmMd, {.max = 1}));
+  set(119, c(119, 0, &P::AftRcvMnPrty, {.max = 1}));
   set(120, powerOn(120, 0, &P::RcvWithChk, &P::CallNewIndiv));
   set(121, c(121, 64, &P::CallDrvHpfFrq));
   set(122, c(122, 64, &P::UpdateMWEff));
@@ -158,13 +238,43 @@ constexpr std::array<R, PART_C::kParameterCount> build() {
   set(127, c(127, 64, &P::UpdateAc2Eff));
   // Control changes.
   set(128, shared(107, &P::RcvWithChk, &P::CallDrvPrtmTime));
-  set(129, {21, &P::EprDummyR, 0, 0, 0, 0, 127, &P::RcvWithChk, &P::CalcNewVol, 60});
-  set(130, {24, &P::EprDummyR, 0, 0, 0, 1, 127, &P::RcvWithChk, &P::CallNewPan, 61});
-  set(131, {131, &P::InitBasic, 127, 127, 127, 0, 127, &P::RcvWithChk, &P::CalcNewVol, 62});
+  set(129, {.store = 21,
+            .init = &P::EprDummyR,
+            .rcv = &P::RcvWithChk,
+            .after = &P::CalcNewVol,
+            .rxSwitch = 60});
+  set(130, {.store = 24,
+            .init = &P::EprDummyR,
+            .range = {.min = 1},
+            .rcv = &P::RcvWithChk,
+            .after = &P::CallNewPan,
+            .rxSwitch = 61});
+  set(131, {.store = 131,
+            .init = &P::InitBasic,
+            .defaults = all(127),
+            .rcv = &P::RcvWithChk,
+            .after = &P::CalcNewVol,
+            .rxSwitch = 62});
   for (int n = 132; n <= 135; ++n) set(n, c(n, 0, &P::AftNone));
-  set(136, {136, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvSus, &P::AftRcvSus, 63, &P::GetSus});
-  set(137, {106, &P::EprDummyR, 0, 0, 0, 0, 1, &P::RcvPrtmSw, &P::AftNone, 64});
-  set(138, {138, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvWithChk, &P::AftNone, 66});
+  set(136, {.store = 136,
+            .init = &P::InitBasic,
+            .defaults = all(0),
+            .rcv = &P::RcvSus,
+            .after = &P::AftRcvSus,
+            .rxSwitch = 63,
+            .get = &P::GetSus});
+  set(137, {.store = 106,
+            .init = &P::EprDummyR,
+            .range = {.max = 1},
+            .rcv = &P::RcvPrtmSw,
+            .after = &P::AftNone,
+            .rxSwitch = 64});
+  set(138, {.store = 138,
+            .init = &P::InitBasic,
+            .defaults = all(0),
+            .rcv = &P::RcvWithChk,
+            .after = &P::AftNone,
+            .rxSwitch = 66});
   set(139, shared(35, &P::RcvWithChk, &P::CallDrvReso));
   set(140, shared(38, &P::RcvWithChk, &P::CallDrvAegRls));
   set(141, shared(36, &P::RcvWithChk, &P::CallDrvAegAtk));
@@ -186,24 +296,50 @@ constexpr std::array<R, PART_C::kParameterCount> build() {
   set(159, shared(121, &P::RcvBasic, &P::CallDrvHpfFrq));
   set(160, shared(114, &P::RcvBasic, &P::CallDrvChEq));
   set(161, shared(115, &P::RcvBasic, &P::CallDrvChEq));
-  set(162, shared(116, &P::RcvWithChk, &P::CallDrvChEq, 4, 40));
-  set(163, shared(117, &P::RcvWithChk, &P::CallDrvChEq, 28, 58));
+  set(162, shared(116, &P::RcvWithChk, &P::CallDrvChEq, {.min = 4, .max = 40}));
+  set(163, shared(117, &P::RcvWithChk, &P::CallDrvChEq, {.min = 28, .max = 58}));
   set(164, shared(36, &P::RcvWithChk, &P::CallDrvAegAtk));
   set(165, shared(37, &P::RcvWithChk, &P::CallDrvAegDcy));
   set(166, shared(38, &P::RcvWithChk, &P::CallDrvAegRls));
   // RPN and direct.
-  set(167,
-      {45, &P::InitBasic, 66, 66, 66, 40, 88, &P::RcvBendSens, &P::AftNone, -1, &P::GetBendSens});
-  set(168, {168, &P::InitBasic, 64, 64, 64, 0, 127, &P::RcvBasic, &P::CallNewPit});
-  set(169, {169, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::CallNewPit});
-  set(170, {170, &P::InitBasic, 64, 64, 64, 40, 88, &P::RcvBasic, &P::CallNewPit});
-  set(171, {171, &P::InitBasic, 0, 0, 0, 0, 127, &P::RcvBasic, &P::CalcMWSens});
-  set(172, {172, &P::InitBasic, 64, 64, 64, 0, 127, &P::RcvBasic, &P::CalcMWSens});
+  set(167, {.store = 45,
+            .init = &P::InitBasic,
+            .defaults = all(66),
+            .range = {.min = 40, .max = 88},
+            .rcv = &P::RcvBendSens,
+            .after = &P::AftNone,
+            .get = &P::GetBendSens});
+  set(168, {.store = 168,
+            .init = &P::InitBasic,
+            .defaults = all(64),
+            .rcv = &P::RcvBasic,
+            .after = &P::CallNewPit});
+  set(169, {.store = 169,
+            .init = &P::InitBasic,
+            .defaults = all(0),
+            .rcv = &P::RcvBasic,
+            .after = &P::CallNewPit});
+  set(170, {.store = 170,
+            .init = &P::InitBasic,
+            .defaults = all(64),
+            .range = {.min = 40, .max = 88},
+            .rcv = &P::RcvBasic,
+            .after = &P::CallNewPit});
+  set(171, {.store = 171,
+            .init = &P::InitBasic,
+            .defaults = all(0),
+            .rcv = &P::RcvBasic,
+            .after = &P::CalcMWSens});
+  set(172, {.store = 172,
+            .init = &P::InitBasic,
+            .defaults = all(64),
+            .rcv = &P::RcvBasic,
+            .after = &P::CalcMWSens});
   set(173, powerOn(173, 64, &P::RcvBasic, &P::AftNone));
-  set(174, powerOn(174, 0, &P::RcvBasic, &P::AftNone, 0, 255));
-  set(175, powerOn(175, 0, &P::RcvBasic, &P::AftNone, 0, 255));
+  set(174, powerOn(174, 0, &P::RcvBasic, &P::AftNone, {.max = 255}));
+  set(175, powerOn(175, 0, &P::RcvBasic, &P::AftNone, {.max = 255}));
   set(176, powerOn(176, 0, &P::RcvBasic, &P::CallGlideEv));
-  set(177, powerOn(177, 63, &P::RcvWithChk, &P::AftNone, 52, 76));
+  set(177, powerOn(177, 63, &P::RcvWithChk, &P::AftNone, {.min = 52, .max = 76}));
   set(178, powerOn(178, 0, &P::RcvWithChk, &P::AftNone));
   set(179, powerOn(179, 20, &P::RcvWithChk, &P::AftNone));
   set(180, powerOn(180, 0, &P::RcvWithChk, &P::CallDrvPmd));
@@ -214,7 +350,7 @@ constexpr std::array<R, PART_C::kParameterCount> build() {
   set(185, powerOn(185, 127, &P::RcvWithChk, &P::CallDrvPmd));
   set(186, powerOn(186, 127, &P::RcvWithChk, &P::CallDrvCat));
   set(187, powerOn(187, 64, &P::RcvWithChk, &P::CallDrvCat));
-  set(188, powerOn(188, 0, &P::RcvWithChk, &P::CallNewIndiv, 0, 1));
+  set(188, powerOn(188, 0, &P::RcvWithChk, &P::CallNewIndiv, {.max = 1}));
   return t;
 }
 

@@ -34,16 +34,25 @@ TEST_P(ChorusTypes, PairSelectsTheInternalTypeAndItsDefaults) {
   EXPECT_EQ(p->rawParameters[0], c.firstDefault);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ChorusTypes,
-    ::testing::Values(TypePairCase{0x41, 0x00, 1, 6}, TypePairCase{0x41, 0x09, 1, 6},
-                      TypePairCase{0x41, 0x01, 2, 8}, TypePairCase{0x41, 0x08, 9, 9},
-                      TypePairCase{0x41, 0x03, 12, 9}, TypePairCase{0x41, 0x07, 16, 6},
-                      TypePairCase{0x42, 0x00, 4, 12}, TypePairCase{0x42, 0x02, 6, 4},
-                      TypePairCase{0x42, 0x08, 10, 8}, TypePairCase{0x43, 0x00, 7, 14},
-                      TypePairCase{0x43, 0x01, 8, 32}, TypePairCase{0x43, 0x07, 17, 3},
-                      TypePairCase{0x43, 0x08, 11, 4}, TypePairCase{0x44, 0x00, 0, 0}),
-    [](const auto& info) { return effecttest::pairName(info.param); });
+const TypePairCase kChorusPairs[] = {
+    {.msb = 0x41, .lsb = 0x00, .type = 1, .firstDefault = 6, .name = "Chorus"},
+    {.msb = 0x41, .lsb = 0x09, .type = 1, .firstDefault = 6, .name = "ChorusUnknownLsbIsChorus"},
+    {.msb = 0x41, .lsb = 0x01, .type = 2, .firstDefault = 8, .name = "Chorus2"},
+    {.msb = 0x41, .lsb = 0x08, .type = 9, .firstDefault = 9, .name = "ChorusLsb8"},
+    {.msb = 0x41, .lsb = 0x03, .type = 12, .firstDefault = 9, .name = "ChorusLsb3"},
+    {.msb = 0x41, .lsb = 0x07, .type = 16, .firstDefault = 6, .name = "ChorusLsb7"},
+    {.msb = 0x42, .lsb = 0x00, .type = 4, .firstDefault = 12, .name = "Celeste"},
+    {.msb = 0x42, .lsb = 0x02, .type = 6, .firstDefault = 4, .name = "Celeste3"},
+    {.msb = 0x42, .lsb = 0x08, .type = 10, .firstDefault = 8, .name = "CelesteLsb8"},
+    {.msb = 0x43, .lsb = 0x00, .type = 7, .firstDefault = 14, .name = "Flanger"},
+    {.msb = 0x43, .lsb = 0x01, .type = 8, .firstDefault = 32, .name = "Flanger2"},
+    {.msb = 0x43, .lsb = 0x07, .type = 17, .firstDefault = 3, .name = "FlangerLsb7"},
+    {.msb = 0x43, .lsb = 0x08, .type = 11, .firstDefault = 4, .name = "FlangerLsb8"},
+    {.msb = 0x44, .lsb = 0x00, .type = 0, .firstDefault = 0, .name = "UnknownFamilyIsNoEffect"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ChorusTypes, ::testing::ValuesIn(kChorusPairs),
+                         [](const auto& info) { return effecttest::pairName(info.param); });
 
 TEST(ChorusProcessor, NoEffectTypeIsSilent) {
   auto p = makeChorus();

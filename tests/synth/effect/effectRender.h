@@ -26,14 +26,17 @@ std::unique_ptr<T> make(CWeffIF* (*factory)()) {
   return std::unique_ptr<T>(static_cast<T*>(factory()));
 }
 
-// A type pair, the internal type it selects and parameter 1 of its defaults.
+// A type pair, the internal type it selects and parameter 1 of its defaults; cases
+// without a name of their own are named by their pair.
 struct TypePairCase {
   uint8_t msb, lsb;
   uint16_t type;
   uint16_t firstDefault;
+  const char* name = nullptr;
 };
 
 inline std::string pairName(const TypePairCase& c) {
+  if (c.name) return c.name;
   return "msb" + std::to_string(c.msb) + "lsb" + std::to_string(c.lsb);
 }
 

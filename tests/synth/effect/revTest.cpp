@@ -34,17 +34,26 @@ TEST_P(ReverbTypes, PairSelectsTheInternalTypeAndItsDefaults) {
   EXPECT_EQ(p->running, c.type != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, ReverbTypes,
-                         ::testing::Values(TypePairCase{1, 0, 1, 18}, TypePairCase{1, 3, 1, 18},
-                                           TypePairCase{1, 1, 2, 25}, TypePairCase{1, 6, 16, 18},
-                                           TypePairCase{1, 7, 17, 25}, TypePairCase{2, 0, 3, 5},
-                                           TypePairCase{2, 5, 13, 12}, TypePairCase{2, 7, 15, 9},
-                                           TypePairCase{3, 0, 6, 19}, TypePairCase{3, 1, 7, 11},
-                                           TypePairCase{4, 0, 8, 25}, TypePairCase{4, 7, 18, 25},
-                                           TypePairCase{0x10, 5, 9, 9},
-                                           TypePairCase{0x11, 0, 10, 48},
-                                           TypePairCase{0x13, 0, 12, 3},
-                                           TypePairCase{0x12, 0, 0, 0}),
+const TypePairCase kReverbPairs[] = {
+    {.msb = 1, .lsb = 0, .type = 1, .firstDefault = 18, .name = "Hall"},
+    {.msb = 1, .lsb = 3, .type = 1, .firstDefault = 18, .name = "HallUnknownLsbIsHall"},
+    {.msb = 1, .lsb = 1, .type = 2, .firstDefault = 25, .name = "Hall2"},
+    {.msb = 1, .lsb = 6, .type = 16, .firstDefault = 18, .name = "HallLsb6"},
+    {.msb = 1, .lsb = 7, .type = 17, .firstDefault = 25, .name = "HallLsb7"},
+    {.msb = 2, .lsb = 0, .type = 3, .firstDefault = 5, .name = "Room"},
+    {.msb = 2, .lsb = 5, .type = 13, .firstDefault = 12, .name = "RoomLsb5"},
+    {.msb = 2, .lsb = 7, .type = 15, .firstDefault = 9, .name = "RoomLsb7"},
+    {.msb = 3, .lsb = 0, .type = 6, .firstDefault = 19, .name = "Stage"},
+    {.msb = 3, .lsb = 1, .type = 7, .firstDefault = 11, .name = "Stage2"},
+    {.msb = 4, .lsb = 0, .type = 8, .firstDefault = 25, .name = "Plate"},
+    {.msb = 4, .lsb = 7, .type = 18, .firstDefault = 25, .name = "PlateLsb7"},
+    {.msb = 0x10, .lsb = 5, .type = 9, .firstDefault = 9, .name = "WhiteRoomAnyLsb"},
+    {.msb = 0x11, .lsb = 0, .type = 10, .firstDefault = 48, .name = "Tunnel"},
+    {.msb = 0x13, .lsb = 0, .type = 12, .firstDefault = 3, .name = "Basement"},
+    {.msb = 0x12, .lsb = 0, .type = 0, .firstDefault = 0, .name = "CanyonIsNoEffect"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ReverbTypes, ::testing::ValuesIn(kReverbPairs),
                          [](const auto& info) { return effecttest::pairName(info.param); });
 
 TEST(ReverbProcessor, DensityZeroLeavesTheDoubledSumsWithoutOutputAllPass) {

@@ -64,12 +64,17 @@ TEST_P(Steal, FollowsTheSearchOrder) {
   EXPECT_EQ(victim->chNum, c.victim);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Steal,
-    ::testing::Values(StealCase{"keyedOffLouderFirst", {200, 40, 150, 90}, {1, 3}, 3},
-                      StealCase{"greatestLevel", {20, 200, 150, 200}, {}, 1},
-                      StealCase{"justAssignedOnlyWhenAllAre", std::vector<uint16_t>(32, 1), {}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+const StealCase kStealCases[] = {
+    {.name = "keyedOffLouderFirst", .levels = {200, 40, 150, 90}, .keyedOff = {1, 3}, .victim = 3},
+    {.name = "greatestLevel", .levels = {20, 200, 150, 200}, .keyedOff = {}, .victim = 1},
+    {.name = "justAssignedOnlyWhenAllAre",
+     .levels = std::vector<uint16_t>(32, 1),
+     .keyedOff = {},
+     .victim = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Steal, ::testing::ValuesIn(kStealCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChannelAssignment, LogicallyKeyedOffChannelsAreNotTakenAsReleased) {
   std::vector<CKEY_C*> keys = take(32);
@@ -82,13 +87,20 @@ TEST_F(ChannelAssignment, LogicallyKeyedOffChannelsAreNotTakenAsReleased) {
 
 TEST_F(ChannelAssignment, ThresholdFallsWithPartsAndLoad) {
   struct Case {
+    const char* name;
     uint32_t parts, inUse;
     uint16_t threshold;
   };
-  for (const Case& c : {Case{3, 20, 210}, Case{6, 32, 121}, Case{1, 1, 254}}) {
+  const Case cases[] = {
+      {.name = "threePartsTwentyChannels", .parts = 3, .inUse = 20, .threshold = 210},
+      {.name = "sixPartsAllChannels", .parts = 6, .inUse = 32, .threshold = 121},
+      {.name = "onePartOneChannel", .parts = 1, .inUse = 1, .threshold = 254},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     obj().partCount = c.parts;
     obj().useCount = c.inUse;
-    EXPECT_EQ(utg_AssLiberateLvl[obj().GetLibIndex()], c.threshold) << c.parts << "/" << c.inUse;
+    EXPECT_EQ(utg_AssLiberateLvl[obj().GetLibIndex()], c.threshold);
   }
 }
 
@@ -104,10 +116,17 @@ TEST_F(ChannelAssignment, FewerChannelsLeaveTheRestOutAndTooManyChangeNothing) {
 
 TEST_F(ChannelAssignment, LowestNoteIsProtectedOnlyWhenItIsUnique) {
   struct Case {
+    const char* name;
     std::vector<uint8_t> notes;
-    uint8_t lowest;
+    uint8_t lowest;  // 0xFE: none protected
   };
-  for (const Case& c : {Case{{40, 40, 52}, 0xFE}, Case{{40, 47, 52}, 40}, Case{{60}, 0xFE}}) {
+  const Case cases[] = {
+      {.name = "sharedLowestNote", .notes = {40, 40, 52}, .lowest = 0xFE},
+      {.name = "uniqueLowestNote", .notes = {40, 47, 52}, .lowest = 40},
+      {.name = "singleNote", .notes = {60}, .lowest = 0xFE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     PART_C& p = part(0);
     p.curVkey->AllDmp();
     p.RcvMessage(0, 0xC0, VoiceImage::kSingleProgram, 0);
