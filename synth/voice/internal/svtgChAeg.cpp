@@ -26,6 +26,41 @@ int32_t rescaledStep(int32_t step, float slope) {
   return static_cast<int32_t>(scaled);
 }
 
+using Aeg = CSvtgCh::Aeg;
+
+// The two decays move alike: flat while their start and end levels are equal (the
+// attack position then times the segment), else in EG counts toward their end level.
+struct DecaySegment {
+  uint8_t Aeg::*flat;
+  int32_t Aeg::*startLevel;
+  int32_t Aeg::*endLevel;
+  int32_t Aeg::*step;
+};
+constexpr DecaySegment kDecay1Segment{.flat = &Aeg::flatDecay1,
+                                      .startLevel = &Aeg::attackLevel,
+                                      .endLevel = &Aeg::decay1Level,
+                                      .step = &Aeg::decay1Step};
+constexpr DecaySegment kDecay2Segment{.flat = &Aeg::flatDecay2,
+                                      .startLevel = &Aeg::decay1Level,
+                                      .endLevel = &Aeg::decay2Level,
+                                      .step = &Aeg::decay2Step};
+
+// On entering a decay: one without a level change runs flat from the top.
+void enterDecay(Aeg& e, const DecaySegment& s) {
+  if (e.*s.startLevel != e.*s.endLevel) return;
+  e.*s.flat = 1;
+  e.attackPos = 0x80000;
+}
+
+// One page of a decay; answers whether it reached its end.
+bool moveDecay(Aeg& e, const DecaySegment& s) {
+  if (e.*s.flat && e.*s.startLevel == e.*s.endLevel) return MoveToward(e.attackPos, 0, e.*s.step);
+  e.*s.flat = 0;
+  const bool done = MoveToward(e.level, e.*s.endLevel, e.*s.step);
+  e.gain = ConvertEgCntToLinear(e.level);
+  return done;
+}
+
 }  // namespace
 
 int CSvtgCh::reportedSegment(int32_t phase) {
@@ -179,23 +214,13 @@ bool CSvtgCh::SetupParameterAEG() {
         e.phase = kDecay1;
       else
         e.phase = e.keyOffMode == 2 ? kDecay1AfterOff : damperChoice();
-      if (e.attackLevel == e.decay1Level) {
-        e.flatDecay1 = 1;
-        e.attackPos = 0x80000;
-      }
+      enterDecay(e, kDecay1Segment);
       break;
     }
     case kDecay1:
     case kDecay1AfterOff:
     case kDamperDecay1: {
-      bool done;
-      if (e.flatDecay1 && e.attackLevel == e.decay1Level) {
-        done = MoveToward(e.attackPos, 0, e.decay1Step);
-      } else {
-        e.flatDecay1 = 0;
-        done = MoveToward(e.level, e.decay1Level, e.decay1Step);
-        e.gain = ConvertEgCntToLinear(e.level);
-      }
+      const bool done = moveDecay(e, kDecay1Segment);
       int32_t next = -1;
       if (e.phase == kDamperDecay1) {
         if (e.level > e.decay1Level || done)
@@ -204,24 +229,14 @@ bool CSvtgCh::SetupParameterAEG() {
         next = e.phase == kDecay1 ? kDecay2 : releasedDamperChoice();
       }
       if (next >= 0) {
-        if (e.decay1Level == e.decay2Level) {
-          e.flatDecay2 = 1;
-          e.attackPos = 0x80000;
-        }
+        enterDecay(e, kDecay2Segment);
         e.phase = next;
       }
       break;
     }
     case kDecay2:
     case kDamperDecay2: {
-      bool done;
-      if (e.flatDecay2 && e.decay1Level == e.decay2Level) {
-        done = MoveToward(e.attackPos, 0, e.decay2Step);
-      } else {
-        e.flatDecay2 = 0;
-        done = MoveToward(e.level, e.decay2Level, e.decay2Step);
-        e.gain = ConvertEgCntToLinear(e.level);
-      }
+      const bool done = moveDecay(e, kDecay2Segment);
       if (e.phase == kDamperDecay2) {
         if (done || e.decay2Level < e.level) e.phase = kReleaseCounts;
       } else if (done) {

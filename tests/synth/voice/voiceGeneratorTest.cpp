@@ -77,11 +77,18 @@ struct Voices {
   std::unique_ptr<CSvtg> svtg{STQ032::svtg_Create(buses.data())};
   std::vector<unsigned char> wave = synthtest::sineWave16(100, kAmplitude);
 
-  _VTG_CHNL* keyOn(int channel) {
+  _VTG_CHNL* record(int channel) {
     _VTG_CHNL* c = vtg_GetChnlPtr(channel, svtg.get());
     synthtest::fillPlainRecord(*c, wave.data(), 100);
+    return c;
+  }
+  void start(_VTG_CHNL* c) {
     vtg_RegisterKeyOn(c);
     vtg_KeyOn(svtg.get());
+  }
+  _VTG_CHNL* keyOn(int channel) {
+    _VTG_CHNL* c = record(channel);
+    start(c);
     return c;
   }
   void page() {
@@ -124,6 +131,32 @@ TEST(Envelope, ReleaseAtRate64FromFullLevelTakes512Pages) {
   EXPECT_EQ(voice.state, CSvtgCh::kReleasedFinished);
   v.page();  // the finishing page still answered "sounding"; from now on it is silent
   EXPECT_EQ(v.svtg->status[0], kStatusSilent);
+}
+
+// Equal start and end levels must not end a decay at once: it holds for the time its
+// rate gives. The plain record keeps full level through attack and both decays.
+TEST(Envelope, DecaysWithoutALevelChangeStillTakeTheirTime) {
+  Voices v;
+  _VTG_CHNL* c = v.record(0);
+  c->aegDecay2Rate = 40;
+  v.start(c);
+  CSvtgCh& voice = *v.svtg->VoiceOf(c);
+  auto pagesIn = [&](int32_t phase) {
+    int pages = 0;
+    while (voice.aeg.phase == phase && pages < 100000) {
+      v.page();
+      EXPECT_EQ(voice.aeg.gain, 1.0f);
+      ++pages;
+    }
+    return pages;
+  };
+  pagesIn(CSvtgCh::kAttack);
+  ASSERT_EQ(voice.aeg.phase, CSvtgCh::kDecay1);
+  const auto pagesFor = [](int32_t step) { return (0x80000 + step - 1) / step; };
+  EXPECT_EQ(pagesIn(CSvtgCh::kDecay1), pagesFor(voice.aeg.decay1Step));
+  EXPECT_EQ(pagesIn(CSvtgCh::kDecay2), pagesFor(voice.aeg.decay2Step));
+  EXPECT_GT(pagesFor(voice.aeg.decay2Step), pagesFor(voice.aeg.decay1Step));
+  EXPECT_EQ(voice.aeg.phase, CSvtgCh::kSustain);
 }
 
 TEST(VoiceGenerator, DampingMovesTheChannelToAFreeVoice) {
