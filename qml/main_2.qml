@@ -130,7 +130,8 @@ Rectangle {
             }
         }
 
-        // While a side panel is open, a click anywhere else closes it.
+        // While a side panel is open, a click anywhere else closes it; the views below take
+        // neither clicks nor hovering then.
         MouseArea {
             objectName: "modalOverlay"
             x: 0
@@ -138,6 +139,7 @@ Rectangle {
             width: scene.width
             height: scene.height
             visible: screenArrangement.uiStatus === 3
+            hoverEnabled: true
             onClicked: screenArrangement.closeStyModalView()
         }
 

@@ -57,7 +57,7 @@ stage "test suites under sanitizers"
 SHARDS=4
 LOGS="$(mktemp -d)"
 # Cases that need a real display (ctest label xvfb) run in their own stage below.
-DISPLAY_CASES="WidgetScreens*"
+DISPLAY_CASES="WidgetScreens*:SceneScreens*"
 run_shard() {
   local suite="$1" index="$2" log tmp
   log="$LOGS/$(basename "$suite")-$index.log"

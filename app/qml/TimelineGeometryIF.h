@@ -10,7 +10,7 @@ class TimelineGeometryIF {
   virtual int visibleTicks() const = 0;
   virtual int viewWidth() const = 0;
   virtual int pianoRollWidth() const = 0;
-  virtual int timeToX(int time) = 0;
+  virtual int timeToX(int time) const = 0;
   // X of the bar line with this 0-based index.
-  virtual int measureToX(int inMeasure) = 0;
+  virtual int measureToX(int inMeasure) const = 0;
 };

@@ -66,7 +66,6 @@ Rectangle {
             objectName: "menuMidi"
             width: parent.width
             text: "MIDI"
-            selected: screenArrangement.leftStackViewVisible && screenArrangement.modalViewID === 1
             onClicked: sideMenu.menuClicked(1)
         }
 
@@ -74,7 +73,6 @@ Rectangle {
             objectName: "menuSetting"
             width: parent.width
             text: "Setting"
-            selected: screenArrangement.leftStackViewVisible && screenArrangement.modalViewID === 2
             onClicked: sideMenu.menuClicked(2)
         }
 

@@ -1,7 +1,7 @@
 import QtQuick
 import "../constants.js" as Constants
 
-// One entry of the side menu: a caption on a tile, lit while its screen or panel shows.
+// One entry of the side menu: a caption on a tile, lit while its screen shows.
 Rectangle {
     id: entry
     property alias text: caption.text
@@ -10,7 +10,7 @@ Rectangle {
 
     height: 48
     radius: 6
-    color: !enabled ? "#17181b" : selected ? "#34373d" : mouse.containsMouse ? "#26282d" : "#1d1e22"
+    color: !enabled ? "#17181b" : selected ? "#34373d" : "#1d1e22"
 
     Text {
         id: caption
@@ -26,9 +26,7 @@ Rectangle {
     }
 
     MouseArea {
-        id: mouse
         anchors.fill: parent
-        hoverEnabled: true
         onClicked: entry.clicked()
     }
 }

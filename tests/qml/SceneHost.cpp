@@ -4,8 +4,12 @@
 #include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 #include <mutex>
+
+#include "tests/support/DeviceTestEnvironment.h"
 
 namespace qmltest {
 
@@ -31,6 +35,15 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 }  // namespace
+
+void ensureSceneApplication(QSGRendererInterface::GraphicsApi api) {
+  static bool chosen = false;
+  testsupport::ensureQtApplication();
+  QStandardPaths::setTestModeEnabled(true);
+  if (chosen) return;
+  chosen = true;
+  QQuickWindow::setGraphicsApi(api);
+}
 
 SceneHost::SceneHost() {
   {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlPropertyMap>
 #include <QQuickWidget>
+#include <QSGRendererInterface>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -26,8 +27,8 @@ class StillTimeline : public TimelineGeometryIF {
   int visibleTicks() const override { return 0; }
   int viewWidth() const override { return 1252; }
   int pianoRollWidth() const override { return 1252; }
-  int timeToX(int) override { return 0; }
-  int measureToX(int) override { return 0; }
+  int timeToX(int) const override { return 0; }
+  int measureToX(int) const override { return 0; }
 };
 
 class NoSections : public SelectedSectionIF {
@@ -57,6 +58,10 @@ class FourVariationMode : public ModelModeIF {
   bool isMutableStyleSizeLimit() override { return true; }
   int getStyleSizeLimit() override { return -1; }
 };
+
+// The test process's application with the scene graph's graphics interface chosen once,
+// before any window exists; settings files in the test folders.
+void ensureSceneApplication(QSGRendererInterface::GraphicsApi api);
 
 // The scene in a quick widget the way the main window hosts it, with the real screen
 // arrangement, area selector and preferences and stand-ins for the objects of other screens.

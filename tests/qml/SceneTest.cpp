@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/shell/CalventoSettings.h"
 #include "tests/qml/SceneHost.h"
@@ -16,11 +26,7 @@ namespace {
 
 class SceneTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::ensureQtApplication();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QStandardPaths::setTestModeEnabled(true);
-  }
+  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::Software); }
   void SetUp() override {
     QFile::remove(CalventoSettings::filePath());
     host_ = std::make_unique<qmltest::SceneHost>();
@@ -32,22 +38,313 @@ class SceneTest : public testing::Test {
   }
 
   ScreenArrangement& screen() { return host_->screenArrangement; }
-  bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
+  QObject* root() { return host_->root(); }
+  static bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 3000);
+  }
+  bool settingsPanelShown() {
+    auto* view = qobject_cast<QQuickItem*>(host_->find("settingView"));
+    return view != nullptr && view->isVisible() && view->x() == 0;
+  }
+  bool leftPanelEmpty() {
+    auto* stack = host_->find("leftStack");
+    return stack != nullptr && stack->property("depth").toInt() == 0 &&
+           !stack->property("busy").toBool();
+  }
 
   std::unique_ptr<qmltest::SceneHost> host_;
 };
 
 TEST_F(SceneTest, StartsOnTheEasyImportPageWithTheRootTheHostLooksFor) {
-  QObject* root = host_->root();
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->property("dialogResult").toString(), "");
-  EXPECT_EQ(root->property("dialogState").toInt(), 0);
-  EXPECT_TRUE(root->property("isEasyMode").toBool());
-  EXPECT_FALSE(root->property("isEditMode").toBool());
-  EXPECT_EQ(root->property("easy_stack_index").toInt(), 1);
+  ASSERT_NE(root(), nullptr);
+  EXPECT_EQ(root()->property("dialogResult").toString(), "");
+  EXPECT_EQ(root()->property("dialogState").toInt(), 0);
+  EXPECT_TRUE(root()->property("isEasyMode").toBool());
+  EXPECT_FALSE(root()->property("isEditMode").toBool());
+  EXPECT_EQ(root()->property("easy_stack_index").toInt(), 1);
   auto* page = qobject_cast<QQuickItem*>(host_->find("easyPage1"));
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isVisible());
+}
+
+TEST_F(SceneTest, SettingEntryOpensItsPanelAndAClickBesideItClosesIt) {
+  host_->click("menuSetting");
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  EXPECT_EQ(screen().modalViewID(), 2);
+  EXPECT_EQ(screen().uiStatus(), 3);
+
+  host_->clickAt(QPoint(600, 600));
+  ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
+  EXPECT_FALSE(screen().leftStackViewVisible());
+  EXPECT_EQ(screen().modalViewID(), 0);
+  EXPECT_EQ(screen().uiStatus(), 0);
+}
+
+TEST_F(SceneTest, MidiEntryThenSettingEntrySwapsThePanelsAndTheStatusReturns) {
+  host_->click("menuMidi");
+  ASSERT_TRUE(waitFor([&] { return screen().leftStackViewVisible(); }));
+  EXPECT_EQ(screen().modalViewID(), 1);
+  // The side menu lies under the overlay while a panel is open: the host opens the next one.
+  QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 2));
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  EXPECT_EQ(screen().uiStatus(), 3);
+  QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 2));
+  ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
+  EXPECT_EQ(screen().uiStatus(), 0);
+}
+
+TEST_F(SceneTest, EditIsRefusedWhileASongIsTakenInAndEasyComesBackToStylePlay) {
+  for (int page : {1, 2}) {
+    screen().setEasyPageNo(page);
+    host_->click("menuEdit");
+    EXPECT_EQ(screen().ftMode(), 0) << "page " << page;
+  }
+  screen().setEasyPageNo(3);
+  host_->click("menuEdit");
+  ASSERT_TRUE(waitFor([&] { return screen().ftMode() == 1; }));
+  EXPECT_EQ(screen().easyPageNo(), 0);
+  EXPECT_TRUE(root()->property("isEditMode").toBool());
+
+  host_->click("menuEasy");
+  ASSERT_TRUE(waitFor([&] { return screen().ftMode() == 0; }));
+  EXPECT_EQ(screen().easyPageNo(), 3);
+}
+
+TEST_F(SceneTest, SettingsAreWrittenBackOnlyByOk) {
+  host_->click("menuSetting");
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  host_->click("allowDataBox");
+  host_->click("settingCancel");
+  ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
+  EXPECT_TRUE(host_->appPreference.allowDataToBeSent());
+  int stored = -1;
+  EXPECT_FALSE(CalventoSettings().getInt("allowDataToBeSent", &stored));
+
+  host_->click("menuSetting");
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  host_->click("allowDataBox");
+  host_->click("settingOk");
+  ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
+  EXPECT_FALSE(host_->appPreference.allowDataToBeSent());
+  ASSERT_TRUE(CalventoSettings().getInt("allowDataToBeSent", &stored));
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(screen().uiStatus(), 0);
+}
+
+TEST_F(SceneTest, LoopSectionTypeSetsTheLoopModeOfSectionPlay) {
+  root()->setProperty("loopSectionType", -1);
+  EXPECT_FALSE(host_->sectionPlayInfo.value("loopMode").toBool());
+  root()->setProperty("loopSectionType", 2);
+  EXPECT_TRUE(host_->sectionPlayInfo.value("loopMode").toBool());
+}
+
+struct DropCase {
+  const char* name;
+  QStringList urls;
+  int uiStatus;
+  const char* outcome;  // "accept", "refuse" or "ignore"
+};
+
+class SceneDropTest : public SceneTest, public testing::WithParamInterface<DropCase> {
+ protected:
+  void drop(const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = host_->centreOf("importDropArea");
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host_->widget(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host_->widget(), &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host_->widget(), &dropped);
+  }
+};
+
+TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenMovesToTheConversion) {
+  QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
+  QSignalSpy refused(root(), SIGNAL(refuseFiles(QVariant)));
+  if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
+  QList<QUrl> urls;
+  for (const QString& url : GetParam().urls) urls.append(QUrl(url));
+  drop(urls);
+  const std::string outcome = GetParam().outcome;
+  ASSERT_EQ(accepted.count(), outcome == "accept" ? 1 : 0);
+  ASSERT_EQ(refused.count(), outcome == "refuse" ? 1 : 0);
+  QSignalSpy& handed = outcome == "accept" ? accepted : refused;
+  if (handed.count() == 1) {
+    QStringList got;
+    for (const QVariant& url : handed.at(0).at(0).toList()) got.append(url.toUrl().toString());
+    EXPECT_EQ(got, GetParam().urls);
+  }
+  EXPECT_EQ(screen().easyPageNo(), outcome == "accept" ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, SceneDropTest,
+    testing::Values(DropCase{.name = "Song",
+                             .urls = {"file:///songs/a.mid"},
+                             .uiStatus = 0,
+                             .outcome = "accept"},
+                    DropCase{.name = "CapitalExtension",
+                             .urls = {"file:///songs/A.MIDI"},
+                             .uiStatus = 0,
+                             .outcome = "accept"},
+                    DropCase{.name = "MixedWithUnknown",
+                             .urls = {"file:///songs/notes.txt", "file:///work/b.tvpl"},
+                             .uiStatus = 0,
+                             .outcome = "accept"},
+                    DropCase{.name = "Projects",
+                             .urls = {"file:///work/a.tvp", "file:///work/b.xml"},
+                             .uiStatus = 0,
+                             .outcome = "accept"},
+                    DropCase{.name = "UnknownOnly",
+                             .urls = {"file:///songs/notes.txt"},
+                             .uiStatus = 0,
+                             .outcome = "refuse"},
+                    DropCase{.name = "DotInTheFolderOnly",
+                             .urls = {"file:///songs.mid/readme"},
+                             .uiStatus = 0,
+                             .outcome = "refuse"},
+                    DropCase{.name = "WhileAPanelIsOpen",
+                             .urls = {"file:///songs/a.mid"},
+                             .uiStatus = 3,
+                             .outcome = "ignore"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AlertCase {
+  const char* name;
+  QStringList buttons;
+  int defaultIndex;
+  Qt::Key key;
+  const char* result;  // empty: the dialog stays open
+};
+
+class SceneAlertTest : public SceneTest, public testing::WithParamInterface<AlertCase> {};
+
+TEST_P(SceneAlertTest, KeysChooseAButtonAndTheRootReportsItsCaption) {
+  host_->widget().activateWindow();
+  host_->widget().setFocus();
+  root()->setProperty("dialogState", 1);
+  QMetaObject::invokeMethod(
+      root(), "openAlertDialog", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString("Tavirel")),
+      Q_ARG(QVariant, QString("Are you sure you want to continue?")),
+      Q_ARG(QVariant, GetParam().defaultIndex), Q_ARG(QVariant, QVariant(GetParam().buttons)));
+  auto* dialog = qobject_cast<QQuickItem*>(host_->find("alertDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  QTest::keyClick(&host_->widget(), GetParam().key);
+  const QString expected = GetParam().result;
+  if (expected.isEmpty()) {
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(root()->property("dialogState").toInt(), 1);
+  } else {
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(root()->property("dialogResult").toString(), expected);
+    EXPECT_EQ(root()->property("dialogState").toInt(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SceneAlertTest,
+                         testing::Values(AlertCase{.name = "EscapeTakesTheOtherOfTwo",
+                                                   .buttons = {"NO", "YES"},
+                                                   .defaultIndex = 1,
+                                                   .key = Qt::Key_Escape,
+                                                   .result = "NO"},
+                                         AlertCase{.name = "ReturnTakesTheDefault",
+                                                   .buttons = {"NO", "YES"},
+                                                   .defaultIndex = 1,
+                                                   .key = Qt::Key_Return,
+                                                   .result = "YES"},
+                                         AlertCase{.name = "EscapeTakesTheOnlyButton",
+                                                   .buttons = {"OK"},
+                                                   .defaultIndex = 0,
+                                                   .key = Qt::Key_Escape,
+                                                   .result = "OK"},
+                                         AlertCase{.name = "EscapeTakesCancelOfThree",
+                                                   .buttons = {"Don't Save", "Cancel", "Save"},
+                                                   .defaultIndex = 2,
+                                                   .key = Qt::Key_Escape,
+                                                   .result = "Cancel"},
+                                         AlertCase{.name = "EscapeWithoutACancelDoesNothing",
+                                                   .buttons = {"A", "B", "C"},
+                                                   .defaultIndex = 2,
+                                                   .key = Qt::Key_Escape,
+                                                   .result = ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ShortcutCase {
+  const char* name;
+  Qt::Key key;
+  int uiStatus;
+  QStringList sent;
+};
+
+class SceneShortcutTest : public SceneTest, public testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(SceneShortcutTest, TransportKeysWorkOnlyWhileNothingModalIsOpen) {
+  QSignalSpy transport(root(), SIGNAL(transportControl(QString)));
+  if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
+  host_->widget().activateWindow();
+  host_->widget().setFocus();
+  QTest::keyClick(&host_->widget(), GetParam().key);
+  QStringList sent;
+  for (const QList<QVariant>& arguments : transport) sent.append(arguments.at(0).toString());
+  EXPECT_EQ(sent, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SceneShortcutTest,
+    testing::Values(
+        ShortcutCase{
+            .name = "CommaGoesBack", .key = Qt::Key_Comma, .uiStatus = 0, .sent = {"back"}},
+        ShortcutCase{
+            .name = "PeriodGoesForward", .key = Qt::Key_Period, .uiStatus = 0, .sent = {"ff"}},
+        ShortcutCase{.name = "CommaUnderAPanel", .key = Qt::Key_Comma, .uiStatus = 3, .sent = {}},
+        ShortcutCase{
+            .name = "PeriodWhileExporting", .key = Qt::Key_Period, .uiStatus = 1, .sent = {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TitleCase {
+  int section;
+  int variMode;
+  const char* title;
+};
+
+// Section names as the scene's buttons and labels show them.
+TEST(SceneConstantsTest, SectionTitlesFollowTheVariationMode) {
+  testsupport::ensureQtApplication();
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData(
+      "import QtQuick\n"
+      "import \"qrc:/qml/constants.js\" as Constants\n"
+      "QtObject {\n"
+      "  function title(section, variMode) {\n"
+      "    return Constants.getTitleFromVariMode(Constants.sectionType(section), section,\n"
+      "                                          variMode)\n"
+      "  }\n"
+      "}\n",
+      QUrl("qrc:/qml/titles.qml"));
+  ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+  std::unique_ptr<QObject> titles(component.create());
+  const std::vector<TitleCase> cases = {
+      {.section = 0, .variMode = 1, .title = "Main A"},
+      {.section = 6, .variMode = 1, .title = "Fill C"},
+      {.section = 8, .variMode = 1, .title = "Intro I"},
+      {.section = 9, .variMode = 1, .title = "Intro II"},
+      {.section = 9, .variMode = 0, .title = "Intro"},
+      {.section = 13, .variMode = 0, .title = "Ending"},
+      {.section = 14, .variMode = 0, .title = "Ending III"},
+      {.section = 17, .variMode = 1, .title = "Break"},
+      {.section = 11, .variMode = 1, .title = ""},
+      {.section = 19, .variMode = 1, .title = ""},
+  };
+  for (const TitleCase& one : cases) {
+    QVariant title;
+    QMetaObject::invokeMethod(titles.get(), "title", Q_RETURN_ARG(QVariant, title),
+                              Q_ARG(QVariant, one.section), Q_ARG(QVariant, one.variMode));
+    EXPECT_EQ(title.toString(), one.title) << one.section << " in mode " << one.variMode;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qml/IntSettingsIF.h"
+#include "app/qml/ScreenArrangement.h"
+#include "app/qml/SelectedSectionIF.h"
+#include "app/qml/TimelineGeometryIF.h"
+#include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/FakePlayerHost.h"
+
+namespace {
+
+// A timeline whose page width and song extent the tests set; ticks map 1:1 to pixels.
+class FakeTimeline : public TimelineGeometryIF {
+ public:
+  int maxTick() const override { return maxTicks; }
+  int visibleTicks() const override { return visible; }
+  int viewWidth() const override { return 1252; }
+  int pianoRollWidth() const override { return rollWidth; }
+  int timeToX(int time) const override { return time; }
+  int measureToX(int inMeasure) const override { return inMeasure * barWidth; }
+
+  int maxTicks = 0;
+  int visible = 0;
+  int rollWidth = 1252;
+  int barWidth = 200;
+};
+
+class FakeSections : public SelectedSectionIF {
+ public:
+  int selectedSectionId() const override { return selected; }
+  int sectionStartTick(int section) override { return 1000 * section; }
+  int sectionEndTick(int section) override { return 1000 * section + 960; }
+  int selected = -1;
+};
+
+class FakeSettings : public IntSettingsIF {
+ public:
+  bool getInt(const QString& key, int* out) override {
+    auto found = values.find(key.toStdString());
+    if (found == values.end()) return false;
+    *out = found->second;
+    return true;
+  }
+  bool setInt(const QString& key, int value) override {
+    values[key.toStdString()] = value;
+    return true;
+  }
+  std::map<std::string, int> values;
+};
+
+class RecordingOwner : public ScreenArrangement::Notification {
+ public:
+  void notifyUiStatus(int uiStatus) override { statuses.push_back(uiStatus); }
+  std::vector<int> statuses;
+};
+
+class ScreenArrangementTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::ensureQtApplication(); }
+
+  // Writes "name=value" each time the signal fires, the value read at that moment.
+  void record(void (ScreenArrangement::*signal)(), std::string name, std::function<int()> value) {
+    QObject::connect(&screen_, signal,
+                     [this, name, value] { log_.push_back(name + "=" + std::to_string(value())); });
+  }
+  void recordScroll() {
+    QObject::connect(&screen_, &ScreenArrangement::scrollPositionChanged,
+                     [this] { ++scrollSignals_; });
+  }
+
+  FakeTimeline timeline_;
+  FakeSections sections_;
+  FakeSettings settings_;
+  RecordingOwner owner_;
+  ScreenArrangement screen_{&timeline_, &sections_, &owner_, &settings_};
+  std::vector<std::string> log_;
+  int scrollSignals_ = 0;
+};
+
+TEST_F(ScreenArrangementTest, UiStatusIsTheNewestPushedAndZeroPopsIt) {
+  record(&ScreenArrangement::uiStatusChanged, "ui", [this] { return screen_.uiStatus(); });
+  for (int status : {3, 5, 0, 0, 0}) screen_.setUiStatus(status);
+  EXPECT_EQ(log_, (std::vector<std::string>{"ui=3", "ui=5", "ui=3", "ui=0", "ui=0"}));
+  EXPECT_EQ(owner_.statuses, (std::vector<int>{3, 5, 3, 0, 0}));
+}
+
+struct ModalCase {
+  const char* name;
+  std::vector<std::pair<int, int>> steps;  // {view, 0} opens, {-1, 0} closes
+  std::vector<std::string> expected;
+  int modalViewID;
+};
+
+class ModalViewTest : public ScreenArrangementTest,
+                      public testing::WithParamInterface<ModalCase> {};
+
+TEST_P(ModalViewTest, HidesTheOpenPanelBeforeShowingTheNext) {
+  record(&ScreenArrangement::leftStackViewVisibleChanged, "left",
+         [this] { return screen_.leftStackViewVisible(); });
+  record(&ScreenArrangement::rightStackViewVisibleChanged, "right",
+         [this] { return screen_.rightStackViewVisible(); });
+  // QML reads the id when a stack flag changes: it must already be the new one then.
+  QObject::connect(&screen_, &ScreenArrangement::leftStackViewVisibleChanged, [this] {
+    if (screen_.leftStackViewVisible())
+      log_.push_back("id=" + std::to_string(screen_.modalViewID()));
+  });
+  QObject::connect(&screen_, &ScreenArrangement::modalViewIDChanged,
+                   [this] { log_.push_back("modalViewIDChanged"); });
+  for (const auto& [view, option] : GetParam().steps) {
+    if (view < 0) {
+      screen_.closeStyModalView();
+    } else {
+      screen_.openStyModalView(view, option);
+    }
+  }
+  EXPECT_EQ(log_, GetParam().expected);
+  EXPECT_EQ(screen_.modalViewID(), GetParam().modalViewID);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ModalViewTest,
+    testing::Values(
+        ModalCase{.name = "SettingsOpen",
+                  .steps = {{2, 0}},
+                  .expected = {"left=1", "id=2"},
+                  .modalViewID = 2},
+        ModalCase{.name = "SettingsAfterMidi",
+                  .steps = {{1, 0}, {2, 0}},
+                  .expected = {"left=1", "id=1", "left=0", "left=1", "id=2"},
+                  .modalViewID = 2},
+        ModalCase{.name = "ExportThenNone",
+                  .steps = {{3, 0}, {0, 0}},
+                  .expected = {"right=1", "right=0"},
+                  .modalViewID = 0},
+        ModalCase{.name = "ExportAfterMidi",
+                  .steps = {{1, 0}, {3, 0}},
+                  .expected = {"left=1", "id=1", "left=0", "right=1"},
+                  .modalViewID = 3},
+        ModalCase{.name = "SettingsClosed",
+                  .steps = {{2, 0}, {-1, 0}},
+                  .expected = {"left=1", "id=2", "left=0"},
+                  .modalViewID = 0},
+        ModalCase{
+            .name = "CloseWithNothingOpen", .steps = {{-1, 0}}, .expected = {}, .modalViewID = 0},
+        ModalCase{
+            .name = "UnknownViewOnlyStored", .steps = {{5, 0}}, .expected = {}, .modalViewID = 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenArrangementTest, WithoutARangeThePageStaysWholeAndAStepGoesToAnEnd) {
+  recordScroll();
+  screen_.setScrollPosition(0.5);
+  EXPECT_EQ(screen_.pageBegX(), 0);
+  EXPECT_EQ(screen_.pageEndX(), 1252);
+  screen_.pageUp(0.1);
+  EXPECT_EQ(screen_.scrollPosition(), 1.0);
+  screen_.pageDown(0.1);
+  EXPECT_EQ(screen_.scrollPosition(), 0.0);
+  const int signalsBefore = scrollSignals_;
+  screen_.scrollToTick(5000);
+  EXPECT_EQ(scrollSignals_, signalsBefore);
+  EXPECT_EQ(screen_.scrollPosition(), 0.0);
+}
+
+TEST_F(ScreenArrangementTest, ScrollPositionIsClampedAndStillAnnouncedAtTheEnd) {
+  timeline_.rollWidth = 2504;
+  recordScroll();
+  screen_.setScrollPosition(0.5);
+  EXPECT_EQ(screen_.pageBegX(), 626);
+  EXPECT_EQ(screen_.pageEndX(), 1878);
+  screen_.setScrollPosition(1.5);
+  screen_.setScrollPosition(1.5);
+  EXPECT_EQ(screen_.scrollPosition(), 1.0);
+  EXPECT_EQ(screen_.pageBegX(), 1252);
+  EXPECT_EQ(scrollSignals_, 3);
+  screen_.setScrollPosition(1.0);
+  EXPECT_EQ(scrollSignals_, 3);
+}
+
+TEST_F(ScreenArrangementTest, ScrollFromTicks) {
+  timeline_.rollWidth = 2504;
+  timeline_.maxTicks = 10000;
+  timeline_.visible = 5000;
+  screen_.setBaseTick(2500);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.5);
+  screen_.setBaseTick(20000);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 1.0);
+  screen_.setPositionFromTick(2500);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.25);
+  EXPECT_EQ(screen_.pageBegX(), 313);
+  timeline_.visible = 10000;
+  screen_.setBaseTick(2500);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.0);
+  timeline_.maxTicks = 0;
+  screen_.setPositionFromTick(2500);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.0);
+}
+
+TEST_F(ScreenArrangementTest, FollowingThePlayPositionScrollsOnlyWhenItLeavesThePage) {
+  timeline_.rollWidth = 2504;
+  recordScroll();
+  screen_.scrollToTick(1000);
+  EXPECT_EQ(scrollSignals_, 0);
+  // Half a bar of lead before the position: (1600 - 200 / 2) / 1252.
+  screen_.scrollToTick(1600);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 1500.0 / 1252);
+  EXPECT_EQ(scrollSignals_, 1);
+}
+
+TEST_F(ScreenArrangementTest, APageLockHoldsThePointerAndThePage) {
+  timeline_.rollWidth = 2504;
+  screen_.setScrollPosition(0.5);
+  screen_.setPageLockOn(true);
+  recordScroll();
+  EXPECT_EQ(screen_.limitPosition(100), 626);
+  EXPECT_EQ(screen_.limitPosition(2000), 1878);
+  EXPECT_EQ(screen_.limitPosition(700), 700);
+  screen_.pageScrollIfNeeded(2000, 0.1);
+  screen_.scrollToTick(2400);
+  EXPECT_EQ(scrollSignals_, 0);
+  screen_.setPageLockOn(false);
+  EXPECT_EQ(screen_.limitPosition(100), 100);
+  screen_.pageScrollIfNeeded(2000, 0.1);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.6);
+  screen_.pageScrollIfNeeded(100, 0.1);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.5);
+}
+
+TEST_F(ScreenArrangementTest, TheSelectedSectionGivesTheSelection) {
+  sections_.selected = 3;
+  screen_.storeScrollPosition(1.7);
+  screen_.updateForSection();
+  EXPECT_EQ(screen_.selectBegTime(), 3000);
+  EXPECT_EQ(screen_.selectEndTime(), 3960);
+  EXPECT_EQ(screen_.scrollPosition(), 1.0);
+  // A style without sections selects -1: no record before the first is read.
+  sections_.selected = -1;
+  screen_.updateForSection();
+  EXPECT_EQ(screen_.selectBegTime(), 0);
+  EXPECT_EQ(screen_.selectEndTime(), 0);
+}
+
+TEST_F(ScreenArrangementTest, ModeChangesAreLoggedEvenWhenTheModeStays) {
+  testsupport::FakePlayerWindow window;
+  g_playerWindow = &window;
+  int modeSignals = 0;
+  QObject::connect(&screen_, &ScreenArrangement::ftModeChanged, [&] { ++modeSignals; });
+  screen_.setFtMode(1);
+  screen_.setFtMode(1);
+  screen_.setFtMode(0);
+  g_playerWindow = nullptr;
+  EXPECT_EQ(modeSignals, 2);
+  std::vector<std::string> events;
+  for (const auto& event : window.events) {
+    events.push_back(event.name + " " + event.keys.front() + "=" + event.values.front());
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"change_mode_edit Method=ScreenArrangement::setFtMode",
+                                      "change_mode_edit Method=ScreenArrangement::setFtMode",
+                                      "change_mode_easy Method=ScreenArrangement::setFtMode"}));
+}
+
+TEST_F(ScreenArrangementTest, MaximumWidthsFollowTheDisplayBelowTheTitleBar) {
+  screen_.setVirtualScreenSize(QRect(0, 0, 1440, 900));
+  screen_.updateChordPaletteMaxWidth();
+  screen_.updateDetailEditMaxWidth();
+  EXPECT_EQ(screen_.chordPaletteWindowMaxWidth(), 654);
+  EXPECT_EQ(screen_.detailEditWindowMaxWidth(), 1425);
+  screen_.setVirtualScreenSize(QRect(0, 0, 800, 600));
+  screen_.updateChordPaletteMaxWidth();
+  screen_.updateDetailEditMaxWidth();
+  EXPECT_EQ(screen_.chordPaletteWindowMaxWidth(), 481);
+  EXPECT_EQ(screen_.detailEditWindowMaxWidth(), 800);
+}
+
+TEST_F(ScreenArrangementTest, GeometryIsKeptInTheSettingsAndMissingKeysLeaveIt) {
+  settings_.values["chordPaletteWindowX"] = 40;
+  settings_.values["chordPaletteWindowWidth"] = 500;
+  int widthSignals = 0;
+  QObject::connect(&screen_, &ScreenArrangement::chordPaletteWindowWidthChanged,
+                   [&] { ++widthSignals; });
+  screen_.loadChordPaletteGeometry();
+  screen_.loadDetailEditGeometry();
+  EXPECT_EQ(screen_.chordPaletteWindowX(), 40);
+  EXPECT_EQ(screen_.chordPaletteWindowY(), 0);
+  EXPECT_EQ(screen_.chordPaletteWindowWidth(), 500);
+  EXPECT_EQ(screen_.detailEditWindowWidth(), 1180);
+  EXPECT_EQ(widthSignals, 0);
+  screen_.setDetailEditWindowY(70);
+  screen_.saveWindowGeometry();
+  EXPECT_EQ(settings_.values, (std::map<std::string, int>{{"chordPaletteWindowWidth", 500},
+                                                          {"chordPaletteWindowX", 40},
+                                                          {"chordPaletteWindowY", 0},
+                                                          {"detailEditWindowWidth", 1180},
+                                                          {"detailEditWindowX", 0},
+                                                          {"detailEditWindowY", 70}}));
+}
+
+struct FitCase {
+  const char* name;
+  QRect display;
+  int x, y, width;
+  std::vector<int> placed;  // x, y, width handed to the window
+};
+
+class WindowFitTest : public ScreenArrangementTest, public testing::WithParamInterface<FitCase> {
+ protected:
+  // The root the scene would be: it records what it is asked to place.
+  std::unique_ptr<QObject> makeRoot() {
+    QQmlComponent component(&engine_);
+    component.setData(
+        "import QtQuick\n"
+        "QtObject {\n"
+        "  property var placed: []\n"
+        "  function setChordPaletteGeometry(x, y, width) { placed = [x, y, width] }\n"
+        "}\n",
+        QUrl());
+    if (!component.isReady()) ADD_FAILURE() << component.errorString().toStdString();
+    return std::unique_ptr<QObject>(component.create());
+  }
+  QQmlEngine engine_;
+};
+
+TEST_P(WindowFitTest, ChordPaletteStaysOnItsDisplay) {
+  std::unique_ptr<QObject> root = makeRoot();
+  ASSERT_NE(root, nullptr);
+  screen_.setQmlRoot(root.get());
+  screen_.setVirtualScreenSize(GetParam().display);
+  screen_.setChordPaletteWindowX(GetParam().x);
+  screen_.setChordPaletteWindowY(GetParam().y);
+  screen_.setChordPaletteWindowWidth(GetParam().width);
+  screen_.fitChordPaletteGeometryToDesctop();
+  std::vector<int> placed;
+  for (const QVariant& value : root->property("placed").toList()) placed.push_back(value.toInt());
+  EXPECT_EQ(placed, GetParam().placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WindowFitTest,
+                         testing::Values(FitCase{.name = "FitsWhereItIs",
+                                                 .display = QRect(0, 0, 1440, 900),
+                                                 .x = 100,
+                                                 .y = 100,
+                                                 .width = 436,
+                                                 .placed = {100, 100, 436}},
+                                         FitCase{.name = "UnderTheTitleBarMovesDown",
+                                                 .display = QRect(0, 0, 1440, 900),
+                                                 .x = 100,
+                                                 .y = 10,
+                                                 .width = 436,
+                                                 .placed = {0, 30, 436}},
+                                         FitCase{.name = "OffTheDisplayMovesToItsCorner",
+                                                 .display = QRect(1440, 0, 1440, 900),
+                                                 .x = -2000,
+                                                 .y = 5000,
+                                                 .width = 436,
+                                                 .placed = {1440, 30, 436}},
+                                         FitCase{.name = "TooTallFallsBackToTheSmallestSize",
+                                                 .display = QRect(0, 0, 800, 500),
+                                                 .x = 50,
+                                                 .y = 50,
+                                                 .width = 436,
+                                                 .placed = {0, 30, 327}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
