@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -42,6 +43,7 @@ struct NoteRead {
   bool isNote = false;
   bool on = false;
   u8 note = 0;
+  u8 ch = 0;
   u64 tick = 0;
 };
 
@@ -56,25 +58,32 @@ ReadFault readNoteEvent(const CEvnt* evnt, NoteRead& read) {
   u8 velocity = 0;
   if (!Decorator::readNote(evnt, read.note, velocity)) return ReadFault::kData;
   if (!Decorator::readTime(evnt, read.tick)) return ReadFault::kTick;
+  evnt->getCh(read.ch);
+  read.ch &= 0x0F;
   read.isNote = true;
   read.on = Decorator::isNoteOn(status, velocity);
   return ReadFault::kNone;
 }
 
-// Open note-ons of one note number; overlapping ones make one note.
+// One note number of the merged tracks: the channels it sounds on, and since
+// when it sounds on any. On one channel a note-off ends the note however often
+// it was struck; across channels the strokes overlap into one note.
 struct NoteSlot {
   u64 start = kNoStart;
-  int count = 0;
+  u16 channels = 0;
+
+  int count() const { return std::popcount(channels); }
+  bool soundsOn(u8 ch) const { return (channels >> ch & 1) != 0; }
 };
 
-void openSlot(NoteSlot& slot, u64 tick) {
-  if (slot.count == 0) slot.start = tick;
-  ++slot.count;
+void openSlot(NoteSlot& slot, u8 ch, u64 tick) {
+  if (slot.channels == 0) slot.start = tick;
+  slot.channels = static_cast<u16>(slot.channels | 1u << ch);
 }
 
-void closeSlot(NoteSlot& slot) {
-  if (slot.count > 0) --slot.count;
-  if (slot.count == 0) slot.start = kNoStart;
+void closeSlot(NoteSlot& slot, u8 ch) {
+  slot.channels = static_cast<u16>(slot.channels & ~(1u << ch));
+  if (slot.channels == 0) slot.start = kNoStart;
 }
 
 // Step numbers of the per-track summing, shared by the two summing operations.
@@ -95,23 +104,36 @@ Result faultStep(ReadFault fault, unsigned status, unsigned data, unsigned tick)
 }
 
 // Adds per pitch class the lengths of the track's notes whose note-off lies at
-// or before `length`, each measured from the note's last note-on (tick 0 when
-// none). Lengths below `minimum` are left out; notes below bassLimit weigh five.
+// or before `length`, each from the note-on that started it sounding. A note-off
+// ends the note whatever number of note-ons came before it; one before any
+// note-on of its number counts from tick 0, later stray ones add nothing.
+// Lengths below `minimum` are left out; notes below bassLimit weigh five.
 Result sumTrack(const CTrk& trk, u64 length, s64 minimum, int bassLimit,
                 keySigEstimator::DurationSums& sums) {
-  std::array<u64, kNoteNumbers> lastOn{};
+  struct Sounding {
+    u64 since = 0;
+    bool on = false;
+    bool struck = false;
+  };
+  std::array<Sounding, kNoteNumbers> notes{};
   for (const CEvnt* evnt : trk.getEvntList()) {
     NoteRead read;
     if (const ReadFault fault = readNoteEvent(evnt, read); fault != ReadFault::kNone) {
       return faultStep(fault, kSumStatus, kSumData, kSumTick);
     }
     if (!read.isNote || read.note >= kFirstIgnoredNote || read.tick > length) continue;
+    Sounding& note = notes[read.note];
     if (read.on) {
-      lastOn[read.note] = read.tick;
+      if (!note.on) note.since = read.tick;
+      note.on = true;
+      note.struck = true;
       continue;
     }
-    // 32-bit like the stored analysis; a note-off before its note-on adds nothing.
-    const s64 d = static_cast<s32>(read.tick - lastOn[read.note]);
+    if (!note.on && note.struck) continue;
+    note.on = false;
+    note.struck = true;
+    // 32-bit like the stored analysis.
+    const s64 d = static_cast<s32>(read.tick - note.since);
     if (d < minimum) continue;
     sums[read.note % 12] += static_cast<u64>(d) * (read.note < bassLimit ? kBassWeight : 1);
   }
@@ -180,13 +202,13 @@ Result keySigEstimator::getMergeList(const CSmf& song, const std::vector<CTrkInf
     if (!read.isNote || read.note >= kFirstIgnoredNote) continue;
     NoteSlot& slot = slots[read.note];
     if (read.on) {
-      openSlot(slot, read.tick);
+      openSlot(slot, read.ch, read.tick);
       continue;
     }
-    if (slot.count == 1 && read.tick - slot.start > minimumLength) {
+    if (slot.count() == 1 && slot.soundsOn(read.ch) && read.tick - slot.start > minimumLength) {
       notes.push_back({read.note, slot.start, read.tick - slot.start});
     }
-    closeSlot(slot);
+    closeSlot(slot, read.ch);
   }
   std::stable_sort(notes.begin(), notes.end(), [](const tNoteTracking& a, const tNoteTracking& b) {
     return a.start < b.start;
@@ -369,7 +391,7 @@ Result keySigEstimator::getDurationSumByDistributeTop(const CSmf& song,
     if (!read.isNote || read.note >= kFirstIgnoredNote) continue;
     const int note = read.note;
     if (read.on) {
-      openSlot(slots[note], read.tick);
+      openSlot(slots[note], read.ch, read.tick);
       if (top == kNoTop) {
         top = note;
       } else if (note > top) {
@@ -382,14 +404,14 @@ Result keySigEstimator::getDurationSumByDistributeTop(const CSmf& song,
       endTopStretch(read.tick);
       top = kNoTop;
       for (int below = note - 1; below >= 0; --below) {
-        if (slots[below].count > 0) {
+        if (slots[below].count() > 0) {
           top = below;
           slots[below].start = read.tick;
           break;
         }
       }
     }
-    closeSlot(slots[note]);
+    closeSlot(slots[note], read.ch);
   }
   return kOk;
 }

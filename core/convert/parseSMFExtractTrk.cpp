@@ -338,6 +338,15 @@ Result parseSMF::judgeExtractAreaNoteOnEvent(TrkExtract& x, CTrk::EvntList::cons
     if (t + x.qnt.slitBefore / 2 >= x.end && t < x.end) x.dbc.crashNearEnd = true;
   }
   if (Result r = runPendingHead(x); failed(r)) return failStep(kNoteEventHead, r);
+  if (x.notes.isSounding(note) && !x.notes.isHeldFromBefore(note)) {
+    // The stroke before sounds until here: closing it keeps every written note
+    // paired, so no reader of the section holds it to the end.
+    CEvnt off(moved);
+    off.setPost(note, 0, 0, 0);
+    if (Result r = doExtractEvent(x, off, t); failed(r)) return failStep(kNoteEventCopy, r);
+    if (isCrash) x.dbc.lastOff[cymbal] = static_cast<s64>(t);
+    x.notes.dropOne(note);
+  }
   if (Result r = doExtractEvent(x, moved, t); failed(r)) return failStep(kNoteEventCopy, r);
   if (isCrash) x.dbc.lastOn[cymbal] = static_cast<s64>(t);
   if (heldFromBefore) held.clear();

@@ -519,15 +519,15 @@ Result CSmf::separateTrk() {
     }
   }
   std::array<u64, kChannels> latestTime{};
-  // Sounding note-ons per channel and note number.
-  std::array<std::array<u64, kNotes>, kChannels> sounding{};
+  // Whether each note of each channel sounds.
+  std::array<std::array<bool, kNotes>, kChannels> sounding{};
 
   for (const Entry& entry : entries) {
     latestTime[entry.ch] = std::max(latestTime[entry.ch], entry.time);
     CTrk& target = *channelTrks[entry.ch];
-    u64& count = sounding[entry.ch][entry.note];
+    bool& isSounding = sounding[entry.ch][entry.note];
     if (entry.status == kNoteOn && entry.velocity > 0) {
-      if (count++ > 0) {
+      if (isSounding) {
         // A re-struck note ends the sounding one where the new one starts.
         CEvnt* noteOff = new (std::nothrow) CEvnt(**entry.at);
         if (noteOff == nullptr) return failStep(3);
@@ -535,17 +535,20 @@ Result CSmf::separateTrk() {
         noteOff->setPost(entry.note, 0, 0, 0);
         target.insertEvnt(noteOff);
       }
+      isSounding = true;
     } else if (entry.status == kNoteOff || entry.status == kNoteOn) {
-      // Only the last note-off of a re-struck note ends it; unmatched ones stay
-      // behind and go with their track.
-      if (count == 0 || --count > 0) continue;
+      // The first note-off ends the note however often it was struck, as a
+      // sound module hears it; a note-off of a silent note stays behind and
+      // goes with its track. Counting strokes held a re-struck note to the end.
+      if (!isSounding) continue;
+      isSounding = false;
     }
     target.insertFrom(*entry.from, entry.at);
   }
 
   for (int ch = 0; ch < kChannels; ++ch) {
     for (int note = 0; note < kNotes; ++note) {
-      if (sounding[ch][note] == 0) continue;
+      if (!sounding[ch][note]) continue;
       CEvnt* noteOff = new (std::nothrow) CEvnt;
       if (noteOff == nullptr) return failStep(4);
       noteOff->setStatus(kNoteOff);

@@ -32,14 +32,14 @@ struct CNoteDuration128 {
     if (notes[n].count > 0) --notes[n].count;
     if (notes[n].count == 0) clear(n);
   }
-  // A note-on that is in the chase or in the section.
+  // A note-on that is in the chase or in the section. Strokes on one channel do
+  // not stack: the next note-off silences the note however often it was struck,
+  // so a re-strike only renews what a chase at a later start plays.
   void strike(u8 n, u8 velocity, u64 tick) {
     if (isHeldFromBefore(n)) clear(n);
-    if (notes[n].count == 0) {
-      notes[n].velocity = velocity;
-      notes[n].tick = tick;
-    }
-    if (notes[n].count < 255) ++notes[n].count;
+    notes[n].velocity = velocity;
+    notes[n].tick = tick;
+    notes[n].count = 1;
   }
 
   std::array<Note, 128> notes{};

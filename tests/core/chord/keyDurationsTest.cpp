@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "core/chord/keySigEstimator.h"
@@ -33,17 +34,76 @@ TEST(KeyMergeList, KeepsPitchedNotesLongerThanAThirtySecond) {
             (std::vector<std::vector<u64>>{{64, 50, 450}, {62, 100, 61}, {95, 200, 200}}));
 }
 
-TEST(KeyMergeList, OverlappingNotesOfOnePitchAreOne) {
-  CSmf song;
-  CTrk* trk = new CTrk;
-  smftest::fill(*trk, {smftest::noteOn(0, 60), smftest::noteOn(100, 60), smftest::noteOff(200, 60),
-                       smftest::noteOff(300, 60), smftest::noteOff(400, 60)});
-  song.addTrk(trk);
+// A note struck again before its note-off used to stay open past that note-off
+// (on/on/off), and a second note-off used to add the same note again.
+struct RestrikeCase {
+  const char* name;
+  // Note 60 events in order: tick, channel, on or off.
+  std::vector<std::tuple<u64, u8, bool>> events;
+  std::vector<std::vector<u64>> listed;  // the merged note list
+  u64 summed;                            // pitch class 0 of the area sums, per channel track
+};
+
+class KeyRestrikes : public testing::TestWithParam<RestrikeCase> {};
+
+TEST_P(KeyRestrikes, ANoteOffEndsTheNoteOnItsChannel) {
+  const RestrikeCase& c = GetParam();
+  CSmf merged;
+  CTrk* one = new CTrk;
+  Area byChannel;
+  std::vector<CTrk*> channelTracks;
+  for (u8 ch = 0; ch < 2; ++ch) {
+    channelTracks.push_back(new CTrk);
+    byChannel.song->addTrk(channelTracks.back());
+    byChannel.tracks.emplace_back().setAtri(4);
+  }
+  for (const auto& [tick, ch, on] : c.events) {
+    one->pushBackEvent(on ? smftest::noteOn(tick, 60, 0x40, ch) : smftest::noteOff(tick, 60, ch));
+    channelTracks[ch]->pushBackEvent(on ? smftest::noteOn(tick, 60, 0x40, ch)
+                                        : smftest::noteOff(tick, 60, ch));
+  }
+  merged.addTrk(one);
   std::vector<CTrkInfo> tracks(1);
   std::vector<tNoteTracking> notes;
-  ASSERT_EQ(keySigEstimator().getMergeList(song, tracks, 0, 480, notes), kOk);
-  EXPECT_EQ(listed(notes), (std::vector<std::vector<u64>>{{60, 0, 300}}));
+  ASSERT_EQ(keySigEstimator().getMergeList(merged, tracks, 0, 480, notes), kOk);
+  EXPECT_EQ(listed(notes), c.listed);
+  keySigEstimator::DurationSums sums{};
+  ASSERT_EQ(keySigEstimator().getDurationSumByDistribute2(*byChannel.song, byChannel.tracks, 0, 0,
+                                                          1920, sums),
+            kOk);
+  EXPECT_EQ(sums[0], c.summed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyRestrikes,
+    testing::Values(RestrikeCase{.name = "on_on_off",
+                                 .events = {{0, 0, true}, {300, 0, true}, {600, 0, false}},
+                                 .listed = {{60, 0, 600}},
+                                 .summed = 600},
+                    RestrikeCase{.name = "on_off_off",
+                                 .events = {{0, 0, true}, {300, 0, false}, {900, 0, false}},
+                                 .listed = {{60, 0, 300}},
+                                 .summed = 300},
+                    RestrikeCase{.name = "on_on_off_on_off",
+                                 .events = {{0, 0, true},
+                                            {300, 0, true},
+                                            {600, 0, false},
+                                            {900, 0, true},
+                                            {1500, 0, false}},
+                                 .listed = {{60, 0, 600}, {60, 900, 600}},
+                                 .summed = 1200},
+                    // Strokes on two channels overlap into one note of the merged tracks.
+                    RestrikeCase{
+                        .name = "across_channels_one_note",
+                        .events = {{0, 0, true}, {300, 1, true}, {600, 0, false}, {900, 1, false}},
+                        .listed = {{60, 0, 900}},
+                        .summed = 600 + 600},
+                    // A note-off on a channel where the note is silent closes nothing.
+                    RestrikeCase{.name = "stray_off_of_another_channel",
+                                 .events = {{0, 0, true}, {300, 1, false}, {600, 0, false}},
+                                 .listed = {{60, 0, 600}},
+                                 .summed = 600 + 300}),
+    [](const testing::TestParamInfo<RestrikeCase>& info) { return info.param.name; });
 
 TEST(KeyMergeList, TracksBeyondTheRecordsCount) {
   Area area;

@@ -253,4 +253,56 @@ TEST_F(CalventoAnalyze, FormatZeroIsRefusedForEvaluation) {
             failStep(parseSMF::kNoSection));
 }
 
+// A strummed part struck again on every beat without note-offs used to leave its
+// chord sounding into every later section, which then detected the wrong chords.
+// Each re-strike must read as the same song with a note-off before it.
+smfbytes::Bytes strumSong(bool closeEachStroke) {
+  Track conductor;
+  conductor.timeSignature(0, 4, 2).tempo(0, 500000);
+  const std::pair<u64, const char*> plan[] = {
+      {0, "Main A"}, {4 * kBar, "Main B"}, {8 * kBar, "Main C"}, {12 * kBar, "End"}};
+  for (const auto& [tick, name] : plan) conductor.text(tick, 0x06, name);
+  Track drums, guitar;
+  const std::vector<u8> chords[] = {{60, 64, 67}, {65, 69, 72}, {67, 71, 74}};
+  for (u64 bar = 0; bar < 12; ++bar) {
+    const u64 b = bar * kBar;
+    for (u64 beat = 0; beat < 4; ++beat) drums.note(b + beat * 480, b + beat * 480 + 60, 36, 9);
+    const std::vector<u8>& chord = chords[bar / 4];
+    for (u64 beat = 0; beat < 4; ++beat) {
+      const u64 t = b + beat * 480;
+      for (u8 note : chord) {
+        if (closeEachStroke && (bar % 4 != 0 || beat != 0)) guitar.add(t, {0x82, note, 0});
+        guitar.add(t, {0x92, note, 90});
+      }
+    }
+    if (bar % 4 == 3) {
+      for (u8 note : chord) guitar.add(b + kBar - 10, {0x82, note, 0});
+    }
+  }
+  return smfbytes::build(1, 480, {conductor, drums, guitar});
+}
+
+TEST(CalventoAnalyzeStrums, RestruckNotesGiveTheChordsOfClosedOnes) {
+  std::vector<std::string> described[2];
+  for (bool closed : {false, true}) {
+    const std::string path = smfbytes::writeTemp("calventoStrum.mid", strumSong(closed));
+    calvento engine;
+    ASSERT_EQ(engine.openSmf(std::wstring(path.begin(), path.end())), kOk) << engine.getStrErr();
+    ASSERT_EQ(engine.analyzeSmf(0x600, true), kOk) << engine.getStrErr();
+    std::remove(path.c_str());
+    for (const char* name : {"Main A", "Main B", "Main C"}) {
+      int index = -1;
+      engine.anadInfo.fabSec.searchSection(name, index);
+      ASSERT_GE(index, 0) << name;
+      std::string chords = name;
+      for (const tChord& c : engine.anadInfo.fabSec.getSection(index)->chords) {
+        chords += " " + std::to_string(c.time) + ":" + std::to_string(c.root) + "/" +
+                  std::to_string(c.type);
+      }
+      described[closed].push_back(chords);
+    }
+  }
+  EXPECT_EQ(described[0], described[1]);
+}
+
 }  // namespace

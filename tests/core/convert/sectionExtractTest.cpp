@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/convert/parseSMF.h"
@@ -187,6 +189,77 @@ TEST_F(SectionExtract, NotesReleasedRightAfterTheStartAreNotStruckAgain) {
     EXPECT_EQ(noteTicks(out, 3, 55, false).size(), c.ons.size()) << "released at " << c.off;
   }
 }
+
+// Every note-on of the note closed before the next one and before the end.
+bool notesPaired(const CSmf& section, size_t track, u8 note) {
+  bool sounding = false;
+  for (const Ev& e : channelEvents(section, track)) {
+    if ((e.status != 0x80 && e.status != 0x90) || e.data1 != note) continue;
+    const bool on = e.status == 0x90 && e.data2 > 0;
+    if (on == sounding) return false;
+    sounding = on;
+  }
+  return !sounding;
+}
+
+// A note struck again before its note-off used to count two strokes, so the one
+// note-off left it sounding: every later section struck it again at its head
+// and held it to its end.
+struct RestrikeCase {
+  const char* name;
+  std::vector<std::pair<u64, bool>> events;  // note 60 on channel 0: tick, note-on
+  // Note-on and note-off ticks in the sections [0, 1920), [1920, 3840), [3840, 5760).
+  std::array<std::vector<u64>, 3> ons;
+  std::array<std::vector<u64>, 3> offs;
+};
+
+class SectionRestrike : public SectionExtract,
+                        public ::testing::WithParamInterface<RestrikeCase> {};
+
+TEST_P(SectionRestrike, ANoteOffEndsTheNote) {
+  const RestrikeCase& c = GetParam();
+  Song16 song;
+  for (const auto& [tick, on] : c.events) {
+    song.add(0, on ? smftest::noteOn(tick, 60, 90) : smftest::noteOff(tick, 60));
+  }
+  song.end = 3 * kBar;
+  smf = song.build(kDivision);
+  info.master = tracksong::masterOf(kDivision, 12 * kBar);
+  info.trkInfo.resize(16);
+  const char* names[] = {"Main A", "Main B", "Main C"};
+  for (size_t i = 0; i < 3; ++i) {
+    CSmf section;
+    CSetupData chase(true);
+    ASSERT_EQ(parser.extractArea(true, sectionOf(names[i], i * kBar, (i + 1) * kBar), *smf, info,
+                                 mixer, section, chase, pass, tempo),
+              kOk);
+    EXPECT_EQ(noteTicks(section, 0, 60, true), c.ons[i]) << names[i];
+    EXPECT_EQ(noteTicks(section, 0, 60, false), c.offs[i]) << names[i];
+    EXPECT_TRUE(notesPaired(section, 0, 60)) << names[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionRestrike,
+    ::testing::Values(
+        RestrikeCase{.name = "on_on_off_in_one_section",
+                     .events = {{100, true}, {500, true}, {900, false}},
+                     .ons = {{{100, 500}, {}, {}}},
+                     .offs = {{{500, 900}, {}, {}}}},
+        RestrikeCase{.name = "on_off_off_across_the_start",
+                     .events = {{1000, true}, {2400, false}, {2600, false}},
+                     .ons = {{{1000}, {0}, {}}},
+                     .offs = {{{kBar}, {480}, {}}}},
+        RestrikeCase{.name = "on_on_off_across_the_start",
+                     .events = {{1000, true}, {1500, true}, {2400, false}},
+                     .ons = {{{1000, 1500}, {0}, {}}},
+                     .offs = {{{1500, kBar}, {480}, {}}}},
+        RestrikeCase{
+            .name = "on_on_off_on_across_two_starts",
+            .events = {{1000, true}, {1500, true}, {2400, false}, {3000, true}, {4200, false}},
+            .ons = {{{1000, 1500}, {0, 1080}, {0}}},
+            .offs = {{{1500, kBar}, {480, kBar}, {360}}}}),
+    [](const ::testing::TestParamInfo<RestrikeCase>& info) { return info.param.name; });
 
 // A section loops: a crash on its first beat would sound twice at the seam. A
 // second stroke while the first still rings is dropped too.

@@ -779,7 +779,8 @@ TEST_P(SmfSeparate, GivesSixteenChannelTracks) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SmfSeparate,
     testing::Values(
-        // A re-struck note ends the sounding one; only the last note-off is kept.
+        // A re-struck note ends the sounding one, and the first note-off after
+        // it ends the new one: counting strokes kept it sounding to the end.
         SeparateCase{.name = "ReStruckNote",
                      .tracks =
                          [] {
@@ -790,7 +791,19 @@ INSTANTIATE_TEST_SUITE_P(
                      .result = kOk,
                      .channels = {{0,
                                    {"0 90/0 3c 40", "10 80/0 3c 00", "10 90/0 3c 40",
-                                    "30 80/0 3c 00", "40 ff 2f:"}}}},
+                                    "20 80/0 3c 00", "40 ff 2f:"}}}},
+        SeparateCase{.name = "ReStruckTwiceEndsAtItsOneNoteOff",
+                     .tracks =
+                         [] {
+                           return std::vector<std::vector<CEvnt*>>{
+                               {noteOn(0, 60), noteOn(10, 60), noteOn(20, 60), noteOff(30, 60),
+                                noteOn(50, 61), noteOff(90, 61), endOfTrack(100)}};
+                         },
+                     .result = kOk,
+                     .channels = {{0,
+                                   {"0 90/0 3c 40", "10 80/0 3c 00", "10 90/0 3c 40",
+                                    "20 80/0 3c 00", "20 90/0 3c 40", "30 80/0 3c 00",
+                                    "50 90/0 3d 40", "90 80/0 3d 00", "100 ff 2f:"}}}},
         SeparateCase{.name = "SoundingNoteClosedAtChannelsLatestTime",
                      .tracks =
                          [] {
