@@ -26,6 +26,26 @@ bool isEndOfTrack(const CEvnt& evnt) {
   return status == 0xFF && type == 0x2F;
 }
 
+constexpr u8 kMinorMode = 1;
+constexpr int kMinorKeys = 12;
+constexpr int kRelativeMajorDistance = 3;
+
+// The major root that shares the key's signature (a minor key's relative major).
+int signatureRoot(int key) {
+  return key < kMinorKeys ? key : (key - kMinorKeys + kRelativeMajorDistance) % 12;
+}
+
+// The estimate often reads a minor song as its relative major; when the song's
+// own key signature has the estimate's sharps or flats, its mode is trusted.
+// A signature that differs leaves the estimate alone.
+bool takesWrittenMode(int estimate, const tKS& written) {
+  if (written.mode > kMinorMode) return false;
+  const int writtenKey = written.key + (written.mode == kMinorMode ? kMinorKeys : 0);
+  const bool estimateMinor = estimate >= kMinorKeys;
+  return estimateMinor != (written.mode == kMinorMode) &&
+         signatureRoot(estimate) == signatureRoot(writtenKey);
+}
+
 }  // namespace
 
 Result seqExtracterUtil::reformEachTrk(const CInfoSmf& info, const quantize::TrkPrms& prms,
@@ -116,8 +136,11 @@ Result seqExtracterUtil::updateKeySigInfo(const CSmf& sectionSong, const tMaster
                                           CSecInfo& section) const {
   enum Step : unsigned { kEstimateKey = 1 };
   tKS inForce;
+  bool written = false;
   for (const tKS& ks : master.ks) {
-    if (ks.time <= section.timeS) inForce = ks;
+    if (ks.time > section.timeS) continue;
+    inForce = ks;
+    written = true;
   }
   section.keyR = inForce.key;
   section.keyMm = inForce.mode;
@@ -130,6 +153,11 @@ Result seqExtracterUtil::updateKeySigInfo(const CSmf& sectionSong, const tMaster
                                        section.timeE, section.chords, master, key);
   if (failed(r)) return failStep(kEstimateKey, r);
   section.keySigEst = static_cast<u8>(key);
+  section.keySigEstRule = CSecInfo::KeyEstRule::kEstimate;
+  if (written && takesWrittenMode(key, inForce)) {
+    section.keySigEst = static_cast<u8>(inForce.key + (inForce.mode == kMinorMode ? 12 : 0));
+    section.keySigEstRule = CSecInfo::KeyEstRule::kWrittenMode;
+  }
 
   u8 effective = section.keySigSmf;
   if (section.keySigMode == CSecInfo::kKeySigEst) effective = section.keySigEst;

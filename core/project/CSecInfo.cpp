@@ -77,6 +77,7 @@ void CSecInfo::init() {
   keySigSmf = fresh.keySigSmf;
   keySigEst = fresh.keySigEst;
   keySigMan = fresh.keySigMan;
+  keySigEstRule = fresh.keySigEstRule;
   tsN = fresh.tsN;
   tsD = fresh.tsD;
 }

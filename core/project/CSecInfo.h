@@ -80,6 +80,9 @@ class CSecInfo {
   u8 keySigSmf = 0;  // key indices, keyName rows
   u8 keySigEst = 0;
   u8 keySigMan = 0;
+  // Which rule gave keySigEst; kept for the analysis only, projects do not store it.
+  enum class KeyEstRule : u8 { kEstimate, kWrittenMode };
+  KeyEstRule keySigEstRule = KeyEstRule::kEstimate;
   u8 tsN = 4;
   u8 tsD = 4;
   std::vector<CTrkInfo> trkInfo;  // index = MIDI channel

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/chord/keySigEstimator.h"
 #include "core/convert/checkerTrkInfo.h"
+#include "core/model/noteConvSel.h"
 #include "tests/core/convert/trackSongs.h"
 
 namespace {
@@ -90,6 +94,111 @@ TEST(seqExtracterUtilKeys, ManualKeyDecidesTheMode) {
   seqExtracterUtil().updateKeySigInfo(*smf, master, section);
   EXPECT_EQ(section.keyMm, 1);
 }
+
+// The estimate used to name the relative major of minor songs although their
+// own key signature said minor; only the signature's mode is taken, never its key.
+struct WrittenKeyCase {
+  std::string name;
+  int key;  // 0-11 major, 12-23 minor
+  // Chords as degrees above the tonic, minor or not, a bar each.
+  std::vector<std::pair<u8, bool>> bars;
+};
+
+std::vector<WrittenKeyCase> writtenKeyCases() {
+  static const char* roots[] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
+  std::vector<WrittenKeyCase> cases;
+  for (int tonic = 0; tonic < 12; ++tonic) {
+    const std::string root = roots[tonic];
+    cases.push_back({.name = root + "_minor_i_iv_V_i",
+                     .key = tonic + 12,
+                     .bars = {{0, true}, {5, true}, {7, false}, {0, true}}});
+    cases.push_back({.name = root + "_minor_i_VI_VII_i",
+                     .key = tonic + 12,
+                     .bars = {{0, true}, {8, false}, {10, false}, {0, true}}});
+    cases.push_back({.name = root + "_major_I_IV_V_I",
+                     .key = tonic,
+                     .bars = {{0, false}, {5, false}, {7, false}, {0, false}}});
+  }
+  return cases;
+}
+
+class WrittenKeyMode : public ::testing::TestWithParam<WrittenKeyCase> {
+ protected:
+  // Estimates the section key of the progression with the written key (tonic,
+  // mode), or without a key signature when mode is negative; raw receives the
+  // estimator's own answer.
+  CSecInfo estimate(int tonic, int mode, int& raw) {
+    const WrittenKeyCase& c = GetParam();
+    const int root = c.key % 12;
+    Song16 song;
+    CSecInfo section;
+    section.timeS = 0;
+    section.timeE = c.bars.size() * kBar;
+    section.trkInfo.resize(16);
+    tMasterInfo master = tracksong::masterOf(480, section.timeE);
+    u64 tick = 0;
+    for (const auto& [degree, minor] : c.bars) {
+      const u8 chordRoot = static_cast<u8>((root + degree) % 12);
+      for (u8 interval : {u8{0}, static_cast<u8>(minor ? 3 : 4), u8{7}}) {
+        song.note(0, static_cast<u8>(60 + chordRoot + interval), tick, tick + kBar - 10);
+      }
+      song.note(1, static_cast<u8>(36 + chordRoot), tick, tick + kBar - 10);
+      tChord chord;
+      chord.time = tick;
+      chord.root = convRootToPV(chordRoot);
+      chord.type = minor ? kMinorTriad : kMajorTriad;
+      section.chords.push_back(chord);
+      tick += kBar;
+    }
+    if (mode >= 0) {
+      // Sharps of the signature: the relative major's steps along the circle of fifths.
+      const int major = mode == 1 ? (tonic + 3) % 12 : tonic;
+      int sharps = (major * 7) % 12;
+      if (sharps > 6) sharps -= 12;
+      song.add(0,
+               smftest::longEvnt(0, 0xFF, 0x59, {static_cast<u8>(sharps), static_cast<u8>(mode)}));
+      master.ks.push_back({0, static_cast<u8>(tonic), static_cast<u8>(mode)});
+    }
+    song.end = section.timeE;
+    auto smf = song.build();
+    keySigEstimator().estimateKeySig(*smf, section.trkInfo, kBar, 0, section.timeE, section.chords,
+                                     master, raw);
+    EXPECT_EQ(seqExtracterUtil().updateKeySigInfo(*smf, master, section), kOk);
+    return section;
+  }
+
+  static constexpr u64 kBar = 1920;
+  static constexpr u8 kMajorTriad = 0;
+  static constexpr u8 kMinorTriad = 8;
+};
+
+TEST_P(WrittenKeyMode, MinorSignatureOfTheSameSharpsNamesTheMode) {
+  const WrittenKeyCase& c = GetParam();
+  const int tonic = c.key % 12;
+  int raw = -1;
+  if (c.key >= 12) {
+    const CSecInfo section = estimate(tonic, 1, raw);
+    EXPECT_EQ(section.keySigEst, c.key);
+    EXPECT_EQ(section.keySigEstRule,
+              raw == c.key ? CSecInfo::KeyEstRule::kEstimate : CSecInfo::KeyEstRule::kWrittenMode);
+  } else {
+    // A minor signature of another tonic (here a major third up) is another
+    // signature: the estimate stands.
+    const CSecInfo section = estimate((tonic + 4) % 12, 1, raw);
+    EXPECT_EQ(section.keySigEst, raw);
+    EXPECT_EQ(section.keySigEst, c.key);
+    EXPECT_EQ(section.keySigEstRule, CSecInfo::KeyEstRule::kEstimate);
+  }
+  // Without a key signature the estimate is the estimator's own.
+  const CSecInfo unwritten = estimate(tonic, -1, raw);
+  EXPECT_EQ(unwritten.keySigEst, raw);
+  EXPECT_EQ(unwritten.keySigEstRule, CSecInfo::KeyEstRule::kEstimate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WrittenKeyMode, ::testing::ValuesIn(writtenKeyCases()),
+                         [](const ::testing::TestParamInfo<WrittenKeyCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(seqExtracterUtilSongs, AppendAfterTheLastEvent) {
   Song16 a;
