@@ -45,11 +45,16 @@ Rectangle {
         alertDialog.show(alertLevel, qsTr(title), qsTr(message), defaultButtonId, buttonList)
     }
 
-    // The update notice and the device-connection popup come with their models.
+    // The update notice comes with its model.
     function openUpdateNotificationDialog() {
     }
 
+    // A negative stage closes the popup without an answer.
     function openMidiDeviceConnetionDialog(deviceName, stage) {
+        if (stage < 0)
+            connectionDialog.visible = false
+        else
+            connectionDialog.show(deviceName, stage)
     }
 
     // The separate windows come with their models; until then only their geometry is kept.
@@ -111,6 +116,8 @@ Rectangle {
             height: scene.height - Constants.kHeaderHeight
             onMenuClicked: function(id) { mainview.clickedStackViewMenu(id) }
             onToggleQml: mainview.onToggleQML()
+            onTryAlertDialog: mainview.openAlertDialog(2, "Tavirel", "Develop mode", 0, ["OK"])
+            onTryConnectionDialog: mainview.openMidiDeviceConnetionDialog("", 0)
         }
 
         Item {
@@ -150,14 +157,24 @@ Rectangle {
             y: Constants.kHeaderHeight
             width: scene.width - Constants.kSideMenuWidth
             height: scene.height - Constants.kHeaderHeight
+            onExportStyleToComputer: mainview.exportStyleToComputer()
+            onExportStyleToInstrument: function(name) { mainview.exportStyleToInstrument(name) }
         }
 
         Custom_dialog {
             id: alertDialog
             objectName: "alertDialog"
-            anchors.centerIn: parent
             onClosedWith: function(caption) {
                 mainview.dialogResult = caption
+                mainview.dialogState = 0
+            }
+        }
+
+        DeviceConnectionDialog {
+            id: connectionDialog
+            objectName: "connectionDialog"
+            onClosedWith: function(index) {
+                mainview.dialogResult = String(index)
                 mainview.dialogState = 0
             }
         }

@@ -4,11 +4,9 @@ import "../constants.js" as Constants
 
 // The common message and question popup: one button per caption, the default one marked.
 // Closing reports the chosen caption; the root turns it into dialogResult and dialogState.
-Item {
+PopupFrame {
     id: dialog
-    visible: false
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
+    borderColor: alertLevel === 3 ? "#d9534f" : "#4a4d52"
 
     property int alertLevel: 0
     property string title: ""
@@ -49,70 +47,39 @@ Item {
         return -1
     }
 
-    // Blocks the scene below while open.
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
+    box.Keys.onReturnPressed: dialog.choose(dialog.defaultIndex)
+    box.Keys.onEnterPressed: dialog.choose(dialog.defaultIndex)
+    box.Keys.onEscapePressed: dialog.choose(dialog.escapeIndex())
+
+    Text {
+        width: parent.width
+        text: dialog.title
+        textFormat: Text.PlainText
+        color: "#ffffff"
+        font.family: Constants.kLabelFontFamily
+        font.bold: true
+        font.pixelSize: 15
+        wrapMode: Text.Wrap
     }
-
-    Rectangle {
-        anchors.fill: parent
-        color: "#80000000"
+    Text {
+        width: parent.width
+        text: dialog.message
+        textFormat: Text.PlainText
+        color: "#d8d8d8"
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
     }
-
-    Rectangle {
-        id: box
-        objectName: "alertBox"
-        width: 320
-        height: content.implicitHeight + 32
-        anchors.centerIn: parent
-        radius: 8
-        color: "#2b2d31"
-        border.color: dialog.alertLevel === 3 ? "#d9534f" : "#4a4d52"
-        focus: dialog.visible
-
-        Keys.onReturnPressed: dialog.choose(dialog.defaultIndex)
-        Keys.onEnterPressed: dialog.choose(dialog.defaultIndex)
-        Keys.onEscapePressed: dialog.choose(dialog.escapeIndex())
-
-        Column {
-            id: content
-            x: 16
-            y: 16
-            width: box.width - 32
-            spacing: 12
-
-            Text {
-                width: parent.width
-                text: dialog.title
-                textFormat: Text.PlainText
-                color: "#ffffff"
-                font.family: Constants.kLabelFontFamily
-                font.bold: true
-                font.pixelSize: 15
-                wrapMode: Text.Wrap
-            }
-            Text {
-                width: parent.width
-                text: dialog.message
-                textFormat: Text.PlainText
-                color: "#d8d8d8"
-                font.pixelSize: 13
-                wrapMode: Text.Wrap
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: 8
-                Repeater {
-                    model: dialog.captions
-                    delegate: Button {
-                        required property int index
-                        required property var modelData
-                        text: modelData
-                        highlighted: index === dialog.defaultIndex
-                        onClicked: dialog.choose(index)
-                    }
-                }
+    Row {
+        anchors.right: parent.right
+        spacing: 8
+        Repeater {
+            model: dialog.captions
+            delegate: Button {
+                required property int index
+                required property var modelData
+                text: modelData
+                highlighted: index === dialog.defaultIndex
+                onClicked: dialog.choose(index)
             }
         }
     }

@@ -12,6 +12,9 @@ Item {
     readonly property int rightWidth: 436
     readonly property int rightHeight: 489
 
+    signal exportStyleToComputer()
+    signal exportStyleToInstrument(string name)
+
     function hideIdleStacks() {
         if (!screenArrangement.leftStackViewVisible && !screenArrangement.rightStackViewVisible) {
             leftStack.visible = false
@@ -115,7 +118,7 @@ Item {
                 rightStack.visible = true
                 screenArrangement.setUiStatus(3)
                 if (screenArrangement.modalViewID === 3)
-                    rightStack.push(pendingView)
+                    rightStack.push(styleExportView)
             } else {
                 rightStack.clear(StackView.PopTransition)
                 screenArrangement.setUiStatus(0)
@@ -132,7 +135,17 @@ Item {
         }
     }
 
-    // The MIDI device and style export views come with their models; their panels open empty.
+    Component {
+        id: styleExportView
+        StyleExportView {
+            objectName: "styleExportView"
+            onSaveToComputer: panels.exportStyleToComputer()
+            onSendToInstrument: function(fileName) { panels.exportStyleToInstrument(fileName) }
+            onFinished: screenArrangement.closeStyModalView()
+        }
+    }
+
+    // The MIDI device view comes with its model; its panel opens empty until then.
     Component {
         id: pendingView
         PanelBackground {}

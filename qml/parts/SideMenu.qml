@@ -9,6 +9,8 @@ Rectangle {
 
     signal menuClicked(int id)
     signal toggleQml()
+    signal tryAlertDialog()
+    signal tryConnectionDialog()
 
     Column {
         x: 8
@@ -76,7 +78,8 @@ Rectangle {
             onClicked: sideMenu.menuClicked(2)
         }
 
-        // Developer aids: step through the Easy pages and uncover the widget interface.
+        // Developer aids: step through the Easy pages, uncover the widget interface and show
+        // the two global popups.
         SideMenuEntry {
             width: parent.width
             visible: developMode
@@ -88,6 +91,18 @@ Rectangle {
             visible: developMode
             text: "QML On/Off "
             onClicked: sideMenu.toggleQml()
+        }
+        SideMenuEntry {
+            width: parent.width
+            visible: developMode
+            text: "Dialog"
+            onClicked: sideMenu.tryAlertDialog()
+        }
+        SideMenuEntry {
+            width: parent.width
+            visible: developMode
+            text: "Connection"
+            onClicked: sideMenu.tryConnectionDialog()
         }
     }
 }

@@ -138,6 +138,101 @@ TEST_F(SceneTest, LoopSectionTypeSetsTheLoopModeOfSectionPlay) {
   EXPECT_TRUE(host_->sectionPlayInfo.value("loopMode").toBool());
 }
 
+TEST_F(SceneTest, ExportPanelSavesOrSendsUnderTheTypedName) {
+  QSignalSpy toComputer(root(), SIGNAL(exportStyleToComputer()));
+  QSignalSpy toInstrument(root(), SIGNAL(exportStyleToInstrument(QString)));
+  screen().setVariMode(0);
+  QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 3));
+  ASSERT_TRUE(waitFor([&] {
+    auto* view = qobject_cast<QQuickItem*>(host_->find("styleExportView"));
+    return view != nullptr && view->x() == 0;
+  }));
+  EXPECT_EQ(screen().uiStatus(), 3);
+  auto* limit = host_->find("sizeLimitLine");
+  ASSERT_NE(limit, nullptr);
+  EXPECT_TRUE(limit->property("visible").toBool());
+  EXPECT_EQ(limit->property("text").toString(),
+            "The maximum size of an exported Style file is 128KB");
+
+  host_->click("saveToComputerButton");
+  EXPECT_EQ(toComputer.count(), 1);
+  host_->find("styleNameField")->setProperty("text", "Ballad 2");
+  host_->click("sendToInstrumentButton");
+  ASSERT_EQ(toInstrument.count(), 1);
+  EXPECT_EQ(toInstrument.at(0).at(0).toString(), "Ballad 2.sty");
+
+  // While an export runs (status 1 above the panel's 3) Return sends nothing.
+  screen().setUiStatus(1);
+  host_->widget().activateWindow();
+  host_->widget().setFocus();
+  qobject_cast<QQuickItem*>(host_->find("styleNameField"))->forceActiveFocus();
+  QTest::keyClick(&host_->widget(), Qt::Key_Return);
+  EXPECT_EQ(toInstrument.count(), 1);
+  screen().setUiStatus(0);
+  QTest::keyClick(&host_->widget(), Qt::Key_Return);
+  EXPECT_EQ(toInstrument.count(), 2);
+
+  screen().setVariMode(1);
+  EXPECT_FALSE(limit->property("visible").toBool());
+}
+
+struct ConnectionCase {
+  const char* name;
+  int stage;
+  Qt::Key key;
+  const char* result;  // empty: the popup stays open
+};
+
+class SceneConnectionTest : public SceneTest, public testing::WithParamInterface<ConnectionCase> {};
+
+TEST_P(SceneConnectionTest, KeysAnswerOnlyTheStagesThatAsk) {
+  host_->widget().activateWindow();
+  host_->widget().setFocus();
+  root()->setProperty("dialogState", 1);
+  QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog",
+                            Q_ARG(QVariant, QString("<i>Keyboard</i>")),
+                            Q_ARG(QVariant, GetParam().stage));
+  auto* dialog = qobject_cast<QQuickItem*>(host_->find("connectionDialog"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  QTest::keyClick(&host_->widget(), GetParam().key);
+  const QString expected = GetParam().result;
+  EXPECT_EQ(dialog->isVisible(), expected.isEmpty());
+  EXPECT_EQ(root()->property("dialogState").toInt(), expected.isEmpty() ? 1 : 0);
+  if (!expected.isEmpty()) {
+    EXPECT_EQ(root()->property("dialogResult").toString(), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, SceneConnectionTest,
+    testing::Values(
+        ConnectionCase{.name = "ReturnChanges", .stage = 1, .key = Qt::Key_Return, .result = "0"},
+        ConnectionCase{.name = "EscapeKeeps", .stage = 2, .key = Qt::Key_Escape, .result = "1"},
+        ConnectionCase{
+            .name = "ConnectingTakesNoKey", .stage = 0, .key = Qt::Key_Return, .result = ""},
+        ConnectionCase{
+            .name = "FailedIsConfirmed", .stage = 4, .key = Qt::Key_Return, .result = "0"},
+        ConnectionCase{
+            .name = "ConnectedIgnoresEscape", .stage = 3, .key = Qt::Key_Escape, .result = ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneTest, DeviceNamesShowAsTheyAre) {
+  screen().setModelName("<b>Keyboard</b>");
+  QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog",
+                            Q_ARG(QVariant, QString("<i>Keyboard</i>")), Q_ARG(QVariant, 3));
+  QObject* line = host_->find("connectedLine");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->property("textFormat").toInt(), 0);  // Text.PlainText
+  EXPECT_EQ(line->property("text").toString(), "Connected to <i>Keyboard</i>.");
+  auto* entry = host_->find("menuModelName");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->property("visible").toBool());
+  QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog", Q_ARG(QVariant, QString()),
+                            Q_ARG(QVariant, -1));
+  EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->find("connectionDialog"))->isVisible());
+}
+
 struct DropCase {
   const char* name;
   QStringList urls;
