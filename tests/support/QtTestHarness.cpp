@@ -45,6 +45,13 @@ void failTestsOnQtWarning(const QString& fragment) {
   if (!filter.fragments.contains(fragment)) filter.fragments.append(fragment);
 }
 
+QImage renderOnWhite(QWidget& widget) {
+  QImage image(widget.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
 bool saveScreenshot(const QImage& grab, const QString& caseName) {
   const QString folder = QStringLiteral(SF_SCREENSHOT_DIR);
   if (!QDir().mkpath(folder)) return false;

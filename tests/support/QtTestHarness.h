@@ -5,12 +5,16 @@
 
 #include <QImage>
 #include <QString>
+#include <QWidget>
 
 namespace testsupport {
 
 // A Qt warning whose text contains the fragment fails the running test. ensureQtApplication
 // registers "QObject::connect", so a connection that did not take is never silent.
 void failTestsOnQtWarning(const QString& fragment);
+
+// The widget painted onto white, without the window background a top-level widget gets.
+QImage renderOnWhite(QWidget& widget);
 
 // Writes the grab to the build tree's screenshots/<caseName>.png; false when it cannot.
 bool saveScreenshot(const QImage& grab, const QString& caseName);

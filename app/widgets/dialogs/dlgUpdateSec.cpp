@@ -1,0 +1,29 @@
+#include "app/widgets/dialogs/dlgUpdateSec.h"
+
+#include "app/widgets/dialogs/dialogFonts.h"
+#include "core/model/nameTables.h"
+
+namespace {
+constexpr int kComboFontPixels = 9;
+}  // namespace
+
+dlgUpdateSec::dlgUpdateSec(QWidget* parent) : QDialog(parent) {
+  setupUi(this);
+  setPixelFontSize(cmbSec1, kComboFontPixels);
+  setPixelFontSize(cmbSec2, kComboFontPixels);
+  cmbSec2->hide();
+  for (const std::string& name : sectionName) {
+    cmbSec1->addItem(QString::fromStdString(name));
+    cmbSec2->addItem(QString::fromStdString(name));
+  }
+  cmbSec1->setCurrentIndex(0);
+  cmbSec2->setCurrentIndex(-1);
+}
+
+void dlgUpdateSec::accept() {
+  QDialog::accept();
+}
+
+void dlgUpdateSec::reject() {
+  QDialog::reject();
+}

@@ -1,0 +1,36 @@
+#include "app/widgets/views/SmfView.h"
+
+#include <algorithm>
+
+#include "core/convert/TavirelCore.h"
+
+SmfView::SmfView(QWidget* parent) : QWidget(parent) {}
+
+int SmfView::setResolution(int ticks) {
+  const int ratio = ticks != 0 ? ticks / kTicksPerScaleUnit : 1;
+  scale_ = std::max(ratio, 2 * margin_);
+  return ratio;
+}
+
+int SmfView::tickToX(u64 tick) const {
+  if (scale_ <= margin_) return 1;
+  const u64 span = tick * static_cast<u64>(magnification_) / static_cast<u64>(scale_ - margin_);
+  return static_cast<int>(static_cast<u64>(margin_) + span);
+}
+
+s64 SmfView::xToTick(int x) const {
+  if (x < margin_ && magnification_ > 0) return 0;
+  // A magnification of 0 would divide by zero; nothing is zoomed that far out.
+  if (magnification_ == 0) return 0;
+  return static_cast<s64>(scale_ - margin_) * (x - margin_) / magnification_;
+}
+
+int SmfView::getContentWidth() const {
+  if (facade_ == nullptr) return tickToX(0);
+  return tickToX(facade_->getInfoSmf().master.songLength);
+}
+
+void SmfView::setCurrentTime(u64 tick) {
+  currentTime_ = tick;
+  repaint();
+}
