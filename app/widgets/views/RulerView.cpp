@@ -14,7 +14,6 @@ void RulerView::refresh() {
 
 void RulerView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const int w = width() - 1;
   const int h = height() - 1;
   if (facade() != nullptr) {
     const tMasterInfo& master = facade()->getInfoSmf().master;
@@ -42,7 +41,5 @@ void RulerView::paintEvent(QPaintEvent* event) {
       ++bar;
     } while (endTick >= 0 && static_cast<u64>(endTick) >= tick);
   }
-  painter.drawLine(0, 0, w, 0);
-  painter.drawLine(w, 0, w, h);
-  painter.drawLine(w, h, 0, h);
+  drawOpenFrame(painter);
 }

@@ -105,11 +105,7 @@ void SectionAssignView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   drawSections(painter);
   drawLocation(painter);
-  const int w = width() - 1;
-  const int h = height() - 1;
-  painter.drawLine(0, 0, w, 0);
-  painter.drawLine(w, 0, w, h);
-  painter.drawLine(w, h, 0, h);
+  drawOpenFrame(painter);
 }
 
 void SectionAssignView::drawSections(QPainter& painter) {

@@ -1,5 +1,7 @@
 #include "app/widgets/views/SmfView.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 #include "core/convert/TavirelCore.h"
@@ -33,4 +35,12 @@ int SmfView::getContentWidth() const {
 void SmfView::setCurrentTime(u64 tick) {
   currentTime_ = tick;
   repaint();
+}
+
+void SmfView::drawOpenFrame(QPainter& painter) const {
+  const int w = width() - 1;
+  const int h = height() - 1;
+  painter.drawLine(0, 0, w, 0);
+  painter.drawLine(w, 0, w, h);
+  painter.drawLine(w, h, 0, h);
 }

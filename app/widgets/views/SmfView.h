@@ -9,6 +9,7 @@
 
 #include "core/model/types.h"
 
+class QPainter;
 class TavirelCore;
 
 class SmfView : public QWidget {
@@ -45,6 +46,10 @@ class SmfView : public QWidget {
 
  signals:
   void signalUpdateMessage(QString text);
+
+ protected:
+  // The frame the rows share: top, right and bottom edge; the left edge stays open.
+  void drawOpenFrame(QPainter& painter) const;
 
  private:
   int margin_ = 2;

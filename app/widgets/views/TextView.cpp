@@ -27,11 +27,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
 void TextView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintTexts(painter);
-  const int w = width() - 1;
-  const int h = height() - 1;
-  painter.drawLine(0, 0, w, 0);
-  painter.drawLine(w, 0, w, h);
-  painter.drawLine(w, h, 0, h);
+  drawOpenFrame(painter);
 }
 
 void TextView::paintTexts(QPainter& painter) {
