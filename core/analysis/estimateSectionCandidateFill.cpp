@@ -216,7 +216,9 @@ bool estimateSectionCandidate::searchAdjacentFillForMainSameRhythmLabel(
     if (bar >= noteLabels.size() || bar >= labels.size()) continue;
     const u64 s = barLines_[bar], e = barLines_[bar + 1];
     if (freeOfAssigned && assigned.isAssignedOverlap(s, e)) continue;
-    if (needFillMark && bar < marks.size() && marks[bar] != kMarkFill) continue;
+    // The marks end with the last fill bar: a bar after it is no fill. Taking it
+    // for one named the song's last groove or ending bar as the Fill In.
+    if (needFillMark && (bar >= marks.size() || marks[bar] != kMarkFill)) continue;
     const bool match = usePlainLabel ? plainSet.count(labels[bar].label) != 0
                                      : effectiveSet.count(getLabel(i, true, labels)) != 0;
     if (!match) continue;

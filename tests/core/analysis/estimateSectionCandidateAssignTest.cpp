@@ -126,10 +126,11 @@ TEST(FillSearch, LatestBarSharingTheMainsLabel) {
   EXPECT_FALSE(e.searchAdjacentFillForMainSameRhythmLabel(s.candidates, 0, s.labels, rhythm,
                                                           s.marks, false, true, true, start, end));
   EXPECT_EQ(start, ~u64{0});
-  // A fill mark is needed where the marks reach: bar 5, or bars past the marks.
+  // A fill mark is needed: bar 5. The bars past the marks used to pass as fills,
+  // so the song's last groove or ending bar became the Fill In.
   EXPECT_TRUE(e.searchAdjacentFillForMainSameRhythmLabel(s.candidates, 0, s.labels, rhythm, s.marks,
                                                          true, false, true, start, end));
-  EXPECT_EQ(barOf(start), 7);
+  EXPECT_EQ(barOf(start), 5);
   // Without rhythm labels no bar qualifies.
   EXPECT_FALSE(e.searchAdjacentFillForMainSameRhythmLabel(s.candidates, 0, s.labels, {}, s.marks,
                                                           false, false, false, start, end));
