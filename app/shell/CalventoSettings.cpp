@@ -2,21 +2,105 @@
 
 #include <QStandardPaths>
 
-CalventoSettings::CalventoSettings() : settings_(filePath(), QSettings::IniFormat) {}
+namespace {
 
-QString CalventoSettings::filePath() {
-  QString location = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  while (location.endsWith('/')) location.chop(1);
-  return location + "/Corvane/Tavirel/Tavirel.ini";
+const QString kProductName = QStringLiteral("Tavirel");
+const QString kArrayElement = QStringLiteral("value");
+
+QString withoutTrailingSlashes(QString path) {
+  while (path.endsWith('/')) path.chop(1);
+  return path;
 }
 
-bool CalventoSettings::getInt(const QString& key, int* out) {
-  if (out == nullptr || !settings_.contains(key)) return false;
-  *out = settings_.value(key).toInt();
+}  // namespace
+
+CalventoSettings::CalventoSettings() : QSettings(settingsFilePath(), QSettings::IniFormat) {}
+
+QString CalventoSettings::settingsFolderPath() {
+  return withoutTrailingSlashes(
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+         "/Corvane/" + kProductName + "/";
+}
+
+QString CalventoSettings::settingsFilePath() {
+  return withoutTrailingSlashes(settingsFolderPath()) + "/" + kProductName + ".ini";
+}
+
+QString CalventoSettings::voiceListFilePath() {
+  return withoutTrailingSlashes(settingsFolderPath()) + "/voicelist.txt";
+}
+
+bool CalventoSettings::setInt(const QString& key, int value) {
+  if (key.isEmpty()) return false;
+  setValue(key, value);
   return true;
 }
 
-void CalventoSettings::setInt(const QString& key, int value) {
-  if (key.isEmpty()) return;
-  settings_.setValue(key, value);
+bool CalventoSettings::getInt(const QString& key, int* out) {
+  if (key.isEmpty() || out == nullptr || !contains(key)) return false;
+  *out = value(key).toInt();
+  return true;
+}
+
+bool CalventoSettings::setString(const QString& key, const QString& value) {
+  if (key.isEmpty()) return false;
+  setValue(key, value);
+  return true;
+}
+
+bool CalventoSettings::getString(const QString& key, QString* out) {
+  if (key.isEmpty() || out == nullptr || !contains(key)) return false;
+  *out = value(key).toString();
+  return true;
+}
+
+bool CalventoSettings::setFont(const QString& key, const QFont& value) {
+  return setString(key, value.toString());
+}
+
+bool CalventoSettings::getFont(const QString& key, QFont* out) {
+  if (key.isEmpty() || out == nullptr || !contains(key)) return false;
+  return out->fromString(value(key).toString());
+}
+
+template <typename T>
+bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values) {
+  if (key.isEmpty()) return false;
+  beginWriteArray(key);
+  for (size_t i = 0; i < values.size(); ++i) {
+    setArrayIndex(static_cast<int>(i));
+    setValue(kArrayElement, values[i]);
+  }
+  endArray();
+  return true;
+}
+
+template <typename T, typename Convert>
+bool CalventoSettings::getArray(const QString& key, std::vector<T>* out, Convert convert) {
+  if (out == nullptr) return false;
+  out->clear();
+  if (key.isEmpty()) return false;
+  const int size = beginReadArray(key);
+  for (int i = 0; i < size; ++i) {
+    setArrayIndex(i);
+    out->push_back(convert(value(kArrayElement)));
+  }
+  endArray();
+  return !out->empty();
+}
+
+bool CalventoSettings::setIntArray(const QString& key, const std::vector<int>& values) {
+  return setArray(key, values);
+}
+
+bool CalventoSettings::getIntArray(const QString& key, std::vector<int>* out) {
+  return getArray(key, out, [](const QVariant& v) { return v.toInt(); });
+}
+
+bool CalventoSettings::setStringArray(const QString& key, const std::vector<QString>& values) {
+  return setArray(key, values);
+}
+
+bool CalventoSettings::getStringArray(const QString& key, std::vector<QString>* out) {
+  return getArray(key, out, [](const QVariant& v) { return v.toString(); });
 }

@@ -1,20 +1,39 @@
 #pragma once
 
+#include <QFont>
 #include <QSettings>
 #include <QString>
+#include <vector>
 
 // The application's settings file, an INI file in the application data folder. Made on the
-// stack for each use, so every reader sees what the last writer stored.
-class CalventoSettings {
+// stack for each use, so every reader sees what the last writer stored. Every accessor
+// ignores an empty key and answers false for it; a getter answers false, and leaves its
+// output alone, when the key is missing.
+class CalventoSettings : public QSettings {
  public:
   CalventoSettings();
-  virtual ~CalventoSettings() = default;
 
-  static QString filePath();
-  // False, and *out untouched, when the key is absent.
+  // ".../Corvane/Tavirel/", whatever the data location ends with.
+  static QString settingsFolderPath();
+  static QString settingsFilePath();
+  // The user's imported voice list lies beside the settings.
+  static QString voiceListFilePath();
+
+  bool setInt(const QString& key, int value);
   bool getInt(const QString& key, int* out);
-  void setInt(const QString& key, int value);
+  bool setString(const QString& key, const QString& value);
+  bool getString(const QString& key, QString* out);
+  bool setFont(const QString& key, const QFont& value);
+  bool getFont(const QString& key, QFont* out);
+  bool setIntArray(const QString& key, const std::vector<int>& values);
+  // The output is emptied first; false when nothing was read.
+  bool getIntArray(const QString& key, std::vector<int>* out);
+  bool setStringArray(const QString& key, const std::vector<QString>& values);
+  bool getStringArray(const QString& key, std::vector<QString>* out);
 
  private:
-  QSettings settings_;
+  template <typename T>
+  bool setArray(const QString& key, const std::vector<T>& values);
+  template <typename T, typename Convert>
+  bool getArray(const QString& key, std::vector<T>* out, Convert convert);
 };

@@ -29,12 +29,13 @@ class AppPreferenceTest : public testing::Test {
  protected:
   void SetUp() override {
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(CalventoSettings::filePath());
+    QFile::remove(CalventoSettings::settingsFilePath());
   }
-  void TearDown() override { QFile::remove(CalventoSettings::filePath()); }
+  void TearDown() override { QFile::remove(CalventoSettings::settingsFilePath()); }
   static void store(const QString& key, int value) { CalventoSettings().setInt(key, value); }
   static QStringList storedKeys() {
-    QStringList keys = QSettings(CalventoSettings::filePath(), QSettings::IniFormat).allKeys();
+    QStringList keys =
+        QSettings(CalventoSettings::settingsFilePath(), QSettings::IniFormat).allKeys();
     keys.sort();
     return keys;
   }

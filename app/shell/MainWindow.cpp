@@ -1,0 +1,170 @@
+#include "app/shell/MainWindow.h"
+
+#include <QDebug>
+#include <QIcon>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QUrl>
+
+#include "app/device/MidiInterface.h"
+#include "app/device/transfer/STYUiLogic.h"
+#include "app/playback/SongTransport.h"
+#include "app/playback/chordBridge.h"
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/UsageEventSender.h"
+#include "app/shell/coreInterface.h"
+#include "app/shell/usageEvents.h"
+#include "core/convert/TavirelCore.h"
+#include "core/convert/modelModeMngr.h"
+
+namespace {
+
+constexpr int kMidiInPortSlots = 5;
+constexpr int kEasyPageWidth = 640;
+constexpr int kEasyPageHeight = 640;
+
+// The chord bridge takes the preview's first chord from the key of a section of the facade.
+void installSectionKeySource() {
+  SectionKeySource source;
+  source.hasSectionArea = [](int section) {
+    unsigned long start = 0;
+    unsigned long end = 0;
+    return gTavirelCore.getSecArea(section, start, end);
+  };
+  source.firstValidSection = [] { return gTavirelCore.findValidSectionByMaxSectionOrder(); };
+  source.sectionKeySignature = [](int section) { return gTavirelCore.getSecKeySig(section); };
+  LF_Chord_SetSectionKeySource(source);
+}
+
+}  // namespace
+
+QObject* findQuickItemByObjectName(QObject* item, const QString& name) {
+  if (item == nullptr) return nullptr;
+  if (item->objectName() == name) return item;
+  if (auto* quickItem = qobject_cast<QQuickItem*>(item)) {
+    for (QQuickItem* child : quickItem->childItems()) {
+      if (QObject* found = findQuickItemByObjectName(child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+MainWindow::MainWindow(const QStringList& arguments)
+    : playbackCore_(gTavirelCore),
+      modelModeOfManager_(gModelModeMngr),
+      positionConverter_(playbackCore_),
+      sectionViewModel_(gTavirelCore),
+      playerController_(this, this, &playbackCore_),
+      appPreference_(&playbackCore_, &modelModeOfManager_),
+      pendingOpenPaths_(arguments.mid(1)) {
+  // Playback reaches the facade and this window only through these; both are set before
+  // the song player is made.
+  g_playbackCore = &playbackCore_;
+  g_playerWindow = this;
+  installSectionKeySource();
+  setFileTransferUsageLogger(::logUsageEvent);
+
+  QCoreApplication::setOrganizationName(QStringLiteral("Corvane Corp."));
+  QCoreApplication::setOrganizationDomain(QStringLiteral("corvane.example"));
+  QCoreApplication::setApplicationName(QStringLiteral("Tavirel"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/Tavirel.png")));
+
+  LF_Smf_Load();
+  LF_Chord_StopDetection();
+  LF_Midi_ResetInPortMap(kMidiInPortSlots);
+  LF_Smf_SetPlaySetting(0);
+  setStatusBar(nullptr);
+
+  quickWidget_ = new QQuickWidget(this);
+  quickWidget_->setResizeMode(QQuickWidget::SizeRootObjectToView);
+  setCentralWidget(quickWidget_);
+  resize(kEasyPageWidth, kEasyPageHeight);
+  setupQml(QUrl(QString::fromLatin1(kQmlSource)));
+
+  undoStack_.setUndoLimit(kUndoLimit);
+  startUsageLogging();
+  restoreModelMode();
+}
+
+MainWindow::~MainWindow() {
+  g_playerWindow = nullptr;
+  g_playbackCore = nullptr;
+}
+
+void MainWindow::setupQml(const QUrl& source) {
+  appPreference_.load();
+  QQmlContext* context = quickWidget_->rootContext();
+  context->setContextProperty(QStringLiteral("developMode"), false);
+  context->setContextProperty(QStringLiteral("positionConveter"), &positionConverter_);
+  context->setContextProperty(QStringLiteral("sectionViewModel"), &sectionViewModel_);
+  context->setContextProperty(QStringLiteral("sectionPlayInfo"), &sectionPlayInfo_);
+  context->setContextProperty(QStringLiteral("progressInfo"), &progressInfo_);
+  context->setContextProperty(QStringLiteral("playerController"), &playerController_);
+  context->setContextProperty(QStringLiteral("transportInfo"), playerController_.transportInfo());
+  context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
+  quickWidget_->setSource(source);
+  qmlRoot_ = findQuickItemByObjectName(quickWidget_->rootObject(), QStringLiteral("mainview"));
+}
+
+void MainWindow::startUsageLogging() {
+  const std::shared_ptr<UsageEventSender> sender = UsageEventSender::instance();
+  sender->setSendingAllowed(appPreference_.allowDataToBeSent());
+  connect(&appPreference_, &AppPreference::allowDataToBeSentSaved, this, [this] {
+    UsageEventSender::instance()->setSendingAllowed(appPreference_.allowDataToBeSent());
+  });
+  bool firstStart = false;
+  const QString userId = usageUserId(&firstStart);
+  ::startUsageLogging(userId, firstStart);
+}
+
+void MainWindow::restoreModelMode() {
+  QString stored;
+  CalventoSettings().getString(QStringLiteral("model_mode"), &stored);
+  const int mode = stored == QLatin1String("TRA") ? kModelModeTra : kModelModeTrb;
+  gModelModeMngr.changeModelMode(mode);
+  undoStack_.clear();
+  ::logUsageEvent("model_mode_change", {"Method", "Mode"},
+                  {"InitialMode", mode == kModelModeTra ? "TRA" : "TRB"});
+}
+
+QString MainWindow::positionText(int tick) {
+  return positionConverter_.positionText(tick);
+}
+
+int MainWindow::playSectionNo() {
+  return sectionPlayInfo_.playSectionNo();
+}
+
+int MainWindow::sectionStartTick(int section) {
+  if (section < 0 || section >= SectionViewModel::kSectionCount) return 0;
+  return static_cast<int>(sectionViewModel_.sections()[static_cast<size_t>(section)].startTick);
+}
+
+void MainWindow::pressStylePartButton(int part, bool on) {
+  // Style parts 8-15 are switches 0-7, as the player counts them.
+  playerSwitches_.stylePartEnabled[static_cast<size_t>(((part % 8) + 8) % 8)] = on;
+}
+
+void MainWindow::stopStylePreviewIfRunning() {
+  ::stopStylePreviewIfRunning();
+}
+
+void MainWindow::stopSectionPlayInfo() {
+  resetSectionPlayState();
+}
+
+void MainWindow::resetSectionPlayState() {
+  sectionPlayInfo_.setIsPlaying(false);
+  sectionPlayInfo_.setPlaySectionNo(-1);
+  ::stopStylePreviewIfRunning();
+}
+
+void MainWindow::slotEditFromStyleMixerToStylePlay(int, int, int, int, int) {
+  // The style player's mixer reaction comes with the mixer edits.
+}
+
+void MainWindow::logUsageEvent(const std::string& name, const std::vector<std::string>& keys,
+                               const std::vector<std::string>& values) {
+  ::logUsageEvent(name, keys, values);
+}

@@ -1,0 +1,106 @@
+#include "app/shell/UsageEventSender.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy_MM_dd_hh_mm_ss_zzz");
+
+}  // namespace
+
+std::shared_ptr<UsageEventSender> UsageEventSender::instance() {
+  static const std::shared_ptr<UsageEventSender> sender(new UsageEventSender);
+  return sender;
+}
+
+UsageEventSender::UsageEventSender() : baseAddress_(QStringLiteral(SF_USAGE_EVENT_BASE_ADDRESS)) {
+  setBaseAddress(baseAddress_);
+}
+
+void UsageEventSender::setBaseAddress(const QString& address) {
+  baseAddress_ = address;
+  if (!baseAddress_.isEmpty() && !baseAddress_.endsWith('/')) baseAddress_ += '/';
+}
+
+bool UsageEventSender::mustDrop(const QStringList& keys, const QStringList& values) const {
+  return !sendingAllowed_ || keys.size() != values.size() || baseAddress_.isEmpty();
+}
+
+QNetworkRequest UsageEventSender::makeRequest(const QString& name) const {
+  const QString address = baseAddress_ + userId_ + "/" + name + "/" +
+                          QDateTime::currentDateTime().toString(kTimeFormat) + ".json";
+  QNetworkRequest request{QUrl(address)};
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+  return request;
+}
+
+QByteArray UsageEventSender::makeBody(const QStringList& keys, const QStringList& values) {
+  QJsonObject object;
+  for (qsizetype i = 0; i < keys.size() && i < values.size(); ++i) object[keys[i]] = values[i];
+  return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void UsageEventSender::logReply(QNetworkReply* reply) {
+  if (reply == nullptr) return;
+  if (reply->error() != QNetworkReply::NoError) {
+    qDebug() << reply->errorString();
+  } else {
+    qDebug() << QString::fromUtf8(reply->readAll());
+  }
+}
+
+void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
+                                 const QStringList& values) {
+  if (mustDrop(keys, values)) return;
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this, name, keys, values] { sendEvent(name, keys, values); }, Qt::QueuedConnection);
+    return;
+  }
+  auto* network = new QNetworkAccessManager;
+  QNetworkReply* reply = network->put(makeRequest(name), makeBody(keys, values));
+  QPointer<QTimer> timer = new QTimer(this);
+  timer->setSingleShot(true);
+  connect(reply, &QNetworkReply::finished, this, [reply, network, timer] {
+    logReply(reply);
+    if (timer) {
+      timer->stop();
+      timer->deleteLater();
+    }
+    reply->deleteLater();
+    network->deleteLater();
+  });
+  connect(timer, &QTimer::timeout, this, [reply, timer] {
+    if (reply->isRunning()) {
+      qDebug() << "Request timed out.";
+      // Aborting finishes the reply, whose handler releases the rest.
+      reply->abort();
+    }
+    timer->deleteLater();
+  });
+  timer->start(kReplyTimeoutMs);
+}
+
+void UsageEventSender::sendEventAndWait(const QString& name, const QStringList& keys,
+                                        const QStringList& values) {
+  if (mustDrop(keys, values)) return;
+  auto* network = new QNetworkAccessManager;
+  QNetworkReply* reply = network->put(makeRequest(name), makeBody(keys, values));
+  QEventLoop loop;
+  QTimer::singleShot(kWaitTimeoutMs, &loop, &QEventLoop::quit);
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (reply->isRunning()) loop.exec();
+  logReply(reply);
+  // The manager owns the reply and takes it along.
+  network->deleteLater();
+}

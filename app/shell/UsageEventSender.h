@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+class QNetworkReply;
+
+// Sends each usage event as one JSON document by an HTTP PUT under the installation's id,
+// fire and forget: nothing is stored, retried or reported back. The one instance lives on
+// the thread that first asks for it (the UI thread); events from other threads hop there.
+class UsageEventSender : public QObject {
+  Q_OBJECT
+
+ public:
+  // A request still running after this long is aborted.
+  static constexpr int kReplyTimeoutMs = 5000;
+  // The waiting form gives up after this long, so a silent server cannot hold the exit.
+  static constexpr int kWaitTimeoutMs = 1000;
+
+  static std::shared_ptr<UsageEventSender> instance();
+
+  void setSendingAllowed(bool allowed) { sendingAllowed_ = allowed; }
+  bool sendingAllowed() const { return sendingAllowed_; }
+  // UI thread only, like the start of logging that sets it.
+  void setUserId(const QString& id) { userId_ = id; }
+  QString userId() const { return userId_; }
+  // The database's address; empty sends nothing. The build sets it, tests point it at a
+  // local server.
+  void setBaseAddress(const QString& address);
+  QString baseAddress() const { return baseAddress_; }
+
+  // Any thread; the network work runs on the instance's thread.
+  void sendEvent(const QString& name, const QStringList& keys, const QStringList& values);
+  // On the calling thread, which waits for the reply at most kWaitTimeoutMs.
+  void sendEventAndWait(const QString& name, const QStringList& keys, const QStringList& values);
+
+  QNetworkRequest makeRequest(const QString& name) const;
+  static QByteArray makeBody(const QStringList& keys, const QStringList& values);
+  static void logReply(QNetworkReply* reply);
+
+ private:
+  UsageEventSender();
+  bool mustDrop(const QStringList& keys, const QStringList& values) const;
+
+  std::atomic<bool> sendingAllowed_{false};
+  QString userId_;
+  QString baseAddress_;
+};
