@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFont>
+#include <QStandardPaths>
+#include <functional>
+#include <string>
+
+#include "app/shell/CalventoSettings.h"
+#include "tests/support/DeviceTestEnvironment.h"
+
+namespace {
+
+class CalventoSettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ensureQtApplication();
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(CalventoSettings::settingsFilePath());
+  }
+  void TearDown() override { QFile::remove(CalventoSettings::settingsFilePath()); }
+
+  static QByteArray fileBytes() {
+    QFile file(CalventoSettings::settingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+struct EmptyKeyCase {
+  const char* name;
+  std::function<bool(CalventoSettings&)> write;
+};
+
+class EmptyKeyTest : public CalventoSettingsTest,
+                     public testing::WithParamInterface<EmptyKeyCase> {};
+
+TEST_P(EmptyKeyTest, LeavesTheFileAsItWasAndAnswersFalse) {
+  CalventoSettings().setInt("kept", 7);
+  const QByteArray before = fileBytes();
+  {
+    CalventoSettings settings;
+    EXPECT_FALSE(GetParam().write(settings));
+  }
+  EXPECT_EQ(fileBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, EmptyKeyTest,
+    testing::Values(
+        EmptyKeyCase{.name = "int", .write = [](CalventoSettings& s) { return s.setInt("", 1); }},
+        EmptyKeyCase{.name = "string",
+                     .write = [](CalventoSettings& s) { return s.setString("", "x"); }},
+        EmptyKeyCase{.name = "font",
+                     .write = [](CalventoSettings& s) { return s.setFont("", QFont("Sans")); }},
+        EmptyKeyCase{.name = "intArray",
+                     .write =
+                         [](CalventoSettings& s) {
+                           return s.setIntArray("", {1, 2});
+                         }},
+        EmptyKeyCase{.name = "stringArray",
+                     .write = [](CalventoSettings& s) { return s.setStringArray("", {"a"}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CalventoSettingsTest, MissingValuesKeepTheCallersValue) {
+  CalventoSettings settings;
+  int number = 42;
+  QString text = "initial";
+  QFont font("Serif", 17);
+  EXPECT_FALSE(settings.getInt("absent", &number));
+  EXPECT_FALSE(settings.getString("absent", &text));
+  EXPECT_FALSE(settings.getFont("absent", &font));
+  EXPECT_EQ(number, 42);
+  EXPECT_EQ(text, "initial");
+  EXPECT_EQ(font.pointSize(), 17);
+  EXPECT_FALSE(settings.getInt("", &number));
+}
+
+TEST_F(CalventoSettingsTest, ValuesReadBackInANewObject) {
+  {
+    CalventoSettings settings;
+    EXPECT_TRUE(settings.setInt("number", -5));
+    EXPECT_TRUE(settings.setString("text", "Ärger / ü"));
+    EXPECT_TRUE(settings.setFont("font", QFont("Sans", 13)));
+    EXPECT_TRUE(settings.setIntArray("ints", {3, 0, -1}));
+    EXPECT_TRUE(settings.setStringArray("names", {"in 1", "", "in 3"}));
+  }
+  CalventoSettings settings;
+  int number = 0;
+  QString text;
+  QFont font;
+  std::vector<int> ints;
+  std::vector<QString> names;
+  EXPECT_TRUE(settings.getInt("number", &number));
+  EXPECT_TRUE(settings.getString("text", &text));
+  EXPECT_TRUE(settings.getFont("font", &font));
+  EXPECT_TRUE(settings.getIntArray("ints", &ints));
+  EXPECT_TRUE(settings.getStringArray("names", &names));
+  EXPECT_EQ(number, -5);
+  EXPECT_EQ(text, "Ärger / ü");
+  EXPECT_EQ(font.pointSize(), 13);
+  EXPECT_EQ(ints, (std::vector<int>{3, 0, -1}));
+  EXPECT_EQ(names, (std::vector<QString>{"in 1", "", "in 3"}));
+}
+
+TEST_F(CalventoSettingsTest, MissingOrEmptyArraysReadBackEmptyAndFalse) {
+  CalventoSettings settings;
+  EXPECT_TRUE(settings.setIntArray("emptyInts", {}));
+  EXPECT_TRUE(settings.setStringArray("emptyNames", {}));
+  std::vector<int> ints{9};
+  std::vector<QString> names{"stale"};
+  EXPECT_FALSE(settings.getIntArray("emptyInts", &ints));
+  EXPECT_FALSE(settings.getStringArray("emptyNames", &names));
+  EXPECT_TRUE(ints.empty());
+  EXPECT_TRUE(names.empty());
+  ints = {9};
+  names = {"stale"};
+  EXPECT_FALSE(settings.getIntArray("absent", &ints));
+  EXPECT_FALSE(settings.getStringArray("", &names));
+  EXPECT_TRUE(ints.empty());
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {
+  QStandardPaths::setTestModeEnabled(false);
+  const QByteArray kept = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", "/tmp/tavirel-data//");
+  const QString folder = CalventoSettings::settingsFolderPath();
+  const QString file = CalventoSettings::settingsFilePath();
+  const QString voices = CalventoSettings::voiceListFilePath();
+  if (kept.isEmpty()) {
+    qunsetenv("XDG_DATA_HOME");
+  } else {
+    qputenv("XDG_DATA_HOME", kept);
+  }
+  QStandardPaths::setTestModeEnabled(true);
+  EXPECT_EQ(folder, "/tmp/tavirel-data/Corvane/Tavirel/");
+  EXPECT_EQ(file, "/tmp/tavirel-data/Corvane/Tavirel/Tavirel.ini");
+  EXPECT_EQ(voices, "/tmp/tavirel-data/Corvane/Tavirel/voicelist.txt");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <thread>
+
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/UsageEventSender.h"
+#include "app/shell/usageEvents.h"
+#include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+namespace {
+
+const QRegularExpression kTimeStamp(
+    QStringLiteral("^\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{3}$"));
+
+// Every test starts with the sender allowed and aimed at its own server, and puts the
+// process-wide sender back to silence after.
+class UsageEventsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ensureQtApplication();
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(CalventoSettings::settingsFilePath());
+    sender_->setBaseAddress(server_.baseAddress("usage"));
+    sender_->setUserId("user7");
+    sender_->setSendingAllowed(true);
+  }
+  void TearDown() override {
+    sender_->setSendingAllowed(false);
+    sender_->setBaseAddress(QString());
+    QFile::remove(CalventoSettings::settingsFilePath());
+  }
+
+  // The event name and time stamp of a document path under the test's user.
+  static std::pair<QString, QString> nameAndStamp(const QByteArray& path) {
+    const QStringList parts = QString::fromUtf8(path).split('/');
+    if (parts.size() != 5 || parts[1] != "usage" || parts[2] != "user7" ||
+        !parts[4].endsWith(".json")) {
+      return {};
+    }
+    return {parts[3], parts[4].chopped(5)};
+  }
+
+  std::shared_ptr<UsageEventSender> sender_ = UsageEventSender::instance();
+  testsupport::LoopbackHttpServer server_;
+};
+
+TEST_F(UsageEventsTest, FirstStartPutsAppStartThenEnvironmentInfo) {
+  startUsageLogging("user7", true);
+  ASSERT_TRUE(server_.waitForRequests(2, 5000));
+  // The second document may arrive first over its own connection.
+  QMap<QString, testsupport::LoopbackHttpServer::Request> byName;
+  for (const auto& request : server_.requests()) {
+    const auto [name, stamp] = nameAndStamp(request.path);
+    EXPECT_TRUE(kTimeStamp.match(stamp).hasMatch()) << request.path.toStdString();
+    EXPECT_EQ(request.method, "PUT");
+    EXPECT_EQ(request.headers.value("content-type"), "text/plain");
+    byName[name] = request;
+  }
+  ASSERT_TRUE(byName.contains("app_start"));
+  ASSERT_TRUE(byName.contains("environment_info"));
+  const QByteArray body = byName["app_start"].body;
+  EXPECT_TRUE(body.contains("\n    \"Method\"")) << "indented JSON expected: " << body.data();
+  const QJsonObject start = QJsonDocument::fromJson(body).object();
+  EXPECT_EQ(start, (QJsonObject{{"Method", "LF_Log_Init"}, {"Version", "1.2.0"}}));
+  const QJsonObject environment = QJsonDocument::fromJson(byName["environment_info"].body).object();
+  EXPECT_EQ(environment.keys(), (QStringList{"Language", "OS"}));
+}
+
+TEST_F(UsageEventsTest, LaterStartsPutOnlyAppStart) {
+  startUsageLogging("user7", false);
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_FALSE(server_.waitForRequests(2, 300));
+  EXPECT_EQ(nameAndStamp(server_.requests()[0].path).first, "app_start");
+}
+
+struct SilenceCase {
+  const char* name;
+  bool allowed;
+  bool withAddress;
+};
+
+class SilenceTest : public UsageEventsTest, public testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(SilenceTest, NothingIsSent) {
+  sender_->setSendingAllowed(GetParam().allowed);
+  if (!GetParam().withAddress) sender_->setBaseAddress(QString());
+  startUsageLogging("user7", true);
+  logUsageEventWithText("edit_redoundo", "Method", "MainWindow::slotUndo");
+  logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent");
+  EXPECT_FALSE(server_.waitForRequests(1, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, SilenceTest,
+    testing::Values(SilenceCase{.name = "consentOff", .allowed = false, .withAddress = true},
+                    SilenceCase{.name = "noBaseAddress", .allowed = true, .withAddress = false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UsageEventsTest, ListsOfDifferentLengthsAreDropped) {
+  logUsageEvent("edit_part_assign", {"Method", "Section"}, {"SectionEditor::assignPart"});
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_FALSE(server_.waitForRequests(2, 300));
+  EXPECT_EQ(nameAndStamp(server_.requests()[0].path).first, "manual_open");
+}
+
+TEST_F(UsageEventsTest, AnEventFromAWorkerThreadLeavesFromTheUiThread) {
+  // The worker ends before the UI thread runs its loop: only a hop to the UI thread can
+  // still send the event.
+  std::thread worker([] {
+    logUsageEvent("model_name", {"Method", "ModelName"}, {"STYUiLogic_GetModelName", "X"});
+  });
+  worker.join();
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_EQ(nameAndStamp(server_.requests()[0].path).first, "model_name");
+}
+
+TEST_F(UsageEventsTest, TheWaitingFormGivesUpOnASilentServer) {
+  testsupport::LoopbackHttpServer silent(true);
+  sender_->setBaseAddress(silent.baseAddress("usage"));
+  QElapsedTimer clock;
+  clock.start();
+  logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent");
+  const qint64 waited = clock.elapsed();
+  EXPECT_GE(waited, UsageEventSender::kWaitTimeoutMs - 50);
+  EXPECT_LT(waited, 3 * UsageEventSender::kWaitTimeoutMs);
+  ASSERT_EQ(silent.requests().size(), 1);
+  EXPECT_EQ(nameAndStamp(silent.requests()[0].path).first, "app_exit");
+}
+
+TEST_F(UsageEventsTest, TheUserIdIsMadeOnceAndKept) {
+  bool firstStart = false;
+  const QString id = usageUserId(&firstStart);
+  EXPECT_TRUE(firstStart);
+  EXPECT_TRUE(kTimeStamp.match(id).hasMatch()) << id.toStdString();
+  QString stored;
+  EXPECT_TRUE(CalventoSettings().getString("userID", &stored));
+  EXPECT_EQ(stored, id);
+  EXPECT_EQ(usageUserId(&firstStart), id);
+  EXPECT_FALSE(firstStart);
+}
+
+struct NameCase {
+  int number;
+  const char* section;
+  const char* part;
+};
+
+class ParameterNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ParameterNameTest, FollowsTheTables) {
+  std::string section = "stale";
+  std::string part = "stale";
+  usageSectionName(GetParam().number, &section);
+  usagePartName(GetParam().number, &part);
+  EXPECT_EQ(section, GetParam().section);
+  EXPECT_EQ(part, GetParam().part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ParameterNameTest,
+                         testing::Values(NameCase{-1, "", ""}, NameCase{0, "MainA", ""},
+                                         NameCase{7, "FillD", ""}, NameCase{8, "IntroI", "Rhythm1"},
+                                         NameCase{11, "", "Chord1"},
+                                         NameCase{14, "EndingIII", "Phrase1"},
+                                         NameCase{15, "", "Phrase2"}, NameCase{16, "", ""},
+                                         NameCase{17, "Break", ""}, NameCase{18, "", ""}));
+
+}  // namespace
