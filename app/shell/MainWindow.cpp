@@ -7,11 +7,11 @@
 #include <QQuickWidget>
 #include <QUrl>
 
-#include "app/device/MidiInterface.h"
 #include "app/device/transfer/STYUiLogic.h"
 #include "app/playback/SongTransport.h"
 #include "app/playback/chordBridge.h"
 #include "app/shell/CalventoSettings.h"
+#include "app/shell/MidiInterface.h"
 #include "app/shell/UsageEventSender.h"
 #include "app/shell/coreInterface.h"
 #include "app/shell/usageEvents.h"
