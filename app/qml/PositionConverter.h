@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/qml/TimelineGeometryIF.h"
 #include "core/model/types.h"
 
 class PlaybackCoreIF;
@@ -13,7 +14,7 @@ class PlaybackCoreIF;
 // measure count and label step, and the bar snapping of the drag gestures. Every view model
 // of the edit view places a tick with the same formula: tick * scale / ticksPerPixel.
 // UI thread only.
-class PositionConverter : public QObject {
+class PositionConverter : public QObject, public TimelineGeometryIF {
   Q_OBJECT
   Q_PROPERTY(int measureCount READ measureCount WRITE setMeasureCount NOTIFY measureCountChanged)
   Q_PROPERTY(int measureStep READ measureStep WRITE setMeasureStep NOTIFY measureStepChanged)
@@ -36,15 +37,15 @@ class PositionConverter : public QObject {
   int measureStep() const { return measureStep_; }
   int zoom() const { return zoom_; }
   int maxZoom() const { return maxZoom_; }
-  int pianoRollWidth() const { return pianoRollWidth_; }
+  int pianoRollWidth() const override { return pianoRollWidth_; }
   int contentPianoRollWidth() const { return contentPianoRollWidth_; }
   int maxXPosition() const { return maxXPosition_; }
   int ticksPerPixel() const { return ticksPerPixel_; }
   double scale() const { return scale_; }
   double oneMeasureScale() const { return oneMeasureScale_; }
-  int maxTick() const { return maxTick_; }
-  int visibleTicks() const { return visibleTicks_; }
-  int viewWidth() const { return kViewWidth; }
+  int maxTick() const override { return maxTick_; }
+  int visibleTicks() const override { return visibleTicks_; }
+  int viewWidth() const override { return kViewWidth; }
 
   // Writes from QML store the value only; the geometry follows setZoom and update.
   void setMeasureCount(int value);
@@ -59,13 +60,13 @@ class PositionConverter : public QObject {
   Q_INVOKABLE QList<int> getList();
   Q_INVOKABLE int getMaxTick() const { return maxTick_; }
   Q_INVOKABLE int getMaxXPos() const { return timeToX(maxTick_); }
-  Q_INVOKABLE int timeToX(int time) const;
+  Q_INVOKABLE int timeToX(int time) const override;
   // Clamped to the song: 0 left of it, maxTick right of it.
   Q_INVOKABLE int xToTime(int x) const;
   Q_INVOKABLE void setZoom(int zoom);
   Q_INVOKABLE int timeToMeasure(int inTime) const;
   // A bar-line index outside the song's list places tick 0.
-  Q_INVOKABLE int measureToX(int inMeasure) const;
+  Q_INVOKABLE int measureToX(int inMeasure) const override;
   Q_INVOKABLE double scrollContentCoef() const;
   Q_INVOKABLE int getSnapTime(int inSrcTime, int direction, int mode);
   Q_INVOKABLE int getSnapTimeNear(int inSrcTime);

@@ -45,6 +45,16 @@ void SectionViewModel::setSectionValidity(const QList<bool>& value) {
   store(this, sectionValidity_, value, &SectionViewModel::sectionValidityChanged);
 }
 
+int SectionViewModel::sectionStartTick(int section) {
+  if (section < 0 || section >= kSectionCount) return 0;
+  return static_cast<int>(sections_[static_cast<size_t>(section)].startTick);
+}
+
+int SectionViewModel::sectionEndTick(int section) {
+  if (section < 0 || section >= kSectionCount) return 0;
+  return static_cast<int>(sections_[static_cast<size_t>(section)].endTick);
+}
+
 void SectionViewModel::updateSectionList() {
   for (int section = 0; section < kSectionCount; ++section) {
     Section& record = sections_[static_cast<size_t>(section)];

@@ -5,12 +5,14 @@
 #include <QString>
 #include <array>
 
+#include "app/qml/SelectedSectionIF.h"
+
 class TavirelCore;
 
 // Which style sections exist, and tempo, meter and key of the selected one, for the QML
 // editor. Every operation re-reads the conversion facade; the model caches only what its
 // properties show. UI thread only.
-class SectionViewModel : public QObject {
+class SectionViewModel : public QObject, public SelectedSectionIF {
   Q_OBJECT
   Q_PROPERTY(int selectedSectionId READ selectedSectionId WRITE setSelectedSectionId NOTIFY
                  selectedSectionIdChanged)
@@ -40,7 +42,7 @@ class SectionViewModel : public QObject {
 
   explicit SectionViewModel(TavirelCore& core, QObject* parent = nullptr);
 
-  int selectedSectionId() const { return selectedSectionId_; }
+  int selectedSectionId() const override { return selectedSectionId_; }
   int tempo() const { return tempo_; }
   int timeSigNumerator() const { return timeSigNumerator_; }
   int timeSigDenominator() const { return timeSigDenominator_; }
@@ -48,6 +50,9 @@ class SectionViewModel : public QObject {
   int keySigID() const { return keySigID_; }
   QList<bool> sectionValidity() const { return sectionValidity_; }
   const std::array<Section, kSectionCount>& sections() const { return sections_; }
+  // Ticks of a section's record; 0 outside 0-19.
+  int sectionStartTick(int section) override;
+  int sectionEndTick(int section) override;
 
   void setSelectedSectionId(int value);
   void setTempo(int value);

@@ -2,9 +2,11 @@
 
 #include <QDebug>
 #include <QIcon>
+#include <QMenuBar>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QStyle>
 #include <QUrl>
 
 #include "app/device/transfer/STYUiLogic.h"
@@ -23,6 +25,10 @@ namespace {
 constexpr int kMidiInPortSlots = 5;
 constexpr int kEasyPageWidth = 640;
 constexpr int kEasyPageHeight = 640;
+// The Easy import page and the Easy mode, unless the developer settings say otherwise.
+constexpr int kFirstEasyPage = 1;
+constexpr int kFtModeEasy = 0;
+constexpr int kKeyModifierType = 1;
 
 // The chord bridge takes the preview's first chord from the key of a section of the facade.
 void installSectionKeySource() {
@@ -55,6 +61,7 @@ MainWindow::MainWindow(const QStringList& arguments)
       modelModeOfManager_(gModelModeMngr),
       positionConverter_(playbackCore_),
       sectionViewModel_(gTavirelCore),
+      screenArrangement_(&positionConverter_, &sectionViewModel_, this, &settingsInts_),
       playerController_(this, this, &playbackCore_),
       appPreference_(&playbackCore_, &modelModeOfManager_),
       pendingOpenPaths_(arguments.mid(1)) {
@@ -93,18 +100,38 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::setupQml(const QUrl& source) {
+  int easyPageNo = kFirstEasyPage;
+  int ftMode = kFtModeEasy;
+  {
+    CalventoSettings settings;
+    settings.getInt(QStringLiteral("dbg_qml_easy_page_no"), &easyPageNo);
+    settings.getInt(QStringLiteral("dbg_qml_ft_mode"), &ftMode);
+  }
   appPreference_.load();
+  screenArrangement_.setKeyModifierType(kKeyModifierType);
+  screenArrangement_.setTitlebarHeight(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  screenArrangement_.loadDetailEditGeometry();
+  screenArrangement_.loadChordPaletteGeometry();
+  screenArrangement_.setEasyPageNo(easyPageNo);
+  screenArrangement_.setFtMode(ftMode);
+  emit screenArrangement_.ftModeChanged();
+
   QQmlContext* context = quickWidget_->rootContext();
   context->setContextProperty(QStringLiteral("developMode"), false);
   context->setContextProperty(QStringLiteral("positionConveter"), &positionConverter_);
   context->setContextProperty(QStringLiteral("sectionViewModel"), &sectionViewModel_);
   context->setContextProperty(QStringLiteral("sectionPlayInfo"), &sectionPlayInfo_);
   context->setContextProperty(QStringLiteral("progressInfo"), &progressInfo_);
+  context->setContextProperty(QStringLiteral("screenArrangement"), &screenArrangement_);
+  screenArrangement_.setSetctionSelectPanelVisible(false);
+  emit screenArrangement_.setctionSelectPanelVisibleChanged();
   context->setContextProperty(QStringLiteral("playerController"), &playerController_);
   context->setContextProperty(QStringLiteral("transportInfo"), playerController_.transportInfo());
+  context->setContextProperty(QStringLiteral("areaSelectorViewModel"), &areaSelectorViewModel_);
   context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
   quickWidget_->setSource(source);
   qmlRoot_ = findQuickItemByObjectName(quickWidget_->rootObject(), QStringLiteral("mainview"));
+  screenArrangement_.setQmlRoot(qmlRoot_);
 }
 
 void MainWindow::startUsageLogging() {
@@ -128,6 +155,10 @@ void MainWindow::restoreModelMode() {
                   {"InitialMode", mode == kModelModeTra ? "TRA" : "TRB"});
 }
 
+void MainWindow::notifyUiStatus(int uiStatus) {
+  menuBar()->setEnabled(uiStatus == 0);
+}
+
 QString MainWindow::positionText(int tick) {
   return positionConverter_.positionText(tick);
 }
@@ -137,8 +168,7 @@ int MainWindow::playSectionNo() {
 }
 
 int MainWindow::sectionStartTick(int section) {
-  if (section < 0 || section >= SectionViewModel::kSectionCount) return 0;
-  return static_cast<int>(sectionViewModel_.sections()[static_cast<size_t>(section)].startTick);
+  return sectionViewModel_.sectionStartTick(section);
 }
 
 void MainWindow::pressStylePartButton(int part, bool on) {

@@ -9,12 +9,15 @@
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
 #include "app/playback/TavirelPlaybackCore.h"
+#include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
+#include "app/qml/ScreenArrangement.h"
 #include "app/qml/SectionPlayInfo.h"
 #include "app/qml/SectionViewModel.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/ModelModeOfManager.h"
+#include "app/shell/SettingsFileInts.h"
 
 class QQuickWidget;
 class QUrl;
@@ -22,7 +25,10 @@ class QUrl;
 // The application's one top-level window: a QML scene in a quick widget, the view models it
 // shows, built in member order with their cross-references, and the playback objects that
 // reach the user interface through it. UI thread only.
-class MainWindow : public QMainWindow, public PlayerViewsIF, public PlayerWindowIF {
+class MainWindow : public QMainWindow,
+                   public ScreenArrangement::Notification,
+                   public PlayerViewsIF,
+                   public PlayerWindowIF {
   Q_OBJECT
 
  public:
@@ -42,8 +48,13 @@ class MainWindow : public QMainWindow, public PlayerViewsIF, public PlayerWindow
   SectionViewModel& sectionViewModel() { return sectionViewModel_; }
   SectionPlayInfo& sectionPlayInfo() { return sectionPlayInfo_; }
   ProgressInfo& progressInfo() { return progressInfo_; }
+  AreaSelectorViewModel& areaSelectorViewModel() { return areaSelectorViewModel_; }
+  ScreenArrangement& screenArrangement() { return screenArrangement_; }
   PlayerController& playerController() { return playerController_; }
   AppPreference& appPreference() { return appPreference_; }
+
+  // ScreenArrangement::Notification: the menus work only while no panel or task holds the UI.
+  void notifyUiStatus(int uiStatus) override;
 
   // PlayerViewsIF
   QString positionText(int tick) override;
@@ -72,6 +83,9 @@ class MainWindow : public QMainWindow, public PlayerViewsIF, public PlayerWindow
   SectionViewModel sectionViewModel_;
   SectionPlayInfo sectionPlayInfo_;
   ProgressInfo progressInfo_;
+  AreaSelectorViewModel areaSelectorViewModel_;
+  SettingsFileInts settingsInts_;
+  ScreenArrangement screenArrangement_;
   PlayerSwitches playerSwitches_;
   PlayerController playerController_;
   AppPreference appPreference_;

@@ -23,14 +23,14 @@ class SceneScreensTest : public testing::Test {
   static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    QFile::remove(CalventoSettings::filePath());
+    QFile::remove(CalventoSettings::settingsFilePath());
     host_ = std::make_unique<qmltest::SceneHost>();
   }
   void TearDown() override {
     if (host_ == nullptr) return;
     EXPECT_TRUE(host_->qmlWarnings().isEmpty()) << host_->qmlWarnings().join("\n").toStdString();
     host_.reset();
-    QFile::remove(CalventoSettings::filePath());
+    QFile::remove(CalventoSettings::settingsFilePath());
   }
 
   QImage grab(const char* caseName) {

@@ -28,13 +28,13 @@ class SceneTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::Software); }
   void SetUp() override {
-    QFile::remove(CalventoSettings::filePath());
+    QFile::remove(CalventoSettings::settingsFilePath());
     host_ = std::make_unique<qmltest::SceneHost>();
   }
   void TearDown() override {
     EXPECT_TRUE(host_->qmlWarnings().isEmpty()) << host_->qmlWarnings().join("\n").toStdString();
     host_.reset();
-    QFile::remove(CalventoSettings::filePath());
+    QFile::remove(CalventoSettings::settingsFilePath());
   }
 
   ScreenArrangement& screen() { return host_->screenArrangement; }
