@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!sf2_Read(bytes.data(), bytes.size(), &sf2, &error)) return 0;
   VdImageWriter writer;
   if (!sf2_Convert(sf2, &writer, &report, &error)) return 0;
-  if (!wvdgen_ImageIsUsable(writer.StoredImage())) std::abort();
+  image = writer.StoredImage();
+  if (!wvdgen_ImageIsUsable(image)) std::abort();
   return 0;
 }

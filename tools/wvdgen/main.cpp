@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/project/StagedFile.h"
 #include "tools/wvdgen/wvdImage.h"
 
 namespace {
@@ -21,6 +22,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignoreFileSizeLimitSignal();
   if (argc != 3) return fail("usage: wvdgen <input.sf2> <output image>");
   const std::filesystem::path input = argv[1], output = argv[2];
   std::error_code ec;
@@ -38,17 +40,13 @@ int main(int argc, char** argv) {
   if (!wvdgen_BuildImage(bytes, &image, &report, &error))
     return fail(input.string() + ": " + error);
 
-  // Written beside the target and renamed over it, so a failure leaves no half image.
+  // Staged beside the target and renamed over it once synced, so a failure, a
+  // full disk or the file-size limit leaves neither a half image nor a temporary.
   if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path(), ec);
-  const std::filesystem::path temporary = output.string() + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
-    if (!out.good()) return fail("cannot write " + temporary.string());
-  }
-  std::filesystem::rename(temporary, output, ec);
-  if (ec) return fail("cannot write " + output.string() + ": " + ec.message());
+  StagedFile out(output.string());
+  if (!out.isOpen()) return fail("cannot write " + output.string());
+  if (!out.write(image.data(), image.size()) || !out.commit())
+    return fail("cannot write " + output.string());
   std::printf("wvdgen: %s: %d voices, %d kits, %d elements, %d sample copies, %zu bytes",
               output.filename().c_str(), report.voices, report.kits, report.elements,
               report.sampleCopies, image.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr double kFlatShare = 524288.0 / 1044480.0;
 constexpr uint8_t kDrumNote = 60;       // drum notes sound at this note
 constexpr int32_t kOpenFilter = 13500;  // SoundFont cutoff at and above which no filter acts
 constexpr uint8_t kSlowRelease = 16;    // release while the damper is down
+constexpr const char* kNumbersRunOut = "the SoundFont needs more records than an image can number";
 constexpr uint8_t kNormalMsbs[] = {0,   8,   64,  96,  97,  98,  99,  100, 101, 102, 103,
                                    104, 105, 106, 107, 108, 109, 110, 111, 119, 121};
 constexpr uint8_t kKitMsbs[] = {127, 126, 120, 118};
@@ -228,8 +230,9 @@ void VibratoFor(const Gens& g, VCE_LFO* l) {
 
 class Converter {
  public:
-  Converter(const Sf2File& sf2, VdImageWriter* writer, Sf2ConvertReport* report)
-      : sf2_(sf2), w_(*writer), report_(*report) {}
+  Converter(const Sf2File& sf2, VdImageWriter* writer, Sf2ConvertReport* report,
+            uint64_t waveBudget)
+      : sf2_(sf2), w_(*writer), report_(*report), waveBudget_(waveBudget) {}
 
   bool Run(std::string* error);
 
@@ -240,7 +243,12 @@ class Converter {
   };
   bool SamplePoints(const Region& r, uint32_t sample, uint32_t* s, uint32_t* ls, uint32_t* le,
                     uint32_t* e, bool* looped) const;
-  bool CopyOf(const Region& r, uint32_t sample, Copy* copy);
+  bool Playable(const Region& r) const;
+  enum class Copied { kYes, kUnplayable, kOverBudget };
+  Copied CopyOf(const Region& r, uint32_t sample, Copy* copy);
+  // The first entry of a list of more than kSf2MaxZones zones, named in failure_.
+  template <typename Entry>
+  bool ZoneCountsFit(const std::vector<Entry>& entries, const char* kind);
   bool WaveFor(const Region& r, bool kit, std::vector<VdWaveRecord>* chain);
   VdBank BankFor(const Region& r, const VdElement& base) const;
   // false when the image ran out of numbers; *voice is kVdNone for a preset that
@@ -251,8 +259,12 @@ class Converter {
   const Sf2File& sf2_;
   VdImageWriter& w_;
   Sf2ConvertReport& report_;
+  const uint64_t waveBudget_;
   uint16_t velocityTable_ = kVdNone;
-  std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, bool>, uint32_t> copies_;
+  // Copies by first sample, guard, loop end and looping: zones that only
+  // start at other points of one sample play from the same copy.
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t, bool>, uint32_t> copies_;
+  std::string failure_;
 };
 
 bool Converter::SamplePoints(const Region& r, uint32_t sample, uint32_t* s, uint32_t* ls,
@@ -279,33 +291,56 @@ bool Converter::SamplePoints(const Region& r, uint32_t sample, uint32_t* s, uint
   return true;
 }
 
-// The played part of a sample (to the loop end when looped) and one guard sample,
-// a copy of the loop start, which interpolation reads past the last loop sample.
-bool Converter::CopyOf(const Region& r, uint32_t sample, Copy* copy) {
+bool Converter::Playable(const Region& r) const {
   uint32_t s, ls, le, e;
   bool looped;
-  if (!SamplePoints(r, sample, &s, &ls, &le, &e, &looped)) return false;
-  const auto key = std::make_tuple(s, ls, le, e, looped);
+  return SamplePoints(r, r.sample, &s, &ls, &le, &e, &looped);
+}
+
+// The played part of a sample (to the loop end when looped) and one guard sample,
+// a copy of the loop start, which interpolation reads past the last loop sample.
+// The copy begins at the sample's own start, so that zones starting later in it
+// share the copy.
+Converter::Copied Converter::CopyOf(const Region& r, uint32_t sample, Copy* copy) {
+  uint32_t s, ls, le, e;
+  bool looped;
+  if (!SamplePoints(r, sample, &s, &ls, &le, &e, &looped)) return Copied::kUnplayable;
+  const uint32_t first = std::min(s, sf2_.sampleHeaders[sample].start);
+  // An unlooped zone never plays its guard, which then repeats the copy's start.
+  const uint32_t guard = looped ? ls : first;
+  const auto key = std::make_tuple(first, guard, le, looped);
   auto found = copies_.find(key);
   if (found == copies_.end()) {
-    std::vector<int16_t> data(sf2_.samples.begin() + s, sf2_.samples.begin() + le);
-    data.push_back(sf2_.samples[ls]);
-    found = copies_.emplace(key, w_.AddSamples16(data.data(), data.size())).first;
+    // Checked before copying: a small file can name far more sample data than
+    // it holds, one zone at a time.
+    const uint64_t bytes = 2 * (uint64_t{le} - first + 1) + 1;
+    if (w_.WaveArea().size() + bytes > waveBudget_) {
+      failure_ =
+          "the samples need more than " + std::to_string(waveBudget_ >> 20) + " MiB of image";
+      return Copied::kOverBudget;
+    }
+    const uint32_t position = w_.AddSamples16(sf2_.samples.data() + first, le - first);
+    w_.AddSamples16(&sf2_.samples[guard], 1);
+    found = copies_.emplace(key, position).first;
     ++report_.sampleCopies;
   }
-  *copy = {found->second, ls - s, le - s, looped};
-  return true;
+  *copy = {found->second + (s - first), ls - s, le - s, looped};
+  return Copied::kYes;
 }
 
 // A zone that follows the key by 100 cents a semitone keeps its root key. Drum
 // notes all sound at note 60, and other key scalings have no field of their own,
 // so such zones get one record per key whose root and tuning give that key's pitch.
+// false when the wave area ran over its budget.
 bool Converter::WaveFor(const Region& r, bool kit, std::vector<VdWaveRecord>* chain) {
   Copy left, right{};
-  if (!CopyOf(r, r.sample, &left)) return false;
-  const bool stereo = r.rightSample >= 0 &&
-                      CopyOf(r, static_cast<uint32_t>(r.rightSample), &right) &&
-                      right.loopStart == left.loopStart && right.end == left.end;
+  // Regions hold playable zones only.
+  if (CopyOf(r, r.sample, &left) == Copied::kOverBudget) return false;
+  const Copied second = r.rightSample >= 0 ? CopyOf(r, static_cast<uint32_t>(r.rightSample), &right)
+                                           : Copied::kUnplayable;
+  if (second == Copied::kOverBudget) return false;
+  const bool stereo =
+      second == Copied::kYes && right.loopStart == left.loopStart && right.end == left.end;
   const Sf2Sample& h = sf2_.sampleHeaders[r.sample];
   const auto& g = r.gens.v;
   const int root = g[kGenRootKey] >= 0 && g[kGenRootKey] <= 127 ? g[kGenRootKey]
@@ -402,7 +437,8 @@ std::vector<Region> Converter::Regions(const Gens& presetZone, int instrument) {
     r.keyHi = std::min(zone.Hi(kGenKeyRange), 127);
     r.velLo = std::max(zone.Lo(kGenVelRange) - 1, 0);
     r.velHi = zone.Hi(kGenVelRange) >= 127 ? 127 : zone.Hi(kGenVelRange) - 1;
-    if (r.keyLo > r.keyHi || r.velHi < r.velLo || r.sample + 1 >= sf2_.sampleHeaders.size()) {
+    // Dropped before layering, so that a broken zone takes no layer's place.
+    if (r.keyLo > r.keyHi || r.velHi < r.velLo || !Playable(r)) {
       ++report_.skippedZones;
       continue;
     }
@@ -451,10 +487,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
       element.head.placement |= kVdPlaceLfo | kVdPlacePit;  // vibrato and envelope per zone
       std::vector<VdWaveRecord> chain;
       for (Region* r : layer) {
-        if (!WaveFor(*r, kit, &chain)) {
-          ++report_.skippedZones;
-          continue;
-        }
+        if (!WaveFor(*r, kit, &chain)) return false;
         element.banks.push_back(BankFor(*r, element));
         if (kit)
           for (int k = std::max<int>(r->keyLo, kDrumFirstNote);
@@ -467,7 +500,10 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
       const uint16_t wave = w_.AddWave(chain);
       le_Put16(element.head.wave, wave);
       const uint16_t number = wave == kVdNone ? kVdNone : w_.AddElement(element);
-      if (number == kVdNone) return false;
+      if (number == kVdNone) {
+        failure_ = kNumbersRunOut;
+        return false;
+      }
       ++report_.elements;
       VCE_ELE_ASGN a = vd_OpenAssignment(number);
       a.level = attenuation(pz.v[kGenAttenuation]);
@@ -492,17 +528,38 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
       setup[setup.size() - 24 + 3] = exclusive[n];  // alternate group
     }
     const uint16_t number = w_.AddSetup(setup);
-    if (number == kVdNone) return false;
+    if (number == kVdNone) {
+      failure_ = kNumbersRunOut;
+      return false;
+    }
     le_Put16(voice.setup, number);
   }
   *voiceNumber = w_.AddVoice(voice, assignments);
+  if (*voiceNumber == kVdNone) failure_ = kNumbersRunOut;
   return *voiceNumber != kVdNone;
+}
+
+template <typename Entry>
+bool Converter::ZoneCountsFit(const std::vector<Entry>& entries, const char* kind) {
+  for (size_t e = 0; e + 1 < entries.size(); ++e) {
+    const int zones = entries[e + 1].firstZone - entries[e].firstZone;
+    if (zones <= static_cast<int>(kSf2MaxZones)) continue;
+    failure_ = std::string(kind) + " \"" + entries[e].name + "\" has more than " +
+               std::to_string(kSf2MaxZones) + " zones";
+    return false;
+  }
+  return true;
 }
 
 // Bank 0 is the General MIDI table behind every normal bank select; bank 128 the
 // kits behind the drum banks. Other melodic banks get a table of their own (the
 // General MIDI voice where they lack a program) at MSB 0 / LSB b and MSB b / LSB 0.
 bool Converter::Run(std::string* error) {
+  // Layering compares each zone with those already placed, once per preset.
+  if (!ZoneCountsFit(sf2_.instruments, "instrument") || !ZoneCountsFit(sf2_.presets, "preset")) {
+    if (error) *error = failure_;
+    return false;
+  }
   velocityTable_ = w_.AddOffsetTable(sf2_VelocityToLevelTable());
   const uint8_t gm = w_.AddBank();
   const uint8_t kits = w_.AddBank();
@@ -515,7 +572,7 @@ bool Converter::Run(std::string* error) {
     const bool kit = preset.bank == 128;
     uint16_t voice;
     if (!Voice(p, kit, &voice)) {
-      if (error) *error = "the SoundFont needs more records than an image can number";
+      if (error) *error = failure_;
       return false;
     }
     if (voice == kVdNone) continue;
@@ -577,8 +634,8 @@ std::array<uint8_t, 128> sf2_VelocityToLevelTable() {
 }
 
 bool sf2_Convert(const Sf2File& sf2, VdImageWriter* writer, Sf2ConvertReport* report,
-                 std::string* error) {
+                 std::string* error, uint64_t waveBudget) {
   if (!writer || !report) return false;
   *report = Sf2ConvertReport{};
-  return Converter(sf2, writer, report).Run(error);
+  return Converter(sf2, writer, report, waveBudget).Run(error);
 }

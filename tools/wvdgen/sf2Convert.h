@@ -21,8 +21,13 @@ struct Sf2ConvertReport {
   int clampedTunings = 0;  // coarse tunings beyond the record's -64..63 semitones
 };
 
+// Refused past these: a few megabytes of SoundFont can name gigabytes of copies,
+// and zone layering grows with the square of an instrument's zones.
+constexpr uint64_t kSf2MaxWaveBytes = uint64_t{512} << 20;
+constexpr uint32_t kSf2MaxZones = 4096;
+
 bool sf2_Convert(const Sf2File& sf2, VdImageWriter* writer, Sf2ConvertReport* report,
-                 std::string* error);
+                 std::string* error, uint64_t waveBudget = kSf2MaxWaveBytes);
 
 // Envelope times in seconds as the voice generator's nearest rates.
 uint8_t sf2_AttackRate(double seconds);

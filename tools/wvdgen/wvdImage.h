@@ -11,5 +11,6 @@
 bool wvdgen_BuildImage(const std::vector<uint8_t>& sf2Bytes, std::vector<uint8_t>* image,
                        Sf2ConvertReport* report, std::string* error);
 
-// A prepared copy of a stored image is one the synthesizer accepts.
-bool wvdgen_ImageIsUsable(std::vector<uint8_t> stored);
+// The stored image, once prepared, is one the synthesizer accepts. The image is
+// prepared in place and left stored again, byte for byte.
+bool wvdgen_ImageIsUsable(std::vector<uint8_t>& stored);

@@ -258,6 +258,109 @@ TEST(Sf2Rates, VelocityCurveHalvesTheAttenuation) {
     EXPECT_GE(static_cast<int8_t>(t[v]), static_cast<int8_t>(t[v - 1])) << v;
 }
 
+// One instrument of `zones` zones over one long sample, each on a key and
+// velocity band of its own, starting `startStep` samples after the one before
+// and ending `endStep` samples before it.
+sf2test::Builder oneSampleFont(int zones, int startStep, int endStep) {
+  sf2test::Builder b;
+  std::vector<int16_t> ramp(40000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i % 2000);
+  b.samples = {{"long", ramp, 0, 0, 44100, 60}};
+  sf2test::Instrument many{"many", {}};
+  for (int k = 0; k < zones; ++k) {
+    const int band = (k / 128) % 8;
+    many.zones.push_back({{{kGenKeyRange, range(k % 128, k % 128)},
+                           {kGenVelRange, range(band * 16, band * 16 + 15)},
+                           {kGenStartOffset, s16(k * startStep)},
+                           {kGenEndOffset, s16(-k * endStep)},
+                           {kGenSampleId, 0}}});
+  }
+  b.instruments = {many};
+  b.presets = {{"Many", 0, 0, {{{{kGenInstrument, 0}}}}}};
+  return b;
+}
+
+struct Oversized {
+  const char* name;
+  int zones, startStep, endStep;
+  uint64_t waveBudget;
+  const char* error;  // empty when the font converts
+  int sampleCopies;   // of a font that converts
+};
+
+class HugeFont : public ::testing::TestWithParam<Oversized> {};
+
+TEST_P(HugeFont, SharesSamplesAndRefusesPastTheBudgets) {
+  const Oversized& c = GetParam();
+  const std::vector<uint8_t> bytes = oneSampleFont(c.zones, c.startStep, c.endStep).Bytes();
+  Sf2File sf2;
+  std::string error;
+  ASSERT_TRUE(sf2_Read(bytes.data(), bytes.size(), &sf2, &error)) << error;
+  VdImageWriter writer;
+  Sf2ConvertReport report;
+  EXPECT_EQ(sf2_Convert(sf2, &writer, &report, &error, c.waveBudget), *c.error == '\0') << error;
+  EXPECT_EQ(error, c.error);
+  EXPECT_LE(writer.WaveArea().size(), c.waveBudget);
+  if (*c.error == '\0') {
+    EXPECT_EQ(report.sampleCopies, c.sampleCopies);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, HugeFont,
+                         ::testing::Values(
+                             // Each zone used to copy the sample from its own start: 1,000 copies.
+                             Oversized{.name = "zonesStartingAlongOneSampleShareItsCopy",
+                                       .zones = 1000,
+                                       .startStep = 30,
+                                       .endStep = 0,
+                                       .waveBudget = kSf2MaxWaveBytes,
+                                       .error = "",
+                                       .sampleCopies = 1},
+                             Oversized{.name = "copiesPastTheWaveBudgetAreRefusedBeforeTheyAreMade",
+                                       .zones = 40,
+                                       .startStep = 0,
+                                       .endStep = 10,
+                                       .waveBudget = uint64_t{1} << 20,
+                                       .error = "the samples need more than 1 MiB of image",
+                                       .sampleCopies = 0},
+                             Oversized{.name = "anInstrumentPastTheZoneLimitIsRefusedByName",
+                                       .zones = kSf2MaxZones + 1,
+                                       .startStep = 0,
+                                       .endStep = 0,
+                                       .waveBudget = kSf2MaxWaveBytes,
+                                       .error = "instrument \"many\" has more than 4096 zones",
+                                       .sampleCopies = 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StoredImageCase {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&)> damage;
+  bool usable;
+};
+
+class ImageCheck : public ::testing::TestWithParam<StoredImageCase> {};
+
+// The check prepares the image where it lies; what is written afterwards must
+// still be the stored form, whether the check passed or not.
+TEST_P(ImageCheck, LeavesTheStoredImageAsItFoundIt) {
+  std::vector<uint8_t> stored;
+  Sf2ConvertReport report;
+  std::string error;
+  ASSERT_TRUE(wvdgen_BuildImage(tinyFont().Bytes(), &stored, &report, &error)) << error;
+  GetParam().damage(stored);
+  const std::vector<uint8_t> before = stored;
+  EXPECT_EQ(wvdgen_ImageIsUsable(stored), GetParam().usable);
+  EXPECT_TRUE(stored == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImageCheck,
+    ::testing::Values(StoredImageCase{"asBuilt", [](auto&) {}, true},
+                      StoredImageCase{"waveAreaPastTheEnd",
+                                      [](auto& b) { b[kWvdSizePos + 3] ^= 0x40; }, false},
+                      StoredImageCase{"headerCutShort", [](auto& b) { b.resize(10); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Broken {
   const char* name;
   std::function<void(std::vector<uint8_t>&)> apply;
