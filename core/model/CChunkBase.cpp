@@ -25,11 +25,12 @@ namespace {
 
 constexpr u64 kIdBytes = 4;
 
-// An unsigned number of `width` bytes at pos. Codes: 1 data null; 2 too few bytes left.
+// An unsigned number of `width` bytes at pos.
 Result readUnsigned(const u8* data, u64 len, u64& pos, u64 width, bool bigEndian, u64& value) {
+  enum Step : unsigned { kNoData = 1, kPastImage = 2 };
   value = 0;
-  if (data == nullptr) return failStep(1);
-  if (!CChunkBase::hasBytes(len, pos, width)) return failStep(2);
+  if (data == nullptr) return failStep(kNoData);
+  if (!CChunkBase::hasBytes(len, pos, width)) return failStep(kPastImage);
   value = bigEndian ? loadBig(data + pos, width) : loadLittle(data + pos, width);
   pos += width;
   return kOk;
@@ -58,20 +59,22 @@ bool CChunkBase::isChunkType(const u8* p, u64 len, u8 code) const {
 }
 
 Result CChunkBase::getChunkType(const u8* data, u64 len, u64& pos, u8& code) const {
+  enum Step : unsigned { kNoData = 1, kPastImage = 2, kUnknownId = 3 };
   code = kChunkUnknown;
-  if (data == nullptr) return failStep(1);
-  if (!hasBytes(len, pos, kIdBytes)) return failStep(2);
+  if (data == nullptr) return failStep(kNoData);
+  if (!hasBytes(len, pos, kIdBytes)) return failStep(kPastImage);
   const int row = findId(data + pos);
-  if (row < 0) return failStep(3);
+  if (row < 0) return failStep(kUnknownId);
   code = s_btChunkCheck[row][4];
   pos += kIdBytes;
   return kOk;
 }
 
 Result CChunkBase::getChunkType2(const u8* data, u64 len, u64& pos, u8& code) const {
+  enum Step : unsigned { kNoData = 1, kPastImage = 2 };
   code = kChunkUnknown;
-  if (data == nullptr) return failStep(1);
-  if (!hasBytes(len, pos, kIdBytes)) return failStep(2);
+  if (data == nullptr) return failStep(kNoData);
+  if (!hasBytes(len, pos, kIdBytes)) return failStep(kPastImage);
   const int row = findId(data + pos);
   if (row >= 0) code = s_btChunkCheck[row][4];
   pos += kIdBytes;
@@ -79,9 +82,10 @@ Result CChunkBase::getChunkType2(const u8* data, u64 len, u64& pos, u8& code) co
 }
 
 Result CChunkBase::getChunkTypeString(u8 code, u8* out, u64* n) const {
-  if (code == kChunkUnknown) return failStep(1);
-  if (out == nullptr || n == nullptr) return failStep(2);
-  if (*n < kIdBytes) return failStep(3);
+  enum Step : unsigned { kUnknownCode = 1, kNoOutput = 2, kOutputTooSmall = 3 };
+  if (code == kChunkUnknown) return failStep(kUnknownCode);
+  if (out == nullptr || n == nullptr) return failStep(kNoOutput);
+  if (*n < kIdBytes) return failStep(kOutputTooSmall);
   const int row = findCode(code);
   if (row < 0) return kOk;
   std::memcpy(out, s_btChunkCheck[row], kIdBytes);
@@ -90,9 +94,10 @@ Result CChunkBase::getChunkTypeString(u8 code, u8* out, u64* n) const {
 }
 
 Result CChunkBase::setChunkType(std::vector<u8>& out, u8 code) const {
-  if (code == kChunkUnknown) return failStep(1);
+  enum Step : unsigned { kUnknownCode = 1, kNoId = 2 };
+  if (code == kChunkUnknown) return failStep(kUnknownCode);
   const int row = findCode(code);
-  if (row < 0) return failStep(2);
+  if (row < 0) return failStep(kNoId);
   out.insert(out.end(), s_btChunkCheck[row], s_btChunkCheck[row] + kIdBytes);
   return kOk;
 }
@@ -107,8 +112,9 @@ Result CChunkBase::setChunkLength(std::vector<u8>& out, u64 value) const {
 }
 
 Result CChunkBase::setChunkLength(u8* buf, u64 len, u64 index, u64 value) const {
-  if (buf == nullptr) return failStep(1);
-  if (!hasBytes(len, index, 4)) return failStep(2);
+  enum Step : unsigned { kNoBuffer = 1, kPastBuffer = 2 };
+  if (buf == nullptr) return failStep(kNoBuffer);
+  if (!hasBytes(len, index, 4)) return failStep(kPastBuffer);
   storeBig(buf + index, value, 4);
   return kOk;
 }
@@ -129,15 +135,16 @@ Result CChunkBase::getWaveChunkData(const u8* data, u64 len, u64& pos, u16& valu
 }
 
 Result CChunkBase::getDeltaTime(const u8* data, u64 len, u64& pos, u64& value) const {
+  enum Step : unsigned { kNoData = 1, kPastImage = 2, kTooLong = 3 };
   value = 0;
-  if (data == nullptr) return failStep(1);
+  if (data == nullptr) return failStep(kNoData);
   for (u64 count = 0; count < kMaxVarLenBytes; ++count) {
-    if (pos >= len) return failStep(2);
+    if (pos >= len) return failStep(kPastImage);
     const u8 byte = data[pos++];
     value = (value << 7) | (byte & 0x7F);
     if ((byte & 0x80) == 0) return kOk;
   }
-  return failStep(3);
+  return failStep(kTooLong);
 }
 
 Result CChunkBase::getLength(const u8* data, u64 len, u64& pos, u64& value) const {
@@ -145,7 +152,8 @@ Result CChunkBase::getLength(const u8* data, u64 len, u64& pos, u64& value) cons
 }
 
 Result CChunkBase::setDeltaTime(std::vector<u8>& out, u64 value) const {
-  if (value > kMaxVarLenValue) return failStep(1);
+  enum Step : unsigned { kTooLarge = 1 };
+  if (value > kMaxVarLenValue) return failStep(kTooLarge);
   u8 groups[kMaxVarLenBytes];
   int count = 0;
   do {

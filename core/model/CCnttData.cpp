@@ -51,8 +51,9 @@ Result CCnttData::getOnBass(u8& value) const {
 }
 
 Result CCnttData::setDefault(u8 track) {
+  enum Step : unsigned { kTrackOutOfRange = 2 };
   initialize();
-  if (track >= kTrackCount) return failStep(2);
+  if (track >= kTrackCount) return failStep(kTrackOutOfRange);
   trkNo_ = track;
   nttOnBass_ = kCnttNttType[track];
   return kOk;

@@ -28,22 +28,24 @@ bool CEvnt::operator==(const CEvnt& other) const {
 }
 
 Result CEvnt::setData(const void* src, u64 n) {
+  enum Step : unsigned { kNoSource = 1, kNoMemory = 3 };
   if (n == 0) {
     clearData();
     return kOk;
   }
-  if (src == nullptr) return failStep(1);
+  if (src == nullptr) return failStep(kNoSource);
   clearData();
   data_.reset(new (std::nothrow) u8[n]);
-  if (!data_) return failStep(3);
+  if (!data_) return failStep(kNoMemory);
   std::memcpy(data_.get(), src, n);
   dataSize_ = n;
   return kOk;
 }
 
 Result CEvnt::getData(void* dst, u64 dstSize, u64& n) const {
-  if (dst == nullptr) return failStep(1);
-  if (dstSize < dataSize_) return failStep(2);
+  enum Step : unsigned { kNoDestination = 1, kDestinationTooSmall = 2 };
+  if (dst == nullptr) return failStep(kNoDestination);
+  if (dstSize < dataSize_) return failStep(kDestinationTooSmall);
   if (dataSize_ > 0) std::memcpy(dst, data_.get(), dataSize_);
   n = dataSize_;
   return kOk;

@@ -21,16 +21,23 @@ using NoteFlags = std::array<std::array<bool, kNoteCount>, kChannelCount>;
 
 // Whether a note-on and a later note-off of the same channel and note lie in
 // [start, limit], walking from it; events before start are passed over. The two
-// slit queries number their codes from codeBase: +1 time, +2 a null entry, +3, +4
-// a note-on's channel and data bytes (unreadable or out of range), +6, +7 the
-// same for a note-off.
+// slit queries number their codes from codeBase, adding these offsets (channel
+// and data bytes unreadable or out of range).
+enum SlitStepOffset : unsigned {
+  kSlitTime = 1,
+  kSlitNullEntry = 2,
+  kSlitNoteOnChannel = 3,
+  kSlitNoteOnData = 4,
+  kSlitNoteOffChannel = 6,
+  kSlitNoteOffData = 7,
+};
 Result findPairInSlit(CTrk::EvntList::const_iterator it, CTrk::EvntList::const_iterator end,
                       u64 start, u64 limit, unsigned codeBase, bool& found) {
   NoteFlags begun{};
   for (; it != end; ++it) {
-    if (*it == nullptr) return failStep(codeBase + 2);
+    if (*it == nullptr) return failStep(codeBase + kSlitNullEntry);
     u64 t = 0;
-    if (!CEvntListDecorator::readTime(*it, t)) return failStep(codeBase + 1);
+    if (!CEvntListDecorator::readTime(*it, t)) return failStep(codeBase + kSlitTime);
     if (t < start) continue;
     if (t > limit) break;
     u8 status = 0;
@@ -44,9 +51,12 @@ Result findPairInSlit(CTrk::EvntList::const_iterator it, CTrk::EvntList::const_i
     u8 ch = 0;
     const bool postRead = !failed((*it)->getPost(note, velocity, p2, p3));
     const bool on = CEvntListDecorator::isNoteOn(status, velocity);
-    const unsigned codes = codeBase + (on ? 3 : 6);
-    if (failed((*it)->getCh(ch)) || ch >= kChannelCount) return failStep(codes);
-    if (!postRead || note >= kNoteCount) return failStep(codes + 1);
+    if (failed((*it)->getCh(ch)) || ch >= kChannelCount) {
+      return failStep(codeBase + (on ? kSlitNoteOnChannel : kSlitNoteOffChannel));
+    }
+    if (!postRead || note >= kNoteCount) {
+      return failStep(codeBase + (on ? kSlitNoteOnData : kSlitNoteOffData));
+    }
     if (on) {
       begun[ch][note] = true;
     } else if (begun[ch][note]) {
@@ -77,8 +87,16 @@ u64 shrinkWindow(u64 window, u64 part, u64 whole) {
   return static_cast<u64>(static_cast<unsigned __int128>(window) * part / whole);
 }
 
-// A note end and its partner on the quantise grid. Codes 3-5 of the quantise
-// queries: the partner's time, the end's grid point, the partner's.
+// Steps the two quantise queries share; snapNote fails with the last three.
+enum QuantiseStep : unsigned {
+  kNoteTime = 1,
+  kPartner = 2,
+  kPartnerTime = 3,
+  kGrid = 4,
+  kPartnerGrid = 5,
+};
+
+// A note end and its partner on the quantise grid.
 struct SnappedNote {
   u64 partnerTime = 0;
   u64 grid = 0;
@@ -95,16 +113,16 @@ void placeInWindow(u64 time, const tQntPrmForWrk& params, SnappedNote& note) {
 
 Result snapNote(u64 time, const CEvnt* partner, const tQntPrmForWrk& params,
                 const std::vector<u64>& barTicks, u64 step, u64 offset, SnappedNote& note) {
-  if (!CEvntListDecorator::readTime(partner, note.partnerTime)) return failStep(3);
+  if (!CEvntListDecorator::readTime(partner, note.partnerTime)) return failStep(kPartnerTime);
   if (Result r =
           CEvntListDecorator::getScheduledGrid(time, params, barTicks, step, offset, note.grid);
       failed(r)) {
-    return failStep(4, r);
+    return failStep(kGrid, r);
   }
   if (Result r = CEvntListDecorator::getScheduledGrid(note.partnerTime, params, barTicks, step,
                                                       offset, note.partnerGrid);
       failed(r)) {
-    return failStep(5, r);
+    return failStep(kPartnerGrid, r);
   }
   placeInWindow(time, params, note);
   return kOk;
@@ -127,116 +145,145 @@ bool CEvntListDecorator::readTime(const CEvnt* evnt, u64& time) {
 }
 
 Result CEvntListDecorator::getNoteOff(const Iter& on, Iter& off) const {
+  enum Step : unsigned { kNoNoteOn = 1, kNotANoteOn = 2, kStatus = 3, kNote = 4, kNoNoteOff = 5 };
   u8 note = 0;
   u8 velocity = 0;
-  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(1);
-  if (velocity == 0) return failStep(2);
+  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(kNoNoteOn);
+  if (velocity == 0) return failStep(kNotANoteOn);
   Iter it = std::next(on);
   for (; it != list_->end(); ++it) {
     if (*it == nullptr) continue;
     u8 status = 0;
-    if (!readStatus(*it, status)) return failStep(3);
+    if (!readStatus(*it, status)) return failStep(kStatus);
     if (!isNoteStatus(status)) continue;
     u8 n = 0;
     u8 v = 0;
-    if (!readNote(*it, n, v)) return failStep(4);
+    if (!readNote(*it, n, v)) return failStep(kNote);
     if (n == note && isNoteOff(status, v)) {
       off = it;
       return kOk;
     }
   }
   off = it;
-  return failStep(5);
+  return failStep(kNoNoteOff);
 }
 
 Result CEvntListDecorator::getNoteOn(const Iter& off, Iter& on) const {
+  enum Step : unsigned { kNoNoteOff = 1, kFirstEvent = 2, kStatus = 3, kNote = 4, kNoNoteOn = 5 };
   u8 note = 0;
   u8 velocity = 0;
-  if (off == list_->end() || !readNote(*off, note, velocity)) return failStep(1);
-  if (off == list_->begin()) return failStep(2);
+  if (off == list_->end() || !readNote(*off, note, velocity)) return failStep(kNoNoteOff);
+  if (off == list_->begin()) return failStep(kFirstEvent);
   Iter it = off;
   do {
     --it;
     if (*it == nullptr) continue;
     u8 status = 0;
-    if (!readStatus(*it, status)) return failStep(3);
+    if (!readStatus(*it, status)) return failStep(kStatus);
     u8 n = 0;
     u8 v = 0;
-    if (!readNote(*it, n, v)) return failStep(4);
+    if (!readNote(*it, n, v)) return failStep(kNote);
     if (n == note && isNoteOn(status, v)) {
       on = it;
       return kOk;
     }
   } while (it != list_->begin());
   on = it;
-  return failStep(5);
+  return failStep(kNoNoteOn);
 }
 
 Result CEvntListDecorator::getNoteLengthByNoteOn(const Iter& on, u64& length) const {
-  if (on == list_->end()) return failStep(1);
+  enum Step : unsigned {
+    kAtEnd = 1,
+    kStatus = 2,
+    kNote = 3,
+    kNotANoteOn = 4,
+    kOnTime = 5,
+    kNoNoteOff = 6,
+    kNextStatus = 7,
+    kNextNote = 8,
+    kOffTime = 9,
+    kEmptyNote = 10,
+    kRestruck = 11
+  };
+  if (on == list_->end()) return failStep(kAtEnd);
   u8 status = 0;
   u8 note = 0;
   u8 velocity = 0;
   u64 onTime = 0;
-  if (!readStatus(*on, status)) return failStep(2);
-  if (!readNote(*on, note, velocity)) return failStep(3);
-  if (!isNoteOn(status, velocity)) return failStep(4);
-  if (!readTime(*on, onTime)) return failStep(5);
+  if (!readStatus(*on, status)) return failStep(kStatus);
+  if (!readNote(*on, note, velocity)) return failStep(kNote);
+  if (!isNoteOn(status, velocity)) return failStep(kNotANoteOn);
+  if (!readTime(*on, onTime)) return failStep(kOnTime);
   for (Iter it = std::next(on);; ++it) {
-    if (it == list_->end()) return failStep(6);
+    if (it == list_->end()) return failStep(kNoNoteOff);
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(7);
-    if (!readNote(*it, n, v)) return failStep(8);
+    if (!readStatus(*it, s)) return failStep(kNextStatus);
+    if (!readNote(*it, n, v)) return failStep(kNextNote);
     if (n != note) continue;
-    if (isNoteOn(s, v)) return failStep(11);
+    if (isNoteOn(s, v)) return failStep(kRestruck);
     if (!isNoteOff(s, v)) continue;
     u64 offTime = 0;
-    if (!readTime(*it, offTime)) return failStep(9);
-    if (offTime <= onTime) return failStep(10);
+    if (!readTime(*it, offTime)) return failStep(kOffTime);
+    if (offTime <= onTime) return failStep(kEmptyNote);
     length = offTime - onTime;
     return kOk;
   }
 }
 
 Result CEvntListDecorator::getNoteLengthByNoteOff(const Iter& off, u64& length) const {
-  if (off == list_->begin()) return failStep(1);
+  enum Step : unsigned {
+    kAtBegin = 1,
+    kStatus = 2,
+    kNote = 3,
+    kNotANoteOff = 4,
+    kOffTime = 5,
+    kPreviousStatus = 6,
+    kPreviousNote = 7,
+    kOnTime = 8,
+    kNegativeLength = 9,
+    kDoubleNoteOff = 10,
+    kNoNoteOn = 11
+  };
+  if (off == list_->begin()) return failStep(kAtBegin);
   u8 status = 0;
   u8 note = 0;
   u8 velocity = 0;
   u64 offTime = 0;
-  if (off == list_->end() || !readStatus(*off, status)) return failStep(2);
-  if (!readNote(*off, note, velocity)) return failStep(3);
-  if (!isNoteOff(status, velocity)) return failStep(4);
-  if (!readTime(*off, offTime)) return failStep(5);
+  if (off == list_->end() || !readStatus(*off, status)) return failStep(kStatus);
+  if (!readNote(*off, note, velocity)) return failStep(kNote);
+  if (!isNoteOff(status, velocity)) return failStep(kNotANoteOff);
+  if (!readTime(*off, offTime)) return failStep(kOffTime);
   Iter it = off;
   do {
     --it;
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(6);
-    if (!readNote(*it, n, v)) return failStep(7);
+    if (!readStatus(*it, s)) return failStep(kPreviousStatus);
+    if (!readNote(*it, n, v)) return failStep(kPreviousNote);
     if (n != note) continue;
-    if (isNoteOff(s, v)) return failStep(10);
+    if (isNoteOff(s, v)) return failStep(kDoubleNoteOff);
     if (!isNoteOn(s, v)) continue;
     u64 onTime = 0;
-    if (!readTime(*it, onTime)) return failStep(8);
-    if (offTime < onTime) return failStep(9);
+    if (!readTime(*it, onTime)) return failStep(kOnTime);
+    if (offTime < onTime) return failStep(kNegativeLength);
     length = offTime - onTime;
     return kOk;
   } while (it != list_->begin());
-  return failStep(11);
+  return failStep(kNoNoteOn);
 }
 
 Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, Iter& cc, Iter& next,
                                              bool& found) const {
+  enum Step : unsigned { kNoNoteOn = 1, kNotANoteOn = 2, kChannelMessage = 3, kControlData = 6 };
   found = false;
   u8 note = 0;
   u8 velocity = 0;
-  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(1);
-  if (velocity == 0) return failStep(2);
+  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(kNoNoteOn);
+  if (velocity == 0) return failStep(kNotANoteOn);
   bool controlSeen = false;
   for (Iter it = std::next(on); it != list_->end() && it != stop; ++it) {
     if (*it == nullptr) continue;
@@ -245,11 +292,12 @@ Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, I
     u8 status = 0;
     u8 d1 = 0;
     u8 d2 = 0;
-    if (!CEvntAccessor(**it).getChMessageEvent(time, ch, status, d1, d2)) return failStep(3);
+    if (!CEvntAccessor(**it).getChMessageEvent(time, ch, status, d1, d2))
+      return failStep(kChannelMessage);
     if (status == kControlChange) {
       u8 controller = 0;
       u8 value = 0;
-      if (!readNote(*it, controller, value)) return failStep(6);
+      if (!readNote(*it, controller, value)) return failStep(kControlData);
       if (controller == kPortamentoControl && value == note) {
         cc = it;
         controlSeen = true;
@@ -267,30 +315,42 @@ Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, I
 
 Result CEvntListDecorator::existSameNoteInRange(const Iter& on, u64 start, u64 end,
                                                 bool& found) const {
+  enum Step : unsigned {
+    kStatus = 1,
+    kNote = 2,
+    kNotANoteOn = 3,
+    kOnTime = 4,
+    kLaterStatus = 6,
+    kLaterNote = 7,
+    kLaterTime = 8,
+    kEarlierStatus = 9,
+    kEarlierNote = 10,
+    kEarlierTime = 11
+  };
   found = false;
   u8 status = 0;
   u8 note = 0;
   u8 velocity = 0;
   u64 onTime = 0;
-  if (on == list_->end() || !readStatus(*on, status)) return failStep(1);
-  if (!readNote(*on, note, velocity)) return failStep(2);
-  if (!isNoteOn(status, velocity)) return failStep(3);
-  if (!readTime(*on, onTime)) return failStep(4);
+  if (on == list_->end() || !readStatus(*on, status)) return failStep(kStatus);
+  if (!readNote(*on, note, velocity)) return failStep(kNote);
+  if (!isNoteOn(status, velocity)) return failStep(kNotANoteOn);
+  if (!readTime(*on, onTime)) return failStep(kOnTime);
 
   bool ownEndPassed = false;
   for (Iter it = std::next(on); it != list_->end(); ++it) {
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(6);
+    if (!readStatus(*it, s)) return failStep(kLaterStatus);
     if (!isNoteStatus(s)) continue;
-    if (!readNote(*it, n, v)) return failStep(7);
+    if (!readNote(*it, n, v)) return failStep(kLaterNote);
     if (!ownEndPassed && n == note && isNoteOff(s, v)) {
       ownEndPassed = true;
       continue;
     }
     u64 t = 0;
-    if (!readTime(*it, t)) return failStep(8);
+    if (!readTime(*it, t)) return failStep(kLaterTime);
     if (t > end) break;
     if (n == note) {
       found = true;
@@ -305,11 +365,11 @@ Result CEvntListDecorator::existSameNoteInRange(const Iter& on, u64 start, u64 e
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(9);
+    if (!readStatus(*it, s)) return failStep(kEarlierStatus);
     if (!isNoteStatus(s)) continue;
-    if (!readNote(*it, n, v)) return failStep(10);
+    if (!readNote(*it, n, v)) return failStep(kEarlierNote);
     u64 t = 0;
-    if (!readTime(*it, t)) return failStep(11);
+    if (!readTime(*it, t)) return failStep(kEarlierTime);
     if (t < start) break;
     if (n == note) {
       found = true;
@@ -357,6 +417,7 @@ Result CEvntListDecorator::checkNoteOnOffPairInSlit(const Iter& from, u64 limit,
 
 Result CEvntListDecorator::checkNoteOnOffPairInSlitFwd(const Iter& near, u64 start, u64 end,
                                                        bool& found) const {
+  enum Step : unsigned { kTime = 1 };
   found = false;
   if (list_->empty()) return kOk;
   // Back from near to the nearest event before start, so a note begun just before
@@ -365,7 +426,7 @@ Result CEvntListDecorator::checkNoteOnOffPairInSlitFwd(const Iter& near, u64 sta
   while (it != list_->begin()) {
     if (it != list_->end()) {
       u64 t = 0;
-      if (!readTime(*it, t)) return failStep(1);
+      if (!readTime(*it, t)) return failStep(kTime);
       if (t < start) break;
     }
     --it;
@@ -376,11 +437,12 @@ Result CEvntListDecorator::checkNoteOnOffPairInSlitFwd(const Iter& near, u64 sta
 Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& params,
                                             const std::vector<u64>& barTicks, u64 step, u64 offset,
                                             u64& result) {
-  if (barTicks.size() < 2) return failStep(1);
+  enum Step : unsigned { kNoBars = 1, kNoStep = 2, kBeforeOffset = 3, kOutsideBars = 4 };
+  if (barTicks.size() < 2) return failStep(kNoBars);
   u64 x = 0;
-  if (!addChecked(time, offset, x)) return failStep(4);
+  if (!addChecked(time, offset, x)) return failStep(kOutsideBars);
   result = x;
-  if (step == 0) return failStep(2);
+  if (step == 0) return failStep(kNoStep);
 
   // The bar holding x: the first line after it, the last line for a time past them all.
   // A binary search, run for every note of a song; it takes the lines to be in order, as
@@ -390,7 +452,7 @@ Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& param
       static_cast<size_t>(std::upper_bound(barTicks.begin() + 1, last, x) - barTicks.begin());
   const u64 s = barTicks[i - 1];
   const u64 e = barTicks[i];
-  if (x < s || e < s) return failStep(4);
+  if (x < s || e < s) return failStep(kOutsideBars);
 
   const u64 length = e - s;
   const u64 n = length / step + (length % step != 0 ? 1 : 0);
@@ -416,7 +478,7 @@ Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& param
         inShortLastStep ? shrinkWindow(params.slitBefore, r, step) : params.slitBefore;
     if (x >= windowStart(nextPoint, nextWindow)) chosen = nextPoint;
   }
-  if (chosen < offset) return failStep(3);
+  if (chosen < offset) return failStep(kBeforeOffset);
   result = chosen - offset;
   return kOk;
 }
@@ -425,10 +487,11 @@ Result CEvntListDecorator::getQuantizedNoteOnTime(const Iter& on, const tQntPrmF
                                                   const std::vector<u64>& barTicks, u64 step,
                                                   u64 offset, u64& result,
                                                   SnappedEnds* ends) const {
+  enum Step : unsigned { kSameNote = 7 };
   u64 onTime = 0;
-  if (on == list_->end() || !readTime(*on, onTime)) return failStep(1);
+  if (on == list_->end() || !readTime(*on, onTime)) return failStep(kNoteTime);
   Iter off;
-  if (Result r = getNoteOff(on, off); failed(r)) return failStep(2, r);
+  if (Result r = getNoteOff(on, off); failed(r)) return failStep(kPartner, r);
   SnappedNote note;
   if (Result r = snapNote(onTime, *off, params, barTicks, step, offset, note); failed(r)) return r;
   if (!note.inWindow) {
@@ -441,7 +504,7 @@ Result CEvntListDecorator::getQuantizedNoteOnTime(const Iter& on, const tQntPrmF
     bool found = false;
     const u64 reach = addSaturated(note.grid, std::max(params.slitBefore, params.slitAfter));
     if (Result r = existSameNoteInRange(on, note.low, reach, found); failed(r)) {
-      return failStep(7, r);
+      return failStep(kSameNote, r);
     }
     result = found ? onTime : note.grid;
   }
@@ -453,10 +516,11 @@ Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPr
                                                    const std::vector<u64>& barTicks, u64 step,
                                                    u64 offset, u64& result,
                                                    const SnappedEnds* known) const {
+  enum Step : unsigned { kNoteOnTime = 7 };
   u64 offTime = 0;
-  if (off == list_->end() || !readTime(*off, offTime)) return failStep(1);
+  if (off == list_->end() || !readTime(*off, offTime)) return failStep(kNoteTime);
   Iter on;
-  if (Result r = getNoteOn(off, on); failed(r)) return failStep(2, r);
+  if (Result r = getNoteOn(off, on); failed(r)) return failStep(kPartner, r);
   // The pairing must be checked: with the same note overlapping itself, the
   // note-on's first note-off and the note-off's last note-on need not match.
   const bool reuse = known != nullptr && known->on == on && known->off == off;
@@ -483,7 +547,7 @@ Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPr
     onQuantized = known->onQuantized;
   } else if (Result r = getQuantizedNoteOnTime(on, params, barTicks, step, offset, onQuantized);
              failed(r)) {
-    return failStep(7, r);
+    return failStep(kNoteOnTime, r);
   }
   if (onQuantized != onTime) {
     // The note moves whole, keeping its length.
@@ -502,6 +566,7 @@ Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPr
 Result CEvntListDecorator::doResearchImportantTimingForChordDetect(u64 window, u16,
                                                                    const std::vector<tTS>&,
                                                                    std::vector<u64>& times) const {
+  enum Step : unsigned { kStatus = 1, kNote = 2, kTime = 3 };
   std::unordered_set<u64> added(times.begin(), times.end());
   const auto add = [&](u64 tick) {
     if (added.insert(tick).second) times.push_back(tick);
@@ -514,13 +579,13 @@ Result CEvntListDecorator::doResearchImportantTimingForChordDetect(u64 window, u
   for (const CEvnt* evnt : *list_) {
     if (evnt == nullptr) continue;
     u8 status = 0;
-    if (!readStatus(evnt, status)) return failStep(1);
+    if (!readStatus(evnt, status)) return failStep(kStatus);
     if (!isNoteStatus(status)) continue;
     u8 note = 0;
     u8 velocity = 0;
-    if (!readNote(evnt, note, velocity)) return failStep(2);
+    if (!readNote(evnt, note, velocity)) return failStep(kNote);
     u64 t = 0;
-    if (!readTime(evnt, t)) return failStep(3);
+    if (!readTime(evnt, t)) return failStep(kTime);
     const bool on = isNoteOn(status, velocity);
 
     if (groupOpen && t >= addSaturated(groupStart, window)) {

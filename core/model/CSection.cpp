@@ -66,21 +66,22 @@ Result CSection::initialize() {
 }
 
 Result CSection::setDefault() {
+  enum Step : unsigned { kNoCtabMemory = 2, kCtabDefault = 3, kNoCnttMemory = 4, kCnttDefault = 5 };
   initialize();
   nameList_.push_back("Dummy");
   for (u8 track = 0; track < kDefaultTrackCount; ++track) {
     CCtabData* ctab = new (std::nothrow) CCtabData();
-    if (ctab == nullptr) return failStep(2);
+    if (ctab == nullptr) return failStep(kNoCtabMemory);
     if (Result r = ctab->setDefault(track); failed(r)) {
       delete ctab;
-      return failStep(3, r);
+      return failStep(kCtabDefault, r);
     }
     ctabDataList_.push_back(ctab);
     CCnttData* cntt = new (std::nothrow) CCnttData();
-    if (cntt == nullptr) return failStep(4);
+    if (cntt == nullptr) return failStep(kNoCnttMemory);
     if (Result r = cntt->setDefault(track); failed(r)) {
       delete cntt;
-      return failStep(5, r);
+      return failStep(kCnttDefault, r);
     }
     cnttDataList_.push_back(cntt);
   }
@@ -93,7 +94,8 @@ Result CSection::clearNameList() {
 }
 
 Result CSection::setNameList(const char* text, u64 len) {
-  if (text == nullptr || len == 0) return failStep(1);
+  enum Step : unsigned { kNoText = 1 };
+  if (text == nullptr || len == 0) return failStep(kNoText);
   nameList_.clear();
   u64 start = 0;
   for (u64 i = 0; i <= len; ++i) {
@@ -129,13 +131,15 @@ Result CSection::clearSectionName(std::vector<std::string>& names) const {
 }
 
 Result CSection::addCtabData(CCtabData* record) {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1 };
+  if (record == nullptr) return failStep(kNoRecord);
   ctabDataList_.push_back(record);
   return kOk;
 }
 
 Result CSection::addCnttData(CCnttData* record) {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1 };
+  if (record == nullptr) return failStep(kNoRecord);
   cnttDataList_.push_back(record);
   return kOk;
 }
@@ -165,9 +169,10 @@ CCnttData* CSection::getCnttData(u8 track) const {
 }
 
 Result CSection::unifyOnB() {
+  enum Step : unsigned { kUnifyRecord = 1 };
   for (CCtabData* record : ctabDataList_) {
     if (record == nullptr) continue;
-    if (Result r = record->unifyOnB(); failed(r)) return failStep(1, r);
+    if (Result r = record->unifyOnB(); failed(r)) return failStep(kUnifyRecord, r);
   }
   return kOk;
 }

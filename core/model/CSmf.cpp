@@ -205,31 +205,35 @@ CSmf::~CSmf() {
 }
 
 Result CSmf::initialize() {
+  enum Step : unsigned { kInitialize = 5 };
   clearTrk(trkList_);
   head_ = CHead();
   rawChunks_.clear();
   const Result result = doInitialize();
-  return failed(result) ? failStep(5, result) : kOk;
+  return failed(result) ? failStep(kInitialize, result) : kOk;
 }
 
 Result CSmf::load(const std::vector<u8>& image) {
-  if (image.empty()) return failStep(1);
+  enum Step : unsigned { kEmptyImage = 1, kLoadImage = 2 };
+  if (image.empty()) return failStep(kEmptyImage);
   const Result result = load(image.data(), image.size());
-  return failed(result) ? failStep(2, result) : kOk;
+  return failed(result) ? failStep(kLoadImage, result) : kOk;
 }
 
 Result CSmf::load(const u8* data, u64 len) {
+  enum Step : unsigned { kNoMemory = 9 };
   try {
     return loadImage(data, len);
   } catch (const std::bad_alloc&) {
     // A list that cannot grow (an event list node, the raw-chunk buffer) ends the
     // load cleanly; what was read so far stays, as on any failed load.
-    return failStep(9);
+    return failStep(kNoMemory);
   }
 }
 
 Result CSmf::loadImage(const u8* data, u64 len) {
-  if (data == nullptr || len == 0) return failStep(1);
+  enum Step : unsigned { kNoInput = 1, kHeaderChunk = 6, kTrackChunk = 7, kNoTrack = 8 };
+  if (data == nullptr || len == 0) return failStep(kNoInput);
   clearTrk(trkList_);
   u64 pos = 0;
   while (pos < len) {
@@ -238,10 +242,10 @@ Result CSmf::loadImage(const u8* data, u64 len) {
     getChunkType(data, len, pos, code);
     if (code == kChunkMThd) {
       const Result result = getHeaderChunk(data, len, pos, head_);
-      if (failed(result)) return failStep(6, result);
+      if (failed(result)) return failStep(kHeaderChunk, result);
     } else if (code == kChunkMTrk) {
       const Result result = getInitialSetup(data, len, pos, trkList_);
-      if (failed(result)) return failStep(7, result);
+      if (failed(result)) return failStep(kTrackChunk, result);
     } else {
       if (code == kChunkUnknown) pos += kIdBytes;
       // Trailing bytes after the last complete chunk end the reading successfully.
@@ -249,24 +253,25 @@ Result CSmf::loadImage(const u8* data, u64 len) {
     }
   }
   // Without a track there is no song, and nothing a store could write back.
-  return trkList_.empty() ? failStep(8) : kOk;
+  return trkList_.empty() ? failStep(kNoTrack) : kOk;
 }
 
 Result CSmf::store(std::vector<u8>& out) const {
+  enum Step : unsigned { kHeaderChunk = 3, kTrackChunks = 4, kTooManyTracks = 5 };
   out.clear();
   // The header counts the track chunks that follow it, whatever it was set to.
-  if (trkList_.size() > std::numeric_limits<u16>::max()) return failStep(5);
+  if (trkList_.size() > std::numeric_limits<u16>::max()) return failStep(kTooManyTracks);
   CHead head = head_;
   head.numTrks = static_cast<s16>(static_cast<u16>(trkList_.size()));
   Result result = setMThdChunk(out, head);
   if (failed(result)) {
     out.clear();
-    return failStep(3, result);
+    return failStep(kHeaderChunk, result);
   }
   result = setMTrkChunk(out, trkList_);
   if (failed(result)) {
     out.clear();
-    return failStep(4, result);
+    return failStep(kTrackChunks, result);
   }
   return kOk;
 }
@@ -329,14 +334,16 @@ CTrk* CSmf::getTrk(u64 index) const {
 }
 
 Result CSmf::addTrk(CTrk* trk) {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned { kNoTrack = 1 };
+  if (trk == nullptr) return failStep(kNoTrack);
   trkList_.push_back(trk);
   return kOk;
 }
 
 Result CSmf::delTrk(CTrk* trk) {
+  enum Step : unsigned { kNotListed = 1 };
   const auto it = std::find(trkList_.begin(), trkList_.end(), trk);
-  if (it == trkList_.end()) return failStep(1);
+  if (it == trkList_.end()) return failStep(kNotListed);
   trkList_.erase(it);
   delete trk;
   return kOk;
@@ -360,6 +367,7 @@ Result CSmf::isSequenceNameEvent(const CEvnt* evnt, bool& yes) const {
 }
 
 Result CSmf::isTripletMarkerEvent(const CEvnt* evnt, bool& yes) const {
+  enum Step : unsigned { kMarkerText = 4 };
   yes = false;
   if (evnt == nullptr) return kOk;
   u8 status = 0;
@@ -370,67 +378,77 @@ Result CSmf::isTripletMarkerEvent(const CEvnt* evnt, bool& yes) const {
   evnt->getSize(size);
   if (status != kMeta || metaType != kMetaMarker || size < kTripletTextBytes) return kOk;
   const std::unique_ptr<u8[]> text(new (std::nothrow) u8[size]);
-  if (!text) return failStep(4);
+  if (!text) return failStep(kMarkerText);
   u64 copied = 0;
   const Result result = evnt->getData(text.get(), size, copied);
-  if (failed(result)) return failStep(4, result);
+  if (failed(result)) return failStep(kMarkerText, result);
   yes = std::memcmp(text.get(), kTripletText, kTripletTextBytes) == 0;
   return kOk;
 }
 
 Result CSmf::setMTrkChunkForImportSEQ(std::vector<u8>& out, const TrkList& trks, u64 limit) const {
-  if (trks.empty()) return failStep(1);
+  enum Step : unsigned { kNoTracks = 1, kTrackChunk = 2 };
+  if (trks.empty()) return failStep(kNoTracks);
   std::vector<u8> bytes;
   for (const CTrk* trk : trks) {
     const Result result = setTrackChunkForImportSEQ(bytes, trk, limit);
-    if (failed(result)) return failStep(2, result);
+    if (failed(result)) return failStep(kTrackChunk, result);
   }
   out.insert(out.end(), bytes.begin(), bytes.end());
   return kOk;
 }
 
 Result CSmf::setTrackChunkForImportSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned { kNoTrack = 1, kEvents = 4 };
+  if (trk == nullptr) return failStep(kNoTrack);
   std::vector<u8> bytes;
   const Result result = setEventForImpotSEQ(bytes, trk, limit);
-  if (failed(result)) return failStep(4, result);
+  if (failed(result)) return failStep(kEvents, result);
   out.insert(out.end(), bytes.begin(), bytes.end());
   return kOk;
 }
 
 Result CSmf::setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoInput = 1,
+    kSequenceName = 2,
+    kTimeOrder = 3,
+    kEvent = 4,
+    kTripletMarker = 7
+  };
+  if (trk == nullptr) return failStep(kNoInput);
   u64 previous = 0;
   u8 runningStatus = 0;
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(1);
+    if (evnt == nullptr) return failStep(kNoInput);
     u64 time = 0;
     evnt->getTime(time);
     if (time == 0) {
       // The importer sets its own name and triplet marker at the start.
       bool skip = false;
       Result result = isSequenceNameEvent(evnt, skip);
-      if (failed(result)) return failStep(2, result);
+      if (failed(result)) return failStep(kSequenceName, result);
       if (skip) continue;
       result = isTripletMarkerEvent(evnt, skip);
-      if (failed(result)) return failStep(7, result);
+      if (failed(result)) return failStep(kTripletMarker, result);
       if (skip) continue;
     }
-    if (time < previous) return failStep(3);
+    if (time < previous) return failStep(kTimeOrder);
     if (time >= limit) return setDeltaTime(out, time - previous);
     const Result result = setEvent(out, evnt, time - previous, runningStatus);
-    if (failed(result)) return failStep(4, result);
+    if (failed(result)) return failStep(kEvent, result);
     previous = time;
   }
   return kOk;
 }
 
 Result CSmf::mergeTrk() {
-  if (trkList_.empty()) return failStep(1);
+  enum Step : unsigned { kNoTracks = 1, kNoTrackMemory = 2, kEndOfTrack = 4, kNoEventMemory = 6 };
+  if (trkList_.empty()) return failStep(kNoTracks);
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
-  if (!merged) return failStep(2);
+  if (!merged) return failStep(kNoTrackMemory);
   std::unique_ptr<CEvnt> endOfTrack(new (std::nothrow) CEvnt);
-  if (!endOfTrack) return failStep(4, failStep(6));
+  if (!endOfTrack) return failStep(kEndOfTrack, failStep(kNoEventMemory));
   endOfTrack->setStatus(kMeta);
   endOfTrack->setMetaType(kMetaEndOfTrack);
   CTrk::EvntList& out = merged->getEvntList();
@@ -488,10 +506,11 @@ Result CSmf::mergeTrk() {
 }
 
 Result CSmf::separateTrk() {
+  enum Step : unsigned { kNoTrackMemory = 1, kSortByChannel = 3, kCloseNotes = 4, kEndOfTrack = 5 };
   std::array<std::unique_ptr<CTrk>, kChannels> channelTrks;
   for (auto& trk : channelTrks) {
     trk.reset(new (std::nothrow) CTrk);
-    if (!trk) return failStep(1);
+    if (!trk) return failStep(kNoTrackMemory);
   }
   // Every event is read once and checked before any moves, so a refused song
   // keeps its tracks; the moves then work from this list alone.
@@ -513,7 +532,7 @@ Result CSmf::separateTrk() {
       // Meta and system-exclusive events pass as channel 0 with zero data bytes.
       if (*it == nullptr || !CEvntAccessor(**it).getChMessageEvent(
                                 entry.time, entry.ch, entry.status, entry.note, entry.velocity)) {
-        return failStep(3);
+        return failStep(kSortByChannel);
       }
       entries.push_back(entry);
     }
@@ -530,7 +549,7 @@ Result CSmf::separateTrk() {
       if (isSounding) {
         // A re-struck note ends the sounding one where the new one starts.
         CEvnt* noteOff = new (std::nothrow) CEvnt(**entry.at);
-        if (noteOff == nullptr) return failStep(3);
+        if (noteOff == nullptr) return failStep(kSortByChannel);
         noteOff->setStatus(kNoteOff);
         noteOff->setPost(entry.note, 0, 0, 0);
         target.insertEvnt(noteOff);
@@ -550,7 +569,7 @@ Result CSmf::separateTrk() {
     for (int note = 0; note < kNotes; ++note) {
       if (!sounding[ch][note]) continue;
       CEvnt* noteOff = new (std::nothrow) CEvnt;
-      if (noteOff == nullptr) return failStep(4);
+      if (noteOff == nullptr) return failStep(kCloseNotes);
       noteOff->setStatus(kNoteOff);
       noteOff->setCh(static_cast<u8>(ch));
       noteOff->setPost(static_cast<u8>(note), 0, 0, 0);
@@ -563,7 +582,7 @@ Result CSmf::separateTrk() {
   for (auto& trk : channelTrks) {
     if (trk->getEvntList().empty()) {
       CEvnt* endOfTrack = new (std::nothrow) CEvnt;
-      if (endOfTrack == nullptr) return failStep(5);
+      if (endOfTrack == nullptr) return failStep(kEndOfTrack);
       endOfTrack->setStatus(kMeta);
       endOfTrack->setMetaType(kMetaEndOfTrack);
       trk->insertEvnt(endOfTrack);
@@ -574,12 +593,14 @@ Result CSmf::separateTrk() {
 }
 
 Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) const {
-  if (data == nullptr) return failStep(1);
+  enum Step : unsigned { kNoInput = 1, kChunkLength = 2, kHeaderSize = 3 };
+  if (data == nullptr) return failStep(kNoInput);
   u64 length = 0;
   const Result result = getChunkLength(data, len, pos, length);
-  if (failed(result)) return failStep(2, result);
+  if (failed(result)) return failStep(kChunkLength, result);
   // Longer headers are allowed by the standard but refused here.
-  if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes)) return failStep(3);
+  if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes))
+    return failStep(kHeaderSize);
   head.format = static_cast<s16>(loadBig(data + pos, 2));
   head.numTrks = static_cast<s16>(loadBig(data + pos + 2, 2));
   head.division = static_cast<s16>(loadBig(data + pos + 4, 2));
@@ -588,16 +609,17 @@ Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) cons
 }
 
 Result CSmf::getInitialSetup(const u8* data, u64 len, u64& pos, TrkList& trks) const {
-  if (data == nullptr) return failStep(1);
+  enum Step : unsigned { kNoInput = 1, kNoMemory = 2, kChunkLength = 4, kEvents = 5 };
+  if (data == nullptr) return failStep(kNoInput);
   CTrk* trk = new (std::nothrow) CTrk;
-  if (trk == nullptr) return failStep(2);
+  if (trk == nullptr) return failStep(kNoMemory);
   // Listed at once so that a failing track keeps what was read of it.
   trks.push_back(trk);
   u64 length = 0;
   Result result = getChunkLength(data, len, pos, length);
-  if (failed(result)) return failStep(4, result);
+  if (failed(result)) return failStep(kChunkLength, result);
   result = getEvent(data, len, pos, length, trk);
-  if (failed(result)) return failStep(5, result);
+  if (failed(result)) return failStep(kEvents, result);
   return kOk;
 }
 
@@ -713,21 +735,23 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
 }
 
 Result CSmf::getUnsupportedChunk(const u8* data, u64 len, u64& pos) {
-  if (data == nullptr || pos < kIdBytes) return failStep(1);
+  enum Step : unsigned { kNoInput = 1, kChunkLength = 2, kPastImage = 4 };
+  if (data == nullptr || pos < kIdBytes) return failStep(kNoInput);
   const u64 idPos = pos - kIdBytes;
   u64 length = 0;
   const Result result = getChunkLength(data, len, pos, length);
-  if (failed(result)) return failStep(2, result);
-  if (!hasBytes(len, pos, length)) return failStep(4);
+  if (failed(result)) return failStep(kChunkLength, result);
+  if (!hasBytes(len, pos, length)) return failStep(kPastImage);
   rawChunks_.insert(rawChunks_.end(), data + idPos, data + pos + length);
   pos += length;
   return kOk;
 }
 
 Result CSmf::getStatus(const u8* data, u64 len, u64& pos, u8& status) const {
+  enum Step : unsigned { kNoInput = 1, kPastImage = 2 };
   status = 0;
-  if (data == nullptr) return failStep(1);
-  if (pos >= len) return failStep(2);
+  if (data == nullptr) return failStep(kNoInput);
+  if (pos >= len) return failStep(kPastImage);
   status = data[pos++];
   return kOk;
 }
@@ -737,8 +761,9 @@ Result CSmf::getMetaType(const u8* data, u64 len, u64& pos, u8& metaType) const 
 }
 
 Result CSmf::setMThdChunk(std::vector<u8>& out, const CHead& head) const {
+  enum Step : unsigned { kChunkType = 1 };
   const Result result = setChunkType(out, kChunkMThd);
-  if (failed(result)) return failStep(1, result);
+  if (failed(result)) return failStep(kChunkType, result);
   setChunkLength(out, kHeaderBodyBytes);
   put16(out, static_cast<u16>(head.format));
   put16(out, static_cast<u16>(head.numTrks));
@@ -747,19 +772,21 @@ Result CSmf::setMThdChunk(std::vector<u8>& out, const CHead& head) const {
 }
 
 Result CSmf::setMTrkChunk(std::vector<u8>& out, const TrkList& trks) const {
-  if (trks.empty()) return failStep(1);
+  enum Step : unsigned { kNoTracks = 1, kTrackChunk = 2 };
+  if (trks.empty()) return failStep(kNoTracks);
   for (const CTrk* trk : trks) {
     const Result result = setTrackChunk(out, trk);
-    if (failed(result)) return failStep(2, result);
+    if (failed(result)) return failStep(kTrackChunk, result);
   }
   return kOk;
 }
 
 Result CSmf::setTrackChunk(std::vector<u8>& out, const CTrk* trk) const {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned { kNoTrack = 1, kChunkType = 2, kChunkTooLong = 3, kEvents = 4 };
+  if (trk == nullptr) return failStep(kNoTrack);
   const std::size_t start = out.size();
   Result result = setChunkType(out, kChunkMTrk);
-  if (failed(result)) return failStep(2, result);
+  if (failed(result)) return failStep(kChunkType, result);
   const std::size_t lengthIndex = out.size();
   setChunkLength(out, 0);
   // The events go straight after the placeholder, which is patched once their
@@ -767,12 +794,12 @@ Result CSmf::setTrackChunk(std::vector<u8>& out, const CTrk* trk) const {
   result = setTrackEvents(out, trk);
   if (failed(result)) {
     out.resize(start);
-    return failStep(4, result);
+    return failStep(kEvents, result);
   }
   const u64 bodySize = out.size() - lengthIndex - 4;
   if (bodySize > kMaxChunkBody) {
     out.resize(start);
-    return failStep(3);
+    return failStep(kChunkTooLong);
   }
   return setChunkLength(out.data(), out.size(), lengthIndex, bodySize);
 }
@@ -795,14 +822,22 @@ Result CSmf::setEndOfTrackEvent(std::vector<u8>& out) const {
 
 Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool lastEvent,
                           bool& closedByEndOfTrack, CTrk* trk) const {
-  if (data == nullptr || trk == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoInput = 1,
+    kMetaType = 2,
+    kLength = 3,
+    kPastImage = 4,
+    kData = 5,
+    kNoMemory = 7
+  };
+  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
   u8 metaType = 0;
   Result result = getMetaType(data, len, pos, metaType);
-  if (failed(result)) return failStep(2, result);
+  if (failed(result)) return failStep(kMetaType, result);
   u64 length = 0;
   result = getLength(data, len, pos, length);
-  if (failed(result)) return failStep(3, result);
-  if (!hasBytes(len, pos, length)) return failStep(4);
+  if (failed(result)) return failStep(kLength, result);
+  if (!hasBytes(len, pos, length)) return failStep(kPastImage);
   if (metaType == kMetaEndOfTrack) {
     if (!lastEvent) {
       pos += length;
@@ -813,23 +848,24 @@ Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool last
   Result dataResult = kOk;
   CEvnt* evnt = newLongEvnt(kMeta, metaType, time, data + pos, length, dataResult);
   pos += length;
-  if (failed(dataResult)) return failStep(5, dataResult);
-  if (evnt == nullptr) return failStep(7);
+  if (failed(dataResult)) return failStep(kData, dataResult);
+  if (evnt == nullptr) return failStep(kNoMemory);
   return trk->pushBackEvent(evnt);
 }
 
 Result CSmf::getSysExEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time,
                            CTrk* trk) const {
-  if (data == nullptr || trk == nullptr) return failStep(1);
+  enum Step : unsigned { kNoInput = 1, kLength = 2, kPastImage = 3, kData = 4, kNoMemory = 6 };
+  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
   u64 length = 0;
   Result result = getLength(data, len, pos, length);
-  if (failed(result)) return failStep(2, result);
-  if (!hasBytes(len, pos, length)) return failStep(3);
+  if (failed(result)) return failStep(kLength, result);
+  if (!hasBytes(len, pos, length)) return failStep(kPastImage);
   Result dataResult = kOk;
   CEvnt* evnt = newLongEvnt(status, 0, time, data + pos, length, dataResult);
   pos += length;
-  if (failed(dataResult)) return failStep(4, dataResult);
-  if (evnt == nullptr) return failStep(6);
+  if (failed(dataResult)) return failStep(kData, dataResult);
+  if (evnt == nullptr) return failStep(kNoMemory);
   return trk->pushBackEvent(evnt);
 }
 
@@ -847,13 +883,14 @@ Result CSmf::get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time, 
 
 Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk,
                              int dataBytes) const {
-  if (data == nullptr || trk == nullptr) return failStep(1);
-  if (!hasBytes(len, pos, static_cast<u64>(dataBytes))) return failStep(2);
+  enum Step : unsigned { kNoInput = 1, kPastImage = 2, kDataByte = 3, kNoMemory = 5 };
+  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
+  if (!hasBytes(len, pos, static_cast<u64>(dataBytes))) return failStep(kPastImage);
   if (data[pos] > kMaxDataByte || (dataBytes == 2 && data[pos + 1] > kMaxDataByte)) {
-    return failStep(3);
+    return failStep(kDataByte);
   }
   CEvnt* evnt = new (std::nothrow) CEvnt;
-  if (evnt == nullptr) return failStep(5);
+  if (evnt == nullptr) return failStep(kNoMemory);
   evnt->setStatus(status & 0xF0);
   evnt->setCh(status & 0x0F);
   evnt->setTime(time);
@@ -863,23 +900,33 @@ Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 t
 }
 
 Result CSmf::setTrackEvents(std::vector<u8>& out, const CTrk* trk) const {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned { kNoTrack = 1, kNoEvent = 2, kTimeOrder = 3, kEvent = 4 };
+  if (trk == nullptr) return failStep(kNoTrack);
   u64 previous = 0;
   u8 runningStatus = 0;
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(2);
+    if (evnt == nullptr) return failStep(kNoEvent);
     u64 time = 0;
     evnt->getTime(time);
-    if (time < previous) return failStep(3);
+    if (time < previous) return failStep(kTimeOrder);
     const Result result = setEvent(out, evnt, time - previous, runningStatus);
-    if (failed(result)) return failStep(4, result);
+    if (failed(result)) return failStep(kEvent, result);
     previous = time;
   }
   return kOk;
 }
 
 Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus) const {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoEvent = 1,
+    kMetaEvent = 4,
+    kSysExEvent = 5,
+    kNoteEvent = 6,
+    kThreeByteEvent = 7,
+    kTwoByteEvent = 8,
+    kUnknownStatus = 9
+  };
+  if (evnt == nullptr) return failStep(kNoEvent);
   u8 status = 0;
   evnt->getStatus(status);
   Result result = kOk;
@@ -888,48 +935,50 @@ Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& ru
     case kSysExEscape:
       result = setSysExEvent(out, evnt, delta);
       runningStatus = 0;
-      return failed(result) ? failStep(5, result) : kOk;
+      return failed(result) ? failStep(kSysExEvent, result) : kOk;
     case kMeta:
       result = setMetaEvent(out, evnt, delta);
       runningStatus = 0;
-      return failed(result) ? failStep(4, result) : kOk;
+      return failed(result) ? failStep(kMetaEvent, result) : kOk;
     case kNoteOff:
     case kNoteOn:
       result = setNoteEvent(out, evnt, delta, runningStatus);
-      return failed(result) ? failStep(6, result) : kOk;
+      return failed(result) ? failStep(kNoteEvent, result) : kOk;
     case kPolyPressure:
     case kControlChange:
     case kPitchBend:
       result = set03Event(out, evnt, delta, runningStatus);
-      return failed(result) ? failStep(7, result) : kOk;
+      return failed(result) ? failStep(kThreeByteEvent, result) : kOk;
     case kProgramChange:
     case kChannelPressure:
       result = set02Event(out, evnt, delta, runningStatus);
-      return failed(result) ? failStep(8, result) : kOk;
+      return failed(result) ? failStep(kTwoByteEvent, result) : kOk;
     default:
-      return failStep(9);
+      return failStep(kUnknownStatus);
   }
 }
 
 Result CSmf::setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned { kNoEvent = 1, kDeltaTime = 2, kData = 5 };
+  if (evnt == nullptr) return failStep(kNoEvent);
   u8 metaType = 0;
   evnt->getMetaType(metaType);
-  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(2, r);
+  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
   setStatus(out, kMeta);
   setMetaType(out, metaType);
   const Result result = appendLengthAndData(*this, out, evnt);
-  return failed(result) ? failStep(5, result) : kOk;
+  return failed(result) ? failStep(kData, result) : kOk;
 }
 
 Result CSmf::setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned { kNoEvent = 1, kDeltaTime = 2, kData = 4 };
+  if (evnt == nullptr) return failStep(kNoEvent);
   u8 status = 0;
   evnt->getStatus(status);
-  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(2, r);
+  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
   setStatus(out, status);
   const Result result = appendLengthAndData(*this, out, evnt);
-  return failed(result) ? failStep(4, result) : kOk;
+  return failed(result) ? failStep(kData, result) : kOk;
 }
 
 Result CSmf::setNoteEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
@@ -949,17 +998,19 @@ Result CSmf::set02Event(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
 
 Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus,
                              int dataBytes) const {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned { kNoEvent = 1, kDeltaTime = 2, kChannel = 3, kDataByte = 4 };
+  if (evnt == nullptr) return failStep(kNoEvent);
   u8 status = 0;
   u8 ch = 0;
   u8 post[4] = {0, 0, 0, 0};
   evnt->getStatus(status);
   evnt->getCh(ch);
   // A channel above 15 would spill into the status nibble and corrupt the stream.
-  if (ch >= kChannels) return failStep(3);
+  if (ch >= kChannels) return failStep(kChannel);
   evnt->getPost(post[0], post[1], post[2], post[3]);
-  if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte)) return failStep(4);
-  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(2, r);
+  if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte))
+    return failStep(kDataByte);
+  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
   const u8 statusByte = status | ch;
   if (runningStatusFlag_ == 0 || statusByte != runningStatus) setStatus(out, statusByte);
   runningStatus = statusByte;

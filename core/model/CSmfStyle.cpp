@@ -24,12 +24,12 @@ Result readField(const u8* data, u64 end, u64& pos, u64 size, Store store, unsig
   return kOk;
 }
 
-// Reads a field of a record into a scratch buffer and appends it. Code 2
-// (nested) when reading fails.
+// Reads a field of a record into a scratch buffer and appends it.
 template <typename Load>
 Result writeField(std::vector<u8>& out, u64 size, Load load) {
+  enum Step : unsigned { kLoad = 2 };
   u8 bytes[8];
-  if (Result r = load(bytes); failed(r)) return failStep(2, r);
+  if (Result r = load(bytes); failed(r)) return failStep(kLoad, r);
   out.insert(out.end(), bytes, bytes + size);
   return kOk;
 }
@@ -149,16 +149,18 @@ void CSmfStyle::clearTracks() {
 // ---------------------------------------------------------------- reading
 
 Result CSmfStyle::load(const std::vector<u8>& image) {
-  if (image.empty()) return failStep(1);
-  if (Result r = load(image.data(), image.size()); failed(r)) return failStep(2, r);
+  enum Step : unsigned { kEmptyImage = 1, kLoadImage = 2 };
+  if (image.empty()) return failStep(kEmptyImage);
+  if (Result r = load(image.data(), image.size()); failed(r)) return failStep(kLoadImage, r);
   return kOk;
 }
 
 Result CSmfStyle::load(const u8* data, u64 len) {
+  enum Step : unsigned { kNoMemory = 11 };
   try {
     return loadImage(data, len);
   } catch (const std::bad_alloc&) {
-    return failStep(11);
+    return failStep(kNoMemory);
   }
 }
 
@@ -295,11 +297,12 @@ namespace {
 
 // Reads the length of an inner chunk whose body must be non-empty and lie within
 // the image; the length is compared with the bytes left so nothing can wrap.
-// Codes: 2 (nested) length; 3 length 0; 4 body beyond the data.
 Result getBodyLength(const CChunkBase& codec, const u8* data, u64 len, u64& pos, u64& length) {
-  if (Result r = codec.getChunkLength(data, len, pos, length); failed(r)) return failStep(2, r);
-  if (length == 0) return failStep(3);
-  if (length > len - pos) return failStep(4);
+  enum Step : unsigned { kLength = 2, kEmptyBody = 3, kPastImage = 4 };
+  if (Result r = codec.getChunkLength(data, len, pos, length); failed(r))
+    return failStep(kLength, r);
+  if (length == 0) return failStep(kEmptyBody);
+  if (length > len - pos) return failStep(kPastImage);
   return kOk;
 }
 
@@ -307,12 +310,13 @@ Result getBodyLength(const CChunkBase& codec, const u8* data, u64 len, u64& pos,
 
 Result CSmfStyle::getSectionDeclarationChunk(const u8* data, u64 len, u64& pos,
                                              CSection* section) const {
-  if (data == nullptr || section == nullptr) return failStep(1);
+  enum Step : unsigned { kNoData = 1, kNameList = 5 };
+  if (data == nullptr || section == nullptr) return failStep(kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   if (Result r = section->setNameList(reinterpret_cast<const char*>(data + pos), length);
       failed(r)) {
-    return failStep(5, r);
+    return failStep(kNameList, r);
   }
   pos += length;
   return kOk;
@@ -439,7 +443,8 @@ Result CSmfStyle::getNttChunk(const u8* data, u64 len, u64& pos, CSection* secti
 }
 
 Result CSmfStyle::getCtabCommon(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  if (data == nullptr || record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoData = 1 };
+  if (data == nullptr || record == nullptr) return failStep(kNoData);
   for (const CommonField& field : kCommonFields) {
     if (Result r = readField(
             data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); }, 2, 3);
@@ -451,7 +456,8 @@ Result CSmfStyle::getCtabCommon(const u8* data, u64 end, u64& pos, CCtabData* re
 }
 
 Result CSmfStyle::getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  if (data == nullptr || record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoData = 1 };
+  if (data == nullptr || record == nullptr) return failStep(kNoData);
   unsigned step = 2;
   for (const ZoneField& field : kZoneFields) {
     // A "Ctab" chunk carries the main zone only; it stands for all three.
@@ -471,8 +477,9 @@ Result CSmfStyle::getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabDa
 
 Result CSmfStyle::getCtabZoneGroup(const u8* data, u64 end, u64& pos, u8 zone,
                                    CCtabData* record) const {
-  if (data == nullptr || record == nullptr) return failStep(1);
-  if (zone >= CCtabData::kZoneCount) return failStep(2);
+  enum Step : unsigned { kNoData = 1, kZone = 2 };
+  if (data == nullptr || record == nullptr) return failStep(kNoData);
+  if (zone >= CCtabData::kZoneCount) return failStep(kZone);
   unsigned step = 3;
   for (const ZoneField& field : kZoneFields) {
     auto store = [&](const u8* p) { return (record->*field.set)(zone, *p); };
@@ -485,7 +492,8 @@ Result CSmfStyle::getCtabZoneGroup(const u8* data, u64 end, u64& pos, u8 zone,
 }
 
 Result CSmfStyle::getCtabNgenCCGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  if (data == nullptr || record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoData = 1 };
+  if (data == nullptr || record == nullptr) return failStep(kNoData);
   for (const CommonField& field : kNgenCCFields) {
     if (Result r = readField(
             data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); }, 2, 3);
@@ -500,7 +508,8 @@ Result CSmfStyle::getCtabNgenCCGroup(const u8* data, u64 end, u64& pos, CCtabDat
 // follow only when the chunk holds more bytes. A pair cut short by the chunk end
 // keeps its note.
 Result CSmfStyle::getCtabNgenGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  if (data == nullptr || record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoData = 1, kPair = 4 };
+  if (data == nullptr || record == nullptr) return failStep(kNoData);
   if (Result r = readField(
           data, end, pos, 1, [record](const u8* p) { return record->setNgen(*p); }, 2, 3);
       failed(r)) {
@@ -517,11 +526,11 @@ Result CSmfStyle::getCtabNgenGroup(const u8* data, u64 end, u64& pos, CCtabData*
   }
   for (u8 pair = 0; pair < CCtabData::kNgenPairMax && pos < end; ++pair) {
     if (Result r = record->setNgenNote(pair, data[pos]); failed(r)) {
-      return failStep(kNgenStep, failStep(4, r));
+      return failStep(kNgenStep, failStep(kPair, r));
     }
     if (++pos >= end) break;
     if (Result r = record->setNgenVelo(pair, data[pos]); failed(r)) {
-      return failStep(kNgenStep, failStep(4, r));
+      return failStep(kNgenStep, failStep(kPair, r));
     }
     ++pos;
   }
@@ -531,8 +540,9 @@ Result CSmfStyle::getCtabNgenGroup(const u8* data, u64 end, u64& pos, CCtabData*
 // ---------------------------------------------------------------- writing
 
 Result CSmfStyle::beginChunk(std::vector<u8>& out, u8 code) const {
-  if (Result r = setChunkType(out, code); failed(r)) return failStep(2, r);
-  if (Result r = setChunkLength(out, 0); failed(r)) return failStep(3, r);
+  enum Step : unsigned { kChunkType = 2, kChunkLength = 3 };
+  if (Result r = setChunkType(out, code); failed(r)) return failStep(kChunkType, r);
+  if (Result r = setChunkLength(out, 0); failed(r)) return failStep(kChunkLength, r);
   return kOk;
 }
 
@@ -543,27 +553,34 @@ void CSmfStyle::endChunk(std::vector<u8>& out, u64 chunkStart) const {
 }
 
 Result CSmfStyle::store(std::vector<u8>& out) const {
+  enum Step : unsigned {
+    kHeaderChunk = 4,
+    kTrackChunks = 5,
+    kAssemblyChunk = 6,
+    kTooManyTracks = 7
+  };
   out.clear();
   // The header counts the track chunks actually written, whatever it was read as.
   CHead head = getHead();
-  if (getTrkList().size() > std::numeric_limits<u16>::max()) return failStep(7);
+  if (getTrkList().size() > std::numeric_limits<u16>::max()) return failStep(kTooManyTracks);
   head.numTrks = static_cast<s16>(static_cast<u16>(getTrkList().size()));
   if (Result r = setMThdChunk(out, head); failed(r)) {
     out.clear();
-    return failStep(4, r);
+    return failStep(kHeaderChunk, r);
   }
   if (Result r = setMTrkChunk(out, getTrkList()); failed(r)) {
     out.clear();
-    return failStep(5, r);
+    return failStep(kTrackChunks, r);
   }
   if (Result r = setCtabAssemblyChunk(out, sectionList_); failed(r)) {
     out.clear();
-    return failStep(6, r);
+    return failStep(kAssemblyChunk, r);
   }
   return kOk;
 }
 
 Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& sections) const {
+  enum Step : unsigned { kNameList = 4, kSegmentChunk = 5 };
   if (sections.empty()) return kOk;
   const u64 start = out.size();
   if (Result r = beginChunk(out, kChunkCASM); failed(r)) {
@@ -574,12 +591,12 @@ Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& 
   for (const CSection* section : sections) {
     if (Result r = section->getNameList(names); failed(r)) {
       out.resize(start);
-      return failStep(4, r);
+      return failStep(kNameList, r);
     }
     if (names.empty()) continue;
     if (Result r = setCtabSegmentChunk(out, section); failed(r)) {
       out.resize(start);
-      return failStep(5, r);
+      return failStep(kSegmentChunk, r);
     }
   }
   endChunk(out, start);
@@ -587,7 +604,16 @@ Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& 
 }
 
 Result CSmfStyle::setCtabSegmentChunk(std::vector<u8>& out, const CSection* section) const {
-  if (section == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoSection = 1,
+    kDeclaration = 3,
+    kChunkId = 5,
+    kCtabChunk = 6,
+    kCtb2Chunk = 7,
+    kUnknownChunkId = 8,
+    kCnttChunk = 10
+  };
+  if (section == nullptr) return failStep(kNoSection);
   const u64 start = out.size();
   auto fail = [&out, start](Result r) {
     out.resize(start);
@@ -595,31 +621,32 @@ Result CSmfStyle::setCtabSegmentChunk(std::vector<u8>& out, const CSection* sect
   };
   if (Result r = beginChunk(out, kChunkCSEG); failed(r)) return fail(r);
   if (Result r = setSectionDeclarationChunk(out, section); failed(r)) {
-    return fail(failStep(3, r));
+    return fail(failStep(kDeclaration, r));
   }
   for (const CCtabData* record : section->getCtabDataList()) {
     u8 id[CCtabData::kChunkIdSize];
     u64 idSize = sizeof id;
-    if (Result r = record->getChunkId(id, idSize); failed(r)) return fail(failStep(5, r));
+    if (Result r = record->getChunkId(id, idSize); failed(r)) return fail(failStep(kChunkId, r));
     if (isChunkType(id, idSize, kChunkCtab)) {
-      if (Result r = setCtabChunk(out, record); failed(r)) return fail(failStep(6, r));
+      if (Result r = setCtabChunk(out, record); failed(r)) return fail(failStep(kCtabChunk, r));
     } else if (isChunkType(id, idSize, kChunkCtb2)) {
-      if (Result r = setCtb2Chunk(out, record); failed(r)) return fail(failStep(7, r));
+      if (Result r = setCtb2Chunk(out, record); failed(r)) return fail(failStep(kCtb2Chunk, r));
     } else {
-      return fail(failStep(8));
+      return fail(failStep(kUnknownChunkId));
     }
   }
   for (const CCnttData* record : section->getCnttDataList()) {
-    if (Result r = setCnttChunk(out, record); failed(r)) return fail(failStep(10, r));
+    if (Result r = setCnttChunk(out, record); failed(r)) return fail(failStep(kCnttChunk, r));
   }
   endChunk(out, start);
   return kOk;
 }
 
 Result CSmfStyle::setSectionDeclarationChunk(std::vector<u8>& out, const CSection* section) const {
-  if (section == nullptr) return failStep(1);
+  enum Step : unsigned { kNoSection = 1, kNameList = 4 };
+  if (section == nullptr) return failStep(kNoSection);
   std::vector<u8> names;
-  if (Result r = section->getNameList(names); failed(r)) return failStep(4, r);
+  if (Result r = section->getNameList(names); failed(r)) return failStep(kNameList, r);
   const u64 start = out.size();
   if (Result r = beginChunk(out, kChunkSdec); failed(r)) {
     out.resize(start);
@@ -631,54 +658,66 @@ Result CSmfStyle::setSectionDeclarationChunk(std::vector<u8>& out, const CSectio
 }
 
 Result CSmfStyle::setCtabChunk(std::vector<u8>& out, const CCtabData* record) const {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1, kCommon = 4, kZone = 5, kNgen = 6 };
+  if (record == nullptr) return failStep(kNoRecord);
   const u64 start = out.size();
   auto fail = [&out, start](Result r) {
     out.resize(start);
     return r;
   };
   if (Result r = beginChunk(out, kChunkCtab); failed(r)) return fail(r);
-  if (Result r = setCtabCommon(out, record); failed(r)) return fail(failStep(4, r));
+  if (Result r = setCtabCommon(out, record); failed(r)) return fail(failStep(kCommon, r));
   if (Result r = setCtabZoneGroup(out, record, kMainZone); failed(r)) {
-    return fail(failStep(5, r));
+    return fail(failStep(kZone, r));
   }
-  if (Result r = setCtabNgenGroup(out, record); failed(r)) return fail(failStep(6, r));
+  if (Result r = setCtabNgenGroup(out, record); failed(r)) return fail(failStep(kNgen, r));
   endChunk(out, start);
   return kOk;
 }
 
 Result CSmfStyle::setCtb2Chunk(std::vector<u8>& out, const CCtabData* record) const {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoRecord = 1,
+    kCommon = 4,
+    kLowerSplit = 5,
+    kUpperSplit = 6,
+    kZones = 7,
+    kAppendRoot = 8,
+    kNgenCC = 9,
+    kNgen = 10
+  };
+  if (record == nullptr) return failStep(kNoRecord);
   const u64 start = out.size();
   auto fail = [&out, start](Result r) {
     out.resize(start);
     return r;
   };
   if (Result r = beginChunk(out, kChunkCtb2); failed(r)) return fail(r);
-  if (Result r = setCtabCommon(out, record); failed(r)) return fail(failStep(4, r));
+  if (Result r = setCtabCommon(out, record); failed(r)) return fail(failStep(kCommon, r));
   if (Result r = writeField(out, 1, [record](u8* p) { return record->getLowerSplitPoint(*p); });
       failed(r)) {
-    return fail(failStep(5, r));
+    return fail(failStep(kLowerSplit, r));
   }
   if (Result r = writeField(out, 1, [record](u8* p) { return record->getUpperSplitPoint(*p); });
       failed(r)) {
-    return fail(failStep(6, r));
+    return fail(failStep(kUpperSplit, r));
   }
   for (u8 zone = 0; zone < CCtabData::kZoneCount; ++zone) {
-    if (Result r = setCtabZoneGroup(out, record, zone); failed(r)) return fail(failStep(7, r));
+    if (Result r = setCtabZoneGroup(out, record, zone); failed(r)) return fail(failStep(kZones, r));
   }
   if (Result r = writeField(out, 1, [record](u8* p) { return record->getAppendRoot(*p); });
       failed(r)) {
-    return fail(failStep(8, r));
+    return fail(failStep(kAppendRoot, r));
   }
-  if (Result r = setCtabNgenCCGroup(out, record); failed(r)) return fail(failStep(9, r));
-  if (Result r = setCtabNgenGroup(out, record); failed(r)) return fail(failStep(10, r));
+  if (Result r = setCtabNgenCCGroup(out, record); failed(r)) return fail(failStep(kNgenCC, r));
+  if (Result r = setCtabNgenGroup(out, record); failed(r)) return fail(failStep(kNgen, r));
   endChunk(out, start);
   return kOk;
 }
 
 Result CSmfStyle::setCnttChunk(std::vector<u8>& out, const CCnttData* record) const {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1, kTrack = 4, kOnBass = 5 };
+  if (record == nullptr) return failStep(kNoRecord);
   const u64 start = out.size();
   auto fail = [&out, start](Result r) {
     out.resize(start);
@@ -686,18 +725,19 @@ Result CSmfStyle::setCnttChunk(std::vector<u8>& out, const CCnttData* record) co
   };
   if (Result r = beginChunk(out, kChunkCntt); failed(r)) return fail(r);
   if (Result r = writeField(out, 1, [record](u8* p) { return record->getTrkNo(*p); }); failed(r)) {
-    return fail(failStep(4, r));
+    return fail(failStep(kTrack, r));
   }
   if (Result r = writeField(out, 1, [record](u8* p) { return record->getNttOnBass(*p); });
       failed(r)) {
-    return fail(failStep(5, r));
+    return fail(failStep(kOnBass, r));
   }
   endChunk(out, start);
   return kOk;
 }
 
 Result CSmfStyle::setCtabCommon(std::vector<u8>& out, const CCtabData* record) const {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1 };
+  if (record == nullptr) return failStep(kNoRecord);
   for (const CommonField& field : kCommonFields) {
     if (Result r = writeField(out, field.size, [&](u8* p) { return field.load(*record, p); });
         failed(r)) {
@@ -708,14 +748,14 @@ Result CSmfStyle::setCtabCommon(std::vector<u8>& out, const CCtabData* record) c
 }
 
 Result CSmfStyle::setCtabZoneGroup(std::vector<u8>& out, const CCtabData* record, u8 zone) const {
-  if (record == nullptr) return failStep(1);
-  if (zone >= CCtabData::kZoneCount) return failStep(2);
+  enum Step : unsigned { kNoRecord = 1, kZone = 2, kRead = 3 };
+  if (record == nullptr) return failStep(kNoRecord);
+  if (zone >= CCtabData::kZoneCount) return failStep(kZone);
   unsigned step = 3;
   for (const ZoneField& field : kZoneFields) {
     u8 value = 0;
-    // Per-zone fields number a failed read 3, after the zone check.
     if (Result r = (record->*field.get)(zone, value); failed(r)) {
-      return failStep(step, failStep(3, r));
+      return failStep(step, failStep(kRead, r));
     }
     out.push_back(value);
     ++step;
@@ -724,7 +764,8 @@ Result CSmfStyle::setCtabZoneGroup(std::vector<u8>& out, const CCtabData* record
 }
 
 Result CSmfStyle::setCtabNgenCCGroup(std::vector<u8>& out, const CCtabData* record) const {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1 };
+  if (record == nullptr) return failStep(kNoRecord);
   for (const CommonField& field : kNgenCCFields) {
     if (Result r = writeField(out, field.size, [&](u8* p) { return field.load(*record, p); });
         failed(r)) {
@@ -736,9 +777,10 @@ Result CSmfStyle::setCtabNgenCCGroup(std::vector<u8>& out, const CCtabData* reco
 
 // The length and the pairs are written only when Ngen is on and pairs are in use.
 Result CSmfStyle::setCtabNgenGroup(std::vector<u8>& out, const CCtabData* record) const {
-  if (record == nullptr) return failStep(1);
+  enum Step : unsigned { kNoRecord = 1, kRead = 3, kLength = 4, kPairNote = 5, kPairVelocity = 6 };
+  if (record == nullptr) return failStep(kNoRecord);
   u8 ngen = 0;
-  if (Result r = record->getNgen(ngen); failed(r)) return failStep(3, r);
+  if (Result r = record->getNgen(ngen); failed(r)) return failStep(kRead, r);
   out.push_back(ngen);
   const s8 pairCount = record->getNgenPairCount();
   if (ngen == 0 || pairCount <= 0) return kOk;
@@ -748,16 +790,16 @@ Result CSmfStyle::setCtabNgenGroup(std::vector<u8>& out, const CCtabData* record
                               return record->getNgenLength(p, n);
                             });
       failed(r)) {
-    return failStep(4, r);
+    return failStep(kLength, r);
   }
   for (u8 pair = 0; pair < pairCount; ++pair) {
     u8 note = 0;
     u8 velo = 0;
     if (Result r = record->getNgenNote(pair, note); failed(r)) {
-      return failStep(5, failStep(3, r));
+      return failStep(kPairNote, failStep(kRead, r));
     }
     if (Result r = record->getNgenVelo(pair, velo); failed(r)) {
-      return failStep(6, failStep(3, r));
+      return failStep(kPairVelocity, failStep(kRead, r));
     }
     out.push_back(note);
     out.push_back(velo);

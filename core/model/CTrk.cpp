@@ -63,11 +63,11 @@ class EndOfTrackSweep {
   }
   bool clean() const { return clean_; }
   bool sorted() const { return sorted_; }
-  // Adds the one end-of-track, last: no event passes its tick. Code 6 when
-  // it cannot be allocated.
+  // Adds the one end-of-track, last: no event passes its tick.
   Result close(CTrk& trk) const {
+    enum Step : unsigned { kNoMemory = 6 };
     CEvnt* endOfTrack = new (std::nothrow) CEvnt;
-    if (endOfTrack == nullptr) return failStep(6);
+    if (endOfTrack == nullptr) return failStep(kNoMemory);
     endOfTrack->setStatus(kMeta);
     endOfTrack->setMetaType(kMetaEndOfTrack);
     endOfTrack->setTime(endTime_);
@@ -154,17 +154,19 @@ bool CTrk::positionAfter(u64 time, EvntList::iterator& at) {
 }
 
 Result CTrk::insertEvnt(CEvnt* evnt) {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned { kNullEvent = 1, kNullEntry = 3 };
+  if (evnt == nullptr) return failStep(kNullEvent);
   EvntList::iterator at;
-  if (!positionAfter(timeOf(evnt), at)) return failStep(3);
+  if (!positionAfter(timeOf(evnt), at)) return failStep(kNullEntry);
   evntList_.insert(at, evnt);
   return kOk;
 }
 
 Result CTrk::insertFrom(EvntList& source, EvntList::iterator node) {
-  if (node == source.end() || *node == nullptr) return failStep(1);
+  enum Step : unsigned { kNoNode = 1, kNullEntry = 3 };
+  if (node == source.end() || *node == nullptr) return failStep(kNoNode);
   EvntList::iterator at;
-  if (!positionAfter(timeOf(*node), at)) return failStep(3);
+  if (!positionAfter(timeOf(*node), at)) return failStep(kNullEntry);
   evntList_.splice(at, source, node);
   return kOk;
 }
@@ -176,11 +178,12 @@ Result CTrk::insertOwned(std::unique_ptr<CEvnt> evnt) {
 }
 
 Result CTrk::insertBeforeEvnt(CEvnt* evnt) {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned { kNullEvent = 1, kNullEntry = 3 };
+  if (evnt == nullptr) return failStep(kNullEvent);
   const u64 time = timeOf(evnt);
   auto it = evntList_.begin();
   for (; it != evntList_.end(); ++it) {
-    if (*it == nullptr) return failStep(3);
+    if (*it == nullptr) return failStep(kNullEntry);
     if (timeOf(*it) >= time) break;
   }
   evntList_.insert(it, evnt);
@@ -188,16 +191,17 @@ Result CTrk::insertBeforeEvnt(CEvnt* evnt) {
 }
 
 Result CTrk::deleteEvnt(const CEvnt* evnt) {
-  if (evnt == nullptr) return failStep(1);
+  enum Step : unsigned { kNullEvent = 1, kNullEntry = 2, kPassedItsTime = 4 };
+  if (evnt == nullptr) return failStep(kNullEvent);
   const u64 time = timeOf(evnt);
   for (auto it = evntList_.begin(); it != evntList_.end(); ++it) {
-    if (*it == nullptr) return failStep(2);
+    if (*it == nullptr) return failStep(kNullEntry);
     if (*it == evnt) {
       delete *it;
       evntList_.erase(it);
       return kOk;
     }
-    if (timeOf(*it) > time) return failStep(4);
+    if (timeOf(*it) > time) return failStep(kPassedItsTime);
   }
   return kOk;
 }
@@ -222,13 +226,15 @@ u64 CTrk::endTimeOf(const CEvnt& evnt) {
 }
 
 Result CTrk::cleanupEOT() {
+  enum Step : unsigned { kNullEntry = 1 };
   EndOfTrackSweep sweep(evntList_);
   for (auto it = evntList_.begin(); it != evntList_.end();) it = sweep.pass(it);
-  if (!sweep.clean()) return failStep(1);
+  if (!sweep.clean()) return failStep(kNullEntry);
   return sweep.close(*this);
 }
 
 Result CTrk::removeZeroLengthNote() {
+  enum Step : unsigned { kNotAChannelMessage = 1, kNullEntry = 6 };
   // The latest note-on per note number since the last removal: a note-off
   // can only pair with that one, so no earlier note-ons are kept.
   struct Pending {
@@ -240,14 +246,14 @@ Result CTrk::removeZeroLengthNote() {
   auto it = evntList_.begin();
   while (it != evntList_.end()) {
     const CEvnt* evnt = *it;
-    if (evnt == nullptr) return failStep(6);
+    if (evnt == nullptr) return failStep(kNullEntry);
     u64 time = 0;
     u8 ch = 0;
     u8 status = 0;
     u8 note = 0;
     u8 velocity = 0;
     if (!CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
-      return failStep(1);
+      return failStep(kNotAChannelMessage);
     }
     if (status == kNoteOn && velocity > 0) {
       pending[note] = {true, time, it};
@@ -275,8 +281,9 @@ Result CTrk::removeZeroLengthNote() {
 }
 
 Result CTrk::removeOnOffPair(EvntList::iterator& noteOn, EvntList::iterator& noteOff) {
+  enum Step : unsigned { kBadPair = 1 };
   if (noteOn == evntList_.end() || noteOff == evntList_.end() || noteOn == noteOff) {
-    return failStep(1);
+    return failStep(kBadPair);
   }
   CEvnt* onEvnt = *noteOn;
   CEvnt* offEvnt = *noteOff;

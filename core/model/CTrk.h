@@ -38,9 +38,9 @@ class CTrk {
   const EvntList& getEvntList() const { return evntList_; }
 
   // Appends without an order check (follow with sortEvent); takes ownership.
-  // Code 1 null event.
   Result pushBackEvent(CEvnt* evnt) {
-    if (evnt == nullptr) return failStep(1);
+    enum Step : unsigned { kNullEvent = 1 };
+    if (evnt == nullptr) return failStep(kNullEvent);
     evntList_.push_back(evnt);
     return kOk;
   }

@@ -38,59 +38,72 @@ unsigned noteKey(const CEvnt* evnt) {
 }  // namespace
 
 Result infoCommonDecorator::mergeNoteToSingleTrk(const CTrk& source, u16 mask, CTrk& destination) {
+  enum Step : unsigned { kCopy = 1, kStatus = 2, kChannel = 3, kSort = 4 };
   for (const CEvnt* evnt : source.getEvntList()) {
     if (evnt == nullptr) continue;
     u8 status = 0;
-    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(2);
+    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(kStatus);
     if (!CEvntListDecorator::isNoteStatus(status)) continue;
     u8 ch = 0;
-    if (failed(evnt->getCh(ch))) return failStep(3);
+    if (failed(evnt->getCh(ch))) return failStep(kChannel);
     if (!channelSelected(mask, ch)) continue;
-    if (!appendCopy(destination, *evnt, false)) return failStep(1);
+    if (!appendCopy(destination, *evnt, false)) return failStep(kCopy);
   }
-  if (Result r = destination.sortEvent(); failed(r)) return failStep(4, r);
+  if (Result r = destination.sortEvent(); failed(r)) return failStep(kSort, r);
   return kOk;
 }
 
 Result infoCommonDecorator::multiToSingle(const CTrk& source, CTrk& destination) {
+  enum Step : unsigned { kStatus = 1, kNote = 2, kCopy = 3, kSilentNoteOff = 4 };
   std::array<u64, kNoteCount> sounding{};
   for (const CEvnt* evnt : source.getEvntList()) {
     if (evnt == nullptr) continue;
     u8 status = 0;
-    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(1);
+    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(kStatus);
     if (!CEvntListDecorator::isNoteStatus(status)) continue;
     u8 note = 0;
     u8 velocity = 0;
     if (!CEvntListDecorator::readNote(evnt, note, velocity) || note >= kNoteCount) {
-      return failStep(2);
+      return failStep(kNote);
     }
     bool edge = false;
     if (CEvntListDecorator::isNoteOn(status, velocity)) {
       edge = sounding[note]++ == 0;
     } else {
       // The chord analysis is tuned to stop at a note-off of a silent pitch.
-      if (sounding[note] == 0) return failStep(4);
+      if (sounding[note] == 0) return failStep(kSilentNoteOff);
       edge = --sounding[note] == 0;
     }
-    if (edge && !appendCopy(destination, *evnt, true)) return failStep(3);
+    if (edge && !appendCopy(destination, *evnt, true)) return failStep(kCopy);
   }
   return kOk;
 }
 
 Result infoCommonDecorator::mergeTrkForChordDetect(const CSmf& source, u16 mask,
                                                    CSmf& destination) {
-  if (source.getTrkList().empty()) return failStep(1);
-  if (Result r = destination.initialize(); failed(r)) return failStep(2, r);
-  if (Result r = destination.setHead(source.getHead()); failed(r)) return failStep(3, r);
+  enum Step : unsigned {
+    kNoTracks = 1,
+    kInitialize = 2,
+    kHead = 3,
+    kNoMemory = 4,
+    kNoTrack = 5,
+    kMergeNotes = 6,
+    kFold = 9,
+    kAddTrack = 10
+  };
+  if (source.getTrkList().empty()) return failStep(kNoTracks);
+  if (Result r = destination.initialize(); failed(r)) return failStep(kInitialize, r);
+  if (Result r = destination.setHead(source.getHead()); failed(r)) return failStep(kHead, r);
   CTrk work;
   for (const CTrk* trk : source.getTrkList()) {
-    if (trk == nullptr) return failStep(5);
-    if (Result r = mergeNoteToSingleTrk(*trk, mask, work); failed(r)) return failStep(6, r);
+    if (trk == nullptr) return failStep(kNoTrack);
+    if (Result r = mergeNoteToSingleTrk(*trk, mask, work); failed(r))
+      return failStep(kMergeNotes, r);
   }
   std::unique_ptr<CTrk> folded(new (std::nothrow) CTrk);
-  if (!folded) return failStep(4);
-  if (Result r = multiToSingle(work, *folded); failed(r)) return failStep(9, r);
-  if (Result r = destination.addTrk(folded.get()); failed(r)) return failStep(10, r);
+  if (!folded) return failStep(kNoMemory);
+  if (Result r = multiToSingle(work, *folded); failed(r)) return failStep(kFold, r);
+  if (Result r = destination.addTrk(folded.get()); failed(r)) return failStep(kAddTrack, r);
   folded.release();
   return kOk;
 }
@@ -105,6 +118,14 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
                                                                   const std::vector<tTS>& ts,
                                                                   CSmf& destination,
                                                                   std::vector<u64>& timings) {
+  enum Step : unsigned {
+    kGroupChords = 2,
+    kJoinGroups = 3,
+    kNoMemory = 4,
+    kMergeNotes = 6,
+    kTimings = 7,
+    kAddTrack = 8
+  };
   // One work track per channel: repeated chords are joined channel by channel.
   std::array<CTrk, kChannelCount> work;
   for (u8 ch = 0; ch < kChannelCount; ++ch) {
@@ -112,25 +133,26 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
     if (!channelSelected(mask, ch) || trk == nullptr) continue;
     std::vector<ChordGroup> groups;
     if (Result r = groupingChordNote(*trk, qntLength, division, ts, groups); failed(r)) {
-      return failStep(2, r);
+      return failStep(kGroupChords, r);
     }
     CEvntListEditDecorator edit(work[ch].getEvntList());
     if (Result r = edit.jointSameChordGroup(trk->getEvntList(), division, ts, groups); failed(r)) {
-      return failStep(3, r);
+      return failStep(kJoinGroups, r);
     }
   }
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
-  if (!merged) return failStep(4);
+  if (!merged) return failStep(kNoMemory);
   for (const CTrk& trk : work) {
-    if (Result r = mergeNoteToSingleTrk(trk, mask, *merged); failed(r)) return failStep(6, r);
+    if (Result r = mergeNoteToSingleTrk(trk, mask, *merged); failed(r))
+      return failStep(kMergeNotes, r);
   }
   const CEvntListDecorator notes(merged->getEvntList());
   if (Result r =
           notes.doResearchImportantTimingForChordDetect(qntLength / 4, division, ts, timings);
       failed(r)) {
-    return failStep(7, r);
+    return failStep(kTimings, r);
   }
-  if (Result r = destination.addTrk(merged.get()); failed(r)) return failStep(8, r);
+  if (Result r = destination.addTrk(merged.get()); failed(r)) return failStep(kAddTrack, r);
   merged.release();
   return kOk;
 }
@@ -138,6 +160,7 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
 Result infoCommonDecorator::groupingChordNote(const CTrk& trk, u64 qntLength, u16,
                                               const std::vector<tTS>&,
                                               std::vector<ChordGroup>& groups) {
+  enum Step : unsigned { kStatus = 2, kNote = 3, kTime = 4, kGroupedNote = 5 };
   groups.emplace_back();
   const u64 window = qntLength / 4;
   bool first = true;
@@ -146,12 +169,12 @@ Result infoCommonDecorator::groupingChordNote(const CTrk& trk, u64 qntLength, u1
     u8 status = 0;
     u8 note = 0;
     u8 velocity = 0;
-    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(2);
+    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(kStatus);
     if (status != CEvntListDecorator::kNoteOn) continue;
-    if (!CEvntListDecorator::readNote(evnt, note, velocity)) return failStep(3);
+    if (!CEvntListDecorator::readNote(evnt, note, velocity)) return failStep(kNote);
     if (!CEvntListDecorator::isNoteOn(status, velocity)) continue;
     u64 t = 0;
-    if (!CEvntListDecorator::readTime(evnt, t)) return failStep(4);
+    if (!CEvntListDecorator::readTime(evnt, t)) return failStep(kTime);
 
     if (first) {
       first = false;
@@ -164,7 +187,7 @@ Result infoCommonDecorator::groupingChordNote(const CTrk& trk, u64 qntLength, u1
       if (startsGroup) break;
       u8 n = 0;
       u8 v = 0;
-      if (!CEvntListDecorator::readNote(grouped, n, v)) return failStep(5);
+      if (!CEvntListDecorator::readNote(grouped, n, v)) return failStep(kGroupedNote);
       startsGroup = n == note;
     }
     if (startsGroup) {
