@@ -53,11 +53,11 @@ class CAnadInfo {
   // Before an undo snapshot is read back: the snapshot holds only the sections.
   void resetForUndoParseXml() { fabSec.clear(); }
 
-  // A failure writing the sections gives failStep(3, its code), leaving only the
+  // A failure writing the sections gives its code nested under kSections, leaving only the
   // opening line appended.
   Result convToXml(std::vector<std::string>& lines) const;
   // Reads the children of "anadInfo"; a failure reading the sections gives
-  // failStep(1, its code). Nothing is emptied first.
+  // its code nested under kSections. Nothing is emptied first.
   Result parseXml(const std::vector<tXmlElement>& elements);
 
   tAnalyzedCroma croma;

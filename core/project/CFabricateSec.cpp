@@ -474,11 +474,12 @@ void CFabricateSec::collectChord(int index, std::vector<tChord>& out) const {
 // --- Project XML ---
 
 Result CFabricateSec::convToXml(Lines& lines) const {
+  enum Step : unsigned { kSection = 1 };
   lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", "fabSec"));
   for (size_t i = 0; i < sections.size(); ++i) {
     Lines block;
     const Result r = sections[i].convToXml(static_cast<int>(i), block);
-    if (r) return failStep(1, r);
+    if (r) return failStep(kSection, r);
     XmlFormatter::appendIndented(block, lines);
   }
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", "fabSec"));
@@ -486,15 +487,16 @@ Result CFabricateSec::convToXml(Lines& lines) const {
 }
 
 Result CFabricateSec::parseXml(const std::vector<tXmlElement>& elements) {
+  enum Step : unsigned { kSection = 1 };
   for (const tXmlElement& element : elements) {
     if (element.name != "secInfo") continue;
     CSecInfo fresh;
     int number = -1;
     const Result r = fresh.parseXml(element, number);
-    if (r || number < 0 || number >= kMaxSectionsOnRead) return failStep(1, r);
+    if (r || number < 0 || number >= kMaxSectionsOnRead) return failStep(kSection, r);
     if (static_cast<size_t>(number) >= sections.size()) {
       if (!ReadBudget::drawItems(number + 1 - sections.size(), sizeof(CSecInfo))) {
-        return failStep(1);
+        return failStep(kSection);
       }
       sections.resize(number + 1);
     }

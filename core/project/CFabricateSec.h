@@ -154,10 +154,10 @@ class CFabricateSec {
   void collectChord(int index, std::vector<tChord>& out) const;
 
   // --- Project XML ("fabSec") ---
-  // A failing section gives failStep(1, its code); its lines are dropped.
+  // A failing section gives its code nested under kSection; its lines are dropped.
   Result convToXml(std::vector<std::string>& lines) const;
   // Reads the children of "fabSec" into their places; the list is not emptied
-  // first. A failing or misnumbered section gives failStep(1, its code).
+  // first. A failing or misnumbered section gives its code nested under kSection.
   Result parseXml(const std::vector<tXmlElement>& elements);
 
   // --- Assignment queries and fill rules (CFabricateSecAssign.cpp) ---

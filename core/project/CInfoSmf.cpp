@@ -29,7 +29,8 @@ std::string tickLeaf(const char* name, u64 value) {
 }
 
 Result listReadResult(bool read) {
-  return read ? kOk : failStep(1);
+  enum Step : unsigned { kUnreadable = 1 };
+  return read ? kOk : failStep(kUnreadable);
 }
 
 }  // namespace
@@ -40,10 +41,11 @@ void CInfoSmf::clear() {
 }
 
 Result CInfoSmf::resetForUndoParseXml() {
+  enum Step : unsigned { kTrack = 1 };
   const int count = std::min(getTrkSize(), kMaxTracks);
   for (int i = 0; i < count; ++i) {
     const Result r = trkInfo[i].resetForUndoParseXml(i == kDrumChannel);
-    if (r) return failStep(1, r);
+    if (r) return failStep(kTrack, r);
   }
   return kOk;
 }
@@ -342,6 +344,7 @@ void CInfoSmf::getNoteNumSumInBarList(std::vector<std::pair<int, int>>& out) con
 // --- Project XML: writing ---
 
 Result CInfoSmf::convToXml(Lines& lines) const {
+  enum Step : unsigned { kTrack = 2 };
   lines.push_back(Decorator::formatXmlLine("<%s>\n", "smfInfo"));
   Lines block;
   convToXmlMaster(block);
@@ -349,7 +352,7 @@ Result CInfoSmf::convToXml(Lines& lines) const {
   for (int j = 0; j < getTrkSize(); ++j) {
     block.clear();
     const Result r = trkInfo[j].convToXml(j, block);
-    if (r) return failStep(2, r);
+    if (r) return failStep(kTrack, r);
     XmlFormatter::appendIndented(block, lines);
   }
   lines.push_back(Decorator::formatXmlLine("</%s>\n", "smfInfo"));
@@ -410,19 +413,21 @@ Result CInfoSmf::convToXmlAllMarker(Lines& lines) const {
 // --- Project XML: reading ---
 
 Result CInfoSmf::parseXml(const std::vector<tXmlElement>& elements) {
+  enum Step : unsigned { kMaster = 1, kTrack = 2 };
   for (const tXmlElement& element : elements) {
     if (element.name == "master") {
       if (element.children.empty()) continue;
       const Result r = parseXmlMaster(element);
-      if (r) return failStep(1, r);
+      if (r) return failStep(kMaster, r);
     } else if (element.name == "trkInfo") {
       CTrkInfo fresh;
       int number = -1;
       const Result r = fresh.parseXml(element, number);
       // One record per MIDI channel: a number above 15 names no channel.
-      if (r || number < 0 || number >= kMaxTracks) return failStep(2, r);
+      if (r || number < 0 || number >= kMaxTracks) return failStep(kTrack, r);
       if (number >= getTrkSize()) {
-        if (!ReadBudget::drawItems(number + 1 - getTrkSize(), sizeof(CTrkInfo))) return failStep(2);
+        if (!ReadBudget::drawItems(number + 1 - getTrkSize(), sizeof(CTrkInfo)))
+          return failStep(kTrack);
         trkInfo.resize(number + 1);
       }
       trkInfo[number] = std::move(fresh);

@@ -156,6 +156,7 @@ void CSecInfo::copyChordInfo(const std::vector<tChord>& source) {
 // --- Project XML: writing ---
 
 Result CSecInfo::convToXml(int number, Lines& lines) const {
+  enum Step : unsigned { kTrackRecord = 2 };
   lines.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "secInfo", number));
   lines.push_back(tickLeaf("timeS", timeS));
   lines.push_back(tickLeaf("timeE", timeE));
@@ -174,7 +175,7 @@ Result CSecInfo::convToXml(int number, Lines& lines) const {
   for (size_t j = 0; j < trkInfo.size(); ++j) {
     block.clear();
     const Result r = trkInfo[j].convToXml(static_cast<int>(j), block);
-    if (r) return failStep(2, r);
+    if (r) return failStep(kTrackRecord, r);
     XmlFormatter::appendIndented(block, lines);
   }
   lines.push_back(closeLine("secInfo"));
@@ -191,11 +192,12 @@ Result CSecInfo::convToXmlChord(Lines& lines) const {
 // --- Project XML: reading ---
 
 Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
+  enum Step : unsigned { kNoNumber = 1, kChordList = 2, kTrackRecord = 3 };
   number = -1;
   // Without the attribute the reader would take the bare text as section 0.
   if (element.attr.find("no") == std::string::npos ||
       !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
-    return failStep(1);
+    return failStep(kNoNumber);
   }
   for (const tXmlElement& child : element.children) {
     const std::string& tag = child.name;
@@ -204,10 +206,10 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
       CTrkInfo fresh;
       int channel = -1;
       const Result r = fresh.parseXml(child, channel);
-      if (r || channel < 0 || channel >= kMaxTracks) return failStep(3, r);
+      if (r || channel < 0 || channel >= kMaxTracks) return failStep(kTrackRecord, r);
       if (static_cast<size_t>(channel) >= trkInfo.size()) {
         if (!ReadBudget::drawItems(channel + 1 - trkInfo.size(), sizeof(CTrkInfo))) {
-          return failStep(3);
+          return failStep(kTrackRecord);
         }
         trkInfo.resize(channel + 1);
       }
@@ -228,7 +230,7 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
         keyMm = static_cast<u8>(*row / 12);
       }
     } else if (tag == "chord") {
-      if (!Decorator::getChordFromXmlAtri(child.text, chords)) return failStep(2);
+      if (!Decorator::getChordFromXmlAtri(child.text, chords)) return failStep(kChordList);
     } else if (tag == "keySigMode") {
       keySigMode = value == "KeySigSmf"   ? kKeySigSmf
                    : value == "KeySigMan" ? kKeySigMan

@@ -62,7 +62,8 @@ class CSecInfo {
   void copyChordInfo(const std::vector<tChord>& source);
 
   // --- Project XML ("secInfo") ---
-  // A failing track record gives failStep(2, its code); lines written so far stay.
+  // A failing track record gives its code nested under kTrackRecord; lines
+  // written so far stay.
   Result convToXml(int number, std::vector<std::string>& lines) const;
   Result convToXmlChord(std::vector<std::string>& lines) const;
   // Fills the record from one "secInfo" element; number receives its "no" (-1

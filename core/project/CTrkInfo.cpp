@@ -368,6 +368,7 @@ Result CTrkInfo::copyDistribute(u64 firstBar, u64 lastBar, CTrkInfo& destination
 // --- Project XML: writing ---
 
 Result CTrkInfo::convToXml(int number, Lines& lines) const {
+  enum Step : unsigned { kDistribute = 3, kMixer = 4 };
   lines.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "trkInfo", number));
   lines.push_back(wordLeaf("role", nameForValue(roleName, role)));
   Lines block;
@@ -381,11 +382,11 @@ Result CTrkInfo::convToXml(int number, Lines& lines) const {
 
   block.clear();
   Result r = distribute.convToXml(block);
-  if (r) return failStep(3, r);
+  if (r) return failStep(kDistribute, r);
   XmlFormatter::appendIndented(block, lines);
   block.clear();
   r = mixChMngr.convToXml(block);
-  if (r) return failStep(4, r);
+  if (r) return failStep(kMixer, r);
   XmlFormatter::appendIndented(block, lines);
   lines.push_back(closeLine("trkInfo"));
   return kOk;
@@ -508,12 +509,13 @@ Result CTrkInfo::convToXmlAgregateDbc(Lines& lines) const {
 // --- Project XML: reading ---
 
 Result CTrkInfo::parseXml(const tXmlElement& element, int& number) {
+  enum Step : unsigned { kNoNumber = 1, kAgregate = 2, kMixer = 3, kDistribute = 4 };
   number = -1;
   // The attribute reader takes a text without quotes as a bare number, so an
   // element without its number would silently read as record 0.
   if (element.attr.find("no") == std::string::npos ||
       !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
-    return failStep(1);
+    return failStep(kNoNumber);
   }
   for (const tXmlElement& child : element.children) {
     const std::string& name = child.name;
@@ -523,17 +525,17 @@ Result CTrkInfo::parseXml(const tXmlElement& element, int& number) {
       parseXmlAsgn(child);
     } else if (name == "agregate") {
       const Result r = parseXmlAgregate(child);
-      if (r) return failStep(2, r);
+      if (r) return failStep(kAgregate, r);
     } else if (name == "enable") {
       if (const std::string* text = leafText(child)) enable = Decorator::convXmlDecimal(*text) == 1;
     } else if (name == "melo") {
       if (const std::string* text = leafText(child)) melo = Decorator::convXmlDecimal(*text) != 0;
     } else if (name == "mixChMngr") {
       const Result r = mixChMngr.parseXml(child);
-      if (r) return failStep(3, r);
+      if (r) return failStep(kMixer, r);
     } else if (name == "distribute") {
       const Result r = distribute.parseXml(child);
-      if (r) return failStep(4, r);
+      if (r) return failStep(kDistribute, r);
     }
   }
   return kOk;
@@ -621,6 +623,7 @@ Result CTrkInfo::parseXmlAsgnQnt(const tXmlElement& element) {
 }
 
 Result CTrkInfo::parseXmlAgregate(const tXmlElement& element) {
+  enum Step : unsigned { kCountNote = 1, kDbc = 2 };
   tAggregateInfo& a = agregate;
   u64 cellsUsed = 0;
   for (const tCountNote& count : a.countNote) cellsUsed += count.rhythm.size();
@@ -638,12 +641,12 @@ Result CTrkInfo::parseXmlAgregate(const tXmlElement& element) {
     const std::string& name = child.name;
     if (name == "CountNote") {
       const Result r = parseXmlAgregateCountNoteWithin(child, cellBudget);
-      if (r) return failStep(1, r);
+      if (r) return failStep(kCountNote, r);
       continue;
     }
     if (name == "DBC") {
       const Result r = parseXmlAgregateDbc(child);
-      if (r) return failStep(2, r);
+      if (r) return failStep(kDbc, r);
       continue;
     }
     for (const auto& [leaf, field] : bytes) {
@@ -663,14 +666,23 @@ Result CTrkInfo::parseXmlAgregateCountNote(const tXmlElement& element) {
 }
 
 Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64& cellBudget) {
-  if (element.name != "CountNote") return failStep(6);
+  enum Step : unsigned {
+    kNoBar = 1,
+    kBarOutOfRange = 2,
+    kNoteNumbers = 3,
+    kNoCell = 4,
+    kCellOutOfRange = 5,
+    kNotCountNote = 6
+  };
+  if (element.name != "CountNote") return failStep(kNotCountNote);
   int bar = 0;
-  if (!Decorator::getNumFromXmlAtri(element.attr, "bar", bar)) return failStep(1);
+  if (!Decorator::getNumFromXmlAtri(element.attr, "bar", bar)) return failStep(kNoBar);
   // A bar number past what a song can hold comes from a damaged file.
-  if (bar < 0 || bar >= CDistributeInfo::kMaxBars) return failStep(2);
+  if (bar < 0 || bar >= CDistributeInfo::kMaxBars) return failStep(kBarOutOfRange);
   std::vector<tCountNote>& countNote = agregate.countNote;
   if (static_cast<size_t>(bar) >= countNote.size()) {
-    if (!ReadBudget::drawItems(bar + 1 - countNote.size(), sizeof(tCountNote))) return failStep(2);
+    if (!ReadBudget::drawItems(bar + 1 - countNote.size(), sizeof(tCountNote)))
+      return failStep(kBarOutOfRange);
     countNote.resize(bar + 1);
   }
   tCountNote& count = countNote[bar];
@@ -684,7 +696,7 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
       std::array<std::string, 4> fields;
       if (!Decorator::get4StringFromXmlAtri(*text, ',', fields[0], fields[1], fields[2],
                                             fields[3])) {
-        return failStep(3);
+        return failStep(kNoteNumbers);
       }
       for (size_t i = 0; i < fields.size(); ++i) {
         count.NoteNo[i] = static_cast<u64>(static_cast<s64>(Decorator::convXmlDecimal(fields[i])));
@@ -693,11 +705,12 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
       readByte(child, count.area);
     } else if (name == "rhythm") {
       int cell = 0;
-      if (!Decorator::getNumFromXmlAtri(child.attr, "no", cell)) return failStep(4);
-      if (cell < 0 || cell >= CDistributeInfo::kMaxSlotsPerBar) return failStep(5);
+      if (!Decorator::getNumFromXmlAtri(child.attr, "no", cell)) return failStep(kNoCell);
+      if (cell < 0 || cell >= CDistributeInfo::kMaxSlotsPerBar) return failStep(kCellOutOfRange);
       if (static_cast<size_t>(cell) >= count.rhythm.size()) {
         const u64 growth = static_cast<u64>(cell) + 1 - count.rhythm.size();
-        if (growth > cellBudget || !ReadBudget::drawItems(growth, sizeof(u16))) return failStep(5);
+        if (growth > cellBudget || !ReadBudget::drawItems(growth, sizeof(u16)))
+          return failStep(kCellOutOfRange);
         cellBudget -= growth;
         count.rhythm.resize(cell + 1);
       }
@@ -711,13 +724,14 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
 }
 
 Result CTrkInfo::parseXmlAgregateDbc(const tXmlElement& element) {
+  enum Step : unsigned { kNoText = 1, kUnreadable = 2, kOutOfRange = 3 };
   if (element.name != "DBC") return kOk;
   const std::string* text = leafText(element);
-  if (text == nullptr) return failStep(1);
+  if (text == nullptr) return failStep(kNoText);
   int note = 0;
   int bar = 0;
-  if (!Decorator::get2ValumeFromXmlAtri(*text, ',', note, bar)) return failStep(2);
-  if (note < 0 || note > 255 || bar < 0) return failStep(3);
+  if (!Decorator::get2ValumeFromXmlAtri(*text, ',', note, bar)) return failStep(kUnreadable);
+  if (note < 0 || note > 255 || bar < 0) return failStep(kOutOfRange);
   agregate.dbc.emplace_back(static_cast<u8>(note), bar);
   return kOk;
 }

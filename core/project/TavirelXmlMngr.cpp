@@ -13,36 +13,39 @@
 
 namespace {
 
-constexpr Result kCannotOpen = failStep(1);
-constexpr Result kUnusableLength = failStep(2);
-constexpr Result kCannotRead = failStep(3);
-constexpr Result kNoMemory = failStep(6);
-constexpr Result kCannotCreate = failStep(1);
-constexpr Result kCannotWrite = failStep(3);
+enum OpenStep : unsigned {
+  kCannotOpen = 1,
+  kUnusableLength = 2,
+  kCannotRead = 3,
+  kNodeList = 4,
+  kEngineRecords = 5,
+  kNoMemory = 6,
+};
+enum SaveStep : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3 };
 
-// Reads the whole file of at most maxLength bytes; step 1, 2 or 3 of an open on
-// failure.
+// Reads the whole file of at most maxLength bytes; fails with an open's steps.
 Result readFile(const std::string& path, long maxLength, std::vector<char>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return kCannotOpen;
+  if (file == nullptr) return failStep(kCannotOpen);
   const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
   if (length < 1 || length > maxLength) {
     std::fclose(file);
-    return kUnusableLength;
+    return failStep(kUnusableLength);
   }
   bytes.assign(static_cast<size_t>(length), '\0');
   const bool read = std::fseek(file, 0, SEEK_SET) == 0 &&
                     std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
   std::fclose(file);
-  return read ? kOk : kCannotRead;
+  return read ? kOk : failStep(kCannotRead);
 }
 
-// Step 1 when no temporary file can be made beside the target, step 3 when a
-// write, the flush, the close or the rename fails; the previous file stays whole.
+// Fails with a save's steps: kCannotCreate when no temporary file can be made
+// beside the target, kCannotWrite when a write, the flush, the close or the
+// rename fails; the previous file stays whole.
 Result replaceFile(const std::string& target, const char* data, size_t size) {
   StagedFile file(target);
-  if (!file.isOpen()) return kCannotCreate;
-  if (!file.write(data, size) || !file.commit()) return kCannotWrite;
+  if (!file.isOpen()) return failStep(kCannotCreate);
+  if (!file.write(data, size) || !file.commit()) return failStep(kCannotWrite);
   return kOk;
 }
 
@@ -79,13 +82,13 @@ Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* en
   try {
     return openWithin(path, form, envOnly);
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return failStep(kNoMemory);
   }
 }
 
 Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return kCannotOpen;
+  if (!utf8) return failStep(kCannotOpen);
   std::vector<char> bytes;
   // Plain text gets the bound inflated text has, so neither form can feed the
   // node list more than the other.
@@ -98,7 +101,7 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     text.assign(bytes.begin(), bytes.end());
   } else if (infoCommonDecorator::decompress_string(bytes, text) != 0) {
     // A damaged, truncated or foreign stream must not open as a shortened project.
-    return kCannotRead;
+    return failStep(kCannotRead);
   }
   bytes = std::vector<char>();
 
@@ -107,26 +110,26 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     // The node list's code is a 32-bit value taken with its sign, so its top bit
     // fills the upper half of the nested code.
     const auto widened = static_cast<Result>(static_cast<s64>(static_cast<s32>(r)));
-    return failStep(4, widened);
+    return failStep(kNodeList, widened);
   }
   text = std::string();
   const Result r = envOnly != nullptr ? engine.parseXmlOnlyStyleEnv(nodes, *envOnly)
                                       : engine.parseXml(nodes, false);
-  return r ? failStep(5, r) : kOk;
+  return r ? failStep(kEngineRecords, r) : kOk;
 }
 
 Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return kCannotCreate;
+  if (!utf8) return failStep(kCannotCreate);
   // The whole content is built before the file is touched.
   std::vector<std::string> lines;
-  if (const Result r = engine.convToXml(false, lines)) return failStep(2, r);
+  if (const Result r = engine.convToXml(false, lines)) return failStep(kEngineText, r);
   std::string text;
   for (const std::string& line : lines) text += line;
   lines = std::vector<std::string>();
 
   if (form == Form::kPlain) return replaceFile(*utf8, text.data(), text.size());
   std::vector<char> compressed;
-  if (infoCommonDecorator::compress_string(text, compressed) != 0) return kCannotWrite;
+  if (infoCommonDecorator::compress_string(text, compressed) != 0) return failStep(kCannotWrite);
   return replaceFile(*utf8, compressed.data(), compressed.size());
 }

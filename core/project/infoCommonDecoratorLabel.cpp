@@ -160,8 +160,9 @@ bool infoCommonDecorator::isSeemCroma(const CTrkInfo& track) {
 
 Result infoCommonDecorator::checkSamePartAssign(const CSecInfo& section, u8 trk, u8 part,
                                                 int& found) {
+  enum Step : unsigned { kTrackOutOfRange = 1 };
   found = -1;
-  if (trk >= section.trkInfo.size()) return failStep(1);
+  if (trk >= section.trkInfo.size()) return failStep(kTrackOutOfRange);
   for (size_t i = 0; i < section.trkInfo.size(); ++i) {
     if (i != trk && section.trkInfo[i].asgn.part == part) {
       found = static_cast<int>(i);

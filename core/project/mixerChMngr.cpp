@@ -100,20 +100,26 @@ void mixerChMngr::getProMaxMin(u8& max, u8& min) const {
   min = min_.pro;
 }
 
+namespace {
+
+// The step of each block, in both directions.
+enum BlockStep : unsigned { kSetup = 1, kMax = 2, kMin = 3 };
+
+}  // namespace
+
 Result mixerChMngr::convToXml(std::vector<std::string>& lines) const {
   lines.push_back("<mixChMngr>\n");
   const struct {
     const mixerCh& record;
     const char* name;
-  } blocks[] = {{setup_, "mixSetup"}, {max_, "mixMax"}, {min_, "mixMin"}};
-  unsigned step = 1;
+    BlockStep step;
+  } blocks[] = {{setup_, "mixSetup", kSetup}, {max_, "mixMax", kMax}, {min_, "mixMin", kMin}};
   for (const auto& block : blocks) {
     std::vector<std::string> blockLines;
     if (const Result r = block.record.convToXml(block.name, -1, blockLines); failed(r)) {
-      return failStep(step, r);
+      return failStep(block.step, r);
     }
     XmlFormatter::appendIndented(blockLines, lines);
-    ++step;
   }
   lines.push_back("</mixChMngr>\n");
   return kOk;
@@ -123,11 +129,11 @@ Result mixerChMngr::parseXml(const tXmlElement& element) {
   for (const tXmlElement& child : element.children) {
     if (child.children.empty()) continue;
     if (child.name == "mixSetup") {
-      if (const Result r = setup_.parseXml(child.children); failed(r)) return failStep(1, r);
+      if (const Result r = setup_.parseXml(child.children); failed(r)) return failStep(kSetup, r);
     } else if (child.name == "mixMax") {
-      if (const Result r = max_.parseXml(child.children); failed(r)) return failStep(2, r);
+      if (const Result r = max_.parseXml(child.children); failed(r)) return failStep(kMax, r);
     } else if (child.name == "mixMin") {
-      if (const Result r = min_.parseXml(child.children); failed(r)) return failStep(3, r);
+      if (const Result r = min_.parseXml(child.children); failed(r)) return failStep(kMin, r);
     }
   }
   return kOk;

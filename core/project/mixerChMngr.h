@@ -41,7 +41,8 @@ class mixerChMngr {
   void getProMaxMin(u8& max, u8& min) const;
 
   // Appends the element "mixChMngr" with the blocks "mixSetup", "mixMax" and
-  // "mixMin"; a failing block gives failStep(1..3, its code).
+  // "mixMin"; a failing block gives its code nested
+  // under the block's step (1 to 3 in that order).
   Result convToXml(std::vector<std::string>& lines) const;
   // Reads the blocks of a "mixChMngr" element; a block without children is
   // skipped, other names are ignored. Pan and sends keep their values.

@@ -165,15 +165,23 @@ Result prjMngr::openPrj(const std::wstring& path) {
 }
 
 Result prjMngr::savePrj(const std::wstring& path) const {
+  enum Step : unsigned {
+    kAnalysisBlock = 2,
+    kOpen = 3,
+    kWriteSong = 4,
+    kWriteHeader = 5,
+    kWriteBlocks = 6,
+    kCommit = 7
+  };
   std::vector<u8> anadBlock;
-  if (const Result r = createBufAnadInfo(anadBlock)) return failStep(2, r);
+  if (const Result r = createBufAnadInfo(anadBlock)) return failStep(kAnalysisBlock, r);
   std::vector<u8> procBlock;
   createBufProcInfo(procBlock);
 
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return failStep(3);
+  if (!utf8) return failStep(kOpen);
   StagedFile file(*utf8);
-  if (!file.isOpen()) return failStep(3);
+  if (!file.isOpen()) return failStep(kOpen);
 
   const u64 songLength = smfBuf.size();
   std::vector<u8> header;
@@ -185,13 +193,13 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   put32(header, anadBlock.size());
   put32(header, kHeaderLengthWord + songLength + anadBlock.size());
   put32(header, procBlock.size());
-  if (!file.write(header.data(), header.size())) return failStep(5);
-  if (!file.write(smfBuf.data(), smfBuf.size())) return failStep(4);
+  if (!file.write(header.data(), header.size())) return failStep(kWriteHeader);
+  if (!file.write(smfBuf.data(), smfBuf.size())) return failStep(kWriteSong);
   if (!file.write(anadBlock.data(), anadBlock.size()) ||
       !file.write(procBlock.data(), procBlock.size())) {
-    return failStep(6);
+    return failStep(kWriteBlocks);
   }
-  return file.commit() ? kOk : failStep(7);
+  return file.commit() ? kOk : failStep(kCommit);
 }
 
 Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
@@ -204,45 +212,57 @@ Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
 }
 
 Result prjMngr::readAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags, AnadRecords& out) const {
+  enum Step : unsigned {
+    kHeader = 1,
+    kCromaPastBlock = 2,
+    kCroma = 3,
+    kChordsNotInPlace = 4,
+    kChordsPastBlock = 5,
+    kChords = 6,
+    kSectionsNotInPlace = 7,
+    kSectionsPastBlock = 8,
+    kSections = 9
+  };
   byteReader in(block);
   u32 words[6] = {};  // header length, then length, offset, length, offset, length
   for (u32& value : words) {
-    if (!in.take32(value)) return failStep(1);
+    if (!in.take32(value)) return failStep(kHeader);
   }
-  if (words[0] != kAnadHeader) return failStep(1);
+  if (words[0] != kAnadHeader) return failStep(kHeader);
   const u64 length = block.size();
   const u64 cromaLength = words[1];
-  if (kAnadHeader + cromaLength > length) return failStep(2);
+  if (kAnadHeader + cromaLength > length) return failStep(kCromaPastBlock);
   if (const Result r = setAnaCroma(block.subspan(kAnadHeader, cromaLength), out.croma)) {
-    return failStep(3, r);
+    return failStep(kCroma, r);
   }
   const u64 chordOffset = words[2];
   const u64 chordLength = words[3];
-  if (chordOffset != kAnadHeader + cromaLength) return failStep(4);
-  if (chordOffset + chordLength > length) return failStep(5);
+  if (chordOffset != kAnadHeader + cromaLength) return failStep(kChordsNotInPlace);
+  if (chordOffset + chordLength > length) return failStep(kChordsPastBlock);
   if (const Result r =
           setMarkableChord(block.subspan(chordOffset, chordLength), out.markableChord)) {
-    return failStep(6, r);
+    return failStep(kChords, r);
   }
   const u64 sectionOffset = words[4];
   const u64 sectionLength = words[5];
-  if (sectionOffset != chordOffset + chordLength) return failStep(7);
-  if (sectionOffset + sectionLength > length) return failStep(8);
+  if (sectionOffset != chordOffset + chordLength) return failStep(kSectionsNotInPlace);
+  if (sectionOffset + sectionLength > length) return failStep(kSectionsPastBlock);
   if (const Result r = setFabriSec(block.subspan(sectionOffset, sectionLength), layoutFlags,
                                    upgradeFlags, out.fabSec)) {
-    return failStep(9, r);
+    return failStep(kSections, r);
   }
   return kOk;
 }
 
 Result prjMngr::createBufAnadInfo(std::vector<u8>& out) const {
+  enum Step : unsigned { kSections = 3 };
   out.clear();
   std::vector<u8> croma;
   std::vector<u8> chords;
   std::vector<u8> sections;
   createBufAnaCroma(croma, anadInfo.croma);
   createBufMarkableChord(chords, anadInfo.markableChord);
-  if (const Result r = createBufFabriSec(sections, anadInfo.fabSec)) return failStep(3, r);
+  if (const Result r = createBufFabriSec(sections, anadInfo.fabSec)) return failStep(kSections, r);
   put32(out, kAnadHeader);
   put32(out, croma.size());
   put32(out, kAnadHeader + croma.size());
@@ -263,10 +283,11 @@ Result prjMngr::setProcInfo(Block block) {
 }
 
 Result prjMngr::readProcInfo(Block block, std::vector<tProcInfoTrk>& out) const {
+  enum Step : unsigned { kCount = 1, kPastBlock = 2 };
   byteReader in(block);
   u32 count = 0;
-  if (!in.take32(count)) return failStep(1);
-  if (!in.has(count)) return failStep(2);
+  if (!in.take32(count)) return failStep(kCount);
+  if (!in.has(count)) return failStep(kPastBlock);
   out.clear();
   if (count & 0x80000000U) return kOk;
   for (u32 i = 0; i < count; ++i) {

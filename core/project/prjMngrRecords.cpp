@@ -96,32 +96,45 @@ Result prjMngr::createBufAnaCroma(std::vector<u8>& out, const tAnalyzedCroma& cr
 }
 
 Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& target) const {
+  enum Step : unsigned {
+    kValues16Count = 1,
+    kValues16 = 2,
+    kGroupCount = 3,
+    kGroupSize = 4,
+    kGroupValues = 5,
+    kValuesACount = 6,
+    kValuesA = 7,
+    kValue32 = 8,
+    kValuesBCount = 9,
+    kValuesB = 10,
+    kValue64 = 11
+  };
   byteReader in(block);
   tAnalyzedCroma croma;
   u32 count = 0;
-  if (!in.takeCount(count)) return failStep(1);
-  if (!in.has(u64{count} * 2)) return failStep(2);
+  if (!in.takeCount(count)) return failStep(kValues16Count);
+  if (!in.has(u64{count} * 2)) return failStep(kValues16);
   for (u32 i = 0; i < count; ++i) {
     u16 value = 0;
     in.take16(value);
     croma.values16.push_back(value);
   }
 
-  if (!in.takeCount(count)) return failStep(3);
+  if (!in.takeCount(count)) return failStep(kGroupCount);
   for (u32 i = 0; i < count; ++i) {
     u32 inner = 0;
-    if (!in.takeCount(inner)) return failStep(4);
+    if (!in.takeCount(inner)) return failStep(kGroupSize);
     std::vector<u64> group;
-    if (!takeValues64(in, inner, group)) return failStep(5);
+    if (!takeValues64(in, inner, group)) return failStep(kGroupValues);
     croma.groups64.push_back(std::move(group));
   }
 
-  if (!in.takeCount(count)) return failStep(6);
-  if (!takeValues64(in, count, croma.valuesA64)) return failStep(7);
-  if (!in.take32(croma.value32)) return failStep(8);
-  if (!in.takeCount(count)) return failStep(9);
-  if (!takeValues64(in, count, croma.valuesB64)) return failStep(10);
-  if (!in.take64(croma.value64)) return failStep(11);
+  if (!in.takeCount(count)) return failStep(kValuesACount);
+  if (!takeValues64(in, count, croma.valuesA64)) return failStep(kValuesA);
+  if (!in.take32(croma.value32)) return failStep(kValue32);
+  if (!in.takeCount(count)) return failStep(kValuesBCount);
+  if (!takeValues64(in, count, croma.valuesB64)) return failStep(kValuesB);
+  if (!in.take64(croma.value64)) return failStep(kValue64);
   target = std::move(croma);
   return kOk;
 }
@@ -139,10 +152,11 @@ Result prjMngr::createBufMarkableChord(std::vector<u8>& out, const tMarkableChor
 }
 
 Result prjMngr::setMarkableChord(Block block, tMarkableChord& list) const {
+  enum Step : unsigned { kChordCount = 1 };
   byteReader in(block);
   u32 count = 0;
-  if (!in.takeCount(count)) return failStep(1);
-  if (!in.has(u64{count} * 8)) return failStep(1);
+  if (!in.takeCount(count)) return failStep(kChordCount);
+  if (!in.has(u64{count} * 8)) return failStep(kChordCount);
   tMarkableChord read;
   for (u32 i = 0; i < count; ++i) {
     u32 a = 0;
@@ -280,6 +294,7 @@ void prjMngr::convertT005toT006(tAsgnInfo& /*asgn*/) {}
 // --- Section list ---
 
 Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fabSec) const {
+  enum Step : unsigned { kSectionRecord = 1, kChord = 2 };
   out.clear();
   const int sectionCount = fabSec.getSectionSize();
   put32(out, static_cast<u32>(sectionCount));
@@ -292,7 +307,7 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
     out.insert(out.end(), name.begin(), name.end());
     put8(out, fabSec.getKeyR(s));
     put8(out, fabSec.getKeyMm(s));
-    if (const Result r = createBufChord(record, kFixedChord)) return failStep(1, r);
+    if (const Result r = createBufChord(record, kFixedChord)) return failStep(kSectionRecord, r);
     out.insert(out.end(), record.begin(), record.end());
     put8(out, kFixedByte);
     put8(out, fabSec.getKeySigMode(s));
@@ -302,13 +317,15 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
     const int trkCount = fabSec.getTrkSize(s);
     put32(out, static_cast<u32>(trkCount));
     for (int t = 0; t < trkCount; ++t) {
-      if (const Result r = createBufTrackInfo(record, *fabSec.getTrk(s, t))) return failStep(1, r);
+      if (const Result r = createBufTrackInfo(record, *fabSec.getTrk(s, t)))
+        return failStep(kSectionRecord, r);
       out.insert(out.end(), record.begin(), record.end());
     }
     const int chordCount = fabSec.getChordSize(s);
     put32(out, static_cast<u32>(chordCount));
     for (int c = 0; c < chordCount; ++c) {
-      if (const Result r = createBufChord(record, *fabSec.getChord(s, c))) return failStep(2, r);
+      if (const Result r = createBufChord(record, *fabSec.getChord(s, c)))
+        return failStep(kChord, r);
       out.insert(out.end(), record.begin(), record.end());
     }
   }
@@ -317,52 +334,67 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
 
 Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
                             CFabricateSec& target) const {
+  enum Step : unsigned {
+    kSectionCount = 1,
+    kStartTime = 2,
+    kEndTime = 3,
+    kNameLength = 4,
+    kName = 5,
+    kKeyFields = 7,
+    kTrackCount = 8,
+    kTrackRecord = 9,
+    kTooManyTracks = 10,
+    kChordCount = 11,
+    kChords = 12,
+    kTooManySections = 13
+  };
   byteReader in(block);
   u32 sectionCount = 0;
-  if (!in.takeCount(sectionCount)) return failStep(1);
+  if (!in.takeCount(sectionCount)) return failStep(kSectionCount);
   // The XML reader's bounds: a style has at most so many sections, and a section
   // one track record per MIDI channel.
-  if (sectionCount > static_cast<u32>(CFabricateSec::kMaxSectionsOnRead)) return failStep(13);
+  if (sectionCount > static_cast<u32>(CFabricateSec::kMaxSectionsOnRead))
+    return failStep(kTooManySections);
   CFabricateSec fabSec;
   const size_t recordSize = asgnRecordSize(layoutFlags);
   const bool withChords = (layoutFlags & kLayoutNoChords) == 0;
 
   for (u32 s = 0; s < sectionCount; ++s) {
-    if (!ReadBudget::draw(sizeof(CSecInfo))) return failStep(13);
+    if (!ReadBudget::draw(sizeof(CSecInfo))) return failStep(kTooManySections);
     CSecInfo section;
     u32 word = 0;
-    if (!in.take32(word)) return failStep(2);
+    if (!in.take32(word)) return failStep(kStartTime);
     section.timeS = word;
-    if (!in.take32(word)) return failStep(3);
+    if (!in.take32(word)) return failStep(kEndTime);
     section.timeE = word;
     u32 nameLength = 0;
-    if (!in.take32(nameLength)) return failStep(4);
+    if (!in.take32(nameLength)) return failStep(kNameLength);
     std::span<const u8> name;
-    if (!in.takeBytes(nameLength, name)) return failStep(5);
+    if (!in.takeBytes(nameLength, name)) return failStep(kName);
     section.name.assign(name.begin(), name.end());
     const bool fixedFields = in.take8(section.keyR) && in.take8(section.keyMm) &&
                              in.skip(kChordRecord) && in.skip(1) && in.take8(section.keySigMode) &&
                              in.take8(section.keySigSmf) && in.take8(section.keySigEst) &&
                              in.take8(section.keySigMan);
-    if (!fixedFields) return failStep(7);
+    if (!fixedFields) return failStep(kKeyFields);
     u32 trkCount = 0;
-    if (!in.take32(trkCount)) return failStep(8);
+    if (!in.take32(trkCount)) return failStep(kTrackCount);
     if (trkCount > static_cast<u32>(CSecInfo::kMaxTracks) ||
         !ReadBudget::drawItems(trkCount, sizeof(CTrkInfo))) {
-      return failStep(10);
+      return failStep(kTooManyTracks);
     }
     for (u32 t = 0; t < trkCount; ++t) {
       std::span<const u8> record;
-      if (!in.takeBytes(recordSize, record)) return failStep(9);
+      if (!in.takeBytes(recordSize, record)) return failStep(kTrackRecord);
       CTrkInfo trk;
       setTrkInfoSmf(record, layoutFlags, upgradeFlags, trk);
       section.trkInfo.push_back(std::move(trk));
     }
     if (withChords) {
       u32 chordCount = 0;
-      if (!in.takeCount(chordCount)) return failStep(11);
+      if (!in.takeCount(chordCount)) return failStep(kChordCount);
       // A count promising more chords than the block holds reads nothing past it.
-      if (!takeChords(*this, in, chordCount, section.chords)) return failStep(12);
+      if (!takeChords(*this, in, chordCount, section.chords)) return failStep(kChords);
     }
     fabSec.pushSection(std::move(section));
   }
@@ -391,13 +423,14 @@ Result prjMngr::createBufMaster(std::vector<u8>& out, const tMasterInfo& master)
 }
 
 Result prjMngr::setMaster(Block record, tMasterInfo& master) const {
+  enum Step : unsigned { kTimes = 1, kBarLines = 2, kChords = 3 };
   byteReader in(record);
   u32 times[4] = {};
   u16 division = 0;
   for (u32& time : times) {
-    if (!in.take32(time)) return failStep(1);
+    if (!in.take32(time)) return failStep(kTimes);
   }
-  if (!in.take16(division)) return failStep(1);
+  if (!in.take16(division)) return failStep(kTimes);
   master.songLength = times[0];
   master.firstNoteOnTime = times[1];
   master.lastNoteOnTime = times[2];
@@ -405,26 +438,29 @@ Result prjMngr::setMaster(Block record, tMasterInfo& master) const {
   master.division = division;
 
   u32 count = 0;
-  if (!in.takeCount(count) || !in.has(u64{count} * 4)) return failStep(2);
+  if (!in.takeCount(count) || !in.has(u64{count} * 4)) return failStep(kBarLines);
   for (u32 i = 0; i < count; ++i) {
     u32 tick = 0;
     in.take32(tick);
     master.barLine.push_back(tick);
   }
-  if (!in.takeCount(count) || !takeChords(*this, in, count, master.chord)) return failStep(3);
+  if (!in.takeCount(count) || !takeChords(*this, in, count, master.chord)) return failStep(kChords);
   return kOk;
 }
 
 Result prjMngr::createBufInfoSmf(std::vector<u8>& out) const {
+  enum Step : unsigned { kTooManyTracks = 1, kTrackRecord = 3, kMasterRecord = 5 };
   out.clear();
   const size_t trkCount = infoSmf.trkInfo.size();
-  if (trkCount > 255) return failStep(1);
+  if (trkCount > 255) return failStep(kTooManyTracks);
   std::vector<std::vector<u8>> records(trkCount);
   for (size_t t = 0; t < trkCount; ++t) {
-    if (const Result r = createBufTrackInfo(records[t], infoSmf.trkInfo[t])) return failStep(3, r);
+    if (const Result r = createBufTrackInfo(records[t], infoSmf.trkInfo[t]))
+      return failStep(kTrackRecord, r);
   }
   std::vector<u8> masterRecord;
-  if (const Result r = createBufMaster(masterRecord, infoSmf.master)) return failStep(5, r);
+  if (const Result r = createBufMaster(masterRecord, infoSmf.master))
+    return failStep(kMasterRecord, r);
 
   put8(out, static_cast<u8>(trkCount));
   u64 offset = 1 + 8 * trkCount + 8;
@@ -441,38 +477,50 @@ Result prjMngr::createBufInfoSmf(std::vector<u8>& out) const {
 }
 
 Result prjMngr::setInfoSmf(Block block, u8 layoutFlags, u8 upgradeFlags) {
+  enum Step : unsigned {
+    kTrackCount = 1,
+    kTrackOffset = 2,
+    kTrackLength = 4,
+    kMasterOffset = 6,
+    kMasterLength = 7,
+    kTrackNotInPlace = 8,
+    kTrackPastBlock = 9,
+    kTrackTooShort = 11,
+    kMasterPastBlock = 12,
+    kMaster = 13
+  };
   byteReader in(block);
   u8 trkCount = 0;
-  if (!in.take8(trkCount)) return failStep(1);
+  if (!in.take8(trkCount)) return failStep(kTrackCount);
   infoSmf.trkInfo.clear();
   std::vector<u32> offsets(trkCount);
   std::vector<u32> lengths(trkCount);
   for (u8 t = 0; t < trkCount; ++t) {
-    if (!in.take32(offsets[t])) return failStep(2);
-    if (!in.take32(lengths[t])) return failStep(4);
+    if (!in.take32(offsets[t])) return failStep(kTrackOffset);
+    if (!in.take32(lengths[t])) return failStep(kTrackLength);
   }
   u32 masterOffset = 0;
   u32 masterLength = 0;
-  if (!in.take32(masterOffset)) return failStep(6);
-  if (!in.take32(masterLength)) return failStep(7);
+  if (!in.take32(masterOffset)) return failStep(kMasterOffset);
+  if (!in.take32(masterLength)) return failStep(kMasterLength);
 
   const size_t recordSize = asgnRecordSize(layoutFlags);
   u64 expected = 9 + u64{8} * trkCount;
   for (u8 t = 0; t < trkCount; ++t) {
-    if (offsets[t] != expected) return failStep(8);
-    if (lengths[t] > block.size() - offsets[t]) return failStep(9);
+    if (offsets[t] != expected) return failStep(kTrackNotInPlace);
+    if (lengths[t] > block.size() - offsets[t]) return failStep(kTrackPastBlock);
     // The record must hold its whole layout, which the record reader relies on.
-    if (lengths[t] < recordSize) return failStep(11);
+    if (lengths[t] < recordSize) return failStep(kTrackTooShort);
     CTrkInfo trk;
     setTrkInfoSmf(block.subspan(offsets[t], lengths[t]), layoutFlags, upgradeFlags, trk);
     infoSmf.trkInfo.push_back(std::move(trk));
     expected += lengths[t];
   }
   if (masterOffset > block.size() || masterLength > block.size() - masterOffset) {
-    return failStep(12);
+    return failStep(kMasterPastBlock);
   }
   if (const Result r = setMaster(block.subspan(masterOffset, masterLength), infoSmf.master)) {
-    return failStep(13, r);
+    return failStep(kMaster, r);
   }
   return kOk;
 }
