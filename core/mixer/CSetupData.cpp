@@ -388,7 +388,8 @@ void CSetupData::resetSetupLastAsPbSense(int ch) {
 }
 
 Result CSetupData::resetSetupLastOfDrumInst(u8 ch) {
-  if (ch >= kChannels) return failStep(1);
+  enum Step : unsigned { kChannelOutOfRange = 1 };
+  if (ch >= kChannels) return failStep(kChannelOutOfRange);
   const u8 mode = partMode[ch];
   if (mode >= 2 && mode <= 5) {
     drumInst.clear(mode - 2);

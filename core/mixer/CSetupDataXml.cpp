@@ -238,13 +238,14 @@ Result CSetupData::convToXmlEffectPart(Lines& lines) const {
 }
 
 Result CSetupData::parseXml(const std::vector<tXmlElement>& children) {
+  enum Step : unsigned { kTrackData = 1 };
   for (const tXmlElement& element : children) {
     const bool hasText = !element.text.empty();
     const bool hasChildren = !element.children.empty();
     if (element.name == kTrkData) {
       if (!hasChildren) continue;
       const Result r = parseXmlTrkData(element);
-      if (failed(r)) return failStep(1, r);
+      if (failed(r)) return failStep(kTrackData, r);
     } else if (element.name == kEffectData) {
       if (hasChildren) parseXmlEffect(element.children);
     } else if (element.name == kDrumInstData) {
@@ -295,13 +296,14 @@ Result CSetupData::parseXml(const std::vector<tXmlElement>& children) {
 }
 
 Result CSetupData::parseXmlTrkData(const tXmlElement& element) {
+  enum Step : unsigned { kChannelNumber = 1 };
   int ch = -1;
   // The number reader converts an attribute text without quotes as a whole, which
   // would turn a record without its "no" into channel 0.
   if (element.attr.find(kChannelNo) == std::string::npos ||
       !infoCommonDecorator::getNumFromXmlAtri(element.attr, kChannelNo, ch) || ch < 0 ||
       ch >= kChannels) {
-    return failStep(1);
+    return failStep(kChannelNumber);
   }
   _my_ACC_TRK_DAT& trk = trkData[ch];
   for (const tXmlElement& child : element.children) {

@@ -27,19 +27,32 @@ constexpr u8 kMetaSequencerSpecific = 0x7F;
 constexpr u8 kSysExEnd = 0xF7;
 constexpr u8 kMaxSharpsFlats = 7;
 
-// The whole data of an event. Fails when the size cannot be read (1), the copy
-// cannot be allocated or read (2), or the copy differs in size from the size
-// first reported (3): the numbers are the system-exclusive update's steps.
+// Steps of the system-exclusive update that reading an event's data can fail.
+enum DataStep : unsigned { kDataSize = 1, kDataCopy = 2, kDataSizeChanged = 3 };
+
+// Steps of following one event; the meta types name the step of a failed read.
+enum ChaseStep : unsigned {
+  kStatus = 1,
+  kSysEx = 2,
+  kMetaType = 3,
+  kSequencerSpecific = 3,
+  kTimeSignature = 4,
+  kKeySignature = 5,
+  kTempo = 6,
+  kChannelMessage = 7,
+};
+
+// The whole data of an event.
 class EventData {
  public:
   Result read(const CEvnt& event) {
-    if (failed(event.getSize(size_))) return failStep(1);
+    if (failed(event.getSize(size_))) return failStep(kDataSize);
     if (size_ == 0) return kOk;
     bytes_.reset(new (std::nothrow) u8[size_]);
-    if (bytes_ == nullptr) return failStep(2);
+    if (bytes_ == nullptr) return failStep(kDataCopy);
     u64 copied = 0;
-    if (failed(event.getData(bytes_.get(), size_, copied))) return failStep(2);
-    if (copied != size_) return failStep(3);
+    if (failed(event.getData(bytes_.get(), size_, copied))) return failStep(kDataCopy);
+    if (copied != size_) return failStep(kDataSizeChanged);
     return kOk;
   }
   u64 size() const { return size_; }
@@ -67,18 +80,18 @@ Result readFixedMeta(const CEvnt& event, unsigned bad, bool& matches, u8 (&data)
 
 Result chaseMeta(const CEvnt& event, CSetupData& state) {
   u8 metaType = 0;
-  if (failed(event.getMetaType(metaType))) return failStep(3);
+  if (failed(event.getMetaType(metaType))) return failStep(kMetaType);
   bool matches = false;
   switch (metaType) {
     case kMetaTempo: {
       u8 data[3];
-      if (Result r = readFixedMeta(event, 6, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, kTempo, matches, data); failed(r)) return r;
       if (matches) state.updateTempo((u64{data[0]} << 16) | (u64{data[1]} << 8) | data[2]);
       return kOk;
     }
     case kMetaTimeSignature: {
       u8 data[4];
-      if (Result r = readFixedMeta(event, 4, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, kTimeSignature, matches, data); failed(r)) return r;
       // 2^8 and above do not fit the denominator byte; shifting them would also
       // pass the width of the type.
       if (matches) state.updateTS(data[0], data[1] < 8 ? static_cast<u8>(1u << data[1]) : 0);
@@ -86,10 +99,11 @@ Result chaseMeta(const CEvnt& event, CSetupData& state) {
     }
     case kMetaKeySignature: {
       u8 data[2];
-      if (Result r = readFixedMeta(event, 5, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, kKeySignature, matches, data); failed(r)) return r;
       if (!matches) return kOk;
       const s8 sharpsFlats = static_cast<s8>(data[0]);
-      if (sharpsFlats > kMaxSharpsFlats || sharpsFlats < -kMaxSharpsFlats) return failStep(5);
+      if (sharpsFlats > kMaxSharpsFlats || sharpsFlats < -kMaxSharpsFlats)
+        return failStep(kKeySignature);
       // Each sharp moves the tonic a fifth up; +12*7 keeps the remainder positive.
       u8 tonic = static_cast<u8>((7 * sharpsFlats + 12 * 7) % 12);
       if (data[1] == 1) tonic = static_cast<u8>((tonic + 9) % 12);  // relative minor
@@ -98,7 +112,7 @@ Result chaseMeta(const CEvnt& event, CSetupData& state) {
     }
     case kMetaSequencerSpecific: {
       u8 data[7];
-      if (Result r = readFixedMeta(event, 3, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, kSequencerSpecific, matches, data); failed(r)) return r;
       if (matches && data[0] == 0x43 && data[1] == 0x7B && data[2] == 0x01) {
         state.updateChord(data[3], data[4], data[5], data[6]);
       }
@@ -134,19 +148,20 @@ struct ChaseForm {
 
 Result chaseEvnt(const CEvnt& event, CSetupData& state, ChaseForm form) {
   u8 status = 0;
-  if (failed(event.getStatus(status))) return failStep(1);
+  if (failed(event.getStatus(status))) return failStep(kStatus);
   if (status == kStatusMeta) return chaseMeta(event, state);
   if (status == kStatusSysEx) {
     const Result r = form.play != nullptr
                          ? infoCommonDecorator::updateChaseEvntSysEx(event, *form.play)
                          : infoCommonDecorator::updateChaseEvntSysEx(event, state);
-    return failed(r) ? failStep(2, r) : kOk;
+    return failed(r) ? failStep(kSysEx, r) : kOk;
   }
   u64 time = 0;
   u8 ch = 0;
   u8 d1 = 0;
   u8 d2 = 0;
-  if (!CEvntAccessor(event).getChMessageEvent(time, ch, status, d1, d2)) return failStep(7);
+  if (!CEvntAccessor(event).getChMessageEvent(time, ch, status, d1, d2))
+    return failStep(kChannelMessage);
   switch (status) {
     case kStatusPitchBend:
       state.updatePb(tPbEvnt{ch, static_cast<u16>(d2 * 128 + d1)});

@@ -48,35 +48,45 @@ constexpr u8 kNone = 255;
 // A track text of a meta event.
 Result insertTextMeta(u8 metaType, const std::string& text, u64 tick, CTrk* trk,
                       CSetupData& state) {
+  enum Step : unsigned { kMetaEvent = 1 };
   const Result r = infoCommonDecorator::insertMetaEvent(
       metaType, reinterpret_cast<const u8*>(text.data()), text.size(), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kMetaEvent, r) : kOk;
 }
+
+// Steps of both renumbering operations.
+enum RenumberStep : unsigned {
+  kNoEvent = 1,
+  kReadStatus = 2,
+  kReadSize = 3,
+  kReadData = 4,
+  kWriteBack = 5,
+};
 
 // System-exclusive data of a TQ parameter change, for in-place renumbering.
 class TqData {
  public:
-  // Codes 2-4 as the renumbering operations'; false in `ok` for anything that is
-  // no system-exclusive event or shorter than a TQ parameter change.
+  // False in `ok` for anything that is no system-exclusive event or shorter than
+  // a TQ parameter change.
   Result read(const CEvnt& event, bool& ok) {
     ok = false;
     u8 status = 0;
-    if (failed(event.getStatus(status))) return failStep(2);
+    if (failed(event.getStatus(status))) return failStep(kReadStatus);
     if (status != kStatusSysEx) return kOk;
-    if (failed(event.getSize(size_))) return failStep(3);
+    if (failed(event.getSize(size_))) return failStep(kReadSize);
     if (size_ < 8) return kOk;
     bytes_.reset(new (std::nothrow) u8[size_]);
     u64 copied = 0;
     if (bytes_ == nullptr || failed(event.getData(bytes_.get(), size_, copied)) ||
         copied != size_) {
-      return failStep(4);
+      return failStep(kReadData);
     }
     ok = bytes_[0] == kTqMaker && (bytes_[1] & 0xF0) == kTqDevice && bytes_[2] == kTqModel;
     return kOk;
   }
   u8& operator[](u64 i) { return bytes_[i]; }
   Result writeBack(CEvnt& event) const {
-    return failed(event.setData(bytes_.get(), size_)) ? failStep(5) : kOk;
+    return failed(event.setData(bytes_.get(), size_)) ? failStep(kWriteBack) : kOk;
   }
 
  private:
@@ -87,7 +97,7 @@ class TqData {
 // The common start of both renumbering operations.
 Result readForRenumber(CEvnt* event, bool& converted, TqData& data, bool& isTq) {
   converted = false;
-  if (event == nullptr) return failStep(1);
+  if (event == nullptr) return failStep(kNoEvent);
   return data.read(*event, isTq);
 }
 
@@ -104,52 +114,65 @@ bool inRange(u8 v, u8 lo, u8 hi) {
 
 Result infoCommonDecorator::insertMetaEvent(u8 metaType, const u8* data, u64 length, u64 tick,
                                             CTrk* trk, CSetupData& state) {
-  if (trk == nullptr) return failStep(1);
+  enum Step : unsigned {
+    kNoTrack = 1,
+    kStatus = 3,
+    kMetaType = 4,
+    kData = 5,
+    kTime = 6,
+    kInsert = 7,
+    kChase = 8
+  };
+  if (trk == nullptr) return failStep(kNoTrack);
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusMeta))) return failStep(3);
-  if (failed(event->setMetaType(metaType))) return failStep(4);
-  if (Result r = event->setData(data, length); failed(r)) return failStep(5, r);
-  if (failed(event->setTime(tick))) return failStep(6);
+  if (event == nullptr || failed(event->setStatus(kStatusMeta))) return failStep(kStatus);
+  if (failed(event->setMetaType(metaType))) return failStep(kMetaType);
+  if (Result r = event->setData(data, length); failed(r)) return failStep(kData, r);
+  if (failed(event->setTime(tick))) return failStep(kTime);
   CEvnt& inserted = *event;
-  if (Result r = trk->insertOwned(std::move(event)); failed(r)) return failStep(7, r);
-  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(8, r);
+  if (Result r = trk->insertOwned(std::move(event)); failed(r)) return failStep(kInsert, r);
+  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(kChase, r);
   return kOk;
 }
 
 Result infoCommonDecorator::insertTimeSignature(const tTS& ts, u64 tick, CTrk* trk,
                                                 CSetupData& state) {
+  enum Step : unsigned { kMetaEvent = 1, kNoDenominator = 2 };
   // A denominator of 0 has no exponent to write.
-  if (ts.denominator == 0) return failStep(2);
+  if (ts.denominator == 0) return failStep(kNoDenominator);
   const u8 data[4] = {ts.numerator, static_cast<u8>(std::bit_width(ts.denominator) - 1), 0x18,
                       0x08};
   const Result r = insertMetaEvent(kMetaTimeSignature, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertKeySignature(const tKS& ks, u64 tick, CTrk* trk,
                                                CSetupData& state) {
-  if (ks.mode > 1) return failStep(3);
+  enum Step : unsigned { kMajorKey = 1, kMinorKey = 2, kMode = 3, kMetaEvent = 4 };
+  if (ks.mode > 1) return failStep(kMode);
   const bool minor = ks.mode == 1;
-  if (ks.key >= kMajorSharpsFlats.size()) return failStep(minor ? 2 : 1);
+  if (ks.key >= kMajorSharpsFlats.size()) return failStep(minor ? kMinorKey : kMajorKey);
   const s8 sharpsFlats = minor ? kMinorSharpsFlats[ks.key] : kMajorSharpsFlats[ks.key];
   const u8 data[2] = {static_cast<u8>(sharpsFlats), ks.mode};
   const Result r = insertMetaEvent(kMetaKeySignature, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(4, r) : kOk;
+  return failed(r) ? failStep(kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertTempo(const tTempo& tempo, u64 tick, double /*scale*/, CTrk* trk,
                                         CSetupData& state) {
+  enum Step : unsigned { kMetaEvent = 1 };
   const u8 data[3] = {static_cast<u8>(tempo.tempo >> 16), static_cast<u8>(tempo.tempo >> 8),
                       static_cast<u8>(tempo.tempo)};
   const Result r = insertMetaEvent(kMetaTempo, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertChord(const tChord& chord, u64 tick, CTrk* trk,
                                         CSetupData& state) {
+  enum Step : unsigned { kMetaEvent = 1 };
   const u8 data[7] = {0x43, 0x7B, 0x01, chord.root, chord.type, chord.bassRoot, chord.bassType};
   const Result r = insertMetaEvent(kMetaSequencerSpecific, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertCopyRight(const std::string& text, u64 tick, CTrk* trk,
@@ -168,29 +191,31 @@ Result infoCommonDecorator::insertMarker(const std::string& text, u64 tick, CTrk
 }
 
 Result infoCommonDecorator::insertEOT(u64 tick, CTrk* trk, CSetupData& state) {
+  enum Step : unsigned { kMetaEvent = 1 };
   const Result r = insertMetaEvent(kMetaEndOfTrack, nullptr, 0, tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kMetaEvent, r) : kOk;
 }
 
 // --- System-exclusive events ---
 
 Result infoCommonDecorator::insertSysEx(const u8* data, u64 length, u64 tick, CTrk* trk,
                                         CSetupData& state) {
+  enum Step : unsigned { kStatus = 2, kData = 3, kTime = 4, kInsert = 5, kChase = 6 };
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusSysEx))) return failStep(2);
-  if (length > 0 && data == nullptr) return failStep(3);
+  if (event == nullptr || failed(event->setStatus(kStatusSysEx))) return failStep(kStatus);
+  if (length > 0 && data == nullptr) return failStep(kData);
   // A status byte inside the message would end it on the wire; only the closing
   // F7H may be one.
   for (u64 i = 0; i < length; ++i) {
     const bool closing = i + 1 == length && data[i] == kSysExEnd;
-    if (data[i] > kMaxDataByte && !closing) return failStep(3);
+    if (data[i] > kMaxDataByte && !closing) return failStep(kData);
   }
-  if (Result r = event->setData(data, length); failed(r)) return failStep(3, r);
-  if (failed(event->setTime(tick))) return failStep(4);
-  if (trk == nullptr) return failStep(5);
+  if (Result r = event->setData(data, length); failed(r)) return failStep(kData, r);
+  if (failed(event->setTime(tick))) return failStep(kTime);
+  if (trk == nullptr) return failStep(kInsert);
   CEvnt& inserted = *event;
-  if (Result r = trk->insertOwned(std::move(event)); failed(r)) return failStep(5, r);
-  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(6, r);
+  if (Result r = trk->insertOwned(std::move(event)); failed(r)) return failStep(kInsert, r);
+  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(kChase, r);
   return kOk;
 }
 
@@ -198,8 +223,9 @@ namespace {
 
 template <std::size_t N>
 Result insertFixedSysEx(const std::array<u8, N>& data, u64 tick, CTrk* trk, CSetupData& state) {
+  enum Step : unsigned { kSysEx = 1 };
   const Result r = infoCommonDecorator::insertSysEx(data.data(), data.size(), tick, trk, state);
-  return failed(r) ? failStep(1, r) : kOk;
+  return failed(r) ? failStep(kSysEx, r) : kOk;
 }
 
 }  // namespace

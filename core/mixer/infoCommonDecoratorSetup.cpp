@@ -66,7 +66,7 @@ bool convertedPart(const chConv& conv, u8 part, u8& target) {
 }
 
 // The running position of one writer: each message goes at tick, which then grows
-// by step. A failed write comes back wrapped as step 1, then as its group's step.
+// by step. A failed write comes back wrapped as kMessage, then as its group's step.
 class SetupWriter {
  public:
   SetupWriter(u64 step, CTrk* trk, CSetupData& output, u64& tick)
@@ -150,7 +150,8 @@ class SetupWriter {
 
  private:
   Result wrapped(unsigned group, Result r) {
-    return advancedOr(group, failed(r) ? failStep(1, r) : kOk);
+    enum Step : unsigned { kMessage = 1 };
+    return advancedOr(group, failed(r) ? failStep(kMessage, r) : kOk);
   }
   Result advancedOr(unsigned group, Result r) {
     if (failed(r)) return failStep(group, r);

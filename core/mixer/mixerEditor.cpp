@@ -148,7 +148,8 @@ Result mixerData::convToXml(const std::string& name, std::vector<std::string>& l
 
 Result mixerData::convToXmlOfSec(const std::string& name, int row,
                                  std::vector<std::string>& lines) const {
-  if (row < 0 || row >= kRows) return failStep(1);
+  enum Step : unsigned { kRowOutOfRange = 1 };
+  if (row < 0 || row >= kRows) return failStep(kRowOutOfRange);
   return convRowToXml(ICD::formatXmlLine("<%s %d>\n", name.c_str(), row), name, row, lines);
 }
 
@@ -319,6 +320,7 @@ Result mixerEditor::convToXml(std::vector<std::string>& lines) const {
 }
 
 Result mixerEditor::parseXml(const std::vector<tXmlElement>& children) {
+  enum Step : unsigned { kOriginalMixer = 7, kOriginalSectionMixer = 8, kEditedMixer = 9 };
   for (const tXmlElement& element : children) {
     Result error = kOk;
     if (mixerEditedFlagsXml::parseXml(
@@ -331,15 +333,16 @@ Result mixerEditor::parseXml(const std::vector<tXmlElement>& children) {
     if (element.children.empty()) continue;
     if (element.name == kMixOrg) {
       if (const Result r = mixOrg.parseXml(kCommonRow, element.children); failed(r)) {
-        return failStep(7, r);
+        return failStep(kOriginalMixer, r);
       }
     } else if (element.name == kMixOrgSec) {
       const int row = ICD::convXmlDecimal(element.attr);
       if (row < 0 || row >= kCommonRow) continue;
-      if (const Result r = mixOrg.parseXml(row, element.children); failed(r)) return failStep(8, r);
+      if (const Result r = mixOrg.parseXml(row, element.children); failed(r))
+        return failStep(kOriginalSectionMixer, r);
     } else if (element.name == kMixEdit) {
       if (const Result r = mixEdit.parseXml(kCommonRow, element.children); failed(r)) {
-        return failStep(9, r);
+        return failStep(kEditedMixer, r);
       }
     }
   }

@@ -269,6 +269,7 @@ Result mixerEditorForSmf::parseXml(const std::vector<tXmlElement>& children) {
 }
 
 Result mixerEditorForSmf::parseXmlLocked(const std::vector<tXmlElement>& children, State& state) {
+  enum Step : unsigned { kOriginalMixer = 7, kEditedMixer = 8 };
   for (const tXmlElement& element : children) {
     Result error = kOk;
     if (mixerEditedFlagsXml::parseXml(
@@ -282,11 +283,11 @@ Result mixerEditorForSmf::parseXmlLocked(const std::vector<tXmlElement>& childre
     if (element.children.empty()) continue;
     if (element.name == kMixOrg) {
       if (const Result r = parseXmlMixerForSmf(element.children, state.mixOrg); failed(r)) {
-        return failStep(7, r);
+        return failStep(kOriginalMixer, r);
       }
     } else if (element.name == kMixEdit) {
       if (const Result r = parseXmlMixerForSmf(element.children, state.mixEdit); failed(r)) {
-        return failStep(8, r);
+        return failStep(kEditedMixer, r);
       }
     }
   }

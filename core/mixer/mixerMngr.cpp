@@ -51,6 +51,14 @@ void recordSmfEdits(const mixerEditorForSmf::State& smf, u8 ch, bool volume, CSe
   }
 }
 
+// The step of each block, in both directions.
+enum BlockStep : unsigned {
+  kInitialSetupBlock = 1,
+  kSmfMixerBlock = 2,
+  kStyleMixerBlock = 3,
+  kChannelConversionBlock = 4,
+};
+
 }  // namespace
 
 mixerMngr::mixerMngr(CFabricateSec& style) : fabSec(style), initialSetup(true) {}
@@ -80,7 +88,9 @@ Result mixerMngr::init() {
 }
 
 Result mixerMngr::initChPartConv() {
-  if (const Result r = chPartConv.initChPartConv(initialSetup); failed(r)) return failStep(1, r);
+  enum Step : unsigned { kChannelParts = 1 };
+  if (const Result r = chPartConv.initChPartConv(initialSetup); failed(r))
+    return failStep(kChannelParts, r);
   return kOk;
 }
 
@@ -265,10 +275,10 @@ bool mixerMngr::isEditedVolume(u8 part) const {
 Result mixerMngr::convToXml(std::vector<std::string>& lines) const {
   std::vector<std::string> block;
   Result r = initialSetup.convToXml(block);
-  if (failed(r)) return failStep(1, r);
-  if (r = smfMixer.convToXml(block); failed(r)) return failStep(2, r);
-  if (r = styleMixer.convToXml(block); failed(r)) return failStep(3, r);
-  if (r = chPartConv.convToXml(block); failed(r)) return failStep(4, r);
+  if (failed(r)) return failStep(kInitialSetupBlock, r);
+  if (r = smfMixer.convToXml(block); failed(r)) return failStep(kSmfMixerBlock, r);
+  if (r = styleMixer.convToXml(block); failed(r)) return failStep(kStyleMixerBlock, r);
+  if (r = chPartConv.convToXml(block); failed(r)) return failStep(kChannelConversionBlock, r);
   lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", kElement));
   XmlFormatter::appendIndented(block, lines);
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kElement));
@@ -280,14 +290,17 @@ Result mixerMngr::parseXml(const std::vector<tXmlElement>& children) {
     if (element.children.empty()) continue;
     if (element.name == "InitialSetup") {
       if (const Result r = initialSetup.parseXml(element.children); failed(r)) {
-        return failStep(1, r);
+        return failStep(kInitialSetupBlock, r);
       }
     } else if (element.name == "SmfMixer") {
-      if (const Result r = smfMixer.parseXml(element.children); failed(r)) return failStep(2, r);
+      if (const Result r = smfMixer.parseXml(element.children); failed(r))
+        return failStep(kSmfMixerBlock, r);
     } else if (element.name == "StyleMixer") {
-      if (const Result r = styleMixer.parseXml(element.children); failed(r)) return failStep(3, r);
+      if (const Result r = styleMixer.parseXml(element.children); failed(r))
+        return failStep(kStyleMixerBlock, r);
     } else if (element.name == "chConv") {
-      if (const Result r = chPartConv.parseXml(element.children); failed(r)) return failStep(4, r);
+      if (const Result r = chPartConv.parseXml(element.children); failed(r))
+        return failStep(kChannelConversionBlock, r);
     }
   }
   return kOk;
