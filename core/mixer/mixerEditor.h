@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/extractVerdict.h"
 #include "core/model/result.h"
 #include "core/model/types.h"
 #include "core/project/mixerCh.h"
@@ -35,16 +36,6 @@ struct mixerData {
  private:
   Result convRowToXml(const std::string& openLine, const std::string& name, int row,
                       std::vector<std::string>& lines) const;
-};
-
-// Verdicts of the extraction checks (the checkEventForExtract family), handed back
-// through their int& argument. Callers and stored expectations compare the
-// numbers, so they never change.
-enum ExtractVerdict : int {
-  kExtractKeep = 0,          // write the event as it stands
-  kExtractDrop = 1,          // leave the event out
-  kExtractReplace = 2,       // write the returned value instead
-  kExtractReplaceLevel = 3,  // the same, for a volume or variation-send level
 };
 
 // The events the mixers judge: program changes with their bank selects and the

@@ -460,7 +460,7 @@ void acc_VPlayObjSendDrumSetupData(const StyleRef& style) {
                   static_cast<u32>(part.sent[chrec::kBankLsb]) << 8 | part.sent[chrec::kProgram];
       AppHook_CheckEventForExtract(track.play->bSectNum, partNumber, 0xC0,
                                    track.state[chrec::kProgram], 1, &result, &value);
-      if (result == kExtractReplace || result == kExtractReplaceToo) {
+      if (result == kExtractReplace || result == kExtractReplaceLevel) {
         track.state[chrec::kBankMsb] = value >> 16 & 0x7F;
         track.state[chrec::kBankLsb] = value >> 8 & 0x7F;
         track.state[chrec::kProgram] = value & 0x7F;

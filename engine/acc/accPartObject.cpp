@@ -28,7 +28,7 @@ Verdict offer(u8 section, const PartObject& part, u8 status, u8 data, u8 setupSe
   u32 result = 0;
   AppHook_CheckEventForExtract(section, part.channel, status, data, setupSend, &result, &value);
   if (result == kExtractDrop) return Verdict::kDrop;
-  if (result == kExtractReplace || result == kExtractReplaceToo) return Verdict::kReplace;
+  if (result == kExtractReplace || result == kExtractReplaceLevel) return Verdict::kReplace;
   return Verdict::kKeep;
 }
 

@@ -4,15 +4,11 @@
 // remembers what it sent, lets a revoice override win, asks the application whether to
 // keep volumes and voices, shapes velocities and sends a part's whole set-up.
 
+#include "core/model/extractVerdict.h"
 #include "core/model/types.h"
 #include "engine/acc/accObjects.h"
 
 namespace fw {
-
-// Extract-check answers of the application.
-inline constexpr u32 kExtractDrop = 1;
-inline constexpr u32 kExtractReplace = 2;
-inline constexpr u32 kExtractReplaceToo = 3;
 
 void acc_VInitPartObject(PartObject& part, u8 channel);
 // Part object of index (part & 7) for a style part or index; null past the eight.
