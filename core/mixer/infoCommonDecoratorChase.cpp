@@ -102,8 +102,9 @@ Result chaseMeta(const CEvnt& event, CSetupData& state) {
       if (Result r = readFixedMeta(event, kKeySignature, matches, data); failed(r)) return r;
       if (!matches) return kOk;
       const s8 sharpsFlats = static_cast<s8>(data[0]);
-      if (sharpsFlats > kMaxSharpsFlats || sharpsFlats < -kMaxSharpsFlats)
+      if (sharpsFlats > kMaxSharpsFlats || sharpsFlats < -kMaxSharpsFlats) {
         return failStep(kKeySignature);
+      }
       // Each sharp moves the tonic a fifth up; +12*7 keeps the remainder positive.
       u8 tonic = static_cast<u8>((7 * sharpsFlats + 12 * 7) % 12);
       if (data[1] == 1) tonic = static_cast<u8>((tonic + 9) % 12);  // relative minor
@@ -160,8 +161,9 @@ Result chaseEvnt(const CEvnt& event, CSetupData& state, ChaseForm form) {
   u8 ch = 0;
   u8 d1 = 0;
   u8 d2 = 0;
-  if (!CEvntAccessor(event).getChMessageEvent(time, ch, status, d1, d2))
+  if (!CEvntAccessor(event).getChMessageEvent(time, ch, status, d1, d2)) {
     return failStep(kChannelMessage);
+  }
   switch (status) {
     case kStatusPitchBend:
       state.updatePb(tPbEvnt{ch, static_cast<u16>(d2 * 128 + d1)});

@@ -338,8 +338,9 @@ Result mixerEditor::parseXml(const std::vector<tXmlElement>& children) {
     } else if (element.name == kMixOrgSec) {
       const int row = ICD::convXmlDecimal(element.attr);
       if (row < 0 || row >= kCommonRow) continue;
-      if (const Result r = mixOrg.parseXml(row, element.children); failed(r))
+      if (const Result r = mixOrg.parseXml(row, element.children); failed(r)) {
         return failStep(kOriginalSectionMixer, r);
+      }
     } else if (element.name == kMixEdit) {
       if (const Result r = mixEdit.parseXml(kCommonRow, element.children); failed(r)) {
         return failStep(kEditedMixer, r);

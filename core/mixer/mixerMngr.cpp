@@ -89,8 +89,9 @@ Result mixerMngr::init() {
 
 Result mixerMngr::initChPartConv() {
   enum Step : unsigned { kChannelParts = 1 };
-  if (const Result r = chPartConv.initChPartConv(initialSetup); failed(r))
+  if (const Result r = chPartConv.initChPartConv(initialSetup); failed(r)) {
     return failStep(kChannelParts, r);
+  }
   return kOk;
 }
 
@@ -293,14 +294,17 @@ Result mixerMngr::parseXml(const std::vector<tXmlElement>& children) {
         return failStep(kInitialSetupBlock, r);
       }
     } else if (element.name == "SmfMixer") {
-      if (const Result r = smfMixer.parseXml(element.children); failed(r))
+      if (const Result r = smfMixer.parseXml(element.children); failed(r)) {
         return failStep(kSmfMixerBlock, r);
+      }
     } else if (element.name == "StyleMixer") {
-      if (const Result r = styleMixer.parseXml(element.children); failed(r))
+      if (const Result r = styleMixer.parseXml(element.children); failed(r)) {
         return failStep(kStyleMixerBlock, r);
+      }
     } else if (element.name == "chConv") {
-      if (const Result r = chPartConv.parseXml(element.children); failed(r))
+      if (const Result r = chPartConv.parseXml(element.children); failed(r)) {
         return failStep(kChannelConversionBlock, r);
+      }
     }
   }
   return kOk;

@@ -292,8 +292,9 @@ Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, I
     u8 status = 0;
     u8 d1 = 0;
     u8 d2 = 0;
-    if (!CEvntAccessor(**it).getChMessageEvent(time, ch, status, d1, d2))
+    if (!CEvntAccessor(**it).getChMessageEvent(time, ch, status, d1, d2)) {
       return failStep(kChannelMessage);
+    }
     if (status == kControlChange) {
       u8 controller = 0;
       u8 value = 0;

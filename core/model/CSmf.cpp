@@ -599,8 +599,9 @@ Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) cons
   const Result result = getChunkLength(data, len, pos, length);
   if (failed(result)) return failStep(kChunkLength, result);
   // Longer headers are allowed by the standard but refused here.
-  if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes))
+  if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes)) {
     return failStep(kHeaderSize);
+  }
   head.format = static_cast<s16>(loadBig(data + pos, 2));
   head.numTrks = static_cast<s16>(loadBig(data + pos + 2, 2));
   head.division = static_cast<s16>(loadBig(data + pos + 4, 2));
@@ -1008,8 +1009,9 @@ Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
   // A channel above 15 would spill into the status nibble and corrupt the stream.
   if (ch >= kChannels) return failStep(kChannel);
   evnt->getPost(post[0], post[1], post[2], post[3]);
-  if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte))
+  if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte)) {
     return failStep(kDataByte);
+  }
   if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
   const u8 statusByte = status | ch;
   if (runningStatusFlag_ == 0 || statusByte != runningStatus) setStatus(out, statusByte);

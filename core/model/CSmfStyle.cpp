@@ -299,8 +299,9 @@ namespace {
 // the image; the length is compared with the bytes left so nothing can wrap.
 Result getBodyLength(const CChunkBase& codec, const u8* data, u64 len, u64& pos, u64& length) {
   enum Step : unsigned { kLength = 2, kEmptyBody = 3, kPastImage = 4 };
-  if (Result r = codec.getChunkLength(data, len, pos, length); failed(r))
+  if (Result r = codec.getChunkLength(data, len, pos, length); failed(r)) {
     return failStep(kLength, r);
+  }
   if (length == 0) return failStep(kEmptyBody);
   if (length > len - pos) return failStep(kPastImage);
   return kOk;
@@ -339,8 +340,9 @@ Result CSmfStyle::getCtabChunk(const u8* data, u64 len, u64& pos, CSection* sect
   std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
   if (record == nullptr) return failStep(kNoMemory);
   static constexpr u8 kCtabId[] = {'C', 't', 'a', 'b'};
-  if (Result r = record->setChunkId(kCtabId, sizeof kCtabId); failed(r))
+  if (Result r = record->setChunkId(kCtabId, sizeof kCtabId); failed(r)) {
     return failStep(kChunkId, r);
+  }
   if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
     return failStep(kCommon, r);
   }
@@ -379,8 +381,9 @@ Result CSmfStyle::getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* sect
   if (record == nullptr) return failStep(kNoMemory);
   u8 id[CCtabData::kChunkIdSize];
   u64 idSize = sizeof id;
-  if (Result r = getChunkTypeString(kChunkCtb2, id, &idSize); failed(r))
+  if (Result r = getChunkTypeString(kChunkCtb2, id, &idSize); failed(r)) {
     return failStep(kChunkIdText, r);
+  }
   if (Result r = record->setChunkId(id, idSize); failed(r)) return failStep(kChunkId, r);
   if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
     return failStep(kCommon, r);

@@ -97,8 +97,9 @@ Result infoCommonDecorator::mergeTrkForChordDetect(const CSmf& source, u16 mask,
   CTrk work;
   for (const CTrk* trk : source.getTrkList()) {
     if (trk == nullptr) return failStep(kNoTrack);
-    if (Result r = mergeNoteToSingleTrk(*trk, mask, work); failed(r))
+    if (Result r = mergeNoteToSingleTrk(*trk, mask, work); failed(r)) {
       return failStep(kMergeNotes, r);
+    }
   }
   std::unique_ptr<CTrk> folded(new (std::nothrow) CTrk);
   if (!folded) return failStep(kNoMemory);
@@ -143,8 +144,9 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
   if (!merged) return failStep(kNoMemory);
   for (const CTrk& trk : work) {
-    if (Result r = mergeNoteToSingleTrk(trk, mask, *merged); failed(r))
+    if (Result r = mergeNoteToSingleTrk(trk, mask, *merged); failed(r)) {
       return failStep(kMergeNotes, r);
+    }
   }
   const CEvntListDecorator notes(merged->getEvntList());
   if (Result r =

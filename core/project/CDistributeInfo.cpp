@@ -182,8 +182,9 @@ Result CDistributeInfo::updateDistributeInfo(int bar, int slot, bool noteOn, u8 
   if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return failStep(kSlotOutsideBar);
   if (note >= kNoteCount) return failStep(kNoteOutOfRange);
   const u8 kind = slots[slot].kind[note];
-  if (kind >= kAfterNoteOn.size())
+  if (kind >= kAfterNoteOn.size()) {
     return failStep(noteOn ? kUnknownKindOnNoteOn : kUnknownKindOnNoteOff);
+  }
   const u8 next = noteOn ? kAfterNoteOn[kind] : kAfterNoteOff[kind];
   if (next == kRefused) return failStep(noteOn ? kSecondNoteOn : kNoteOffWithoutNote);
   writeKind(bar, slot, note, next);
@@ -573,14 +574,16 @@ Result CDistributeInfo::parseXml(const tXmlElement& element) {
   for (const tXmlElement& child : element.children) {
     if (child.name != "bar") continue;
     int number = 0;
-    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number))
+    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) {
       return failStep(kBarNumber);
+    }
     if (number < 0 || child.children.empty()) continue;
     // A bar number past what a song can hold comes from a damaged file.
     if (number >= kMaxBars) return failStep(kBarNumber);
     if (static_cast<size_t>(number) >= bars.size()) {
-      if (!ReadBudget::drawItems(number + 1 - bars.size(), sizeof(SlotList)))
+      if (!ReadBudget::drawItems(number + 1 - bars.size(), sizeof(SlotList))) {
         return failStep(kBarNumber);
+      }
       growBars(static_cast<size_t>(number) + 1);
     }
     const Result r = parseXmlBarWithin(child, bars[number], slotBudget);
@@ -602,8 +605,9 @@ Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& 
   for (const tXmlElement& child : element.children) {
     if (child.name != "rhythm") continue;
     int number = 0;
-    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number))
+    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) {
       return failStep(kRhythmNumber);
+    }
     if (number < 0 || child.children.empty()) continue;
     if (number >= kMaxSlotsPerBar) return failStep(kRhythmNumber);
     if (static_cast<size_t>(number) >= slots.size()) {
@@ -626,8 +630,9 @@ Result CDistributeInfo::parseXmlRhythm(const tXmlElement& element, int /*unused*
   for (const tXmlElement& child : element.children) {
     if (child.name != "note") continue;
     int note = 0;
-    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", note))
+    if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", note)) {
       return failStep(kNoteNumber);
+    }
     if (note < 0 || note >= kNoteCount || child.text.empty()) continue;
     if (const auto kind = valueForName(distKindName, child.text.front())) {
       cells.kind[note] = static_cast<u8>(*kind);

@@ -426,8 +426,9 @@ Result CInfoSmf::parseXml(const std::vector<tXmlElement>& elements) {
       // One record per MIDI channel: a number above 15 names no channel.
       if (r || number < 0 || number >= kMaxTracks) return failStep(kTrack, r);
       if (number >= getTrkSize()) {
-        if (!ReadBudget::drawItems(number + 1 - getTrkSize(), sizeof(CTrkInfo)))
+        if (!ReadBudget::drawItems(number + 1 - getTrkSize(), sizeof(CTrkInfo))) {
           return failStep(kTrack);
+        }
         trkInfo.resize(number + 1);
       }
       trkInfo[number] = std::move(fresh);

@@ -681,8 +681,9 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
   if (bar < 0 || bar >= CDistributeInfo::kMaxBars) return failStep(kBarOutOfRange);
   std::vector<tCountNote>& countNote = agregate.countNote;
   if (static_cast<size_t>(bar) >= countNote.size()) {
-    if (!ReadBudget::drawItems(bar + 1 - countNote.size(), sizeof(tCountNote)))
+    if (!ReadBudget::drawItems(bar + 1 - countNote.size(), sizeof(tCountNote))) {
       return failStep(kBarOutOfRange);
+    }
     countNote.resize(bar + 1);
   }
   tCountNote& count = countNote[bar];
@@ -709,8 +710,9 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
       if (cell < 0 || cell >= CDistributeInfo::kMaxSlotsPerBar) return failStep(kCellOutOfRange);
       if (static_cast<size_t>(cell) >= count.rhythm.size()) {
         const u64 growth = static_cast<u64>(cell) + 1 - count.rhythm.size();
-        if (growth > cellBudget || !ReadBudget::drawItems(growth, sizeof(u16)))
+        if (growth > cellBudget || !ReadBudget::drawItems(growth, sizeof(u16))) {
           return failStep(kCellOutOfRange);
+        }
         cellBudget -= growth;
         count.rhythm.resize(cell + 1);
       }

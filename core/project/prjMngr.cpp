@@ -99,8 +99,9 @@ Result prjMngr::openPrj(const std::wstring& path) {
   if (file == nullptr) return failStep(kCannotOpen);
 
   char word[4];
-  if (std::fread(word, 1, 4, file) != 4 || std::memcmp(word, kMagic, 4) != 0)
+  if (std::fread(word, 1, 4, file) != 4 || std::memcmp(word, kMagic, 4) != 0) {
     return failStep(kNotAProject);
+  }
   if (std::fread(word, 1, 4, file) != 4) return failStep(kUnknownVersion);
   const VersionFlags* version = nullptr;
   for (const VersionFlags& known : kVersions) {
@@ -135,8 +136,9 @@ Result prjMngr::openPrj(const std::wstring& path) {
     if (anadLength != 0) {
       if (anadLength > bytesLeft(file)) return failStep(kCutShort);
       const BlockRead read = readBlock(file, anadLength, block);
-      if (read != BlockRead::kOk)
+      if (read != BlockRead::kOk) {
         return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForAnalysis);
+      }
       anad.emplace();
       if (const Result r = readAnadInfo(block, version->layout, version->upgrade, *anad)) {
         return failStep(kAnalysisBlock, r);
@@ -145,8 +147,9 @@ Result prjMngr::openPrj(const std::wstring& path) {
     if (procLength != 0) {
       if (procLength > bytesLeft(file)) return failStep(kCutShort);
       const BlockRead read = readBlock(file, procLength, block);
-      if (read != BlockRead::kOk)
+      if (read != BlockRead::kOk) {
         return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForProcess);
+      }
       proc.emplace();
       if (const Result r = readProcInfo(block, *proc)) return failStep(kProcessBlock, r);
     }

@@ -317,15 +317,17 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
     const int trkCount = fabSec.getTrkSize(s);
     put32(out, static_cast<u32>(trkCount));
     for (int t = 0; t < trkCount; ++t) {
-      if (const Result r = createBufTrackInfo(record, *fabSec.getTrk(s, t)))
+      if (const Result r = createBufTrackInfo(record, *fabSec.getTrk(s, t))) {
         return failStep(kSectionRecord, r);
+      }
       out.insert(out.end(), record.begin(), record.end());
     }
     const int chordCount = fabSec.getChordSize(s);
     put32(out, static_cast<u32>(chordCount));
     for (int c = 0; c < chordCount; ++c) {
-      if (const Result r = createBufChord(record, *fabSec.getChord(s, c)))
+      if (const Result r = createBufChord(record, *fabSec.getChord(s, c))) {
         return failStep(kChord, r);
+      }
       out.insert(out.end(), record.begin(), record.end());
     }
   }
@@ -353,8 +355,9 @@ Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
   if (!in.takeCount(sectionCount)) return failStep(kSectionCount);
   // The XML reader's bounds: a style has at most so many sections, and a section
   // one track record per MIDI channel.
-  if (sectionCount > static_cast<u32>(CFabricateSec::kMaxSectionsOnRead))
+  if (sectionCount > static_cast<u32>(CFabricateSec::kMaxSectionsOnRead)) {
     return failStep(kTooManySections);
+  }
   CFabricateSec fabSec;
   const size_t recordSize = asgnRecordSize(layoutFlags);
   const bool withChords = (layoutFlags & kLayoutNoChords) == 0;
@@ -455,12 +458,14 @@ Result prjMngr::createBufInfoSmf(std::vector<u8>& out) const {
   if (trkCount > 255) return failStep(kTooManyTracks);
   std::vector<std::vector<u8>> records(trkCount);
   for (size_t t = 0; t < trkCount; ++t) {
-    if (const Result r = createBufTrackInfo(records[t], infoSmf.trkInfo[t]))
+    if (const Result r = createBufTrackInfo(records[t], infoSmf.trkInfo[t])) {
       return failStep(kTrackRecord, r);
+    }
   }
   std::vector<u8> masterRecord;
-  if (const Result r = createBufMaster(masterRecord, infoSmf.master))
+  if (const Result r = createBufMaster(masterRecord, infoSmf.master)) {
     return failStep(kMasterRecord, r);
+  }
 
   put8(out, static_cast<u8>(trkCount));
   u64 offset = 1 + 8 * trkCount + 8;
