@@ -137,6 +137,18 @@ Rectangle {
             }
         }
 
+        HeaderDropArea {
+            objectName: "headerDropTab"
+            x: scene.width - width - 10
+            y: 10
+            visible: !mainview.isEasyMode || screenArrangement.easyPageNo > 2
+            open: mainview.dragAreaIsOpen
+            viewNumber: mainview.isEasyMode ? 2 : 3
+            onToggled: mainview.dragAreaIsOpen = !mainview.dragAreaIsOpen
+            onFilesAccepted: function(urls) { mainview.acceptFiles(urls) }
+            onFilesRefused: function(urls) { mainview.refuseFiles(urls) }
+        }
+
         // While a side panel is open, a click anywhere else closes it; the views below take
         // neither clicks nor hovering then.
         MouseArea {

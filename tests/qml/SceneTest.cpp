@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
+#include <QSizeF>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -50,6 +51,19 @@ class SceneTest : public testing::Test {
     auto* stack = host_->find("leftStack");
     return stack != nullptr && stack->property("depth").toInt() == 0 &&
            !stack->property("busy").toBool();
+  }
+
+  // Drags the files over the item and lets go at its centre, as a file manager would.
+  void dropOn(const char* objectName, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = host_->centreOf(objectName);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host_->widget(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host_->widget(), &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&host_->widget(), &dropped);
   }
 
   std::unique_ptr<qmltest::SceneHost> host_;
@@ -233,6 +247,41 @@ TEST_F(SceneTest, DeviceNamesShowAsTheyAre) {
   EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->find("connectionDialog"))->isVisible());
 }
 
+TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndADropStartsTheEditProgress) {
+  auto* tab = qobject_cast<QQuickItem*>(host_->find("headerDropTab"));
+  ASSERT_NE(tab, nullptr);
+  EXPECT_FALSE(tab->isVisible());
+  screen().storeFtMode(1);
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_EQ(tab->width(), 60);
+  host_->click("headerDropTab");
+  EXPECT_TRUE(root()->property("dragAreaIsOpen").toBool());
+  EXPECT_EQ(tab->width(), 307);
+  EXPECT_EQ(tab->height(), 635);
+
+  QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
+  dropOn("headerDropArea", {QUrl("file:///songs/b.mid")});
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_TRUE(screen().showEditViewProgress());
+  EXPECT_FALSE(root()->property("dragAreaIsOpen").toBool());
+  EXPECT_EQ(screen().easyPageNo(), 1);
+}
+
+TEST_F(SceneTest, TheSceneIsLaidOutAtItsModesSizeAndScaledFromTheTopLeft) {
+  auto* scene = qobject_cast<QQuickItem*>(host_->find("scene"));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(QSizeF(scene->width(), scene->height()), QSizeF(640, 640));
+  const QPoint unscaled = host_->centreOf("menuSetting");
+  screen().setEasyScale(1.5);
+  EXPECT_EQ(host_->centreOf("menuSetting"), unscaled * 1.5);
+
+  screen().setEditScale(0.5);
+  screen().storeFtMode(1);
+  EXPECT_EQ(QSizeF(scene->width(), scene->height()), QSizeF(1600, 900));
+  EXPECT_EQ(host_->centreOf("menuSetting"), unscaled * 0.5);
+  EXPECT_EQ(host_->centreOf("mainArea"), QPoint(120 + 740, 78 + 411) * 0.5);
+}
+
 struct DropCase {
   const char* name;
   QStringList urls;
@@ -240,20 +289,7 @@ struct DropCase {
   const char* outcome;  // "accept", "refuse" or "ignore"
 };
 
-class SceneDropTest : public SceneTest, public testing::WithParamInterface<DropCase> {
- protected:
-  void drop(const QList<QUrl>& urls) {
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint at = host_->centreOf("importDropArea");
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&host_->widget(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&host_->widget(), &move);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&host_->widget(), &dropped);
-  }
-};
+class SceneDropTest : public SceneTest, public testing::WithParamInterface<DropCase> {};
 
 TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenMovesToTheConversion) {
   QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
@@ -261,7 +297,7 @@ TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenMovesToTheConversion
   if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
   QList<QUrl> urls;
   for (const QString& url : GetParam().urls) urls.append(QUrl(url));
-  drop(urls);
+  dropOn("importDropArea", urls);
   const std::string outcome = GetParam().outcome;
   ASSERT_EQ(accepted.count(), outcome == "accept" ? 1 : 0);
   ASSERT_EQ(refused.count(), outcome == "refuse" ? 1 : 0);
@@ -370,34 +406,81 @@ INSTANTIATE_TEST_SUITE_P(Keys, SceneAlertTest,
 struct ShortcutCase {
   const char* name;
   Qt::Key key;
+  int ftMode;
   int uiStatus;
-  QStringList sent;
+  QStringList transport;
+  std::vector<int> zooms;
 };
 
 class SceneShortcutTest : public SceneTest, public testing::WithParamInterface<ShortcutCase> {};
 
-TEST_P(SceneShortcutTest, TransportKeysWorkOnlyWhileNothingModalIsOpen) {
+TEST_P(SceneShortcutTest, KeysWorkOnlyWhileNothingModalIsOpen) {
   QSignalSpy transport(root(), SIGNAL(transportControl(QString)));
+  QSignalSpy zoom(root(), SIGNAL(zoomChanged(int)));
+  host_->positionConveter.insert("zoom", 4);
+  screen().storeFtMode(GetParam().ftMode);
   if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
   host_->widget().activateWindow();
   host_->widget().setFocus();
   QTest::keyClick(&host_->widget(), GetParam().key);
   QStringList sent;
   for (const QList<QVariant>& arguments : transport) sent.append(arguments.at(0).toString());
-  EXPECT_EQ(sent, GetParam().sent);
+  EXPECT_EQ(sent, GetParam().transport);
+  std::vector<int> zooms;
+  for (const QList<QVariant>& arguments : zoom) zooms.push_back(arguments.at(0).toInt());
+  EXPECT_EQ(zooms, GetParam().zooms);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SceneShortcutTest,
-    testing::Values(
-        ShortcutCase{
-            .name = "CommaGoesBack", .key = Qt::Key_Comma, .uiStatus = 0, .sent = {"back"}},
-        ShortcutCase{
-            .name = "PeriodGoesForward", .key = Qt::Key_Period, .uiStatus = 0, .sent = {"ff"}},
-        ShortcutCase{.name = "CommaUnderAPanel", .key = Qt::Key_Comma, .uiStatus = 3, .sent = {}},
-        ShortcutCase{
-            .name = "PeriodWhileExporting", .key = Qt::Key_Period, .uiStatus = 1, .sent = {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, SceneShortcutTest,
+                         testing::Values(ShortcutCase{.name = "CommaGoesBack",
+                                                      .key = Qt::Key_Comma,
+                                                      .ftMode = 0,
+                                                      .uiStatus = 0,
+                                                      .transport = {"back"},
+                                                      .zooms = {}},
+                                         ShortcutCase{.name = "PeriodGoesForward",
+                                                      .key = Qt::Key_Period,
+                                                      .ftMode = 1,
+                                                      .uiStatus = 0,
+                                                      .transport = {"ff"},
+                                                      .zooms = {}},
+                                         ShortcutCase{.name = "CommaUnderAPanel",
+                                                      .key = Qt::Key_Comma,
+                                                      .ftMode = 0,
+                                                      .uiStatus = 3,
+                                                      .transport = {},
+                                                      .zooms = {}},
+                                         ShortcutCase{.name = "PeriodWhileExporting",
+                                                      .key = Qt::Key_Period,
+                                                      .ftMode = 0,
+                                                      .uiStatus = 1,
+                                                      .transport = {},
+                                                      .zooms = {}},
+                                         ShortcutCase{.name = "HZoomsInWhenEditing",
+                                                      .key = Qt::Key_H,
+                                                      .ftMode = 1,
+                                                      .uiStatus = 0,
+                                                      .transport = {},
+                                                      .zooms = {5}},
+                                         ShortcutCase{.name = "GZoomsOutWhenEditing",
+                                                      .key = Qt::Key_G,
+                                                      .ftMode = 1,
+                                                      .uiStatus = 0,
+                                                      .transport = {},
+                                                      .zooms = {3}},
+                                         ShortcutCase{.name = "HDoesNothingInEasy",
+                                                      .key = Qt::Key_H,
+                                                      .ftMode = 0,
+                                                      .uiStatus = 0,
+                                                      .transport = {},
+                                                      .zooms = {}},
+                                         ShortcutCase{.name = "GUnderAPanel",
+                                                      .key = Qt::Key_G,
+                                                      .ftMode = 1,
+                                                      .uiStatus = 3,
+                                                      .transport = {},
+                                                      .zooms = {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TitleCase {
   int section;
