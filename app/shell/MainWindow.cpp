@@ -95,6 +95,10 @@ MainWindow::MainWindow(const QStringList& arguments)
 }
 
 MainWindow::~MainWindow() {
+  // The scene goes before the models it binds to; as a child it would outlive them and read
+  // them after they are gone.
+  delete quickWidget_;
+  quickWidget_ = nullptr;
   g_playerWindow = nullptr;
   g_playbackCore = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/device/CdeviceFactory.h"
+#include "app/shell/DropAcceptApplication.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/iSTGProcessor_sine.h"
 
@@ -51,7 +52,8 @@ void ensureQtApplication() {
   static int argc = 1;
   static char name[] = "app_tests";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+  // The application class of the program, so its own event handling is under test too.
+  new DropAcceptApplication(argc, argv);
 }
 
 }  // namespace testsupport

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QFileOpenEvent>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/playback/chordBridge.h"
+#include "app/shell/DropAcceptApplication.h"
+#include "app/shell/coreInterface.h"
+#include "core/convert/TavirelCore.h"
+#include "core/convert/modelModeMngr.h"
+#include "core/convert/progress.h"
+#include "tests/core/convert/smfBytes.h"
+#include "tests/support/DeviceTestEnvironment.h"
+
+namespace {
+
+constexpr u64 kBar = 1920;
+
+std::wstring widen(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+// A four-bar song whose markers name the sections its analysis keeps.
+std::wstring markedSong(const std::string& file,
+                        const std::vector<std::pair<u64, std::string>>& markers) {
+  smfbytes::Track track;
+  track.timeSignature(0, 4, 2);
+  for (const auto& [tick, name] : markers) track.text(tick, 0x06, name);
+  for (u64 beat = 0; beat < 16; ++beat) {
+    track.note(beat * 480, beat * 480 + 100, 36, 9);
+    track.note(beat * 480, beat * 480 + 400, static_cast<u8>(40 + beat % 5), 1);
+  }
+  track.endTick = 4 * kBar;
+  return widen(smfbytes::writeTemp(file, smfbytes::build(0, 480, {track})));
+}
+
+std::vector<int> openingStates;
+void recordOpeningState(int, int) {
+  int opening = -1;
+  isOpeningSmf(&opening);
+  openingStates.push_back(opening);
+}
+
+class CoreInterfaceTest : public testing::Test {
+ protected:
+  void SetUp() override { testsupport::ensureQtApplication(); }
+  void TearDown() override {
+    setProgressCB(nullptr);
+    previewStyleImage.clear();
+    gModelModeMngr.changeModelMode(kModelModeTrb);
+  }
+};
+
+TEST_F(CoreInterfaceTest, OpeningIsReportedOnlyWhileASongOpens) {
+  openingStates.clear();
+  setProgressCB(recordOpeningState);
+  const std::wstring song = markedSong("opening.mid", {});
+  ASSERT_EQ(openSmfFile(song.c_str()), 0) << gTavirelCore.getStrErr();
+  ASSERT_FALSE(openingStates.empty());
+  EXPECT_EQ(openingStates, std::vector<int>(openingStates.size(), 1));
+  int opening = -1;
+  EXPECT_EQ(isOpeningSmf(&opening), 0);
+  EXPECT_EQ(opening, 0);
+
+  const std::wstring missing = widen(testing::TempDir() + "no such song.mid");
+  EXPECT_NE(openSmfFile(missing.c_str()), 0);
+  EXPECT_EQ(isOpeningSmf(&opening), 0);
+  EXPECT_EQ(opening, 0);
+}
+
+TEST_F(CoreInterfaceTest, TwoVariationExportKeepsTheSmallKeyboardsLimitWhileTrbIsCurrent) {
+  const std::wstring song = markedSong("export.mid", {{0, "Main A"}, {2 * kBar, "Main B"}});
+  ASSERT_EQ(openSmfFile(song.c_str()), 0) << gTavirelCore.getStrErr();
+  ASSERT_EQ(gTavirelCore.analyzeSmf(0x600, true), kOk) << gTavirelCore.getStrErr();
+  ASSERT_TRUE(gModelModeMngr.isTrb());
+  // The four-variation mode sets no fixed limit; taking it would refuse every style.
+  const std::string path = testing::TempDir() + "two.sty";
+  std::remove(path.c_str());
+  const std::wstring target = widen(path);
+  EXPECT_EQ(exportStyFileQlf1_0(target.c_str(), gTavirelCore.getVariConvInfo()), 0)
+      << gTavirelCore.getStrErr();
+  std::FILE* written = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(written, nullptr);
+  std::fseek(written, 0, SEEK_END);
+  const long size = std::ftell(written);
+  std::fclose(written);
+  EXPECT_GT(size, 0);
+  EXPECT_LT(size, 51200);
+  EXPECT_TRUE(gModelModeMngr.isTrb());
+}
+
+TEST_F(CoreInterfaceTest, PreviewQuestionsWaitForAnImage) {
+  EXPECT_FALSE(hasStyleData());
+  EXPECT_EQ(stopStylePreviewIfRunning(), 0);
+  previewStyleImage = {1, 2, 3};
+  EXPECT_TRUE(hasStyleData());
+  EXPECT_EQ(stopStylePreviewIfRunning(), 0);
+}
+
+TEST_F(CoreInterfaceTest, TheModeListHoldsTraThenTrb) {
+  std::vector<ModelMode*> modes{nullptr};
+  makeModelModeList(modes);
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_EQ(modes[kModelModeTra]->getName(), "TRA");
+  EXPECT_EQ(modes[kModelModeTrb]->getName(), "TRB");
+  for (ModelMode* mode : modes) delete mode;
+}
+
+// Counts the file-open events that reach it.
+class FileOpenCounter : public QWidget {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::FileOpen) {
+      files.push_back(static_cast<QFileOpenEvent*>(event)->file());
+      return true;
+    }
+    return QWidget::event(event);
+  }
+  QStringList files;
+};
+
+TEST_F(CoreInterfaceTest, FilesOpenedWithTheApplicationReachTheWindowOncePosted) {
+  auto* application = dynamic_cast<DropAcceptApplication*>(QCoreApplication::instance());
+  ASSERT_NE(application, nullptr) << "the test application must be the real one";
+  FileOpenCounter window;
+  QFileOpenEvent early(QStringLiteral("/songs/early.mid"));
+  EXPECT_TRUE(QCoreApplication::sendEvent(application, &early));
+  application->setMainWindow(&window);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.files.isEmpty());
+
+  QFileOpenEvent later(QStringLiteral("/songs/later.mid"));
+  EXPECT_TRUE(QCoreApplication::sendEvent(application, &later));
+  EXPECT_TRUE(window.files.isEmpty()) << "delivered at once instead of posted";
+  QCoreApplication::processEvents();
+  application->setMainWindow(nullptr);
+  EXPECT_EQ(window.files, QStringList{"/songs/later.mid"});
+}
+
+}  // namespace
