@@ -27,7 +27,7 @@ void AreaSelectorViewModel::setSectionEditLabelVisible(bool value) {
                   &AreaSelectorViewModel::sectionEditLabelVisibleChanged);
 }
 
-// Emitted also when the label already had that state: the editor views re-place it on each.
+// Unlike the property writes, these announce the state even when it stays as it was.
 void AreaSelectorViewModel::openSectionEditoLabel() {
   sectionEditLabelVisible_ = true;
   emit sectionEditLabelVisibleChanged();

@@ -1,35 +1,23 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlPropertyMap>
 #include <QQuickWidget>
-#include <QSGRendererInterface>
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <memory>
 
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/IntSettingsIF.h"
+#include "app/qml/PositionConverter.h"
+#include "app/qml/ProgressInfo.h"
 #include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionPlayInfo.h"
 #include "app/qml/SelectedSectionIF.h"
-#include "app/qml/TimelineGeometryIF.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/ModelModeIF.h"
+#include "tests/qml/SceneProbe.h"
 #include "tests/support/FakePlayerHost.h"
 
 namespace qmltest {
-
-// An empty song's timeline: one page, nothing to scroll.
-class StillTimeline : public TimelineGeometryIF {
- public:
-  int maxTick() const override { return 0; }
-  int visibleTicks() const override { return 0; }
-  int viewWidth() const override { return 1252; }
-  int pianoRollWidth() const override { return 1252; }
-  int timeToX(int) const override { return 0; }
-  int measureToX(int) const override { return 0; }
-};
 
 class NoSections : public SelectedSectionIF {
  public:
@@ -59,43 +47,34 @@ class FourVariationMode : public ModelModeIF {
   int getStyleSizeLimit() override { return -1; }
 };
 
-// The test process's application with the scene graph's graphics interface chosen once,
-// before any window exists; settings files in the test folders.
-void ensureSceneApplication(QSGRendererInterface::GraphicsApi api);
-
-// The scene in a quick widget the way the main window hosts it, with the real screen
-// arrangement, area selector and preferences and stand-ins for the objects of other screens.
+// The scene in a quick widget the way the main window hosts it, with the view models over a
+// fake conversion core and without a song, so each test sets the screen state it needs.
 // Any QML warning while it lives is recorded.
 class SceneHost {
  public:
   SceneHost();
-  ~SceneHost();
 
-  QQuickWidget& widget() { return *widget_; }
-  QObject* root() const;
-  QObject* find(const char* objectName) const;
-  // Centre of a scene item in widget pixels.
-  QPoint centreOf(const char* objectName) const;
-  void click(const char* objectName);
-  void clickAt(QPoint point);
-  // Lets animations and queued work run for this long.
-  void settle(int milliseconds);
-  QStringList qmlWarnings() const;
+  QQuickWidget& widget() { return widget_; }
+  QStringList qmlWarnings() const { return warnings_.warnings(); }
 
-  StillTimeline timeline;
-  NoSections sections;
-  MemorySettings settings;
   testsupport::FakePlaybackCore core;
   FourVariationMode modelMode;
-  ScreenArrangement screenArrangement{&timeline, &sections, nullptr, &settings};
+  NoSections sections;
+  MemorySettings settings;
+  PositionConverter positionConverter{core};
+  SectionPlayInfo sectionPlayInfo;
+  ProgressInfo progressInfo;
+  ScreenArrangement screenArrangement{&positionConverter, &sections, nullptr, &settings};
   AreaSelectorViewModel areaSelectorViewModel;
   AppPreference appPreference{&core, &modelMode};
-  QQmlPropertyMap sectionPlayInfo;
-  QQmlPropertyMap progressInfo;
-  QQmlPropertyMap positionConveter;
 
  private:
-  std::unique_ptr<QQuickWidget> widget_;
+  // The recorder outlives the widget and the models outlive the scene bound to them.
+  QmlWarningRecorder warnings_;
+  QQuickWidget widget_;
+
+ public:
+  SceneProbe probe{widget_};
 };
 
 }  // namespace qmltest

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRect>
 #include <QSGRendererInterface>
@@ -11,62 +12,73 @@
 #include <memory>
 
 #include "app/shell/CalventoSettings.h"
-#include "tests/qml/SceneHost.h"
+#include "app/shell/MainWindow.h"
+#include "tests/qml/SceneProbe.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
 
-// The window as a user meets it, drawn by OpenGL on a real (virtual) display and compared
-// by pixels. The grabs go to the build tree's screenshots/ as start-*.png.
+// The application's window as a user meets it at start, drawn by OpenGL on a real (virtual)
+// display and compared by pixels. The grabs go to the build tree's screenshots/ as start-*.png.
 class SceneScreensTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     QFile::remove(CalventoSettings::settingsFilePath());
-    host_ = std::make_unique<qmltest::SceneHost>();
+    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
+    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
   }
   void TearDown() override {
-    if (host_ == nullptr) return;
-    EXPECT_TRUE(host_->qmlWarnings().isEmpty()) << host_->qmlWarnings().join("\n").toStdString();
-    host_.reset();
+    if (window_ == nullptr) return;
+    probe_.reset();
+    window_.reset();
+    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
+    warnings_.reset();
     QFile::remove(CalventoSettings::settingsFilePath());
   }
 
   QImage grab(const char* caseName) {
-    QImage image = host_->widget().grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    QImage image = window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(testsupport::saveScreenshot(image, caseName)) << caseName;
     return image;
   }
   QRect rectOf(const char* objectName) {
-    auto* item = qobject_cast<QQuickItem*>(host_->find(objectName));
+    auto* item = qobject_cast<QQuickItem*>(probe_->find(objectName));
     if (item == nullptr) return {};
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
   }
-  // Pixels of the panel's own ground, clear of its controls.
-  static int groundPixels(const QImage& image, const QRect& area, QRgb ground) {
+  static int pixelsOf(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == ground;
+      for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == colour;
     }
     return count;
   }
 
-  std::unique_ptr<qmltest::SceneHost> host_;
+  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<qmltest::SceneProbe> probe_;
 };
 
 TEST_F(SceneScreensTest, SettingsPanelSlidesOverTheImportPageAndLeavesItWhole) {
-  ASSERT_NE(host_->root(), nullptr);
-  EXPECT_EQ(host_->widget().quickWindow()->rendererInterface()->graphicsApi(),
+  ASSERT_NE(probe_->root(), nullptr);
+  EXPECT_EQ(window_->quickWidget()->quickWindow()->rendererInterface()->graphicsApi(),
             QSGRendererInterface::OpenGL);
+  auto* importPage = qobject_cast<QQuickItem*>(probe_->find("easyPage1"));
+  ASSERT_NE(importPage, nullptr);
+  EXPECT_TRUE(importPage->isVisible());
   const QImage page = grab("start-easy-import");
   const QRect sideMenu = rectOf("sideMenu");
   ASSERT_FALSE(sideMenu.isEmpty());
 
-  host_->click("menuSetting");
+  probe_->click("menuSetting");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        auto* view = qobject_cast<QQuickItem*>(host_->find("settingView"));
+        auto* view = qobject_cast<QQuickItem*>(probe_->find("settingView"));
         return view != nullptr && view->x() == 0;
       },
       3000));
@@ -76,21 +88,22 @@ TEST_F(SceneScreensTest, SettingsPanelSlidesOverTheImportPageAndLeavesItWhole) {
   ASSERT_EQ(panel, QRect(120, 78, 400, 562));
   // The strip between the last control and the buttons is the panel's ground only.
   const QRect strip(panel.left() + 10, panel.top() + 420, panel.width() - 20, 60);
-  EXPECT_EQ(groundPixels(open, strip, qRgb(0x2a, 0x2c, 0x31)), strip.width() * strip.height());
-  EXPECT_EQ(groundPixels(page, strip, qRgb(0x2a, 0x2c, 0x31)), 0);
+  const QRgb ground = qRgb(0x2a, 0x2c, 0x31);
+  EXPECT_EQ(pixelsOf(open, strip, ground), strip.width() * strip.height());
+  EXPECT_EQ(pixelsOf(page, strip, ground), 0);
   EXPECT_EQ(open.copy(sideMenu), page.copy(sideMenu));
-  EXPECT_NE(open.copy(panel), page.copy(panel));
+  EXPECT_EQ(window_->screenArrangement().uiStatus(), 3);
 
-  host_->clickAt(QPoint(600, 600));
+  probe_->clickAt(QPoint(600, 600));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        QObject* stack = host_->find("leftStack");
+        QObject* stack = probe_->find("leftStack");
         return stack->property("depth").toInt() == 0 && !stack->property("busy").toBool();
       },
       3000));
   QTest::qWait(50);
   const QImage closed = grab("start-settings-closed");
-  EXPECT_EQ(host_->screenArrangement.uiStatus(), 0);
+  EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
   EXPECT_TRUE(closed == page);
 }
 

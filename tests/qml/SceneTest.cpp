@@ -39,16 +39,16 @@ class SceneTest : public testing::Test {
   }
 
   ScreenArrangement& screen() { return host_->screenArrangement; }
-  QObject* root() { return host_->root(); }
+  QObject* root() { return host_->probe.root(); }
   static bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 3000);
   }
   bool settingsPanelShown() {
-    auto* view = qobject_cast<QQuickItem*>(host_->find("settingView"));
+    auto* view = qobject_cast<QQuickItem*>(host_->probe.find("settingView"));
     return view != nullptr && view->isVisible() && view->x() == 0;
   }
   bool leftPanelEmpty() {
-    auto* stack = host_->find("leftStack");
+    auto* stack = host_->probe.find("leftStack");
     return stack != nullptr && stack->property("depth").toInt() == 0 &&
            !stack->property("busy").toBool();
   }
@@ -57,7 +57,7 @@ class SceneTest : public testing::Test {
   void dropOn(const char* objectName, const QList<QUrl>& urls) {
     QMimeData mime;
     mime.setUrls(urls);
-    const QPoint at = host_->centreOf(objectName);
+    const QPoint at = host_->probe.centreOf(objectName);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&host_->widget(), &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -76,18 +76,18 @@ TEST_F(SceneTest, StartsOnTheEasyImportPageWithTheRootTheHostLooksFor) {
   EXPECT_TRUE(root()->property("isEasyMode").toBool());
   EXPECT_FALSE(root()->property("isEditMode").toBool());
   EXPECT_EQ(root()->property("easy_stack_index").toInt(), 1);
-  auto* page = qobject_cast<QQuickItem*>(host_->find("easyPage1"));
+  auto* page = qobject_cast<QQuickItem*>(host_->probe.find("easyPage1"));
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isVisible());
 }
 
 TEST_F(SceneTest, SettingEntryOpensItsPanelAndAClickBesideItClosesIt) {
-  host_->click("menuSetting");
+  host_->probe.click("menuSetting");
   ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
   EXPECT_EQ(screen().modalViewID(), 2);
   EXPECT_EQ(screen().uiStatus(), 3);
 
-  host_->clickAt(QPoint(600, 600));
+  host_->probe.clickAt(QPoint(600, 600));
   ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
   EXPECT_FALSE(screen().leftStackViewVisible());
   EXPECT_EQ(screen().modalViewID(), 0);
@@ -95,7 +95,7 @@ TEST_F(SceneTest, SettingEntryOpensItsPanelAndAClickBesideItClosesIt) {
 }
 
 TEST_F(SceneTest, MidiEntryThenSettingEntrySwapsThePanelsAndTheStatusReturns) {
-  host_->click("menuMidi");
+  host_->probe.click("menuMidi");
   ASSERT_TRUE(waitFor([&] { return screen().leftStackViewVisible(); }));
   EXPECT_EQ(screen().modalViewID(), 1);
   // The side menu lies under the overlay while a panel is open: the host opens the next one.
@@ -110,34 +110,34 @@ TEST_F(SceneTest, MidiEntryThenSettingEntrySwapsThePanelsAndTheStatusReturns) {
 TEST_F(SceneTest, EditIsRefusedWhileASongIsTakenInAndEasyComesBackToStylePlay) {
   for (int page : {1, 2}) {
     screen().setEasyPageNo(page);
-    host_->click("menuEdit");
+    host_->probe.click("menuEdit");
     EXPECT_EQ(screen().ftMode(), 0) << "page " << page;
   }
   screen().setEasyPageNo(3);
-  host_->click("menuEdit");
+  host_->probe.click("menuEdit");
   ASSERT_TRUE(waitFor([&] { return screen().ftMode() == 1; }));
   EXPECT_EQ(screen().easyPageNo(), 0);
   EXPECT_TRUE(root()->property("isEditMode").toBool());
 
-  host_->click("menuEasy");
+  host_->probe.click("menuEasy");
   ASSERT_TRUE(waitFor([&] { return screen().ftMode() == 0; }));
   EXPECT_EQ(screen().easyPageNo(), 3);
 }
 
 TEST_F(SceneTest, SettingsAreWrittenBackOnlyByOk) {
-  host_->click("menuSetting");
+  host_->probe.click("menuSetting");
   ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
-  host_->click("allowDataBox");
-  host_->click("settingCancel");
+  host_->probe.click("allowDataBox");
+  host_->probe.click("settingCancel");
   ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
   EXPECT_TRUE(host_->appPreference.allowDataToBeSent());
   int stored = -1;
   EXPECT_FALSE(CalventoSettings().getInt("allowDataToBeSent", &stored));
 
-  host_->click("menuSetting");
+  host_->probe.click("menuSetting");
   ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
-  host_->click("allowDataBox");
-  host_->click("settingOk");
+  host_->probe.click("allowDataBox");
+  host_->probe.click("settingOk");
   ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
   EXPECT_FALSE(host_->appPreference.allowDataToBeSent());
   ASSERT_TRUE(CalventoSettings().getInt("allowDataToBeSent", &stored));
@@ -147,9 +147,9 @@ TEST_F(SceneTest, SettingsAreWrittenBackOnlyByOk) {
 
 TEST_F(SceneTest, LoopSectionTypeSetsTheLoopModeOfSectionPlay) {
   root()->setProperty("loopSectionType", -1);
-  EXPECT_FALSE(host_->sectionPlayInfo.value("loopMode").toBool());
+  EXPECT_FALSE(host_->sectionPlayInfo.loopMode());
   root()->setProperty("loopSectionType", 2);
-  EXPECT_TRUE(host_->sectionPlayInfo.value("loopMode").toBool());
+  EXPECT_TRUE(host_->sectionPlayInfo.loopMode());
 }
 
 TEST_F(SceneTest, ExportPanelSavesOrSendsUnderTheTypedName) {
@@ -158,20 +158,20 @@ TEST_F(SceneTest, ExportPanelSavesOrSendsUnderTheTypedName) {
   screen().setVariMode(0);
   QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 3));
   ASSERT_TRUE(waitFor([&] {
-    auto* view = qobject_cast<QQuickItem*>(host_->find("styleExportView"));
+    auto* view = qobject_cast<QQuickItem*>(host_->probe.find("styleExportView"));
     return view != nullptr && view->x() == 0;
   }));
   EXPECT_EQ(screen().uiStatus(), 3);
-  auto* limit = host_->find("sizeLimitLine");
+  auto* limit = host_->probe.find("sizeLimitLine");
   ASSERT_NE(limit, nullptr);
   EXPECT_TRUE(limit->property("visible").toBool());
   EXPECT_EQ(limit->property("text").toString(),
             "The maximum size of an exported Style file is 128KB");
 
-  host_->click("saveToComputerButton");
+  host_->probe.click("saveToComputerButton");
   EXPECT_EQ(toComputer.count(), 1);
-  host_->find("styleNameField")->setProperty("text", "Ballad 2");
-  host_->click("sendToInstrumentButton");
+  host_->probe.find("styleNameField")->setProperty("text", "Ballad 2");
+  host_->probe.click("sendToInstrumentButton");
   ASSERT_EQ(toInstrument.count(), 1);
   EXPECT_EQ(toInstrument.at(0).at(0).toString(), "Ballad 2.sty");
 
@@ -179,7 +179,7 @@ TEST_F(SceneTest, ExportPanelSavesOrSendsUnderTheTypedName) {
   screen().setUiStatus(1);
   host_->widget().activateWindow();
   host_->widget().setFocus();
-  qobject_cast<QQuickItem*>(host_->find("styleNameField"))->forceActiveFocus();
+  qobject_cast<QQuickItem*>(host_->probe.find("styleNameField"))->forceActiveFocus();
   QTest::keyClick(&host_->widget(), Qt::Key_Return);
   EXPECT_EQ(toInstrument.count(), 1);
   screen().setUiStatus(0);
@@ -206,7 +206,7 @@ TEST_P(SceneConnectionTest, KeysAnswerOnlyTheStagesThatAsk) {
   QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog",
                             Q_ARG(QVariant, QString("<i>Keyboard</i>")),
                             Q_ARG(QVariant, GetParam().stage));
-  auto* dialog = qobject_cast<QQuickItem*>(host_->find("connectionDialog"));
+  auto* dialog = qobject_cast<QQuickItem*>(host_->probe.find("connectionDialog"));
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->isVisible());
   QTest::keyClick(&host_->widget(), GetParam().key);
@@ -235,26 +235,26 @@ TEST_F(SceneTest, DeviceNamesShowAsTheyAre) {
   screen().setModelName("<b>Keyboard</b>");
   QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog",
                             Q_ARG(QVariant, QString("<i>Keyboard</i>")), Q_ARG(QVariant, 3));
-  QObject* line = host_->find("connectedLine");
+  QObject* line = host_->probe.find("connectedLine");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->property("textFormat").toInt(), 0);  // Text.PlainText
   EXPECT_EQ(line->property("text").toString(), "Connected to <i>Keyboard</i>.");
-  auto* entry = host_->find("menuModelName");
+  auto* entry = host_->probe.find("menuModelName");
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->property("visible").toBool());
   QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog", Q_ARG(QVariant, QString()),
                             Q_ARG(QVariant, -1));
-  EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->find("connectionDialog"))->isVisible());
+  EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->probe.find("connectionDialog"))->isVisible());
 }
 
 TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndADropStartsTheEditProgress) {
-  auto* tab = qobject_cast<QQuickItem*>(host_->find("headerDropTab"));
+  auto* tab = qobject_cast<QQuickItem*>(host_->probe.find("headerDropTab"));
   ASSERT_NE(tab, nullptr);
   EXPECT_FALSE(tab->isVisible());
   screen().storeFtMode(1);
   ASSERT_TRUE(tab->isVisible());
   EXPECT_EQ(tab->width(), 60);
-  host_->click("headerDropTab");
+  host_->probe.click("headerDropTab");
   EXPECT_TRUE(root()->property("dragAreaIsOpen").toBool());
   EXPECT_EQ(tab->width(), 307);
   EXPECT_EQ(tab->height(), 635);
@@ -268,18 +268,18 @@ TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndADropStartsTheEditProgress) {
 }
 
 TEST_F(SceneTest, TheSceneIsLaidOutAtItsModesSizeAndScaledFromTheTopLeft) {
-  auto* scene = qobject_cast<QQuickItem*>(host_->find("scene"));
+  auto* scene = qobject_cast<QQuickItem*>(host_->probe.find("scene"));
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(QSizeF(scene->width(), scene->height()), QSizeF(640, 640));
-  const QPoint unscaled = host_->centreOf("menuSetting");
+  const QPoint unscaled = host_->probe.centreOf("menuSetting");
   screen().setEasyScale(1.5);
-  EXPECT_EQ(host_->centreOf("menuSetting"), unscaled * 1.5);
+  EXPECT_EQ(host_->probe.centreOf("menuSetting"), unscaled * 1.5);
 
   screen().setEditScale(0.5);
   screen().storeFtMode(1);
   EXPECT_EQ(QSizeF(scene->width(), scene->height()), QSizeF(1600, 900));
-  EXPECT_EQ(host_->centreOf("menuSetting"), unscaled * 0.5);
-  EXPECT_EQ(host_->centreOf("mainArea"), QPoint(120 + 740, 78 + 411) * 0.5);
+  EXPECT_EQ(host_->probe.centreOf("menuSetting"), unscaled * 0.5);
+  EXPECT_EQ(host_->probe.centreOf("mainArea"), QPoint(120 + 740, 78 + 411) * 0.5);
 }
 
 struct DropCase {
@@ -360,7 +360,7 @@ TEST_P(SceneAlertTest, KeysChooseAButtonAndTheRootReportsItsCaption) {
       root(), "openAlertDialog", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString("Tavirel")),
       Q_ARG(QVariant, QString("Are you sure you want to continue?")),
       Q_ARG(QVariant, GetParam().defaultIndex), Q_ARG(QVariant, QVariant(GetParam().buttons)));
-  auto* dialog = qobject_cast<QQuickItem*>(host_->find("alertDialog"));
+  auto* dialog = qobject_cast<QQuickItem*>(host_->probe.find("alertDialog"));
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->isVisible());
   QTest::keyClick(&host_->widget(), GetParam().key);
@@ -417,7 +417,7 @@ class SceneShortcutTest : public SceneTest, public testing::WithParamInterface<S
 TEST_P(SceneShortcutTest, KeysWorkOnlyWhileNothingModalIsOpen) {
   QSignalSpy transport(root(), SIGNAL(transportControl(QString)));
   QSignalSpy zoom(root(), SIGNAL(zoomChanged(int)));
-  host_->positionConveter.insert("zoom", 4);
+  host_->positionConverter.setZoomProperty(4);
   screen().storeFtMode(GetParam().ftMode);
   if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
   host_->widget().activateWindow();

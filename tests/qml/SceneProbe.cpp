@@ -1,0 +1,91 @@
+#include "tests/qml/SceneProbe.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <mutex>
+
+#include "tests/support/DeviceTestEnvironment.h"
+
+namespace qmltest {
+
+namespace {
+
+std::mutex warningsLock;
+QStringList recordedWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+// QML reports through its own categories or names the file it found fault with.
+bool isQmlMessage(const QMessageLogContext& context, const QString& text) {
+  const QString category = QString::fromLatin1(context.category ? context.category : "");
+  return category == "qml" || category == "js" || category.startsWith("qt.qml") ||
+         category.startsWith("qt.quick") || text.contains("qrc:/") || text.contains(".qml");
+}
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  QtMessageHandler previous = nullptr;
+  {
+    std::lock_guard lock(warningsLock);
+    if (type != QtDebugMsg && type != QtInfoMsg && isQmlMessage(context, text)) {
+      recordedWarnings.append(text);
+    }
+    previous = previousHandler;
+  }
+  if (previous != nullptr) previous(type, context, text);
+}
+
+}  // namespace
+
+void ensureSceneApplication(QSGRendererInterface::GraphicsApi api) {
+  static bool chosen = false;
+  testsupport::ensureQtApplication();
+  QStandardPaths::setTestModeEnabled(true);
+  if (chosen) return;
+  chosen = true;
+  QQuickWindow::setGraphicsApi(api);
+}
+
+QmlWarningRecorder::QmlWarningRecorder() {
+  std::lock_guard lock(warningsLock);
+  recordedWarnings.clear();
+  previousHandler = qInstallMessageHandler(recordQmlWarnings);
+}
+
+QmlWarningRecorder::~QmlWarningRecorder() {
+  std::lock_guard lock(warningsLock);
+  qInstallMessageHandler(previousHandler);
+  previousHandler = nullptr;
+}
+
+QStringList QmlWarningRecorder::warnings() const {
+  std::lock_guard lock(warningsLock);
+  return recordedWarnings;
+}
+
+QObject* SceneProbe::root() const {
+  QQuickItem* top = widget_.rootObject();
+  if (top != nullptr && top->objectName() == "mainview") return top;
+  return top != nullptr ? top->findChild<QObject*>("mainview") : nullptr;
+}
+
+QObject* SceneProbe::find(const char* objectName) const {
+  QObject* top = widget_.rootObject();
+  return top != nullptr ? top->findChild<QObject*>(objectName) : nullptr;
+}
+
+QPoint SceneProbe::centreOf(const char* objectName) const {
+  auto* item = qobject_cast<QQuickItem*>(find(objectName));
+  if (item == nullptr) return {-1, -1};
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void SceneProbe::click(const char* objectName) {
+  clickAt(centreOf(objectName));
+}
+
+void SceneProbe::clickAt(QPoint point) {
+  QTest::mouseClick(&widget_, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+}  // namespace qmltest

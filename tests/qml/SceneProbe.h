@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QQuickWidget>
+#include <QSGRendererInterface>
+#include <QStringList>
+
+namespace qmltest {
+
+// The test process's application with the scene graph's graphics interface chosen once,
+// before any window exists; settings files in the test folders.
+void ensureSceneApplication(QSGRendererInterface::GraphicsApi api);
+
+// Records every QML warning while it lives; the scene tests fail on any.
+class QmlWarningRecorder {
+ public:
+  QmlWarningRecorder();
+  ~QmlWarningRecorder();
+  QmlWarningRecorder(const QmlWarningRecorder&) = delete;
+  QmlWarningRecorder& operator=(const QmlWarningRecorder&) = delete;
+
+  QStringList warnings() const;
+};
+
+// Finds and clicks the scene's items by object name, in the widget's own pixels.
+class SceneProbe {
+ public:
+  explicit SceneProbe(QQuickWidget& widget) : widget_(widget) {}
+
+  QObject* root() const;
+  QObject* find(const char* objectName) const;
+  QPoint centreOf(const char* objectName) const;
+  void click(const char* objectName);
+  void clickAt(QPoint point);
+
+ private:
+  QQuickWidget& widget_;
+};
+
+}  // namespace qmltest
