@@ -1,6 +1,7 @@
 #include "tests/support/DeviceTestEnvironment.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -45,6 +46,10 @@ FakeDeviceSystems& fakeDeviceSystems() {
 
 void ensureQtApplication() {
   if (QCoreApplication::instance() != nullptr) return;
+  // Qt's test-mode settings live under the home folder, and shards of one suite run side by
+  // side: each test process gets a home of its own, removed at exit.
+  static QTemporaryDir home;
+  if (home.isValid()) qputenv("HOME", home.path().toLocal8Bit());
   // A platform chosen by the caller (xcb under Xvfb for the screen cases) is kept.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   registerInterfaceImages();

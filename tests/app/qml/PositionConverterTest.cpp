@@ -17,10 +17,9 @@ constexpr int kBar = 1920;  // 4/4 at 480
 // A song of the given length in 4/4 at 480 with a bar line every bar.
 class PositionConverterTest : public testing::Test {
  protected:
-  void SetUp() override {
-    testsupport::ensureQtApplication();
-    g_playbackCore = &core_;
-  }
+  // The converter measures labels in its constructor, which needs the application first.
+  static void SetUpTestSuite() { testsupport::ensureQtApplication(); }
+  void SetUp() override { g_playbackCore = &core_; }
   void TearDown() override { g_playbackCore = nullptr; }
 
   void loadSong(int ticks) {
