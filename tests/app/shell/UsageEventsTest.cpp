@@ -24,8 +24,9 @@ const QRegularExpression kTimeStamp(
 // process-wide sender back to silence after.
 class UsageEventsTest : public testing::Test {
  protected:
+  // The sender is a member: the application must exist before the first fixture is made.
+  static void SetUpTestSuite() { testsupport::ensureQtApplication(); }
   void SetUp() override {
-    testsupport::ensureQtApplication();
     QStandardPaths::setTestModeEnabled(true);
     QFile::remove(CalventoSettings::settingsFilePath());
     sender_->setBaseAddress(server_.baseAddress("usage"));
