@@ -227,130 +227,130 @@ void IAS_2VceSet(u8 type, u8 appendFlg) {
       s.bass(B);
       s.add(kChordPart, s.L);
       s.add(kChordPart, s.L2);
-      return s.finish(3, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, B, 0x2F);
     case 1:
       s.bass(B);
       s.add(kChordPart, s.L);
       s.add(kMelodyPart, s.L2);
-      return s.finish(11, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyFlag, B, 0x2F);
     case 2:
       s.bass(B);
       s.add(kMelodyChordPart, s.L);
       s.add(kMelodyChordPart, s.L2);
-      return s.finish(5, B, 0x31);
+      return s.finish(kBassFlag | kMelodyChordFlag, B, 0x31);
     case 3:
       s.bass(B);
       s.add(kMelodyPart, s.L);
       s.add(kMelodyPart, s.L2);
-      return s.finish(9, B, 0x11);
+      return s.finish(kBassFlag | kMelodyFlag, B, 0x11);
     case 4:
       if (appendFlg == 0) {
         s.bass(L);
         s.add(kMelodyPart, s.L2);
-        return s.finish(9, L, 0x11);
+        return s.finish(kBassFlag | kMelodyFlag, L, 0x11);
       }
       s.bass(B);
       s.add(kMelodyPart, s.L2);
       if (s.keepsLastChordPart()) {
-        if (!s.lastChordHeld()) return s.finish(9, B, 0x11);
+        if (!s.lastChordHeld()) return s.finish(kBassFlag | kMelodyFlag, B, 0x11);
         s.chord(s.lastChord);
-        return s.finish(11, B, 0x2F);
+        return s.finish(kBassFlag | kChordFlag | kMelodyFlag, B, 0x2F);
       }
       s.chord(s.candidate());
-      return s.finish(11, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyFlag, B, 0x2F);
     case 5:
       s.bass(B);
       s.add(kMelodyChordPart, s.L);
       s.add(kMelodyChordPart, s.L2);
-      if (!s.lastChordHeld()) return s.finish(5, B, 0x31);
+      if (!s.lastChordHeld()) return s.finish(kBassFlag | kMelodyChordFlag, B, 0x31);
       s.chord(s.lastChord);
-      return s.finish(7, B, 0x4F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyChordFlag, B, 0x4F);
     case 6:
       s.bass(B);
       s.add(kMelodyPart, s.L);
       s.add(kMelodyPart, s.L2);
-      if (!s.lastChordHeld()) return s.finish(9, B, 0x11);
+      if (!s.lastChordHeld()) return s.finish(kBassFlag | kMelodyFlag, B, 0x11);
       s.chord(s.lastChord);
-      return s.finish(11, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyFlag, B, 0x2F);
     case 7:
       s.bass(B);
       s.add(kMelodyChordPart, s.L);
       s.add(kMelodyPart, s.L2);
-      if (!s.lastChordHeld()) return s.finish(13, B, 0x31);
+      if (!s.lastChordHeld()) return s.finish(kBassFlag | kMelodyChordFlag | kMelodyFlag, B, 0x31);
       s.chord(s.lastChord);
-      return s.finish(15, B, 0x4F);
+      return s.finish(kAllParts, B, 0x4F);
     case 8:
       s.bass(B);
       s.chord(ias.Bcnts);
-      return s.finish(3, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, B, 0x2F);
     case 9:
       s.bass(B);
       s.chord(ias.Cbcnts);
-      return s.finish(3, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, B, 0x2F);
     case 10:
       s.bass(L);
       s.chord(ias.Bcnts);
       s.add(kChordPart, B);
-      return s.finish(3, L, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, L, 0x2F);
     case 11:
       s.bass(L);
       s.chord(ias.Cbcnts);
-      return s.finish(3, L, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, L, 0x2F);
     case 12:
       if (appendFlg == 0) {
         s.bass(L);
         s.add(kChordPart, s.L2);
-        return s.finish(3, L, 0x2F);
+        return s.finish(kBassFlag | kChordFlag, L, 0x2F);
       }
       s.bass(B);
       s.chord(s.keepsLastChordPart() ? s.lastChord : s.candidate());
       s.add(kChordPart, s.L2);
-      return s.finish(3, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, B, 0x2F);
     case 13:
       s.add(kMelodyPart, s.L);
       s.add(kMelodyPart, s.L2);
-      return s.finish(8, kNoNote, 0x11);
+      return s.finish(kMelodyFlag, kNoNote, 0x11);
     case 14:
       s.add(kMelodyChordPart, s.L);
       s.add(kMelodyChordPart, s.L2);
-      return s.finish(4, kNoNote, 0x31);
+      return s.finish(kMelodyChordFlag, kNoNote, 0x31);
     case 15:
       s.bass(L);
       s.chord(s.lastChord);
       s.add(kChordPart, B);
       s.add(kMelodyPart, s.L2);
-      return s.finish(11, L, 0x2F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyFlag, L, 0x2F);
     case 16:
       if (appendFlg == 0) {
         s.bass(L);
         s.add(kMelodyChordPart, s.L2);
-        return s.finish(5, L, 0x31);
+        return s.finish(kBassFlag | kMelodyChordFlag, L, 0x31);
       }
       s.bass(B);
       s.add(kMelodyChordPart, s.L2);
       if (s.keepsLastChordPart()) {
-        if (!s.lastChordHeld()) return s.finish(5, B, 0x31);
+        if (!s.lastChordHeld()) return s.finish(kBassFlag | kMelodyChordFlag, B, 0x31);
         s.chord(s.lastChord);
-        return s.finish(7, B, 0x4F);
+        return s.finish(kBassFlag | kChordFlag | kMelodyChordFlag, B, 0x4F);
       }
       s.chord(s.candidate());
-      return s.finish(7, B, 0x4F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyChordFlag, B, 0x4F);
     case 20:
       s.bass(B);
       s.add(kMelodyPart, s.L2);
-      return s.finish(9, B, 0x11);
+      return s.finish(kBassFlag | kMelodyFlag, B, 0x11);
     case 21:
       s.bass(B);
       s.add(kChordPart, s.L2);
-      return s.finish(3, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag, B, 0x2F);
     case 22:
       s.bass(B);
-      return s.finish(1, B, 0x10);
+      return s.finish(kBassFlag, B, 0x10);
     case 23:
       s.bass(B);
       s.add(kMelodyChordPart, s.L);
       s.add(kMelodyPart, s.L2);
-      return s.finish(13, B, 0x31);
+      return s.finish(kBassFlag | kMelodyChordFlag | kMelodyFlag, B, 0x31);
     default:
       return;
   }

@@ -3,6 +3,7 @@
 #include "engine/chordrec/internal/ias1Vce.h"
 #include "engine/chordrec/internal/iasKeyInfo.h"
 #include "engine/chordrec/internal/iasKeyUtil.h"
+#include "engine/chordrec/internal/iasPlacement.h"
 #include "engine/chordrec/internal/iasState.h"
 #include "engine/chordrec/internal/iasUnit.h"
 #include "engine/chordrec/internal/iasWork.h"
@@ -264,140 +265,183 @@ u8 flagIfHeld(const KeyOnBuf& keys, u8 flag) {
   return IAS_HasKeyOn(keys) ? flag : 0;
 }
 
+// Patterns that place each held note, or a note buffer, into one part.
+constexpr PlacementRow kThreeNoteRows[] = {
+    {.pattern = 0,
+     .bass = HeldBass::kLowest,
+     .second = kChordPart,
+     .third = kChordPart,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x2F},
+    {.pattern = 1,
+     .bass = HeldBass::kLowest,
+     .second = kChordPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 2,
+     .bass = HeldBass::kLowest,
+     .second = kMelodyPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kMelodyFlag,
+     .sequence = 0x11},
+    {.pattern = 3,
+     .bass = HeldBass::kKept,
+     .lowest = kMelodyChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyChordPart,
+     .flags = kBassFlag | kMelodyChordFlag,
+     .sequence = 0x31},
+    {.pattern = 4,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kChordPart,
+     .third = kChordPart,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x2F},
+    {.pattern = 5,
+     .bass = HeldBass::kKept,
+     .lowest = kMelodyChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kMelodyChordFlag | kMelodyFlag,
+     .sequence = 0x31},
+    {.pattern = 6,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kChordPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 7,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyChordPart,
+     .flags = kBassFlag | kChordFlag | kMelodyChordFlag,
+     .sequence = 0x4F},
+    {.pattern = 8,
+     .bass = HeldBass::kKept,
+     .second = kMelodyPart,
+     .third = kMelodyPart,
+     .chord = NoteBuffer::kBcnts,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 9,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kMelodyPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 10,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyPart,
+     .flags = kAllParts,
+     .sequence = 0x4F},
+    {.pattern = 11,
+     .lowest = kMelodyChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyChordPart,
+     .flags = kMelodyChordFlag,
+     .sequence = 0x31},
+    {.pattern = 12,
+     .lowest = kMelodyChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyPart,
+     .flags = kMelodyChordFlag | kMelodyFlag,
+     .sequence = 0x31},
+    {.pattern = 13,
+     .bass = HeldBass::kLowest,
+     .reportsBass = false,
+     .second = kChordPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 14,
+     .lowest = kChordPart,
+     .second = kMelodyChordPart,
+     .third = kMelodyChordPart,
+     .flags = kChordFlag | kMelodyChordFlag,
+     .sequence = 0x4F},
+    {.pattern = 15,
+     .lowest = kChordPart,
+     .second = kMelodyPart,
+     .third = kMelodyPart,
+     .flags = kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 16,
+     .bass = HeldBass::kLowest,
+     .second = kMelodyChordPart,
+     .third = kMelodyPart,
+     .flags = kBassFlag | kMelodyChordFlag | kMelodyFlag,
+     .sequence = 0x31},
+    {.pattern = 18,
+     .bass = HeldBass::kLowest,
+     .second = kMelodyChordPart,
+     .third = kMelodyChordPart,
+     .flags = kBassFlag | kMelodyChordFlag,
+     .sequence = 0x31},
+    {.pattern = 28,
+     .bass = HeldBass::kKept,
+     .chord = NoteBuffer::kAllotted,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x2F},
+    {.pattern = 53,
+     .bass = HeldBass::kKept,
+     .second = kMelodyPart,
+     .flags = kBassFlag | kMelodyFlag,
+     .sequence = 0x11},
+    {.pattern = 54,
+     .bass = HeldBass::kKept,
+     .second = kChordPart,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x2F},
+};
+
 }  // namespace
 
 void IAS_3VceSet(u8 pattern) {
   const ThreeNoteSet s{getBottomNote1(), getBottomNote2(), getBottomNote3(), ias.LastBassNoteNum};
   const u8 B = s.B;
-  const u8 L = static_cast<u8>(s.L);
   const KeyOnBuf& allot = ias.CbcntsAllot;
+  if (const PlacementRow* row = findPlacement(kThreeNoteRows, pattern)) {
+    return applyPlacement(*row, {.lowest = s.L,
+                                 .second = s.L2,
+                                 .third = s.L3,
+                                 .firstTop = kNoNote,
+                                 .secondTop = kNoNote,
+                                 .keptBass = B});
+  }
   const KeyOnBuf topNote = keyOnOf(ias.TopNt);
   switch (pattern) {
-    case 0:
-      s.add(kBassPart, L);
-      s.add(kChordPart, s.L2);
-      s.add(kChordPart, s.L3);
-      return s.finish(3, L, 0x2F);
-    case 1:
-      s.add(kBassPart, L);
-      s.add(kChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(11, L, 0x2F);
-    case 2:
-      s.add(kBassPart, L);
-      s.add(kMelodyPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(9, L, 0x11);
-    case 3:
-      s.add(kBassPart, B);
-      s.add(kMelodyChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyChordPart, s.L3);
-      return s.finish(5, B, 0x31);
-    case 4:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kChordPart, s.L2);
-      s.add(kChordPart, s.L3);
-      return s.finish(3, B, 0x2F);
-    case 5:
-      s.add(kBassPart, B);
-      s.add(kMelodyChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(13, B, 0x31);
-    case 6:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(11, B, 0x2F);
-    case 7:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyChordPart, s.L3);
-      return s.finish(7, B, 0x4F);
-    case 8:
-      s.add(kBassPart, B);
-      s.put(kChordPart, ias.Bcnts);
-      s.add(kMelodyPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(11, B, 0x2F);
-    case 9:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kMelodyPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(11, B, 0x2F);
-    case 10:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(15, B, 0x4F);
-    case 11:
-      s.add(kMelodyChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyChordPart, s.L3);
-      return s.finish(4, kNoNote, 0x31);
-    case 12:
-      s.add(kMelodyChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(12, kNoNote, 0x31);
-    case 13:
-      s.add(kBassPart, L);
-      s.add(kChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(11, kNoNote, 0x2F);
-    case 14:
-      s.add(kChordPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyChordPart, s.L3);
-      return s.finish(6, kNoNote, 0x4F);
-    case 15:
-      s.add(kChordPart, L);
-      s.add(kMelodyPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(10, kNoNote, 0x2F);
-    case 16:
-      s.add(kBassPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyPart, s.L3);
-      return s.finish(13, L, 0x31);
-    case 18:
-      s.add(kBassPart, L);
-      s.add(kMelodyChordPart, s.L2);
-      s.add(kMelodyChordPart, s.L3);
-      return s.finish(5, L, 0x31);
-    case 28:
-      s.add(kBassPart, B);
-      s.put(kChordPart, allot);
-      return s.finish(3, B, 0x2F);
     case 29:
       s.add(kBassPart, B);
       s.put(kChordPart, allot);
       s.put(kMelodyPart, topNote);
-      return s.finish(11, B, 0x2F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyFlag, B, 0x2F);
     case 30:
       s.add(kBassPart, B);
       s.put(kChordPart, allot);
       s.put(kMelodyChordPart, topNote);
-      return s.finish(7, B, 0x4F);
+      return s.finish(kBassFlag | kChordFlag | kMelodyChordFlag, B, 0x4F);
     case 31:
       s.add(kBassPart, B);
       s.put(kChordPart, allot);
       s.put(kMelodyChordPart, ias.Cmcnts);
-      if (!IAS_HasKeyOn(allot)) return s.finish(5, B, 0x31);
-      return s.finish(7, B, 0x4F);
+      if (!IAS_HasKeyOn(allot)) return s.finish(kBassFlag | kMelodyChordFlag, B, 0x31);
+      return s.finish(kBassFlag | kChordFlag | kMelodyChordFlag, B, 0x4F);
     case 32:
       s.add(kBassPart, B);
       s.put(kChordPart, allot);
       s.put(kMelodyChordPart, ias.Cmcnts);
       s.put(kMelodyPart, topNote);
-      if (!IAS_HasKeyOn(allot)) return s.finish(13, B, 0x31);
-      return s.finish(15, B, 0x4F);
+      if (!IAS_HasKeyOn(allot)) {
+        return s.finish(kBassFlag | kMelodyChordFlag | kMelodyFlag, B, 0x31);
+      }
+      return s.finish(kAllParts, B, 0x4F);
     case 50:
       return placeAllottedUnits();
     case 51: {
@@ -412,14 +456,6 @@ void IAS_3VceSet(u8 pattern) {
     }
     case 52:
       return placeAllottedChordAndMelody();
-    case 53:
-      s.add(kBassPart, B);
-      s.add(kMelodyPart, s.L2);
-      return s.finish(9, B, 0x11);
-    case 54:
-      s.add(kBassPart, B);
-      s.add(kChordPart, s.L2);
-      return s.finish(3, B, 0x2F);
     default:
       iasCheck(false, "0");
       return;

@@ -2,6 +2,7 @@
 
 #include "engine/chordrec/internal/iasKeyInfo.h"
 #include "engine/chordrec/internal/iasKeyUtil.h"
+#include "engine/chordrec/internal/iasPlacement.h"
 #include "engine/chordrec/internal/iasUnit.h"
 #include "engine/chordrec/internal/iasWork.h"
 
@@ -67,15 +68,6 @@ struct FourNoteSet {
     IAS_KeyOn(ias.Shrlis[part], static_cast<u8>(note));
   }
   void put(VoicePartIndex part, const KeyOnBuf& keys) const { ias.Shrlis[part] = keys; }
-  void topPair() const {
-    add(kMelodyPart, T1);
-    add(kMelodyPart, T2);
-  }
-  KeyOnBuf withoutSecondTop(const KeyOnBuf& keys) const {
-    KeyOnBuf out = keys;
-    IAS_KeyOff(out, static_cast<u8>(T2));
-    return out;
-  }
   static u8 part(const KeyOnBuf& keys, VoicePartIndex index) {
     return allotBufferToVcePart(keys, index);
   }
@@ -114,17 +106,17 @@ void placeAllottedBlock(const FourNoteSet& s) {
   ias.VoiceDat = flags;
   ias.CurrentBassNoteNum = s.B;
   switch (flags) {
-    case 7:
-    case 15:
+    case kBassFlag | kChordFlag | kMelodyChordFlag:
+    case kAllParts:
       ias.Seq = 0x4F;
       break;
-    case 11:
+    case kBassFlag | kChordFlag | kMelodyFlag:
       ias.Seq = 0x2F;
       break;
-    case 13:
+    case kBassFlag | kMelodyChordFlag | kMelodyFlag:
       ias.Seq = 0x3F;
       break;
-    case 9:
+    case kBassFlag | kMelodyFlag:
       iasCheck(false, "0");
       ias.Seq = 0x1F;
       break;
@@ -132,6 +124,165 @@ void placeAllottedBlock(const FourNoteSet& s) {
       break;
   }
 }
+
+// Patterns placed by a row.
+constexpr PlacementRow kFourNoteRows[] = {
+    {.pattern = 0,
+     .bass = HeldBass::kLowest,
+     .allotMelodyChord = NoteBuffer::kButllis,
+     .flags = kBassFlag,
+     .sequence = 0x31},
+    {.pattern = 1,
+     .bass = HeldBass::kLowest,
+     .melodyChord = NoteBuffer::kBundint5,
+     .melody = MelodyNotes::kFirstTop,
+     .flags = kBassFlag | kMelodyChordFlag | kMelodyFlag,
+     .sequence = 0x31},
+    {.pattern = 2,
+     .bass = HeldBass::kLowest,
+     .chord = NoteBuffer::kBundint5,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 3,
+     .bass = HeldBass::kLowest,
+     .allotChord = NoteBuffer::kBundint5,
+     .allotMelodyChord = NoteBuffer::kRightHand,
+     .flags = kBassFlag,
+     .sequence = 0x4F},
+    {.pattern = 5,
+     .bass = HeldBass::kLowest,
+     .chord = NoteBuffer::kBundint5,
+     .melody = MelodyNotes::kFirstTop,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 6,
+     .bass = HeldBass::kLowest,
+     .second = kChordPart,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 7,
+     .bass = HeldBass::kLowest,
+     .second = kChordPart,
+     .allotMelodyChord = NoteBuffer::kRightHand,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x4F},
+    {.pattern = 8,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .allotMelodyChord = NoteBuffer::kButllis,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x4F},
+    {.pattern = 9,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .melodyChord = NoteBuffer::kBundint5,
+     .melody = MelodyNotes::kFirstTop,
+     .flags = kAllParts,
+     .sequence = 0x4F},
+    {.pattern = 10,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .melodyChord = NoteBuffer::kBundint5,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kAllParts,
+     .sequence = 0x4F},
+    {.pattern = 11,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .melodyChord = NoteBuffer::kBundint5,
+     .melody = MelodyNotes::kRightHand,
+     .flags = kAllParts,
+     .sequence = 0x4F},
+    {.pattern = 13,
+     .bass = HeldBass::kKept,
+     .chord = NoteBuffer::kUndint5,
+     .melody = MelodyNotes::kFirstTop,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 14,
+     .bass = HeldBass::kKept,
+     .chord = NoteBuffer::kUndint5,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 15,
+     .bass = HeldBass::kKept,
+     .allotChord = NoteBuffer::kUndint5,
+     .allotMelodyChord = NoteBuffer::kRightHand,
+     .flags = kBassFlag,
+     .sequence = 0x4F},
+    {.pattern = 16,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kChordPart,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 17,
+     .bass = HeldBass::kKept,
+     .lowest = kChordPart,
+     .second = kChordPart,
+     .allotMelodyChord = NoteBuffer::kRightHand,
+     .flags = kBassFlag | kChordFlag,
+     .sequence = 0x4F},
+    {.pattern = 18, .allotChord = NoteBuffer::kNtlis, .sequence = 0x2F},
+    {.pattern = 19,
+     .chord = NoteBuffer::kUndint5,
+     .melody = MelodyNotes::kFirstTop,
+     .flags = kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 20,
+     .chord = NoteBuffer::kUndint5,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 21,
+     .allotChord = NoteBuffer::kUndint5,
+     .allotMelodyChord = NoteBuffer::kRightHand,
+     .sequence = 0x4F},
+    {.pattern = 22,
+     .lowest = kChordPart,
+     .second = kChordPart,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 23,
+     .lowest = kChordPart,
+     .second = kChordPart,
+     .allotMelodyChord = NoteBuffer::kRightHand,
+     .flags = kChordFlag,
+     .sequence = 0x4F},
+    {.pattern = 24,
+     .bass = HeldBass::kLowest,
+     .chord = NoteBuffer::kBundint5LessSecondTop,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 25,
+     .bass = HeldBass::kKept,
+     .chord = NoteBuffer::kUndint5LessSecondTop,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 26,
+     .chord = NoteBuffer::kUndint5LessSecondTop,
+     .melody = MelodyNotes::kTopPair,
+     .flags = kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+    {.pattern = 28,
+     .bass = HeldBass::kKept,
+     .allotChord = NoteBuffer::kAllotted,
+     .flags = kBassFlag,
+     .sequence = 0x2F},
+    {.pattern = 29,
+     .bass = HeldBass::kKept,
+     .chord = NoteBuffer::kAllotted,
+     .melody = MelodyNotes::kAllottedTop,
+     .flags = kBassFlag | kChordFlag | kMelodyFlag,
+     .sequence = 0x2F},
+};
 
 }  // namespace
 
@@ -144,126 +295,15 @@ void IAS_4VceSet(u8 pattern) {
   const KeyOnBuf& allot = ias.CbcntsAllot;
   // Patterns 40 and 41 add the kept bass to the chord part unless it is the new bass.
   const bool keptBassJoinsChord = ias.VcePat != 2 && B != L;
+  if (const PlacementRow* row = findPlacement(kFourNoteRows, pattern)) {
+    return applyPlacement(*row, {.lowest = s.L,
+                                 .second = s.L2,
+                                 .third = kNoNote,
+                                 .firstTop = s.T1,
+                                 .secondTop = s.T2,
+                                 .keptBass = B});
+  }
   switch (pattern) {
-    case 0:
-      s.add(kBassPart, L);
-      return s.finish(kBassFlag | s.part(ias.Butllis, kMelodyChordPart), L, 0x31);
-    case 1:
-      s.add(kBassPart, L);
-      s.put(kMelodyChordPart, ias.Bundint5);
-      s.add(kMelodyPart, s.T1);
-      return s.finish(13, L, 0x31);
-    case 2:
-      s.add(kBassPart, L);
-      s.put(kChordPart, ias.Bundint5);
-      s.topPair();
-      return s.finish(11, L, 0x2F);
-    case 3:
-      s.add(kBassPart, L);
-      return s.finish(kBassFlag | s.pair(ias.Bundint5, ias.RightHandList), L, 0x4F);
-    case 5:
-      s.add(kBassPart, L);
-      s.put(kChordPart, ias.Bundint5);
-      s.add(kMelodyPart, s.T1);
-      return s.finish(11, L, 0x2F);
-    case 6:
-      s.add(kBassPart, L);
-      s.add(kChordPart, s.L2);
-      s.topPair();
-      return s.finish(11, L, 0x2F);
-    case 7:
-      s.add(kBassPart, L);
-      s.add(kChordPart, s.L2);
-      return s.finish(3 | s.part(ias.RightHandList, kMelodyChordPart), L, 0x4F);
-    case 8:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      return s.finish(3 | s.part(ias.Butllis, kMelodyChordPart), B, 0x4F);
-    case 9:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.put(kMelodyChordPart, ias.Bundint5);
-      s.add(kMelodyPart, s.T1);
-      return s.finish(15, B, 0x4F);
-    case 10:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.put(kMelodyChordPart, ias.Bundint5);
-      s.topPair();
-      return s.finish(15, B, 0x4F);
-    case 11:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.put(kMelodyChordPart, ias.Bundint5);
-      s.put(kMelodyPart, ias.RightHandList);
-      return s.finish(15, B, 0x4F);
-    case 13:
-      s.add(kBassPart, B);
-      s.put(kChordPart, ias.Undint5);
-      s.add(kMelodyPart, s.T1);
-      return s.finish(11, B, 0x2F);
-    case 14:
-      s.add(kBassPart, B);
-      s.put(kChordPart, ias.Undint5);
-      s.topPair();
-      return s.finish(11, B, 0x2F);
-    case 15:
-      s.add(kBassPart, B);
-      return s.finish(kBassFlag | s.pair(ias.Undint5, ias.RightHandList), B, 0x4F);
-    case 16:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kChordPart, s.L2);
-      s.topPair();
-      return s.finish(11, B, 0x2F);
-    case 17:
-      s.add(kBassPart, B);
-      s.add(kChordPart, L);
-      s.add(kChordPart, s.L2);
-      return s.finish(3 | s.part(ias.RightHandList, kMelodyChordPart), B, 0x4F);
-    case 18:
-      return s.finish(s.part(ias.Ntlis, kChordPart), kNoNote, 0x2F);
-    case 19:
-      s.put(kChordPart, ias.Undint5);
-      s.add(kMelodyPart, s.T1);
-      return s.finish(10, kNoNote, 0x2F);
-    case 20:
-      s.put(kChordPart, ias.Undint5);
-      s.topPair();
-      return s.finish(10, kNoNote, 0x2F);
-    case 21:
-      return s.finish(s.pair(ias.Undint5, ias.RightHandList), kNoNote, 0x4F);
-    case 22:
-      s.add(kChordPart, L);
-      s.add(kChordPart, s.L2);
-      s.topPair();
-      return s.finish(10, kNoNote, 0x2F);
-    case 23:
-      s.add(kChordPart, L);
-      s.add(kChordPart, s.L2);
-      return s.finish(2 | s.part(ias.RightHandList, kMelodyChordPart), kNoNote, 0x4F);
-    case 24:
-      s.add(kBassPart, L);
-      s.put(kChordPart, s.withoutSecondTop(ias.Bundint5));
-      s.topPair();
-      return s.finish(11, L, 0x2F);
-    case 25:
-      s.add(kBassPart, B);
-      s.put(kChordPart, s.withoutSecondTop(ias.Undint5));
-      s.topPair();
-      return s.finish(11, B, 0x2F);
-    case 26:
-      s.put(kChordPart, s.withoutSecondTop(ias.Undint5));
-      s.topPair();
-      return s.finish(10, kNoNote, 0x2F);
-    case 28:
-      s.add(kBassPart, B);
-      return s.finish(kBassFlag | s.part(allot, kChordPart), B, 0x2F);
-    case 29:
-      s.add(kBassPart, B);
-      s.put(kChordPart, allot);
-      s.add(kMelodyPart, ias.TopNt);
-      return s.finish(11, B, 0x2F);
     case 30:
       s.add(kBassPart, B);
       ias.RightHandList = keyOnOf(ias.TopNt);
@@ -276,8 +316,9 @@ void IAS_4VceSet(u8 pattern) {
       s.put(kChordPart, allot);
       s.put(kMelodyChordPart, ias.Cmcnts);
       s.add(kMelodyPart, ias.TopNt);
-      if (!IAS_HasKeyOn(allot)) return s.finish(13, B, 0x31);
-      return s.finish(15, B, 0x4F);
+      if (!IAS_HasKeyOn(allot))
+        return s.finish(kBassFlag | kMelodyChordFlag | kMelodyFlag, B, 0x31);
+      return s.finish(kAllParts, B, 0x4F);
     case 40: {
       s.add(kBassPart, L);
       u8 flags = kBassFlag | s.part(ias.Butllis, kMelodyChordPart);
@@ -287,12 +328,14 @@ void IAS_4VceSet(u8 pattern) {
       }
       return s.finish(flags, L, keptBassJoinsChord ? 0x4F : 0x31);
     }
-    case 41:
+    case 41: {
       s.add(kBassPart, L);
       if (keptBassJoinsChord) s.add(kChordPart, B);
       s.put(kMelodyChordPart, ias.Bundint5);
       s.add(kMelodyPart, s.T1);
-      return s.finish(keptBassJoinsChord ? 15 : 13, L, keptBassJoinsChord ? 0x4F : 0x31);
+      const u8 flags = keptBassJoinsChord ? kAllParts : kBassFlag | kMelodyChordFlag | kMelodyFlag;
+      return s.finish(flags, L, keptBassJoinsChord ? 0x4F : 0x31);
+    }
     case 50:
       return placeAllottedUnits();
     case 51:

@@ -303,7 +303,9 @@ void placeAllottedUnits() {
   if (IAS_HasKeyOn(ias.Cmnts)) flags |= kMelodyFlag;
   ias.VoiceDat = flags;
   ias.CurrentBassNoteNum = bass;
-  ias.Seq = flags == 13 ? 0x31 : flags == 15 ? 0x4F : 0x2F;
+  ias.Seq = flags == (kBassFlag | kMelodyChordFlag | kMelodyFlag) ? 0x31
+            : flags == kAllParts                                  ? 0x4F
+                                                                  : 0x2F;
 }
 
 void placeAllottedChordAndMelody() {
@@ -311,7 +313,7 @@ void placeAllottedChordAndMelody() {
   IAS_KeyOn(ias.Shrlis[kBassPart], bass);
   ias.Shrlis[kChordPart] = ias.CbcntsAllot;
   ias.Shrlis[kMelodyPart] = ias.Cmnts;
-  ias.VoiceDat = 11;
+  ias.VoiceDat = kBassFlag | kChordFlag | kMelodyFlag;
   ias.CurrentBassNoteNum = bass;
   ias.Seq = 0x2F;
 }
