@@ -67,6 +67,7 @@ PanelBackground {
                 onValueModified: view.styleFileMaxSize = value
             }
             Text {
+                objectName: "styleFileMaxSizeText"
                 visible: !appPreference.isMutableStyleFileMaxSize
                 text: view.styleFileMaxSize
                 color: "#ffffff"

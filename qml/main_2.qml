@@ -105,6 +105,8 @@ Rectangle {
             y: 0
             width: scene.width
             height: Constants.kHeaderHeight
+            editMode: mainview.isEditMode
+            onExportClicked: mainview.clickedStackViewMenu(3)
         }
 
         SideMenu {

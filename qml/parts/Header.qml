@@ -1,10 +1,16 @@
 import QtQuick
+import QtQuick.Controls
 import "../constants.js" as Constants
 
-// The bar above the side menu and the main area. The song player and the export button of
-// the later screens sit in it.
+// The bar above the side menu and the main area. In Edit mode it offers the export panel;
+// the song players of the later screens sit in it too.
 Rectangle {
+    id: header
     color: "#1b1c1f"
+
+    property bool editMode: false
+
+    signal exportClicked()
 
     Text {
         x: 20
@@ -14,6 +20,25 @@ Rectangle {
         font.family: Constants.kLabelFontFamily
         font.bold: true
         font.pixelSize: 26
+    }
+
+    Text {
+        x: 160
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.editMode && developMode
+        text: "Debug"
+        color: "#f2b227"
+        font.pixelSize: 14
+    }
+
+    Button {
+        objectName: "headerExportButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 90
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.editMode
+        text: "Export"
+        onClicked: header.exportClicked()
     }
 
     Rectangle {

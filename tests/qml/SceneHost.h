@@ -41,10 +41,12 @@ class MemorySettings : public IntSettingsIF {
   std::map<QString, int> values;
 };
 
-class FourVariationMode : public ModelModeIF {
+// Four variations let the user choose the style size limit; two have their own 50 KB.
+class SwitchableModelMode : public ModelModeIF {
  public:
-  bool isMutableStyleSizeLimit() override { return true; }
-  int getStyleSizeLimit() override { return -1; }
+  bool isMutableStyleSizeLimit() override { return fourVariations; }
+  int getStyleSizeLimit() override { return fourVariations ? -1 : 50; }
+  bool fourVariations = true;
 };
 
 // The scene in a quick widget the way the main window hosts it, with the view models over a
@@ -58,7 +60,7 @@ class SceneHost {
   QStringList qmlWarnings() const { return warnings_.warnings(); }
 
   testsupport::FakePlaybackCore core;
-  FourVariationMode modelMode;
+  SwitchableModelMode modelMode;
   NoSections sections;
   MemorySettings settings;
   PositionConverter positionConverter{core};

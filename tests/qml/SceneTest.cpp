@@ -145,6 +145,31 @@ TEST_F(SceneTest, SettingsAreWrittenBackOnlyByOk) {
   EXPECT_EQ(screen().uiStatus(), 0);
 }
 
+TEST_F(SceneTest, TwoVariationsShowTheirFixedLimitAndOkLeavesTheUsersLimitStored) {
+  CalventoSettings().setInt("styleFileMaxSize", 300);
+  host_->modelMode.fourVariations = false;
+  host_->probe.click("menuSetting");
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  auto* box = qobject_cast<QQuickItem*>(host_->probe.find("styleFileMaxSizeBox"));
+  auto* fixed = qobject_cast<QQuickItem*>(host_->probe.find("styleFileMaxSizeText"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_TRUE(fixed->isVisible());
+  EXPECT_EQ(fixed->property("text").toString(), "50");
+  host_->probe.click("settingOk");
+  ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
+  int stored = 0;
+  ASSERT_TRUE(CalventoSettings().getInt("styleFileMaxSize", &stored));
+  EXPECT_EQ(stored, 300);
+
+  host_->modelMode.fourVariations = true;
+  host_->probe.click("menuSetting");
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  EXPECT_TRUE(qobject_cast<QQuickItem*>(host_->probe.find("styleFileMaxSizeBox"))->isVisible());
+  EXPECT_EQ(host_->probe.find("styleFileMaxSizeBox")->property("value").toInt(), 300);
+}
+
 TEST_F(SceneTest, LoopSectionTypeSetsTheLoopModeOfSectionPlay) {
   root()->setProperty("loopSectionType", -1);
   EXPECT_FALSE(host_->sectionPlayInfo.loopMode());
@@ -152,11 +177,14 @@ TEST_F(SceneTest, LoopSectionTypeSetsTheLoopModeOfSectionPlay) {
   EXPECT_TRUE(host_->sectionPlayInfo.loopMode());
 }
 
-TEST_F(SceneTest, ExportPanelSavesOrSendsUnderTheTypedName) {
+TEST_F(SceneTest, EditHeaderOpensTheExportPanelWhichSavesOrSendsUnderTheTypedName) {
   QSignalSpy toComputer(root(), SIGNAL(exportStyleToComputer()));
   QSignalSpy toInstrument(root(), SIGNAL(exportStyleToInstrument(QString)));
   screen().setVariMode(0);
-  QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 3));
+  // The whole Edit page in the 640-pixel test window.
+  screen().setEditScale(0.4);
+  screen().storeFtMode(1);
+  host_->probe.click("headerExportButton");
   ASSERT_TRUE(waitFor([&] {
     auto* view = qobject_cast<QQuickItem*>(host_->probe.find("styleExportView"));
     return view != nullptr && view->x() == 0;
