@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -302,6 +304,30 @@ TEST_F(ScreenArrangementTest, GeometryIsKeptInTheSettingsAndMissingKeysLeaveIt) 
                                                           {"detailEditWindowWidth", 1180},
                                                           {"detailEditWindowX", 0},
                                                           {"detailEditWindowY", 70}}));
+}
+
+TEST_F(ScreenArrangementTest, AScreenChangeRereadsOnlyTheNamedWindowsDisplay) {
+  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect stale(5000, 5000, 10, 10);
+  struct Case {
+    int windowId;
+    bool chordPaletteReread = false;
+    bool detailEditReread = false;
+  };
+  for (const Case& one : {Case{.windowId = 1, .chordPaletteReread = true},
+                          Case{.windowId = 2, .detailEditReread = true},
+                          Case{.windowId = 0, .chordPaletteReread = true, .detailEditReread = true},
+                          Case{.windowId = 3}}) {
+    screen_.setVirtualScreenSize(stale);
+    // A point on no screen falls back to the primary one.
+    screen_.setChordPaletteCurrentDisplay(-99999, -99999);
+    screen_.setDetailEditCurrentDisplay(primary.center().x(), primary.center().y());
+    screen_.screenChanged(one.windowId);
+    EXPECT_EQ(screen_.chordPaletteDisplayRect(), one.chordPaletteReread ? primary : stale)
+        << "window " << one.windowId;
+    EXPECT_EQ(screen_.detailEditDisplayRect(), one.detailEditReread ? primary : stale)
+        << "window " << one.windowId;
+  }
 }
 
 struct FitCase {
