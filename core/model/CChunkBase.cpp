@@ -27,10 +27,9 @@ constexpr u64 kIdBytes = 4;
 
 // An unsigned number of `width` bytes at pos.
 Result readUnsigned(const u8* data, u64 len, u64& pos, u64 width, bool bigEndian, u64& value) {
-  enum Step : unsigned { kNoData = 1, kPastImage = 2 };
   value = 0;
-  if (data == nullptr) return failStep(kNoData);
-  if (!CChunkBase::hasBytes(len, pos, width)) return failStep(kPastImage);
+  if (data == nullptr) return failStep(CChunkBase::ReadStep::kNoData);
+  if (!CChunkBase::hasBytes(len, pos, width)) return failStep(CChunkBase::ReadStep::kPastData);
   value = bigEndian ? loadBig(data + pos, width) : loadLittle(data + pos, width);
   pos += width;
   return kOk;
@@ -59,22 +58,20 @@ bool CChunkBase::isChunkType(const u8* p, u64 len, u8 code) const {
 }
 
 Result CChunkBase::getChunkType(const u8* data, u64 len, u64& pos, u8& code) const {
-  enum Step : unsigned { kNoData = 1, kPastImage = 2, kUnknownId = 3 };
   code = kChunkUnknown;
-  if (data == nullptr) return failStep(kNoData);
-  if (!hasBytes(len, pos, kIdBytes)) return failStep(kPastImage);
+  if (data == nullptr) return failStep(ReadStep::kNoData);
+  if (!hasBytes(len, pos, kIdBytes)) return failStep(ReadStep::kPastData);
   const int row = findId(data + pos);
-  if (row < 0) return failStep(kUnknownId);
+  if (row < 0) return failStep(ReadStep::kUnknownId);
   code = s_btChunkCheck[row][4];
   pos += kIdBytes;
   return kOk;
 }
 
 Result CChunkBase::getChunkType2(const u8* data, u64 len, u64& pos, u8& code) const {
-  enum Step : unsigned { kNoData = 1, kPastImage = 2 };
   code = kChunkUnknown;
-  if (data == nullptr) return failStep(kNoData);
-  if (!hasBytes(len, pos, kIdBytes)) return failStep(kPastImage);
+  if (data == nullptr) return failStep(ReadStep::kNoData);
+  if (!hasBytes(len, pos, kIdBytes)) return failStep(ReadStep::kPastData);
   const int row = findId(data + pos);
   if (row >= 0) code = s_btChunkCheck[row][4];
   pos += kIdBytes;
@@ -82,10 +79,9 @@ Result CChunkBase::getChunkType2(const u8* data, u64 len, u64& pos, u8& code) co
 }
 
 Result CChunkBase::getChunkTypeString(u8 code, u8* out, u64* n) const {
-  enum Step : unsigned { kUnknownCode = 1, kNoOutput = 2, kOutputTooSmall = 3 };
-  if (code == kChunkUnknown) return failStep(kUnknownCode);
-  if (out == nullptr || n == nullptr) return failStep(kNoOutput);
-  if (*n < kIdBytes) return failStep(kOutputTooSmall);
+  if (code == kChunkUnknown) return failStep(IdStep::kNoneCode);
+  if (out == nullptr || n == nullptr) return failStep(IdStep::kNoOutput);
+  if (*n < kIdBytes) return failStep(IdStep::kOutputTooSmall);
   const int row = findCode(code);
   if (row < 0) return kOk;
   std::memcpy(out, s_btChunkCheck[row], kIdBytes);
@@ -94,10 +90,9 @@ Result CChunkBase::getChunkTypeString(u8 code, u8* out, u64* n) const {
 }
 
 Result CChunkBase::setChunkType(std::vector<u8>& out, u8 code) const {
-  enum Step : unsigned { kUnknownCode = 1, kNoId = 2 };
-  if (code == kChunkUnknown) return failStep(kUnknownCode);
+  if (code == kChunkUnknown) return failStep(IdStep::kNoneCode);
   const int row = findCode(code);
-  if (row < 0) return failStep(kNoId);
+  if (row < 0) return failStep(IdStep::kUnknownCode);
   out.insert(out.end(), s_btChunkCheck[row], s_btChunkCheck[row] + kIdBytes);
   return kOk;
 }
@@ -112,9 +107,8 @@ Result CChunkBase::setChunkLength(std::vector<u8>& out, u64 value) const {
 }
 
 Result CChunkBase::setChunkLength(u8* buf, u64 len, u64 index, u64 value) const {
-  enum Step : unsigned { kNoBuffer = 1, kPastBuffer = 2 };
-  if (buf == nullptr) return failStep(kNoBuffer);
-  if (!hasBytes(len, index, 4)) return failStep(kPastBuffer);
+  if (buf == nullptr) return failStep(WriteStep::kNoBuffer);
+  if (!hasBytes(len, index, 4)) return failStep(WriteStep::kPastBuffer);
   storeBig(buf + index, value, 4);
   return kOk;
 }
@@ -135,16 +129,15 @@ Result CChunkBase::getWaveChunkData(const u8* data, u64 len, u64& pos, u16& valu
 }
 
 Result CChunkBase::getDeltaTime(const u8* data, u64 len, u64& pos, u64& value) const {
-  enum Step : unsigned { kNoData = 1, kPastImage = 2, kTooLong = 3 };
   value = 0;
-  if (data == nullptr) return failStep(kNoData);
+  if (data == nullptr) return failStep(ReadStep::kNoData);
   for (u64 count = 0; count < kMaxVarLenBytes; ++count) {
-    if (pos >= len) return failStep(kPastImage);
+    if (pos >= len) return failStep(ReadStep::kPastData);
     const u8 byte = data[pos++];
     value = (value << 7) | (byte & 0x7F);
     if ((byte & 0x80) == 0) return kOk;
   }
-  return failStep(kTooLong);
+  return failStep(ReadStep::kTooLong);
 }
 
 Result CChunkBase::getLength(const u8* data, u64 len, u64& pos, u64& value) const {
@@ -152,8 +145,7 @@ Result CChunkBase::getLength(const u8* data, u64 len, u64& pos, u64& value) cons
 }
 
 Result CChunkBase::setDeltaTime(std::vector<u8>& out, u64 value) const {
-  enum Step : unsigned { kTooLarge = 1 };
-  if (value > kMaxVarLenValue) return failStep(kTooLarge);
+  if (value > kMaxVarLenValue) return failStep(WriteStep::kTooLarge);
   u8 groups[kMaxVarLenBytes];
   int count = 0;
   do {

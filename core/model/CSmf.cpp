@@ -214,26 +214,23 @@ Result CSmf::initialize() {
 }
 
 Result CSmf::load(const std::vector<u8>& image) {
-  enum Step : unsigned { kEmptyImage = 1, kLoadImage = 2 };
-  if (image.empty()) return failStep(kEmptyImage);
+  if (image.empty()) return failStep(LoadStep::kEmptyImage);
   const Result result = load(image.data(), image.size());
-  return failed(result) ? failStep(kLoadImage, result) : kOk;
+  return failed(result) ? failStep(LoadStep::kLoadImage, result) : kOk;
 }
 
 Result CSmf::load(const u8* data, u64 len) {
-  enum Step : unsigned { kNoMemory = 9 };
   try {
     return loadImage(data, len);
   } catch (const std::bad_alloc&) {
     // A list that cannot grow (an event list node, the raw-chunk buffer) ends the
     // load cleanly; what was read so far stays, as on any failed load.
-    return failStep(kNoMemory);
+    return failStep(LoadStep::kNoMemory);
   }
 }
 
 Result CSmf::loadImage(const u8* data, u64 len) {
-  enum Step : unsigned { kNoInput = 1, kHeaderChunk = 6, kTrackChunk = 7, kNoTrack = 8 };
-  if (data == nullptr || len == 0) return failStep(kNoInput);
+  if (data == nullptr || len == 0) return failStep(LoadStep::kNoInput);
   clearTrk(trkList_);
   u64 pos = 0;
   while (pos < len) {
@@ -242,10 +239,10 @@ Result CSmf::loadImage(const u8* data, u64 len) {
     getChunkType(data, len, pos, code);
     if (code == kChunkMThd) {
       const Result result = getHeaderChunk(data, len, pos, head_);
-      if (failed(result)) return failStep(kHeaderChunk, result);
+      if (failed(result)) return failStep(LoadStep::kHeaderChunk, result);
     } else if (code == kChunkMTrk) {
       const Result result = getInitialSetup(data, len, pos, trkList_);
-      if (failed(result)) return failStep(kTrackChunk, result);
+      if (failed(result)) return failStep(LoadStep::kTrackChunk, result);
     } else {
       if (code == kChunkUnknown) pos += kIdBytes;
       // Trailing bytes after the last complete chunk end the reading successfully.
@@ -253,25 +250,24 @@ Result CSmf::loadImage(const u8* data, u64 len) {
     }
   }
   // Without a track there is no song, and nothing a store could write back.
-  return trkList_.empty() ? failStep(kNoTrack) : kOk;
+  return trkList_.empty() ? failStep(LoadStep::kNoTrack) : kOk;
 }
 
 Result CSmf::store(std::vector<u8>& out) const {
-  enum Step : unsigned { kHeaderChunk = 3, kTrackChunks = 4, kTooManyTracks = 5 };
   out.clear();
   // The header counts the track chunks that follow it, whatever it was set to.
-  if (trkList_.size() > std::numeric_limits<u16>::max()) return failStep(kTooManyTracks);
+  if (trkList_.size() > std::numeric_limits<u16>::max()) return failStep(StoreStep::kTooManyTracks);
   CHead head = head_;
   head.numTrks = static_cast<s16>(static_cast<u16>(trkList_.size()));
   Result result = setMThdChunk(out, head);
   if (failed(result)) {
     out.clear();
-    return failStep(kHeaderChunk, result);
+    return failStep(StoreStep::kHeaderChunk, result);
   }
   result = setMTrkChunk(out, trkList_);
   if (failed(result)) {
     out.clear();
-    return failStep(kTrackChunks, result);
+    return failStep(StoreStep::kTrackChunks, result);
   }
   return kOk;
 }
@@ -334,16 +330,14 @@ CTrk* CSmf::getTrk(u64 index) const {
 }
 
 Result CSmf::addTrk(CTrk* trk) {
-  enum Step : unsigned { kNoTrack = 1 };
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(ListStep::kNoTrack);
   trkList_.push_back(trk);
   return kOk;
 }
 
 Result CSmf::delTrk(CTrk* trk) {
-  enum Step : unsigned { kNotListed = 1 };
   const auto it = std::find(trkList_.begin(), trkList_.end(), trk);
-  if (it == trkList_.end()) return failStep(kNotListed);
+  if (it == trkList_.end()) return failStep(ListStep::kNotListed);
   trkList_.erase(it);
   delete trk;
   return kOk;
@@ -387,68 +381,58 @@ Result CSmf::isTripletMarkerEvent(const CEvnt* evnt, bool& yes) const {
 }
 
 Result CSmf::setMTrkChunkForImportSEQ(std::vector<u8>& out, const TrkList& trks, u64 limit) const {
-  enum Step : unsigned { kNoTracks = 1, kTrackChunk = 2 };
-  if (trks.empty()) return failStep(kNoTracks);
+  if (trks.empty()) return failStep(TrackChunksStep::kNoTracks);
   std::vector<u8> bytes;
   for (const CTrk* trk : trks) {
     const Result result = setTrackChunkForImportSEQ(bytes, trk, limit);
-    if (failed(result)) return failStep(kTrackChunk, result);
+    if (failed(result)) return failStep(TrackChunksStep::kTrackChunk, result);
   }
   out.insert(out.end(), bytes.begin(), bytes.end());
   return kOk;
 }
 
 Result CSmf::setTrackChunkForImportSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const {
-  enum Step : unsigned { kNoTrack = 1, kEvents = 4 };
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(TrackChunkStep::kNoTrack);
   std::vector<u8> bytes;
   const Result result = setEventForImpotSEQ(bytes, trk, limit);
-  if (failed(result)) return failStep(kEvents, result);
+  if (failed(result)) return failStep(TrackChunkStep::kEvents, result);
   out.insert(out.end(), bytes.begin(), bytes.end());
   return kOk;
 }
 
 Result CSmf::setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const {
-  enum Step : unsigned {
-    kNoInput = 1,
-    kSequenceName = 2,
-    kTimeOrder = 3,
-    kEvent = 4,
-    kTripletMarker = 7
-  };
-  if (trk == nullptr) return failStep(kNoInput);
+  if (trk == nullptr) return failStep(TrackEventsStep::kNoInput);
   u64 previous = 0;
   u8 runningStatus = 0;
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(kNoInput);
+    if (evnt == nullptr) return failStep(TrackEventsStep::kNoInput);
     u64 time = 0;
     evnt->getTime(time);
     if (time == 0) {
       // The importer sets its own name and triplet marker at the start.
       bool skip = false;
       Result result = isSequenceNameEvent(evnt, skip);
-      if (failed(result)) return failStep(kSequenceName, result);
+      if (failed(result)) return failStep(TrackEventsStep::kSequenceName, result);
       if (skip) continue;
       result = isTripletMarkerEvent(evnt, skip);
-      if (failed(result)) return failStep(kTripletMarker, result);
+      if (failed(result)) return failStep(TrackEventsStep::kTripletMarker, result);
       if (skip) continue;
     }
-    if (time < previous) return failStep(kTimeOrder);
+    if (time < previous) return failStep(TrackEventsStep::kTimeOrder);
     if (time >= limit) return setDeltaTime(out, time - previous);
     const Result result = setEvent(out, evnt, time - previous, runningStatus);
-    if (failed(result)) return failStep(kEvent, result);
+    if (failed(result)) return failStep(TrackEventsStep::kEvent, result);
     previous = time;
   }
   return kOk;
 }
 
 Result CSmf::mergeTrk() {
-  enum Step : unsigned { kNoTracks = 1, kNoTrackMemory = 2, kEndOfTrack = 4, kNoEventMemory = 6 };
-  if (trkList_.empty()) return failStep(kNoTracks);
+  if (trkList_.empty()) return failStep(MergeStep::kNoTracks);
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
-  if (!merged) return failStep(kNoTrackMemory);
+  if (!merged) return failStep(MergeStep::kNoTrackMemory);
   std::unique_ptr<CEvnt> endOfTrack(new (std::nothrow) CEvnt);
-  if (!endOfTrack) return failStep(kEndOfTrack, failStep(kNoEventMemory));
+  if (!endOfTrack) return failStep(MergeStep::kEndOfTrack, failStep(MergeStep::kNoEventMemory));
   endOfTrack->setStatus(kMeta);
   endOfTrack->setMetaType(kMetaEndOfTrack);
   CTrk::EvntList& out = merged->getEvntList();
@@ -506,11 +490,10 @@ Result CSmf::mergeTrk() {
 }
 
 Result CSmf::separateTrk() {
-  enum Step : unsigned { kNoTrackMemory = 1, kSortByChannel = 3, kCloseNotes = 4, kEndOfTrack = 5 };
   std::array<std::unique_ptr<CTrk>, kChannels> channelTrks;
   for (auto& trk : channelTrks) {
     trk.reset(new (std::nothrow) CTrk);
-    if (!trk) return failStep(kNoTrackMemory);
+    if (!trk) return failStep(SeparateStep::kNoTrackMemory);
   }
   // Every event is read once and checked before any moves, so a refused song
   // keeps its tracks; the moves then work from this list alone.
@@ -532,7 +515,7 @@ Result CSmf::separateTrk() {
       // Meta and system-exclusive events pass as channel 0 with zero data bytes.
       if (*it == nullptr || !CEvntAccessor(**it).getChMessageEvent(
                                 entry.time, entry.ch, entry.status, entry.note, entry.velocity)) {
-        return failStep(kSortByChannel);
+        return failStep(SeparateStep::kSortByChannel);
       }
       entries.push_back(entry);
     }
@@ -549,7 +532,7 @@ Result CSmf::separateTrk() {
       if (isSounding) {
         // A re-struck note ends the sounding one where the new one starts.
         CEvnt* noteOff = new (std::nothrow) CEvnt(**entry.at);
-        if (noteOff == nullptr) return failStep(kSortByChannel);
+        if (noteOff == nullptr) return failStep(SeparateStep::kSortByChannel);
         noteOff->setStatus(kNoteOff);
         noteOff->setPost(entry.note, 0, 0, 0);
         target.insertEvnt(noteOff);
@@ -569,7 +552,7 @@ Result CSmf::separateTrk() {
     for (int note = 0; note < kNotes; ++note) {
       if (!sounding[ch][note]) continue;
       CEvnt* noteOff = new (std::nothrow) CEvnt;
-      if (noteOff == nullptr) return failStep(kCloseNotes);
+      if (noteOff == nullptr) return failStep(SeparateStep::kCloseNotes);
       noteOff->setStatus(kNoteOff);
       noteOff->setCh(static_cast<u8>(ch));
       noteOff->setPost(static_cast<u8>(note), 0, 0, 0);
@@ -582,7 +565,7 @@ Result CSmf::separateTrk() {
   for (auto& trk : channelTrks) {
     if (trk->getEvntList().empty()) {
       CEvnt* endOfTrack = new (std::nothrow) CEvnt;
-      if (endOfTrack == nullptr) return failStep(kEndOfTrack);
+      if (endOfTrack == nullptr) return failStep(SeparateStep::kEndOfTrack);
       endOfTrack->setStatus(kMeta);
       endOfTrack->setMetaType(kMetaEndOfTrack);
       trk->insertEvnt(endOfTrack);
@@ -593,14 +576,13 @@ Result CSmf::separateTrk() {
 }
 
 Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) const {
-  enum Step : unsigned { kNoInput = 1, kChunkLength = 2, kHeaderSize = 3 };
-  if (data == nullptr) return failStep(kNoInput);
+  if (data == nullptr) return failStep(HeaderStep::kNoInput);
   u64 length = 0;
   const Result result = getChunkLength(data, len, pos, length);
-  if (failed(result)) return failStep(kChunkLength, result);
+  if (failed(result)) return failStep(HeaderStep::kChunkLength, result);
   // Longer headers are allowed by the standard but refused here.
   if (length != kHeaderBodyBytes || !hasBytes(len, pos, kHeaderBodyBytes)) {
-    return failStep(kHeaderSize);
+    return failStep(HeaderStep::kHeaderSize);
   }
   head.format = static_cast<s16>(loadBig(data + pos, 2));
   head.numTrks = static_cast<s16>(loadBig(data + pos + 2, 2));
@@ -610,36 +592,21 @@ Result CSmf::getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) cons
 }
 
 Result CSmf::getInitialSetup(const u8* data, u64 len, u64& pos, TrkList& trks) const {
-  enum Step : unsigned { kNoInput = 1, kNoMemory = 2, kChunkLength = 4, kEvents = 5 };
-  if (data == nullptr) return failStep(kNoInput);
+  if (data == nullptr) return failStep(TrackStep::kNoInput);
   CTrk* trk = new (std::nothrow) CTrk;
-  if (trk == nullptr) return failStep(kNoMemory);
+  if (trk == nullptr) return failStep(TrackStep::kNoMemory);
   // Listed at once so that a failing track keeps what was read of it.
   trks.push_back(trk);
   u64 length = 0;
   Result result = getChunkLength(data, len, pos, length);
-  if (failed(result)) return failStep(kChunkLength, result);
+  if (failed(result)) return failStep(TrackStep::kChunkLength, result);
   result = getEvent(data, len, pos, length, trk);
-  if (failed(result)) return failStep(kEvents, result);
+  if (failed(result)) return failStep(TrackStep::kEvents, result);
   return kOk;
 }
 
 Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* trk) const {
-  enum Step : unsigned {
-    kNoInput = 1,
-    kDeltaTime = 3,
-    kStatus = 4,
-    kMetaEvent = 5,
-    kSysExEvent = 6,
-    kNoteEvent = 7,
-    kThreeByteEvent = 8,
-    kTwoByteEvent = 9,
-    kNoStatus = 10,
-    kPastChunk = 11,
-    kTickRange = 12,
-    kNoMemory = 14,
-  };
-  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
+  if (data == nullptr || trk == nullptr) return failStep(EventReadStep::kNoInput);
   if (chunkLength == 0) return kOk;
   const u64 end = chunkLength > ~pos ? ~u64{0} : pos + chunkLength;
   u64 time = 0;
@@ -663,32 +630,32 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       result = getDeltaTime(data, len, pos, delta);
     }
     if (failed(result)) {
-      result = failStep(kDeltaTime, result);
+      result = failStep(EventReadStep::kDeltaTime, result);
       break;
     }
     if (delta > ~time || time + delta - lastKept > kMaxVarLenValue) {
-      result = failStep(kTickRange);
+      result = failStep(EventReadStep::kTickRange);
       break;
     }
     time += delta;
     u8 status = 0;
     result = getStatus(data, len, pos, status);
     if (failed(result)) {
-      result = failStep(kStatus, result);
+      result = failStep(EventReadStep::kStatus, result);
       break;
     }
     if (status == kSysEx || status == kSysExEscape) {
       result = getSysExEvent(data, len, pos, status, time, trk);
-      if (failed(result)) result = failStep(kSysExEvent, result);
+      if (failed(result)) result = failStep(EventReadStep::kSysExEvent, result);
     } else if (status == kMeta) {
       // Only an end-of-track whose type and length are the chunk's last two
       // bytes closes the chunk; any other one is dropped.
       const bool lastEvent = end - pos == 2;
       result = getMetaEvent(data, len, pos, time, lastEvent, closedByEndOfTrack, trk);
-      if (failed(result)) result = failStep(kMetaEvent, result);
+      if (failed(result)) result = failStep(EventReadStep::kMetaEvent, result);
     } else if (status >= kSysEx || (status < kNoteOff && runningStatus == 0)) {
       // System common and real-time bytes, or a data byte with no status to repeat.
-      result = failStep(kNoStatus);
+      result = failStep(EventReadStep::kNoStatus);
     } else {
       if (status < kNoteOff) {
         // A data byte: running status. Meta and system-exclusive events leave it
@@ -700,13 +667,13 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       const u8 kind = status & 0xF0;
       if (kind == kNoteOff || kind == kNoteOn) {
         result = getNoteEvent(data, len, pos, status, time, trk);
-        if (failed(result)) result = failStep(kNoteEvent, result);
+        if (failed(result)) result = failStep(EventReadStep::kNoteEvent, result);
       } else if (kind == kProgramChange || kind == kChannelPressure) {
         result = get02Event(data, len, pos, status, time, trk);
-        if (failed(result)) result = failStep(kTwoByteEvent, result);
+        if (failed(result)) result = failStep(EventReadStep::kTwoByteEvent, result);
       } else {
         result = get03Event(data, len, pos, status, time, trk);
-        if (failed(result)) result = failStep(kThreeByteEvent, result);
+        if (failed(result)) result = failStep(EventReadStep::kThreeByteEvent, result);
       }
     }
     if (failed(result)) break;
@@ -716,14 +683,14 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
     }
   }
   if (pos > end) {
-    result |= failStep(kPastChunk);
+    result |= failStep(EventReadStep::kPastChunk);
     pos = end;
   }
   if (failed(result) || !closedByEndOfTrack) {
     // Every track read, even a failing one, ends with an end-of-track event.
     CEvnt* endOfTrack = new (std::nothrow) CEvnt;
     if (endOfTrack == nullptr) {
-      result |= failStep(kNoMemory);
+      result |= failStep(EventReadStep::kNoMemory);
     } else {
       endOfTrack->setStatus(kMeta);
       endOfTrack->setMetaType(kMetaEndOfTrack);
@@ -749,10 +716,9 @@ Result CSmf::getUnsupportedChunk(const u8* data, u64 len, u64& pos) {
 }
 
 Result CSmf::getStatus(const u8* data, u64 len, u64& pos, u8& status) const {
-  enum Step : unsigned { kNoInput = 1, kPastImage = 2 };
   status = 0;
-  if (data == nullptr) return failStep(kNoInput);
-  if (pos >= len) return failStep(kPastImage);
+  if (data == nullptr) return failStep(StatusStep::kNoInput);
+  if (pos >= len) return failStep(StatusStep::kPastImage);
   status = data[pos++];
   return kOk;
 }
@@ -773,21 +739,19 @@ Result CSmf::setMThdChunk(std::vector<u8>& out, const CHead& head) const {
 }
 
 Result CSmf::setMTrkChunk(std::vector<u8>& out, const TrkList& trks) const {
-  enum Step : unsigned { kNoTracks = 1, kTrackChunk = 2 };
-  if (trks.empty()) return failStep(kNoTracks);
+  if (trks.empty()) return failStep(TrackChunksStep::kNoTracks);
   for (const CTrk* trk : trks) {
     const Result result = setTrackChunk(out, trk);
-    if (failed(result)) return failStep(kTrackChunk, result);
+    if (failed(result)) return failStep(TrackChunksStep::kTrackChunk, result);
   }
   return kOk;
 }
 
 Result CSmf::setTrackChunk(std::vector<u8>& out, const CTrk* trk) const {
-  enum Step : unsigned { kNoTrack = 1, kChunkType = 2, kChunkTooLong = 3, kEvents = 4 };
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(TrackChunkStep::kNoTrack);
   const std::size_t start = out.size();
   Result result = setChunkType(out, kChunkMTrk);
-  if (failed(result)) return failStep(kChunkType, result);
+  if (failed(result)) return failStep(TrackChunkStep::kChunkType, result);
   const std::size_t lengthIndex = out.size();
   setChunkLength(out, 0);
   // The events go straight after the placeholder, which is patched once their
@@ -795,12 +759,12 @@ Result CSmf::setTrackChunk(std::vector<u8>& out, const CTrk* trk) const {
   result = setTrackEvents(out, trk);
   if (failed(result)) {
     out.resize(start);
-    return failStep(kEvents, result);
+    return failStep(TrackChunkStep::kEvents, result);
   }
   const u64 bodySize = out.size() - lengthIndex - 4;
   if (bodySize > kMaxChunkBody) {
     out.resize(start);
-    return failStep(kChunkTooLong);
+    return failStep(TrackChunkStep::kChunkTooLong);
   }
   return setChunkLength(out.data(), out.size(), lengthIndex, bodySize);
 }
@@ -823,22 +787,14 @@ Result CSmf::setEndOfTrackEvent(std::vector<u8>& out) const {
 
 Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool lastEvent,
                           bool& closedByEndOfTrack, CTrk* trk) const {
-  enum Step : unsigned {
-    kNoInput = 1,
-    kMetaType = 2,
-    kLength = 3,
-    kPastImage = 4,
-    kData = 5,
-    kNoMemory = 7
-  };
-  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
+  if (data == nullptr || trk == nullptr) return failStep(MetaReadStep::kNoInput);
   u8 metaType = 0;
   Result result = getMetaType(data, len, pos, metaType);
-  if (failed(result)) return failStep(kMetaType, result);
+  if (failed(result)) return failStep(MetaReadStep::kMetaType, result);
   u64 length = 0;
   result = getLength(data, len, pos, length);
-  if (failed(result)) return failStep(kLength, result);
-  if (!hasBytes(len, pos, length)) return failStep(kPastImage);
+  if (failed(result)) return failStep(MetaReadStep::kLength, result);
+  if (!hasBytes(len, pos, length)) return failStep(MetaReadStep::kPastImage);
   if (metaType == kMetaEndOfTrack) {
     if (!lastEvent) {
       pos += length;
@@ -849,24 +805,23 @@ Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool last
   Result dataResult = kOk;
   CEvnt* evnt = newLongEvnt(kMeta, metaType, time, data + pos, length, dataResult);
   pos += length;
-  if (failed(dataResult)) return failStep(kData, dataResult);
-  if (evnt == nullptr) return failStep(kNoMemory);
+  if (failed(dataResult)) return failStep(MetaReadStep::kData, dataResult);
+  if (evnt == nullptr) return failStep(MetaReadStep::kNoMemory);
   return trk->pushBackEvent(evnt);
 }
 
 Result CSmf::getSysExEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time,
                            CTrk* trk) const {
-  enum Step : unsigned { kNoInput = 1, kLength = 2, kPastImage = 3, kData = 4, kNoMemory = 6 };
-  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
+  if (data == nullptr || trk == nullptr) return failStep(SysExReadStep::kNoInput);
   u64 length = 0;
   Result result = getLength(data, len, pos, length);
-  if (failed(result)) return failStep(kLength, result);
-  if (!hasBytes(len, pos, length)) return failStep(kPastImage);
+  if (failed(result)) return failStep(SysExReadStep::kLength, result);
+  if (!hasBytes(len, pos, length)) return failStep(SysExReadStep::kPastImage);
   Result dataResult = kOk;
   CEvnt* evnt = newLongEvnt(status, 0, time, data + pos, length, dataResult);
   pos += length;
-  if (failed(dataResult)) return failStep(kData, dataResult);
-  if (evnt == nullptr) return failStep(kNoMemory);
+  if (failed(dataResult)) return failStep(SysExReadStep::kData, dataResult);
+  if (evnt == nullptr) return failStep(SysExReadStep::kNoMemory);
   return trk->pushBackEvent(evnt);
 }
 
@@ -884,14 +839,14 @@ Result CSmf::get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time, 
 
 Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk,
                              int dataBytes) const {
-  enum Step : unsigned { kNoInput = 1, kPastImage = 2, kDataByte = 3, kNoMemory = 5 };
-  if (data == nullptr || trk == nullptr) return failStep(kNoInput);
-  if (!hasBytes(len, pos, static_cast<u64>(dataBytes))) return failStep(kPastImage);
+  if (data == nullptr || trk == nullptr) return failStep(ChannelReadStep::kNoInput);
+  if (!hasBytes(len, pos, static_cast<u64>(dataBytes)))
+    return failStep(ChannelReadStep::kPastImage);
   if (data[pos] > kMaxDataByte || (dataBytes == 2 && data[pos + 1] > kMaxDataByte)) {
-    return failStep(kDataByte);
+    return failStep(ChannelReadStep::kDataByte);
   }
   CEvnt* evnt = new (std::nothrow) CEvnt;
-  if (evnt == nullptr) return failStep(kNoMemory);
+  if (evnt == nullptr) return failStep(ChannelReadStep::kNoMemory);
   evnt->setStatus(status & 0xF0);
   evnt->setCh(status & 0x0F);
   evnt->setTime(time);
@@ -901,33 +856,23 @@ Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 t
 }
 
 Result CSmf::setTrackEvents(std::vector<u8>& out, const CTrk* trk) const {
-  enum Step : unsigned { kNoTrack = 1, kNoEvent = 2, kTimeOrder = 3, kEvent = 4 };
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(TrackEventsStep::kNoTrack);
   u64 previous = 0;
   u8 runningStatus = 0;
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(kNoEvent);
+    if (evnt == nullptr) return failStep(TrackEventsStep::kNoEvent);
     u64 time = 0;
     evnt->getTime(time);
-    if (time < previous) return failStep(kTimeOrder);
+    if (time < previous) return failStep(TrackEventsStep::kTimeOrder);
     const Result result = setEvent(out, evnt, time - previous, runningStatus);
-    if (failed(result)) return failStep(kEvent, result);
+    if (failed(result)) return failStep(TrackEventsStep::kEvent, result);
     previous = time;
   }
   return kOk;
 }
 
 Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus) const {
-  enum Step : unsigned {
-    kNoEvent = 1,
-    kMetaEvent = 4,
-    kSysExEvent = 5,
-    kNoteEvent = 6,
-    kThreeByteEvent = 7,
-    kTwoByteEvent = 8,
-    kUnknownStatus = 9
-  };
-  if (evnt == nullptr) return failStep(kNoEvent);
+  if (evnt == nullptr) return failStep(EventWriteStep::kNoEvent);
   u8 status = 0;
   evnt->getStatus(status);
   Result result = kOk;
@@ -936,50 +881,50 @@ Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& ru
     case kSysExEscape:
       result = setSysExEvent(out, evnt, delta);
       runningStatus = 0;
-      return failed(result) ? failStep(kSysExEvent, result) : kOk;
+      return failed(result) ? failStep(EventWriteStep::kSysExEvent, result) : kOk;
     case kMeta:
       result = setMetaEvent(out, evnt, delta);
       runningStatus = 0;
-      return failed(result) ? failStep(kMetaEvent, result) : kOk;
+      return failed(result) ? failStep(EventWriteStep::kMetaEvent, result) : kOk;
     case kNoteOff:
     case kNoteOn:
       result = setNoteEvent(out, evnt, delta, runningStatus);
-      return failed(result) ? failStep(kNoteEvent, result) : kOk;
+      return failed(result) ? failStep(EventWriteStep::kNoteEvent, result) : kOk;
     case kPolyPressure:
     case kControlChange:
     case kPitchBend:
       result = set03Event(out, evnt, delta, runningStatus);
-      return failed(result) ? failStep(kThreeByteEvent, result) : kOk;
+      return failed(result) ? failStep(EventWriteStep::kThreeByteEvent, result) : kOk;
     case kProgramChange:
     case kChannelPressure:
       result = set02Event(out, evnt, delta, runningStatus);
-      return failed(result) ? failStep(kTwoByteEvent, result) : kOk;
+      return failed(result) ? failStep(EventWriteStep::kTwoByteEvent, result) : kOk;
     default:
-      return failStep(kUnknownStatus);
+      return failStep(EventWriteStep::kUnknownStatus);
   }
 }
 
 Result CSmf::setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
-  enum Step : unsigned { kNoEvent = 1, kDeltaTime = 2, kData = 5 };
-  if (evnt == nullptr) return failStep(kNoEvent);
+  if (evnt == nullptr) return failStep(MetaWriteStep::kNoEvent);
   u8 metaType = 0;
   evnt->getMetaType(metaType);
-  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
+  if (const Result r = setDeltaTime(out, delta); failed(r))
+    return failStep(MetaWriteStep::kDeltaTime, r);
   setStatus(out, kMeta);
   setMetaType(out, metaType);
   const Result result = appendLengthAndData(*this, out, evnt);
-  return failed(result) ? failStep(kData, result) : kOk;
+  return failed(result) ? failStep(MetaWriteStep::kData, result) : kOk;
 }
 
 Result CSmf::setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const {
-  enum Step : unsigned { kNoEvent = 1, kDeltaTime = 2, kData = 4 };
-  if (evnt == nullptr) return failStep(kNoEvent);
+  if (evnt == nullptr) return failStep(SysExWriteStep::kNoEvent);
   u8 status = 0;
   evnt->getStatus(status);
-  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
+  if (const Result r = setDeltaTime(out, delta); failed(r))
+    return failStep(SysExWriteStep::kDeltaTime, r);
   setStatus(out, status);
   const Result result = appendLengthAndData(*this, out, evnt);
-  return failed(result) ? failStep(kData, result) : kOk;
+  return failed(result) ? failStep(SysExWriteStep::kData, result) : kOk;
 }
 
 Result CSmf::setNoteEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
@@ -999,20 +944,20 @@ Result CSmf::set02Event(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
 
 Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus,
                              int dataBytes) const {
-  enum Step : unsigned { kNoEvent = 1, kDeltaTime = 2, kChannel = 3, kDataByte = 4 };
-  if (evnt == nullptr) return failStep(kNoEvent);
+  if (evnt == nullptr) return failStep(ChannelWriteStep::kNoEvent);
   u8 status = 0;
   u8 ch = 0;
   u8 post[4] = {0, 0, 0, 0};
   evnt->getStatus(status);
   evnt->getCh(ch);
   // A channel above 15 would spill into the status nibble and corrupt the stream.
-  if (ch >= kChannels) return failStep(kChannel);
+  if (ch >= kChannels) return failStep(ChannelWriteStep::kChannel);
   evnt->getPost(post[0], post[1], post[2], post[3]);
   if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte)) {
-    return failStep(kDataByte);
+    return failStep(ChannelWriteStep::kDataByte);
   }
-  if (const Result r = setDeltaTime(out, delta); failed(r)) return failStep(kDeltaTime, r);
+  if (const Result r = setDeltaTime(out, delta); failed(r))
+    return failStep(ChannelWriteStep::kDeltaTime, r);
   const u8 statusByte = status | ch;
   if (runningStatusFlag_ == 0 || statusByte != runningStatus) setStatus(out, statusByte);
   runningStatus = statusByte;

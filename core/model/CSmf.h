@@ -20,19 +20,119 @@ class CSmf : public CChunkBase {
   CSmf& operator=(const CSmf&) = delete;
   ~CSmf() override;
 
+  // Failure steps, one set per operation or family of operations. A step that
+  // calls another operation carries that operation's code nested under it.
+  struct LoadStep {
+    enum : unsigned {
+      kEmptyImage = 1,
+      kNoInput = 1,
+      kLoadImage = 2,
+      kHeaderChunk = 6,
+      kTrackChunk = 7,
+      kNoTrack = 8,  // a bare header, or bytes that are no song
+      kNoMemory = 9,
+    };
+  };
+  struct HeaderStep {
+    enum : unsigned { kNoInput = 1, kChunkLength = 2, kHeaderSize = 3 };
+  };
+  struct TrackStep {
+    enum : unsigned { kNoInput = 1, kNoMemory = 2, kChunkLength = 4, kEvents = 5 };
+  };
+  struct EventReadStep {
+    enum : unsigned {
+      kNoInput = 1,
+      kDeltaTime = 3,
+      kStatus = 4,
+      kMetaEvent = 5,
+      kSysExEvent = 6,
+      kNoteEvent = 7,
+      kThreeByteEvent = 8,
+      kTwoByteEvent = 9,
+      kNoStatus = 10,
+      kPastChunk = 11,
+      kTickRange = 12,
+      kNoMemory = 14,
+    };
+  };
+  struct MetaReadStep {
+    enum : unsigned {
+      kNoInput = 1,
+      kMetaType = 2,
+      kLength = 3,
+      kPastImage = 4,
+      kData = 5,
+      kNoMemory = 7,
+    };
+  };
+  struct SysExReadStep {
+    enum : unsigned { kNoInput = 1, kLength = 2, kPastImage = 3, kData = 4, kNoMemory = 6 };
+  };
+  struct ChannelReadStep {
+    enum : unsigned { kNoInput = 1, kPastImage = 2, kDataByte = 3, kNoMemory = 5 };
+  };
+  struct StatusStep {
+    enum : unsigned { kNoInput = 1, kPastImage = 2 };
+  };
+  struct StoreStep {
+    enum : unsigned { kHeaderChunk = 3, kTrackChunks = 4, kTooManyTracks = 5 };
+  };
+  struct TrackChunksStep {
+    enum : unsigned { kNoTracks = 1, kTrackChunk = 2 };
+  };
+  struct TrackChunkStep {
+    enum : unsigned { kNoTrack = 1, kChunkType = 2, kChunkTooLong = 3, kEvents = 4 };
+  };
+  struct TrackEventsStep {
+    enum : unsigned {
+      kNoTrack = 1,
+      kNoInput = 1,
+      kNoEvent = 2,
+      kSequenceName = 2,
+      kTimeOrder = 3,
+      kEvent = 4,
+      kTripletMarker = 7,
+    };
+  };
+  struct EventWriteStep {
+    enum : unsigned {
+      kNoEvent = 1,
+      kMetaEvent = 4,
+      kSysExEvent = 5,
+      kNoteEvent = 6,
+      kThreeByteEvent = 7,
+      kTwoByteEvent = 8,
+      kUnknownStatus = 9,
+    };
+  };
+  struct MetaWriteStep {
+    enum : unsigned { kNoEvent = 1, kDeltaTime = 2, kData = 5 };
+  };
+  struct SysExWriteStep {
+    enum : unsigned { kNoEvent = 1, kDeltaTime = 2, kData = 4 };
+  };
+  struct ChannelWriteStep {
+    enum : unsigned { kNoEvent = 1, kDeltaTime = 2, kChannel = 3, kDataByte = 4 };
+  };
+  struct ListStep {
+    enum : unsigned { kNoTrack = 1, kNotListed = 1 };
+  };
+  struct MergeStep {
+    enum : unsigned { kNoTracks = 1, kNoTrackMemory = 2, kEndOfTrack = 4, kNoEventMemory = 6 };
+  };
+  struct SeparateStep {
+    enum : unsigned { kNoTrackMemory = 1, kSortByChannel = 3, kCloseNotes = 4, kEndOfTrack = 5 };
+  };
+
   // Back to the new state (format 0, 0 tracks, division 480, no tracks, no raw
   // chunks), then doInitialize. Code 5 (nested) if that fails.
   Result initialize();
 
-  // Code 1 empty vector; 2 (nested) the image load failed.
   Result load(const std::vector<u8>& image);
-  // Reads a file image, replacing the tracks. Codes: 1 data null or len 0;
-  // 6 (nested) a header chunk failed; 7 (nested) a track chunk failed; 8 no track
-  // chunk at all (a bare header, or bytes that are no song); 9 out of memory. A
-  // failed load keeps the tracks read so far.
+  // Reads a file image, replacing the tracks. A failed load keeps the tracks read
+  // so far.
   Result load(const u8* data, u64 len);
-  // Writes the file image into out; out is left empty on failure. Codes: 3
-  // (nested) header; 4 (nested) tracks; 5 more tracks than a header can count.
+  // Writes the file image into out; out is left empty on failure.
   Result store(std::vector<u8>& out) const;
 
   // True when store() then load() give every track back, so copyStoredForm
@@ -51,9 +151,9 @@ class CSmf : public CChunkBase {
   const TrkList& getTrkList() const { return trkList_; }
   // The track at index, or null past the end.
   CTrk* getTrk(u64 index) const;
-  // Takes ownership. Code 1 null.
+  // Takes ownership.
   Result addTrk(CTrk* trk);
-  // Removes and destroys the first entry holding trk. Code 1 not in the list.
+  // Removes and destroys the first entry holding trk.
   Result delTrk(CTrk* trk);
   // Destroys every track of the vector and empties it.
   Result clearTrk(TrkList& trks) const;
@@ -78,39 +178,34 @@ class CSmf : public CChunkBase {
   Result setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limit) const;
 
   // Replaces all tracks by one merged, time-ordered track that takes over their
-  // events. Codes: 1 no track; 2 allocation; 4 (nested) end-of-track
-  // allocation. On failure the tracks stay.
+  // events. On failure the tracks stay.
   Result mergeTrk();
   // Replaces all tracks by 16 channel tracks (channel 0 also takes every meta
-  // and system-exclusive event), moving the events. Codes: 1 allocation; 3 an
-  // event that is no valid channel message (tracks unchanged) or a note-off
-  // that cannot be allocated; 4 closing note-off; 5 end-of-track of an empty
-  // channel track. After an allocation failure the events moved so far are lost.
+  // and system-exclusive event), moving the events. An event that is no valid
+  // channel message fails kSortByChannel with the tracks unchanged; after an
+  // allocation failure the events moved so far are lost.
   Result separateTrk();
 
   // --- Building blocks shared with the style file ---
 
-  // MThd body after its ID. Codes: 1 data null; 2 (nested) length; 3 length not
-  // 6 or fewer than 6 bytes left.
+  // MThd body after its ID; a length other than 6 fails kHeaderSize.
   Result getHeaderChunk(const u8* data, u64 len, u64& pos, CHead& head) const;
-  // MTrk body after its ID into a new track appended to trks at once. Codes:
-  // 1 data null; 2 allocation; 4 (nested) length; 5 (nested) events.
+  // MTrk body after its ID into a new track appended to trks at once.
   Result getInitialSetup(const u8* data, u64 len, u64& pos, TrkList& trks) const;
-  // The events of a track chunk body of chunkLength bytes. Codes are the local
-  // steps of the definition; a failed track still ends with an end of track.
+  // The events of a track chunk body of chunkLength bytes; a failed track still
+  // ends with an end of track.
   Result getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* trk) const;
   // Keeps a chunk (after its ID) raw and skips it. Codes: 1 data null; 2 (nested)
   // length; 4 body beyond the data.
   Result getUnsupportedChunk(const u8* data, u64 len, u64& pos);
-  // Read one byte (0 first). Codes: 1 data null; 2 no byte left.
+  // Read one byte (0 first).
   Result getStatus(const u8* data, u64 len, u64& pos, u8& status) const;
   Result getMetaType(const u8* data, u64 len, u64& pos, u8& metaType) const;
 
   // Appends the MThd chunk with the header's values as given.
   Result setMThdChunk(std::vector<u8>& out, const CHead& head) const;
-  // One MTrk chunk per track. Codes: 1 empty list; 2 (nested) null or failing track.
+  // One MTrk chunk per track.
   Result setMTrkChunk(std::vector<u8>& out, const TrkList& trks) const;
-  // Codes: 1 null track; 2 ID; 3 length placeholder; 4 (nested) events.
   Result setTrackChunk(std::vector<u8>& out, const CTrk* trk) const;
   Result setStatus(std::vector<u8>& out, u8 status) const;
   Result setMetaType(std::vector<u8>& out, u8 metaType) const;
@@ -130,8 +225,7 @@ class CSmf : public CChunkBase {
   Result get02Event(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk) const;
 
   // Per-event writers; runningStatus is the status byte in effect (0 = none).
-  // Meta and system-exclusive codes: 1 null event; 2 (nested) a delta time, and
-  // 5 (meta) or 4 (system exclusive) the length or data, beyond what reads back.
+  // A length or data beyond what reads back fails the data step.
   Result setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus) const;
   Result setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const;
   Result setSysExEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) const;
@@ -141,18 +235,15 @@ class CSmf : public CChunkBase {
 
  private:
   Result loadImage(const u8* data, u64 len);
-  // The events of one track for a track chunk. Codes: 1 null track; 2 time;
-  // 3 out of time order; 4 (nested) event writer.
+  // The events of one track for a track chunk.
   Result setTrackEvents(std::vector<u8>& out, const CTrk* trk) const;
   // A channel message's status byte and data bytes, the status left out when
-  // running status allows. Codes: 1 null event; 2 (nested) a delta time beyond
-  // four bytes; 3 channel above 15; 4 a data byte above 7F (either would be read
-  // back as another message).
+  // running status allows. A channel above 15 or a data byte above 7F fails
+  // (either would be read back as another message).
   Result setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& runningStatus,
                          int dataBytes) const;
-  // A channel message of dataBytes data bytes into trk. Codes: 1 null input;
-  // 2 the data ends; 3 a data byte above 7F, refused rather than guessed at;
-  // 5 allocation.
+  // A channel message of dataBytes data bytes into trk; a data byte above 7F is
+  // refused rather than guessed at.
   Result getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 time, CTrk* trk,
                          int dataBytes) const;
 

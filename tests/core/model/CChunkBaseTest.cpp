@@ -38,52 +38,51 @@ TEST_P(ChunkTypeLookup, GivesCodeResultAndPosition) {
   EXPECT_EQ(pos, c.pos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChunkTypeLookup,
-                         testing::Values(ChunkTypeCase{.name = "MTrk",
-                                                       .input = text("MTrk"),
-                                                       .lenient = false,
-                                                       .result = kOk,
-                                                       .code = 2,
-                                                       .pos = 4},
-                                         ChunkTypeCase{.name = "UnknownStrict",
-                                                       .input = text("XXXX"),
-                                                       .lenient = false,
-                                                       .result = failStep(3),
-                                                       .code = 255,
-                                                       .pos = 0},
-                                         ChunkTypeCase{.name = "UnknownLenient",
-                                                       .input = text("XXXX"),
-                                                       .lenient = true,
-                                                       .result = kOk,
-                                                       .code = 255,
-                                                       .pos = 4},
-                                         ChunkTypeCase{.name = "ThreeBytesStrict",
-                                                       .input = text("MTr"),
-                                                       .lenient = false,
-                                                       .result = failStep(2),
-                                                       .code = 255,
-                                                       .pos = 0},
-                                         ChunkTypeCase{.name = "ThreeBytesLenient",
-                                                       .input = text("MTr"),
-                                                       .lenient = true,
-                                                       .result = failStep(2),
-                                                       .code = 255,
-                                                       .pos = 0},
-                                         ChunkTypeCase{.name = "FmtWithBlank",
-                                                       .input = text("fmt "),
-                                                       .lenient = false,
-                                                       .result = kOk,
-                                                       .code = 40,
-                                                       .pos = 4},
-                                         ChunkTypeCase{.name = "LastEntry",
-                                                       .input = text("data"),
-                                                       .lenient = false,
-                                                       .result = kOk,
-                                                       .code = 41,
-                                                       .pos = 4}),
-                         [](const testing::TestParamInfo<ChunkTypeCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChunkTypeLookup,
+    testing::Values(ChunkTypeCase{.name = "MTrk",
+                                  .input = text("MTrk"),
+                                  .lenient = false,
+                                  .result = kOk,
+                                  .code = 2,
+                                  .pos = 4},
+                    ChunkTypeCase{.name = "UnknownStrict",
+                                  .input = text("XXXX"),
+                                  .lenient = false,
+                                  .result = failStep(CChunkBase::ReadStep::kUnknownId),
+                                  .code = 255,
+                                  .pos = 0},
+                    ChunkTypeCase{.name = "UnknownLenient",
+                                  .input = text("XXXX"),
+                                  .lenient = true,
+                                  .result = kOk,
+                                  .code = 255,
+                                  .pos = 4},
+                    ChunkTypeCase{.name = "ThreeBytesStrict",
+                                  .input = text("MTr"),
+                                  .lenient = false,
+                                  .result = failStep(CChunkBase::ReadStep::kPastData),
+                                  .code = 255,
+                                  .pos = 0},
+                    ChunkTypeCase{.name = "ThreeBytesLenient",
+                                  .input = text("MTr"),
+                                  .lenient = true,
+                                  .result = failStep(CChunkBase::ReadStep::kPastData),
+                                  .code = 255,
+                                  .pos = 0},
+                    ChunkTypeCase{.name = "FmtWithBlank",
+                                  .input = text("fmt "),
+                                  .lenient = false,
+                                  .result = kOk,
+                                  .code = 40,
+                                  .pos = 4},
+                    ChunkTypeCase{.name = "LastEntry",
+                                  .input = text("data"),
+                                  .lenient = false,
+                                  .result = kOk,
+                                  .code = 41,
+                                  .pos = 4}),
+    [](const testing::TestParamInfo<ChunkTypeCase>& info) { return info.param.name; });
 
 TEST(ChunkBase, TableHoldsFortyEntriesWithoutCodeThree) {
   for (const auto& entry : CChunkBase::s_btChunkCheck) {
@@ -105,9 +104,9 @@ TEST(ChunkBase, IsChunkTypeMatchesIdAndCode) {
 
 TEST(ChunkBase, SetChunkTypeAppendsTableIdsOnly) {
   Bytes out;
-  EXPECT_EQ(kCodec.setChunkType(out, 3), failStep(2));
-  EXPECT_EQ(kCodec.setChunkType(out, 42), failStep(2));
-  EXPECT_EQ(kCodec.setChunkType(out, 255), failStep(1));
+  EXPECT_EQ(kCodec.setChunkType(out, 3), failStep(CChunkBase::IdStep::kUnknownCode));
+  EXPECT_EQ(kCodec.setChunkType(out, 42), failStep(CChunkBase::IdStep::kUnknownCode));
+  EXPECT_EQ(kCodec.setChunkType(out, 255), failStep(CChunkBase::IdStep::kNoneCode));
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(kCodec.setChunkType(out, 41), kOk);
   EXPECT_EQ(out, text("data"));
@@ -126,10 +125,10 @@ TEST(ChunkBase, GetChunkTypeStringChecksRoom) {
   EXPECT_EQ(Bytes(untouched, untouched + 4), text("----"));
 
   n = 3;
-  EXPECT_EQ(kCodec.getChunkTypeString(18, out, &n), failStep(3));
-  EXPECT_EQ(kCodec.getChunkTypeString(255, out, &n), failStep(1));
-  EXPECT_EQ(kCodec.getChunkTypeString(18, nullptr, &n), failStep(2));
-  EXPECT_EQ(kCodec.getChunkTypeString(18, out, nullptr), failStep(2));
+  EXPECT_EQ(kCodec.getChunkTypeString(18, out, &n), failStep(CChunkBase::IdStep::kOutputTooSmall));
+  EXPECT_EQ(kCodec.getChunkTypeString(255, out, &n), failStep(CChunkBase::IdStep::kNoneCode));
+  EXPECT_EQ(kCodec.getChunkTypeString(18, nullptr, &n), failStep(CChunkBase::IdStep::kNoOutput));
+  EXPECT_EQ(kCodec.getChunkTypeString(18, out, nullptr), failStep(CChunkBase::IdStep::kNoOutput));
 }
 
 struct NumberCase {
@@ -172,9 +171,10 @@ TEST(ChunkBase, VariableLengthNumberCutShortFails) {
   const Bytes cut = {0x81, 0x80};
   u64 pos = 0;
   u64 value = 0;
-  EXPECT_EQ(kCodec.getDeltaTime(cut.data(), cut.size(), pos, value), failStep(2));
+  EXPECT_EQ(kCodec.getDeltaTime(cut.data(), cut.size(), pos, value),
+            failStep(CChunkBase::ReadStep::kPastData));
   EXPECT_EQ(pos, 2u);
-  EXPECT_EQ(kCodec.getDeltaTime(nullptr, 2, pos, value), failStep(1));
+  EXPECT_EQ(kCodec.getDeltaTime(nullptr, 2, pos, value), failStep(CChunkBase::ReadStep::kNoData));
   EXPECT_EQ(value, 0u);
 }
 
@@ -190,14 +190,16 @@ TEST(ChunkBase, VariableLengthNumbersStopAtFourBytes) {
   Bytes overlong(12, 0xFF);
   overlong.back() = 0x01;
   pos = 0;
-  EXPECT_EQ(kCodec.getDeltaTime(overlong.data(), overlong.size(), pos, value), failStep(3));
+  EXPECT_EQ(kCodec.getDeltaTime(overlong.data(), overlong.size(), pos, value),
+            failStep(CChunkBase::ReadStep::kTooLong));
   pos = 0;
-  EXPECT_EQ(kCodec.getLength(overlong.data(), overlong.size(), pos, value), failStep(3));
+  EXPECT_EQ(kCodec.getLength(overlong.data(), overlong.size(), pos, value),
+            failStep(CChunkBase::ReadStep::kTooLong));
   // A writer that wrote more would store a file its own reader refuses.
   for (const u64 tooLarge : {u64{0x10000000}, ~u64{0}}) {
     Bytes out = {0x55};
-    EXPECT_EQ(kCodec.setDeltaTime(out, tooLarge), failStep(1));
-    EXPECT_EQ(kCodec.setLength(out, tooLarge), failStep(1));
+    EXPECT_EQ(kCodec.setDeltaTime(out, tooLarge), failStep(CChunkBase::WriteStep::kTooLarge));
+    EXPECT_EQ(kCodec.setLength(out, tooLarge), failStep(CChunkBase::WriteStep::kTooLarge));
     EXPECT_EQ(out, Bytes{0x55});
   }
 }
@@ -225,15 +227,18 @@ TEST(ChunkBase, FixedWidthNumbers) {
   // Too few bytes: value zeroed, position kept.
   pos = 1;
   value = 9;
-  EXPECT_EQ(kCodec.getChunkLength(big.data(), big.size(), pos, value), failStep(2));
+  EXPECT_EQ(kCodec.getChunkLength(big.data(), big.size(), pos, value),
+            failStep(CChunkBase::ReadStep::kPastData));
   EXPECT_EQ(value, 0u);
   EXPECT_EQ(pos, 1u);
   pos = 3;
-  EXPECT_EQ(kCodec.getWaveChunkData(little.data(), little.size(), pos, half), failStep(2));
+  EXPECT_EQ(kCodec.getWaveChunkData(little.data(), little.size(), pos, half),
+            failStep(CChunkBase::ReadStep::kPastData));
   // A position already past the data must not wrap into a huge remainder.
   pos = 100;
-  EXPECT_EQ(kCodec.getWaveChunkLength(little.data(), little.size(), pos, value), failStep(2));
-  EXPECT_EQ(kCodec.getChunkLength(nullptr, 4, pos, value), failStep(1));
+  EXPECT_EQ(kCodec.getWaveChunkLength(little.data(), little.size(), pos, value),
+            failStep(CChunkBase::ReadStep::kPastData));
+  EXPECT_EQ(kCodec.getChunkLength(nullptr, 4, pos, value), failStep(CChunkBase::ReadStep::kNoData));
 }
 
 TEST(ChunkBase, ChunkLengthWriteAndPatch) {
@@ -242,9 +247,11 @@ TEST(ChunkBase, ChunkLengthWriteAndPatch) {
   EXPECT_EQ(out, (Bytes{0x34, 0x56, 0x78, 0x90}));
   EXPECT_EQ(kCodec.setChunkLength(out.data(), out.size(), 0, 6), kOk);
   EXPECT_EQ(out, (Bytes{0x00, 0x00, 0x00, 0x06}));
-  EXPECT_EQ(kCodec.setChunkLength(out.data(), out.size(), 1, 6), failStep(2));
-  EXPECT_EQ(kCodec.setChunkLength(out.data(), out.size(), ~u64{0} - 1, 6), failStep(2));
-  EXPECT_EQ(kCodec.setChunkLength(nullptr, 4, 0, 6), failStep(1));
+  EXPECT_EQ(kCodec.setChunkLength(out.data(), out.size(), 1, 6),
+            failStep(CChunkBase::WriteStep::kPastBuffer));
+  EXPECT_EQ(kCodec.setChunkLength(out.data(), out.size(), ~u64{0} - 1, 6),
+            failStep(CChunkBase::WriteStep::kPastBuffer));
+  EXPECT_EQ(kCodec.setChunkLength(nullptr, 4, 0, 6), failStep(CChunkBase::WriteStep::kNoBuffer));
 }
 
 }  // namespace

@@ -16,6 +16,21 @@
 
 namespace {
 
+using Read = CChunkBase::ReadStep;
+using Load = CSmf::LoadStep;
+using Header = CSmf::HeaderStep;
+using Track = CSmf::TrackStep;
+using EventRead = CSmf::EventReadStep;
+using MetaRead = CSmf::MetaReadStep;
+using SysExRead = CSmf::SysExReadStep;
+using ChannelRead = CSmf::ChannelReadStep;
+using Store = CSmf::StoreStep;
+using TrackChunks = CSmf::TrackChunksStep;
+using TrackChunk = CSmf::TrackChunkStep;
+using TrackEvents = CSmf::TrackEventsStep;
+using EventWrite = CSmf::EventWriteStep;
+using ChannelWrite = CSmf::ChannelWriteStep;
+
 using smftest::Bytes;
 using smftest::channelEvnt;
 using smftest::describe;
@@ -108,34 +123,39 @@ INSTANTIATE_TEST_SUITE_P(
                  .tracks = {{"0 b0/3 07 64", "0 f0: f7", "5 b0/3 0a 40", "5 ff 2f:"}}},
         LoadCase{.name = "DataByteWithoutRunningStatus",
                  .image = kHeader + chunk("MTrk", {0x00, 0x3C, 0x40}),
-                 .result = failStep(7, failStep(5, failStep(10))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kNoStatus))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "SystemCommonStatusRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x01, 0x00, 0xF2, 0x00, 0x00}),
-                 .result = failStep(7, failStep(5, failStep(10))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kNoStatus))),
                  .tracks = {{"0 c0/0 01 00", "0 ff 2f:"}}},
         LoadCase{.name = "EmptyTrackChunk",
                  .image = kHeader + chunk("MTrk", {}),
                  .result = kOk,
                  .tracks = {{}}},
         // A song without tracks used to load and then fail every store.
-        LoadCase{
-            .name = "HeaderOnlyRefused", .image = kHeader, .result = failStep(8), .tracks = {}},
+        LoadCase{.name = "HeaderOnlyRefused",
+                 .image = kHeader,
+                 .result = failStep(Load::kNoTrack),
+                 .tracks = {}},
         LoadCase{.name = "BytesThatAreNoSongRefused",
                  .image = text("# not a song at all"),
-                 .result = failStep(8),
+                 .result = failStep(Load::kNoTrack),
                  .tracks = {}},
         LoadCase{.name = "LongHeaderRefused",
                  .image = chunk("MThd", {0, 1, 0, 2, 1, 0xE0, 0, 0}),
-                 .result = failStep(6, failStep(3)),
+                 .result = failStep(Load::kHeaderChunk, failStep(Header::kHeaderSize)),
                  .tracks = {}},
         LoadCase{.name = "HeaderCutShort",
                  .image = chunkClaiming("MThd", 6, {0, 1}),
-                 .result = failStep(6, failStep(3)),
+                 .result = failStep(Load::kHeaderChunk, failStep(Header::kHeaderSize)),
                  .tracks = {}},
         LoadCase{.name = "HeaderLengthCutShort",
                  .image = text("MThd") + Bytes{0, 0},
-                 .result = failStep(6, failStep(2, failStep(2))),
+                 .result = failStep(Load::kHeaderChunk,
+                                    failStep(Header::kChunkLength, failStep(Read::kPastData))),
                  .tracks = {}},
         LoadCase{.name = "TrailingZeroBytesIgnored",
                  .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}) + Bytes{0, 0, 0, 0},
@@ -154,51 +174,77 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{.name = "DeltaTimeCutShortInSecondTrack",
                  .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00}) +
                           chunk("MTrk", {0x81, 0x80}),
-                 .result = failStep(7, failStep(5, failStep(3, failStep(2)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kDeltaTime,
+                                                                      failStep(Read::kPastData)))),
                  .tracks = {kEndAt0, kEndAt0}},
         // Lengths near 2^32 read from the file are compared with the bytes left,
         // never added to a position or allocated.
-        LoadCase{.name = "MetaLengthNear256M",
-                 .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}),
-                 .result = failStep(7, failStep(5, failStep(5, failStep(4)))),
-                 .tracks = {kEndAt0}},
+        LoadCase{
+            .name = "MetaLengthNear256M",
+            .image = kHeader + chunk("MTrk", {0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}),
+            .result = failStep(Load::kTrackChunk,
+                               failStep(Track::kEvents, failStep(EventRead::kMetaEvent,
+                                                                 failStep(MetaRead::kPastImage)))),
+            .tracks = {kEndAt0}},
         LoadCase{.name = "SysExLengthOfTenBytesRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                    0xFF, 0xFF, 0xFF, 0x7F, 0xF7}),
-                 .result = failStep(7, failStep(5, failStep(6, failStep(2, failStep(3))))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents,
+                                             failStep(EventRead::kSysExEvent,
+                                                      failStep(SysExRead::kLength,
+                                                               failStep(Read::kTooLong))))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "TrackLength4GWithShortBody",
                  .image = kHeader + chunkClaiming("MTrk", 0xFFFFFFFF, {0x00, 0xFF, 0x2F, 0x00}),
-                 .result = failStep(7, failStep(5, failStep(3, failStep(2)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kDeltaTime,
+                                                                      failStep(Read::kPastData)))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "EventRunsPastChunkEnd",
                  .image = kHeader + chunkClaiming("MTrk", 3, {0x00, 0x90, 0x3C, 0x40}),
-                 .result = failStep(7, failStep(5, failStep(11))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kPastChunk))),
                  .tracks = {{"0 90/0 3c 40", "0 ff 2f:"}}},
         LoadCase{.name = "NoteCutShortAtImageEnd",
                  .image = kHeader + chunkClaiming("MTrk", 4, {0x00, 0x90, 0x3C}),
-                 .result = failStep(7, failStep(5, failStep(7, failStep(2)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents,
+                                             failStep(EventRead::kNoteEvent,
+                                                      failStep(ChannelRead::kPastImage)))),
                  .tracks = {kEndAt0}},
         // Bytes of 80H and up where a channel message wants data used to be kept and
         // written back, so the saved song read as other messages or not at all.
         LoadCase{.name = "VelocityAbove7FRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0x90, 0x3C, 0xFF, 0x00, 0xFF, 0x2F, 0x00}),
-                 .result = failStep(7, failStep(5, failStep(7, failStep(3)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents,
+                                             failStep(EventRead::kNoteEvent,
+                                                      failStep(ChannelRead::kDataByte)))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "NoteNumberAbove7FRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0x90, 0xBC, 0x40}),
-                 .result = failStep(7, failStep(5, failStep(7, failStep(3)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents,
+                                             failStep(EventRead::kNoteEvent,
+                                                      failStep(ChannelRead::kDataByte)))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "ProgramAbove7FUnderRunningStatusRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x05, 0x00, 0xC0, 0xFC}),
-                 .result = failStep(7, failStep(5, failStep(9, failStep(3)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents,
+                                             failStep(EventRead::kTwoByteEvent,
+                                                      failStep(ChannelRead::kDataByte)))),
                  .tracks = {{"0 c0/0 05 00", "0 ff 2f:"}}},
         // A ten-byte delta used to wrap the 64-bit clock, re-sort the track and put
         // its end in the middle; four bytes is the format's limit.
         LoadCase{.name = "DeltaTimeOfFiveBytesRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x05, 0x81, 0x80, 0x80, 0x80, 0x00,
                                                    0xC0, 0x06}),
-                 .result = failStep(7, failStep(5, failStep(3, failStep(3)))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kDeltaTime,
+                                                                      failStep(Read::kTooLong)))),
                  .tracks = {{"0 c0/0 05 00", "0 ff 2f:"}}},
         LoadCase{.name = "DeltaTimeOfFourBytesRead",
                  .image = kHeader + chunk("MTrk", {0xFF, 0xFF, 0xFF, 0x7F, 0xC0, 0x06}),
@@ -209,12 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{.name = "GapPastADroppedEndOfTrackRefused",
                  .image = kHeader + chunk("MTrk", {0x00, 0xC0, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF,
                                                    0x2F, 0x00, 0x01, 0xC0, 0x06}),
-                 .result = failStep(7, failStep(5, failStep(12))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents, failStep(EventRead::kTickRange))),
                  .tracks = {{"0 c0/0 05 00", "268435455 ff 2f:"}}},
         LoadCase{.name = "MetaLengthOfFiveBytesRefused",
                  .image = kHeader +
                           chunk("MTrk", {0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x01, 0x41}),
-                 .result = failStep(7, failStep(5, failStep(5, failStep(3, failStep(3))))),
+                 .result = failStep(Load::kTrackChunk,
+                                    failStep(Track::kEvents,
+                                             failStep(EventRead::kMetaEvent,
+                                                      failStep(MetaRead::kLength,
+                                                               failStep(Read::kTooLong))))),
                  .tracks = {kEndAt0}},
         LoadCase{.name = "EveryKindOfChannelMessage",
                  .image = kHeader +
@@ -246,11 +297,12 @@ TEST(CSmfLoad, HeaderIsReadAsFoundAndMayComeAgain) {
 
 TEST(CSmfLoad, RefusesEmptyInput) {
   CSmf smf;
-  EXPECT_EQ(smf.load(nullptr, 10), failStep(1));
-  EXPECT_EQ(smf.load(kHeader.data(), 0), failStep(1));
-  EXPECT_EQ(smf.load(Bytes{}), failStep(1));
+  EXPECT_EQ(smf.load(nullptr, 10), failStep(Load::kNoInput));
+  EXPECT_EQ(smf.load(kHeader.data(), 0), failStep(Load::kNoInput));
+  EXPECT_EQ(smf.load(Bytes{}), failStep(Load::kEmptyImage));
   const Bytes bad = chunk("MThd", {0, 1});
-  EXPECT_EQ(smf.load(bad), failStep(2, failStep(6, failStep(3))));
+  EXPECT_EQ(smf.load(bad), failStep(Load::kLoadImage,
+                                    failStep(Load::kHeaderChunk, failStep(Header::kHeaderSize))));
 }
 
 // A song of millions of three-byte notes grows to far more memory than its bytes.
@@ -417,34 +469,64 @@ INSTANTIATE_TEST_SUITE_P(
                           [] {
                             return std::vector<CEvnt*>{noteOn(10, 60), noteOn(5, 60)};
                           },
-                      .result = failStep(4, failStep(2, failStep(4, failStep(3))))},
-        StoreFailCase{.name = "StatusWithChannelBits",
-                      .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0x91, 0, 1, 2)}; },
-                      .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(9)))))},
-        StoreFailCase{.name = "SystemCommonStatus",
-                      .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0xF2, 0, 1, 2)}; },
-                      .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(9)))))},
+                      .result = failStep(Store::kTrackChunks,
+                                         failStep(TrackChunks::kTrackChunk,
+                                                  failStep(TrackChunk::kEvents,
+                                                           failStep(TrackEvents::kTimeOrder))))},
+        StoreFailCase{
+            .name = "StatusWithChannelBits",
+            .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0x91, 0, 1, 2)}; },
+            .result = failStep(Store::kTrackChunks,
+                               failStep(TrackChunks::kTrackChunk,
+                                        failStep(TrackChunk::kEvents,
+                                                 failStep(TrackEvents::kEvent,
+                                                          failStep(EventWrite::kUnknownStatus)))))},
+        StoreFailCase{
+            .name = "SystemCommonStatus",
+            .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0xF2, 0, 1, 2)}; },
+            .result = failStep(Store::kTrackChunks,
+                               failStep(TrackChunks::kTrackChunk,
+                                        failStep(TrackChunk::kEvents,
+                                                 failStep(TrackEvents::kEvent,
+                                                          failStep(EventWrite::kUnknownStatus)))))},
         // A data byte above 7F used to be written and reported as success.
         StoreFailCase{
             .name = "VelocityAbove7F",
             .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0x90, 0, 0x3C, 0xFF)}; },
-            .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(6, failStep(4))))))},
+            .result = failStep(
+                Store::kTrackChunks,
+                failStep(TrackChunks::kTrackChunk,
+                         failStep(TrackChunk::kEvents,
+                                  failStep(TrackEvents::kEvent,
+                                           failStep(EventWrite::kNoteEvent,
+                                                    failStep(ChannelWrite::kDataByte))))))},
         StoreFailCase{
             .name = "ProgramAbove7F",
             .events = [] { return std::vector<CEvnt*>{channelEvnt(0, 0xC0, 0, 0xFC, 0)}; },
-            .result = failStep(4, failStep(2, failStep(4, failStep(4, failStep(8, failStep(4))))))},
+            .result = failStep(
+                Store::kTrackChunks,
+                failStep(TrackChunks::kTrackChunk,
+                         failStep(TrackChunk::kEvents,
+                                  failStep(TrackEvents::kEvent,
+                                           failStep(EventWrite::kTwoByteEvent,
+                                                    failStep(ChannelWrite::kDataByte))))))},
         // A channel above 15 would turn a note-on into another message kind.
         StoreFailCase{
             .name = "ChannelAbove15",
             .events = [] { return std::vector<CEvnt*>{noteOn(0, 60, 0x40, 0x20)}; },
-            .result = failStep(4,
-                               failStep(2, failStep(4, failStep(4, failStep(6, failStep(3))))))}),
+            .result = failStep(
+                Store::kTrackChunks,
+                failStep(TrackChunks::kTrackChunk,
+                         failStep(TrackChunk::kEvents,
+                                  failStep(TrackEvents::kEvent,
+                                           failStep(EventWrite::kNoteEvent,
+                                                    failStep(ChannelWrite::kChannel))))))}),
     [](const testing::TestParamInfo<StoreFailCase>& info) { return info.param.name; });
 
 TEST(CSmfStore, EmptySongOrTrack) {
   CSmf smf;
   Bytes out = {1};
-  EXPECT_EQ(smf.store(out), failStep(4, failStep(1)));
+  EXPECT_EQ(smf.store(out), failStep(Store::kTrackChunks, failStep(TrackChunks::kNoTracks)));
   EXPECT_TRUE(out.empty());
   smf.addTrk(new CTrk);
   ASSERT_EQ(smf.store(out), kOk);
@@ -455,7 +537,7 @@ TEST(CSmf, TrackListOwnership) {
   CSmf smf;
   CTrk* first = new CTrk;
   CTrk* second = new CTrk;
-  EXPECT_EQ(smf.addTrk(nullptr), failStep(1));
+  EXPECT_EQ(smf.addTrk(nullptr), failStep(CSmf::ListStep::kNoTrack));
   smf.addTrk(first);
   smf.addTrk(second);
   EXPECT_EQ(smf.getTrk(1), second);
@@ -463,7 +545,7 @@ TEST(CSmf, TrackListOwnership) {
   EXPECT_EQ(smf.delTrk(first), kOk);
   EXPECT_EQ(smf.getTrk(0), second);
   CTrk stranger;
-  EXPECT_EQ(smf.delTrk(&stranger), failStep(1));
+  EXPECT_EQ(smf.delTrk(&stranger), failStep(CSmf::ListStep::kNotListed));
 }
 
 TEST(CSmf, NameAndTripletMarkerTests) {
@@ -514,13 +596,15 @@ TEST(CSmf, SequenceImportWritesBareEventsUpToTheLimit) {
                         // second track: everything before the limit, no trailing delta
                         0x00, 0xC1, 0x05, 0x28, 0xFF, 0x2F, 0x00}));
 
-  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {}, 50), failStep(1));
-  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {&first, nullptr}, 50), failStep(2, failStep(1)));
+  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {}, 50), failStep(TrackChunks::kNoTracks));
+  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {&first, nullptr}, 50),
+            failStep(TrackChunks::kTrackChunk, failStep(TrackChunk::kNoTrack)));
   CTrk unordered;
   fill(unordered, {noteOn(10, 1), noteOn(5, 1)});
   const std::size_t before = out.size();
   EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {&unordered}, 50),
-            failStep(2, failStep(4, failStep(3))));
+            failStep(TrackChunks::kTrackChunk,
+                     failStep(TrackChunk::kEvents, failStep(TrackEvents::kTimeOrder))));
   EXPECT_EQ(out.size(), before);
 }
 
@@ -667,7 +751,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CSmfMerge, MergesTracksIntoOne) {
   CSmf smf;
-  EXPECT_EQ(smf.mergeTrk(), failStep(1));
+  EXPECT_EQ(smf.mergeTrk(), failStep(CSmf::MergeStep::kNoTracks));
   CTrk* first = new CTrk;
   fill(*first, {channelEvnt(0, 0xB0, 0, 1, 0), noteOn(50, 60), endOfTrack(100)});
   CTrk* second = new CTrk;
@@ -844,13 +928,13 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::vector<std::vector<CEvnt*>>{{noteOn(0, 60), endOfTrack(10)},
                                                                    {noteOn(5, 60, 0x40, 16)}};
                          },
-                     .result = failStep(3),
+                     .result = failStep(CSmf::SeparateStep::kSortByChannel),
                      .channels = {}},
         SeparateCase{
             .name = "DataByteAbove7FFails",
             .tracks =
                 [] { return std::vector<std::vector<CEvnt*>>{{channelEvnt(0, 0xB0, 0, 0x80, 0)}}; },
-            .result = failStep(3),
+            .result = failStep(CSmf::SeparateStep::kSortByChannel),
             .channels = {}}),
     [](const testing::TestParamInfo<SeparateCase>& info) { return info.param.name; });
 
