@@ -703,13 +703,12 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
 }
 
 Result CSmf::getUnsupportedChunk(const u8* data, u64 len, u64& pos) {
-  enum Step : unsigned { kNoInput = 1, kChunkLength = 2, kPastImage = 4 };
-  if (data == nullptr || pos < kIdBytes) return failStep(kNoInput);
+  if (data == nullptr || pos < kIdBytes) return failStep(RawChunkStep::kNoInput);
   const u64 idPos = pos - kIdBytes;
   u64 length = 0;
   const Result result = getChunkLength(data, len, pos, length);
-  if (failed(result)) return failStep(kChunkLength, result);
-  if (!hasBytes(len, pos, length)) return failStep(kPastImage);
+  if (failed(result)) return failStep(RawChunkStep::kChunkLength, result);
+  if (!hasBytes(len, pos, length)) return failStep(RawChunkStep::kPastImage);
   rawChunks_.insert(rawChunks_.end(), data + idPos, data + pos + length);
   pos += length;
   return kOk;

@@ -71,6 +71,9 @@ class CSmf : public CChunkBase {
   struct ChannelReadStep {
     enum : unsigned { kNoInput = 1, kPastImage = 2, kDataByte = 3, kNoMemory = 5 };
   };
+  struct RawChunkStep {
+    enum : unsigned { kNoInput = 1, kChunkLength = 2, kPastImage = 4 };
+  };
   struct StatusStep {
     enum : unsigned { kNoInput = 1, kPastImage = 2 };
   };
@@ -195,8 +198,7 @@ class CSmf : public CChunkBase {
   // The events of a track chunk body of chunkLength bytes; a failed track still
   // ends with an end of track.
   Result getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* trk) const;
-  // Keeps a chunk (after its ID) raw and skips it. Codes: 1 data null; 2 (nested)
-  // length; 4 body beyond the data.
+  // Keeps a chunk (after its ID) raw and skips it.
   Result getUnsupportedChunk(const u8* data, u64 len, u64& pos);
   // Read one byte (0 first).
   Result getStatus(const u8* data, u64 len, u64& pos, u8& status) const;

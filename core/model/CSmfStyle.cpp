@@ -44,25 +44,26 @@ struct CommonField {
 };
 
 constexpr CommonField kCommonFields[] = {
-    {2, 1, [](CCtabData& r, const u8* p) { return r.setTrkNo(*p); },
+    {CSmfStyle::CommonStep::kTrkNo, 1, [](CCtabData& r, const u8* p) { return r.setTrkNo(*p); },
      [](const CCtabData& r, u8* p) { return r.getTrkNo(*p); }},
-    {3, CCtabData::kInstNameSize,
+    {CSmfStyle::CommonStep::kInstName, CCtabData::kInstNameSize,
      [](CCtabData& r, const u8* p) { return r.setInstName(p, CCtabData::kInstNameSize); },
      [](const CCtabData& r, u8* p) {
        u64 n = CCtabData::kInstNameSize;
        return r.getInstName(p, n);
      }},
-    {4, 1, [](CCtabData& r, const u8* p) { return r.setPart(*p); },
+    {CSmfStyle::CommonStep::kPart, 1, [](CCtabData& r, const u8* p) { return r.setPart(*p); },
      [](const CCtabData& r, u8* p) { return r.getPart(*p); }},
-    {5, 1, [](CCtabData& r, const u8* p) { return r.setPartEdit(*p); },
+    {CSmfStyle::CommonStep::kPartEdit, 1,
+     [](CCtabData& r, const u8* p) { return r.setPartEdit(*p); },
      [](const CCtabData& r, u8* p) { return r.getPartEdit(*p); }},
-    {6, CCtabData::kTrkSwByRootSize,
+    {CSmfStyle::CommonStep::kTrkSwByRoot, CCtabData::kTrkSwByRootSize,
      [](CCtabData& r, const u8* p) { return r.setTrkSwByRoot(p, CCtabData::kTrkSwByRootSize); },
      [](const CCtabData& r, u8* p) {
        u64 n = CCtabData::kTrkSwByRootSize;
        return r.getTrkSwByRoot(p, n);
      }},
-    {7, CCtabData::kTrkSwByChordTypeSize,
+    {CSmfStyle::CommonStep::kTrkSwByChordType, CCtabData::kTrkSwByChordTypeSize,
      [](CCtabData& r, const u8* p) {
        return r.setTrkSwByChordType(p, CCtabData::kTrkSwByChordTypeSize);
      },
@@ -70,25 +71,28 @@ constexpr CommonField kCommonFields[] = {
        u64 n = CCtabData::kTrkSwByChordTypeSize;
        return r.getTrkSwByChordType(p, n);
      }},
-    {8, 1, [](CCtabData& r, const u8* p) { return r.setSourceChordRoot(*p); },
+    {CSmfStyle::CommonStep::kSourceChordRoot, 1,
+     [](CCtabData& r, const u8* p) { return r.setSourceChordRoot(*p); },
      [](const CCtabData& r, u8* p) { return r.getSourceChordRoot(*p); }},
-    {9, 1, [](CCtabData& r, const u8* p) { return r.setSourceChordType(*p); },
+    {CSmfStyle::CommonStep::kSourceChordType, 1,
+     [](CCtabData& r, const u8* p) { return r.setSourceChordType(*p); },
      [](const CCtabData& r, u8* p) { return r.getSourceChordType(*p); }},
 };
 
 // The NgenCC group, in file order, with its steps.
 constexpr CommonField kNgenCCFields[] = {
-    {2, 1, [](CCtabData& r, const u8* p) { return r.setNgenCC(*p); },
+    {CSmfStyle::NgenCCStep::kNgenCC, 1, [](CCtabData& r, const u8* p) { return r.setNgenCC(*p); },
      [](const CCtabData& r, u8* p) { return r.getNgenCC(*p); }},
-    {3, CCtabData::kNgenLengthSize,
+    {CSmfStyle::NgenCCStep::kLength, CCtabData::kNgenLengthSize,
      [](CCtabData& r, const u8* p) { return r.setNgenCCLength(p, CCtabData::kNgenLengthSize); },
      [](const CCtabData& r, u8* p) {
        u64 n = CCtabData::kNgenLengthSize;
        return r.getNgenCCLength(p, n);
      }},
-    {4, 1, [](CCtabData& r, const u8* p) { return r.setNgenCCNote(*p); },
+    {CSmfStyle::NgenCCStep::kNote, 1, [](CCtabData& r, const u8* p) { return r.setNgenCCNote(*p); },
      [](const CCtabData& r, u8* p) { return r.getNgenCCNote(*p); }},
-    {5, 1, [](CCtabData& r, const u8* p) { return r.setNgenCCVelo(*p); },
+    {CSmfStyle::NgenCCStep::kVelocity, 1,
+     [](CCtabData& r, const u8* p) { return r.setNgenCCVelo(*p); },
      [](const CCtabData& r, u8* p) { return r.getNgenCCVelo(*p); }},
 };
 
@@ -106,9 +110,6 @@ constexpr ZoneField kZoneFields[] = {
     {&CCtabData::setHighLimit, &CCtabData::getHighLimit},
     {&CCtabData::setRtr, &CCtabData::getRtr},
 };
-
-// The Ngen group's one step in the chunk readers' numbering.
-constexpr unsigned kNgenStep = 15;
 
 }  // namespace
 
@@ -149,83 +150,75 @@ void CSmfStyle::clearTracks() {
 // ---------------------------------------------------------------- reading
 
 Result CSmfStyle::load(const std::vector<u8>& image) {
-  enum Step : unsigned { kEmptyImage = 1, kLoadImage = 2 };
-  if (image.empty()) return failStep(kEmptyImage);
-  if (Result r = load(image.data(), image.size()); failed(r)) return failStep(kLoadImage, r);
+  if (image.empty()) return failStep(LoadStep::kEmptyImage);
+  if (Result r = load(image.data(), image.size()); failed(r))
+    return failStep(LoadStep::kLoadImage, r);
   return kOk;
 }
 
 Result CSmfStyle::load(const u8* data, u64 len) {
-  enum Step : unsigned { kNoMemory = 11 };
   try {
     return loadImage(data, len);
   } catch (const std::bad_alloc&) {
-    return failStep(kNoMemory);
+    return failStep(LoadStep::kNoMemory);
   }
 }
 
 Result CSmfStyle::loadImage(const u8* data, u64 len) {
-  enum Step : unsigned {
-    kNoData = 1,
-    kChunkType = 4,
-    kHeader = 5,
-    kTrack = 6,
-    kAssembly = 7,
-    kUnsupported = 9,
-    kNoTrack = 10,
-  };
-  if (data == nullptr || len == 0) return failStep(kNoData);
+  if (data == nullptr || len == 0) return failStep(LoadStep::kNoData);
   clearTracks();
   clearSection(sectionList_);
   u64 pos = 0;
   for (;;) {
     u8 code = kChunkUnknown;
     // Unlike a plain song, an unknown ID or trailing bytes fail a style image.
-    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(kChunkType, r);
+    if (Result r = getChunkType(data, len, pos, code); failed(r))
+      return failStep(LoadStep::kChunkType, r);
     Result r = kOk;
     switch (code) {
       case kChunkMThd:
         r = getHeaderChunk(data, len, pos, getHead());
-        if (failed(r)) return failStep(kHeader, r);
+        if (failed(r)) return failStep(LoadStep::kHeader, r);
         break;
       case kChunkMTrk: {
         TrkList read;
         r = getInitialSetup(data, len, pos, read);
         // A failing track stays with what was read.
         for (CTrk* trk : read) addTrk(trk);
-        if (failed(r)) return failStep(kTrack, r);
+        if (failed(r)) return failStep(LoadStep::kTrack, r);
         break;
       }
       case kChunkCASM:
         r = getCtabAssemblyChunk(data, len, pos, sectionList_);
-        if (failed(r)) return failStep(kAssembly, r);
+        if (failed(r)) return failStep(LoadStep::kAssembly, r);
         break;
       default:
         r = getUnsupportedChunk(data, len, pos);
-        if (failed(r)) return failStep(kUnsupported, r);
+        if (failed(r)) return failStep(LoadStep::kUnsupported, r);
         break;
     }
     // Without a track there is no style, and nothing a store could write back.
-    if (pos >= len) return getTrkList().empty() ? failStep(kNoTrack) : kOk;
+    if (pos >= len) return getTrkList().empty() ? failStep(LoadStep::kNoTrack) : kOk;
   }
 }
 
 Result CSmfStyle::getCtabAssemblyChunk(const u8* data, u64 len, u64& pos,
                                        SectionList& sections) const {
-  enum Step : unsigned { kNoData = 1, kLength = 2, kChunkType = 6, kSegment = 7, kNotASegment = 8 };
-  if (data == nullptr) return failStep(kNoData);
+  if (data == nullptr) return failStep(AssemblyStep::kNoData);
   u64 length = 0;
-  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(kLength, r);
+  if (Result r = getChunkLength(data, len, pos, length); failed(r))
+    return failStep(AssemblyStep::kLength, r);
   const u64 end = pos + length;
   while (pos < end) {
     u8 code = kChunkUnknown;
-    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(kChunkType, r);
+    if (Result r = getChunkType(data, len, pos, code); failed(r))
+      return failStep(AssemblyStep::kChunkType, r);
     if (code != kChunkCSEG) {
       pos = end;
-      return failStep(kNotASegment);
+      return failStep(AssemblyStep::kNotASegment);
     }
     if (Result r = getCtabSegmentChunk(data, len, pos, sections); failed(r)) {
-      return failStep(kSegment, r);
+      return failStep(AssemblyStep::kSegment, r);
     }
   }
   return kOk;
@@ -233,63 +226,51 @@ Result CSmfStyle::getCtabAssemblyChunk(const u8* data, u64 len, u64& pos,
 
 Result CSmfStyle::getCtabSegmentChunk(const u8* data, u64 len, u64& pos,
                                       SectionList& sections) const {
-  enum Step : unsigned {
-    kNoData = 1,
-    kLength = 2,
-    kEmpty = 3,
-    kNoMemory = 4,
-    kSectionInit = 5,
-    kChunkType = 6,
-    kDeclaration = 7,
-    kCtab = 8,
-    kCtb2 = 9,
-    kCntt = 10,
-    kUnknownChunk = 11,
-    kNoSectionName = 12,
-  };
-  if (data == nullptr) return failStep(kNoData);
+  if (data == nullptr) return failStep(SegmentStep::kNoData);
   u64 length = 0;
-  if (Result r = getChunkLength(data, len, pos, length); failed(r)) return failStep(kLength, r);
-  if (length == 0) return failStep(kEmpty);
+  if (Result r = getChunkLength(data, len, pos, length); failed(r))
+    return failStep(SegmentStep::kLength, r);
+  if (length == 0) return failStep(SegmentStep::kEmpty);
   CSection* section = new (std::nothrow) CSection();
-  if (section == nullptr) return failStep(kNoMemory);
+  if (section == nullptr) return failStep(SegmentStep::kNoMemory);
   if (Result r = section->initialize(); failed(r)) {
     delete section;
-    return failStep(kSectionInit, r);
+    return failStep(SegmentStep::kSectionInit, r);
   }
   sections.push_back(section);
   const u64 end = pos + length;
   while (pos < end) {
     u8 code = kChunkUnknown;
-    if (Result r = getChunkType(data, len, pos, code); failed(r)) return failStep(kChunkType, r);
+    if (Result r = getChunkType(data, len, pos, code); failed(r))
+      return failStep(SegmentStep::kChunkType, r);
     Result r = kOk;
     switch (code) {
       case kChunkSdec:
         r = getSectionDeclarationChunk(data, len, pos, section);
-        if (failed(r)) return failStep(kDeclaration, r);
+        if (failed(r)) return failStep(SegmentStep::kDeclaration, r);
         break;
       case kChunkCtab:
         r = getCtabChunk(data, len, pos, section);
-        if (failed(r)) return failStep(kCtab, r);
+        if (failed(r)) return failStep(SegmentStep::kCtab, r);
         break;
       case kChunkCtb2:
         r = getCtb2Chunk(data, len, pos, section);
-        if (failed(r)) return failStep(kCtb2, r);
+        if (failed(r)) return failStep(SegmentStep::kCtb2, r);
         break;
       case kChunkCntt:
         r = getNttChunk(data, len, pos, section);
-        if (failed(r)) return failStep(kCntt, r);
+        if (failed(r)) return failStep(SegmentStep::kCntt, r);
         break;
       default:
         pos = end;
-        return failStep(kUnknownChunk);
+        return failStep(SegmentStep::kUnknownChunk);
     }
   }
   // The writer leaves a segment without names out, taking its chord tables with
   // it; reading one would let a load succeed that no store can give back.
   std::vector<std::string> names;
   section->getNameList(names);
-  if (names.empty()) return failStep(kNoSectionName);
+  if (names.empty()) return failStep(SegmentStep::kNoSectionName);
   return kOk;
 }
 
@@ -298,12 +279,11 @@ namespace {
 // Reads the length of an inner chunk whose body must be non-empty and lie within
 // the image; the length is compared with the bytes left so nothing can wrap.
 Result getBodyLength(const CChunkBase& codec, const u8* data, u64 len, u64& pos, u64& length) {
-  enum Step : unsigned { kLength = 2, kEmptyBody = 3, kPastImage = 4 };
   if (Result r = codec.getChunkLength(data, len, pos, length); failed(r)) {
-    return failStep(kLength, r);
+    return failStep(CSmfStyle::BodyStep::kLength, r);
   }
-  if (length == 0) return failStep(kEmptyBody);
-  if (length > len - pos) return failStep(kPastImage);
+  if (length == 0) return failStep(CSmfStyle::BodyStep::kEmptyBody);
+  if (length > len - pos) return failStep(CSmfStyle::BodyStep::kPastImage);
   return kOk;
 }
 
@@ -311,46 +291,36 @@ Result getBodyLength(const CChunkBase& codec, const u8* data, u64 len, u64& pos,
 
 Result CSmfStyle::getSectionDeclarationChunk(const u8* data, u64 len, u64& pos,
                                              CSection* section) const {
-  enum Step : unsigned { kNoData = 1, kNameList = 5 };
-  if (data == nullptr || section == nullptr) return failStep(kNoData);
+  if (data == nullptr || section == nullptr) return failStep(DeclarationStep::kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   if (Result r = section->setNameList(reinterpret_cast<const char*>(data + pos), length);
       failed(r)) {
-    return failStep(kNameList, r);
+    return failStep(DeclarationStep::kNameList, r);
   }
   pos += length;
   return kOk;
 }
 
 Result CSmfStyle::getCtabChunk(const u8* data, u64 len, u64& pos, CSection* section) const {
-  // Steps 2-4 come from getBodyLength.
-  enum Step : unsigned {
-    kNoData = 1,
-    kNoMemory = 5,
-    kChunkId = 6,
-    kCommon = 7,
-    kZones = 8,
-    kNgen = 9
-  };
-  if (data == nullptr || section == nullptr) return failStep(kNoData);
+  if (data == nullptr || section == nullptr) return failStep(CtabStep::kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   const u64 chunkEnd = pos + length;
   std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
-  if (record == nullptr) return failStep(kNoMemory);
+  if (record == nullptr) return failStep(CtabStep::kNoMemory);
   static constexpr u8 kCtabId[] = {'C', 't', 'a', 'b'};
   if (Result r = record->setChunkId(kCtabId, sizeof kCtabId); failed(r)) {
-    return failStep(kChunkId, r);
+    return failStep(CtabStep::kChunkId, r);
   }
   if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(kCommon, r);
+    return failStep(CtabStep::kCommon, r);
   }
   if (Result r = getCtabZoneAllGroup(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(kZones, r);
+    return failStep(CtabStep::kZones, r);
   }
   if (Result r = getCtabNgenGroup(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(kNgen, r);
+    return failStep(CtabStep::kNgen, r);
   }
   // Bytes after the last field are skipped.
   pos = chunkEnd;
@@ -359,61 +329,50 @@ Result CSmfStyle::getCtabChunk(const u8* data, u64 len, u64& pos, CSection* sect
 }
 
 Result CSmfStyle::getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* section) const {
-  // Steps 2-4 come from getBodyLength.
-  enum Step : unsigned {
-    kNoData = 1,
-    kNoMemory = 5,
-    kChunkIdText = 6,
-    kChunkId = 7,
-    kCommon = 8,
-    kLowerSplit = 9,
-    kUpperSplit = 10,
-    kZone = 11,
-    kAppendRoot = 12,
-    kNgenCC = 13,
-    kNgen = 14,
-  };
-  if (data == nullptr || section == nullptr) return failStep(kNoData);
+  if (data == nullptr || section == nullptr) return failStep(Ctb2Step::kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   const u64 chunkEnd = pos + length;
   std::unique_ptr<CCtabData> record(new (std::nothrow) CCtabData());
-  if (record == nullptr) return failStep(kNoMemory);
+  if (record == nullptr) return failStep(Ctb2Step::kNoMemory);
   u8 id[CCtabData::kChunkIdSize];
   u64 idSize = sizeof id;
   if (Result r = getChunkTypeString(kChunkCtb2, id, &idSize); failed(r)) {
-    return failStep(kChunkIdText, r);
+    return failStep(Ctb2Step::kChunkIdText, r);
   }
-  if (Result r = record->setChunkId(id, idSize); failed(r)) return failStep(kChunkId, r);
+  if (Result r = record->setChunkId(id, idSize); failed(r)) return failStep(Ctb2Step::kChunkId, r);
   if (Result r = getCtabCommon(data, chunkEnd, pos, record.get()); failed(r)) {
-    return failStep(kCommon, r);
+    return failStep(Ctb2Step::kCommon, r);
   }
   CCtabData& rec = *record;
   if (Result r = readField(
-          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setLowerSplitPoint(*p); }, 2, 3);
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setLowerSplitPoint(*p); },
+          FieldStep::kEndsEarly, FieldStep::kStore);
       failed(r)) {
-    return failStep(kLowerSplit, r);
+    return failStep(Ctb2Step::kLowerSplit, r);
   }
   if (Result r = readField(
-          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setUpperSplitPoint(*p); }, 2, 3);
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setUpperSplitPoint(*p); },
+          FieldStep::kEndsEarly, FieldStep::kStore);
       failed(r)) {
-    return failStep(kUpperSplit, r);
+    return failStep(Ctb2Step::kUpperSplit, r);
   }
   for (u8 zone = 0; zone < CCtabData::kZoneCount; ++zone) {
     if (Result r = getCtabZoneGroup(data, chunkEnd, pos, zone, &rec); failed(r)) {
-      return failStep(kZone, r);
+      return failStep(Ctb2Step::kZone, r);
     }
   }
   if (Result r = readField(
-          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setAppendRoot(*p); }, 2, 3);
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setAppendRoot(*p); },
+          FieldStep::kEndsEarly, FieldStep::kStore);
       failed(r)) {
-    return failStep(kAppendRoot, r);
+    return failStep(Ctb2Step::kAppendRoot, r);
   }
   if (Result r = getCtabNgenCCGroup(data, chunkEnd, pos, &rec); failed(r)) {
-    return failStep(kNgenCC, r);
+    return failStep(Ctb2Step::kNgenCC, r);
   }
   if (Result r = getCtabNgenGroup(data, chunkEnd, pos, &rec); failed(r)) {
-    return failStep(kNgen, r);
+    return failStep(Ctb2Step::kNgen, r);
   }
   pos = chunkEnd;
   section->addCtabData(record.release());
@@ -421,24 +380,24 @@ Result CSmfStyle::getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* sect
 }
 
 Result CSmfStyle::getNttChunk(const u8* data, u64 len, u64& pos, CSection* section) const {
-  // Steps 2-4 come from getBodyLength.
-  enum Step : unsigned { kNoData = 1, kTrack = 5, kOnBass = 6, kNoMemory = 7 };
-  if (data == nullptr || section == nullptr) return failStep(kNoData);
+  if (data == nullptr || section == nullptr) return failStep(CnttStep::kNoData);
   u64 length = 0;
   if (Result r = getBodyLength(*this, data, len, pos, length); failed(r)) return r;
   const u64 chunkEnd = pos + length;
   std::unique_ptr<CCnttData> record(new (std::nothrow) CCnttData());
-  if (record == nullptr) return failStep(kNoMemory);
+  if (record == nullptr) return failStep(CnttStep::kNoMemory);
   CCnttData& rec = *record;
   if (Result r = readField(
-          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setTrkNo(*p); }, 2, 3);
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setTrkNo(*p); },
+          FieldStep::kEndsEarly, FieldStep::kStore);
       failed(r)) {
-    return failStep(kTrack, r);
+    return failStep(CnttStep::kTrack, r);
   }
   if (Result r = readField(
-          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setNttOnBass(*p); }, 2, 3);
+          data, chunkEnd, pos, 1, [&rec](const u8* p) { return rec.setNttOnBass(*p); },
+          FieldStep::kEndsEarly, FieldStep::kStore);
       failed(r)) {
-    return failStep(kOnBass, r);
+    return failStep(CnttStep::kOnBass, r);
   }
   pos = chunkEnd;
   section->addCnttData(record.release());
@@ -446,11 +405,11 @@ Result CSmfStyle::getNttChunk(const u8* data, u64 len, u64& pos, CSection* secti
 }
 
 Result CSmfStyle::getCtabCommon(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  enum Step : unsigned { kNoData = 1 };
-  if (data == nullptr || record == nullptr) return failStep(kNoData);
+  if (data == nullptr || record == nullptr) return failStep(CommonStep::kNoData);
   for (const CommonField& field : kCommonFields) {
     if (Result r = readField(
-            data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); }, 2, 3);
+            data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); },
+            FieldStep::kEndsEarly, FieldStep::kStore);
         failed(r)) {
       return failStep(field.step, r);
     }
@@ -459,9 +418,8 @@ Result CSmfStyle::getCtabCommon(const u8* data, u64 end, u64& pos, CCtabData* re
 }
 
 Result CSmfStyle::getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  enum Step : unsigned { kNoData = 1 };
-  if (data == nullptr || record == nullptr) return failStep(kNoData);
-  unsigned step = 2;
+  if (data == nullptr || record == nullptr) return failStep(ZoneAllStep::kNoData);
+  unsigned step = ZoneAllStep::kNtr;
   for (const ZoneField& field : kZoneFields) {
     // A "Ctab" chunk carries the main zone only; it stands for all three.
     auto storeAll = [&](const u8* p) {
@@ -470,7 +428,8 @@ Result CSmfStyle::getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabDa
       }
       return kOk;
     };
-    if (Result r = readField(data, end, pos, 1, storeAll, 2, 3); failed(r)) {
+    if (Result r = readField(data, end, pos, 1, storeAll, FieldStep::kEndsEarly, FieldStep::kStore);
+        failed(r)) {
       return failStep(step, r);
     }
     ++step;
@@ -480,13 +439,14 @@ Result CSmfStyle::getCtabZoneAllGroup(const u8* data, u64 end, u64& pos, CCtabDa
 
 Result CSmfStyle::getCtabZoneGroup(const u8* data, u64 end, u64& pos, u8 zone,
                                    CCtabData* record) const {
-  enum Step : unsigned { kNoData = 1, kZone = 2 };
-  if (data == nullptr || record == nullptr) return failStep(kNoData);
-  if (zone >= CCtabData::kZoneCount) return failStep(kZone);
-  unsigned step = 3;
+  if (data == nullptr || record == nullptr) return failStep(ZoneStep::kNoData);
+  if (zone >= CCtabData::kZoneCount) return failStep(ZoneStep::kZone);
+  unsigned step = ZoneStep::kNtr;
   for (const ZoneField& field : kZoneFields) {
     auto store = [&](const u8* p) { return (record->*field.set)(zone, *p); };
-    if (Result r = readField(data, end, pos, 1, store, 3, 4); failed(r)) {
+    if (Result r =
+            readField(data, end, pos, 1, store, FieldStep::kZoneEndsEarly, FieldStep::kZoneStore);
+        failed(r)) {
       return failStep(step, r);
     }
     ++step;
@@ -495,11 +455,11 @@ Result CSmfStyle::getCtabZoneGroup(const u8* data, u64 end, u64& pos, u8 zone,
 }
 
 Result CSmfStyle::getCtabNgenCCGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  enum Step : unsigned { kNoData = 1 };
-  if (data == nullptr || record == nullptr) return failStep(kNoData);
+  if (data == nullptr || record == nullptr) return failStep(NgenCCStep::kNoData);
   for (const CommonField& field : kNgenCCFields) {
     if (Result r = readField(
-            data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); }, 2, 3);
+            data, end, pos, field.size, [&](const u8* p) { return field.store(*record, p); },
+            FieldStep::kEndsEarly, FieldStep::kStore);
         failed(r)) {
       return failStep(field.step, r);
     }
@@ -511,29 +471,29 @@ Result CSmfStyle::getCtabNgenCCGroup(const u8* data, u64 end, u64& pos, CCtabDat
 // follow only when the chunk holds more bytes. A pair cut short by the chunk end
 // keeps its note.
 Result CSmfStyle::getCtabNgenGroup(const u8* data, u64 end, u64& pos, CCtabData* record) const {
-  enum Step : unsigned { kNoData = 1, kPair = 4 };
-  if (data == nullptr || record == nullptr) return failStep(kNoData);
+  if (data == nullptr || record == nullptr) return failStep(NgenStep::kNoData);
   if (Result r = readField(
-          data, end, pos, 1, [record](const u8* p) { return record->setNgen(*p); }, 2, 3);
+          data, end, pos, 1, [record](const u8* p) { return record->setNgen(*p); },
+          FieldStep::kEndsEarly, FieldStep::kStore);
       failed(r)) {
-    return failStep(kNgenStep, r);
+    return failStep(NgenStep::kNgen, r);
   }
   if (pos < end) {
     if (Result r = readField(
             data, end, pos, CCtabData::kNgenLengthSize,
             [record](const u8* p) { return record->setNgenLength(p, CCtabData::kNgenLengthSize); },
-            2, 3);
+            FieldStep::kEndsEarly, FieldStep::kStore);
         failed(r)) {
-      return failStep(kNgenStep, r);
+      return failStep(NgenStep::kNgen, r);
     }
   }
   for (u8 pair = 0; pair < CCtabData::kNgenPairMax && pos < end; ++pair) {
     if (Result r = record->setNgenNote(pair, data[pos]); failed(r)) {
-      return failStep(kNgenStep, failStep(kPair, r));
+      return failStep(NgenStep::kNgen, failStep(NgenStep::kPair, r));
     }
     if (++pos >= end) break;
     if (Result r = record->setNgenVelo(pair, data[pos]); failed(r)) {
-      return failStep(kNgenStep, failStep(kPair, r));
+      return failStep(NgenStep::kNgen, failStep(NgenStep::kPair, r));
     }
     ++pos;
   }
@@ -556,34 +516,28 @@ void CSmfStyle::endChunk(std::vector<u8>& out, u64 chunkStart) const {
 }
 
 Result CSmfStyle::store(std::vector<u8>& out) const {
-  enum Step : unsigned {
-    kHeaderChunk = 4,
-    kTrackChunks = 5,
-    kAssemblyChunk = 6,
-    kTooManyTracks = 7
-  };
   out.clear();
   // The header counts the track chunks actually written, whatever it was read as.
   CHead head = getHead();
-  if (getTrkList().size() > std::numeric_limits<u16>::max()) return failStep(kTooManyTracks);
+  if (getTrkList().size() > std::numeric_limits<u16>::max())
+    return failStep(StoreStep::kTooManyTracks);
   head.numTrks = static_cast<s16>(static_cast<u16>(getTrkList().size()));
   if (Result r = setMThdChunk(out, head); failed(r)) {
     out.clear();
-    return failStep(kHeaderChunk, r);
+    return failStep(StoreStep::kHeaderChunk, r);
   }
   if (Result r = setMTrkChunk(out, getTrkList()); failed(r)) {
     out.clear();
-    return failStep(kTrackChunks, r);
+    return failStep(StoreStep::kTrackChunks, r);
   }
   if (Result r = setCtabAssemblyChunk(out, sectionList_); failed(r)) {
     out.clear();
-    return failStep(kAssemblyChunk, r);
+    return failStep(StoreStep::kAssemblyChunk, r);
   }
   return kOk;
 }
 
 Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& sections) const {
-  enum Step : unsigned { kNameList = 4, kSegmentChunk = 5 };
   if (sections.empty()) return kOk;
   const u64 start = out.size();
   if (Result r = beginChunk(out, kChunkCASM); failed(r)) {
@@ -594,12 +548,12 @@ Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& 
   for (const CSection* section : sections) {
     if (Result r = section->getNameList(names); failed(r)) {
       out.resize(start);
-      return failStep(kNameList, r);
+      return failStep(AssemblyWriteStep::kNameList, r);
     }
     if (names.empty()) continue;
     if (Result r = setCtabSegmentChunk(out, section); failed(r)) {
       out.resize(start);
-      return failStep(kSegmentChunk, r);
+      return failStep(AssemblyWriteStep::kSegmentChunk, r);
     }
   }
   endChunk(out, start);
@@ -607,16 +561,7 @@ Result CSmfStyle::setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& 
 }
 
 Result CSmfStyle::setCtabSegmentChunk(std::vector<u8>& out, const CSection* section) const {
-  enum Step : unsigned {
-    kNoSection = 1,
-    kDeclaration = 3,
-    kChunkId = 5,
-    kCtabChunk = 6,
-    kCtb2Chunk = 7,
-    kUnknownChunkId = 8,
-    kCnttChunk = 10
-  };
-  if (section == nullptr) return failStep(kNoSection);
+  if (section == nullptr) return failStep(SegmentWriteStep::kNoSection);
   const u64 start = out.size();
   auto fail = [&out, start](Result r) {
     out.resize(start);
@@ -624,22 +569,26 @@ Result CSmfStyle::setCtabSegmentChunk(std::vector<u8>& out, const CSection* sect
   };
   if (Result r = beginChunk(out, kChunkCSEG); failed(r)) return fail(r);
   if (Result r = setSectionDeclarationChunk(out, section); failed(r)) {
-    return fail(failStep(kDeclaration, r));
+    return fail(failStep(SegmentWriteStep::kDeclaration, r));
   }
   for (const CCtabData* record : section->getCtabDataList()) {
     u8 id[CCtabData::kChunkIdSize];
     u64 idSize = sizeof id;
-    if (Result r = record->getChunkId(id, idSize); failed(r)) return fail(failStep(kChunkId, r));
+    if (Result r = record->getChunkId(id, idSize); failed(r))
+      return fail(failStep(SegmentWriteStep::kChunkId, r));
     if (isChunkType(id, idSize, kChunkCtab)) {
-      if (Result r = setCtabChunk(out, record); failed(r)) return fail(failStep(kCtabChunk, r));
+      if (Result r = setCtabChunk(out, record); failed(r))
+        return fail(failStep(SegmentWriteStep::kCtabChunk, r));
     } else if (isChunkType(id, idSize, kChunkCtb2)) {
-      if (Result r = setCtb2Chunk(out, record); failed(r)) return fail(failStep(kCtb2Chunk, r));
+      if (Result r = setCtb2Chunk(out, record); failed(r))
+        return fail(failStep(SegmentWriteStep::kCtb2Chunk, r));
     } else {
-      return fail(failStep(kUnknownChunkId));
+      return fail(failStep(SegmentWriteStep::kUnknownChunkId));
     }
   }
   for (const CCnttData* record : section->getCnttDataList()) {
-    if (Result r = setCnttChunk(out, record); failed(r)) return fail(failStep(kCnttChunk, r));
+    if (Result r = setCnttChunk(out, record); failed(r))
+      return fail(failStep(SegmentWriteStep::kCnttChunk, r));
   }
   endChunk(out, start);
   return kOk;
@@ -754,7 +703,7 @@ Result CSmfStyle::setCtabZoneGroup(std::vector<u8>& out, const CCtabData* record
   enum Step : unsigned { kNoRecord = 1, kZone = 2, kRead = 3 };
   if (record == nullptr) return failStep(kNoRecord);
   if (zone >= CCtabData::kZoneCount) return failStep(kZone);
-  unsigned step = 3;
+  unsigned step = ZoneStep::kNtr;
   for (const ZoneField& field : kZoneFields) {
     u8 value = 0;
     if (Result r = (record->*field.get)(zone, value); failed(r)) {

@@ -23,17 +23,152 @@ class CSmfStyle : public CSmf {
   CSmfStyle() = default;
   ~CSmfStyle() override;
 
-  // Code 1 empty vector; 2 (nested) the image load failed.
+  // Failure steps of the style's own reading and writing, one set per chunk or
+  // record group; a step that calls another reader carries its code nested.
+  struct LoadStep {
+    enum : unsigned {
+      kEmptyImage = 1,
+      kNoData = 1,
+      kLoadImage = 2,
+      kChunkType = 4,  // an ID missing from the table or cut short
+      kHeader = 5,
+      kTrack = 6,
+      kAssembly = 7,
+      kUnsupported = 9,
+      kNoTrack = 10,
+      kNoMemory = 11,
+    };
+  };
+  struct AssemblyStep {
+    enum : unsigned { kNoData = 1, kLength = 2, kChunkType = 6, kSegment = 7, kNotASegment = 8 };
+  };
+  struct SegmentStep {
+    enum : unsigned {
+      kNoData = 1,
+      kLength = 2,
+      kEmpty = 3,
+      kNoMemory = 4,
+      kSectionInit = 5,
+      kChunkType = 6,
+      kDeclaration = 7,
+      kCtab = 8,
+      kCtb2 = 9,
+      kCntt = 10,
+      kUnknownChunk = 11,
+      kNoSectionName = 12,  // no Sdec, or one of commas only
+    };
+  };
+  // Steps 2-4 of the inner chunks (Sdec, Ctab, Ctb2, Cntt): their body length.
+  struct BodyStep {
+    enum : unsigned { kLength = 2, kEmptyBody = 3, kPastImage = 4 };
+  };
+  struct DeclarationStep {
+    enum : unsigned { kNoData = 1, kNameList = 5 };
+  };
+  struct CtabStep {
+    enum : unsigned {
+      kNoData = 1,
+      kNoMemory = 5,
+      kChunkId = 6,
+      kCommon = 7,
+      kZones = 8,
+      kNgen = 9
+    };
+  };
+  struct Ctb2Step {
+    enum : unsigned {
+      kNoData = 1,
+      kNoMemory = 5,
+      kChunkIdText = 6,
+      kChunkId = 7,
+      kCommon = 8,
+      kLowerSplit = 9,
+      kUpperSplit = 10,
+      kZone = 11,
+      kAppendRoot = 12,
+      kNgenCC = 13,
+      kNgen = 14,
+    };
+  };
+  struct CnttStep {
+    enum : unsigned { kNoData = 1, kTrack = 5, kOnBass = 6, kNoMemory = 7 };
+  };
+  // Record groups: one step per field, in file order; a failing field nests a
+  // FieldStep. The writers number the fields alike.
+  struct CommonStep {
+    enum : unsigned {
+      kNoData = 1,
+      kTrkNo = 2,
+      kInstName = 3,
+      kPart = 4,
+      kPartEdit = 5,
+      kTrkSwByRoot = 6,
+      kTrkSwByChordType = 7,
+      kSourceChordRoot = 8,
+      kSourceChordType = 9,
+    };
+  };
+  // The main zone of a Ctab chunk, standing for all three.
+  struct ZoneAllStep {
+    enum : unsigned {
+      kNoData = 1,
+      kNtr = 2,
+      kNttOnBass = 3,
+      kHighestKey = 4,
+      kLowLimit = 5,
+      kHighLimit = 6,
+      kRtr = 7,
+    };
+  };
+  // One zone of a Ctb2 chunk; its fields count one further, after the zone check.
+  struct ZoneStep {
+    enum : unsigned {
+      kNoData = 1,
+      kZone = 2,
+      kNtr = 3,
+      kNttOnBass = 4,
+      kHighestKey = 5,
+      kLowLimit = 6,
+      kHighLimit = 7,
+      kRtr = 8,
+    };
+  };
+  struct NgenCCStep {
+    enum : unsigned { kNoData = 1, kNgenCC = 2, kLength = 3, kNote = 4, kVelocity = 5 };
+  };
+  // The Ngen byte and its length share one step; a note or velocity that cannot
+  // be stored nests kPair under it.
+  struct NgenStep {
+    enum : unsigned { kNoData = 1, kPair = 4, kNgen = 15 };
+  };
+  // What a failing field nests: the chunk ends before it, or storing it fails.
+  struct FieldStep {
+    enum : unsigned { kEndsEarly = 2, kStore = 3, kZoneEndsEarly = 3, kZoneStore = 4 };
+  };
+  struct StoreStep {
+    enum : unsigned { kHeaderChunk = 4, kTrackChunks = 5, kAssemblyChunk = 6, kTooManyTracks = 7 };
+  };
+  struct AssemblyWriteStep {
+    enum : unsigned { kNameList = 4, kSegmentChunk = 5 };
+  };
+  struct SegmentWriteStep {
+    enum : unsigned {
+      kNoSection = 1,
+      kDeclaration = 3,
+      kChunkId = 5,
+      kCtabChunk = 6,
+      kCtb2Chunk = 7,
+      kUnknownChunkId = 8,
+      kCnttChunk = 10,
+    };
+  };
+
   Result load(const std::vector<u8>& image);
   // Reads a style image, replacing tracks and sections; the header and the raw
   // chunks are not reset. A failed load keeps what was read up to the failure.
-  // Codes: 1 data null or len 0; 4 (nested) a chunk ID that is missing from the
-  // table or cut short; 5 (nested) MThd; 6 (nested) MTrk; 7 (nested) CASM;
-  // 9 (nested) another chunk kept raw; 10 no track chunk at all; 11 out of memory.
   Result load(const u8* data, u64 len);
   // Writes the image; out is empty on failure. The header counts the track
-  // chunks actually written. Codes: 4 (nested) MThd; 5 (nested) MTrk (an empty
-  // track list fails); 6 (nested) CASM; 7 more tracks than a header can count.
+  // chunks actually written; an empty track list fails.
   Result store(std::vector<u8>& out) const;
 
   const SectionList& getSectionList() const { return sectionList_; }
@@ -47,40 +182,22 @@ class CSmfStyle : public CSmf {
 
   // --- Chunk readers: pos is just after the chunk ID and advances ---
 
-  // Codes: 1 data null; 2 (nested) length; 6 (nested) inner chunk ID; 7 (nested)
-  // CSEG; 8 an inner chunk other than CSEG (pos moves to the CASM end).
+  // An inner chunk other than CSEG moves pos to the CASM end.
   Result getCtabAssemblyChunk(const u8* data, u64 len, u64& pos, SectionList& sections) const;
-  // Appends the new section at once, so a failing segment keeps what was read.
-  // Codes: 1 data null; 2 (nested) length; 3 length 0; 4 allocation; 5 (nested)
-  // initialise; 6 (nested) inner chunk ID; 7-10 (nested) Sdec, Ctab, Ctb2, Cntt;
-  // 11 another inner chunk (pos moves to the CSEG end); 12 no section name (no
-  // Sdec, or one of commas only).
+  // Appends the new section at once, so a failing segment keeps what was read;
+  // an unknown inner chunk moves pos to the CSEG end.
   Result getCtabSegmentChunk(const u8* data, u64 len, u64& pos, SectionList& sections) const;
-  // Codes: 1 data or section null; 2 (nested) length; 3 length 0; 4 body beyond
-  // the data; 5 (nested) names.
   Result getSectionDeclarationChunk(const u8* data, u64 len, u64& pos, CSection* section) const;
-  // Every field is bounded by the end of the record's own chunk. Codes: 1 data or
-  // section null; 2 (nested) length; 3 length 0; 4 body beyond the data;
-  // 5 allocation; 6 (nested) chunk ID; 7 (nested) common part; 8 (nested) zone;
-  // 9 (nested) Ngen group.
+  // Every field is bounded by the end of the record's own chunk.
   Result getCtabChunk(const u8* data, u64 len, u64& pos, CSection* section) const;
-  // Codes as getCtabChunk up to 5; 6 (nested) ID bytes; 7 (nested) storing the
-  // ID; 8 common part; 9 lower and 10 upper split point; 11 a zone; 12 append
-  // root; 13 NgenCC group; 14 Ngen group (all nested).
   Result getCtb2Chunk(const u8* data, u64 len, u64& pos, CSection* section) const;
-  // Codes: 1-4 as getCtabChunk; 5 (nested) track number; 6 (nested) Ntt byte;
-  // 7 allocation.
   Result getNttChunk(const u8* data, u64 len, u64& pos, CSection* section) const;
 
   // --- Chunk writers: append to out; out is unchanged on failure ---
 
-  // Nothing for an empty list. Codes: 2 (nested) ID; 3 (nested) length
-  // placeholder; 4 (nested) names; 5 (nested) CSEG. Sections without names are
-  // skipped.
+  // Nothing for an empty list; sections without names are skipped. The writers
+  // pass beginChunk's codes (steps 2 and 3) on as they are.
   Result setCtabAssemblyChunk(std::vector<u8>& out, const SectionList& sections) const;
-  // Codes: 1 null section; 2 (nested) ID; 3 (nested) placeholder or Sdec;
-  // 5 (nested) a record's chunk ID; 6/7 (nested) Ctab/Ctb2; 8 a chunk ID that is
-  // neither; 10 (nested) Cntt.
   Result setCtabSegmentChunk(std::vector<u8>& out, const CSection* section) const;
   // Codes: 1 null section; 2 ID; 3 placeholder; 4 names (nested).
   Result setSectionDeclarationChunk(std::vector<u8>& out, const CSection* section) const;

@@ -10,6 +10,24 @@
 
 namespace {
 
+using Read = CChunkBase::ReadStep;
+using Load = CSmfStyle::LoadStep;
+using Assembly = CSmfStyle::AssemblyStep;
+using Segment = CSmfStyle::SegmentStep;
+using Body = CSmfStyle::BodyStep;
+using Ctab = CSmfStyle::CtabStep;
+using Ctb2 = CSmfStyle::Ctb2Step;
+using Cntt = CSmfStyle::CnttStep;
+using Common = CSmfStyle::CommonStep;
+using ZoneAll = CSmfStyle::ZoneAllStep;
+using Zone = CSmfStyle::ZoneStep;
+using NgenCC = CSmfStyle::NgenCCStep;
+using Ngen = CSmfStyle::NgenStep;
+using Field = CSmfStyle::FieldStep;
+using Store = CSmfStyle::StoreStep;
+using AssemblyWrite = CSmfStyle::AssemblyWriteStep;
+using SegmentWrite = CSmfStyle::SegmentWriteStep;
+
 using Bytes = std::vector<u8>;
 using Names = std::vector<std::string>;
 
@@ -350,16 +368,24 @@ TEST(CSmfStyle, StoreFailsWholeOnAnUnwritableRecord) {
   CSection* section = namedSection({"Main A"});
   section->addCtabData(new CCtabData());  // chunk ID of four blanks
   fillStyle(style, {section});
-  EXPECT_TRUE(storeOf(style, failStep(6, failStep(5, failStep(8)))).empty());
+  EXPECT_TRUE(storeOf(style, failStep(Store::kAssemblyChunk,
+                                      failStep(AssemblyWrite::kSegmentChunk,
+                                               failStep(SegmentWrite::kUnknownChunkId))))
+                  .empty());
 
   // The all-zero default of item 14 fails alike.
   section = namedSection({"Main A"});
   section->setDefault();
   fillStyle(style, {section});
-  EXPECT_TRUE(storeOf(style, failStep(6, failStep(5, failStep(8)))).empty());
+  EXPECT_TRUE(storeOf(style, failStep(Store::kAssemblyChunk,
+                                      failStep(AssemblyWrite::kSegmentChunk,
+                                               failStep(SegmentWrite::kUnknownChunkId))))
+                  .empty());
 
   CSmfStyle noTracks;
-  EXPECT_TRUE(storeOf(noTracks, failStep(5, failStep(1))).empty());
+  EXPECT_TRUE(
+      storeOf(noTracks, failStep(Store::kTrackChunks, failStep(CSmf::TrackChunksStep::kNoTracks)))
+          .empty());
 }
 
 // The header must count the track chunks written, not what a file claimed.
@@ -393,15 +419,15 @@ TEST_P(CSmfStyleLoad, GivesTheResultCode) {
   EXPECT_EQ(style.getSectionList().size(), c.sections);
 }
 
-// The load code of a failing CSEG inner chunk: load 7, CASM 7, CSEG `step`.
+// The load code of a failing CSEG inner chunk.
 constexpr Result segmentFails(unsigned step, Result inner) {
-  return failStep(7, failStep(7, failStep(step, inner)));
+  return failStep(Load::kAssembly, failStep(Assembly::kSegment, failStep(step, inner)));
 }
 constexpr Result endsEarly(unsigned fieldStep) {
-  return failStep(fieldStep, failStep(2));
+  return failStep(fieldStep, failStep(Field::kEndsEarly));
 }
 constexpr Result ngenEndsEarly() {
-  return failStep(15, failStep(2));
+  return failStep(Ngen::kNgen, failStep(Field::kEndsEarly));
 }
 
 const Bytes kNgenPairs = {0x01, 0x00, 0x18, 60, 100, 64, 80};
@@ -419,52 +445,66 @@ const LoadCase kLoadCases[] = {
     {"RawChunkKept", kSong + chunk("OTSc", {1, 2, 3}), kOk, 0},
     {"EmptyCasm", kSong + casm({}), kOk, 0},
     {"ChunksInAnyOrder", casm(segment(kSdec)) + kTrack + kHeader + casm(segment(kSdec)), kOk, 2},
-    {"UnknownChunkId", kSong + chunk("XXXX", {}), failStep(4, failStep(3)), 0},
-    {"TrailingBytes", kSong + Bytes{0, 0, 0}, failStep(4, failStep(2)), 0},
-    {"LongHeader", chunk("MThd", Bytes(8, 0)), failStep(5, failStep(3)), 0},
-    {"RawChunkPastEnd", kSong + chunkDeclared("OTSc", 9, {1}), failStep(9, failStep(4)), 0},
+    {"UnknownChunkId", kSong + chunk("XXXX", {}),
+     failStep(Load::kChunkType, failStep(Read::kUnknownId)), 0},
+    {"TrailingBytes", kSong + Bytes{0, 0, 0}, failStep(Load::kChunkType, failStep(Read::kPastData)),
+     0},
+    {"LongHeader", chunk("MThd", Bytes(8, 0)),
+     failStep(Load::kHeader, failStep(CSmf::HeaderStep::kHeaderSize)), 0},
+    {"RawChunkPastEnd", kSong + chunkDeclared("OTSc", 9, {1}),
+     failStep(Load::kUnsupported, failStep(CSmf::RawChunkStep::kPastImage)), 0},
     {"CtabDirectlyInCasm", kSong + casm(segment(kSdec) + chunk("Ctab", kCtabBody)),
-     failStep(7, failStep(8)), 1},
-    {"TrackInsideSegment", styleWith(kSdec + kTrack), segmentFails(11, kOk), 1},
-    {"EmptySegment", kSong + casm(segment({})), failStep(7, failStep(7, failStep(3))), 0},
-    {"EmptySdec", styleWith(chunk("Sdec", {})), segmentFails(7, failStep(3)), 1},
+     failStep(Load::kAssembly, failStep(Assembly::kNotASegment)), 1},
+    {"TrackInsideSegment", styleWith(kSdec + kTrack), segmentFails(Segment::kUnknownChunk, kOk), 1},
+    {"EmptySegment", kSong + casm(segment({})),
+     failStep(Load::kAssembly, failStep(Assembly::kSegment, failStep(Segment::kEmpty))), 0},
+    {"EmptySdec", styleWith(chunk("Sdec", {})),
+     segmentFails(Segment::kDeclaration, failStep(Body::kEmptyBody)), 1},
     // A segment without names used to load and then lose its chord tables on store.
-    {"SegmentWithoutSdec", kSong + casm(segment(kCntt)), segmentFails(12, kOk), 1},
-    {"SdecOfCommasOnly", styleWith(chunk("Sdec", text(",,")) + kCntt), segmentFails(12, kOk), 1},
+    {"SegmentWithoutSdec", kSong + casm(segment(kCntt)), segmentFails(Segment::kNoSectionName, kOk),
+     1},
+    {"SdecOfCommasOnly", styleWith(chunk("Sdec", text(",,")) + kCntt),
+     segmentFails(Segment::kNoSectionName, kOk), 1},
     {"SdecPastEnd", kSong + casm(segment(chunkDeclared("Sdec", 100, text("Main A")))),
-     segmentFails(7, failStep(4)), 1},
+     segmentFails(Segment::kDeclaration, failStep(Body::kPastImage)), 1},
     {"CasmLengthNear4G", kSong + chunkDeclared("CASM", 0xFFFFFFFF, segment(kSdec)),
-     failStep(7, failStep(6, failStep(2))), 1},
+     failStep(Load::kAssembly, failStep(Assembly::kChunkType, failStep(Read::kPastData))), 1},
     {"SegmentLengthNear4G", kSong + casm(chunkDeclared("CSEG", 0xFFFFFFFF, kSdec)),
-     failStep(7, failStep(7, failStep(6, failStep(2)))), 1},
+     failStep(Load::kAssembly, failStep(Assembly::kSegment,
+                                        failStep(Segment::kChunkType, failStep(Read::kPastData)))),
+     1},
     {"CtabLengthNear4G", styleWith(kSdec + chunkDeclared("Ctab", 0xFFFFFFFE, kCtabBody)),
-     segmentFails(8, failStep(4)), 1},
-    {"CtabEmpty", styleWith(chunk("Ctab", {})), segmentFails(8, failStep(3)), 1},
+     segmentFails(Segment::kCtab, failStep(Body::kPastImage)), 1},
+    {"CtabEmpty", styleWith(chunk("Ctab", {})),
+     segmentFails(Segment::kCtab, failStep(Body::kEmptyBody)), 1},
     {"CtabCutInCommonPart", styleWith(chunk("Ctab", cut(kCtabBody, 10)) + kCntt + kCntt),
-     segmentFails(8, failStep(7, endsEarly(5))), 1},
+     segmentFails(Segment::kCtab, failStep(Ctab::kCommon, endsEarly(Common::kPartEdit))), 1},
     {"CtabCutInZone", styleWith(chunk("Ctab", cut(kCtabBody, 23)) + kCntt),
-     segmentFails(8, failStep(8, endsEarly(5))), 1},
+     segmentFails(Segment::kCtab, failStep(Ctab::kZones, endsEarly(ZoneAll::kLowLimit))), 1},
     {"CtabWithoutNgen", styleWith(chunk("Ctab", cut(kCtabBody, 26)) + kCntt),
-     segmentFails(8, failStep(9, ngenEndsEarly())), 1},
+     segmentFails(Segment::kCtab, failStep(Ctab::kNgen, ngenEndsEarly())), 1},
     {"CtabCutInNgenLength", styleWith(chunk("Ctab", kCtabBody + Bytes{0x00}) + kCntt),
-     segmentFails(8, failStep(9, ngenEndsEarly())), 1},
+     segmentFails(Segment::kCtab, failStep(Ctab::kNgen, ngenEndsEarly())), 1},
     {"Ctb2CutInCommonPart", styleWith(chunk("Ctb2", cut(kCtb2Body, 19)) + kCntt),
-     segmentFails(9, failStep(8, endsEarly(9))), 1},
+     segmentFails(Segment::kCtb2, failStep(Ctb2::kCommon, endsEarly(Common::kSourceChordType))), 1},
     {"Ctb2WithoutSplitPoint", styleWith(chunk("Ctb2", cut(kCtb2Body, 21)) + kCntt),
-     segmentFails(9, failStep(10, failStep(2))), 1},
+     segmentFails(Segment::kCtb2, failStep(Ctb2::kUpperSplit, failStep(Field::kEndsEarly))), 1},
     {"Ctb2CutInZone1", styleWith(chunk("Ctb2", cut(kCtb2Body, 30)) + kCntt),
-     segmentFails(9, failStep(11, failStep(5, failStep(3)))), 1},
+     segmentFails(Segment::kCtb2, failStep(Ctb2::kZone, failStep(Zone::kHighestKey,
+                                                                 failStep(Field::kZoneEndsEarly)))),
+     1},
     {"Ctb2WithoutAppendRoot", styleWith(chunk("Ctb2", cut(kCtb2Body, 40)) + kCntt),
-     segmentFails(9, failStep(12, failStep(2))), 1},
+     segmentFails(Segment::kCtb2, failStep(Ctb2::kAppendRoot, failStep(Field::kEndsEarly))), 1},
     {"Ctb2CutInNgenCCLength", styleWith(chunk("Ctb2", cut(kCtb2Body, 43)) + kCntt),
-     segmentFails(9, failStep(13, endsEarly(3))), 1},
+     segmentFails(Segment::kCtb2, failStep(Ctb2::kNgenCC, endsEarly(NgenCC::kLength))), 1},
     {"Ctb2WithoutNgen", styleWith(chunk("Ctb2", cut(kCtb2Body, 46)) + kCntt),
-     segmentFails(9, failStep(14, ngenEndsEarly())), 1},
+     segmentFails(Segment::kCtb2, failStep(Ctb2::kNgen, ngenEndsEarly())), 1},
     {"CnttWithoutNttByte", styleWith(chunk("Cntt", {0x0A}) + kCntt),
-     segmentFails(10, failStep(6, failStep(2))), 1},
-    {"CnttEmpty", styleWith(chunk("Cntt", {})), segmentFails(10, failStep(3)), 1},
+     segmentFails(Segment::kCntt, failStep(Cntt::kOnBass, failStep(Field::kEndsEarly))), 1},
+    {"CnttEmpty", styleWith(chunk("Cntt", {})),
+     segmentFails(Segment::kCntt, failStep(Body::kEmptyBody)), 1},
     {"CnttPastEnd", styleWith(chunkDeclared("Cntt", 3, {0x0A, 0x01})),
-     segmentFails(10, failStep(4)), 1},
+     segmentFails(Segment::kCntt, failStep(Body::kPastImage)), 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Images, CSmfStyleLoad, testing::ValuesIn(kLoadCases),
@@ -479,7 +519,10 @@ TEST(CSmfStyle, FailedLoadKeepsWhatWasRead) {
   const Bytes image =
       kSong + casm(segment(kSdec) + segment(kSdec + kCntt + chunk("Cntt", {7}) + kCntt));
   CSmfStyle style;
-  EXPECT_EQ(style.load(image), failStep(2, segmentFails(10, failStep(6, failStep(2)))));
+  EXPECT_EQ(
+      style.load(image),
+      failStep(Load::kLoadImage,
+               segmentFails(Segment::kCntt, failStep(Cntt::kOnBass, failStep(Field::kEndsEarly)))));
   ASSERT_EQ(style.getSectionList().size(), 2u);
   EXPECT_EQ(style.getSection(1)->getCnttDataList().size(), 1u);
   EXPECT_EQ(style.getTrkList().size(), 1u);
@@ -553,9 +596,9 @@ TEST(CSmfStyle, LoadReplacesTracksAndSections) {
   EXPECT_EQ(style.getTrkList().size(), 2u);
   EXPECT_EQ(style.getSectionList().size(), 2u);
   EXPECT_EQ(style.getHead().division, 1920);
-  EXPECT_EQ(style.load(nullptr, 4), failStep(1));
-  EXPECT_EQ(style.load(image.data(), 0), failStep(1));
-  EXPECT_EQ(style.load(Bytes{}), failStep(1));
+  EXPECT_EQ(style.load(nullptr, 4), failStep(Load::kNoData));
+  EXPECT_EQ(style.load(image.data(), 0), failStep(Load::kNoData));
+  EXPECT_EQ(style.load(Bytes{}), failStep(Load::kEmptyImage));
   EXPECT_EQ(style.getSectionList().size(), 2u);
 }
 
