@@ -21,23 +21,16 @@ using NoteFlags = std::array<std::array<bool, kNoteCount>, kChannelCount>;
 
 // Whether a note-on and a later note-off of the same channel and note lie in
 // [start, limit], walking from it; events before start are passed over. The two
-// slit queries number their codes from codeBase, adding these offsets (channel
-// and data bytes unreadable or out of range).
-enum SlitStepOffset : unsigned {
-  kSlitTime = 1,
-  kSlitNullEntry = 2,
-  kSlitNoteOnChannel = 3,
-  kSlitNoteOnData = 4,
-  kSlitNoteOffChannel = 6,
-  kSlitNoteOffData = 7,
-};
+// slit queries number their codes from codeBase, adding the steps of the first.
+using Slit = CEvntListDecorator::SlitStep;
+
 Result findPairInSlit(CTrk::EvntList::const_iterator it, CTrk::EvntList::const_iterator end,
                       u64 start, u64 limit, unsigned codeBase, bool& found) {
   NoteFlags begun{};
   for (; it != end; ++it) {
-    if (*it == nullptr) return failStep(codeBase + kSlitNullEntry);
+    if (*it == nullptr) return failStep(codeBase + Slit::kNullEntry);
     u64 t = 0;
-    if (!CEvntListDecorator::readTime(*it, t)) return failStep(codeBase + kSlitTime);
+    if (!CEvntListDecorator::readTime(*it, t)) return failStep(codeBase + Slit::kTime);
     if (t < start) continue;
     if (t > limit) break;
     u8 status = 0;
@@ -52,10 +45,10 @@ Result findPairInSlit(CTrk::EvntList::const_iterator it, CTrk::EvntList::const_i
     const bool postRead = !failed((*it)->getPost(note, velocity, p2, p3));
     const bool on = CEvntListDecorator::isNoteOn(status, velocity);
     if (failed((*it)->getCh(ch)) || ch >= kChannelCount) {
-      return failStep(codeBase + (on ? kSlitNoteOnChannel : kSlitNoteOffChannel));
+      return failStep(codeBase + (on ? Slit::kNoteOnChannel : Slit::kNoteOffChannel));
     }
     if (!postRead || note >= kNoteCount) {
-      return failStep(codeBase + (on ? kSlitNoteOnData : kSlitNoteOffData));
+      return failStep(codeBase + (on ? Slit::kNoteOnData : Slit::kNoteOffData));
     }
     if (on) {
       begun[ch][note] = true;
@@ -87,15 +80,6 @@ u64 shrinkWindow(u64 window, u64 part, u64 whole) {
   return static_cast<u64>(static_cast<unsigned __int128>(window) * part / whole);
 }
 
-// Steps the two quantise queries share; snapNote fails with the last three.
-enum QuantiseStep : unsigned {
-  kNoteTime = 1,
-  kPartner = 2,
-  kPartnerTime = 3,
-  kGrid = 4,
-  kPartnerGrid = 5,
-};
-
 // A note end and its partner on the quantise grid.
 struct SnappedNote {
   u64 partnerTime = 0;
@@ -113,16 +97,17 @@ void placeInWindow(u64 time, const tQntPrmForWrk& params, SnappedNote& note) {
 
 Result snapNote(u64 time, const CEvnt* partner, const tQntPrmForWrk& params,
                 const std::vector<u64>& barTicks, u64 step, u64 offset, SnappedNote& note) {
-  if (!CEvntListDecorator::readTime(partner, note.partnerTime)) return failStep(kPartnerTime);
+  if (!CEvntListDecorator::readTime(partner, note.partnerTime))
+    return failStep(CEvntListDecorator::QuantiseStep::kPartnerTime);
   if (Result r =
           CEvntListDecorator::getScheduledGrid(time, params, barTicks, step, offset, note.grid);
       failed(r)) {
-    return failStep(kGrid, r);
+    return failStep(CEvntListDecorator::QuantiseStep::kGrid, r);
   }
   if (Result r = CEvntListDecorator::getScheduledGrid(note.partnerTime, params, barTicks, step,
                                                       offset, note.partnerGrid);
       failed(r)) {
-    return failStep(kPartnerGrid, r);
+    return failStep(CEvntListDecorator::QuantiseStep::kPartnerGrid, r);
   }
   placeInWindow(time, params, note);
   return kOk;
@@ -145,145 +130,119 @@ bool CEvntListDecorator::readTime(const CEvnt* evnt, u64& time) {
 }
 
 Result CEvntListDecorator::getNoteOff(const Iter& on, Iter& off) const {
-  enum Step : unsigned { kNoNoteOn = 1, kNotANoteOn = 2, kStatus = 3, kNote = 4, kNoNoteOff = 5 };
   u8 note = 0;
   u8 velocity = 0;
-  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(kNoNoteOn);
-  if (velocity == 0) return failStep(kNotANoteOn);
+  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(NoteOffStep::kNoNoteOn);
+  if (velocity == 0) return failStep(NoteOffStep::kNotANoteOn);
   Iter it = std::next(on);
   for (; it != list_->end(); ++it) {
     if (*it == nullptr) continue;
     u8 status = 0;
-    if (!readStatus(*it, status)) return failStep(kStatus);
+    if (!readStatus(*it, status)) return failStep(NoteOffStep::kStatus);
     if (!isNoteStatus(status)) continue;
     u8 n = 0;
     u8 v = 0;
-    if (!readNote(*it, n, v)) return failStep(kNote);
+    if (!readNote(*it, n, v)) return failStep(NoteOffStep::kNote);
     if (n == note && isNoteOff(status, v)) {
       off = it;
       return kOk;
     }
   }
   off = it;
-  return failStep(kNoNoteOff);
+  return failStep(NoteOffStep::kNoNoteOff);
 }
 
 Result CEvntListDecorator::getNoteOn(const Iter& off, Iter& on) const {
-  enum Step : unsigned { kNoNoteOff = 1, kFirstEvent = 2, kStatus = 3, kNote = 4, kNoNoteOn = 5 };
   u8 note = 0;
   u8 velocity = 0;
-  if (off == list_->end() || !readNote(*off, note, velocity)) return failStep(kNoNoteOff);
-  if (off == list_->begin()) return failStep(kFirstEvent);
+  if (off == list_->end() || !readNote(*off, note, velocity))
+    return failStep(NoteOnStep::kNoNoteOff);
+  if (off == list_->begin()) return failStep(NoteOnStep::kFirstEvent);
   Iter it = off;
   do {
     --it;
     if (*it == nullptr) continue;
     u8 status = 0;
-    if (!readStatus(*it, status)) return failStep(kStatus);
+    if (!readStatus(*it, status)) return failStep(NoteOnStep::kStatus);
     u8 n = 0;
     u8 v = 0;
-    if (!readNote(*it, n, v)) return failStep(kNote);
+    if (!readNote(*it, n, v)) return failStep(NoteOnStep::kNote);
     if (n == note && isNoteOn(status, v)) {
       on = it;
       return kOk;
     }
   } while (it != list_->begin());
   on = it;
-  return failStep(kNoNoteOn);
+  return failStep(NoteOnStep::kNoNoteOn);
 }
 
 Result CEvntListDecorator::getNoteLengthByNoteOn(const Iter& on, u64& length) const {
-  enum Step : unsigned {
-    kAtEnd = 1,
-    kStatus = 2,
-    kNote = 3,
-    kNotANoteOn = 4,
-    kOnTime = 5,
-    kNoNoteOff = 6,
-    kNextStatus = 7,
-    kNextNote = 8,
-    kOffTime = 9,
-    kEmptyNote = 10,
-    kRestruck = 11
-  };
-  if (on == list_->end()) return failStep(kAtEnd);
+  if (on == list_->end()) return failStep(LengthByNoteOnStep::kAtEnd);
   u8 status = 0;
   u8 note = 0;
   u8 velocity = 0;
   u64 onTime = 0;
-  if (!readStatus(*on, status)) return failStep(kStatus);
-  if (!readNote(*on, note, velocity)) return failStep(kNote);
-  if (!isNoteOn(status, velocity)) return failStep(kNotANoteOn);
-  if (!readTime(*on, onTime)) return failStep(kOnTime);
+  if (!readStatus(*on, status)) return failStep(LengthByNoteOnStep::kStatus);
+  if (!readNote(*on, note, velocity)) return failStep(LengthByNoteOnStep::kNote);
+  if (!isNoteOn(status, velocity)) return failStep(LengthByNoteOnStep::kNotANoteOn);
+  if (!readTime(*on, onTime)) return failStep(LengthByNoteOnStep::kOnTime);
   for (Iter it = std::next(on);; ++it) {
-    if (it == list_->end()) return failStep(kNoNoteOff);
+    if (it == list_->end()) return failStep(LengthByNoteOnStep::kNoNoteOff);
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(kNextStatus);
-    if (!readNote(*it, n, v)) return failStep(kNextNote);
+    if (!readStatus(*it, s)) return failStep(LengthByNoteOnStep::kNextStatus);
+    if (!readNote(*it, n, v)) return failStep(LengthByNoteOnStep::kNextNote);
     if (n != note) continue;
-    if (isNoteOn(s, v)) return failStep(kRestruck);
+    if (isNoteOn(s, v)) return failStep(LengthByNoteOnStep::kRestruck);
     if (!isNoteOff(s, v)) continue;
     u64 offTime = 0;
-    if (!readTime(*it, offTime)) return failStep(kOffTime);
-    if (offTime <= onTime) return failStep(kEmptyNote);
+    if (!readTime(*it, offTime)) return failStep(LengthByNoteOnStep::kOffTime);
+    if (offTime <= onTime) return failStep(LengthByNoteOnStep::kEmptyNote);
     length = offTime - onTime;
     return kOk;
   }
 }
 
 Result CEvntListDecorator::getNoteLengthByNoteOff(const Iter& off, u64& length) const {
-  enum Step : unsigned {
-    kAtBegin = 1,
-    kStatus = 2,
-    kNote = 3,
-    kNotANoteOff = 4,
-    kOffTime = 5,
-    kPreviousStatus = 6,
-    kPreviousNote = 7,
-    kOnTime = 8,
-    kNegativeLength = 9,
-    kDoubleNoteOff = 10,
-    kNoNoteOn = 11
-  };
-  if (off == list_->begin()) return failStep(kAtBegin);
+  if (off == list_->begin()) return failStep(LengthByNoteOffStep::kAtBegin);
   u8 status = 0;
   u8 note = 0;
   u8 velocity = 0;
   u64 offTime = 0;
-  if (off == list_->end() || !readStatus(*off, status)) return failStep(kStatus);
-  if (!readNote(*off, note, velocity)) return failStep(kNote);
-  if (!isNoteOff(status, velocity)) return failStep(kNotANoteOff);
-  if (!readTime(*off, offTime)) return failStep(kOffTime);
+  if (off == list_->end() || !readStatus(*off, status))
+    return failStep(LengthByNoteOffStep::kStatus);
+  if (!readNote(*off, note, velocity)) return failStep(LengthByNoteOffStep::kNote);
+  if (!isNoteOff(status, velocity)) return failStep(LengthByNoteOffStep::kNotANoteOff);
+  if (!readTime(*off, offTime)) return failStep(LengthByNoteOffStep::kOffTime);
   Iter it = off;
   do {
     --it;
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(kPreviousStatus);
-    if (!readNote(*it, n, v)) return failStep(kPreviousNote);
+    if (!readStatus(*it, s)) return failStep(LengthByNoteOffStep::kPreviousStatus);
+    if (!readNote(*it, n, v)) return failStep(LengthByNoteOffStep::kPreviousNote);
     if (n != note) continue;
-    if (isNoteOff(s, v)) return failStep(kDoubleNoteOff);
+    if (isNoteOff(s, v)) return failStep(LengthByNoteOffStep::kDoubleNoteOff);
     if (!isNoteOn(s, v)) continue;
     u64 onTime = 0;
-    if (!readTime(*it, onTime)) return failStep(kOnTime);
-    if (offTime < onTime) return failStep(kNegativeLength);
+    if (!readTime(*it, onTime)) return failStep(LengthByNoteOffStep::kOnTime);
+    if (offTime < onTime) return failStep(LengthByNoteOffStep::kNegativeLength);
     length = offTime - onTime;
     return kOk;
   } while (it != list_->begin());
-  return failStep(kNoNoteOn);
+  return failStep(LengthByNoteOffStep::kNoNoteOn);
 }
 
 Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, Iter& cc, Iter& next,
                                              bool& found) const {
-  enum Step : unsigned { kNoNoteOn = 1, kNotANoteOn = 2, kChannelMessage = 3, kControlData = 6 };
   found = false;
   u8 note = 0;
   u8 velocity = 0;
-  if (on == list_->end() || !readNote(*on, note, velocity)) return failStep(kNoNoteOn);
-  if (velocity == 0) return failStep(kNotANoteOn);
+  if (on == list_->end() || !readNote(*on, note, velocity))
+    return failStep(PortamentoStep::kNoNoteOn);
+  if (velocity == 0) return failStep(PortamentoStep::kNotANoteOn);
   bool controlSeen = false;
   for (Iter it = std::next(on); it != list_->end() && it != stop; ++it) {
     if (*it == nullptr) continue;
@@ -293,12 +252,12 @@ Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, I
     u8 d1 = 0;
     u8 d2 = 0;
     if (!CEvntAccessor(**it).getChMessageEvent(time, ch, status, d1, d2)) {
-      return failStep(kChannelMessage);
+      return failStep(PortamentoStep::kChannelMessage);
     }
     if (status == kControlChange) {
       u8 controller = 0;
       u8 value = 0;
-      if (!readNote(*it, controller, value)) return failStep(kControlData);
+      if (!readNote(*it, controller, value)) return failStep(PortamentoStep::kControlData);
       if (controller == kPortamentoControl && value == note) {
         cc = it;
         controlSeen = true;
@@ -316,42 +275,30 @@ Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, I
 
 Result CEvntListDecorator::existSameNoteInRange(const Iter& on, u64 start, u64 end,
                                                 bool& found) const {
-  enum Step : unsigned {
-    kStatus = 1,
-    kNote = 2,
-    kNotANoteOn = 3,
-    kOnTime = 4,
-    kLaterStatus = 6,
-    kLaterNote = 7,
-    kLaterTime = 8,
-    kEarlierStatus = 9,
-    kEarlierNote = 10,
-    kEarlierTime = 11
-  };
   found = false;
   u8 status = 0;
   u8 note = 0;
   u8 velocity = 0;
   u64 onTime = 0;
-  if (on == list_->end() || !readStatus(*on, status)) return failStep(kStatus);
-  if (!readNote(*on, note, velocity)) return failStep(kNote);
-  if (!isNoteOn(status, velocity)) return failStep(kNotANoteOn);
-  if (!readTime(*on, onTime)) return failStep(kOnTime);
+  if (on == list_->end() || !readStatus(*on, status)) return failStep(SameNoteStep::kStatus);
+  if (!readNote(*on, note, velocity)) return failStep(SameNoteStep::kNote);
+  if (!isNoteOn(status, velocity)) return failStep(SameNoteStep::kNotANoteOn);
+  if (!readTime(*on, onTime)) return failStep(SameNoteStep::kOnTime);
 
   bool ownEndPassed = false;
   for (Iter it = std::next(on); it != list_->end(); ++it) {
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(kLaterStatus);
+    if (!readStatus(*it, s)) return failStep(SameNoteStep::kLaterStatus);
     if (!isNoteStatus(s)) continue;
-    if (!readNote(*it, n, v)) return failStep(kLaterNote);
+    if (!readNote(*it, n, v)) return failStep(SameNoteStep::kLaterNote);
     if (!ownEndPassed && n == note && isNoteOff(s, v)) {
       ownEndPassed = true;
       continue;
     }
     u64 t = 0;
-    if (!readTime(*it, t)) return failStep(kLaterTime);
+    if (!readTime(*it, t)) return failStep(SameNoteStep::kLaterTime);
     if (t > end) break;
     if (n == note) {
       found = true;
@@ -366,11 +313,11 @@ Result CEvntListDecorator::existSameNoteInRange(const Iter& on, u64 start, u64 e
     u8 s = 0;
     u8 n = 0;
     u8 v = 0;
-    if (!readStatus(*it, s)) return failStep(kEarlierStatus);
+    if (!readStatus(*it, s)) return failStep(SameNoteStep::kEarlierStatus);
     if (!isNoteStatus(s)) continue;
-    if (!readNote(*it, n, v)) return failStep(kEarlierNote);
+    if (!readNote(*it, n, v)) return failStep(SameNoteStep::kEarlierNote);
     u64 t = 0;
-    if (!readTime(*it, t)) return failStep(kEarlierTime);
+    if (!readTime(*it, t)) return failStep(SameNoteStep::kEarlierTime);
     if (t < start) break;
     if (n == note) {
       found = true;
@@ -418,7 +365,6 @@ Result CEvntListDecorator::checkNoteOnOffPairInSlit(const Iter& from, u64 limit,
 
 Result CEvntListDecorator::checkNoteOnOffPairInSlitFwd(const Iter& near, u64 start, u64 end,
                                                        bool& found) const {
-  enum Step : unsigned { kTime = 1 };
   found = false;
   if (list_->empty()) return kOk;
   // Back from near to the nearest event before start, so a note begun just before
@@ -427,23 +373,22 @@ Result CEvntListDecorator::checkNoteOnOffPairInSlitFwd(const Iter& near, u64 sta
   while (it != list_->begin()) {
     if (it != list_->end()) {
       u64 t = 0;
-      if (!readTime(*it, t)) return failStep(kTime);
+      if (!readTime(*it, t)) return failStep(SlitFwdStep::kNearTime);
       if (t < start) break;
     }
     --it;
   }
-  return findPairInSlit(it, list_->end(), start, end, 1, found);
+  return findPairInSlit(it, list_->end(), start, end, SlitFwdStep::kNearTime, found);
 }
 
 Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& params,
                                             const std::vector<u64>& barTicks, u64 step, u64 offset,
                                             u64& result) {
-  enum Step : unsigned { kNoBars = 1, kNoStep = 2, kBeforeOffset = 3, kOutsideBars = 4 };
-  if (barTicks.size() < 2) return failStep(kNoBars);
+  if (barTicks.size() < 2) return failStep(GridStep::kNoBars);
   u64 x = 0;
-  if (!addChecked(time, offset, x)) return failStep(kOutsideBars);
+  if (!addChecked(time, offset, x)) return failStep(GridStep::kOutsideBars);
   result = x;
-  if (step == 0) return failStep(kNoStep);
+  if (step == 0) return failStep(GridStep::kNoStep);
 
   // The bar holding x: the first line after it, the last line for a time past them all.
   // A binary search, run for every note of a song; it takes the lines to be in order, as
@@ -453,7 +398,7 @@ Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& param
       static_cast<size_t>(std::upper_bound(barTicks.begin() + 1, last, x) - barTicks.begin());
   const u64 s = barTicks[i - 1];
   const u64 e = barTicks[i];
-  if (x < s || e < s) return failStep(kOutsideBars);
+  if (x < s || e < s) return failStep(GridStep::kOutsideBars);
 
   const u64 length = e - s;
   const u64 n = length / step + (length % step != 0 ? 1 : 0);
@@ -479,7 +424,7 @@ Result CEvntListDecorator::getScheduledGrid(u64 time, const tQntPrmForWrk& param
         inShortLastStep ? shrinkWindow(params.slitBefore, r, step) : params.slitBefore;
     if (x >= windowStart(nextPoint, nextWindow)) chosen = nextPoint;
   }
-  if (chosen < offset) return failStep(kBeforeOffset);
+  if (chosen < offset) return failStep(GridStep::kBeforeOffset);
   result = chosen - offset;
   return kOk;
 }
@@ -488,11 +433,10 @@ Result CEvntListDecorator::getQuantizedNoteOnTime(const Iter& on, const tQntPrmF
                                                   const std::vector<u64>& barTicks, u64 step,
                                                   u64 offset, u64& result,
                                                   SnappedEnds* ends) const {
-  enum Step : unsigned { kSameNote = 7 };
   u64 onTime = 0;
-  if (on == list_->end() || !readTime(*on, onTime)) return failStep(kNoteTime);
+  if (on == list_->end() || !readTime(*on, onTime)) return failStep(QuantiseStep::kNoteTime);
   Iter off;
-  if (Result r = getNoteOff(on, off); failed(r)) return failStep(kPartner, r);
+  if (Result r = getNoteOff(on, off); failed(r)) return failStep(QuantiseStep::kPartner, r);
   SnappedNote note;
   if (Result r = snapNote(onTime, *off, params, barTicks, step, offset, note); failed(r)) return r;
   if (!note.inWindow) {
@@ -505,7 +449,7 @@ Result CEvntListDecorator::getQuantizedNoteOnTime(const Iter& on, const tQntPrmF
     bool found = false;
     const u64 reach = addSaturated(note.grid, std::max(params.slitBefore, params.slitAfter));
     if (Result r = existSameNoteInRange(on, note.low, reach, found); failed(r)) {
-      return failStep(kSameNote, r);
+      return failStep(QuantiseStep::kSameNote, r);
     }
     result = found ? onTime : note.grid;
   }
@@ -517,11 +461,10 @@ Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPr
                                                    const std::vector<u64>& barTicks, u64 step,
                                                    u64 offset, u64& result,
                                                    const SnappedEnds* known) const {
-  enum Step : unsigned { kNoteOnTime = 7 };
   u64 offTime = 0;
-  if (off == list_->end() || !readTime(*off, offTime)) return failStep(kNoteTime);
+  if (off == list_->end() || !readTime(*off, offTime)) return failStep(QuantiseStep::kNoteTime);
   Iter on;
-  if (Result r = getNoteOn(off, on); failed(r)) return failStep(kPartner, r);
+  if (Result r = getNoteOn(off, on); failed(r)) return failStep(QuantiseStep::kPartner, r);
   // The pairing must be checked: with the same note overlapping itself, the
   // note-on's first note-off and the note-off's last note-on need not match.
   const bool reuse = known != nullptr && known->on == on && known->off == off;
@@ -548,7 +491,7 @@ Result CEvntListDecorator::getQuantizedNoteOffTime(const Iter& off, const tQntPr
     onQuantized = known->onQuantized;
   } else if (Result r = getQuantizedNoteOnTime(on, params, barTicks, step, offset, onQuantized);
              failed(r)) {
-    return failStep(kNoteOnTime, r);
+    return failStep(QuantiseStep::kNoteOnTime, r);
   }
   if (onQuantized != onTime) {
     // The note moves whole, keeping its length.

@@ -20,29 +20,115 @@ class CEvntListDecorator {
 
   explicit CEvntListDecorator(const EvntList& list) : list_(&list) {}
 
-  // The first note-off of on's note number after on. Codes: 1 on unreadable (or
-  // the end), 2 on has velocity 0, 3 status, 4 data bytes, 5 none (off = end).
+  // Failure steps of the queries below, one set per query. Status, note and time
+  // steps are an event that cannot be read.
+  struct NoteOffStep {
+    enum : unsigned { kNoNoteOn = 1, kNotANoteOn = 2, kStatus = 3, kNote = 4, kNoNoteOff = 5 };
+  };
+  struct NoteOnStep {
+    enum : unsigned { kNoNoteOff = 1, kFirstEvent = 2, kStatus = 3, kNote = 4, kNoNoteOn = 5 };
+  };
+  struct LengthByNoteOnStep {
+    enum : unsigned {
+      kAtEnd = 1,
+      kStatus = 2,
+      kNote = 3,
+      kNotANoteOn = 4,
+      kOnTime = 5,
+      kNoNoteOff = 6,
+      kNextStatus = 7,
+      kNextNote = 8,
+      kOffTime = 9,
+      kEmptyNote = 10,  // the note-off is not later
+      kRestruck = 11,   // the same note starts again first
+    };
+  };
+  struct LengthByNoteOffStep {
+    enum : unsigned {
+      kAtBegin = 1,
+      kStatus = 2,
+      kNote = 3,
+      kNotANoteOff = 4,
+      kOffTime = 5,
+      kPreviousStatus = 6,
+      kPreviousNote = 7,
+      kOnTime = 8,
+      kNegativeLength = 9,
+      kDoubleNoteOff = 10,  // the same note ended before
+      kNoNoteOn = 11,
+    };
+  };
+  struct PortamentoStep {
+    enum : unsigned { kNoNoteOn = 1, kNotANoteOn = 2, kChannelMessage = 3, kControlData = 6 };
+  };
+  struct SameNoteStep {
+    enum : unsigned {
+      kStatus = 1,
+      kNote = 2,
+      kNotANoteOn = 3,
+      kOnTime = 4,
+      kLaterStatus = 6,
+      kLaterNote = 7,
+      kLaterTime = 8,
+      kEarlierStatus = 9,
+      kEarlierNote = 10,
+      kEarlierTime = 11,
+    };
+  };
+  // Channel and data steps: unreadable or out of range.
+  struct SlitStep {
+    enum : unsigned {
+      kTime = 1,
+      kNullEntry = 2,
+      kNoteOnChannel = 3,
+      kNoteOnData = 4,
+      kNoteOffChannel = 6,
+      kNoteOffData = 7,
+    };
+  };
+  // The search from near counts SlitStep's steps one further, after its own.
+  struct SlitFwdStep {
+    enum : unsigned {
+      kNearTime = 1,
+      kTime = 2,
+      kNullEntry = 3,
+      kNoteOnChannel = 4,
+      kNoteOnData = 5,
+      kNoteOffChannel = 7,
+      kNoteOffData = 8,
+    };
+  };
+  // kOutsideBars: time + offset before the first bar line, in a bar whose end
+  // lies before its start, or past 64 bits.
+  struct GridStep {
+    enum : unsigned { kNoBars = 1, kNoStep = 2, kBeforeOffset = 3, kOutsideBars = 4 };
+  };
+  // The partner is the note's other end; kSameNote is the note-on query's
+  // same-note search, kNoteOnTime the note-off query's quantise of its note-on.
+  struct QuantiseStep {
+    enum : unsigned {
+      kNoteTime = 1,
+      kPartner = 2,
+      kPartnerTime = 3,
+      kGrid = 4,
+      kPartnerGrid = 5,
+      kSameNote = 7,
+      kNoteOnTime = 7,
+    };
+  };
+
+  // The first note-off of on's note number after on (off = end when none).
   Result getNoteOff(const Iter& on, Iter& off) const;
-  // The nearest note-on of off's note number before off. Codes: 1 off unreadable,
-  // 2 off is the first position, 3 status, 4 data bytes, 5 none (on = first).
+  // The nearest note-on of off's note number before off (on = first when none).
   Result getNoteOn(const Iter& off, Iter& on) const;
-  // Codes: 1 end, 2 status, 3 data bytes, 4 no note-on, 5 time, 6 no note-off,
-  // 7 status, 8 data bytes, 9 time, 10 the note-off is not later, 11 the same note
-  // starts again first.
   Result getNoteLengthByNoteOn(const Iter& on, u64& length) const;
-  // Codes: 1 first position, 2 status, 3 data bytes, 4 no note-off, 5 time,
-  // 6 status, 7 data bytes, 8 time, 9 note-on later, 10 the same note ended
-  // before, 11 no note-on.
   Result getNoteLengthByNoteOff(const Iter& off, u64& length) const;
   // Between on and stop: the last portamento control (controller 84) naming on's
-  // note and the first note-on after it. Codes: 1 on unreadable, 2 on has
-  // velocity 0, 3 no valid channel message, 6 controller unreadable.
+  // note and the first note-on after it.
   Result getCorrespondCC84(const Iter& on, const Iter& stop, Iter& cc, Iter& next,
                            bool& found) const;
   // Whether a note event of on's note number other than on's own note-off lies in
   // [start, end]. The backward walk never looks at the list's first position.
-  // Codes: 1, 2 on unreadable, 3 on is no note-on, 4 time, 6-8 forwards, 9-11
-  // backwards (status, data bytes, time).
   Result existSameNoteInRange(const Iter& on, u64 start, u64 end, bool& found) const;
   // Note-ons in [start, end] above note.
   u64 countHigherNoteOnInArea(u8 note, u64 start, u64 end) const;
@@ -50,18 +136,14 @@ class CEvntListDecorator {
   // Appends the events of [start, end] to out; they stay owned by this list.
   Result extractRegion(u64 start, u64 end, EvntList& out) const;
   // Whether a note-on and its note-off (same channel and note) lie between from
-  // and limit. Codes: 1 time, 2 a null entry, 3, 4 note-on channel and data bytes
-  // (unreadable or out of range), 6, 7 the same for a note-off.
+  // and limit.
   Result checkNoteOnOffPairInSlit(const Iter& from, u64 limit, bool& found) const;
-  // The same within [start, end], starting the search from near. Codes: 1, 2 time,
-  // 3 a null entry, 4, 5 note-on channel and data bytes, 7, 8 note-off.
+  // The same within [start, end], starting the search from near.
   Result checkNoteOnOffPairInSlitFwd(const Iter& near, u64 start, u64 end, bool& found) const;
 
   // The grid point that time + offset snaps to (less offset), or the time when no
   // grid point is in reach. The grid runs in steps from every bar line; a short
-  // last step of a bar shrinks the windows next to it. Codes: 1 fewer than two
-  // bar ticks, 2 a step of 0, 3 a grid point below offset, 4 time + offset before
-  // the first bar line, in a bar whose end lies before its start, or past 64 bits.
+  // last step of a bar shrinks the windows next to it.
   static Result getScheduledGrid(u64 time, const tQntPrmForWrk& params,
                                  const std::vector<u64>& barTicks, u64 step, u64 offset,
                                  u64& result);
@@ -76,14 +158,12 @@ class CEvntListDecorator {
     u64 onQuantized = 0;
   };
   // Quantised time of the note-on at on; a note that would shrink to nothing keeps
-  // its start when the same note sounds nearby. Codes: 1 time, 2 no note-off,
-  // 3 its time, 4, 5 grid of on and off, 7 same-note search (nested where inner).
-  // On success ends, when given, receives the note's two ends.
+  // its start when the same note sounds nearby. On success ends, when given,
+  // receives the note's two ends.
   Result getQuantizedNoteOnTime(const Iter& on, const tQntPrmForWrk& params,
                                 const std::vector<u64>& barTicks, u64 step, u64 offset, u64& result,
                                 SnappedEnds* ends = nullptr) const;
   // Quantised time of the note-off at off; a note whose start moves is moved whole.
-  // Codes: 1 time, 2 no note-on, 3 its time, 4, 5 grids, 7 the note-on's quantise.
   // known is used only when it pairs the same note-on with off, under the same
   // params, bars, step and offset and an unchanged list.
   Result getQuantizedNoteOffTime(const Iter& off, const tQntPrmForWrk& params,

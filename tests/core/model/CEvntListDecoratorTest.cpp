@@ -14,6 +14,11 @@ using smftest::channelEvnt;
 using smftest::noteOff;
 using smftest::noteOn;
 using Iter = CEvntListDecorator::Iter;
+using ByOn = CEvntListDecorator::LengthByNoteOnStep;
+using ByOff = CEvntListDecorator::LengthByNoteOffStep;
+using Slit = CEvntListDecorator::SlitStep;
+using SlitFwd = CEvntListDecorator::SlitFwdStep;
+using Grid = CEvntListDecorator::GridStep;
 
 // A track to query and positions into it by index.
 class ListTest : public testing::Test {
@@ -44,13 +49,19 @@ TEST_F(NotePairs, NoteOffMatchesByNoteNumberAcrossChannels) {
 TEST_F(NotePairs, MissingPartnersGiveTheirCodes) {
   smftest::fill(trk, {noteOff(0, 60), noteOn(10, 60), noteOn(20, 62, 0), noteOn(30, 64)});
   Iter pos = at(1);
-  EXPECT_EQ(decorator().getNoteOff(at(1), pos), failStep(5));
+  EXPECT_EQ(decorator().getNoteOff(at(1), pos),
+            failStep(CEvntListDecorator::NoteOffStep::kNoNoteOff));
   EXPECT_EQ(pos, list().end());
-  EXPECT_EQ(decorator().getNoteOff(at(2), pos), failStep(2)) << "velocity 0 is no note-on";
-  EXPECT_EQ(decorator().getNoteOn(at(0), pos), failStep(2)) << "the first position";
-  EXPECT_EQ(decorator().getNoteOn(at(2), pos), failStep(5));
+  EXPECT_EQ(decorator().getNoteOff(at(2), pos),
+            failStep(CEvntListDecorator::NoteOffStep::kNotANoteOn))
+      << "velocity 0 is no note-on";
+  EXPECT_EQ(decorator().getNoteOn(at(0), pos),
+            failStep(CEvntListDecorator::NoteOnStep::kFirstEvent))
+      << "the first position";
+  EXPECT_EQ(decorator().getNoteOn(at(2), pos), failStep(CEvntListDecorator::NoteOnStep::kNoNoteOn));
   EXPECT_EQ(pos, list().begin());
-  EXPECT_EQ(decorator().getNoteOff(list().end(), pos), failStep(1));
+  EXPECT_EQ(decorator().getNoteOff(list().end(), pos),
+            failStep(CEvntListDecorator::NoteOffStep::kNoNoteOn));
 }
 
 struct LengthCase {
@@ -90,18 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {{10, 0x90, 60, 64}, {10, 0x80, 60, 0}},
                    0,
                    true,
-                   failStep(10),
+                   failStep(ByOn::kEmptyNote),
                    0},
         LengthCase{"on: restarted first",
                    {{0, 0x90, 60, 64}, {10, 0x90, 60, 64}, {20, 0x80, 60, 0}},
                    0,
                    true,
-                   failStep(11),
+                   failStep(ByOn::kRestruck),
                    0},
-        LengthCase{
-            "on: no note-off", {{0, 0x90, 60, 64}, {10, 0x80, 61, 0}}, 0, true, failStep(6), 0},
-        LengthCase{
-            "on: not a note-on", {{0, 0x90, 60, 0}, {10, 0x80, 60, 0}}, 0, true, failStep(4), 0},
+        LengthCase{"on: no note-off",
+                   {{0, 0x90, 60, 64}, {10, 0x80, 61, 0}},
+                   0,
+                   true,
+                   failStep(ByOn::kNoNoteOff),
+                   0},
+        LengthCase{"on: not a note-on",
+                   {{0, 0x90, 60, 0}, {10, 0x80, 60, 0}},
+                   0,
+                   true,
+                   failStep(ByOn::kNotANoteOn),
+                   0},
         LengthCase{"off: at the same tick gives 0",
                    {{10, 0x90, 60, 64}, {10, 0x80, 60, 0}},
                    1,
@@ -110,20 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         LengthCase{
             "off: velocity-0 note-on", {{10, 0x90, 60, 64}, {50, 0x90, 60, 0}}, 1, false, kOk, 40},
-        LengthCase{"off: first position", {{10, 0x80, 60, 0}}, 0, false, failStep(1), 0},
+        LengthCase{
+            "off: first position", {{10, 0x80, 60, 0}}, 0, false, failStep(ByOff::kAtBegin), 0},
         LengthCase{"off: ended before",
                    {{0, 0x90, 60, 64}, {5, 0x80, 60, 0}, {9, 0x80, 60, 0}},
                    2,
                    false,
-                   failStep(10),
+                   failStep(ByOff::kDoubleNoteOff),
                    0},
-        LengthCase{
-            "off: no note-on", {{0, 0x90, 61, 64}, {9, 0x80, 60, 0}}, 1, false, failStep(11), 0},
+        LengthCase{"off: no note-on",
+                   {{0, 0x90, 61, 64}, {9, 0x80, 60, 0}},
+                   1,
+                   false,
+                   failStep(ByOff::kNoNoteOn),
+                   0},
         LengthCase{"off: note-on later in time",
                    {{50, 0x90, 60, 64}, {9, 0x80, 60, 0}},
                    1,
                    false,
-                   failStep(9),
+                   failStep(ByOff::kNegativeLength),
                    0}));
 
 // --- Neighbourhood queries ---
@@ -143,9 +167,11 @@ TEST_F(Neighbourhood, PortamentoControlLeadsToTheNextNoteOn) {
   EXPECT_EQ(indexOf(next), 5u);
   EXPECT_EQ(decorator().getCorrespondCC84(at(0), at(5), cc, next, found), kOk);
   EXPECT_FALSE(found) << "the walk ends at stop";
-  EXPECT_EQ(decorator().getCorrespondCC84(at(4), list().end(), cc, next, found), failStep(2));
+  EXPECT_EQ(decorator().getCorrespondCC84(at(4), list().end(), cc, next, found),
+            failStep(CEvntListDecorator::PortamentoStep::kNotANoteOn));
   list().push_back(channelEvnt(30, 0xB0, 16, 84, 60));
-  EXPECT_EQ(decorator().getCorrespondCC84(at(5), list().end(), cc, next, found), failStep(3))
+  EXPECT_EQ(decorator().getCorrespondCC84(at(5), list().end(), cc, next, found),
+            failStep(CEvntListDecorator::PortamentoStep::kChannelMessage))
       << "a channel above 15";
 }
 
@@ -217,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Neighbourhood, ExistSameNoteNeedsANoteOn) {
   smftest::fill(trk, {noteOff(0, 60)});
   bool found = true;
-  EXPECT_EQ(decorator().existSameNoteInRange(at(0), 0, 10, found), failStep(3));
+  EXPECT_EQ(decorator().existSameNoteInRange(at(0), 0, 10, found),
+            failStep(CEvntListDecorator::SameNoteStep::kNotANoteOn));
 }
 
 TEST_F(Neighbourhood, CountsHigherNoteOnsInTheArea) {
@@ -277,17 +304,20 @@ TEST_F(Slits, PairsMatchChannelAndNote) {
 TEST_F(Slits, OutOfRangeChannelsAndNotesFail) {
   smftest::fill(trk, {noteOn(10, 60, 64, 16)});
   bool found = false;
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(3));
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlitFwd(at(0), 0, 50, found), failStep(4));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(Slit::kNoteOnChannel));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlitFwd(at(0), 0, 50, found),
+            failStep(SlitFwd::kNoteOnChannel));
   list().front()->setCh(0);
   list().front()->setPost(200, 64, 0, 0);
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(4));
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlitFwd(at(0), 0, 50, found), failStep(5));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(Slit::kNoteOnData));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlitFwd(at(0), 0, 50, found),
+            failStep(SlitFwd::kNoteOnData));
   list().front()->setStatus(0x80);
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(7));
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlitFwd(at(0), 0, 50, found), failStep(8));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(Slit::kNoteOffData));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlitFwd(at(0), 0, 50, found),
+            failStep(SlitFwd::kNoteOffData));
   list().push_front(nullptr);
-  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(2));
+  EXPECT_EQ(decorator().checkNoteOnOffPairInSlit(at(0), 50, found), failStep(Slit::kNullEntry));
   list().pop_front();
 }
 
@@ -349,15 +379,23 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{
             "a bar line moved by a meter change", {0, 1920, 3360, 5280}, 480, 0, 3350, kOk, 3360},
         GridCase{"offset shifts the grid", {0, 1920}, 480, 100, 400, kOk, 380},
-        GridCase{"fewer than two bar lines", {0}, 480, 0, 10, failStep(1), 0},
-        GridCase{"point below the offset", {0, 1920}, 480, 500, 0, failStep(3), 0},
+        GridCase{"fewer than two bar lines", {0}, 480, 0, 10, failStep(Grid::kNoBars), 0},
+        GridCase{
+            "point below the offset", {0, 1920}, 480, 500, 0, failStep(Grid::kBeforeOffset), 0},
         // Faults guarded: a step of 0 divided by zero; a time before the first
         // bar line or a bar ending before it starts underflowed.
-        GridCase{"step 0", {0, 1920}, 0, 0, 10, failStep(2), 0},
-        GridCase{"before the first bar line", {1000, 2920}, 480, 0, 10, failStep(4), 0},
-        GridCase{"bars out of order", {0, 1920, 1000}, 480, 0, 2000, failStep(4), 0},
+        GridCase{"step 0", {0, 1920}, 0, 0, 10, failStep(Grid::kNoStep), 0},
         GridCase{
-            "time plus offset past 64 bits", {0, 1920}, 480, 10, ~u64{0} - 5, failStep(4), 0}));
+            "before the first bar line", {1000, 2920}, 480, 0, 10, failStep(Grid::kOutsideBars), 0},
+        GridCase{
+            "bars out of order", {0, 1920, 1000}, 480, 0, 2000, failStep(Grid::kOutsideBars), 0},
+        GridCase{"time plus offset past 64 bits",
+                 {0, 1920},
+                 480,
+                 10,
+                 ~u64{0} - 5,
+                 failStep(Grid::kOutsideBars),
+                 0}));
 
 // Note 60 from 470 to 490, both ends snapping to 480; optionally another note 60
 // at 500 within the searched range.
@@ -399,10 +437,11 @@ TEST_F(Quantize, EndsOnDifferentPointsSnapEach) {
   decorator().getQuantizedNoteOffTime(at(3), params, bars, 480, 0, t);
   EXPECT_EQ(t, 1300u);
   EXPECT_EQ(decorator().getQuantizedNoteOnTime(at(1), params, bars, 480, 0, t),
-            failStep(2, failStep(2)))
+            failStep(CEvntListDecorator::QuantiseStep::kPartner,
+                     failStep(CEvntListDecorator::NoteOffStep::kNotANoteOn)))
       << "a note-off has no note-off";
   EXPECT_EQ(decorator().getQuantizedNoteOnTime(at(0), params, bars, 0, 0, t),
-            failStep(4, failStep(2)));
+            failStep(CEvntListDecorator::QuantiseStep::kGrid, failStep(Grid::kNoStep)));
 }
 
 // The note-off query given the ends any note-on query found answers as without
