@@ -117,7 +117,7 @@ void SectionAssignView::drawSections(QPainter& painter) {
     const int x2 = tickToX(area.end);
     painter.drawLine(x2, 0, x2, h);
     painter.setOpacity(kSectionOpacity);
-    painter.fillRect(QRect(QPoint(x1, 0), QPoint(x2 - 3, h - 3)), sectionFill(area));
+    fillSpan(painter, x1, x2 - 3, 0, h - 3, sectionFill(area));
   }
 }
 

@@ -44,3 +44,8 @@ void SmfView::drawOpenFrame(QPainter& painter) const {
   painter.drawLine(w, 0, w, h);
   painter.drawLine(w, h, 0, h);
 }
+
+void SmfView::fillSpan(QPainter& painter, int x1, int x2, int y1, int y2, const QColor& colour) {
+  if (x2 < x1) return;
+  painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), colour);
+}

@@ -9,6 +9,7 @@
 
 #include "core/model/types.h"
 
+class QColor;
 class QPainter;
 class TavirelCore;
 
@@ -50,6 +51,9 @@ class SmfView : public QWidget {
  protected:
   // The frame the rows share: top, right and bottom edge; the left edge stays open.
   void drawOpenFrame(QPainter& painter) const;
+  // Fills columns x1..x2 of rows y1..y2; nothing when x2 < x1, where a rectangle of negative
+  // width would be flipped to the left of x1.
+  static void fillSpan(QPainter& painter, int x1, int x2, int y1, int y2, const QColor& colour);
 
  private:
   int margin_ = 2;

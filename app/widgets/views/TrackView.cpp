@@ -77,7 +77,7 @@ void TrackView::drawNotes(QPainter& painter, const QRect& lane, const CTrk& trac
     const int below = (128 - note) * span / 128;
     const int y1 = top + above;
     const int y2 = below == above ? y1 : top + below - 1;
-    painter.fillRect(QRect(QPoint(tickToX(*start), y1), QPoint(tickToX(tick) - 1, y2)), Qt::black);
+    fillSpan(painter, tickToX(*start), tickToX(tick) - 1, y1, y2, Qt::black);
     start.reset();
     --open;
   }
@@ -95,7 +95,7 @@ void TrackView::drawPartLabels(QPainter& painter, const QRect& lane, int laneInd
     const int x1 = tickToX(area.start);
     const int x2 = tickToX(area.end);
     painter.setOpacity(kOverlayOpacity);
-    painter.fillRect(QRect(QPoint(x1, lane.top()), QPoint(x2 - 3, lane.bottom())), kPartFill);
+    fillSpan(painter, x1, x2 - 3, lane.top(), lane.bottom(), kPartFill);
     const QPen pen = painter.pen();
     painter.setPen(Qt::red);
     painter.drawText(QPoint(x1 + 2, lane.top() + kLabelBaseline),
@@ -112,13 +112,11 @@ void TrackView::drawSections(QPainter& painter) {
     const int x2 = tickToX(area.end);
     painter.drawLine(x2, 0, x2, h);
     painter.setOpacity(kOverlayOpacity);
-    painter.fillRect(QRect(QPoint(x1, 0), QPoint(x2 - 3, h - 3)), sectionFill(area));
+    fillSpan(painter, x1, x2 - 3, 0, h - 3, sectionFill(area));
   }
 }
 
 void TrackView::drawArea(QPainter& painter) {
   painter.setOpacity(kOverlayOpacity);
-  painter.fillRect(
-      QRect(QPoint(tickToX(areaStart_), 0), QPoint(tickToX(areaEnd_) - 1, height() - 1)),
-      kAreaFill);
+  fillSpan(painter, tickToX(areaStart_), tickToX(areaEnd_) - 1, 0, height() - 1, kAreaFill);
 }

@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/convert/TavirelCore.h"
 #include "core/model/CEvnt.h"
 #include "core/model/CTrk.h"
+#include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {
@@ -122,5 +125,41 @@ INSTANTIATE_TEST_SUITE_P(
                   .lastTick = 2000,
                   .bars = {{0, 4000, 15}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Only style parts 8..15 get a label and its fill; no part (16) leaves the lane untouched.
+TEST(TrackPartLabels, OnlyStylePartsAreLabelled) {
+  testsupport::ensureQtApplication();
+  TavirelCore* core = testsupport::analysedRealSong();
+  if (core == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  TrackView view;
+  view.setFacade(core);
+  view.setLaneHeight(30);
+  view.setResolution(static_cast<int>(core->getLastTime()));
+  view.setMagnification(8);
+  view.reloadSections();
+  const int lanes = static_cast<int>(core->getSmfWrk().getTrkList().size());
+  int labelled = 0, unlabelled = 0;
+  for (const PartArea& area : view.partAreas()) {
+    const bool stylePart = area.part >= 8 && area.part <= 15;
+    const int x1 = view.tickToX(area.start), x2 = view.tickToX(area.end) - 3;
+    if (area.track >= lanes || x2 < x1) continue;
+    QImage image(x2 + 10, lanes * 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      // Only this area's lane is drawn; other sections' areas of the lane land elsewhere.
+      view.drawPartLabels(painter, QRect(0, area.track * 30, image.width(), 30), area.track);
+    }
+    // Below the label text: the fill blended at 0.6 over white.
+    const QColor fill = image.pixelColor((x1 + x2) / 2, area.track * 30 + 27);
+    const bool blended =
+        std::abs(fill.red() - 102) <= 3 && fill.green() >= 252 && std::abs(fill.blue() - 140) <= 3;
+    EXPECT_EQ(blended, stylePart) << fill.name().toStdString() << "track " << area.track << " part "
+                                  << int(area.part);
+    (stylePart ? labelled : unlabelled) += 1;
+  }
+  EXPECT_GT(labelled, 0);
+  EXPECT_GT(unlabelled, 0);
+}
 
 }  // namespace
