@@ -18,7 +18,14 @@ void chooseGraphicsApi() {
 
 }  // namespace
 
+// The widget images live in the application library; a static library's resources are
+// registered only when asked for. The macro cannot be used inside a namespace.
+static void registerWidgetImages() {
+  Q_INIT_RESOURCE(widgetImages);
+}
+
 int main(int argc, char** argv) {
+  registerWidgetImages();
   ignoreFileSizeLimitSignal();
   std::unique_ptr<DropAcceptApplication> application;
   std::unique_ptr<MainWindow> window;
