@@ -10,9 +10,11 @@
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/iSTGProcessor_sine.h"
 
-// Qt's offscreen platform keeps font configuration it never frees; that is not ours to find.
+// Qt's offscreen platform keeps font configuration it never frees; Qt Quick's software
+// renderer keeps the textures of a shown scene after its window is gone, and the X platform
+// keeps its session-bus connection. None of that is ours to find.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
+  return "leak:libfontconfig\nleak:libQt6Quick\nleak:libQt6Gui\nleak:libdbus-1\n";
 }
 
 // Qt's own mutexes are futexes ThreadSanitizer cannot see, so destroying a QThread just after
