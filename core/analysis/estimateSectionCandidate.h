@@ -134,8 +134,13 @@ class estimateSectionCandidate {
 
   // --- Ranking of the Main candidates (estimateSectionCandidateRanking.cpp) ---
   // Criteria order the list by demotion level, then their own value, then the
-  // order they were given; a bad candidate index fails with step 1 (step 2 for
-  // the rhythm groups) and leaves the order alone.
+  // order they were given; a bad candidate index fails and leaves the order alone.
+  // The chorus similarity fails without a chorus list.
+  enum RankStep : unsigned {
+    kRankCandidateIndex = 1,
+    kRankChorusList = 1,
+    kRankRhythmGrpCandidateIndex = 2,
+  };
   static void sortCandidate(bool ascending, const Priorities& criterion, Priorities& priorities);
   static void sortCandidate6(const std::array<bool, 6>& ascending, const Priorities6& criterion,
                              Priorities& priorities);

@@ -15,9 +15,8 @@ namespace {
 using Tavirel::_tPriority;
 using Priorities = std::vector<_tPriority>;
 
-enum Step : unsigned { kIndexCheck = 1, kChorusListCheck = 1 };
-constexpr Result kBadIndex = failStep(kIndexCheck);
-constexpr Result kNoChorusList = failStep(kChorusListCheck);
+constexpr Result kBadIndex = failStep(estimateSectionCandidate::kRankCandidateIndex);
+constexpr Result kNoChorusList = failStep(estimateSectionCandidate::kRankChorusList);
 constexpr s32 kTempoDemotion = 5;
 constexpr s32 kOutOfChorusDemotion = 10;
 constexpr double kSimilarDeviation = 55.0;

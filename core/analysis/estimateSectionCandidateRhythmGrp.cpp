@@ -14,9 +14,9 @@
 
 namespace {
 
-enum Step : unsigned { kIndexCheck = 1, kRhythmGrpIndexCheck = 2 };
-constexpr Result kRhythmGrpBadIndex = failStep(kRhythmGrpIndexCheck);
-constexpr Result kBadIndex = failStep(kIndexCheck);
+constexpr Result kRhythmGrpBadIndex =
+    failStep(estimateSectionCandidate::kRankRhythmGrpCandidateIndex);
+constexpr Result kBadIndex = failStep(estimateSectionCandidate::kRankCandidateIndex);
 constexpr double kRareScore = 45.0;
 constexpr double kFrequentScore = 55.0;
 constexpr s32 kRareScoreKey = 44;  // truncated scores up to this are demoted after the sort

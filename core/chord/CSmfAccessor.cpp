@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-enum CopyStep : unsigned { kStore = 1, kLoad = 2, kNoCopyTarget = 3 };
-enum DivisionStep : unsigned { kNoSong = 1, kNoTicksPerQuarter = 2 };
-
-}  // namespace
+namespace {}  // namespace
 
 Result CSmfAccessor::copyFrom(const CSmf& source) {
   if (song_ == nullptr) return failStep(kNoCopyTarget);

@@ -15,12 +15,13 @@ class CSmfAccessor {
   virtual ~CSmfAccessor() = default;
 
   // The song becomes a copy of source, made by writing source out and reading
-  // it back, so the copy is exactly what a save and load would give. Codes:
-  // 1 writing, 2 reading (nested), 3 no song.
+  // it back, so the copy is exactly what a save and load would give.
+  enum CopyStep : unsigned { kStore = 1, kLoad = 2, kNoCopyTarget = 3 };
   Result copyFrom(const CSmf& source);
   // Brings the division into kMinDivision..kMaxDivision, scaling every tick by
-  // new / old and dropping the fraction. Codes: 1 no song, 2 a division of 0 or
-  // an SMPTE time base (top bit set), which has no ticks per quarter to scale.
+  // new / old and dropping the fraction. A division of 0 or an SMPTE time base
+  // (top bit set) has no ticks per quarter to scale.
+  enum DivisionStep : unsigned { kNoSong = 1, kNoTicksPerQuarter = 2 };
   Result remakeDivision();
 
  private:

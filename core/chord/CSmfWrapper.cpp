@@ -5,18 +5,6 @@
 
 namespace {
 
-// The numbers stay those of the track-by-track merge that produced 2 and 4.
-enum PlayStep : unsigned {
-  kNoTracks = 1,
-  kAllocateTrack = 3,
-  kLocationMarkers = 5,
-};
-
-enum MarkerStep : unsigned {
-  kLastTick = 1,
-  kAllocateMarker = 3,
-};
-
 constexpr u8 kMetaStatus = 0xFF;
 
 u64 timeOf(const CEvnt* evnt) {

@@ -18,13 +18,14 @@ class CSmfWrapper {
   s16 getTimeBase() const { return song_.getHead().division; }
 
   // out becomes a format-0 song of one track: every event of the song in tick
-  // order plus the location markers. Codes: 1 no tracks, 3 allocation, 5
-  // markers (nested where an inner operation failed). On failure out is left
-  // empty.
+  // order plus the location markers. On failure out is left empty. The numbers
+  // stay those of the track-by-track merge that produced 2 and 4.
+  enum PlayStep : unsigned { kNoTracks = 1, kAllocateTrack = 3, kLocationMarkers = 5 };
   Result makeSmfForPlay(CSmf& out) const;
   // Sorts the track, then adds a location marker (meta type 0, no data) at
   // every multiple of kLocationStep before its last tick, after the events of
-  // that tick. Codes: 1 last tick, 3 allocation.
+  // that tick.
+  enum MarkerStep : unsigned { kLastTick = 1, kAllocateMarker = 3 };
   static Result insetLocationMeta(CTrk& trk);
 
  private:

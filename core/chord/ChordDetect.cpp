@@ -11,9 +11,6 @@
 
 namespace {
 
-enum DetectStep : unsigned { kScan = 2 };
-enum ScanStep : unsigned { kNotOneTrack = 1, kNoTrack = 2, kUnitTooSmall = 3 };
-
 constexpr u8 kNoteOffStatus = 0x80;
 constexpr u8 kNoteOnStatus = 0x90;
 // Below this many ticks per quarter the eighth-note schedule cannot advance.

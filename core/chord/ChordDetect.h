@@ -47,8 +47,10 @@ class ChordDetect {
               bool consolidate, std::vector<tChord>& chords);
   virtual ~ChordDetect() = default;
 
-  // Codes: 2 the scan failed (nested: 1 not one track, 2 no track 0, 3 a
-  // division too small to schedule eighths).
+  // The scan fails on a song of more or fewer than one track, a null track 0, or
+  // a division too small to schedule eighths.
+  enum DetectStep : unsigned { kScan = 2 };
+  enum ScanStep : unsigned { kNotOneTrack = 1, kNoTrack = 2, kUnitTooSmall = 3 };
   Result doDetect(const CSmf& song, const std::vector<u64>& importantTimings, u64 division,
                   const std::vector<tTS>& ts, bool consolidate, std::vector<tChord>& chords);
   Result scanEvent(const CSmf& song, bool consolidate, u64 division, const std::vector<tTS>& ts,

@@ -227,11 +227,13 @@ TEST(RankingCriteria, OutOfRangeEntryFailsBeforeSorting) {
   const Priorities bad = {{0, 0}, {0, 5}};
   const estimateSectionCandidate e = s.estimator();
   Priorities p = bad;
-  EXPECT_EQ(e.SortCandidateByBarSize(s.candidates, p, s.log), 0x80000001u);
+  EXPECT_EQ(e.SortCandidateByBarSize(s.candidates, p, s.log),
+            failStep(estimateSectionCandidate::kRankCandidateIndex));
   EXPECT_EQ(order(p), order(bad));
-  EXPECT_EQ(e.SortCandidateBy3BigPart(s.candidates, p, {}, s.log), 0x80000001u);
+  EXPECT_EQ(e.SortCandidateBy3BigPart(s.candidates, p, {}, s.log),
+            failStep(estimateSectionCandidate::kRankCandidateIndex));
   EXPECT_EQ(e.SortCandidateByRhythmGrp(s.candidates, s.groups, s.labels, {}, p, s.log),
-            0x80000002u);
+            failStep(estimateSectionCandidate::kRankRhythmGrpCandidateIndex));
   Priorities empty;
   EXPECT_EQ(e.SortCandidateByTempoDiff(s.candidates, empty, s.log), kOk);
 }
@@ -305,7 +307,7 @@ TEST(RankingCriteria, ChorusSimilarityNeedsAChorusList) {
   s.candidates = {candidate(0, 2)};
   Priorities p = allOf(s.candidates);
   EXPECT_EQ(s.estimator().SortCandidateByMelodyBackingSimilarity(s.candidates, p, s.log),
-            0x80000001u);
+            failStep(estimateSectionCandidate::kRankChorusList));
 }
 
 struct BalanceCase {

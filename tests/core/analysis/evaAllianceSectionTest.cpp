@@ -361,7 +361,7 @@ TEST(Extraction, Failures) {
   {
     evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
     std::vector<tNote> notes;
-    EXPECT_EQ(eval.extractCh(16, 0, 100, notes), 0x80000001u);  // no such track
+    EXPECT_EQ(eval.extractCh(16, 0, 100, notes), failStep(evaAllianceSection::kNoChannelTrack));
   }
   // A note number past 127 fails only where it is read.
   CEvnt* bad = new CEvnt;
@@ -373,14 +373,15 @@ TEST(Extraction, Failures) {
     evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
     std::vector<tNote> notes;
     EXPECT_EQ(eval.extractCh(4, 0, 2000, notes), kOk);
-    EXPECT_EQ(eval.extractCh(4, 2000, 4000, notes), 0x80000003u);
+    EXPECT_EQ(eval.extractCh(4, 2000, 4000, notes),
+              failStep(evaAllianceSection::kNoteNumberAbove127));
   }
   // A null slot fails every region that the walk would pass it in.
   s.smf.getTrk(5)->getEvntList().push_back(nullptr);
   {
     evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
     std::vector<tNote> notes;
-    EXPECT_EQ(eval.extractCh(5, 0, 100, notes), 0x80000001u);
+    EXPECT_EQ(eval.extractCh(5, 0, 100, notes), failStep(evaAllianceSection::kNullEventInRegion));
   }
 }
 
@@ -458,7 +459,7 @@ TEST(ChordGathering, EmptyGroupFails) {
   std::vector<std::string> log;
   evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
   evaAllianceSection::tNoteSeq seq;
-  EXPECT_EQ(eval.doGetherChordNote({}, seq), 0x80000001u);
+  EXPECT_EQ(eval.doGetherChordNote({}, seq), failStep(evaAllianceSection::kEmptyGroup));
 }
 
 TEST(OverlapSum, SameAsEveryPairCompared) {

@@ -167,7 +167,8 @@ TEST(ChordDetect, NothingToDetect) {
     std::vector<tChord> chords{chordAt(0, 0, 0)};
     ChordDetect detector(recogniser, song, {}, kQuarter, {}, false, chords);
     EXPECT_TRUE(chords.empty()) << tracks << " tracks";
-    EXPECT_EQ(detector.doDetect(song, {}, kQuarter, {}, false, chords), failStep(2, failStep(1)));
+    EXPECT_EQ(detector.doDetect(song, {}, kQuarter, {}, false, chords),
+              failStep(ChordDetect::kScan, failStep(ChordDetect::kNotOneTrack)));
   }
   // A track without events, or with all of them before the first detection.
   EXPECT_TRUE(detect(*songOf({}), false).empty());
@@ -181,7 +182,8 @@ TEST(ChordDetect, RefusesADivisionTooSmallToSchedule) {
   const auto song = songOf({{{60, 64, 67}, 0, 100}});
   ChordDetect detector(recogniser, *song, {}, 2, {}, false, chords);
   EXPECT_TRUE(chords.empty());
-  EXPECT_EQ(detector.doDetect(*song, {}, 2, {}, false, chords), failStep(2, failStep(3)));
+  EXPECT_EQ(detector.doDetect(*song, {}, 2, {}, false, chords),
+            failStep(ChordDetect::kScan, failStep(ChordDetect::kUnitTooSmall)));
 }
 
 TEST(ChordDetect, ChordExactlyAQuarterLongIsShort) {

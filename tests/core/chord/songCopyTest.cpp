@@ -127,7 +127,7 @@ TEST(SmfForPlay, RefusesASongWithoutTracks) {
   CSmf song;
   CSmf play;
   play.addTrk(trackOf({noteOn(0, 60)}));
-  EXPECT_EQ(CSmfWrapper(song).makeSmfForPlay(play), failStep(1));
+  EXPECT_EQ(CSmfWrapper(song).makeSmfForPlay(play), failStep(CSmfWrapper::kNoTracks));
   EXPECT_TRUE(play.getTrkList().empty());
 }
 
@@ -195,14 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DivisionCase{.name = "zero_refused",
                                  .division = 0,
                                  .ticks = {7},
-                                 .result = failStep(2),
+                                 .result = failStep(CSmfAccessor::kNoTicksPerQuarter),
                                  .expectDivision = 0,
                                  .expectTicks = {7}},
                     // An SMPTE time base was scaled as if negative ticks per quarter.
                     DivisionCase{.name = "smpte_refused",
                                  .division = static_cast<s16>(0xE728),
                                  .ticks = {7},
-                                 .result = failStep(2),
+                                 .result = failStep(CSmfAccessor::kNoTicksPerQuarter),
                                  .expectDivision = static_cast<s16>(0xE728),
                                  .expectTicks = {7}}),
     [](const testing::TestParamInfo<DivisionCase>& info) { return info.param.name; });
