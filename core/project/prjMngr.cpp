@@ -81,39 +81,28 @@ u64 bytesLeft(std::FILE* file) {
 }  // namespace
 
 Result prjMngr::openPrj(const std::wstring& path) {
-  enum Step : unsigned {
-    kCannotOpen = 1,
-    kNotAProject = 2,
-    kUnknownVersion = 3,
-    kCutShort = 4,
-    kHeaderLength = 5,
-    kNoMemoryForAnalysis = 7,
-    kAnalysisBlock = 8,
-    kNoMemoryForProcess = 9,
-    kProcessBlock = 10,
-  };
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return failStep(kCannotOpen);
+  if (!utf8) return failStep(OpenStep::kCannotOpen);
   OpenFile open(*utf8);
   std::FILE* file = open.get();
-  if (file == nullptr) return failStep(kCannotOpen);
+  if (file == nullptr) return failStep(OpenStep::kCannotOpen);
 
   char word[4];
   if (std::fread(word, 1, 4, file) != 4 || std::memcmp(word, kMagic, 4) != 0) {
-    return failStep(kNotAProject);
+    return failStep(OpenStep::kNotAProject);
   }
-  if (std::fread(word, 1, 4, file) != 4) return failStep(kUnknownVersion);
+  if (std::fread(word, 1, 4, file) != 4) return failStep(OpenStep::kUnknownVersion);
   const VersionFlags* version = nullptr;
   for (const VersionFlags& known : kVersions) {
     if (std::memcmp(word, known.name, 4) == 0) version = &known;
   }
-  if (version == nullptr) return failStep(kUnknownVersion);
+  if (version == nullptr) return failStep(OpenStep::kUnknownVersion);
   u32 headerLength = 0;
-  if (!readWord(file, headerLength)) return failStep(kCutShort);
-  if (headerLength != kHeaderLengthWord) return failStep(kHeaderLength);
+  if (!readWord(file, headerLength)) return failStep(OpenStep::kCutShort);
+  if (headerLength != kHeaderLengthWord) return failStep(OpenStep::kHeaderLength);
   u32 header[5] = {};  // song length, analysis offset and length, process offset and length
   for (u32& value : header) {
-    if (!readWord(file, value)) return failStep(kCutShort);
+    if (!readWord(file, value)) return failStep(OpenStep::kCutShort);
   }
   const u32 songLength = header[0];
   const u32 anadLength = header[2];
@@ -128,33 +117,35 @@ Result prjMngr::openPrj(const std::wstring& path) {
   std::optional<AnadRecords> anad;
   std::optional<std::vector<tProcInfoTrk>> proc;
   try {
-    if (songLength > bytesLeft(file)) return failStep(kCutShort);
+    if (songLength > bytesLeft(file)) return failStep(OpenStep::kCutShort);
     if (songLength != 0 && readBlock(file, songLength, song) != BlockRead::kOk) {
-      return failStep(kCutShort);
+      return failStep(OpenStep::kCutShort);
     }
     std::vector<u8> block;
     if (anadLength != 0) {
-      if (anadLength > bytesLeft(file)) return failStep(kCutShort);
+      if (anadLength > bytesLeft(file)) return failStep(OpenStep::kCutShort);
       const BlockRead read = readBlock(file, anadLength, block);
       if (read != BlockRead::kOk) {
-        return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForAnalysis);
+        return read == BlockRead::kShort ? failStep(OpenStep::kCutShort)
+                                         : failStep(OpenStep::kNoMemoryForAnalysis);
       }
       anad.emplace();
       if (const Result r = readAnadInfo(block, version->layout, version->upgrade, *anad)) {
-        return failStep(kAnalysisBlock, r);
+        return failStep(OpenStep::kAnalysisBlock, r);
       }
     }
     if (procLength != 0) {
-      if (procLength > bytesLeft(file)) return failStep(kCutShort);
+      if (procLength > bytesLeft(file)) return failStep(OpenStep::kCutShort);
       const BlockRead read = readBlock(file, procLength, block);
       if (read != BlockRead::kOk) {
-        return read == BlockRead::kShort ? failStep(kCutShort) : failStep(kNoMemoryForProcess);
+        return read == BlockRead::kShort ? failStep(OpenStep::kCutShort)
+                                         : failStep(OpenStep::kNoMemoryForProcess);
       }
       proc.emplace();
-      if (const Result r = readProcInfo(block, *proc)) return failStep(kProcessBlock, r);
+      if (const Result r = readProcInfo(block, *proc)) return failStep(OpenStep::kProcessBlock, r);
     }
   } catch (const std::bad_alloc&) {
-    return failStep(kNoMemoryForAnalysis);
+    return failStep(OpenStep::kNoMemoryForAnalysis);
   }
 
   smfBuf = std::move(song);
@@ -168,23 +159,15 @@ Result prjMngr::openPrj(const std::wstring& path) {
 }
 
 Result prjMngr::savePrj(const std::wstring& path) const {
-  enum Step : unsigned {
-    kAnalysisBlock = 2,
-    kOpen = 3,
-    kWriteSong = 4,
-    kWriteHeader = 5,
-    kWriteBlocks = 6,
-    kCommit = 7
-  };
   std::vector<u8> anadBlock;
-  if (const Result r = createBufAnadInfo(anadBlock)) return failStep(kAnalysisBlock, r);
+  if (const Result r = createBufAnadInfo(anadBlock)) return failStep(SaveStep::kAnalysisBlock, r);
   std::vector<u8> procBlock;
   createBufProcInfo(procBlock);
 
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return failStep(kOpen);
+  if (!utf8) return failStep(SaveStep::kOpen);
   StagedFile file(*utf8);
-  if (!file.isOpen()) return failStep(kOpen);
+  if (!file.isOpen()) return failStep(SaveStep::kOpen);
 
   const u64 songLength = smfBuf.size();
   std::vector<u8> header;
@@ -196,13 +179,13 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   put32(header, anadBlock.size());
   put32(header, kHeaderLengthWord + songLength + anadBlock.size());
   put32(header, procBlock.size());
-  if (!file.write(header.data(), header.size())) return failStep(kWriteHeader);
-  if (!file.write(smfBuf.data(), smfBuf.size())) return failStep(kWriteSong);
+  if (!file.write(header.data(), header.size())) return failStep(SaveStep::kWriteHeader);
+  if (!file.write(smfBuf.data(), smfBuf.size())) return failStep(SaveStep::kWriteSong);
   if (!file.write(anadBlock.data(), anadBlock.size()) ||
       !file.write(procBlock.data(), procBlock.size())) {
-    return failStep(kWriteBlocks);
+    return failStep(SaveStep::kWriteBlocks);
   }
-  return file.commit() ? kOk : failStep(kCommit);
+  return file.commit() ? kOk : failStep(SaveStep::kCommit);
 }
 
 Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
@@ -215,44 +198,34 @@ Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {
 }
 
 Result prjMngr::readAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags, AnadRecords& out) const {
-  enum Step : unsigned {
-    kHeader = 1,
-    kCromaPastBlock = 2,
-    kCroma = 3,
-    kChordsNotInPlace = 4,
-    kChordsPastBlock = 5,
-    kChords = 6,
-    kSectionsNotInPlace = 7,
-    kSectionsPastBlock = 8,
-    kSections = 9
-  };
   byteReader in(block);
   u32 words[6] = {};  // header length, then length, offset, length, offset, length
   for (u32& value : words) {
-    if (!in.take32(value)) return failStep(kHeader);
+    if (!in.take32(value)) return failStep(AnalysisStep::kHeader);
   }
-  if (words[0] != kAnadHeader) return failStep(kHeader);
+  if (words[0] != kAnadHeader) return failStep(AnalysisStep::kHeader);
   const u64 length = block.size();
   const u64 cromaLength = words[1];
-  if (kAnadHeader + cromaLength > length) return failStep(kCromaPastBlock);
+  if (kAnadHeader + cromaLength > length) return failStep(AnalysisStep::kCromaPastBlock);
   if (const Result r = setAnaCroma(block.subspan(kAnadHeader, cromaLength), out.croma)) {
-    return failStep(kCroma, r);
+    return failStep(AnalysisStep::kCroma, r);
   }
   const u64 chordOffset = words[2];
   const u64 chordLength = words[3];
-  if (chordOffset != kAnadHeader + cromaLength) return failStep(kChordsNotInPlace);
-  if (chordOffset + chordLength > length) return failStep(kChordsPastBlock);
+  if (chordOffset != kAnadHeader + cromaLength) return failStep(AnalysisStep::kChordsNotInPlace);
+  if (chordOffset + chordLength > length) return failStep(AnalysisStep::kChordsPastBlock);
   if (const Result r =
           setMarkableChord(block.subspan(chordOffset, chordLength), out.markableChord)) {
-    return failStep(kChords, r);
+    return failStep(AnalysisStep::kChords, r);
   }
   const u64 sectionOffset = words[4];
   const u64 sectionLength = words[5];
-  if (sectionOffset != chordOffset + chordLength) return failStep(kSectionsNotInPlace);
-  if (sectionOffset + sectionLength > length) return failStep(kSectionsPastBlock);
+  if (sectionOffset != chordOffset + chordLength)
+    return failStep(AnalysisStep::kSectionsNotInPlace);
+  if (sectionOffset + sectionLength > length) return failStep(AnalysisStep::kSectionsPastBlock);
   if (const Result r = setFabriSec(block.subspan(sectionOffset, sectionLength), layoutFlags,
                                    upgradeFlags, out.fabSec)) {
-    return failStep(kSections, r);
+    return failStep(AnalysisStep::kSections, r);
   }
   return kOk;
 }
@@ -286,11 +259,10 @@ Result prjMngr::setProcInfo(Block block) {
 }
 
 Result prjMngr::readProcInfo(Block block, std::vector<tProcInfoTrk>& out) const {
-  enum Step : unsigned { kCount = 1, kPastBlock = 2 };
   byteReader in(block);
   u32 count = 0;
-  if (!in.take32(count)) return failStep(kCount);
-  if (!in.has(count)) return failStep(kPastBlock);
+  if (!in.take32(count)) return failStep(ProcessStep::kCount);
+  if (!in.has(count)) return failStep(ProcessStep::kPastBlock);
   out.clear();
   if (count & 0x80000000U) return kOk;
   for (u32 i = 0; i < count; ++i) {

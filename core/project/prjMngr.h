@@ -48,17 +48,104 @@ class prjMngr {
   prjMngr& operator=(const prjMngr&) = delete;
   virtual ~prjMngr() = default;
 
-  // Codes: 1 cannot open, 2 not "CLVT", 3 unknown version, 4 a header word or
-  // block cut short (a length past the end of the file included), 5 header
-  // length not 40, 7/9 no memory for the analysis/process block (7 also for the
-  // records read from them), 8 and 10 the analysis/process block is malformed
-  // (nested). Blocks of length 0 leave their records as they were; a failed open
-  // leaves every record as it was.
+  // Failure steps of the file and of its blocks and records, one set per reader
+  // or writer; a step that calls another carries its code nested.
+  struct OpenStep {
+    enum : unsigned {
+      kCannotOpen = 1,
+      kNotAProject = 2,  // not "CLVT"
+      kUnknownVersion = 3,
+      kCutShort = 4,             // a header word or block, or a length past the end
+      kHeaderLength = 5,         // not 40
+      kNoMemoryForAnalysis = 7,  // also for the records read from the blocks
+      kAnalysisBlock = 8,
+      kNoMemoryForProcess = 9,
+      kProcessBlock = 10,
+    };
+  };
+  struct SaveStep {
+    enum : unsigned {
+      kAnalysisBlock = 2,
+      kOpen = 3,
+      kWriteSong = 4,
+      kWriteHeader = 5,
+      kWriteBlocks = 6,
+      kCommit = 7,  // flush, close or rename
+    };
+  };
+  struct AnalysisStep {
+    enum : unsigned {
+      kHeader = 1,
+      kCromaPastBlock = 2,
+      kCroma = 3,
+      kChordsNotInPlace = 4,
+      kChordsPastBlock = 5,
+      kChords = 6,
+      kSectionsNotInPlace = 7,
+      kSectionsPastBlock = 8,
+      kSections = 9,
+    };
+  };
+  struct ProcessStep {
+    enum : unsigned { kCount = 1, kPastBlock = 2 };
+  };
+  struct CromaStep {
+    enum : unsigned {
+      kValues16Count = 1,
+      kValues16 = 2,
+      kGroupCount = 3,
+      kGroupSize = 4,
+      kGroupValues = 5,
+      kValuesACount = 6,
+      kValuesA = 7,
+      kValue32 = 8,
+      kValuesBCount = 9,
+      kValuesB = 10,
+      kValue64 = 11,
+    };
+  };
+  struct MarkableChordStep {
+    enum : unsigned { kChordCount = 1 };
+  };
+  struct SectionsStep {
+    enum : unsigned {
+      kSectionCount = 1,
+      kStartTime = 2,
+      kEndTime = 3,
+      kNameLength = 4,
+      kName = 5,
+      kKeyFields = 7,
+      kTrackCount = 8,
+      kTrackRecord = 9,
+      kTooManyTracks = 10,
+      kChordCount = 11,
+      kChords = 12,
+      kTooManySections = 13,
+    };
+  };
+  // A step whose list runs past the record.
+  struct MasterStep {
+    enum : unsigned { kTimes = 1, kBarLines = 2, kChords = 3 };
+  };
+  struct InfoSmfStep {
+    enum : unsigned {
+      kTrackCount = 1,
+      kTrackOffset = 2,
+      kTrackLength = 4,
+      kMasterOffset = 6,
+      kMasterLength = 7,
+      kTrackNotInPlace = 8,
+      kTrackPastBlock = 9,
+      kTrackTooShort = 11,
+      kMasterPastBlock = 12,
+      kMaster = 13,
+    };
+  };
+
+  // Blocks of length 0 leave their records as they were; a failed open leaves
+  // every record as it was.
   virtual Result openPrj(const std::wstring& path);
-  // Codes: 2 the analysis block cannot be built (nested), 3 the file cannot be
-  // created, 4 song bytes, 5 header, 6 analysis or process block not written in
-  // full, 7 the file cannot be completed (flush, close or rename). The previous
-  // file stays whole until the new one is complete.
+  // The previous file stays whole until the new one is complete.
   virtual Result savePrj(const std::wstring& path) const;
 
   // --- Blocks ---
@@ -88,7 +175,6 @@ class prjMngr {
   Result createBufInfoSmf(std::vector<u8>& out) const;
   Result setInfoSmf(Block block, u8 layoutFlags, u8 upgradeFlags);
   Result createBufMaster(std::vector<u8>& out, const tMasterInfo& master) const;
-  // Codes: 1 a fixed field, 2 the bar lines, 3 the chords run past the record.
   Result setMaster(Block record, tMasterInfo& master) const;
 
   // Size of an assignment record in the layout the flags name.

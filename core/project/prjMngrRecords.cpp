@@ -96,45 +96,32 @@ Result prjMngr::createBufAnaCroma(std::vector<u8>& out, const tAnalyzedCroma& cr
 }
 
 Result prjMngr::setAnaCroma(Block block, tAnalyzedCroma& target) const {
-  enum Step : unsigned {
-    kValues16Count = 1,
-    kValues16 = 2,
-    kGroupCount = 3,
-    kGroupSize = 4,
-    kGroupValues = 5,
-    kValuesACount = 6,
-    kValuesA = 7,
-    kValue32 = 8,
-    kValuesBCount = 9,
-    kValuesB = 10,
-    kValue64 = 11
-  };
   byteReader in(block);
   tAnalyzedCroma croma;
   u32 count = 0;
-  if (!in.takeCount(count)) return failStep(kValues16Count);
-  if (!in.has(u64{count} * 2)) return failStep(kValues16);
+  if (!in.takeCount(count)) return failStep(CromaStep::kValues16Count);
+  if (!in.has(u64{count} * 2)) return failStep(CromaStep::kValues16);
   for (u32 i = 0; i < count; ++i) {
     u16 value = 0;
     in.take16(value);
     croma.values16.push_back(value);
   }
 
-  if (!in.takeCount(count)) return failStep(kGroupCount);
+  if (!in.takeCount(count)) return failStep(CromaStep::kGroupCount);
   for (u32 i = 0; i < count; ++i) {
     u32 inner = 0;
-    if (!in.takeCount(inner)) return failStep(kGroupSize);
+    if (!in.takeCount(inner)) return failStep(CromaStep::kGroupSize);
     std::vector<u64> group;
-    if (!takeValues64(in, inner, group)) return failStep(kGroupValues);
+    if (!takeValues64(in, inner, group)) return failStep(CromaStep::kGroupValues);
     croma.groups64.push_back(std::move(group));
   }
 
-  if (!in.takeCount(count)) return failStep(kValuesACount);
-  if (!takeValues64(in, count, croma.valuesA64)) return failStep(kValuesA);
-  if (!in.take32(croma.value32)) return failStep(kValue32);
-  if (!in.takeCount(count)) return failStep(kValuesBCount);
-  if (!takeValues64(in, count, croma.valuesB64)) return failStep(kValuesB);
-  if (!in.take64(croma.value64)) return failStep(kValue64);
+  if (!in.takeCount(count)) return failStep(CromaStep::kValuesACount);
+  if (!takeValues64(in, count, croma.valuesA64)) return failStep(CromaStep::kValuesA);
+  if (!in.take32(croma.value32)) return failStep(CromaStep::kValue32);
+  if (!in.takeCount(count)) return failStep(CromaStep::kValuesBCount);
+  if (!takeValues64(in, count, croma.valuesB64)) return failStep(CromaStep::kValuesB);
+  if (!in.take64(croma.value64)) return failStep(CromaStep::kValue64);
   target = std::move(croma);
   return kOk;
 }
@@ -152,11 +139,10 @@ Result prjMngr::createBufMarkableChord(std::vector<u8>& out, const tMarkableChor
 }
 
 Result prjMngr::setMarkableChord(Block block, tMarkableChord& list) const {
-  enum Step : unsigned { kChordCount = 1 };
   byteReader in(block);
   u32 count = 0;
-  if (!in.takeCount(count)) return failStep(kChordCount);
-  if (!in.has(u64{count} * 8)) return failStep(kChordCount);
+  if (!in.takeCount(count)) return failStep(MarkableChordStep::kChordCount);
+  if (!in.has(u64{count} * 8)) return failStep(MarkableChordStep::kChordCount);
   tMarkableChord read;
   for (u32 i = 0; i < count; ++i) {
     u32 a = 0;
@@ -336,68 +322,55 @@ Result prjMngr::createBufFabriSec(std::vector<u8>& out, const CFabricateSec& fab
 
 Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
                             CFabricateSec& target) const {
-  enum Step : unsigned {
-    kSectionCount = 1,
-    kStartTime = 2,
-    kEndTime = 3,
-    kNameLength = 4,
-    kName = 5,
-    kKeyFields = 7,
-    kTrackCount = 8,
-    kTrackRecord = 9,
-    kTooManyTracks = 10,
-    kChordCount = 11,
-    kChords = 12,
-    kTooManySections = 13
-  };
   byteReader in(block);
   u32 sectionCount = 0;
-  if (!in.takeCount(sectionCount)) return failStep(kSectionCount);
+  if (!in.takeCount(sectionCount)) return failStep(SectionsStep::kSectionCount);
   // The XML reader's bounds: a style has at most so many sections, and a section
   // one track record per MIDI channel.
   if (sectionCount > static_cast<u32>(CFabricateSec::kMaxSectionsOnRead)) {
-    return failStep(kTooManySections);
+    return failStep(SectionsStep::kTooManySections);
   }
   CFabricateSec fabSec;
   const size_t recordSize = asgnRecordSize(layoutFlags);
   const bool withChords = (layoutFlags & kLayoutNoChords) == 0;
 
   for (u32 s = 0; s < sectionCount; ++s) {
-    if (!ReadBudget::draw(sizeof(CSecInfo))) return failStep(kTooManySections);
+    if (!ReadBudget::draw(sizeof(CSecInfo))) return failStep(SectionsStep::kTooManySections);
     CSecInfo section;
     u32 word = 0;
-    if (!in.take32(word)) return failStep(kStartTime);
+    if (!in.take32(word)) return failStep(SectionsStep::kStartTime);
     section.timeS = word;
-    if (!in.take32(word)) return failStep(kEndTime);
+    if (!in.take32(word)) return failStep(SectionsStep::kEndTime);
     section.timeE = word;
     u32 nameLength = 0;
-    if (!in.take32(nameLength)) return failStep(kNameLength);
+    if (!in.take32(nameLength)) return failStep(SectionsStep::kNameLength);
     std::span<const u8> name;
-    if (!in.takeBytes(nameLength, name)) return failStep(kName);
+    if (!in.takeBytes(nameLength, name)) return failStep(SectionsStep::kName);
     section.name.assign(name.begin(), name.end());
     const bool fixedFields = in.take8(section.keyR) && in.take8(section.keyMm) &&
                              in.skip(kChordRecord) && in.skip(1) && in.take8(section.keySigMode) &&
                              in.take8(section.keySigSmf) && in.take8(section.keySigEst) &&
                              in.take8(section.keySigMan);
-    if (!fixedFields) return failStep(kKeyFields);
+    if (!fixedFields) return failStep(SectionsStep::kKeyFields);
     u32 trkCount = 0;
-    if (!in.take32(trkCount)) return failStep(kTrackCount);
+    if (!in.take32(trkCount)) return failStep(SectionsStep::kTrackCount);
     if (trkCount > static_cast<u32>(CSecInfo::kMaxTracks) ||
         !ReadBudget::drawItems(trkCount, sizeof(CTrkInfo))) {
-      return failStep(kTooManyTracks);
+      return failStep(SectionsStep::kTooManyTracks);
     }
     for (u32 t = 0; t < trkCount; ++t) {
       std::span<const u8> record;
-      if (!in.takeBytes(recordSize, record)) return failStep(kTrackRecord);
+      if (!in.takeBytes(recordSize, record)) return failStep(SectionsStep::kTrackRecord);
       CTrkInfo trk;
       setTrkInfoSmf(record, layoutFlags, upgradeFlags, trk);
       section.trkInfo.push_back(std::move(trk));
     }
     if (withChords) {
       u32 chordCount = 0;
-      if (!in.takeCount(chordCount)) return failStep(kChordCount);
+      if (!in.takeCount(chordCount)) return failStep(SectionsStep::kChordCount);
       // A count promising more chords than the block holds reads nothing past it.
-      if (!takeChords(*this, in, chordCount, section.chords)) return failStep(kChords);
+      if (!takeChords(*this, in, chordCount, section.chords))
+        return failStep(SectionsStep::kChords);
     }
     fabSec.pushSection(std::move(section));
   }
@@ -426,14 +399,13 @@ Result prjMngr::createBufMaster(std::vector<u8>& out, const tMasterInfo& master)
 }
 
 Result prjMngr::setMaster(Block record, tMasterInfo& master) const {
-  enum Step : unsigned { kTimes = 1, kBarLines = 2, kChords = 3 };
   byteReader in(record);
   u32 times[4] = {};
   u16 division = 0;
   for (u32& time : times) {
-    if (!in.take32(time)) return failStep(kTimes);
+    if (!in.take32(time)) return failStep(MasterStep::kTimes);
   }
-  if (!in.take16(division)) return failStep(kTimes);
+  if (!in.take16(division)) return failStep(MasterStep::kTimes);
   master.songLength = times[0];
   master.firstNoteOnTime = times[1];
   master.lastNoteOnTime = times[2];
@@ -441,13 +413,14 @@ Result prjMngr::setMaster(Block record, tMasterInfo& master) const {
   master.division = division;
 
   u32 count = 0;
-  if (!in.takeCount(count) || !in.has(u64{count} * 4)) return failStep(kBarLines);
+  if (!in.takeCount(count) || !in.has(u64{count} * 4)) return failStep(MasterStep::kBarLines);
   for (u32 i = 0; i < count; ++i) {
     u32 tick = 0;
     in.take32(tick);
     master.barLine.push_back(tick);
   }
-  if (!in.takeCount(count) || !takeChords(*this, in, count, master.chord)) return failStep(kChords);
+  if (!in.takeCount(count) || !takeChords(*this, in, count, master.chord))
+    return failStep(MasterStep::kChords);
   return kOk;
 }
 
@@ -482,50 +455,38 @@ Result prjMngr::createBufInfoSmf(std::vector<u8>& out) const {
 }
 
 Result prjMngr::setInfoSmf(Block block, u8 layoutFlags, u8 upgradeFlags) {
-  enum Step : unsigned {
-    kTrackCount = 1,
-    kTrackOffset = 2,
-    kTrackLength = 4,
-    kMasterOffset = 6,
-    kMasterLength = 7,
-    kTrackNotInPlace = 8,
-    kTrackPastBlock = 9,
-    kTrackTooShort = 11,
-    kMasterPastBlock = 12,
-    kMaster = 13
-  };
   byteReader in(block);
   u8 trkCount = 0;
-  if (!in.take8(trkCount)) return failStep(kTrackCount);
+  if (!in.take8(trkCount)) return failStep(InfoSmfStep::kTrackCount);
   infoSmf.trkInfo.clear();
   std::vector<u32> offsets(trkCount);
   std::vector<u32> lengths(trkCount);
   for (u8 t = 0; t < trkCount; ++t) {
-    if (!in.take32(offsets[t])) return failStep(kTrackOffset);
-    if (!in.take32(lengths[t])) return failStep(kTrackLength);
+    if (!in.take32(offsets[t])) return failStep(InfoSmfStep::kTrackOffset);
+    if (!in.take32(lengths[t])) return failStep(InfoSmfStep::kTrackLength);
   }
   u32 masterOffset = 0;
   u32 masterLength = 0;
-  if (!in.take32(masterOffset)) return failStep(kMasterOffset);
-  if (!in.take32(masterLength)) return failStep(kMasterLength);
+  if (!in.take32(masterOffset)) return failStep(InfoSmfStep::kMasterOffset);
+  if (!in.take32(masterLength)) return failStep(InfoSmfStep::kMasterLength);
 
   const size_t recordSize = asgnRecordSize(layoutFlags);
   u64 expected = 9 + u64{8} * trkCount;
   for (u8 t = 0; t < trkCount; ++t) {
-    if (offsets[t] != expected) return failStep(kTrackNotInPlace);
-    if (lengths[t] > block.size() - offsets[t]) return failStep(kTrackPastBlock);
+    if (offsets[t] != expected) return failStep(InfoSmfStep::kTrackNotInPlace);
+    if (lengths[t] > block.size() - offsets[t]) return failStep(InfoSmfStep::kTrackPastBlock);
     // The record must hold its whole layout, which the record reader relies on.
-    if (lengths[t] < recordSize) return failStep(kTrackTooShort);
+    if (lengths[t] < recordSize) return failStep(InfoSmfStep::kTrackTooShort);
     CTrkInfo trk;
     setTrkInfoSmf(block.subspan(offsets[t], lengths[t]), layoutFlags, upgradeFlags, trk);
     infoSmf.trkInfo.push_back(std::move(trk));
     expected += lengths[t];
   }
   if (masterOffset > block.size() || masterLength > block.size() - masterOffset) {
-    return failStep(kMasterPastBlock);
+    return failStep(InfoSmfStep::kMasterPastBlock);
   }
   if (const Result r = setMaster(block.subspan(masterOffset, masterLength), infoSmf.master)) {
-    return failStep(kMaster, r);
+    return failStep(InfoSmfStep::kMaster, r);
   }
   return kOk;
 }

@@ -12,6 +12,13 @@
 
 namespace {
 
+using Open = prjMngr::OpenStep;
+using Save = prjMngr::SaveStep;
+using Analysis = prjMngr::AnalysisStep;
+using Process = prjMngr::ProcessStep;
+using Croma = prjMngr::CromaStep;
+using Sections = prjMngr::SectionsStep;
+
 namespace fs = std::filesystem;
 
 Bytes readBytes(const fs::path& path) {
@@ -342,74 +349,87 @@ Bytes fileWithSections(const Bytes& sections) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PrjMngrDamaged,
     ::testing::Values(
-        DamagedCase{"fewer_than_4_bytes", Bytes{'C', 'L', 'V'}, failStep(2)},
-        DamagedCase{"wrong_magic", patched(minimalFile(), 3, {'X'}), failStep(2)},
-        DamagedCase{"magic_only", Bytes{'C', 'L', 'V', 'T'}, failStep(3)},
-        DamagedCase{"version_cut", Bytes{'C', 'L', 'V', 'T', 'T', '0', '0'}, failStep(3)},
-        DamagedCase{"lower_case_version", patched(minimalFile(), 4, {'t'}), failStep(3)},
-        DamagedCase{"later_version", patched(minimalFile(), 7, {'7'}), failStep(3)},
-        DamagedCase{"header_length_32", patched(minimalFile(), 11, {32}), failStep(5)},
-        DamagedCase{"header_length_cut", header("CLVTT006", {}), failStep(4)},
-        DamagedCase{"header_words_cut", header("CLVTT006", {40, 0, 40}), failStep(4)},
+        DamagedCase{"fewer_than_4_bytes", Bytes{'C', 'L', 'V'}, failStep(Open::kNotAProject)},
+        DamagedCase{"wrong_magic", patched(minimalFile(), 3, {'X'}), failStep(Open::kNotAProject)},
+        DamagedCase{"magic_only", Bytes{'C', 'L', 'V', 'T'}, failStep(Open::kUnknownVersion)},
+        DamagedCase{"version_cut", Bytes{'C', 'L', 'V', 'T', 'T', '0', '0'},
+                    failStep(Open::kUnknownVersion)},
+        DamagedCase{"lower_case_version", patched(minimalFile(), 4, {'t'}),
+                    failStep(Open::kUnknownVersion)},
+        DamagedCase{"later_version", patched(minimalFile(), 7, {'7'}),
+                    failStep(Open::kUnknownVersion)},
+        DamagedCase{"header_length_32", patched(minimalFile(), 11, {32}),
+                    failStep(Open::kHeaderLength)},
+        DamagedCase{"header_length_cut", header("CLVTT006", {}), failStep(Open::kCutShort)},
+        DamagedCase{"header_words_cut", header("CLVTT006", {40, 0, 40}), failStep(Open::kCutShort)},
         // A length that promises more than the file holds fails before anything
         // is allocated for it.
         DamagedCase{"song_length_near_4G", header("CLVTT006", {40, 0xFFFFFFF0, 0, 0, 0, 0}),
-                    failStep(4)},
-        DamagedCase{"song_past_end", patched(minimalFile(), 14, {1}), failStep(4)},
-        DamagedCase{"analysis_length_past_end", patched(minimalFile(), 20, {0x7F}), failStep(4)},
-        DamagedCase{"process_length_past_end", patched(minimalFile(), 28, {0xFF}), failStep(4)},
+                    failStep(Open::kCutShort)},
+        DamagedCase{"song_past_end", patched(minimalFile(), 14, {1}), failStep(Open::kCutShort)},
+        DamagedCase{"analysis_length_past_end", patched(minimalFile(), 20, {0x7F}),
+                    failStep(Open::kCutShort)},
+        DamagedCase{"process_length_past_end", patched(minimalFile(), 28, {0xFF}),
+                    failStep(Open::kCutShort)},
         DamagedCase{"analysis_header_only", tvpFile("T006", {}, anadBlock({}, {}, {}), {}),
-                    failStep(8, failStep(3, failStep(1)))},
+                    failStep(Open::kAnalysisBlock,
+                             failStep(Analysis::kCroma, failStep(Croma::kValues16Count)))},
         DamagedCase{"analysis_header_length_not_24", patched(minimalFile(), 32 + 1 + 3, {23}),
-                    failStep(8, failStep(1))},
+                    failStep(Open::kAnalysisBlock, failStep(Analysis::kHeader))},
         DamagedCase{"chroma_past_its_block", patched(minimalFile(), 32 + 1 + 7, {0x7F}),
-                    failStep(8, failStep(2))},
+                    failStep(Open::kAnalysisBlock, failStep(Analysis::kCromaPastBlock))},
         DamagedCase{"markable_offset_wrong", patched(minimalFile(), 32 + 1 + 11, {51}),
-                    failStep(8, failStep(4))},
+                    failStep(Open::kAnalysisBlock, failStep(Analysis::kChordsNotInPlace))},
         DamagedCase{"markable_past_its_block", patched(minimalFile(), 32 + 1 + 15, {9}),
-                    failStep(8, failStep(5))},
+                    failStep(Open::kAnalysisBlock, failStep(Analysis::kChordsPastBlock))},
         DamagedCase{"section_offset_wrong", patched(minimalFile(), 32 + 1 + 19, {0}),
-                    failStep(8, failStep(7))},
+                    failStep(Open::kAnalysisBlock, failStep(Analysis::kSectionsNotInPlace))},
         DamagedCase{"sections_past_their_block", patched(minimalFile(), 32 + 1 + 23, {5}),
-                    failStep(8, failStep(8))},
+                    failStep(Open::kAnalysisBlock, failStep(Analysis::kSectionsPastBlock))},
         // The nesting example: a section name running past its block.
         DamagedCase{
             "section_name_past_its_block",
             fileWithSections(sectionList({patched(
                 exampleSectionRecord(exampleAsgnRecord(), defaultAsgnRecord()), 8, {0, 0, 1, 0})})),
-            failStep(8, failStep(9, failStep(5)))},
+            failStep(Open::kAnalysisBlock,
+                     failStep(Analysis::kSections, failStep(Sections::kName)))},
         DamagedCase{"chord_count_past_its_block",
                     fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
                                                                                defaultAsgnRecord()),
                                                           105, {0, 0, 0, 9})})),
-                    failStep(8, failStep(9, failStep(12)))},
+                    failStep(Open::kAnalysisBlock,
+                             failStep(Analysis::kSections, failStep(Sections::kChords)))},
         DamagedCase{"process_count_past_its_block",
-                    tvpFile("T006", {}, {}, Bytes{0, 0, 0, 5, 1, 2}), failStep(10, failStep(2))},
+                    tvpFile("T006", {}, {}, Bytes{0, 0, 0, 5, 1, 2}),
+                    failStep(Open::kProcessBlock, failStep(Process::kPastBlock))},
         DamagedCase{"process_block_under_4_bytes", tvpFile("T006", {}, {}, Bytes{0, 0, 1}),
-                    failStep(10, failStep(1))},
+                    failStep(Open::kProcessBlock, failStep(Process::kCount))},
         // The song and a good analysis block come before the failing process block.
         DamagedCase{"good_blocks_then_a_bad_one",
                     tvpFile("T006", {'s', 'o', 'n', 'g'},
                             anadBlock(emptyCroma(), emptyList(), emptyList()), Bytes{0, 0, 1}),
-                    failStep(10, failStep(1))},
+                    failStep(Open::kProcessBlock, failStep(Process::kCount))},
         DamagedCase{"five_track_records_promised_none_held",
                     fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
                                                                                defaultAsgnRecord()),
                                                           kTrackCountOffset, {0, 0, 0, 5})})),
-                    failStep(8, failStep(9, failStep(9)))},
+                    failStep(Open::kAnalysisBlock,
+                             failStep(Analysis::kSections, failStep(Sections::kTrackRecord)))},
         // A valid-looking file of millions of track records used to take gigabytes.
         DamagedCase{"seventeen_track_records",
                     fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
                                                                                defaultAsgnRecord()),
                                                           kTrackCountOffset, {0, 0, 0, 17})})),
-                    failStep(8, failStep(9, failStep(10)))},
+                    failStep(Open::kAnalysisBlock,
+                             failStep(Analysis::kSections, failStep(Sections::kTooManyTracks)))},
         DamagedCase{"sections_past_the_cap", fileWithSections(Bytes{0, 0, 1, 1}),
-                    failStep(8, failStep(9, failStep(13)))}),
+                    failStep(Open::kAnalysisBlock,
+                             failStep(Analysis::kSections, failStep(Sections::kTooManySections)))}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrjMngrFile, MissingFileCannotBeOpened) {
   Project p;
-  EXPECT_EQ(p.mngr.openPrj(wide(dir / "none.tvp")), failStep(1));
+  EXPECT_EQ(p.mngr.openPrj(wide(dir / "none.tvp")), failStep(Open::kCannotOpen));
 }
 
 // --- Saving never destroys the previous file ---
@@ -432,7 +452,7 @@ TEST_F(PrjMngrFile, FailedWriteKeepsThePreviousFileWhole) {
   const Result r = p.mngr.savePrj(wide(target));
   setrlimit(RLIMIT_FSIZE, &saved);
 
-  EXPECT_EQ(r, failStep(4));
+  EXPECT_EQ(r, failStep(Save::kWriteSong));
   EXPECT_EQ(readBytes(target), previous);
   EXPECT_EQ(filesInDir(), 1u);  // no temporary file left behind
 }
@@ -441,7 +461,7 @@ TEST_F(PrjMngrFile, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
   const fs::path target = dir / "folder.tvp";
   fs::create_directories(target / "inside");
   Project p;
-  EXPECT_EQ(p.mngr.savePrj(wide(target)), failStep(7));
+  EXPECT_EQ(p.mngr.savePrj(wide(target)), failStep(Save::kCommit));
   EXPECT_TRUE(fs::is_directory(target / "inside"));
   EXPECT_EQ(filesInDir(), 1u);
 }
@@ -453,7 +473,7 @@ TEST_F(PrjMngrFile, SaveReplacesAnExistingFileAndFailsInAMissingFolder) {
   ASSERT_EQ(p.mngr.savePrj(wide(target)), kOk);
   EXPECT_EQ(readBytes(target).size(), 32u + 60 + 4);
   EXPECT_EQ(filesInDir(), 1u);
-  EXPECT_EQ(p.mngr.savePrj(wide(dir / "no" / "such.tvp")), failStep(3));
+  EXPECT_EQ(p.mngr.savePrj(wide(dir / "no" / "such.tvp")), failStep(Save::kOpen));
 }
 
 // Wide paths reach the file system as UTF-8; one that UTF-8 cannot hold is
@@ -469,9 +489,9 @@ TEST_F(PrjMngrFile, WidePathsAreWrittenAsUtf8) {
   EXPECT_EQ(back.mngr.openPrj(folder + L"/\u00fcber \u266a\U0001F3B9.tvp"), kOk);
 
   const std::wstring loneSurrogate = folder + L"/a" + wchar_t{0xD800} + L".tvp";
-  EXPECT_EQ(p.mngr.savePrj(loneSurrogate), failStep(3));
-  EXPECT_EQ(p.mngr.openPrj(loneSurrogate), failStep(1));
-  EXPECT_EQ(p.mngr.savePrj(folder + std::wstring(L"/a\0b.tvp", 8)), failStep(3));
+  EXPECT_EQ(p.mngr.savePrj(loneSurrogate), failStep(Save::kOpen));
+  EXPECT_EQ(p.mngr.openPrj(loneSurrogate), failStep(Open::kCannotOpen));
+  EXPECT_EQ(p.mngr.savePrj(folder + std::wstring(L"/a\0b.tvp", 8)), failStep(Save::kOpen));
   EXPECT_EQ(filesInDir(), 1u);
 }
 

@@ -5,6 +5,11 @@
 
 namespace {
 
+using Croma = prjMngr::CromaStep;
+using Sections = prjMngr::SectionsStep;
+using InfoSmf = prjMngr::InfoSmfStep;
+using Master = prjMngr::MasterStep;
+
 constexpr u8 kT006Layout = 0;
 constexpr u8 kT005Layout = prjMngr::kLayoutNoChords;
 
@@ -121,9 +126,18 @@ TEST_F(PrjRecords, TruncatedChromaGivesTheCodeOfTheMissingField) {
   const struct {
     size_t cut;
     Result code;
-  } cases[] = {{0, failStep(1)},  {3, failStep(1)},  {5, failStep(2)},   {9, failStep(3)},
-               {13, failStep(4)}, {21, failStep(5)}, {25, failStep(6)},  {33, failStep(7)},
-               {37, failStep(8)}, {41, failStep(9)}, {49, failStep(10)}, {57, failStep(11)},
+  } cases[] = {{0, failStep(Croma::kValues16Count)},
+               {3, failStep(Croma::kValues16Count)},
+               {5, failStep(Croma::kValues16)},
+               {9, failStep(Croma::kGroupCount)},
+               {13, failStep(Croma::kGroupSize)},
+               {21, failStep(Croma::kGroupValues)},
+               {25, failStep(Croma::kValuesACount)},
+               {33, failStep(Croma::kValuesA)},
+               {37, failStep(Croma::kValue32)},
+               {41, failStep(Croma::kValuesBCount)},
+               {49, failStep(Croma::kValuesB)},
+               {57, failStep(Croma::kValue64)},
                {58, kOk}};
   for (const auto& tc : cases) {
     tAnalyzedCroma back;
@@ -155,19 +169,20 @@ TEST_F(PrjRecords, MarkableChordsPromisingMoreThanHeldLeaveTheListAsItWas) {
   appendWord(block, 3);
   append(block, {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4});
   tMarkableChord m = {{9, 9}};
-  EXPECT_EQ(mngr.setMarkableChord(block, m), failStep(1));
+  EXPECT_EQ(mngr.setMarkableChord(block, m), failStep(prjMngr::MarkableChordStep::kChordCount));
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].valueA, 9u);
 
   tMarkableChord kept = {{9, 9}};
-  EXPECT_EQ(mngr.setMarkableChord(Bytes{0, 0, 0}, kept), failStep(1));
+  EXPECT_EQ(mngr.setMarkableChord(Bytes{0, 0, 0}, kept),
+            failStep(prjMngr::MarkableChordStep::kChordCount));
   EXPECT_EQ(kept.size(), 1u);
 }
 
 TEST_F(PrjRecords, SectionBlockTooShortForItsCountLeavesSectionsAlone) {
   CFabricateSec f;
   f.pushSection(exampleSection());
-  EXPECT_EQ(mngr.setFabriSec(Bytes{0, 0, 0}, kT006Layout, 0, f), failStep(1));
+  EXPECT_EQ(mngr.setFabriSec(Bytes{0, 0, 0}, kT006Layout, 0, f), failStep(Sections::kSectionCount));
   EXPECT_EQ(f.getSectionSize(), 1);
   EXPECT_EQ(mngr.setFabriSec(emptyList(), kT006Layout, 0, f), kOk);
   EXPECT_EQ(f.getSectionSize(), 0);
@@ -184,10 +199,14 @@ TEST_F(PrjRecords, TruncatedSectionGivesTheCodeOfTheMissingField) {
     size_t cutInSecond;
     Result code;
   } cases[] = {
-      {0, failStep(2)},    {4, failStep(3)},    {8, failStep(4)},    {12, failStep(5)},
-      {17, failStep(5)},   {18, failStep(7)},   {26, failStep(7)},   {32, failStep(7)},
-      {33, failStep(8)},   {36, failStep(8)},   {37, failStep(9)},   {104, failStep(9)},
-      {105, failStep(11)}, {108, failStep(11)}, {109, failStep(12)}, {116, failStep(12)},
+      {0, failStep(Sections::kStartTime)},    {4, failStep(Sections::kEndTime)},
+      {8, failStep(Sections::kNameLength)},   {12, failStep(Sections::kName)},
+      {17, failStep(Sections::kName)},        {18, failStep(Sections::kKeyFields)},
+      {26, failStep(Sections::kKeyFields)},   {32, failStep(Sections::kKeyFields)},
+      {33, failStep(Sections::kTrackCount)},  {36, failStep(Sections::kTrackCount)},
+      {37, failStep(Sections::kTrackRecord)}, {104, failStep(Sections::kTrackRecord)},
+      {105, failStep(Sections::kChordCount)}, {108, failStep(Sections::kChordCount)},
+      {109, failStep(Sections::kChords)},     {116, failStep(Sections::kChords)},
   };
   for (const auto& tc : cases) {
     CFabricateSec f;
@@ -207,11 +226,13 @@ TEST_F(PrjRecords, ChordCountPastTheBlockFailsWithoutReadingOn) {
   Bytes record = exampleSectionRecord(exampleAsgnRecord(), defaultAsgnRecord());
   record[105 + 3] = 2;  // two chords promised, one held
   CFabricateSec f;
-  EXPECT_EQ(mngr.setFabriSec(sectionList({record}), kT006Layout, 0, f), failStep(12));
+  EXPECT_EQ(mngr.setFabriSec(sectionList({record}), kT006Layout, 0, f),
+            failStep(Sections::kChords));
   EXPECT_EQ(f.getSectionSize(), 0);
 
   record[105] = 0x7F;  // near 2^31 chords
-  EXPECT_EQ(mngr.setFabriSec(sectionList({record}), kT006Layout, 0, f), failStep(12));
+  EXPECT_EQ(mngr.setFabriSec(sectionList({record}), kT006Layout, 0, f),
+            failStep(Sections::kChords));
 }
 
 TEST_F(PrjRecords, SectionWithEmptyNameAndNoTracks) {
@@ -325,18 +346,23 @@ TEST_F(PrjRecords, InconsistentAnalysedSongBlockFails) {
     Bytes block;
     Result code;
   } cases[] = {
-      {"empty", Bytes{}, failStep(1)},
-      {"offset word cut", Bytes(good.begin(), good.begin() + 3), failStep(2)},
-      {"length word cut", Bytes(good.begin(), good.begin() + 7), failStep(4)},
-      {"master offset cut", Bytes(good.begin(), good.begin() + 27), failStep(6)},
-      {"master length cut", Bytes(good.begin(), good.begin() + 31), failStep(7)},
-      {"first record misplaced", patchWord(good, 1, 34), failStep(8)},
-      {"record past the block", patchWord(good, 21, 0xFFFFFFF0), failStep(9)},
-      {"record shorter than its layout", patchWord(good, 5, 20), failStep(11)},
-      {"master past the block", patchWord(good, 29, 0xFFFFFFFF), failStep(12)},
-      {"master offset past the block", patchWord(good, 25, 0xFFFFFFF0), failStep(12)},
+      {"empty", Bytes{}, failStep(InfoSmf::kTrackCount)},
+      {"offset word cut", Bytes(good.begin(), good.begin() + 3), failStep(InfoSmf::kTrackOffset)},
+      {"length word cut", Bytes(good.begin(), good.begin() + 7), failStep(InfoSmf::kTrackLength)},
+      {"master offset cut", Bytes(good.begin(), good.begin() + 27),
+       failStep(InfoSmf::kMasterOffset)},
+      {"master length cut", Bytes(good.begin(), good.begin() + 31),
+       failStep(InfoSmf::kMasterLength)},
+      {"first record misplaced", patchWord(good, 1, 34), failStep(InfoSmf::kTrackNotInPlace)},
+      {"record past the block", patchWord(good, 21, 0xFFFFFFF0),
+       failStep(InfoSmf::kTrackPastBlock)},
+      {"record shorter than its layout", patchWord(good, 5, 20), failStep(InfoSmf::kTrackTooShort)},
+      {"master past the block", patchWord(good, 29, 0xFFFFFFFF),
+       failStep(InfoSmf::kMasterPastBlock)},
+      {"master offset past the block", patchWord(good, 25, 0xFFFFFFF0),
+       failStep(InfoSmf::kMasterPastBlock)},
       {"master chords promised", patchWord(good, masterAt + 34, 0x00FFFFFF),
-       failStep(13, failStep(3))},
+       failStep(InfoSmf::kMaster, failStep(Master::kChords))},
   };
   for (const auto& tc : cases) {
     CInfoSmf target;
@@ -353,8 +379,9 @@ TEST_F(PrjRecords, TruncatedMasterRecordGivesTheCodeOfTheMissingList) {
   const struct {
     size_t cut;
     Result code;
-  } cases[] = {{17, failStep(1)}, {21, failStep(2)}, {33, failStep(2)},
-               {37, failStep(3)}, {53, failStep(3)}, {54, kOk}};
+  } cases[] = {{17, failStep(Master::kTimes)},    {21, failStep(Master::kBarLines)},
+               {33, failStep(Master::kBarLines)}, {37, failStep(Master::kChords)},
+               {53, failStep(Master::kChords)},   {54, kOk}};
   ASSERT_EQ(record.size(), 54u);
   for (const auto& tc : cases) {
     tMasterInfo master;
