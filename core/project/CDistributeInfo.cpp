@@ -22,17 +22,6 @@ constexpr int kDurationGroupCount =
     (CDistributeInfo::kDurationNoteCount + kGroupSize - 1) / kGroupSize;
 constexpr u16 kDurationGroups = (1u << kDurationGroupCount) - 1;
 
-// Cell transition steps: an event that the cell's kind cannot take.
-enum CellStep : unsigned {
-  kBarOutsideMap = 1,
-  kSlotOutsideBar = 2,
-  kNoteOutOfRange = 3,
-  kSecondNoteOn = 4,
-  kUnknownKindOnNoteOn = 5,
-  kNoteOffWithoutNote = 6,
-  kUnknownKindOnNoteOff = 7,
-};
-
 // New kind after a note-on / note-off, by old kind 0-9; 0xFF marks a refused event.
 constexpr u8 kRefused = 0xFF;
 constexpr std::array<u8, 10> kAfterNoteOn = {kDistOnOnly, kRefused,   kDistOn_On, kRefused,
@@ -115,7 +104,6 @@ void CDistributeInfo::recountNoteOns(size_t bar) {
 Result CDistributeInfo::researchNoteDistribute(u64 /*unused*/, u64 tick, const tMasterInfo& master,
                                                bool noteOn, u8 note, const polyTracker& tracker,
                                                u64 slotLength, std::vector<tCountNote>& countNote) {
-  enum Step : unsigned { kBar = 1 };
   const std::vector<u64>& barLine = master.barLine;
   if (barLine.size() < 2) return kOk;
   // The first bar line after the tick; a note-off on a bar line belongs to the bar that
@@ -127,23 +115,22 @@ Result CDistributeInfo::researchNoteDistribute(u64 /*unused*/, u64 tick, const t
   const auto barNumber = std::min<std::ptrdiff_t>(bar - barLine.begin(), kMaxBars + 1);
   const Result r = updateNoteDistributeForBar(static_cast<int>(barNumber), tick, master, noteOn,
                                               note, tracker, slotLength, countNote);
-  return r ? failStep(kBar, r) : kOk;
+  return r ? failStep(DistributeStep::kBar, r) : kOk;
 }
 
 Result CDistributeInfo::updateNoteDistributeForBar(int bar, u64 tick, const tMasterInfo& master,
                                                    bool noteOn, u8 note, const polyTracker& tracker,
                                                    u64 slotLength,
                                                    std::vector<tCountNote>& countNote) {
-  enum Step : unsigned { kDistribute = 1, kCount = 2, kBadBar = 3 };
   const std::vector<u64>& barLine = master.barLine;
-  if (bar < 1 || static_cast<size_t>(bar) >= barLine.size()) return failStep(kBadBar);
+  if (bar < 1 || static_cast<size_t>(bar) >= barLine.size()) return failStep(BarStep::kBadBar);
   const u64 start = barLine[bar - 1];
   // A zero slot length or a bar without length has no slots to record into.
-  if (slotLength == 0 || barLine[bar] <= start) return failStep(kBadBar);
+  if (slotLength == 0 || barLine[bar] <= start) return failStep(BarStep::kBadBar);
   const double length = static_cast<double>(barLine[bar] - start);
   const double slotTicks = static_cast<double>(slotLength);
   const double slotCount = std::ceil(length / slotTicks);
-  if (slotCount > kMaxSlotsPerBar) return failStep(kBadBar);
+  if (slotCount > kMaxSlotsPerBar) return failStep(BarStep::kBadBar);
   const int n = static_cast<int>(slotCount);
   const double offset =
       tick >= start ? static_cast<double>(tick - start) : -static_cast<double>(start - tick);
@@ -158,35 +145,36 @@ Result CDistributeInfo::updateNoteDistributeForBar(int bar, u64 tick, const tMas
   const int slot = static_cast<int>(s);
 
   Result r = updateNoteDistributeForRhythm(bar, slot, noteOn, note, n);
-  if (r) return failStep(kDistribute, r);
+  if (r) return failStep(BarStep::kDistribute, r);
   r = updateNoteCountForRhythm(bar, slot, tick, master, noteOn, note, tracker, n, countNote);
-  if (r) return failStep(kCount, r);
+  if (r) return failStep(BarStep::kCount, r);
   return kOk;
 }
 
 Result CDistributeInfo::updateNoteDistributeForRhythm(int bar, int slot, bool noteOn, u8 note,
                                                       int slotCount) {
-  enum Step : unsigned { kCell = 1, kOutsideMap = 2 };
   if (bar < 1 || bar > kMaxBars || slot < 0 || slot >= slotCount || slotCount > kMaxSlotsPerBar) {
-    return failStep(kOutsideMap);
+    return failStep(RhythmStep::kOutsideMap);
   }
   if (bars.size() < static_cast<size_t>(bar)) growBars(static_cast<size_t>(bar));
   if (static_cast<size_t>(slot) >= bars[bar - 1].size()) growSlots(bar - 1, slotCount);
   const Result r = updateDistributeInfo(bar - 1, slot, noteOn, note);
-  return r ? failStep(kCell, r) : kOk;
+  return r ? failStep(RhythmStep::kCell, r) : kOk;
 }
 
 Result CDistributeInfo::updateDistributeInfo(int bar, int slot, bool noteOn, u8 note) {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return failStep(kBarOutsideMap);
+  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return failStep(CellStep::kBarOutsideMap);
   SlotList& slots = bars[bar];
-  if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return failStep(kSlotOutsideBar);
-  if (note >= kNoteCount) return failStep(kNoteOutOfRange);
+  if (slot < 0 || static_cast<size_t>(slot) >= slots.size())
+    return failStep(CellStep::kSlotOutsideBar);
+  if (note >= kNoteCount) return failStep(CellStep::kNoteOutOfRange);
   const u8 kind = slots[slot].kind[note];
   if (kind >= kAfterNoteOn.size()) {
-    return failStep(noteOn ? kUnknownKindOnNoteOn : kUnknownKindOnNoteOff);
+    return failStep(noteOn ? CellStep::kUnknownKindOnNoteOn : CellStep::kUnknownKindOnNoteOff);
   }
   const u8 next = noteOn ? kAfterNoteOn[kind] : kAfterNoteOff[kind];
-  if (next == kRefused) return failStep(noteOn ? kSecondNoteOn : kNoteOffWithoutNote);
+  if (next == kRefused)
+    return failStep(noteOn ? CellStep::kSecondNoteOn : CellStep::kNoteOffWithoutNote);
   writeKind(bar, slot, note, next);
   return kOk;
 }
@@ -195,11 +183,10 @@ Result CDistributeInfo::updateNoteCountForRhythm(int bar, int slot, u64 tick,
                                                  const tMasterInfo& master, bool noteOn, u8 note,
                                                  const polyTracker& tracker, int slotCount,
                                                  std::vector<tCountNote>& countNote) const {
-  enum Step : unsigned { kOutsideMap = 1 };
   const std::vector<u64>& barLine = master.barLine;
   if (bar < 1 || slot < 0 || static_cast<size_t>(bar) >= barLine.size() || bar > kMaxBars ||
       slot >= slotCount || slotCount > kMaxSlotsPerBar || note >= kNoteCount) {
-    return failStep(kOutsideMap);
+    return failStep(CountStep::kOutsideMap);
   }
   const size_t old = countNote.size();
   tCountNote& count = [&]() -> tCountNote& {
@@ -244,9 +231,8 @@ Result CDistributeInfo::updateNoteCountForRhythm(int bar, int slot, u64 tick,
 Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
                                                        const std::vector<u64>& barLine,
                                                        s64& count) {
-  enum Step : unsigned { kNoSlotLength = 1, kTooManySlots = 2 };
   count = 0;
-  if (slotLength == 0) return failStep(kNoSlotLength);
+  if (slotLength == 0) return failStep(DurationStep::kNoSlotLength);
   // Sounding flags, a byte for each group of eight notes; soundingGroups marks the groups
   // with a flag set. A group silent in a slot is visited only while one of its notes sounds.
   std::array<u8, kDurationGroupCount> soundingNotes{};
@@ -255,7 +241,7 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
     if (barLine[i + 1] <= barLine[i]) continue;
     const u64 n = (barLine[i + 1] - barLine[i]) / slotLength;
     if (n == 0) continue;
-    if (n > static_cast<u64>(kMaxSlotsPerBar)) return failStep(kTooManySlots);
+    if (n > static_cast<u64>(kMaxSlotsPerBar)) return failStep(DurationStep::kTooManySlots);
     growSlots(i, n);
     SlotList& slots = bars[i];
     for (size_t s = 0; s < n; ++s) {
@@ -567,7 +553,6 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
 }
 
 Result CDistributeInfo::parseXml(const tXmlElement& element) {
-  enum Step : unsigned { kBarNumber = 1, kBar = 2 };
   u64 used = 0;
   for (const SlotList& bar : bars) used += bar.size();
   u64 slotBudget = used < kMaxSlotsOnRead ? kMaxSlotsOnRead - used : 0;
@@ -575,21 +560,21 @@ Result CDistributeInfo::parseXml(const tXmlElement& element) {
     if (child.name != "bar") continue;
     int number = 0;
     if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) {
-      return failStep(kBarNumber);
+      return failStep(BarXmlStep::kBarNumber);
     }
     if (number < 0 || child.children.empty()) continue;
     // A bar number past what a song can hold comes from a damaged file.
-    if (number >= kMaxBars) return failStep(kBarNumber);
+    if (number >= kMaxBars) return failStep(BarXmlStep::kBarNumber);
     if (static_cast<size_t>(number) >= bars.size()) {
       if (!ReadBudget::drawItems(number + 1 - bars.size(), sizeof(SlotList))) {
-        return failStep(kBarNumber);
+        return failStep(BarXmlStep::kBarNumber);
       }
       growBars(static_cast<size_t>(number) + 1);
     }
     const Result r = parseXmlBarWithin(child, bars[number], slotBudget);
     // Also after a failure: the cells read before it stay in the map.
     recountNoteOns(static_cast<size_t>(number));
-    if (r) return failStep(kBar, r);
+    if (r) return failStep(BarXmlStep::kBar, r);
   }
   return kOk;
 }
@@ -601,37 +586,35 @@ Result CDistributeInfo::parseXmlBar(const tXmlElement& element, int /*unused*/, 
 
 Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& slots,
                                           u64& slotBudget) {
-  enum Step : unsigned { kRhythmNumber = 1, kRhythm = 2 };
   for (const tXmlElement& child : element.children) {
     if (child.name != "rhythm") continue;
     int number = 0;
     if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) {
-      return failStep(kRhythmNumber);
+      return failStep(RhythmXmlStep::kRhythmNumber);
     }
     if (number < 0 || child.children.empty()) continue;
-    if (number >= kMaxSlotsPerBar) return failStep(kRhythmNumber);
+    if (number >= kMaxSlotsPerBar) return failStep(RhythmXmlStep::kRhythmNumber);
     if (static_cast<size_t>(number) >= slots.size()) {
       const u64 growth = static_cast<u64>(number) + 1 - slots.size();
       if (growth > slotBudget || !ReadBudget::drawItems(growth, sizeof(_tDistribute128))) {
-        return failStep(kRhythmNumber);
+        return failStep(RhythmXmlStep::kRhythmNumber);
       }
       slotBudget -= growth;
       slots.resize(number + 1);
     }
     const Result r = parseXmlRhythm(child, number, slots[number]);
-    if (r) return failStep(kRhythm, r);
+    if (r) return failStep(RhythmXmlStep::kRhythm, r);
   }
   return kOk;
 }
 
 Result CDistributeInfo::parseXmlRhythm(const tXmlElement& element, int /*unused*/,
                                        _tDistribute128& cells) {
-  enum Step : unsigned { kNoteNumber = 1 };
   for (const tXmlElement& child : element.children) {
     if (child.name != "note") continue;
     int note = 0;
     if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", note)) {
-      return failStep(kNoteNumber);
+      return failStep(NoteXmlStep::kNoteNumber);
     }
     if (note < 0 || note >= kNoteCount || child.text.empty()) continue;
     if (const auto kind = valueForName(distKindName, child.text.front())) {

@@ -85,6 +85,48 @@ class CDistributeInfo {
 
   void init();
 
+  // Failure steps of the recording and reading steps, one set per step; a step
+  // that calls the next carries its code nested.
+  struct DistributeStep {
+    enum : unsigned { kBar = 1 };
+  };
+  // kBadBar: a bar outside the bar lines, of no length, with a slot length of 0
+  // or with more slots than a bar may have.
+  struct BarStep {
+    enum : unsigned { kDistribute = 1, kCount = 2, kBadBar = 3 };
+  };
+  struct RhythmStep {
+    enum : unsigned { kCell = 1, kOutsideMap = 2 };
+  };
+  struct CountStep {
+    enum : unsigned { kOutsideMap = 1 };
+  };
+  // An event that the cell's kind cannot take.
+  struct CellStep {
+    enum : unsigned {
+      kBarOutsideMap = 1,
+      kSlotOutsideBar = 2,
+      kNoteOutOfRange = 3,
+      kSecondNoteOn = 4,
+      kUnknownKindOnNoteOn = 5,
+      kNoteOffWithoutNote = 6,
+      kUnknownKindOnNoteOff = 7,
+    };
+  };
+  struct DurationStep {
+    enum : unsigned { kNoSlotLength = 1, kTooManySlots = 2 };
+  };
+  // Number steps: missing, unreadable or past what a song can hold.
+  struct BarXmlStep {
+    enum : unsigned { kBarNumber = 1, kBar = 2 };
+  };
+  struct RhythmXmlStep {
+    enum : unsigned { kRhythmNumber = 1, kRhythm = 2 };
+  };
+  struct NoteXmlStep {
+    enum : unsigned { kNoteNumber = 1 };
+  };
+
   // --- Recording (bar numbers are 1-based: bar b lies between barLine[b-1] and barLine[b]) ---
   Result researchNoteDistribute(u64 unused, u64 tick, const tMasterInfo& master, bool noteOn,
                                 u8 note, const polyTracker& tracker, u64 slotLength,

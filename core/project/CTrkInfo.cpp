@@ -509,13 +509,12 @@ Result CTrkInfo::convToXmlAgregateDbc(Lines& lines) const {
 // --- Project XML: reading ---
 
 Result CTrkInfo::parseXml(const tXmlElement& element, int& number) {
-  enum Step : unsigned { kNoNumber = 1, kAgregate = 2, kMixer = 3, kDistribute = 4 };
   number = -1;
   // The attribute reader takes a text without quotes as a bare number, so an
   // element without its number would silently read as record 0.
   if (element.attr.find("no") == std::string::npos ||
       !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
-    return failStep(kNoNumber);
+    return failStep(XmlStep::kNoNumber);
   }
   for (const tXmlElement& child : element.children) {
     const std::string& name = child.name;
@@ -525,17 +524,17 @@ Result CTrkInfo::parseXml(const tXmlElement& element, int& number) {
       parseXmlAsgn(child);
     } else if (name == "agregate") {
       const Result r = parseXmlAgregate(child);
-      if (r) return failStep(kAgregate, r);
+      if (r) return failStep(XmlStep::kAgregate, r);
     } else if (name == "enable") {
       if (const std::string* text = leafText(child)) enable = Decorator::convXmlDecimal(*text) == 1;
     } else if (name == "melo") {
       if (const std::string* text = leafText(child)) melo = Decorator::convXmlDecimal(*text) != 0;
     } else if (name == "mixChMngr") {
       const Result r = mixChMngr.parseXml(child);
-      if (r) return failStep(kMixer, r);
+      if (r) return failStep(XmlStep::kMixer, r);
     } else if (name == "distribute") {
       const Result r = distribute.parseXml(child);
-      if (r) return failStep(kDistribute, r);
+      if (r) return failStep(XmlStep::kDistribute, r);
     }
   }
   return kOk;
@@ -623,7 +622,6 @@ Result CTrkInfo::parseXmlAsgnQnt(const tXmlElement& element) {
 }
 
 Result CTrkInfo::parseXmlAgregate(const tXmlElement& element) {
-  enum Step : unsigned { kCountNote = 1, kDbc = 2 };
   tAggregateInfo& a = agregate;
   u64 cellsUsed = 0;
   for (const tCountNote& count : a.countNote) cellsUsed += count.rhythm.size();
@@ -641,12 +639,12 @@ Result CTrkInfo::parseXmlAgregate(const tXmlElement& element) {
     const std::string& name = child.name;
     if (name == "CountNote") {
       const Result r = parseXmlAgregateCountNoteWithin(child, cellBudget);
-      if (r) return failStep(kCountNote, r);
+      if (r) return failStep(AgregateStep::kCountNote, r);
       continue;
     }
     if (name == "DBC") {
       const Result r = parseXmlAgregateDbc(child);
-      if (r) return failStep(kDbc, r);
+      if (r) return failStep(AgregateStep::kDbc, r);
       continue;
     }
     for (const auto& [leaf, field] : bytes) {
@@ -666,23 +664,16 @@ Result CTrkInfo::parseXmlAgregateCountNote(const tXmlElement& element) {
 }
 
 Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64& cellBudget) {
-  enum Step : unsigned {
-    kNoBar = 1,
-    kBarOutOfRange = 2,
-    kNoteNumbers = 3,
-    kNoCell = 4,
-    kCellOutOfRange = 5,
-    kNotCountNote = 6
-  };
-  if (element.name != "CountNote") return failStep(kNotCountNote);
+  if (element.name != "CountNote") return failStep(CountNoteStep::kNotCountNote);
   int bar = 0;
-  if (!Decorator::getNumFromXmlAtri(element.attr, "bar", bar)) return failStep(kNoBar);
+  if (!Decorator::getNumFromXmlAtri(element.attr, "bar", bar))
+    return failStep(CountNoteStep::kNoBar);
   // A bar number past what a song can hold comes from a damaged file.
-  if (bar < 0 || bar >= CDistributeInfo::kMaxBars) return failStep(kBarOutOfRange);
+  if (bar < 0 || bar >= CDistributeInfo::kMaxBars) return failStep(CountNoteStep::kBarOutOfRange);
   std::vector<tCountNote>& countNote = agregate.countNote;
   if (static_cast<size_t>(bar) >= countNote.size()) {
     if (!ReadBudget::drawItems(bar + 1 - countNote.size(), sizeof(tCountNote))) {
-      return failStep(kBarOutOfRange);
+      return failStep(CountNoteStep::kBarOutOfRange);
     }
     countNote.resize(bar + 1);
   }
@@ -697,7 +688,7 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
       std::array<std::string, 4> fields;
       if (!Decorator::get4StringFromXmlAtri(*text, ',', fields[0], fields[1], fields[2],
                                             fields[3])) {
-        return failStep(kNoteNumbers);
+        return failStep(CountNoteStep::kNoteNumbers);
       }
       for (size_t i = 0; i < fields.size(); ++i) {
         count.NoteNo[i] = static_cast<u64>(static_cast<s64>(Decorator::convXmlDecimal(fields[i])));
@@ -706,12 +697,14 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
       readByte(child, count.area);
     } else if (name == "rhythm") {
       int cell = 0;
-      if (!Decorator::getNumFromXmlAtri(child.attr, "no", cell)) return failStep(kNoCell);
-      if (cell < 0 || cell >= CDistributeInfo::kMaxSlotsPerBar) return failStep(kCellOutOfRange);
+      if (!Decorator::getNumFromXmlAtri(child.attr, "no", cell))
+        return failStep(CountNoteStep::kNoCell);
+      if (cell < 0 || cell >= CDistributeInfo::kMaxSlotsPerBar)
+        return failStep(CountNoteStep::kCellOutOfRange);
       if (static_cast<size_t>(cell) >= count.rhythm.size()) {
         const u64 growth = static_cast<u64>(cell) + 1 - count.rhythm.size();
         if (growth > cellBudget || !ReadBudget::drawItems(growth, sizeof(u16))) {
-          return failStep(kCellOutOfRange);
+          return failStep(CountNoteStep::kCellOutOfRange);
         }
         cellBudget -= growth;
         count.rhythm.resize(cell + 1);
@@ -726,14 +719,14 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
 }
 
 Result CTrkInfo::parseXmlAgregateDbc(const tXmlElement& element) {
-  enum Step : unsigned { kNoText = 1, kUnreadable = 2, kOutOfRange = 3 };
   if (element.name != "DBC") return kOk;
   const std::string* text = leafText(element);
-  if (text == nullptr) return failStep(kNoText);
+  if (text == nullptr) return failStep(DbcStep::kNoText);
   int note = 0;
   int bar = 0;
-  if (!Decorator::get2ValumeFromXmlAtri(*text, ',', note, bar)) return failStep(kUnreadable);
-  if (note < 0 || note > 255 || bar < 0) return failStep(kOutOfRange);
+  if (!Decorator::get2ValumeFromXmlAtri(*text, ',', note, bar))
+    return failStep(DbcStep::kUnreadable);
+  if (note < 0 || note > 255 || bar < 0) return failStep(DbcStep::kOutOfRange);
   agregate.dbc.emplace_back(static_cast<u8>(note), bar);
   return kOk;
 }

@@ -118,6 +118,28 @@ class CTrkInfo {
   Result copyDistribute(u64 firstBar, u64 lastBar, CTrkInfo& destination) const;
 
   // --- Project XML ("trkInfo") ---
+  // Failure steps of the readers, one set per element; a step that reads a child
+  // element carries its code nested.
+  struct XmlStep {
+    enum : unsigned { kNoNumber = 1, kAgregate = 2, kMixer = 3, kDistribute = 4 };
+  };
+  struct AgregateStep {
+    enum : unsigned { kCountNote = 1, kDbc = 2 };
+  };
+  // Out of range: a bar or cell number that no song reaches.
+  struct CountNoteStep {
+    enum : unsigned {
+      kNoBar = 1,
+      kBarOutOfRange = 2,
+      kNoteNumbers = 3,
+      kNoCell = 4,
+      kCellOutOfRange = 5,
+      kNotCountNote = 6,
+    };
+  };
+  struct DbcStep {
+    enum : unsigned { kNoText = 1, kUnreadable = 2, kOutOfRange = 3 };
+  };
   Result convToXml(int number, std::vector<std::string>& lines) const;
   Result convToXmlAsgn(std::vector<std::string>& lines) const;
   Result convToXmlAsgnPrm(const std::string& name, const tCTabPrm& prm,

@@ -8,7 +8,16 @@
 
 namespace {
 
-constexpr Result kSecondNoteOn = 0x80000004;
+using Distribute = CDistributeInfo::DistributeStep;
+using Bar = CDistributeInfo::BarStep;
+using Rhythm = CDistributeInfo::RhythmStep;
+using Count = CDistributeInfo::CountStep;
+using Duration = CDistributeInfo::DurationStep;
+using BarXml = CDistributeInfo::BarXmlStep;
+using RhythmXml = CDistributeInfo::RhythmXmlStep;
+using NoteXml = CDistributeInfo::NoteXmlStep;
+
+constexpr Result kSecondNoteOn = failStep(CDistributeInfo::CellStep::kSecondNoteOn);
 
 tMasterInfo masterWithBars(std::vector<u64> barLine) {
   tMasterInfo master;
@@ -142,7 +151,9 @@ TEST_F(Recording, CombinesEventsOfOneSlot) {
 TEST_F(Recording, NestsTheCodeOfARefusedSecondNoteOn) {
   ASSERT_EQ(event(10, true, 62), kOk);
   const Result r = map.researchNoteDistribute(0, 20, master, true, 62, tracker, 240, counts);
-  EXPECT_EQ(r, failStep(1, failStep(1, failStep(1, kSecondNoteOn))));
+  EXPECT_EQ(r,
+            failStep(Distribute::kBar,
+                     failStep(Bar::kDistribute, failStep(Rhythm::kCell, failStep(kSecondNoteOn)))));
   EXPECT_EQ(r & 0xFFF, 0x111u);
   EXPECT_EQ(map.getDistKind(0, 0, 62), kDistOnOnly);
 }
@@ -170,10 +181,10 @@ TEST_F(Recording, IgnoresEventsWithoutABar) {
 
 // A slot length of 0 or a bar of no length used to divide by zero.
 TEST_F(Recording, FailsCleanlyOnAZeroSlotOrBarLength) {
-  EXPECT_EQ(event(10, true, 60, 0), failStep(1, failStep(3)));
+  EXPECT_EQ(event(10, true, 60, 0), failStep(Distribute::kBar, failStep(Bar::kBadBar)));
   master.barLine = {0, 0, 1920};
   EXPECT_EQ(map.updateNoteDistributeForBar(1, 0, master, true, 60, tracker, 240, counts),
-            failStep(3));
+            failStep(Bar::kBadBar));
   EXPECT_EQ(map.getBarSize(), 0);
   EXPECT_TRUE(counts.empty());
 }
@@ -181,23 +192,24 @@ TEST_F(Recording, FailsCleanlyOnAZeroSlotOrBarLength) {
 // A bar far longer than any song holds must not allocate its slots.
 TEST_F(Recording, RefusesAbsurdSlotCounts) {
   master.barLine = {0, u64{1} << 40};
-  EXPECT_EQ(event(10, true, 60, 1), failStep(1, failStep(3)));
+  EXPECT_EQ(event(10, true, 60, 1), failStep(Distribute::kBar, failStep(Bar::kBadBar)));
   EXPECT_EQ(map.getBarSize(), 0);
 }
 
 // The public steps check their own arguments instead of trusting the caller.
 TEST_F(Recording, StepsRejectArgumentsOutsideTheirContract) {
-  EXPECT_EQ(map.updateNoteDistributeForRhythm(0, 0, true, 60, 4), failStep(2));
-  EXPECT_EQ(map.updateNoteDistributeForRhythm(1, 4, true, 60, 4), failStep(2));
-  EXPECT_EQ(map.updateNoteDistributeForRhythm(1 << 30, 0, true, 60, 4), failStep(2));
+  EXPECT_EQ(map.updateNoteDistributeForRhythm(0, 0, true, 60, 4), failStep(Rhythm::kOutsideMap));
+  EXPECT_EQ(map.updateNoteDistributeForRhythm(1, 4, true, 60, 4), failStep(Rhythm::kOutsideMap));
+  EXPECT_EQ(map.updateNoteDistributeForRhythm(1 << 30, 0, true, 60, 4),
+            failStep(Rhythm::kOutsideMap));
   EXPECT_EQ(map.updateNoteCountForRhythm(0, 0, 0, master, true, 60, tracker, 4, counts),
-            failStep(1));
+            failStep(Count::kOutsideMap));
   EXPECT_EQ(map.updateNoteCountForRhythm(1, -1, 0, master, true, 60, tracker, 4, counts),
-            failStep(1));
+            failStep(Count::kOutsideMap));
   EXPECT_EQ(map.updateNoteCountForRhythm(9, 0, 0, master, true, 60, tracker, 4, counts),
-            failStep(1));
+            failStep(Count::kOutsideMap));
   EXPECT_EQ(map.updateNoteCountForRhythm(1, 0, 0, master, true, 200, tracker, 4, counts),
-            failStep(1));
+            failStep(Count::kOutsideMap));
   EXPECT_EQ(map.getBarSize(), 0);
   EXPECT_TRUE(counts.empty());
 }
@@ -246,10 +258,12 @@ TEST(CDistributeInfoDuration, FailsOnAZeroSlotLength) {
   CDistributeInfo map;
   map.setDistKind(0, 0, 60, kDistOnOnly);
   s64 count = 7;
-  EXPECT_EQ(map.updateDurationInfoOnDistribute(0, {0, 1920}, count), failStep(1));
+  EXPECT_EQ(map.updateDurationInfoOnDistribute(0, {0, 1920}, count),
+            failStep(Duration::kNoSlotLength));
   EXPECT_EQ(map.updateDurationInfoOnDistribute(480, {1920, 0}, count), kOk);
   EXPECT_EQ(map.getRhythmSize(0), 1);
-  EXPECT_EQ(map.updateDurationInfoOnDistribute(1, {0, u64{1} << 40}, count), failStep(2));
+  EXPECT_EQ(map.updateDurationInfoOnDistribute(1, {0, u64{1} << 40}, count),
+            failStep(Duration::kTooManySlots));
 }
 
 // --- Queries ---
@@ -594,20 +608,21 @@ INSTANTIATE_TEST_SUITE_P(
     Elements, DistributeXmlFailure,
     testing::Values(
         BadXml{"<distribute>\n  <bar no=\"\">\n    <x>1</x>\n  </bar>\n</distribute>\n",
-               failStep(1)},
+               failStep(BarXml::kBarNumber)},
         BadXml{"<distribute>\n  <bar no=\"2000000000\">\n    <x>1</x>\n  </bar>\n</distribute>\n",
-               failStep(1)},
+               failStep(BarXml::kBarNumber)},
         BadXml{"<distribute>\n  <bar no=\"0\">\n    <rhythm no=\"\">\n      <note "
                "no=\"1\">Dur</note>\n"
                "    </rhythm>\n  </bar>\n</distribute>\n",
-               failStep(2, failStep(1))},
+               failStep(BarXml::kBar, failStep(RhythmXml::kRhythmNumber))},
         BadXml{"<distribute>\n  <bar no=\"0\">\n    <rhythm no=\"99999999\">\n"
                "      <note no=\"1\">Dur</note>\n    </rhythm>\n  </bar>\n</distribute>\n",
-               failStep(2, failStep(1))},
-        BadXml{"<distribute>\n  <bar no=\"0\">\n    <rhythm no=\"0\">\n      <note "
-               "no=\"\">Dur</note>\n"
-               "    </rhythm>\n  </bar>\n</distribute>\n",
-               failStep(2, failStep(2, failStep(1)))}));
+               failStep(BarXml::kBar, failStep(RhythmXml::kRhythmNumber))},
+        BadXml{
+            "<distribute>\n  <bar no=\"0\">\n    <rhythm no=\"0\">\n      <note "
+            "no=\"\">Dur</note>\n"
+            "    </rhythm>\n  </bar>\n</distribute>\n",
+            failStep(BarXml::kBar, failStep(RhythmXml::kRhythm, failStep(NoteXml::kNoteNumber)))}));
 
 // Many bars each claiming the largest slot number stay within a fixed budget.
 TEST(CDistributeInfoXml, BoundsTheSlotsAFileCanCreate) {
@@ -621,7 +636,7 @@ TEST(CDistributeInfoXml, BoundsTheSlotsAFileCanCreate) {
   }
   text += "</distribute>\n";
   CDistributeInfo map;
-  EXPECT_EQ(parseText(text, map), failStep(2, failStep(1)));
+  EXPECT_EQ(parseText(text, map), failStep(BarXml::kBar, failStep(RhythmXml::kRhythmNumber)));
   EXPECT_LE(static_cast<u64>(map.getRhythmSizeAll()) / 128, CDistributeInfo::kMaxSlotsOnRead);
 }
 

@@ -6,6 +6,11 @@
 
 namespace {
 
+using Xml = CTrkInfo::XmlStep;
+using Agregate = CTrkInfo::AgregateStep;
+using CountNote = CTrkInfo::CountNoteStep;
+using Dbc = CTrkInfo::DbcStep;
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line;
@@ -515,63 +520,68 @@ TEST_P(TrkInfoXmlFailure, FailsWithTheElementsCode) {
 }
 
 constexpr Result agregateFailure(Result inner) {
-  return failStep(2, inner);
+  return failStep(Xml::kAgregate, inner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, TrkInfoXmlFailure,
     testing::Values(
-        FailingRecord{"<trkInfo>\n<role>-</role>\n</trkInfo>\n", failStep(1)},
-        FailingRecord{"<trkInfo no=\"\">\n<role>-</role>\n</trkInfo>\n", failStep(1)},
+        FailingRecord{"<trkInfo>\n<role>-</role>\n</trkInfo>\n", failStep(Xml::kNoNumber)},
+        FailingRecord{"<trkInfo no=\"\">\n<role>-</role>\n</trkInfo>\n", failStep(Xml::kNoNumber)},
         FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<DBC>49,-1</DBC>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(2, failStep(3)))},
+                      agregateFailure(failStep(Agregate::kDbc, failStep(Dbc::kOutOfRange)))},
         FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<DBC>300,2</DBC>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(2, failStep(3)))},
+                      agregateFailure(failStep(Agregate::kDbc, failStep(Dbc::kOutOfRange)))},
         FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<DBC>49</DBC>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(2, failStep(2)))},
+                      agregateFailure(failStep(Agregate::kDbc, failStep(Dbc::kUnreadable)))},
         FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<DBC></DBC>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(2, failStep(1)))},
+                      agregateFailure(failStep(Agregate::kDbc, failStep(Dbc::kNoText)))},
         FailingRecord{
             "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"\">\n<area>1</area>\n</CountNote>\n"
             "</agregate>\n</trkInfo>\n",
-            agregateFailure(failStep(1, failStep(1)))},
-        FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"-1\">\n<area>1</area>\n"
-                      "</CountNote>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(1, failStep(2)))},
-        FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"2000000000\">\n"
-                      "<area>1</area>\n</CountNote>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(1, failStep(2)))},
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kNoBar)))},
+        FailingRecord{
+            "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"-1\">\n<area>1</area>\n"
+            "</CountNote>\n</agregate>\n</trkInfo>\n",
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kBarOutOfRange)))},
+        FailingRecord{
+            "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"2000000000\">\n"
+            "<area>1</area>\n</CountNote>\n</agregate>\n</trkInfo>\n",
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kBarOutOfRange)))},
         FailingRecord{
             "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"0\">\n<NoteNo>1,2,3</NoteNo>\n"
             "</CountNote>\n</agregate>\n</trkInfo>\n",
-            agregateFailure(failStep(1, failStep(3)))},
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kNoteNumbers)))},
         FailingRecord{
             "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"0\">\n<rhythm no=\"\">1</rhythm>\n"
             "</CountNote>\n</agregate>\n</trkInfo>\n",
-            agregateFailure(failStep(1, failStep(4)))},
-        FailingRecord{"<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"0\">\n"
-                      "<rhythm no=\"-2\">1</rhythm>\n</CountNote>\n</agregate>\n</trkInfo>\n",
-                      agregateFailure(failStep(1, failStep(5)))},
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kNoCell)))},
+        FailingRecord{
+            "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"0\">\n"
+            "<rhythm no=\"-2\">1</rhythm>\n</CountNote>\n</agregate>\n</trkInfo>\n",
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kCellOutOfRange)))},
         FailingRecord{
             "<trkInfo no=\"1\">\n<agregate>\n<CountNote bar=\"0\">\n"
             "<rhythm no=\"1500000000\">1</rhythm>\n</CountNote>\n</agregate>\n</trkInfo>\n",
-            agregateFailure(failStep(1, failStep(5)))},
-        FailingRecord{"<trkInfo no=\"1\">\n<distribute>\n<bar no=\"\">\n<x>1</x>\n</bar>\n"
-                      "</distribute>\n</trkInfo>\n",
-                      failStep(4, failStep(1))}));
+            agregateFailure(failStep(Agregate::kCountNote, failStep(CountNote::kCellOutOfRange)))},
+        FailingRecord{
+            "<trkInfo no=\"1\">\n<distribute>\n<bar no=\"\">\n<x>1</x>\n</bar>\n"
+            "</distribute>\n</trkInfo>\n",
+            failStep(Xml::kDistribute, failStep(CDistributeInfo::BarXmlStep::kBarNumber))}));
 
 // A record without its number used to read as record 0 and replace it.
 TEST(CTrkInfoXml, MissingNumberLeavesTheOutValueAtMinusOne) {
   CTrkInfo t;
   int number = 5;
-  EXPECT_EQ(readRecord("<trkInfo>\n</trkInfo>\n", t, number), failStep(1));
+  EXPECT_EQ(readRecord("<trkInfo>\n</trkInfo>\n", t, number), failStep(Xml::kNoNumber));
   EXPECT_EQ(number, -1);
 }
 
 // Each block reader refuses or ignores an element of another name.
 TEST(CTrkInfoXml, ParsesACountNoteBlockOnlyByItsName) {
   CTrkInfo t;
-  EXPECT_EQ(t.parseXmlAgregateCountNote(elementOf("<Other bar=\"1\">\n</Other>\n")), failStep(6));
+  EXPECT_EQ(t.parseXmlAgregateCountNote(elementOf("<Other bar=\"1\">\n</Other>\n")),
+            failStep(CountNote::kNotCountNote));
   EXPECT_EQ(t.parseXmlAgregateDbc(elementOf("<Other>1,2</Other>\n")), kOk);
   EXPECT_TRUE(t.agregate.dbc.empty());
 }
