@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QQmlComponent>
@@ -92,6 +93,24 @@ TEST_F(SceneTest, SettingEntryOpensItsPanelAndAClickBesideItClosesIt) {
   EXPECT_FALSE(screen().leftStackViewVisible());
   EXPECT_EQ(screen().modalViewID(), 0);
   EXPECT_EQ(screen().uiStatus(), 0);
+}
+
+// The stacks stay shown a while after their panels left, so a quick reopen slides at once.
+TEST_F(SceneTest, PanelStacksHideFiveSecondsAfterTheLastPanelClosed) {
+  auto* stack = qobject_cast<QQuickItem*>(host_->probe.find("leftStack"));
+  ASSERT_NE(stack, nullptr);
+  EXPECT_FALSE(stack->isVisible());
+  QElapsedTimer sinceClose;
+  for (int round = 0; round < 2; ++round) {
+    QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 2));
+    ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+    QMetaObject::invokeMethod(root(), "clickedStackViewMenu", Q_ARG(QVariant, 2));
+    sinceClose.start();
+    ASSERT_TRUE(waitFor([&] { return leftPanelEmpty(); }));
+    EXPECT_TRUE(stack->isVisible());
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->isVisible(); }, 7000));
+  EXPECT_GE(sinceClose.elapsed(), 4900);
 }
 
 TEST_F(SceneTest, MidiEntryThenSettingEntrySwapsThePanelsAndTheStatusReturns) {
