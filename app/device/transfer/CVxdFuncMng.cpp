@@ -255,7 +255,7 @@ void CVxdFuncMng::outputBinDat(const uint8_t* begin, const uint8_t* end) const {
   G_vxdModuleIf.callLog(text.c_str());
 }
 
-uint32_t CVxdFuncMng::get7bitEncDataBuf(uint32_t size) {
-  const uint32_t x = ((size + 8) & ~7u) | 6u;
-  return (2 * (4 * x / 7)) & ~7u;
+uint64_t CVxdFuncMng::get7bitEncDataBuf(uint32_t size) {
+  const uint64_t x = ((uint64_t{size} + 8) & ~uint64_t{7}) | 6u;
+  return (2 * (4 * x / 7)) & ~uint64_t{7};
 }

@@ -127,8 +127,13 @@ class CVxdFuncMng {
   uint32_t getSpCaseCtrFlg() const { return m_spCaseCtrFlg; }
   bool isTgSpCase(uint32_t mask) const { return (mask & m_spCaseCtrFlg) != 0; }
 
-  // Room for a received file of `size` bytes decoded packet by packet.
-  static uint32_t get7bitEncDataBuf(uint32_t size);
+  // Room for a received file of `size` bytes decoded packet by packet; in 64
+  // bits, since sizes near 4 GiB would wrap to a tiny room.
+  static uint64_t get7bitEncDataBuf(uint32_t size);
+  // Announced sizes past a style file's limit are refused before any room is
+  // taken: the keyboard's word alone would otherwise allocate a gigabyte.
+  // The conversion engine's style size limit; its test keeps the two equal.
+  static constexpr uint32_t kMaxReceiveSize = 3840000;
 
  private:
   bool bit(int byte, int n) const { return (m_supInfo[byte] >> n) & 1; }

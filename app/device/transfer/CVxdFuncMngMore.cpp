@@ -218,7 +218,11 @@ uint32_t CVxdFuncMng::exeReceiveFile(const char* path, char* name, uint32_t* siz
   uint32_t nameLength = 0;
   if (!anaFileDumpReqEx(size, value, name, &nameLength)) return kBadReply;
 
-  const uint32_t room = get7bitEncDataBuf(*size);
+  if (*size > kMaxReceiveSize) {
+    abortReception(false);
+    return kBadReply;
+  }
+  const uint64_t room = get7bitEncDataBuf(*size);
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[room]);
   if (data == nullptr) {
     abortReception(false);

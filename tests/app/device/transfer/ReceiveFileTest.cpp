@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/device/transfer/CVxdFuncMng.h"
 #include "app/device/transfer/vxdPacking.h"
 #include "app/device/transfer/vxdProtocol.h"
+#include "core/convert/calvento.h"
 #include "tests/app/device/transfer/ScriptedPeer.h"
 
 namespace {
@@ -38,20 +40,9 @@ class ReceiveFileTest : public ScriptedPeerTest {
   }
 
   Bytes dumpHeader() const {
-    const uint32_t size = static_cast<uint32_t>(file_.size());
-    Bytes r = {0xF0,
-               0x43,
-               0x50,
-               0x00,
-               0x06,
-               0x01,
-               0x00,
-               0x05,
-               0,
-               0,
-               0,
-               static_cast<uint8_t>(size >> 7),
-               static_cast<uint8_t>(size & 0x7F)};
+    const uint32_t size = announcedSize_.value_or(static_cast<uint32_t>(file_.size()));
+    Bytes r = {0xF0, 0x43, 0x50, 0x00, 0x06, 0x01, 0x00, 0x05};
+    for (int digit = 4; digit >= 0; --digit) r.push_back((size >> (7 * digit)) & 0x7F);
     const Bytes value = pack({0x12, 0x34, 0x56, 0x78});
     r.push_back(static_cast<uint8_t>(value.size()));
     r.insert(r.end(), value.begin(), value.end());
@@ -90,6 +81,7 @@ class ReceiveFileTest : public ScriptedPeerTest {
   }
 
   Bytes file_;
+  std::optional<uint32_t> announcedSize_;  // the file's own size when unset
   Bytes packed_;
   size_t offset_ = 0;
   uint32_t number_ = 0;
@@ -121,5 +113,34 @@ TEST_F(ReceiveFileTest, ChecksumAndNumberFaultsAbortWithAFlowError) {
   number_ = 3;
   EXPECT_EQ(receive(&data, &size, name), vxd::kPacketNumberError);
 }
+
+TEST(ReceiveRoom, IsBoundByTheStyleSizeLimit) {
+  EXPECT_EQ(CVxdFuncMng::kMaxReceiveSize, calvento::kMaxStySize);
+}
+
+TEST(ReceiveRoom, IsComputedInSixtyFourBits) {
+  EXPECT_EQ(CVxdFuncMng::get7bitEncDataBuf(100), 120u);
+  // In 32 bits this size wrapped to a room of 0.
+  EXPECT_EQ(CVxdFuncMng::get7bitEncDataBuf(0xFFFFFFF9u), 4908534056u);
+}
+
+class ReceiveFileSizeTest : public ReceiveFileTest,
+                            public ::testing::WithParamInterface<uint32_t> {};
+
+// The announced size used to size the room at once, a gigabyte for the asking.
+TEST_P(ReceiveFileSizeTest, SizesPastAStyleFileAreRefusedBeforeAnyPacket) {
+  announcedSize_ = GetParam();
+  std::unique_ptr<uint8_t[]> data;
+  uint32_t size = 0;
+  char name[260] = {};
+  EXPECT_EQ(receive(&data, &size, name), vxd::kBadReply);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(offset_, 0u) << "no packet was asked for";
+  EXPECT_EQ(sent_.back(), (Bytes{0xF0, 0x43, 0x50, 0x00, 0x03, 0x05, 0xF7}));  // flow error
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReceiveFileSizeTest,
+                         ::testing::Values(CVxdFuncMng::kMaxReceiveSize + 1, 1073741808u,
+                                           0xFFFFFFF9u));
 
 }  // namespace
