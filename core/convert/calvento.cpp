@@ -105,6 +105,7 @@ Result calvento::openSmf(const std::wstring& path) {
 }
 
 Result calvento::validateSmf(const CInfoSmf& info) {
+  strErr.clear();
   const tMasterInfo& master = info.master;
   if (static_cast<u16>(master.division - 48) >= 1873) {
     strErr = "SMF read error! ( invalid division )";

@@ -79,7 +79,9 @@ class calvento : public projectXmlEngine {
 
   // Replaces the environment and converts the style under construction in
   // place; conversions run only towards the smaller format. Returns the style
-  // mixer rebuild's result (calventoStyleEnv.cpp).
+  // mixer rebuild's result (calventoStyleEnv.cpp). An environment with a byte
+  // no export knows is refused with a text before anything changes.
+  enum StyleEnvStep : unsigned { kUnknownEnvValue = 1 };
   Result setStyleEnv(const styleEnvPrm& env);
   const styleEnvPrm& getStyleEnv() const { return styleEnv; }
   // The single conversions; they act on any style handed in. Small fills keep
@@ -163,6 +165,9 @@ class calvento : public projectXmlEngine {
   void resetLocationOffset() { locationOffset.fill(0); }
   bool isSectionMarkerExist() const;
   bool isPartMarkerExist() const { return infoSmf.isPartMarkerExist(); }
+  // A meter an export cannot write (numerator 1-32 over 2, 4, 8 or 16) is
+  // refused with a text and leaves the style as it was.
+  enum StyleMeterStep : unsigned { kUnwritableMeter = 1 };
   Result setStyleTS(tTS ts);
   u8 getSecKeySig(int section) const;
   // With the key-signature setting on, the section's part parameters follow the key.

@@ -2,6 +2,7 @@
 // and mixer edits of the application.
 
 #include <algorithm>
+#include <string>
 
 #include "core/analysis/SectionBeatAccessor.h"
 #include "core/convert/calvento.h"
@@ -156,6 +157,15 @@ bool calvento::isSectionMarkerExist() const {
 }
 
 Result calvento::setStyleTS(tTS ts) {
+  strErr.clear();
+  const bool writable =
+      ts.numerator >= 1 && ts.numerator <= 32 &&
+      (ts.denominator == 2 || ts.denominator == 4 || ts.denominator == 8 || ts.denominator == 16);
+  if (!writable) {
+    strErr = "invalid style time signature! ( " + std::to_string(ts.numerator) + "/" +
+             std::to_string(ts.denominator) + " )";
+    return failStep(kUnwritableMeter);
+  }
   SectionBeatAccessor(anadInfo.fabSec, mixerMngr.initialSetup).setAllBeats(ts);
   return kOk;
 }

@@ -2,6 +2,9 @@
 // construction in place so that it obeys the new format.
 
 #include "core/convert/calvento.h"
+
+#include <string>
+
 #include "core/convert/partAssigner.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/tAsgnInfo.h"
@@ -33,6 +36,14 @@ void forEachAssignment(CFabricateSec& style, Fn fn) {
 }  // namespace
 
 Result calvento::setStyleEnv(const styleEnvPrm& env) {
+  strErr.clear();
+  // Every setting is a choice of two.
+  if (env.QlfVersion > 1 || env.VariCount > 1 || env.FillAcmp > 1 || env.indivTS > 1) {
+    strErr = "invalid style settings! ( " + std::to_string(env.QlfVersion) + " " +
+             std::to_string(env.VariCount) + " " + std::to_string(env.FillAcmp) + " " +
+             std::to_string(env.indivTS) + " )";
+    return failStep(kUnknownEnvValue);
+  }
   const styleEnvPrm old = styleEnv;
   styleEnv = env;
   CFabricateSec& style = anadInfo.fabSec;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,81 @@ std::vector<std::pair<int, int>> steps;
 void recordStep(int step, int total) {
   steps.emplace_back(step, total);
 }
+
+struct StyleSetting {
+  const char* name;
+  std::function<Result(TavirelCore&)> set;
+  const char* text;  // empty when the setting is taken
+};
+
+class TavirelCoreStyleSetting : public ::testing::TestWithParam<StyleSetting> {};
+
+// Settings an export cannot write used to be taken silently, and a failure's
+// text stayed after later calls succeeded.
+TEST_P(TavirelCoreStyleSetting, IsRefusedWhereSetWithATextThatTheNextSuccessClears) {
+  TavirelCore core;
+  ASSERT_EQ(core.openSmf(songWithMarkers("settings.mid", {{0, "Main A"}})), kOk);
+  ASSERT_EQ(core.analyzeSmf(0, true), kOk);
+  const tTS meter = core.getStyleTS();
+  const styleEnvPrm env = core.getStyleEnv();
+  const Result r = GetParam().set(core);
+  EXPECT_EQ(core.getStrErr(), GetParam().text);
+  if (*GetParam().text != '\0') {
+    EXPECT_TRUE(failed(r));
+    EXPECT_EQ(core.getStyleTS().numerator, meter.numerator);
+    EXPECT_EQ(core.getStyleTS().denominator, meter.denominator);
+    EXPECT_EQ(core.getStyleEnv(), env);
+  }
+  EXPECT_EQ(core.setStyleTS(tTS{0, 3, 4}), kOk);
+  EXPECT_EQ(core.getStrErr(), "");
+  EXPECT_EQ(GetParam().set(core), r);
+  EXPECT_EQ(core.setStyleEnv(env), kOk);
+  EXPECT_EQ(core.getStrErr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TavirelCoreStyleSetting,
+    ::testing::Values(StyleSetting{"meter7_8",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleTS(tTS{0, 7, 8});
+                                   },
+                                   ""},
+                      StyleSetting{"meter255_255",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleTS(tTS{0, 255, 255});
+                                   },
+                                   "invalid style time signature! ( 255/255 )"},
+                      StyleSetting{"meter0_4",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleTS(tTS{0, 0, 4});
+                                   },
+                                   "invalid style time signature! ( 0/4 )"},
+                      StyleSetting{"meter33_4",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleTS(tTS{0, 33, 4});
+                                   },
+                                   "invalid style time signature! ( 33/4 )"},
+                      StyleSetting{"meter4_3",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleTS(tTS{0, 4, 3});
+                                   },
+                                   "invalid style time signature! ( 4/3 )"},
+                      StyleSetting{"envTwoVariations",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleEnv(styleEnvPrm{1, 0, 0, 0});
+                                   },
+                                   ""},
+                      StyleSetting{"env7_9_9_9",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleEnv(styleEnvPrm{7, 9, 9, 9});
+                                   },
+                                   "invalid style settings! ( 7 9 9 9 )"},
+                      StyleSetting{"envIndivTs2",
+                                   [](TavirelCore& c) {
+                                     return c.setStyleEnv(styleEnvPrm{1, 1, 0, 2});
+                                   },
+                                   "invalid style settings! ( 1 1 0 2 )"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TavirelCore, OpensRestartTheProgressCount) {
   TavirelCore core;
