@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/model/infoCommonDecorator.h"
@@ -106,13 +107,14 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
   bytes = std::vector<char>();
 
   XmlNodes nodes;
-  if (const Result r = nodes.remakeXmlNodesFromText(text)) {
+  // Moved, not copied: the node list keeps the text, and a second copy of a
+  // large file would take as much as the budget allows the whole open.
+  if (const Result r = nodes.remakeXmlNodesFromText(std::move(text))) {
     // The node list's code is a 32-bit value taken with its sign, so its top bit
     // fills the upper half of the nested code.
     const auto widened = static_cast<Result>(static_cast<s64>(static_cast<s32>(r)));
     return failStep(kNodeList, widened);
   }
-  text = std::string();
   const Result r = envOnly != nullptr ? engine.parseXmlOnlyStyleEnv(nodes, *envOnly)
                                       : engine.parseXml(nodes, false);
   return r ? failStep(kEngineRecords, r) : kOk;

@@ -1,8 +1,18 @@
 #include "core/project/XmlNodes.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
+
+namespace {
+
+// Strings up to this length live inside their object.
+constexpr size_t kShortString = 15;
+
+}  // namespace
 
 XmlNodes::XmlNodes(const XmlNodes& other) : sourceText(other.sourceText) {
   copyXmlNodes(other.nodes, nodes);
@@ -26,13 +36,26 @@ void XmlNodes::clearNodes() {
   nodes.clear();
 }
 
-Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
-  sourceText = text;
-  const size_t budget = kTreeBytesPerTextByte * text.size() + kTreeBytesAllowance;
+Result XmlNodes::remakeXmlNodesFromText(std::string text) {
+  sourceText = std::move(text);
+  const std::string& source = sourceText;
+  if (!ReadBudget::draw(source.capacity())) return kTreeTooLarge;
+  const size_t budget = kTreeBytesPerTextByte * source.size() + kTreeBytesAllowance;
   size_t treeBytes = 0;
+  // Every block the tree allocates is drawn, none is given back: a list that
+  // grows holds its old and its new block at once.
+  auto drawString = [](const std::string& s) {
+    return s.size() <= kShortString || ReadBudget::draw(s.size() + 1);
+  };
+  auto drawGrowth = [](const auto& list) {
+    if (list.size() < list.capacity()) return true;
+    return ReadBudget::drawItems(std::max<size_t>(1, 2 * list.capacity()),
+                                 sizeof(typename std::decay_t<decltype(list)>::value_type));
+  };
   // Counts a text line into the tree, false once past the budget.
   auto keepLine = [&](tXmlElement& owner, const std::string& line) {
     treeBytes += sizeof(std::string) + line.size();
+    if (!drawGrowth(owner.text) || !drawString(line)) return false;
     owner.text.push_back(line);
     return treeBytes <= budget;
   };
@@ -41,11 +64,11 @@ Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
   std::vector<tXmlElement*> open;
   std::string buffer;
   bool content = false;
-  const size_t n = text.size();
+  const size_t n = source.size();
   size_t i = 0;
   while (i < n) {
-    const char c = text[i];
-    if (c == '<' && i + 1 < n && text[i + 1] == '/') {
+    const char c = source[i];
+    if (c == '<' && i + 1 < n && source[i + 1] == '/') {
       if (!buffer.empty() && !open.empty() && !keepLine(*open.back(), buffer)) {
         return kTreeTooLarge;
       }
@@ -60,16 +83,19 @@ Result XmlNodes::remakeXmlNodesFromText(const std::string& text) {
     if (c == '<') {
       // Text before a start tag on the same line is not kept.
       buffer.clear();
-      const size_t nameEnd = text.find_first_of(" />", i + 1);
+      const size_t nameEnd = source.find_first_of(" />", i + 1);
       if (nameEnd == std::string::npos) return kTextEndsInTagName;
       if (open.size() >= kMaxDepth) return kNestedTooDeep;
-      const size_t tagEnd = text.find('>', nameEnd);
+      const size_t tagEnd = source.find('>', nameEnd);
       tXmlElement element;
-      element.name = text.substr(i + 1, nameEnd - i - 1);
-      if (tagEnd != std::string::npos) element.attr = text.substr(nameEnd, tagEnd - nameEnd);
+      element.name = source.substr(i + 1, nameEnd - i - 1);
+      if (tagEnd != std::string::npos) element.attr = source.substr(nameEnd, tagEnd - nameEnd);
       treeBytes += sizeof(tXmlElement) + element.name.size() + element.attr.size();
       if (treeBytes > budget) return kTreeTooLarge;
       std::vector<tXmlElement>& siblings = open.empty() ? nodes : open.back()->children;
+      if (!drawGrowth(siblings) || !drawString(element.name) || !drawString(element.attr)) {
+        return kTreeTooLarge;
+      }
       siblings.push_back(std::move(element));
       open.push_back(&siblings.back());
       content = true;

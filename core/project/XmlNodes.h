@@ -36,8 +36,10 @@ class XmlNodes {
   // Stores the text in sourceText and appends the top-level elements it holds
   // to nodes (elements already there stay). Returns 0, kTextEndsInTagName,
   // kNestedTooDeep, kTextEndsInsideElement or kTreeTooLarge; the elements read
-  // before the end stay in every case.
-  Result remakeXmlNodesFromText(const std::string& text);
+  // before the end stay in every case. The text and every allocation of the
+  // tree are drawn from the thread's read budget as they are made; an
+  // exhausted budget stops the reading with kTreeTooLarge.
+  Result remakeXmlNodesFromText(std::string text);
 
   // Replaces target by a deep copy of source. Safe when target is source or lies
   // inside it.

@@ -7,6 +7,7 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
 
 namespace {
 
@@ -272,5 +273,53 @@ TEST(XmlNodesRead, TreeOfEmptyElementsStopsAtItsBudget) {
   EXPECT_LE(list.nodes.size() * sizeof(tXmlElement),
             XmlNodes::kTreeBytesPerTextByte * text.size() + XmlNodes::kTreeBytesAllowance);
 }
+
+struct BudgetCase {
+  const char* name;
+  std::string text;
+  u64 budget;
+  Result result;
+};
+
+class XmlNodesOpenBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+// The tree used to be bounded by its text alone, outside the open's budget, so
+// the records read after it could take that budget again on top of the tree.
+TEST_P(XmlNodesOpenBudget, TheTextAndTheTreeDrawFromTheOpensBudget) {
+  const BudgetCase& c = GetParam();
+  ReadBudget budget(c.budget);
+  XmlNodes list;
+  EXPECT_EQ(list.remakeXmlNodesFromText(c.text), c.result);
+  if (c.result == kOk) {
+    EXPECT_LT(budget.remaining(), c.budget - c.text.size()) << "the tree drew nothing";
+  }
+}
+
+std::string repeated(const std::string& piece, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlNodesOpenBudget,
+    ::testing::Values(
+        BudgetCase{.name = "smallProjectFits",
+                   .text = "<Tavirel>\n<song no=\"1\">\n<name>A song</name>\n</song>\n</Tavirel>\n",
+                   .budget = 4096,
+                   .result = kOk},
+        BudgetCase{.name = "textAloneOverTheBudget",
+                   .text = repeated("x", 5000),
+                   .budget = 4096,
+                   .result = XmlNodes::kTreeTooLarge},
+        BudgetCase{.name = "emptyElementsOverTheBudget",
+                   .text = repeated("<a></a>", 20000),
+                   .budget = 1 << 20,
+                   .result = XmlNodes::kTreeTooLarge},
+        BudgetCase{.name = "longTextLinesOverTheBudget",
+                   .text = "<a>\n" + repeated(repeated("y", 100) + "\n", 20000) + "</a>\n",
+                   .budget = 3 << 20,
+                   .result = XmlNodes::kTreeTooLarge}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
