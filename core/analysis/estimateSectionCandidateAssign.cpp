@@ -296,16 +296,12 @@ bool estimateSectionCandidate::compareLength(const Candidates& candidates,
   }
   const u64 lengthA = ca.timeE - ca.timeS, lengthB = cb.timeE - cb.timeS;
   if (sourceA == kNoIndex || sourceB == kNoIndex || lengthA == 0 || lengthB == 0) return true;
-  const auto result = std::find_if(similarities.begin(), similarities.end(), [&](const auto& r) {
-    return (r.candiA == sourceA && r.candiB == sourceB) ||
-           (r.candiA == sourceB && r.candiB == sourceA);
-  });
-  if (result == similarities.end()) return true;
-  s64 usedA = 0, usedB = 0;
-  for (const auto& o : result->overlapRatios) {
-    usedA += result->candiA == sourceA ? o.lengthA : o.lengthB;
-    usedB += result->candiA == sourceA ? o.lengthB : o.lengthA;
-  }
+  const nEvaAllianceSection::tResult* result =
+      nEvaAllianceSection::findPair(similarities, sourceA, sourceB);
+  if (result == nullptr) return true;
+  const bool inOrder = result->candiA == sourceA;
+  const s64 usedA = inOrder ? result->lengthSumA : result->lengthSumB;
+  const s64 usedB = inOrder ? result->lengthSumB : result->lengthSumA;
   const double ratioA = static_cast<double>(usedA) / static_cast<double>(lengthA);
   const double ratioB = static_cast<double>(usedB) / static_cast<double>(lengthB);
   return ratioA >= ratioB;

@@ -217,11 +217,9 @@ s32 estimateSectionCandidate::judgePriority_SortCandidateByAssignedEvaAllianceSe
         break;
       }
     }
-    const auto result = std::find_if(similarities.begin(), similarities.end(), [&](const auto& r) {
-      return (r.candiA == source && r.candiB == judged) ||
-             (r.candiA == judged && r.candiB == source);
-    });
-    if (result != similarities.end() &&
+    const nEvaAllianceSection::tResult* result =
+        nEvaAllianceSection::findPair(similarities, source, judged);
+    if (result != nullptr &&
         (result->isSameArea || result->isHighSimilar || result->deviation > kSimilarDeviation)) {
       return 1;
     }

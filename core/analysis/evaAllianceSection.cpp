@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "core/analysis/standardDeviation.h"
 #include "core/model/CSmf.h"
@@ -16,18 +17,8 @@ enum : u8 { kOther, kNoteOn, kNoteOff, kNullEvent };
 // Weight score above which a channel heard in one region only weighs the pair down.
 constexpr double kOneSidedScore = 45.0;
 
-}  // namespace
-
-evaAllianceSection::evaAllianceSection(const CSmf& smf, const CInfoSmf& infoSmf,
-                                       const std::vector<_tSecCandi>& candidates,
-                                       std::vector<tResult>& results,
-                                       std::vector<std::string>& logLines)
-    : smf_(smf), infoSmf_(infoSmf), candidates_(candidates), results_(results) {
-  portal(logLines);
-}
-
-bool evaAllianceSection::isMainCandidate(const _tSecCandi& candidate) const {
-  switch (candidate.kind) {
+bool isMainKind(u8 kind) {
+  switch (kind) {
     case _tSecCandi::kKindAssignedMain:
     case _tSecCandi::kKindMainRegion:
     case _tSecCandi::kKindMainAside:
@@ -38,36 +29,86 @@ bool evaAllianceSection::isMainCandidate(const _tSecCandi& candidate) const {
   }
 }
 
-Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
+std::string budgetLine(size_t mains) {
+  return "Main candidates: " + std::to_string(mains) + " found, the first " +
+         std::to_string(evaAllianceSection::kMaxMainCandidates) + " compared";
+}
+
+}  // namespace
+
+evaAllianceSection::evaAllianceSection(const CSmf& smf, const CInfoSmf& infoSmf,
+                                       const std::vector<_tSecCandi>& candidates,
+                                       std::vector<tResult>& results,
+                                       std::vector<std::string>& logLines)
+    : smf_(smf), infoSmf_(infoSmf), candidates_(candidates), results_(results) {
+  portal(logLines);
+}
+
+const nEvaAllianceSection::tResult* nEvaAllianceSection::findPair(
+    const std::vector<tResult>& results, s32 a, s32 b) {
+  const std::pair<s32, s32> key = std::minmax(a, b);
+  const auto at = std::lower_bound(results.begin(), results.end(), key,
+                                   [](const tResult& r, const std::pair<s32, s32>& k) {
+                                     return std::make_pair(r.candiA, r.candiB) < k;
+                                   });
+  if (at == results.end() || at->candiA != key.first || at->candiB != key.second) return nullptr;
+  return &*at;
+}
+
+bool evaAllianceSection::isMainCandidate(const _tSecCandi& candidate) const {
+  return isMainKind(candidate.kind);
+}
+
+void evaAllianceSection::keepComparableMains(std::vector<_tSecCandi>& candidates,
+                                             std::vector<std::string>& logLines) {
+  size_t mains = 0;
+  std::erase_if(candidates, [&](const _tSecCandi& c) {
+    return isMainKind(c.kind) && ++mains > kMaxMainCandidates;
+  });
+  if (mains > kMaxMainCandidates) logLines.push_back(budgetLine(mains));
+}
+
+Result evaAllianceSection::portal(std::vector<std::string>& logLines) {
   std::vector<u8> compared;
   for (u8 ch = 0; ch < 16; ++ch) {
     if (!infoSmf_.isMelodyPart(ch)) compared.push_back(ch);
   }
-  // Where in results_ the figures of a pair of regions were first stored.
-  std::map<std::pair<const tRegionChannels*, const tRegionChannels*>, size_t> comparedAt;
-  const size_t count = candidates_.size();
-  for (size_t i = 0; i + 1 < count; ++i) {
-    if (!isMainCandidate(candidates_[i])) continue;
-    for (size_t j = i + 1; j < count; ++j) {
-      if (!isMainCandidate(candidates_[j])) continue;
+  std::vector<size_t> mains;
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    if (isMainCandidate(candidates_[i])) mains.push_back(i);
+  }
+  if (mains.size() > kMaxMainCandidates) {
+    logLines.push_back(budgetLine(mains.size()));
+    mains.resize(kMaxMainCandidates);
+  }
+  // The channel figures of each pair of regions compared, in the order first
+  // compared; a pair met again, in either order, reads them from here.
+  std::map<std::pair<const tRegionChannels*, const tRegionChannels*>,
+           std::vector<tOverlapLengthRatio>>
+      comparedFigures;
+  std::vector<tOverlapLengthRatio> channels;
+  for (size_t p = 0; p + 1 < mains.size(); ++p) {
+    for (size_t q = p + 1; q < mains.size(); ++q) {
+      const size_t i = mains[p], j = mains[q];
       const _tSecCandi& a = candidates_[i];
       const _tSecCandi& b = candidates_[j];
       tResult result;
       result.candiA = static_cast<s32>(i);
       result.candiB = static_cast<s32>(j);
       result.isSameArea = a.timeS == b.timeS && a.timeE == b.timeE;
+      channels.clear();
       if (!result.isSameArea) {
         const u64 len = std::min(a.timeE - a.timeS, b.timeE - b.timeS);
         // A region depends on nothing but its start and length.
         tRegionChannels& channelsA = regions_[{a.timeS, len}];
         tRegionChannels& channelsB = regions_[{b.timeS, len}];
-        // A pair of regions compared before, in either order, has the same figures.
-        if (const auto seen = comparedAt.find({&channelsA, &channelsB}); seen != comparedAt.end()) {
-          result.overlapRatios = results_[seen->second].overlapRatios;
-        } else if (const auto swapped = comparedAt.find({&channelsB, &channelsA});
-                   swapped != comparedAt.end()) {
-          for (const tOverlapLengthRatio& o : results_[swapped->second].overlapRatios) {
-            result.overlapRatios.push_back({o.lengthB, o.lengthA, o.overlap});
+        if (const auto seen = comparedFigures.find({&channelsA, &channelsB});
+            seen != comparedFigures.end()) {
+          channels = seen->second;
+        } else if (const auto swapped = comparedFigures.find({&channelsB, &channelsA});
+                   swapped != comparedFigures.end()) {
+          for (const tOverlapLengthRatio& o : swapped->second) {
+            channels.push_back({o.lengthB, o.lengthA, o.overlap});
           }
         } else {
           for (u8 ch : compared) {
@@ -83,14 +124,14 @@ Result evaAllianceSection::portal(std::vector<std::string>& /*logLines*/) {
                 failed(r)) {
               return r;
             }
-            result.overlapRatios.push_back({regionA->lengthSum, regionB->lengthSum,
-                                            overlapOf(regionA->edges, regionB->edges)});
+            channels.push_back({regionA->lengthSum, regionB->lengthSum,
+                                overlapOf(regionA->edges, regionB->edges)});
           }
-          comparedAt.emplace(std::make_pair(&channelsA, &channelsB), results_.size());
+          comparedFigures.emplace(std::make_pair(&channelsA, &channelsB), channels);
         }
       }
-      calcSimilarRatio(result);
-      results_.push_back(std::move(result));
+      calcSimilarRatio(channels, result);
+      results_.push_back(result);
     }
   }
   calcAllianceDeviation(results_);
@@ -341,8 +382,13 @@ bool evaAllianceSection::checkHighSimilar(const tOverlapLengthRatio& ratio) cons
   return true;
 }
 
-void evaAllianceSection::calcSimilarRatio(tResult& result) const {
-  const auto& channels = result.overlapRatios;
+void evaAllianceSection::calcSimilarRatio(const std::vector<tOverlapLengthRatio>& channels,
+                                          tResult& result) const {
+  result.comparedChannels = static_cast<u8>(channels.size());
+  for (const tOverlapLengthRatio& c : channels) {
+    result.lengthSumA += c.lengthA;
+    result.lengthSumB += c.lengthB;
+  }
   if (channels.empty()) {
     result.similarRatio = result.isSameArea ? 1.0 : 0.0;
     return;

@@ -71,8 +71,16 @@ struct tResult {
   double similarRatio = 0.0;
   double deviation = 0.5;  // stays 0.5 when the evaluation failed
   s32 oneSidedCount = 0;
-  std::vector<tOverlapLengthRatio> overlapRatios;  // one per compared channel
+  // Of the channel figures only what the ranking reads is kept: the number of
+  // compared channels and the summed lengthA and lengthB over them.
+  u8 comparedChannels = 0;
+  s64 lengthSumA = 0;
+  s64 lengthSumB = 0;
 };
+
+// The result of the pair (a, b), in either order; nullptr when none was stored.
+// Results are kept in ascending (candiA, candiB) order, which indexes them.
+const tResult* findPair(const std::vector<tResult>& results, s32 a, s32 b);
 
 }  // namespace nEvaAllianceSection
 
@@ -86,11 +94,16 @@ class evaAllianceSection {
   using tResult = nEvaAllianceSection::tResult;
 
   static constexpr u8 kChordNote = 128;
+  // Main candidates past this many, in list order, are not compared: the pairs
+  // grow with the square of the count, and a long song can propose thousands.
+  static constexpr size_t kMaxMainCandidates = 512;
+  static constexpr size_t kMaxPairs = kMaxMainCandidates * (kMaxMainCandidates - 1) / 2;
   // Notes starting within this many ticks count as struck together.
   static constexpr u64 kChordWindow = 20;
 
   // smf holds channel n's events in track n. The result of the evaluation is
   // not reported: on a failure the pairs evaluated before it stay in results.
+  // Past kMaxMainCandidates Mains a line in logLines says how many were left out.
   evaAllianceSection(const CSmf& smf, const CInfoSmf& infoSmf,
                      const std::vector<_tSecCandi>& candidates, std::vector<tResult>& results,
                      std::vector<std::string>& logLines);
@@ -127,7 +140,12 @@ class evaAllianceSection {
   // sortedEdges gives them, wrapping in 32 bits like the stored figures.
   static s32 overlapOf(const tNoteEdges& edgesA, const tNoteEdges& edgesB);
   bool checkHighSimilar(const tOverlapLengthRatio& ratio) const;
-  void calcSimilarRatio(tResult& result) const;
+  // Completes result from the figures of its compared channels.
+  void calcSimilarRatio(const std::vector<tOverlapLengthRatio>& channels, tResult& result) const;
+  // Removes the Main candidates past kMaxMainCandidates from the list, saying so
+  // in logLines, so that what is named was compared.
+  static void keepComparableMains(std::vector<_tSecCandi>& candidates,
+                                  std::vector<std::string>& logLines);
   void calcAllianceDeviation(std::vector<tResult>& results) const;
 
  private:

@@ -35,6 +35,7 @@ class sectionCandidateEstimation final : public sectionEstimation {
 
   void fabricateAssign(std::vector<_tSecCandi>& candidates) override {
     similarity_.clear();
+    evaAllianceSection::keepComparableMains(candidates, log_);
     evaAllianceSection(input_.smf, input_.song, candidates, similarity_, log_);
     // A failed pass keeps what was named before it; the analysis goes on with that.
     estimator_.fabricateAssign(input_.anad.chExistOfLabels, input_.anad.chExistLabels,

@@ -210,7 +210,8 @@ TEST(UsedLength, WithoutGroupsTheSmallerUsedShareComesFirst) {
   std::vector<nEvaAllianceSection::tResult> similar(1);
   similar[0].candiA = 0;
   similar[0].candiB = 1;
-  similar[0].overlapRatios = {{.lengthA = 6000, .lengthB = 1000, .overlap = 0}};
+  similar[0].lengthSumA = 6000;
+  similar[0].lengthSumB = 1000;
   const estimateSectionCandidate e = s.estimator();
   EXPECT_EQ(e.compareRhythmLbl(s.candidates, s.groups, 2, 3), 0);
   EXPECT_TRUE(e.compareLength(s.candidates, similar, 2, 3));

@@ -85,7 +85,7 @@ TEST(EvaAllianceSection, SameAreaComparesNoChannel) {
   EXPECT_TRUE(results[0].isSameArea);
   EXPECT_FALSE(results[0].isHighSimilar);
   EXPECT_EQ(results[0].similarRatio, 1.0);
-  EXPECT_TRUE(results[0].overlapRatios.empty());
+  EXPECT_EQ(results[0].comparedChannels, 0);
   EXPECT_EQ(results[0].deviation, 50.0);  // a single result has no spread
 }
 
@@ -101,12 +101,9 @@ TEST(EvaAllianceSection, IdenticalContentIsHighlySimilar) {
   ASSERT_EQ(results.size(), 1u);
   const tResult& r = results[0];
   EXPECT_FALSE(r.isSameArea);
-  ASSERT_EQ(r.overlapRatios.size(), 16u);
-  for (int ch = 0; ch < 2; ++ch) {
-    EXPECT_EQ(r.overlapRatios[size_t(ch)].lengthA, 480 + 480 + 940 + 1920);
-    EXPECT_EQ(r.overlapRatios[size_t(ch)].lengthB, r.overlapRatios[size_t(ch)].lengthA);
-    EXPECT_EQ(r.overlapRatios[size_t(ch)].overlap, r.overlapRatios[size_t(ch)].lengthA);
-  }
+  EXPECT_EQ(r.comparedChannels, 16);
+  EXPECT_EQ(r.lengthSumA, 2 * (480 + 480 + 940 + 1920));
+  EXPECT_EQ(r.lengthSumB, r.lengthSumA);
   EXPECT_TRUE(r.isHighSimilar);
   // The silent channels count as neither heard nor one-sided.
   EXPECT_EQ(r.oneSidedCount, 0);
@@ -131,10 +128,10 @@ TEST(EvaAllianceSection, MelodyChannelsAreLeftOut) {
   s.main(0, 2);
   s.main(4, 2);
   s.info.setMelodyPart(1, true);
-  EXPECT_EQ(s.evaluate()[0].overlapRatios.size(), 15u);
+  EXPECT_EQ(s.evaluate()[0].comparedChannels, 15);
   for (int ch = 0; ch < 16; ++ch) s.info.setMelodyPart(ch, true);
   const tResult r = s.evaluate()[0];
-  EXPECT_TRUE(r.overlapRatios.empty());
+  EXPECT_EQ(r.comparedChannels, 0);
   EXPECT_FALSE(r.isHighSimilar);
   EXPECT_EQ(r.similarRatio, 0.0);
 }
@@ -188,8 +185,9 @@ TEST(EvaAllianceSection, ShorterCandidateSetsTheComparedLength) {
   s.main(0, 2);
   s.main(4, 1);
   const tResult r = s.evaluate()[0];
-  EXPECT_EQ(r.overlapRatios[0].lengthA, 480 + 480 + 940);
-  EXPECT_EQ(r.overlapRatios[0].overlap, r.overlapRatios[0].lengthA);
+  EXPECT_EQ(r.lengthSumA, 480 + 480 + 940);
+  EXPECT_EQ(r.lengthSumB, r.lengthSumA);
+  EXPECT_DOUBLE_EQ(r.similarRatio, 1.0);  // the overlap covers the whole length
 }
 
 TEST(EvaAllianceSection, PairsSharingAStartReadWhatEachPairReadsAlone) {
@@ -218,12 +216,11 @@ TEST(EvaAllianceSection, PairsSharingAStartReadWhatEachPairReadsAlone) {
     evaAllianceSection(s.smf, s.info, pair, results, log);
     ASSERT_EQ(results.size(), 1u);
     const tResult& alone = results[0];
-    ASSERT_EQ(r.overlapRatios.size(), alone.overlapRatios.size());
-    for (size_t ch = 0; ch < r.overlapRatios.size(); ++ch) {
-      EXPECT_EQ(r.overlapRatios[ch].lengthA, alone.overlapRatios[ch].lengthA);
-      EXPECT_EQ(r.overlapRatios[ch].lengthB, alone.overlapRatios[ch].lengthB);
-      EXPECT_EQ(r.overlapRatios[ch].overlap, alone.overlapRatios[ch].overlap);
-    }
+    EXPECT_EQ(r.comparedChannels, alone.comparedChannels);
+    EXPECT_EQ(r.lengthSumA, alone.lengthSumA);
+    EXPECT_EQ(r.lengthSumB, alone.lengthSumB);
+    EXPECT_EQ(r.isHighSimilar, alone.isHighSimilar);
+    EXPECT_EQ(r.oneSidedCount, alone.oneSidedCount);
     EXPECT_EQ(r.similarRatio, alone.similarRatio) << r.candiA << " " << r.candiB;
   }
 }
@@ -516,6 +513,54 @@ TEST(HighSimilarity, Thresholds) {
   for (const Case& c : cases) {
     EXPECT_EQ(eval.checkHighSimilar({c.a, c.b, c.o}), c.pass) << c.a << " " << c.b << " " << c.o;
   }
+}
+
+// Every pair of Main candidates used to be compared and kept: a long song's
+// thousands of candidates took gigabytes. Past the budget only the first Mains
+// in list order are paired, and the log says so.
+TEST(EvaAllianceSection, PairsStayWithinTheBudget) {
+  Song s;
+  s.phrase(0, 0);
+  const size_t mains = evaAllianceSection::kMaxMainCandidates + 40;
+  for (size_t k = 0; k < mains; ++k) {
+    s.main(k, 1);
+    if (k % 100 == 0) s.candidate(k, 1, _tSecCandi::kKindAssignedFill);
+  }
+  std::vector<tResult> results;
+  std::vector<std::string> log;
+  evaAllianceSection(s.smf, s.info, s.candidates, results, log);
+  EXPECT_EQ(results.size(), evaAllianceSection::kMaxPairs);
+  // The last Main kept is the 512th, which sits after six Fill candidates.
+  const s32 lastKept = static_cast<s32>(evaAllianceSection::kMaxMainCandidates - 1 + 6);
+  EXPECT_EQ(results.back().candiB, lastKept);
+  EXPECT_EQ(log, std::vector<std::string>{"Main candidates: 552 found, the first 512 compared"});
+
+  log.clear();
+  std::vector<_tSecCandi> kept = s.candidates;
+  evaAllianceSection::keepComparableMains(kept, log);
+  EXPECT_EQ(kept.size(), static_cast<size_t>(lastKept) + 1);
+  EXPECT_EQ(kept.back().timeS, s.candidates[size_t(lastKept)].timeS);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(EvaAllianceSection, PairsAreFoundInEitherOrder) {
+  Song s;
+  s.phrase(0, 0);
+  s.main(0, 1);
+  s.candidate(1, 1, _tSecCandi::kKindAssignedFill);
+  s.main(2, 1);
+  s.main(3, 1);
+  const std::vector<tResult> results = s.evaluate();
+  ASSERT_EQ(results.size(), 3u);
+  for (const auto& [a, b] : {std::pair{0, 2}, {2, 0}, {2, 3}, {3, 0}}) {
+    const tResult* found = nEvaAllianceSection::findPair(results, a, b);
+    ASSERT_NE(found, nullptr) << a << " " << b;
+    EXPECT_EQ(found->candiA, std::min(a, b));
+    EXPECT_EQ(found->candiB, std::max(a, b));
+  }
+  EXPECT_EQ(nEvaAllianceSection::findPair(results, 0, 1), nullptr);  // a Fill
+  EXPECT_EQ(nEvaAllianceSection::findPair(results, 2, 2), nullptr);
+  EXPECT_EQ(nEvaAllianceSection::findPair(results, 3, 9), nullptr);
 }
 
 }  // namespace
