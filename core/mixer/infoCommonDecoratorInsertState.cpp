@@ -48,20 +48,12 @@ constexpr u8 kNone = 255;
 // A track text of a meta event.
 Result insertTextMeta(u8 metaType, const std::string& text, u64 tick, CTrk* trk,
                       CSetupData& state) {
-  enum Step : unsigned { kMetaEvent = 1 };
   const Result r = infoCommonDecorator::insertMetaEvent(
       metaType, reinterpret_cast<const u8*>(text.data()), text.size(), tick, trk, state);
-  return failed(r) ? failStep(kMetaEvent, r) : kOk;
+  return failed(r) ? failStep(infoCommonDecorator::WrapStep::kMetaEvent, r) : kOk;
 }
 
-// Steps of both renumbering operations.
-enum RenumberStep : unsigned {
-  kNoEvent = 1,
-  kReadStatus = 2,
-  kReadSize = 3,
-  kReadData = 4,
-  kWriteBack = 5,
-};
+using Renumber = infoCommonDecorator::RenumberStep;
 
 // System-exclusive data of a TQ parameter change, for in-place renumbering.
 class TqData {
@@ -71,22 +63,22 @@ class TqData {
   Result read(const CEvnt& event, bool& ok) {
     ok = false;
     u8 status = 0;
-    if (failed(event.getStatus(status))) return failStep(kReadStatus);
+    if (failed(event.getStatus(status))) return failStep(Renumber::kReadStatus);
     if (status != kStatusSysEx) return kOk;
-    if (failed(event.getSize(size_))) return failStep(kReadSize);
+    if (failed(event.getSize(size_))) return failStep(Renumber::kReadSize);
     if (size_ < 8) return kOk;
     bytes_.reset(new (std::nothrow) u8[size_]);
     u64 copied = 0;
     if (bytes_ == nullptr || failed(event.getData(bytes_.get(), size_, copied)) ||
         copied != size_) {
-      return failStep(kReadData);
+      return failStep(Renumber::kReadData);
     }
     ok = bytes_[0] == kTqMaker && (bytes_[1] & 0xF0) == kTqDevice && bytes_[2] == kTqModel;
     return kOk;
   }
   u8& operator[](u64 i) { return bytes_[i]; }
   Result writeBack(CEvnt& event) const {
-    return failed(event.setData(bytes_.get(), size_)) ? failStep(kWriteBack) : kOk;
+    return failed(event.setData(bytes_.get(), size_)) ? failStep(Renumber::kWriteBack) : kOk;
   }
 
  private:
@@ -97,7 +89,7 @@ class TqData {
 // The common start of both renumbering operations.
 Result readForRenumber(CEvnt* event, bool& converted, TqData& data, bool& isTq) {
   converted = false;
-  if (event == nullptr) return failStep(kNoEvent);
+  if (event == nullptr) return failStep(Renumber::kNoEvent);
   return data.read(*event, isTq);
 }
 
@@ -114,65 +106,56 @@ bool inRange(u8 v, u8 lo, u8 hi) {
 
 Result infoCommonDecorator::insertMetaEvent(u8 metaType, const u8* data, u64 length, u64 tick,
                                             CTrk* trk, CSetupData& state) {
-  enum Step : unsigned {
-    kNoTrack = 1,
-    kStatus = 3,
-    kMetaType = 4,
-    kData = 5,
-    kTime = 6,
-    kInsert = 7,
-    kChase = 8
-  };
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(MetaEventStep::kNoTrack);
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusMeta))) return failStep(kStatus);
-  if (failed(event->setMetaType(metaType))) return failStep(kMetaType);
-  if (Result r = event->setData(data, length); failed(r)) return failStep(kData, r);
-  if (failed(event->setTime(tick))) return failStep(kTime);
+  if (event == nullptr || failed(event->setStatus(kStatusMeta)))
+    return failStep(MetaEventStep::kStatus);
+  if (failed(event->setMetaType(metaType))) return failStep(MetaEventStep::kMetaType);
+  if (Result r = event->setData(data, length); failed(r)) return failStep(MetaEventStep::kData, r);
+  if (failed(event->setTime(tick))) return failStep(MetaEventStep::kTime);
   CEvnt& inserted = *event;
-  if (Result r = trk->insertOwned(std::move(event)); failed(r)) return failStep(kInsert, r);
-  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(kChase, r);
+  if (Result r = trk->insertOwned(std::move(event)); failed(r))
+    return failStep(MetaEventStep::kInsert, r);
+  if (Result r = updateChaseEvnt(inserted, state); failed(r))
+    return failStep(MetaEventStep::kChase, r);
   return kOk;
 }
 
 Result infoCommonDecorator::insertTimeSignature(const tTS& ts, u64 tick, CTrk* trk,
                                                 CSetupData& state) {
-  enum Step : unsigned { kMetaEvent = 1, kNoDenominator = 2 };
   // A denominator of 0 has no exponent to write.
-  if (ts.denominator == 0) return failStep(kNoDenominator);
+  if (ts.denominator == 0) return failStep(TimeSignatureStep::kNoDenominator);
   const u8 data[4] = {ts.numerator, static_cast<u8>(std::bit_width(ts.denominator) - 1), 0x18,
                       0x08};
   const Result r = insertMetaEvent(kMetaTimeSignature, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(kMetaEvent, r) : kOk;
+  return failed(r) ? failStep(TimeSignatureStep::kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertKeySignature(const tKS& ks, u64 tick, CTrk* trk,
                                                CSetupData& state) {
-  enum Step : unsigned { kMajorKey = 1, kMinorKey = 2, kMode = 3, kMetaEvent = 4 };
-  if (ks.mode > 1) return failStep(kMode);
+  if (ks.mode > 1) return failStep(KeySignatureStep::kMode);
   const bool minor = ks.mode == 1;
-  if (ks.key >= kMajorSharpsFlats.size()) return failStep(minor ? kMinorKey : kMajorKey);
+  if (ks.key >= kMajorSharpsFlats.size())
+    return failStep(minor ? KeySignatureStep::kMinorKey : KeySignatureStep::kMajorKey);
   const s8 sharpsFlats = minor ? kMinorSharpsFlats[ks.key] : kMajorSharpsFlats[ks.key];
   const u8 data[2] = {static_cast<u8>(sharpsFlats), ks.mode};
   const Result r = insertMetaEvent(kMetaKeySignature, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(kMetaEvent, r) : kOk;
+  return failed(r) ? failStep(KeySignatureStep::kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertTempo(const tTempo& tempo, u64 tick, double /*scale*/, CTrk* trk,
                                         CSetupData& state) {
-  enum Step : unsigned { kMetaEvent = 1 };
   const u8 data[3] = {static_cast<u8>(tempo.tempo >> 16), static_cast<u8>(tempo.tempo >> 8),
                       static_cast<u8>(tempo.tempo)};
   const Result r = insertMetaEvent(kMetaTempo, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(kMetaEvent, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertChord(const tChord& chord, u64 tick, CTrk* trk,
                                         CSetupData& state) {
-  enum Step : unsigned { kMetaEvent = 1 };
   const u8 data[7] = {0x43, 0x7B, 0x01, chord.root, chord.type, chord.bassRoot, chord.bassType};
   const Result r = insertMetaEvent(kMetaSequencerSpecific, data, sizeof(data), tick, trk, state);
-  return failed(r) ? failStep(kMetaEvent, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertCopyRight(const std::string& text, u64 tick, CTrk* trk,
@@ -191,31 +174,31 @@ Result infoCommonDecorator::insertMarker(const std::string& text, u64 tick, CTrk
 }
 
 Result infoCommonDecorator::insertEOT(u64 tick, CTrk* trk, CSetupData& state) {
-  enum Step : unsigned { kMetaEvent = 1 };
   const Result r = insertMetaEvent(kMetaEndOfTrack, nullptr, 0, tick, trk, state);
-  return failed(r) ? failStep(kMetaEvent, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kMetaEvent, r) : kOk;
 }
 
 // --- System-exclusive events ---
 
 Result infoCommonDecorator::insertSysEx(const u8* data, u64 length, u64 tick, CTrk* trk,
                                         CSetupData& state) {
-  enum Step : unsigned { kStatus = 2, kData = 3, kTime = 4, kInsert = 5, kChase = 6 };
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusSysEx))) return failStep(kStatus);
-  if (length > 0 && data == nullptr) return failStep(kData);
+  if (event == nullptr || failed(event->setStatus(kStatusSysEx)))
+    return failStep(SysExStep::kStatus);
+  if (length > 0 && data == nullptr) return failStep(SysExStep::kData);
   // A status byte inside the message would end it on the wire; only the closing
   // F7H may be one.
   for (u64 i = 0; i < length; ++i) {
     const bool closing = i + 1 == length && data[i] == kSysExEnd;
-    if (data[i] > kMaxDataByte && !closing) return failStep(kData);
+    if (data[i] > kMaxDataByte && !closing) return failStep(SysExStep::kData);
   }
-  if (Result r = event->setData(data, length); failed(r)) return failStep(kData, r);
-  if (failed(event->setTime(tick))) return failStep(kTime);
-  if (trk == nullptr) return failStep(kInsert);
+  if (Result r = event->setData(data, length); failed(r)) return failStep(SysExStep::kData, r);
+  if (failed(event->setTime(tick))) return failStep(SysExStep::kTime);
+  if (trk == nullptr) return failStep(SysExStep::kInsert);
   CEvnt& inserted = *event;
-  if (Result r = trk->insertOwned(std::move(event)); failed(r)) return failStep(kInsert, r);
-  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(kChase, r);
+  if (Result r = trk->insertOwned(std::move(event)); failed(r))
+    return failStep(SysExStep::kInsert, r);
+  if (Result r = updateChaseEvnt(inserted, state); failed(r)) return failStep(SysExStep::kChase, r);
   return kOk;
 }
 
@@ -223,9 +206,8 @@ namespace {
 
 template <std::size_t N>
 Result insertFixedSysEx(const std::array<u8, N>& data, u64 tick, CTrk* trk, CSetupData& state) {
-  enum Step : unsigned { kSysEx = 1 };
   const Result r = infoCommonDecorator::insertSysEx(data.data(), data.size(), tick, trk, state);
-  return failed(r) ? failStep(kSysEx, r) : kOk;
+  return failed(r) ? failStep(infoCommonDecorator::WrapStep::kSysEx, r) : kOk;
 }
 
 }  // namespace

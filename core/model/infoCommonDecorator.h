@@ -294,10 +294,67 @@ class infoCommonDecorator {
   // Each builds one event at tick and inserts it by time into trk, which owns it
   // from then on; on failure the event is deleted and trk is as it was. Channels
   // are 0-15 and data bytes 0-127: anything else is refused, never written.
-  // Codes: 2 status (a channel status 80H-E0H with a zero low nibble), 3 channel,
-  // 4 data bytes, 5 time, 6 insertion (null track included).
+  // Their failure steps, one set per inserter; an inserter built on another
+  // carries its code nested.
+  // kStatus: not a channel status 80H-E0H with a zero low nibble; kInsert also
+  // takes a null track.
+  struct ShortMessageStep {
+    enum : unsigned { kStatus = 2, kChannel = 3, kDataBytes = 4, kTime = 5, kInsert = 6 };
+  };
+  // The one step of an inserter built on a single other one.
+  struct WrapStep {
+    enum : unsigned { kShortMessage = 1, kMetaEvent = 1, kSysEx = 1 };
+  };
+  // Which control of an RPN or NRPN failed; the controls before it stay.
+  struct ParameterStep {
+    enum : unsigned { kSelectMsb = 1, kSelectLsb = 2, kDataEntry = 3 };
+  };
+  // The control nests insertShortMessage's code under WrapStep::kShortMessage.
+  struct SectionCodeStep {
+    enum : unsigned { kSectionControl = 1, kUnknownSection = 2 };
+  };
+  struct MoveEotStep {
+    enum : unsigned { kNoTrack = 1, kStatus = 2, kMetaType = 3, kTime = 4 };
+  };
+  struct PvChordStep {
+    enum : unsigned {
+      kNoTracks = 1,
+      kNoFirstTrack = 2,
+      kStatus = 5,
+      kMetaType = 6,
+      kData = 7,
+      kTime = 8,
+      kInsert = 9,
+    };
+  };
+  // kChase: recording the event in the set-up state.
+  struct MetaEventStep {
+    enum : unsigned {
+      kNoTrack = 1,
+      kStatus = 3,
+      kMetaType = 4,
+      kData = 5,
+      kTime = 6,
+      kInsert = 7,
+      kChase = 8,
+    };
+  };
+  struct TimeSignatureStep {
+    enum : unsigned { kMetaEvent = 1, kNoDenominator = 2 };
+  };
+  // A key above 11 in major or in minor, a mode neither 0 nor 1.
+  struct KeySignatureStep {
+    enum : unsigned { kMajorKey = 1, kMinorKey = 2, kMode = 3, kMetaEvent = 4 };
+  };
+  // kInsert also takes a null track.
+  struct SysExStep {
+    enum : unsigned { kStatus = 2, kData = 3, kTime = 4, kInsert = 5, kChase = 6 };
+  };
+  struct RenumberStep {
+    enum : unsigned { kNoEvent = 1, kReadStatus = 2, kReadSize = 3, kReadData = 4, kWriteBack = 5 };
+  };
+
   static Result insertShortMessage(u8 status, u8 ch, u8 data1, u8 data2, u64 tick, CTrk* trk);
-  // Code 1 wraps insertShortMessage.
   static Result insertCtrl(u8 controller, u8 value, u8 ch, u64 tick, CTrk* trk);
   static Result insertNoteOn(u8 note, u8 velocity, u8 ch, u64 tick, CTrk* trk);
   // A real note-off status, never a note-on with velocity 0.
@@ -305,35 +362,28 @@ class infoCommonDecorator {
   static Result insertPro(u8 program, u8 ch, u64 tick, CTrk* trk);
   // value is the 14-bit bend; bits above 13 are dropped.
   static Result insertPb(u16 value, u8 ch, u64 tick, CTrk* trk);
-  // Select MSB, select LSB and data entry at one tick; codes 1-3 tell which control
-  // failed, and the controls before it stay.
+  // Select MSB, select LSB and data entry at one tick.
   static Result insertRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick, CTrk* trk);
   static Result insertNRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick, CTrk* trk);
 
   // Control change 3 on channel 0 with the section code of an exact section name.
-  // Codes: 1 (twice) insertion, 2 no section of that name.
   static Result insertSectionCc3(u64 tick, CTrk* trk, std::string_view sectionName);
   // The track's last end-of-track event gets tick and goes last, whatever the ticks
-  // of the others. No end-of-track event: 0, nothing changed. Codes: 1 null track,
-  // 2 status, 3 meta type, 4 time.
+  // of the others. No end-of-track event: 0, nothing changed.
   static Result moveEOT(u64 tick, CTrk* trk);
   // One song-format chord event per chord, at its own time, into the first track;
   // bass byte 7FH for a bass type 7FH on the root itself. No set-up state is
-  // updated. Codes: 1 no tracks, 2 null first track, 5-8 building, 9 insertion;
-  // the chords written before a failure stay.
+  // updated. The chords written before a failure stay.
   static Result makePvChord(const std::vector<tChord>& chords, CSmf& song);
 
   // --- Events recorded in a set-up state (core/mixer/infoCommonDecoratorInsertState.cpp) ---
   // Built as above, then recorded in state; a failure of that record leaves the
   // event in the track.
-  // Codes: 1 null track, 3 status, 4 meta type, 5 data, 6 time, 7 insertion,
-  // 8 recording in state.
   static Result insertMetaEvent(u8 metaType, const u8* data, u64 length, u64 tick, CTrk* trk,
                                 CSetupData& state);
-  // Code 1 wraps insertMetaEvent. A denominator of 0 has no exponent and is refused
-  // with code 2; others write the integer part of its base-2 logarithm.
+  // A denominator of 0 has no exponent and is refused; others write the integer
+  // part of its base-2 logarithm.
   static Result insertTimeSignature(const tTS& ts, u64 tick, CTrk* trk, CSetupData& state);
-  // Codes: 1 key above 11 in major, 2 in minor, 3 mode neither 0 nor 1, 4 nested.
   static Result insertKeySignature(const tKS& ks, u64 tick, CTrk* trk, CSetupData& state);
   // The low 24 bits of the tempo; scale does not change the value written.
   static Result insertTempo(const tTempo& tempo, u64 tick, double scale, CTrk* trk,
@@ -346,10 +396,8 @@ class infoCommonDecorator {
   static Result insertEOT(u64 tick, CTrk* trk, CSetupData& state);
 
   // data is the message after F0H, closing F7H included. Every byte but a closing
-  // F7H must be a data byte. Codes: 2 status, 3 data, 4 time, 5 insertion (null
-  // track included), 6 recording in state.
+  // F7H must be a data byte.
   static Result insertSysEx(const u8* data, u64 length, u64 tick, CTrk* trk, CSetupData& state);
-  // Code 1 wraps insertSysEx.
   static Result insertGMon(u64 tick, CTrk* trk, CSetupData& state);
   static Result insertTQon(u64 tick, CTrk* trk, CSetupData& state);
   static Result insertTqParamChange1(u8 high, u8 mid, u8 low, u8 data, u64 tick, CTrk* trk,
@@ -359,8 +407,7 @@ class infoCommonDecorator {
 
   // Renumber the part of a TQ multi-part parameter (dry level, EQ) or the block of
   // an insertion-effect parameter for the converted channel layout. converted tells
-  // that the event was recognised. Codes: 1 null event, 2 status, 3 size, 4 data,
-  // 5 writing the data back.
+  // that the event was recognised.
   static Result convPartForMultiPartPrm(const chConv& conv, CEvnt* event, bool& converted);
   static Result convPartForInsEffect(const chConv& conv, CEvnt* event, bool& converted);
 

@@ -38,55 +38,52 @@ bool isChannelStatus(u8 status) {
   return status >= kStatusNoteOff && status <= kStatusPitchBend && (status & 0x0F) == 0;
 }
 
-// The step of a message inserter whose one message fails.
-constexpr unsigned kShortMessage = 1;
-
 }  // namespace
 
 // --- Channel messages ---
 
 Result infoCommonDecorator::insertShortMessage(u8 status, u8 ch, u8 data1, u8 data2, u64 tick,
                                                CTrk* trk) {
-  enum Step : unsigned { kStatus = 2, kChannel = 3, kDataBytes = 4, kTime = 5, kInsert = 6 };
   // A status with a channel in its low nibble, a channel above 15 or a data byte
   // above 127 would be written as a different message.
-  if (!isChannelStatus(status)) return failStep(kStatus);
-  if (ch >= kChannels) return failStep(kChannel);
-  if (data1 > kMaxDataByte || data2 > kMaxDataByte) return failStep(kDataBytes);
+  if (!isChannelStatus(status)) return failStep(ShortMessageStep::kStatus);
+  if (ch >= kChannels) return failStep(ShortMessageStep::kChannel);
+  if (data1 > kMaxDataByte || data2 > kMaxDataByte) return failStep(ShortMessageStep::kDataBytes);
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(status))) return failStep(kStatus);
-  if (failed(event->setCh(ch))) return failStep(kChannel);
-  if (failed(event->setPost(data1, data2, 0, 0))) return failStep(kDataBytes);
-  if (failed(event->setTime(tick))) return failStep(kTime);
-  if (trk == nullptr) return failStep(kInsert);
+  if (event == nullptr || failed(event->setStatus(status)))
+    return failStep(ShortMessageStep::kStatus);
+  if (failed(event->setCh(ch))) return failStep(ShortMessageStep::kChannel);
+  if (failed(event->setPost(data1, data2, 0, 0))) return failStep(ShortMessageStep::kDataBytes);
+  if (failed(event->setTime(tick))) return failStep(ShortMessageStep::kTime);
+  if (trk == nullptr) return failStep(ShortMessageStep::kInsert);
   const Result r = trk->insertOwned(std::move(event));
-  return failed(r) ? failStep(kInsert, r) : kOk;
+  return failed(r) ? failStep(ShortMessageStep::kInsert, r) : kOk;
 }
 
 Result infoCommonDecorator::insertCtrl(u8 controller, u8 value, u8 ch, u64 tick, CTrk* trk) {
   const Result r = insertShortMessage(kStatusControlChange, ch, controller, value, tick, trk);
-  return failed(r) ? failStep(kShortMessage, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertNoteOn(u8 note, u8 velocity, u8 ch, u64 tick, CTrk* trk) {
   const Result r = insertShortMessage(kStatusNoteOn, ch, note, velocity, tick, trk);
-  return failed(r) ? failStep(kShortMessage, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertNoteOff(u8 note, u8 velocity, u8 ch, u64 tick, CTrk* trk) {
   const Result r = insertShortMessage(kStatusNoteOff, ch, note, velocity, tick, trk);
-  return failed(r) ? failStep(kShortMessage, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertPro(u8 program, u8 ch, u64 tick, CTrk* trk) {
   const Result r = insertShortMessage(kStatusProgramChange, ch, program, 0, tick, trk);
-  return failed(r) ? failStep(kShortMessage, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertPb(u16 value, u8 ch, u64 tick, CTrk* trk) {
   const Result r = insertShortMessage(kStatusPitchBend, ch, static_cast<u8>(value & 0x7F),
                                       static_cast<u8>((value >> 7) & 0x7F), tick, trk);
-  return failed(r) ? failStep(kShortMessage, r) : kOk;
+  return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 namespace {
@@ -94,15 +91,14 @@ namespace {
 // Parameter select MSB, LSB and data entry at one tick; the step tells which failed.
 Result insertParameter(u8 selectMsb, u8 selectLsb, u8 msb, u8 lsb, u8 data, u8 ch, u64 tick,
                        CTrk* trk) {
-  enum Step : unsigned { kSelectMsb = 1, kSelectLsb = 2, kDataEntry = 3 };
   if (Result r = infoCommonDecorator::insertCtrl(selectMsb, msb, ch, tick, trk); failed(r)) {
-    return failStep(kSelectMsb, r);
+    return failStep(infoCommonDecorator::ParameterStep::kSelectMsb, r);
   }
   if (Result r = infoCommonDecorator::insertCtrl(selectLsb, lsb, ch, tick, trk); failed(r)) {
-    return failStep(kSelectLsb, r);
+    return failStep(infoCommonDecorator::ParameterStep::kSelectLsb, r);
   }
   if (Result r = infoCommonDecorator::insertCtrl(kCcDataEntry, data, ch, tick, trk); failed(r)) {
-    return failStep(kDataEntry, r);
+    return failStep(infoCommonDecorator::ParameterStep::kDataEntry, r);
   }
   return kOk;
 }
@@ -120,28 +116,28 @@ Result infoCommonDecorator::insertNRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick,
 // --- Other operations ---
 
 Result infoCommonDecorator::insertSectionCc3(u64 tick, CTrk* trk, std::string_view name) {
-  enum Step : unsigned { kSectionControl = 1, kUnknownSection = 2 };
   const u8 section = convSectionNo(name);
-  if (section >= sectionName.size()) return failStep(kUnknownSection);
+  if (section >= sectionName.size()) return failStep(SectionCodeStep::kUnknownSection);
   const Result r = insertShortMessage(kStatusControlChange, 0, kCcSectionCode,
                                       convFromSectionToCc03(section), tick, trk);
-  return failed(r) ? failStep(kSectionControl, failStep(kShortMessage, r)) : kOk;
+  return failed(r)
+             ? failStep(SectionCodeStep::kSectionControl, failStep(WrapStep::kShortMessage, r))
+             : kOk;
 }
 
 Result infoCommonDecorator::moveEOT(u64 tick, CTrk* trk) {
-  enum Step : unsigned { kNoTrack = 1, kStatus = 2, kMetaType = 3, kTime = 4 };
-  if (trk == nullptr) return failStep(kNoTrack);
+  if (trk == nullptr) return failStep(MoveEotStep::kNoTrack);
   CTrk::EvntList& list = trk->getEvntList();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     CEvnt* event = *it;
     if (event == nullptr) continue;
     u8 status = 0;
-    if (failed(event->getStatus(status))) return failStep(kStatus);
+    if (failed(event->getStatus(status))) return failStep(MoveEotStep::kStatus);
     if (status != kStatusMeta) continue;
     u8 metaType = 0;
-    if (failed(event->getMetaType(metaType))) return failStep(kMetaType);
+    if (failed(event->getMetaType(metaType))) return failStep(MoveEotStep::kMetaType);
     if (metaType != kMetaEndOfTrack) continue;
-    if (failed(event->setTime(tick))) return failStep(kTime);
+    if (failed(event->setTime(tick))) return failStep(MoveEotStep::kTime);
     // Splicing moves the node itself, so positions other code keeps into the list
     // (this event's included) stay valid; other slots holding it go.
     const auto node = std::prev(it.base());
@@ -155,29 +151,23 @@ Result infoCommonDecorator::moveEOT(u64 tick, CTrk* trk) {
 }
 
 Result infoCommonDecorator::makePvChord(const std::vector<tChord>& chords, CSmf& song) {
-  enum Step : unsigned {
-    kNoTracks = 1,
-    kNoFirstTrack = 2,
-    kStatus = 5,
-    kMetaType = 6,
-    kData = 7,
-    kTime = 8,
-    kInsert = 9
-  };
-  if (song.getTrkList().empty()) return failStep(kNoTracks);
+  if (song.getTrkList().empty()) return failStep(PvChordStep::kNoTracks);
   CTrk* first = song.getTrk(0);
-  if (first == nullptr) return failStep(kNoFirstTrack);
+  if (first == nullptr) return failStep(PvChordStep::kNoFirstTrack);
   for (const tChord& chord : chords) {
     const bool bassOnRoot = chord.bassRoot == chord.root && chord.bassType == 0x7F;
     const u8 data[7] = {0x43,          0x7B,       0x01,
                         chord.root,    chord.type, bassOnRoot ? u8{0x7F} : chord.bassRoot,
                         chord.bassType};
     auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-    if (event == nullptr || failed(event->setStatus(kStatusMeta))) return failStep(kStatus);
-    if (failed(event->setMetaType(kMetaSequencerSpecific))) return failStep(kMetaType);
-    if (Result r = event->setData(data, sizeof(data)); failed(r)) return failStep(kData, r);
-    if (failed(event->setTime(chord.time))) return failStep(kTime);
-    if (Result r = first->insertOwned(std::move(event)); failed(r)) return failStep(kInsert, r);
+    if (event == nullptr || failed(event->setStatus(kStatusMeta)))
+      return failStep(PvChordStep::kStatus);
+    if (failed(event->setMetaType(kMetaSequencerSpecific))) return failStep(PvChordStep::kMetaType);
+    if (Result r = event->setData(data, sizeof(data)); failed(r))
+      return failStep(PvChordStep::kData, r);
+    if (failed(event->setTime(chord.time))) return failStep(PvChordStep::kTime);
+    if (Result r = first->insertOwned(std::move(event)); failed(r))
+      return failStep(PvChordStep::kInsert, r);
   }
   return kOk;
 }

@@ -76,23 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
                    kOk,
                    {"7 b0/4 63 01", "7 b0/4 62 08", "7 b0/4 06 46"}},
         // Bytes that would turn into another message on the wire are refused.
-        InsertCase{"ValueAbove127Refused",
-                   [](CTrk& t, CSetupData&) { return icd::insertCtrl(7, 128, 0, 0, &t); },
-                   failStep(1, failStep(4)),
-                   {}},
-        InsertCase{"Channel16Refused",
-                   [](CTrk& t, CSetupData&) { return icd::insertPro(1, 16, 0, &t); },
-                   failStep(1, failStep(3)),
-                   {}},
+        InsertCase{
+            "ValueAbove127Refused",
+            [](CTrk& t, CSetupData&) { return icd::insertCtrl(7, 128, 0, 0, &t); },
+            failStep(icd::WrapStep::kShortMessage, failStep(icd::ShortMessageStep::kDataBytes)),
+            {}},
+        InsertCase{
+            "Channel16Refused",
+            [](CTrk& t, CSetupData&) { return icd::insertPro(1, 16, 0, &t); },
+            failStep(icd::WrapStep::kShortMessage, failStep(icd::ShortMessageStep::kChannel)),
+            {}},
         InsertCase{
             "StatusWithChannelRefused",
             [](CTrk& t, CSetupData&) { return icd::insertShortMessage(0xB3, 0, 7, 1, 0, &t); },
-            failStep(2),
+            failStep(icd::ShortMessageStep::kStatus),
             {}},
         // The controls before the failing one stay.
         InsertCase{"RpnDataAbove127KeepsTheSelects",
                    [](CTrk& t, CSetupData&) { return icd::insertRPN(0, 0, 200, 4, 7, &t); },
-                   failStep(3, failStep(1, failStep(4))),
+                   failStep(icd::ParameterStep::kDataEntry,
+                            failStep(icd::WrapStep::kShortMessage,
+                                     failStep(icd::ShortMessageStep::kDataBytes))),
                    {"7 b0/4 65 00", "7 b0/4 64 00"}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
@@ -116,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return icd::insertTimeSignature(tTS{.numerator = 4, .denominator = 0}, 0, &t,
                                                      s);
                    },
-                   failStep(2),
+                   failStep(icd::TimeSignatureStep::kNoDenominator),
                    {}},
         InsertCase{"Tempo",
                    [](CTrk& t, CSetupData& s) {
@@ -146,19 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CTrk& t, CSetupData& s) {
                      return icd::insertKeySignature(tKS{.key = 12, .mode = 0}, 0, &t, s);
                    },
-                   failStep(1),
+                   failStep(icd::KeySignatureStep::kMajorKey),
                    {}},
         InsertCase{"Key12MinorRefused",
                    [](CTrk& t, CSetupData& s) {
                      return icd::insertKeySignature(tKS{.key = 12, .mode = 1}, 0, &t, s);
                    },
-                   failStep(2),
+                   failStep(icd::KeySignatureStep::kMinorKey),
                    {}},
         InsertCase{"Mode2Refused",
                    [](CTrk& t, CSetupData& s) {
                      return icd::insertKeySignature(tKS{.key = 0, .mode = 2}, 0, &t, s);
                    },
-                   failStep(3),
+                   failStep(icd::KeySignatureStep::kMode),
                    {}},
         InsertCase{"Chord",
                    [](CTrk& t, CSetupData& s) {
@@ -186,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"9 ff 2f:"}},
         InsertCase{"NullTrack",
                    [](CTrk&, CSetupData& s) { return icd::insertEOT(9, nullptr, s); },
-                   failStep(1, failStep(1)),
+                   failStep(icd::WrapStep::kMetaEvent, failStep(icd::MetaEventStep::kNoTrack)),
                    {}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
@@ -218,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](CTrk& t, CSetupData& s) {
                                  return icd::insertTqParamChange1(0x08, 0x03, 0x11, 0x80, 0, &t, s);
                                },
-                               failStep(1, failStep(3)),
+                               failStep(icd::WrapStep::kSysEx, failStep(icd::SysExStep::kData)),
                                {}},
                     InsertCase{"SplitMessageWithoutF7",
                                [](CTrk& t, CSetupData& s) {
@@ -229,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"0 f0: 43 10"}},
                     InsertCase{"NullTrack",
                                [](CTrk&, CSetupData& s) { return icd::insertGMon(0, nullptr, s); },
-                               failStep(1, failStep(5)),
+                               failStep(icd::WrapStep::kSysEx, failStep(icd::SysExStep::kInsert)),
                                {}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
@@ -290,19 +294,21 @@ TEST_P(SectionCodeTest, WritesTheCodeOfExactNamesOnly) {
   EXPECT_EQ(describe(trk), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SectionCodeTest,
-                         testing::Values(SectionCodeCase{"MainA", "Main A", kOk, 0},
-                                         SectionCodeCase{"FillInBA", "Fill In BA", kOk, 17},
-                                         SectionCodeCase{"EndingD", "Ending D", kOk, 15},
-                                         SectionCodeCase{"FillInDC", "Fill In DC", kOk, 19},
-                                         SectionCodeCase{"OtherCase", "fill in ba", failStep(2),
-                                                         -1},
-                                         SectionCodeCase{"Prefix", "Fill In B", failStep(2), -1},
-                                         SectionCodeCase{"Longer", "Main AB", failStep(2), -1},
-                                         SectionCodeCase{"Empty", "", failStep(2), -1}),
-                         [](const testing::TestParamInfo<SectionCodeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SectionCodeTest,
+    testing::Values(
+        SectionCodeCase{"MainA", "Main A", kOk, 0},
+        SectionCodeCase{"FillInBA", "Fill In BA", kOk, 17},
+        SectionCodeCase{"EndingD", "Ending D", kOk, 15},
+        SectionCodeCase{"FillInDC", "Fill In DC", kOk, 19},
+        SectionCodeCase{"OtherCase", "fill in ba", failStep(icd::SectionCodeStep::kUnknownSection),
+                        -1},
+        SectionCodeCase{"Prefix", "Fill In B", failStep(icd::SectionCodeStep::kUnknownSection), -1},
+        SectionCodeCase{"Longer", "Main AB", failStep(icd::SectionCodeStep::kUnknownSection), -1},
+        SectionCodeCase{"Empty", "", failStep(icd::SectionCodeStep::kUnknownSection), -1}),
+    [](const testing::TestParamInfo<SectionCodeCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(MoveEotTest, EndOfTrackInTheMiddleGoesLastWithTheNewTick) {
   CTrk trk;
@@ -332,7 +338,7 @@ TEST(MoveEotTest, TrackWithoutEndOfTrackStaysAndNullFails) {
   EXPECT_EQ(describe(trk), (Lines{"0 90/0 3c 40", "5 ff 06: 78"}));
   CTrk empty;
   EXPECT_EQ(icd::moveEOT(240, &empty), kOk);
-  EXPECT_EQ(icd::moveEOT(240, nullptr), failStep(1));
+  EXPECT_EQ(icd::moveEOT(240, nullptr), failStep(icd::MoveEotStep::kNoTrack));
 }
 
 TEST(MakePvChordTest, BassByteFollowsTheSlashRule) {
@@ -350,7 +356,7 @@ TEST(MakePvChordTest, BassByteFollowsTheSlashRule) {
 
 TEST(MakePvChordTest, SongWithoutTracksFails) {
   CSmf song;
-  EXPECT_EQ(icd::makePvChord({tChord{}}, song), failStep(1));
+  EXPECT_EQ(icd::makePvChord({tChord{}}, song), failStep(icd::PvChordStep::kNoTracks));
   ASSERT_EQ(song.addTrk(new CTrk), kOk);
   EXPECT_EQ(icd::makePvChord({}, song), kOk);
   EXPECT_TRUE(song.getTrk(0)->getEvntList().empty());
@@ -435,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenumberEdgeTest, NullAndNonSysExEvents) {
   const chConv conv = convertedLayout();
   bool converted = true;
-  EXPECT_EQ(icd::convPartForMultiPartPrm(conv, nullptr, converted), failStep(1));
+  EXPECT_EQ(icd::convPartForMultiPartPrm(conv, nullptr, converted),
+            failStep(icd::RenumberStep::kNoEvent));
   EXPECT_FALSE(converted);
   std::unique_ptr<CEvnt> note(smftest::noteOn(0, 60));
   converted = true;
