@@ -270,11 +270,11 @@ void checkRealSongGrabs(const char* caseName) {
   scroolAreaMngr& manager = *timeline.manager;
   manager.setSongLength(core->getLastTime(), core->getInfoSmf().master.division);
   QApplication::processEvents();
+  ASSERT_TRUE(testsupport::saveScreenshot(timeline.box->grab().toImage(), caseName));
 
   // The track row: notes exactly in the lanes of tracks that have them.
   TrackView& tracks = *manager.getTrackView();
   const QImage trackGrab = tracks.grab().toImage();
-  ASSERT_TRUE(testsupport::saveScreenshot(trackGrab, QString(caseName) + "_tracks"));
   std::vector<QRect> excluded;
   const QFontMetrics metrics(tracks.font());
   for (const PartArea& area : tracks.partAreas()) {
@@ -311,7 +311,6 @@ void checkRealSongGrabs(const char* caseName) {
   // The section row: the fill inside every section's span and nowhere else.
   SectionAssignView& sections = *manager.getSectionAssignView();
   const QImage sectionGrab = sections.grab().toImage();
-  ASSERT_TRUE(testsupport::saveScreenshot(sectionGrab, QString(caseName) + "_sections"));
   ASSERT_FALSE(sections.sectionAreas().empty());
   std::vector<bool> inside(static_cast<size_t>(sectionGrab.width()), false);
   for (const SectionArea& area : sections.sectionAreas()) {
