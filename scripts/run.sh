@@ -4,7 +4,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh"
-cmake -S "$ROOT" -B "$ROOT/build/run" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Warnings stay warnings here: gcc's optimiser reports false ones that CI's builds never meet.
+cmake -S "$ROOT" -B "$ROOT/build/run" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSF_WERROR=OFF \
   -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
 cmake --build "$ROOT/build/run" --target tavirel -j "${SF_JOBS:-$(nproc)}"
 exec "$ROOT/build/run/app/tavirel" "$@"

@@ -25,8 +25,10 @@ static void registerWidgetImages() {
 }
 
 int main(int argc, char** argv) {
-  registerWidgetImages();
+  // Before anything can write a file: a write past the size limit then fails instead of
+  // ending the process.
   ignoreFileSizeLimitSignal();
+  registerWidgetImages();
   std::unique_ptr<DropAcceptApplication> application;
   std::unique_ptr<MainWindow> window;
   try {
