@@ -1,0 +1,64 @@
+// Opens a song from arbitrary bytes, analyses it with and without the marker
+// flags, builds the style image and loads the image back into the file model
+// and the accompaniment engine. Any input must end in a result code: no crash,
+// hang or sanitizer report. A small read budget bounds the song's bar records,
+// which keeps each input fast.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/convert/calvento.h"
+#include "core/model/CSmfStyle.h"
+#include "core/model/readBudget.h"
+#include "engine/acc/apm.h"
+#include "engine/acc/engineReset.h"
+#include "engine/acc/kernelShim.h"
+#include "engine/acc/styleLoad.h"
+
+namespace {
+
+constexpr u64 kReadBudget = u64{16} << 20;
+constexpr u64 kFlagSets[] = {0, 0x600};
+
+// The engine opens songs by path; each fuzzing process keeps one file.
+const std::string& songPath() {
+  static const std::string path = "/tmp/fuzz_song_analysis_" + std::to_string(::getpid()) + ".mid";
+  return path;
+}
+
+void loadIntoEngine(const std::vector<unsigned char>& image) {
+  fw::eng_VResetModules();
+  fw::initMyKernel();
+  fw::initMyItron();
+  fw::initMyQuenta4();
+  fw::my_acc_oLoadStyle(image.data(), static_cast<u32>(image.size()), 0, 1, 8);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > calvento::kMaxSmfSize) return 0;
+  std::FILE* file = std::fopen(songPath().c_str(), "wb");
+  if (file == nullptr) return 0;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  if (std::fclose(file) != 0 || !written) return 0;
+  const std::wstring path(songPath().begin(), songPath().end());
+
+  for (const u64 flags : kFlagSets) {
+    ReadBudget budget(kReadBudget);
+    calvento engine;
+    if (engine.openSmf(path) != kOk) return 0;
+    if (engine.analyzeSmf(flags, true) != kOk) continue;
+    std::vector<unsigned char> image;
+    if (engine.makeStyImage(true, image) != kOk) continue;
+    CSmfStyle style;
+    style.load(image.data(), image.size());
+    loadIntoEngine(image);
+  }
+  return 0;
+}
