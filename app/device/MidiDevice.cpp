@@ -17,14 +17,18 @@ enum InitializeStep : unsigned {
   kRefresh = 8,
   kInputs = 9,
 };
+enum InputsStep : unsigned { kNoInput = 1, kNoCallback = 2 };
+// Steps shared by the select, open and close functions.
+enum DeviceStep : unsigned { kBadNumber = 1, kNotMade = 2 };
 
 }  // namespace
 
 Result MidiDevice::createInstance() {
+  enum Step : unsigned { kInitialize = 2 };
   if (!g_midiDevice.isNull()) return kOk;
   g_midiDevice = QSharedPointer<MidiDevice>(new MidiDevice);
   const Result r = g_midiDevice->initialize();
-  return r == kOk ? kOk : failStep(2, r);
+  return r == kOk ? kOk : failStep(kInitialize, r);
 }
 
 MidiDevice::~MidiDevice() {
@@ -49,9 +53,9 @@ Result MidiDevice::initialize() {
     if (outManager_.isNull()) return failStep(kNoOutputManager);
     const Result r = refreshLocked();
     if (r != kOk) return failStep(kRefresh, r);
-    if (inputCount_ == 0) return failStep(kInputs, failStep(1));
+    if (inputCount_ == 0) return failStep(kInputs, failStep(kNoInput));
     firstCallback = callbacks_.front();
-    if (firstCallback.isNull()) return failStep(kInputs, failStep(2));
+    if (firstCallback.isNull()) return failStep(kInputs, failStep(kNoCallback));
   }
   // Outside the lock: the callback's own lock waits for a delivery in progress.
   firstCallback->setMidiTimeStamp(true);
@@ -96,55 +100,60 @@ Result MidiDevice::closeAllDevices() {
 Result MidiDevice::selectMidiInDevice(int n) {
   std::lock_guard lock(lock_);
   // The number is checked before anything closes, so a wrong one leaves every input alone.
-  if (n < 0 || static_cast<size_t>(n) >= inInfos_.size()) return failStep(1);
-  if (n >= inputCount_) return failStep(2);
+  enum Step : unsigned { kNotInList = 1, kNoSlot = 2, kSlotCallback = 3, kMake = 4 };
+  if (n < 0 || static_cast<size_t>(n) >= inInfos_.size()) return failStep(kNotInList);
+  if (n >= inputCount_) return failStep(kNoSlot);
   const auto slot = static_cast<size_t>(n);
   releaseInput(slot);
-  if (slot >= callbacks_.size() || callbacks_[slot].isNull()) return failStep(3);
+  if (slot >= callbacks_.size() || callbacks_[slot].isNull()) return failStep(kSlotCallback);
   QWeakPointer<Meridel::CmidiInCallbackIF> callback = callbacks_[slot];
   inDevices_[slot] = inManager_->createDevice(inInfos_[slot], callback);
-  return inDevices_[slot].isNull() ? failStep(4) : kOk;
+  return inDevices_[slot].isNull() ? failStep(kMake) : kOk;
 }
 
 Result MidiDevice::openMidiInDevice(int n) {
   std::lock_guard lock(lock_);
-  if (n < 0 || n >= inputCount_) return failStep(1);
+  enum Step : unsigned { kOpen = 3 };
+  if (n < 0 || n >= inputCount_) return failStep(kBadNumber);
   auto& device = inDevices_[static_cast<size_t>(n)];
-  if (device.isNull()) return failStep(2);
-  return device->open() ? kOk : failStep(3);
+  if (device.isNull()) return failStep(kNotMade);
+  return device->open() ? kOk : failStep(kOpen);
 }
 
 Result MidiDevice::closeMidiInDevice(int n) {
   std::lock_guard lock(lock_);
-  if (n < 0 || n >= inputCount_) return failStep(1);
+  enum Step : unsigned { kClose = 2 };
+  if (n < 0 || n >= inputCount_) return failStep(kBadNumber);
   auto& device = inDevices_[static_cast<size_t>(n)];
   if (device.isNull()) return kOk;
   const bool closed = device->close();
   device.reset();
-  return closed ? kOk : failStep(2);
+  return closed ? kOk : failStep(kClose);
 }
 
 Result MidiDevice::selectMidiOutDevice(int n) {
   std::lock_guard lock(lock_);
   if (outDevice_) outDevice_->close();
   outDevice_.reset();
-  if (n < 0 || static_cast<size_t>(n) >= outInfos_.size()) return failStep(1);
+  if (n < 0 || static_cast<size_t>(n) >= outInfos_.size()) return failStep(kBadNumber);
   outDevice_ = outManager_->createDevice(outInfos_[static_cast<size_t>(n)]);
-  return outDevice_.isNull() ? failStep(2) : kOk;
+  return outDevice_.isNull() ? failStep(kNotMade) : kOk;
 }
 
 Result MidiDevice::openMidiOutDevice() {
   std::lock_guard lock(lock_);
-  if (outDevice_.isNull()) return failStep(1);
-  return outDevice_->open() ? kOk : failStep(2);
+  enum Step : unsigned { kNotSelected = 1, kOpen = 2 };
+  if (outDevice_.isNull()) return failStep(kNotSelected);
+  return outDevice_->open() ? kOk : failStep(kOpen);
 }
 
 Result MidiDevice::closeMidiOutDevice() {
   std::lock_guard lock(lock_);
   if (outDevice_.isNull()) return kOk;
+  enum Step : unsigned { kClose = 2 };
   const bool closed = outDevice_->close();
   outDevice_.reset();
-  return closed ? kOk : failStep(2);
+  return closed ? kOk : failStep(kClose);
 }
 
 void MidiDevice::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2,

@@ -8,8 +8,6 @@ CMidiAccessor gMidiAccessor;
 
 namespace {
 
-constexpr Result kNoImpl = failStep(1);
-
 bool negative(Result r) {
   return static_cast<s32>(static_cast<u32>(r)) < 0;
 }
@@ -22,9 +20,9 @@ CMidiAccessor::~CMidiAccessor() = default;
 
 template <typename Call>
 Result CMidiAccessor::forward(Call call) {
-  if (!impl_) return kNoImpl;
+  if (!impl_) return failStep(kNoImpl);
   const Result r = call(*impl_);
-  return negative(r) ? failStep(2, r) : r;
+  return negative(r) ? failStep(kRefused, r) : r;
 }
 
 template <typename Out, typename Call>
@@ -54,7 +52,7 @@ bool CMidiAccessor::isNoteOn(const MidiEvent* event) {
   return impl_ && impl_->isNoteOn(event);
 }
 Result CMidiAccessor::isChannelMessage(const MidiEvent* event, bool* out) {
-  if (!impl_) return kNoImpl;
+  if (!impl_) return failStep(kNoImpl);
   if (out != nullptr) *out = impl_->isChannelMessage(event);
   return kOk;
 }
@@ -161,14 +159,15 @@ Result CMidiAccessor::resetSetupByTqOn() {
 }
 
 Result CMidiAccessor::sendSystemOnAndReset(u64 time) {
-  if (!impl_) return failStep(1, kNoImpl);
+  enum Step : unsigned { kGmSystemOn = 1, kTqSystemOn = 2 };
+  if (!impl_) return failStep(kGmSystemOn, failStep(kNoImpl));
   const auto step = [](unsigned number, Result r) -> Result {
     if (r == kOk) return kOk;
-    if (negative(r)) return (failStep(2, r) << 4) | number;
+    if (negative(r)) return (failStep(kRefused, r) << 4) | number;
     return (r << 4) | number;
   };
-  if (const Result r = step(1, impl_->sendGmSystemOn(time)); r != kOk) return r;
-  if (const Result r = step(2, impl_->sendTqSystemOn(time)); r != kOk) return r;
+  if (const Result r = step(kGmSystemOn, impl_->sendGmSystemOn(time)); r != kOk) return r;
+  if (const Result r = step(kTqSystemOn, impl_->sendTqSystemOn(time)); r != kOk) return r;
   impl_->resetSetupByTqOn();
   return kOk;
 }

@@ -7,10 +7,12 @@
 class CTrelvinMidiSequencer;
 
 // The process-wide front of the MIDI accessor. Each operation forwards to the
-// implementation; a failure of it comes back nested under step 2, and every operation
-// answers step 1 when the implementation could not be made.
+// implementation; a failure of it comes back nested under kRefused, and every operation
+// answers kNoImpl when the implementation could not be made.
 class CMidiAccessor {
  public:
+  enum Step : unsigned { kNoImpl = 1, kRefused = 2 };
+
   CMidiAccessor();
   virtual ~CMidiAccessor();
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr Result kFail1 = failStep(1);
-constexpr Result kFail2 = failStep(2);
 constexpr u8 kUnset = 0xFF;
 
 bool isLong(const MidiEvent& event) {
@@ -88,9 +86,9 @@ bool instrumentFrame(const MidiEvent& event) {
 // bytes handed to the test; a short event matches nothing.
 template <typename Match>
 Result classifyBytes(const MidiEvent* event, bool* out, Match match) {
-  if (event == nullptr || out == nullptr) return kFail1;
+  if (event == nullptr || out == nullptr) return failStep(CMioAccessor::kFirstCheck);
   *out = false;
-  if (!isLong(*event)) return event->length > 0 ? kFail2 : kOk;
+  if (!isLong(*event)) return event->length > 0 ? failStep(CMioAccessor::kSecondCheck) : kOk;
   *out = match(event->data, event->length);
   return kOk;
 }
@@ -99,7 +97,7 @@ Result classifyBytes(const MidiEvent* event, bool* out, Match match) {
 
 Result CMioAccessor::routeSystemMessage(const std::vector<u8>& bytes, u64 time) {
   const QSharedPointer<MidiDevice> device = g_midiDevice;
-  if (device.isNull()) return kFail1;
+  if (device.isNull()) return failStep(kFirstCheck);
   if (previewQueues()) {
     sequencer_.pushLongMessage(bytes.data(), static_cast<u32>(bytes.size()), time);
   } else {
@@ -110,21 +108,21 @@ Result CMioAccessor::routeSystemMessage(const std::vector<u8>& bytes, u64 time) 
 
 Result CMioAccessor::getEventBytes(const MidiEvent* event, std::vector<u8>* bytes) {
   if (bytes != nullptr) bytes->clear();
-  if (event == nullptr || bytes == nullptr) return kFail1;
+  if (event == nullptr || bytes == nullptr) return failStep(kFirstCheck);
   if (isLong(*event)) {
     bool partMode = false;
-    if (isPartModeChange(event, &partMode, 0) != kOk || partMode) return failStep(5);
+    if (isPartModeChange(event, &partMode, 0) != kOk || partMode) return failStep(kPartModeEvent);
     const u8* d = event->data;
     if (event->length >= 7 && d[0] == 0xF0 && d[1] == 0x43 && d[2] == 0x10 && d[3] == 0x47 &&
         d[5] == 0x7D) {
-      return failStep(6);
+      return failStep(kInstrumentEvent);
     }
     bytes->assign(d, d + event->length);
     return kOk;
   }
-  if (event->status < 0x80) return kFail2;
-  if (event->status >= 0xF0) return failStep(3);
-  if ((event->status & 0xF0) == 0xB0 && event->data1 == 3) return failStep(4);
+  if (event->status < 0x80) return failStep(kSecondCheck);
+  if (event->status >= 0xF0) return failStep(kSystemEvent);
+  if ((event->status & 0xF0) == 0xB0 && event->data1 == 3) return failStep(kSectionEvent);
   bytes->push_back(event->status);
   bytes->push_back(event->data1);
   const u8 kind = event->status & 0xF0;
@@ -134,7 +132,7 @@ Result CMioAccessor::getEventBytes(const MidiEvent* event, std::vector<u8>* byte
 
 Result CMioAccessor::sendEvent(int, const MidiEvent* event) {
   const QSharedPointer<MidiDevice> device = g_midiDevice;
-  if (device.isNull() || event == nullptr) return kFail1;
+  if (device.isNull() || event == nullptr) return failStep(kFirstCheck);
   if (isLong(*event)) {
     device->sendLongMessage(event->data, event->length, event->microseconds);
   } else {
@@ -199,8 +197,8 @@ bool CMioAccessor::parseInstrumentValueMessage(const MidiEvent* event, u32* out)
 }
 
 Result CMioAccessor::getSectionControlValue(const MidiEvent* event, u8* out) {
-  if (event == nullptr || out == nullptr) return kFail2;
-  if (!isSectionControl(event)) return kFail1;
+  if (event == nullptr || out == nullptr) return failStep(kSecondCheck);
+  if (!isSectionControl(event)) return failStep(kFirstCheck);
   *out = event->data2;
   return kOk;
 }
@@ -231,13 +229,13 @@ Result CMioAccessor::sendSysExBlock(int, u64 time, const u8* bytes, u32 length) 
 Result CMioAccessor::sendTqParameterChange(int, u64 time, u8 high, u8 mid, u8 low, const u8* data,
                                            u32 length) {
   const bool pass = (sequencer_.updateParameterChange(high, mid, low, data, length) & 1) != 0;
-  if (!pass || g_midiDevice.isNull()) return kFail1;
+  if (!pass || g_midiDevice.isNull()) return failStep(kFirstCheck);
   return routeSystemMessage(framed({0xF0, 0x43, 0x10, 0x4C, high, mid, low}, data, length), time);
 }
 
 Result CMioAccessor::sendChannelMessage(u8 status, u8 channel, u64 time, u8 data1, u8 data2) {
   const QSharedPointer<MidiDevice> device = g_midiDevice;
-  if (device.isNull()) return kFail1;
+  if (device.isNull()) return failStep(kFirstCheck);
   if (!sequencer_.updateSetup(status, channel, data1, data2)) return kOk;
   if (status == 0x90 && data2 > 0 && AppHook_IsPartEnabled(channel) == 0) return kOk;
   const bool external = AppHook_IsExternalPlayMode() != 0;
@@ -299,7 +297,7 @@ Result CMioAccessor::sendTqSystemOn(u64 time) {
 
 Result CMioAccessor::setTempo(int, s16 bpm) {
   const bool changed = sequencer_.updateTempo(static_cast<u16>(bpm));
-  if (!changed || g_midiDevice.isNull()) return kFail1;
+  if (!changed || g_midiDevice.isNull()) return failStep(kFirstCheck);
   if (previewQueues()) sequencer_.pushTempo(static_cast<u16>(bpm));
   return kOk;
 }
@@ -313,7 +311,7 @@ Result CMioAccessor::sendInstrumentValue(u64 time, u16 value) {
 
 Result CMioAccessor::sendChannelMessageDirect(u8 status, u8 channel, u64 time, u8 data1, u8 data2) {
   const QSharedPointer<MidiDevice> device = g_midiDevice;
-  if (device.isNull()) return kFail1;
+  if (device.isNull()) return failStep(kFirstCheck);
   device->sendShortMessage(static_cast<u8>(status | (channel & 0x0F)), data1, data2, time);
   return kOk;
 }
@@ -325,7 +323,7 @@ Result CMioAccessor::sendInstrumentCommand(int command, u32 value, u64 time) {
   };
   switch (command) {
     case 0:
-      if (value > 1) return failStep(2, kFail1);
+      if (value > 1) return failStep(kSwitchValue, failStep(kFirstCheck));
       frame(0x00, static_cast<u8>(value));
       break;
     case 1:
@@ -335,7 +333,7 @@ Result CMioAccessor::sendInstrumentCommand(int command, u32 value, u64 time) {
     case 3:
     case 4: {
       const u8 code = convFromSectionToCc03(value);
-      if (code == 255) return failStep(command == 3 ? 5 : 7);
+      if (code == 255) return failStep(command == 3 ? kFirstSectionValue : kSecondSectionValue);
       frame(command == 3 ? 0x05 : 0x06, code);
       break;
     }
@@ -355,7 +353,7 @@ Result CMioAccessor::sendInstrumentCommand(int command, u32 value, u64 time) {
                  0xF7};
       break;
     case 6:
-      return convFromSectionToCc03(value >> 8) == 255 ? failStep(10) : kOk;
+      return convFromSectionToCc03(value >> 8) == 255 ? failStep(kShiftedSectionValue) : kOk;
     case 10:
       message = {0xF0, 0x43, 0x10, 0x47, 0x00, 0x7D, 0x01, 0x2F, 0xF7};
       break;
@@ -363,7 +361,7 @@ Result CMioAccessor::sendInstrumentCommand(int command, u32 value, u64 time) {
       return kOk;
   }
   const QSharedPointer<MidiDevice> device = g_midiDevice;
-  if (device.isNull()) return kFail1;
+  if (device.isNull()) return failStep(kFirstCheck);
   device->sendLongMessage(message.data(), static_cast<int>(message.size()), time);
   return kOk;
 }
@@ -392,8 +390,8 @@ Result CMioAccessor::classifyTqAddress(const MidiEvent* event, bool* out,
                                        bool (*accept)(u8, u8, u8, int), int mode) {
   bool tq = false;
   const Result r = isTqParameterChange(event, &tq);
-  if (r == kFail1) return kFail1;
-  if (r != kOk) return kFail2;
+  if (r == failStep(kFirstCheck)) return failStep(kFirstCheck);
+  if (r != kOk) return failStep(kSecondCheck);
   *out = tq && accept(event->data[4], event->data[5], event->data[6], mode);
   return kOk;
 }
@@ -426,7 +424,7 @@ Result CMioAccessor::isInstrumentModeMessage(const MidiEvent* event, bool* out, 
 }
 
 Result CMioAccessor::getResetMessageKind(const MidiEvent* event, u16* kind, int mode) {
-  if (event == nullptr || kind == nullptr) return kFail1;
+  if (event == nullptr || kind == nullptr) return failStep(kFirstCheck);
   *kind = isLong(*event) ? 0x8000 : 0;
   using Test = std::function<Result(bool*)>;
   const std::pair<u16, Test> tests[] = {
@@ -440,7 +438,7 @@ Result CMioAccessor::getResetMessageKind(const MidiEvent* event, u16* kind, int 
   };
   for (const auto& [bit, test] : tests) {
     bool hit = false;
-    if (test(&hit) != kOk) return kFail1;
+    if (test(&hit) != kOk) return failStep(kFirstCheck);
     if (hit) {
       *kind = static_cast<u16>(*kind | bit);
       break;

@@ -7,6 +7,24 @@
 // to the MIDI device, recognises system messages, and owns the preview sequencer.
 class CMioAccessor : public CMidiAccessorImpl {
  public:
+  // Steps of the results: the first and second check of a function's arguments and state,
+  // and the kinds of event that carry no bytes for the engine.
+  enum Step : unsigned {
+    kFirstCheck = 1,
+    kSecondCheck = 2,
+    kSystemEvent = 3,
+    kSectionEvent = 4,
+    kPartModeEvent = 5,
+    kInstrumentEvent = 6,
+  };
+  // Steps of sendInstrumentCommand: values its command cannot send.
+  enum CommandStep : unsigned {
+    kSwitchValue = 2,
+    kFirstSectionValue = 5,
+    kSecondSectionValue = 7,
+    kShiftedSectionValue = 10,
+  };
+
   CMioAccessor() = default;
   ~CMioAccessor() override = default;
 

@@ -152,9 +152,10 @@ bool MidiMngr::chaseSystemPart() {
 }
 
 Result MidiMngr::addChaseEvent(bool withChannel, u8 channel) {
+  enum Step : unsigned { kPrograms = 1 };
   if (!systemChased_) chasePartModes();
   if (!systemChased_ || !programsChased_) {
-    if (const Result r = chasePrograms(); failed(r)) return failStep(1, r);
+    if (const Result r = chasePrograms(); failed(r)) return failStep(kPrograms, r);
     programsChased_ = true;
     if (!systemChased_) {
       chaseSystem();
@@ -236,9 +237,11 @@ bool MidiMngr::chaseProgramOf(u8 channel) {
 }
 
 Result MidiMngr::chasePrograms() {
+  enum Step : unsigned { kDrumSetup = 2 };
   for (u8 c = 0; c < 16; ++c) {
     chaseProgramOf(c);
-    if (const Result r = sentState_.resetSetupLastOfDrumInst(c); failed(r)) return failStep(2, r);
+    if (const Result r = sentState_.resetSetupLastOfDrumInst(c); failed(r))
+      return failStep(kDrumSetup, r);
   }
   chaseDrumSetups();
   return kOk;

@@ -25,7 +25,7 @@ constexpr u8 kResetAllControllers = 123;
 std::atomic<u8> g_playState{0};
 std::atomic<s32> g_rememberedPosition{0};
 std::atomic<SmfEventCallback> g_eventCallback{nullptr};
-std::atomic<int> g_stopBehaviour{0};
+std::atomic<SmfStopBehaviour> g_stopBehaviour{kSmfStayWhereStopped};
 
 void restartWhenRunning() {
   if (SmfPlayer_isRunning()) SmfPlayer_play();
@@ -40,14 +40,15 @@ void moveTo(s32 position) {
 void onStop(int reason) {
   // The listener outlives a destroyed player.
   if (reason != kSmfStopByApp || g_smfPlayer == nullptr) return;
-  const int behaviour = g_stopBehaviour;
-  if (behaviour == 1 || (behaviour == 0 && SmfPlayer_isLoop())) {
+  const SmfStopBehaviour behaviour = g_stopBehaviour;
+  if (behaviour == kSmfBackToAreaBegin ||
+      (behaviour == kSmfStayWhereStopped && SmfPlayer_isLoop())) {
     s32 begin = 0, end = 0;
     SmfPlayer_getPlayArea(begin, end);
     g_rememberedPosition = begin;
     if (SmfEventCallback callback = g_eventCallback) callback(static_cast<u32>(begin));
     g_playState = 1;
-  } else if (behaviour == 0) {
+  } else if (behaviour == kSmfStayWhereStopped) {
     const s32 position = g_rememberedPosition;
     SmfPlayer_setPlayArea(position, position);
     g_playState = 1;
@@ -220,7 +221,7 @@ int LF_Smf_SetEventCallback(SmfEventCallback callback) {
 }
 
 int LF_Smf_SetPlaySetting(int behaviour) {
-  g_stopBehaviour = behaviour;
+  g_stopBehaviour = static_cast<SmfStopBehaviour>(behaviour);
   return 0;
 }
 

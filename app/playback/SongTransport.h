@@ -36,8 +36,13 @@ int LF_Smf_NextBar(s32& position);
 int LF_Smf_PrevBar(s32& position);
 int LF_Smf_AddStopListener(SmfStopListener listener);
 int LF_Smf_SetEventCallback(SmfEventCallback callback);
-// After a stop by the application: 0 stay there (a loop returns to its begin), 1 return to
-// the area begin, other values leave the position alone.
+// After a stop by the application: stay there (a loop returns to its begin), return to the
+// area begin, or leave the position alone (also what any other value does).
+enum SmfStopBehaviour : int {
+  kSmfStayWhereStopped = 0,
+  kSmfBackToAreaBegin = 1,
+  kSmfLeavePosition = 2,
+};
 int LF_Smf_SetPlaySetting(int behaviour);
 int LF_Smf_GetPlaySetting(int& behaviour);
 // All sound off and reset controllers on every channel, straight to the MIDI output.

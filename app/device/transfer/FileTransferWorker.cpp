@@ -1,8 +1,7 @@
 #include "app/device/transfer/FileTransferWorker.h"
 
-#include <condition_variable>
 #include <future>
-#include <mutex>
+#include <thread>
 
 #include "app/device/MidiDevice.h"
 #include "app/device/transfer/FileTransfer.h"
@@ -19,15 +18,6 @@ constexpr milliseconds kBeforeImage{250};
 enum Progress : int { kModeOnStep = 1, kImageStep = 2, kFinished = 3 };
 enum UiStatus : int { kIdle = 0, kBusy = 1 };
 
-// A wait nobody ends early: the pauses are part of the dialogue with the instrument.
-void timedWait(milliseconds duration) {
-  static std::mutex lock;
-  static std::condition_variable never;
-  std::unique_lock guard(lock);
-  const auto until = std::chrono::steady_clock::now() + duration;
-  never.wait_until(guard, until, [&] { return std::chrono::steady_clock::now() >= until; });
-}
-
 }  // namespace
 
 FileTransferWorker::FileTransferWorker(FileTransferObserver& observer,
@@ -38,7 +28,8 @@ void FileTransferWorker::pause(milliseconds duration) {
   if (services_.pause) {
     services_.pause(duration);
   } else {
-    timedWait(duration);
+    // Nothing ends these early: they are part of the dialogue with the instrument.
+    std::this_thread::sleep_for(duration);
   }
 }
 

@@ -30,7 +30,7 @@ struct FileTransferServices {
   std::function<bool()> isTransferDeviceSet;
   // Builds the current style's file image; on failure returns false with the core's text.
   std::function<bool(std::vector<uint8_t>* image, std::string* error)> makeStyImage;
-  // The fixed pauses between steps; a timed wait unless replaced.
+  // The fixed pauses between steps; a plain sleep unless replaced.
   std::function<void(std::chrono::milliseconds)> pause;
 };
 

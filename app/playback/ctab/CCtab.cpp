@@ -4,18 +4,21 @@
 
 #include "app/playback/Quenta4AcmpWrapper.h"
 #include "app/playback/ctab/ctabRecord.h"
+#include "core/model/byteOrder.h"
 
 namespace {
 
 constexpr int kTracks = 16;
 
 u32 recordSize(const u8* record) {
-  return ((u32{record[4]} << 24) | (u32{record[5]} << 16) | (u32{record[6]} << 8) | record[7]) + 8;
+  // Wraps in 32 bits as the stored length does; the walk only takes the one known size.
+  return static_cast<u32>(loadBig(record + 4, 4)) + 8;
 }
 
 }  // namespace
 
 Result CCtab::walk(bool keep) {
+  enum Step : unsigned { kTrackAttach = 2 };
   u8* record = block_;
   for (int visited = 0; visited < kTracks && std::memcmp(record, "Ctb2", 4) == 0; ++visited) {
     const u32 size = recordSize(record);
@@ -23,7 +26,8 @@ Result CCtab::walk(bool keep) {
     if (size != ctabRecord::kSize) break;
     const u8 track = record[ctabRecord::kSourceTrack];
     if (track < tracks_.size()) {
-      if (const Result r = tracks_[track]->attach(record, keep); r != kOk) return failStep(2, r);
+      if (const Result r = tracks_[track]->attach(record, keep); r != kOk)
+        return failStep(kTrackAttach, r);
     }
     record += size;
   }
@@ -31,25 +35,29 @@ Result CCtab::walk(bool keep) {
 }
 
 Result CCtab::attach(u8* block, u8 level) {
+  enum Step : unsigned { kCreateTracks = 2, kWalk = 3 };
   block_ = block;
   if (block == nullptr) {
     tracks_.clear();
     return kOk;
   }
-  if (const Result r = createTrks(level); r != kOk) return failStep(2, r);
+  if (const Result r = createTrks(level); r != kOk) return failStep(kCreateTracks, r);
   QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
-  if (const Result r = walk(false); r != kOk) return failStep(3, r);
+  if (const Result r = walk(false); r != kOk) return failStep(kWalk, r);
   return kOk;
 }
 
 Result CCtab::createTrks(u8 level) {
+  enum Step : unsigned { kNoBlock = 2 };
   tracks_.clear();
-  if (block_ == nullptr) return failStep(2);
+  if (block_ == nullptr) return failStep(kNoBlock);
   for (int i = 0; i < kTracks; ++i) tracks_.push_back(std::make_unique<CCtabTrk>(level));
   return kOk;
 }
 
 Result CCtab::repoint(u8* block) {
+  // Reported as the walk step of attach around the walk step of reload.
+  enum Step : unsigned { kWalk = 3, kReloadWalk = 2 };
   block_ = block;
   if (block == nullptr) {
     Result combined = kOk;
@@ -57,22 +65,24 @@ Result CCtab::repoint(u8* block) {
     return combined;
   }
   QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
-  if (const Result r = walk(true); r != kOk) return failStep(3, failStep(2, r));
+  if (const Result r = walk(true); r != kOk) return failStep(kWalk, failStep(kReloadWalk, r));
   return kOk;
 }
 
 Result CCtab::reload(bool keep) {
-  if (block_ == nullptr) return failStep(1);
+  enum Step : unsigned { kNoBlock = 1, kWalk = 2 };
+  if (block_ == nullptr) return failStep(kNoBlock);
   QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
-  if (const Result r = walk(keep); r != kOk) return failStep(2, r);
+  if (const Result r = walk(keep); r != kOk) return failStep(kWalk, r);
   return kOk;
 }
 
 Result CCtab::trkOn(u8 first, u8 second) {
+  enum Step : unsigned { kTrackOn = 1, kBassFlags = 2 };
   Result last = kOk;
   for (auto& track : tracks_) {
-    if (const Result r = track->trkOn(first, second); r != kOk) return failStep(1, r);
-    if (const Result r = track->resetBassFlags(); r != kOk) return failStep(2, r);
+    if (const Result r = track->trkOn(first, second); r != kOk) return failStep(kTrackOn, r);
+    if (const Result r = track->resetBassFlags(); r != kOk) return failStep(kBassFlags, r);
   }
   return last;
 }
@@ -86,8 +96,9 @@ void CCtab::setLevel(u8 level) {
 }
 
 Result CCtab::alignBass() {
+  enum Step : unsigned { kTrackAlign = 1 };
   for (auto& track : tracks_) {
-    if (const Result r = track->alignBass(); r != kOk) return failStep(1, r);
+    if (const Result r = track->alignBass(); r != kOk) return failStep(kTrackAlign, r);
   }
   return kOk;
 }

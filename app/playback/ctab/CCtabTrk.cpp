@@ -51,10 +51,6 @@ constexpr std::array<const char*, 39> kParamNames = {"",
                                                      "NttBass",
                                                      "Preset"};
 
-constexpr Result kNoRecord = failStep(1);
-constexpr Result kNullPointer = failStep(2);
-constexpr Result kBadIndex = failStep(3);
-
 bool zoned(int code) {
   return (code >= CCtabTrk::Ntr && code <= CCtabTrk::Rtr) || code == CCtabTrk::NttBass;
 }
@@ -140,8 +136,8 @@ u16 readValue(const u8* r, int code, int index) {
 
 // Index check of a code: 0 or the failure to answer.
 Result checkIndex(int code, int index) {
-  if (zoned(code) && (index < 0 || index > 2)) return kBadIndex;
-  if (entryIndexed(code) && (index < 0 || index > 3)) return kBadIndex;
+  if (zoned(code) && (index < 0 || index > 2)) return failStep(CCtabTrk::kBadIndex);
+  if (entryIndexed(code) && (index < 0 || index > 3)) return failStep(CCtabTrk::kBadIndex);
   return kOk;
 }
 
@@ -184,8 +180,10 @@ Result CCtabTrk::getParam(int code, int index, std::vector<u8>& bytes,
   bytes.clear();
   words.clear();
   if (!handled(code)) return kOk;
-  if (record_ == nullptr) return code == TrkSwByRoot || code == TrkSwByType ? kOk : kNoRecord;
-  if (zoned(code) && (index < 0 || index > 2)) return code == HighKey ? kNullPointer : kBadIndex;
+  if (record_ == nullptr)
+    return code == TrkSwByRoot || code == TrkSwByType ? kOk : failStep(kNoRecord);
+  if (zoned(code) && (index < 0 || index > 2))
+    return code == HighKey ? failStep(kBadArgument) : failStep(kBadIndex);
   if (const Result r = checkIndex(code, index); r != kOk) return r;
   if (code == TrkName) {
     bytes.assign(record_ + kName, record_ + kName + kNameLength);
@@ -198,10 +196,11 @@ Result CCtabTrk::getParam(int code, int index, std::vector<u8>& bytes,
 }
 
 Result CCtabTrk::getValue(int code, int index, u16* out) const {
-  if (record_ == nullptr) return kNoRecord;
-  if (out == nullptr) return kNullPointer;
-  if (const Result r = checkIndex(code, index); r != kOk) return code == HighKey ? kNullPointer : r;
-  if (!handled(code) || code == TrkName) return kBadIndex;
+  if (record_ == nullptr) return failStep(kNoRecord);
+  if (out == nullptr) return failStep(kBadArgument);
+  if (const Result r = checkIndex(code, index); r != kOk)
+    return code == HighKey ? failStep(kBadArgument) : r;
+  if (!handled(code) || code == TrkName) return failStep(kBadIndex);
   *out = readValue(record_, code, index);
   return kOk;
 }
@@ -227,8 +226,8 @@ bool CCtabTrk::getTrkSwByType(int type) const {
 }
 
 Result CCtabTrk::getTrkName(char* name, int* length, bool trim) const {
-  if (record_ == nullptr) return kNoRecord;
-  if (name == nullptr || length == nullptr) return kNullPointer;
+  if (record_ == nullptr) return failStep(kNoRecord);
+  if (name == nullptr || length == nullptr) return failStep(kBadArgument);
   std::memcpy(name, record_ + kName, kNameLength);
   int n = kNameLength;
   while (trim && n > 0 && name[n - 1] == ' ') --n;
@@ -336,7 +335,7 @@ void CCtabTrk::followNtr(int zone) {
 Result CCtabTrk::setValue(int code, int index, u16 value) {
   if (code == Preset) return setPreset(index, value);
   if (!handled(code) || code == TrkName) return kOk;
-  if (record_ == nullptr) return kNoRecord;
+  if (record_ == nullptr) return failStep(kNoRecord);
   if (const Result r = checkIndex(code, index); r != kOk) return r;
   QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
   if (writesRecord()) writeSide(record_, code, index, value);
@@ -347,8 +346,8 @@ Result CCtabTrk::setValue(int code, int index, u16 value) {
 }
 
 Result CCtabTrk::setTrkName(const char* name, int length) {
-  if (record_ == nullptr) return kNoRecord;
-  if (name == nullptr || length < 0 || length > kNameLength) return kNullPointer;
+  if (record_ == nullptr) return failStep(kNoRecord);
+  if (name == nullptr || length < 0 || length > kNameLength) return failStep(kBadArgument);
   QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
   if (writesRecord()) ctabRecord::setName(record_, name, length);
   if (writesCopy()) ctabRecord::setName(copy_.data(), name, length);
@@ -359,10 +358,10 @@ Result CCtabTrk::setParam(int code, int index, const std::vector<u8>& bytes,
                           const std::vector<u16>& words) {
   const bool wordCode = code == NgenLength || code == NgenCCLength || code == Preset;
   if (code == TrkName) {
-    if (record_ == nullptr) return kNoRecord;
+    if (record_ == nullptr) return failStep(kNoRecord);
     return setTrkName(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
   }
-  if (wordCode ? words.size() != 1 : bytes.size() != 1) return kNoRecord;
+  if (wordCode ? words.size() != 1 : bytes.size() != 1) return failStep(kValueCount);
   if (!handled(code) && code != Preset) return kOk;
   const u8 oldChannel = record_ != nullptr ? record_[kOutCh] : 0;
   if (code == OutCh && record_ != nullptr) gQuenta4AcmpWrapper.noteOffOutCh(oldChannel);
@@ -408,15 +407,15 @@ void CCtabTrk::refreshAfter(int code, int index, u8) {
 }
 
 Result CCtabTrk::getSourceTrk(u8* out) const {
-  if (record_ == nullptr) return kNoRecord;
-  if (out == nullptr) return kNullPointer;
+  if (record_ == nullptr) return failStep(kNoRecord);
+  if (out == nullptr) return failStep(kBadArgument);
   *out = record_[kSourceTrack];
   return kOk;
 }
 
 Result CCtabTrk::setSourceTrk(u8 track) {
-  if (record_ == nullptr) return kNoRecord;
-  if (track > 15) return kNullPointer;
+  if (record_ == nullptr) return failStep(kNoRecord);
+  if (track > 15) return failStep(kBadArgument);
   QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
   if (writesRecord()) record_[kSourceTrack] = track;
   if (writesCopy()) copy_[kSourceTrack] = track;
@@ -424,14 +423,14 @@ Result CCtabTrk::setSourceTrk(u8 track) {
 }
 
 Result CCtabTrk::getPreset(int index, s32* out) const {
-  if (index < 0 || index > 2) return kBadIndex;
-  if (out == nullptr) return kNullPointer;
+  if (index < 0 || index > 2) return failStep(kBadIndex);
+  if (out == nullptr) return failStep(kBadArgument);
   *out = presets_[index];
   return kOk;
 }
 
 Result CCtabTrk::setPreset(int index, s32 value) {
-  if (index < 0 || index > 2) return kBadIndex;
+  if (index < 0 || index > 2) return failStep(kBadIndex);
   presets_[index] = value;
   return kOk;
 }
@@ -441,7 +440,7 @@ bool CCtabTrk::isPartEdit() const {
 }
 
 Result CCtabTrk::getRecord(u8* out) const {
-  if (record_ == nullptr || out == nullptr) return kNoRecord;
+  if (record_ == nullptr || out == nullptr) return failStep(kNoRecord);
   std::memcpy(out, record_, kSize);
   return kOk;
 }
@@ -456,9 +455,10 @@ void CCtabTrk::fullRefresh() {
 }
 
 Result CCtabTrk::setRecord(const u8* data) {
-  if (record_ == nullptr) return kNullPointer;
+  enum Step : unsigned { kNoData = 1, kDetached = 2 };
+  if (record_ == nullptr) return failStep(kDetached);
   gQuenta4AcmpWrapper.noteOffOutCh(record_[kOutCh]);
-  if (data == nullptr) return kNoRecord;
+  if (data == nullptr) return failStep(kNoData);
   {
     QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
     if (writesRecord()) std::memcpy(record_, data, kSize);
@@ -469,13 +469,13 @@ Result CCtabTrk::setRecord(const u8* data) {
 }
 
 Result CCtabTrk::resetBassFlags() {
-  if (record_ == nullptr) return kNoRecord;
+  if (record_ == nullptr) return failStep(kNoRecord);
   gQuenta4AcmpWrapper.resetCtabDataPtr(record_);
   return kOk;
 }
 
 Result CCtabTrk::switchOn() {
-  if (record_ == nullptr) return kNoRecord;
+  if (record_ == nullptr) return failStep(kNoRecord);
   gQuenta4AcmpWrapper.trackOn2(record_);
   return kOk;
 }
@@ -486,7 +486,7 @@ Result CCtabTrk::reapplyChord() {
 }
 
 Result CCtabTrk::trkOn(u8 first, u8 second) {
-  if (record_ == nullptr) return kNoRecord;
+  if (record_ == nullptr) return failStep(kNoRecord);
   gQuenta4AcmpWrapper.trackOn(record_, static_cast<u16>((second << 8) | first));
   return kOk;
 }

@@ -44,6 +44,8 @@ class CCtabTrk {
     NttBass = 37,
     Preset = 38,
   };
+  // Steps of the access functions' results, from their argument checks.
+  enum AccessStep : unsigned { kNoRecord = 1, kValueCount = 1, kBadArgument = 2, kBadIndex = 3 };
   // Writes go to both sides unless the mode says one only.
   static constexpr s32 kWriteCopyOnly = 2;
   static constexpr s32 kWriteRecordOnly = 3;

@@ -53,14 +53,17 @@ void copyIn(u8* record, int kind, const u8* data) {
   }
 }
 
+// Steps of the default and initial records' results.
+enum RecordStep : unsigned { kMade = 1, kNoBuffer = 1, kBadTrack = 2, kNoDefault = 3 };
+
 bool makeInitial(int track, u8* out, Result& failure) {
   if (track < 0 || track > 15) {
-    failure = failStep(2);
+    failure = failStep(kBadTrack);
     return false;
   }
   const u8* base = Quenta4AcmpWrapper::getDefaultCtb2(static_cast<u32>(track));
   if (base == nullptr) {
-    failure = failStep(3);
+    failure = failStep(kNoDefault);
     return false;
   }
   std::memcpy(out, base, 19);
@@ -80,15 +83,17 @@ int CCtabTrk::blockSize(int kind) {
 }
 
 Result CCtabTrk::getBlock(int kind, u8* buffer) const {
-  if (record_ == nullptr || buffer == nullptr) return failStep(1);
+  enum Step : unsigned { kDetachedOrNoBuffer = 1 };
+  if (record_ == nullptr || buffer == nullptr) return failStep(kDetachedOrNoBuffer);
   copyOut(record_, kind, buffer);
   return kOk;
 }
 
 Result CCtabTrk::setBlock(int kind, const u8* data) {
-  if (record_ == nullptr) return failStep(2);
+  enum Step : unsigned { kNoData = 1, kDetached = 2 };
+  if (record_ == nullptr) return failStep(kDetached);
   gQuenta4AcmpWrapper.noteOffOutCh(record_[kOutCh]);
-  if (data == nullptr) return failStep(1);
+  if (data == nullptr) return failStep(kNoData);
   {
     QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
     if (writesRecord()) copyIn(record_, kind, data);
@@ -99,10 +104,10 @@ Result CCtabTrk::setBlock(int kind, const u8* data) {
 }
 
 Result CCtabTrk::getDefaultRecord(int track, u8* out) {
-  if (out == nullptr) return failStep(1);
-  if (track < 0 || track > 15) return failStep(2);
+  if (out == nullptr) return failStep(kNoBuffer);
+  if (track < 0 || track > 15) return failStep(kBadTrack);
   const u8* base = Quenta4AcmpWrapper::getDefaultCtb2(static_cast<u32>(track));
-  if (base == nullptr) return failStep(3);
+  if (base == nullptr) return failStep(kNoDefault);
   std::memcpy(out, base, kSize);
   return kOk;
 }
@@ -110,8 +115,8 @@ Result CCtabTrk::getDefaultRecord(int track, u8* out) {
 Result CCtabTrk::getInitialRecord(int track, u8* out) {
   std::array<u8, kSize> made{};
   Result failure = kOk;
-  if (!makeInitial(track, made.data(), failure)) return failStep(1, failure);
-  if (out == nullptr) return failStep(1, failStep(1));
+  if (!makeInitial(track, made.data(), failure)) return failStep(kMade, failure);
+  if (out == nullptr) return failStep(kMade, failStep(kNoBuffer));
   std::memcpy(out, made.data(), kSize);
   return kOk;
 }
@@ -128,8 +133,8 @@ Result CCtabTrk::getDefaultBlock(int kind, int track, u8* buffer) {
 
 Result CCtabTrk::getInitialBlock(int kind, int track, u8* buffer) {
   std::array<u8, kSize> made{};
-  if (const Result r = getInitialRecord(track, made.data()); r != kOk) return failStep(1, r);
-  if (buffer == nullptr) return failStep(1, failStep(1));
+  if (const Result r = getInitialRecord(track, made.data()); r != kOk) return failStep(kMade, r);
+  if (buffer == nullptr) return failStep(kMade, failStep(kNoBuffer));
   copyOut(made.data(), kind, buffer);
   return kOk;
 }
@@ -260,17 +265,18 @@ Result CCtabTrk::convert(u8 from, u8 to, u8 via) {
 }
 
 Result CCtabTrk::alignBass() {
-  if (record_ == nullptr) return failStep(1, failStep(1));
+  enum Step : unsigned { kDetached = 1, kLowerBass = 3, kStillAttached = 4, kUpperBass = 5 };
+  if (record_ == nullptr) return failStep(kDetached, failStep(kNoRecord));
   const u8 bass = record_[zoneByte(1, kNttBass)] >> 7;
   Result last = kOk;
   if (record_[kLowerSplit] == 0) {
     last = setOnBass(0, bass);
-    if (last != kOk) return failStep(3, last);
-    if (record_ == nullptr) return failStep(4, failStep(1));
+    if (last != kOk) return failStep(kLowerBass, last);
+    if (record_ == nullptr) return failStep(kStillAttached, failStep(kNoRecord));
   }
   if (record_[kUpperSplit] == 127) {
     last = setOnBass(2, bass);
-    if (last != kOk) return failStep(5, last);
+    if (last != kOk) return failStep(kUpperBass, last);
   }
   return last;
 }

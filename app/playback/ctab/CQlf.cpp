@@ -22,6 +22,7 @@ int CQlf::tableOf(const u8* block) const {
 }
 
 Result CQlf::build(u8 level, bool reuse) {
+  enum Step : unsigned { kTables = 1, kNoEngineBlock = 1, kTableCount = 2 };
   Result failure = kOk;
   if (!reuse) {
     level_ = level;
@@ -29,7 +30,7 @@ Result CQlf::build(u8 level, bool reuse) {
     for (int i = 0; i < kBlocks && failure == kOk; ++i) {
       u8* block = engineBlock(i);
       if (block == nullptr) {
-        failure = failStep(1);
+        failure = failStep(kNoEngineBlock);
         break;
       }
       auto table = std::make_unique<CCtab>();
@@ -41,7 +42,7 @@ Result CQlf::build(u8 level, bool reuse) {
     for (int i = 0; i < kBlocks; ++i) {
       u8* block = engineBlock(i);
       if (block == nullptr) {
-        failure = failStep(1);
+        failure = failStep(kNoEngineBlock);
         break;
       }
       if (static_cast<size_t>(i) >= tables_.size()) continue;
@@ -49,8 +50,8 @@ Result CQlf::build(u8 level, bool reuse) {
       tables_[i]->setLevel(level_);
     }
   }
-  if (failure == kOk && tables_.size() != kBlocks) failure = failStep(2);
-  return failure == kOk ? kOk : failStep(1, failure);
+  if (failure == kOk && tables_.size() != kBlocks) failure = failStep(kTableCount);
+  return failure == kOk ? kOk : failStep(kTables, failure);
 }
 
 CCtab* CQlf::getCtab(int index) {
@@ -63,35 +64,35 @@ bool CQlf::isSectionCtab(int section) {
 }
 
 Result CQlf::getSectionCtabIndex(int section, int* index) {
-  if (index == nullptr) return failStep(1);
+  if (index == nullptr) return failStep(kIndex);
   *index = -1;
-  if (section < 0 || section >= kSections) return failStep(2);
+  if (section < 0 || section >= kSections) return failStep(kSection);
   const u8* block = gQuenta4AcmpWrapper.getSectionCtabPtr(static_cast<u32>(section));
-  if (block == nullptr) return failStep(3);
+  if (block == nullptr) return failStep(kNoSectionBlock);
   const int found = tableOf(block);
-  if (found < 0) return failStep(4);
+  if (found < 0) return failStep(kTableBlock);
   *index = found;
   return kOk;
 }
 
 Result CQlf::setSectionCtab(int section, int index) {
-  if (section < 0 || section >= kSections) return failStep(2);
-  if (index < 0 || static_cast<size_t>(index) >= tables_.size()) return failStep(1);
+  if (section < 0 || section >= kSections) return failStep(kSection);
+  if (index < 0 || static_cast<size_t>(index) >= tables_.size()) return failStep(kIndex);
   u8* block = tables_[index]->block();
-  if (block == nullptr) return failStep(4);
+  if (block == nullptr) return failStep(kTableBlock);
   gQuenta4AcmpWrapper.setSectionCtabPtr(static_cast<u32>(section), block);
   return tables_[index]->attach(block, level_);
 }
 
 Result CQlf::clearSectionCtab(int section) {
-  if (section < 0 || section >= kSections) return failStep(2);
+  if (section < 0 || section >= kSections) return failStep(kSection);
   gQuenta4AcmpWrapper.setSectionCtabPtr(static_cast<u32>(section), nullptr);
   return kOk;
 }
 
 Result CQlf::trkOn(int index, u8 first, u8 second) {
   CCtab* table = getCtab(index);
-  if (table == nullptr) return failStep(1);
+  if (table == nullptr) return failStep(kIndex);
   return table->trkOn(first, second);
 }
 

@@ -12,6 +12,9 @@ class CQlf {
  public:
   static constexpr int kBlocks = 24;
   static constexpr int kSections = 20;
+  // Steps of the section and track functions' results: the index argument (missing, or
+  // naming no table), the section number, the section's block, a block no table holds.
+  enum SectionStep : unsigned { kIndex = 1, kSection = 2, kNoSectionBlock = 3, kTableBlock = 4 };
 
   CQlf() = default;
   virtual ~CQlf() = default;

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "core/model/byteOrder.h"
+
 namespace ctabRecord {
 
 u16 getWord(const u8* record, int offset) {
-  return static_cast<u16>((record[offset] << 8) | record[offset + 1]);
+  return static_cast<u16>(loadBig(record + offset, 2));
 }
 
 void setWord(u8* record, int offset, u16 value) {
-  record[offset] = static_cast<u8>(value >> 8);
-  record[offset + 1] = static_cast<u8>(value);
+  storeBig(record + offset, value, 2);
 }
 
 u8 checkNtt(u8 nttBass, u8 ntr, u8 level) {

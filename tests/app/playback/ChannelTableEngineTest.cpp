@@ -85,7 +85,7 @@ TEST_F(LoadedChannelTables, TablesFollowTheEnginesBlocksAndSections) {
   int index = -1;
   EXPECT_EQ(qlf.getSectionCtabIndex(0, &index), kOk);
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(qlf.getSectionCtabIndex(1, &index), failStep(3));
+  EXPECT_EQ(qlf.getSectionCtabIndex(1, &index), failStep(CQlf::kNoSectionBlock));
   EXPECT_TRUE(qlf.isSectionCtab(0));
   // Main B shares Main A's block once pointed at it.
   EXPECT_EQ(qlf.setSectionCtab(1, 0), kOk);
@@ -108,7 +108,7 @@ TEST_F(LoadedChannelTables, TablesFollowTheEnginesBlocksAndSections) {
   EXPECT_EQ(qlf.clearSectionCtab(1), kOk);
   EXPECT_FALSE(qlf.isSectionCtab(1));
   EXPECT_EQ(qlf.trkOn(0, 0, 0), kOk);
-  EXPECT_EQ(qlf.trkOn(1, 0, 0), failStep(1));
+  EXPECT_EQ(qlf.trkOn(1, 0, 0), failStep(CQlf::kIndex));
 }
 
 }  // namespace

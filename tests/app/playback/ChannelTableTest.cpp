@@ -91,11 +91,11 @@ TEST_F(TrackRecord, ValuesAreClampedAndIndexesChecked) {
   EXPECT_EQ(record_[kOutCh], 11);
   EXPECT_EQ(trk.setParam(CCtabTrk::NgenNote, 0, {200}, {}), kOk);
   EXPECT_EQ(record_[kNgenNotes], 128);
-  EXPECT_EQ(trk.setParam(CCtabTrk::NgenNote, 4, {1}, {}), failStep(3));
-  EXPECT_EQ(trk.setParam(CCtabTrk::NgenVelo, 4, {1}, {}), failStep(3));
+  EXPECT_EQ(trk.setParam(CCtabTrk::NgenNote, 4, {1}, {}), failStep(CCtabTrk::kBadIndex));
+  EXPECT_EQ(trk.setParam(CCtabTrk::NgenVelo, 4, {1}, {}), failStep(CCtabTrk::kBadIndex));
   EXPECT_EQ(trk.setParam(CCtabTrk::NgenLength, 0, {}, {5000}), kOk);
   EXPECT_EQ(getWord(record_.data(), kNgenLength), 2376);
-  EXPECT_EQ(trk.setParam(CCtabTrk::Ntr, 0, {1, 2}, {}), failStep(1));
+  EXPECT_EQ(trk.setParam(CCtabTrk::Ntr, 0, {1, 2}, {}), failStep(CCtabTrk::kValueCount));
 
   EXPECT_EQ(trk.setParam(CCtabTrk::TrkName, 0, {'A', 'b'}, {}), kOk);
   char read[8];
@@ -120,10 +120,10 @@ TEST_F(TrackRecord, WriteModeChoosesTheSide) {
   EXPECT_EQ(zoneField(2, kHighKey), 9);
   EXPECT_NE(trk.copy()[zoneByte(2, kHighKey)], 9);
   CCtabTrk detached(2);
-  EXPECT_EQ(detached.setValue(CCtabTrk::HighKey, 2, 9), failStep(1));
+  EXPECT_EQ(detached.setValue(CCtabTrk::HighKey, 2, 9), failStep(CCtabTrk::kNoRecord));
   u8 out = 0;
-  EXPECT_EQ(trk.getValue(CCtabTrk::HighKey, 3, nullptr), failStep(1 + 1));
-  EXPECT_EQ(trk.getNtr(3, &out), failStep(3));
+  EXPECT_EQ(trk.getValue(CCtabTrk::HighKey, 3, nullptr), failStep(CCtabTrk::kBadArgument));
+  EXPECT_EQ(trk.getNtr(3, &out), failStep(CCtabTrk::kBadIndex));
 }
 
 TEST_F(TrackRecord, LevelOneKeepsOneZoneWithoutGuitarOrControllerGeneration) {
@@ -221,9 +221,9 @@ TEST(ChannelTables, BuildWithoutStyleFailsAtTheFirstBlock) {
   EXPECT_EQ(qlf.build(1, false), 0x880000011u);
   EXPECT_EQ(qlf.tableCount(), 0u);
   int index = 5;
-  EXPECT_EQ(qlf.getSectionCtabIndex(21, &index), failStep(2));
+  EXPECT_EQ(qlf.getSectionCtabIndex(21, &index), failStep(CQlf::kSection));
   EXPECT_EQ(index, -1);
-  EXPECT_EQ(qlf.setSectionCtab(3, 0), failStep(1));
+  EXPECT_EQ(qlf.setSectionCtab(3, 0), failStep(CQlf::kIndex));
 }
 
 }  // namespace

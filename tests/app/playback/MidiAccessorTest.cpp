@@ -1,4 +1,5 @@
 #include "app/playback/CMidiAccessor.h"
+#include "app/playback/CMioAccessor.h"
 #include "app/playback/appHooks.h"
 #include "tests/app/playback/PreviewFixture.h"
 
@@ -48,15 +49,17 @@ TEST_F(MidiAccessorRouting, SystemMessagesAreFramedAndNeedADevice) {
   EXPECT_EQ(gMidiAccessor.sendTqParameterChange(0, 0, 0x02, 0x01, 0x00, reverbType, 2), kOk);
   // The chase holds a repeat back.
   EXPECT_EQ(gMidiAccessor.sendTqParameterChange(0, 0, 0x02, 0x01, 0x00, reverbType, 2),
-            failStep(2, failStep(1)));
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kFirstCheck)));
   EXPECT_EQ(sentBytes(),
             (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
                                 {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},
                                 {0xF0, 0x43, 0x73, 0x01, 0xF7},
                                 {0xF0, 0x43, 0x10, 0x4C, 0x02, 0x01, 0x00, 1, 0, 0xF7}}));
   g_midiDevice.reset();
-  EXPECT_EQ(gMidiAccessor.sendGmSystemOn(0), failStep(2, failStep(1)));
-  EXPECT_EQ(gMidiAccessor.sendChannelMessage(0xB0, 0, 0, 7, 1), failStep(2, failStep(1)));
+  EXPECT_EQ(gMidiAccessor.sendGmSystemOn(0),
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kFirstCheck)));
+  EXPECT_EQ(gMidiAccessor.sendChannelMessage(0xB0, 0, 0, 7, 1),
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kFirstCheck)));
 }
 
 TEST(MidiAccessorEvents, EventBytesKeepOnlyWhatTheEngineMayRead) {
@@ -65,11 +68,13 @@ TEST(MidiAccessorEvents, EventBytesKeepOnlyWhatTheEngineMayRead) {
   EXPECT_EQ(gMidiAccessor.getEventBytes(&program, &bytes), kOk);
   EXPECT_EQ(bytes, (std::vector<u8>{0xC3, 5}));
   const MidiEvent section(0xB0, 3, 9, 0);
-  EXPECT_EQ(gMidiAccessor.getEventBytes(&section, &bytes), failStep(2, failStep(4)));
+  EXPECT_EQ(gMidiAccessor.getEventBytes(&section, &bytes),
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kSectionEvent)));
   EXPECT_TRUE(bytes.empty());
   const u8 partMode[] = {0xF0, 0x43, 0x10, 0x4C, 0x08, 0x03, 0x07, 0x01, 0xF7};
   const MidiEvent partModeEvent(partMode, 9, 0);
-  EXPECT_EQ(gMidiAccessor.getEventBytes(&partModeEvent, &bytes), failStep(2, failStep(5)));
+  EXPECT_EQ(gMidiAccessor.getEventBytes(&partModeEvent, &bytes),
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kPartModeEvent)));
 }
 
 struct KindCase {
@@ -107,7 +112,8 @@ TEST(MidiAccessorEvents, ShortEventsClassifyAsNothing) {
   bool channel = false;
   EXPECT_EQ(gMidiAccessor.isChannelMessage(&noteOn, &channel), kOk);
   EXPECT_TRUE(channel);
-  EXPECT_EQ(gMidiAccessor.getResetMessageKind(nullptr, &kind, 1), failStep(2, failStep(1)));
+  EXPECT_EQ(gMidiAccessor.getResetMessageKind(nullptr, &kind, 1),
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kFirstCheck)));
 }
 
 TEST(MidiAccessorEvents, InstrumentValueSumsTheShiftedBytes) {
@@ -136,8 +142,11 @@ TEST(MidiAccessorEvents, InstrumentMessagesParseByKindAndLength) {
 
 TEST_F(MidiAccessorRouting, InstrumentCommandsCheckTheirValues) {
   EXPECT_EQ(gMidiAccessor.sendInstrumentCommand(0, 2, 0) & 0xFFFFFFFF,
-            (failStep(2, failStep(2, failStep(1)))) & 0xFFFFFFFF);
-  EXPECT_EQ(gMidiAccessor.sendInstrumentCommand(3, 20, 0), failStep(2, failStep(5)));
+            failStep(CMidiAccessor::kRefused,
+                     failStep(CMioAccessor::kSwitchValue, failStep(CMioAccessor::kFirstCheck))) &
+                0xFFFFFFFF);
+  EXPECT_EQ(gMidiAccessor.sendInstrumentCommand(3, 20, 0),
+            failStep(CMidiAccessor::kRefused, failStep(CMioAccessor::kFirstSectionValue)));
   EXPECT_EQ(gMidiAccessor.sendInstrumentCommand(3, 8, 0), kOk);
   EXPECT_EQ(gMidiAccessor.sendInstrumentCommand(6, 19 << 8, 0), kOk);
   EXPECT_EQ(sentBytes(),

@@ -30,7 +30,7 @@ class SongTransport : public testing::Test {
     g_playerWindow = &window_;
     ASSERT_EQ(LF_Smf_Load(), 0);
     ASSERT_NE(g_smfPlayer, nullptr);
-    LF_Smf_SetPlaySetting(0);
+    LF_Smf_SetPlaySetting(kSmfStayWhereStopped);
     g_reported.clear();
     LF_Smf_SetEventCallback(onPosition);
   }
@@ -90,7 +90,7 @@ TEST_F(SongTransport, ReversedAreaLoopsFromItsLowerEndAndAStopReturnsThere) {
 
 struct StopCase {
   const char* name;
-  int behaviour;
+  SmfStopBehaviour behaviour;
   std::pair<s32, s32> areaAfter;
   std::vector<u32> reported;
   int playState;
@@ -111,13 +111,12 @@ TEST_P(StopBehaviour, StopByTheApplication) {
   EXPECT_EQ(LF_Smf_GetPlayState(), c.playState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, StopBehaviour,
-                         testing::Values(StopCase{"StayWhereStopped", 0, {1000, -1}, {}, 1},
-                                         StopCase{"BackToAreaBegin", 1, {300, -1}, {300}, 1},
-                                         StopCase{"LeaveAlone", 2, {300, -1}, {}, 0}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StopBehaviour,
+    testing::Values(StopCase{"StayWhereStopped", kSmfStayWhereStopped, {1000, -1}, {}, 1},
+                    StopCase{"BackToAreaBegin", kSmfBackToAreaBegin, {300, -1}, {300}, 1},
+                    StopCase{"LeaveAlone", kSmfLeavePosition, {300, -1}, {}, 0}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 struct BarCase {
   s32 from;
