@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up the machine, then runs every gate: the include layering, the format of
-# the tracked sources, a gcc build of the libraries, one clang build of the whole
+# the tracked sources, a gcc build of the libraries and benchmarks, one clang build of the whole
 # tree under AddressSanitizer and UndefinedBehaviorSanitizer (tests and fuzz
 # targets alike), the test suites in it, the app tests under ThreadSanitizer, and
 # a short bounded fuzz run.
 # The test tree is built once, in the clang build: a second full build would
-# double the time on the 2-core CI machine. Benchmarks build outside CI.
+# double the time on the 2-core CI machine. Warnings are errors in every build here
+# (a user's build leaves them warnings); the gcc build compiles the benchmarks too.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -34,17 +35,18 @@ PROBES
 stage "format of the tracked sources"
 git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r clang-format --dry-run --Werror
 
-stage "libraries with gcc"
+stage "libraries and benchmarks with gcc"
 # -O1 keeps gcc's flow-based warnings at about half the compile time of -O3; this
-# build is for the second compiler's verdict, not for speed.
-CXX=g++ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=OFF
+# build is for the second compiler's verdict, not for speed. The benchmarks are only
+# compiled here, so that one that no longer builds is caught; they are never run in CI.
+CXX=g++ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSF_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DSF_BUILD_TESTS=OFF -DSF_BUILD_BENCHMARKS=ON
 cmake --build build/release -j "$JOBS"
 
 stage "whole tree with clang under sanitizers"
 # -O1 with line tables: the sanitizers' own advice. It compiles a little slower than an
 # unoptimised build with full debug information, and the suites run several times faster.
-CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON \
+CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON -DSF_WERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize -j "$JOBS"
 
@@ -87,7 +89,7 @@ stage "app tests under ThreadSanitizer"
 # Only the app suite: its device and playback threads are what this stage is for. Built
 # with clang, whose ThreadSanitizer build of Qt's shared pointers compiles without warnings,
 # at -O1 with line tables only: enough for the reports, and the cheapest build on CI.
-CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_WERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan -j "$JOBS" --target app_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/app/app_tests --gtest_brief=1 \

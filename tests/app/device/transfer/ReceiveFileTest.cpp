@@ -59,6 +59,9 @@ class ReceiveFileTest : public ScriptedPeerTest {
     Bytes r = {0xF0, 0x43, 0x50,
                0x01, 0x00, static_cast<uint8_t>(count + 3),
                0x02, 0x02, static_cast<uint8_t>(number_++ & 0x7F)};
+    // Room for the payload, checksum and end byte up front: gcc 12 at -O2 misreads an
+    // insert at end() that reallocates as an out-of-bounds write.
+    r.reserve(r.size() + count + 2);
     r.insert(r.end(), packed_.begin() + static_cast<long>(offset_),
              packed_.begin() + static_cast<long>(offset_ + count));
     offset_ += count;
