@@ -1,7 +1,6 @@
 #include "app/device/IdentityMessage.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/device/MidiDevice.h"
 
@@ -11,16 +10,6 @@ namespace {
 
 constexpr uint8_t kRequest[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 constexpr uint8_t kReplyHead[] = {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x43};
-
-// Delivery and replacement share this lock; a callback must not replace itself.
-struct ReplySlot {
-  std::mutex mutex;
-  IdentityMessage::ReplyCallback callback;
-};
-ReplySlot& replySlot() {
-  static ReplySlot slot;
-  return slot;
-}
 
 }  // namespace
 
@@ -33,13 +22,13 @@ void IdentityMessage::sendRequest() {
 void IdentityMessage::checkReply(const uint8_t* data, unsigned length) {
   if (data == nullptr || length < sizeof kReplyHead) return;
   if (!std::equal(std::begin(kReplyHead), std::end(kReplyHead), data)) return;
-  std::lock_guard lock(replySlot().mutex);
-  if (replySlot().callback) replySlot().callback(data, length);
+  std::lock_guard lock(replyLock_);
+  if (replyCallback_) replyCallback_(data, length);
 }
 
 void IdentityMessage::setReplyCallback(ReplyCallback callback) {
-  std::lock_guard lock(replySlot().mutex);
-  replySlot().callback = std::move(callback);
+  std::lock_guard lock(replyLock_);
+  replyCallback_ = std::move(callback);
 }
 
 int LF_Midi_SendIdentityRequest() {

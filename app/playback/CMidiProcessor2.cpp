@@ -7,8 +7,12 @@
 
 namespace {
 
-std::atomic<SongTrackLampHook> g_trackLampHook{nullptr};
-std::atomic<SongSoundChangeHook> g_soundChangeHook{nullptr};
+// The song views' hooks, called from the consumer thread.
+struct SongViewHooks {
+  std::atomic<SongTrackLampHook> trackLamp{nullptr};
+  std::atomic<SongSoundChangeHook> soundChange{nullptr};
+};
+SongViewHooks g_viewHooks;
 
 PreviewClock& hostClock() {
   static PreviewClock clock;
@@ -23,8 +27,8 @@ constexpr u8 kProgramChange = 0xC0;
 }  // namespace
 
 void setSongViewHooks(SongTrackLampHook trackLamp, SongSoundChangeHook soundChange) {
-  g_trackLampHook = trackLamp;
-  g_soundChangeHook = soundChange;
+  g_viewHooks.trackLamp = trackLamp;
+  g_viewHooks.soundChange = soundChange;
 }
 
 CMidiProcessor2::CMidiProcessor2()
@@ -117,7 +121,7 @@ void CMidiProcessor2::dispatch(const Record& record, u64 stamp) {
     case kNoteOn:
       if (data2 > 0) {
         noteStates_[channel].noteOn(data1);
-        if (SongTrackLampHook hook = g_trackLampHook) hook(channel);
+        if (SongTrackLampHook hook = g_viewHooks.trackLamp) hook(channel);
       } else {
         noteStates_[channel].noteOff(data1);
       }
@@ -131,7 +135,7 @@ void CMidiProcessor2::dispatch(const Record& record, u64 stamp) {
       if (data1 == 32) bankLsb_ = data2;
       break;
     case kProgramChange:
-      if (SongSoundChangeHook hook = g_soundChangeHook) {
+      if (SongSoundChangeHook hook = g_viewHooks.soundChange) {
         hook(channel, static_cast<u8>(bankMsb_ & 0xFF), static_cast<u8>(bankLsb_ & 0xFF), data1);
       }
       break;

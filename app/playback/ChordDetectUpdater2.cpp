@@ -22,6 +22,13 @@ bool ChordDetectUpdater2::stopDetection() {
   return true;
 }
 
+void ChordDetectUpdater2::reset() {
+  stopDetection();
+  memory_.setChord(0, 0, 0, 0);
+  changeCallback_ = nullptr;
+  sectionKeys_ = {};
+}
+
 bool ChordDetectUpdater2::getChord(u8& root, u8& type, u8& bassRoot, u8& bassType) {
   return memory_.getChord(root, type, bassRoot, bassType);
 }

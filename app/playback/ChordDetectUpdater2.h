@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/playback/ChordDetectMemory.h"
+#include "app/playback/chordBridge.h"
 #include "engine/chd/CchdCallbackIF.h"
 #include "engine/chd/CchdFacade.h"
 
@@ -25,13 +26,19 @@ class ChordDetectUpdater2 : public ChordDetectExport::CchdCallbackIF {
   void receiveNoteOnQueue(long time, u8 note, u8 velocity);
   void receiveNoteOffQueue(long time, u8 note);
 
-  // The chord the timer took last; only the UI thread touches it.
+  // The chord the timer took last and the bridge's hooks; only the UI thread touches them.
   std::array<u8, 4>& lastPolled() { return lastPolled_; }
+  ChordChangeCallback& changeCallback() { return changeCallback_; }
+  SectionKeySource& sectionKeys() { return sectionKeys_; }
+  // Detection stopped, no chord held or polled, no hooks.
+  void reset();
 
  private:
   std::shared_ptr<ChordDetectExport::CchdFacade> detector_;
   ChordDetectMemory memory_;
   std::array<u8, 4> lastPolled_{};
+  ChordChangeCallback changeCallback_ = nullptr;
+  SectionKeySource sectionKeys_;
 };
 
 extern ChordDetectUpdater2 g_chordDetectUpdater;

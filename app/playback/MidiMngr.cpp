@@ -21,22 +21,23 @@ constexpr u8 kSysEx = 0xF0;
 constexpr u8 kMeta = 0xFF;
 constexpr u8 kMetaTempo = 0x51;
 
-std::atomic<SmfPositionCallback> g_positionCallback{nullptr};
-
-struct StopListeners {
-  std::mutex mutex;
-  std::vector<SmfStopListener> list;
+// Who hears of the players' positions and stops. Kept apart from any one player, since
+// listeners registered once outlive a player that is destroyed and made again.
+struct PlayerListeners {
+  std::atomic<SmfPositionCallback> position{nullptr};
+  std::mutex stopLock;
+  std::vector<SmfStopListener> stop;
 };
-StopListeners& stopListeners() {
-  static StopListeners listeners;
-  return listeners;
+PlayerListeners& listeners() {
+  static PlayerListeners instance;
+  return instance;
 }
 
 void notifyStopListeners(int reason) {
   std::vector<SmfStopListener> copy;
   {
-    std::lock_guard lock(stopListeners().mutex);
-    copy = stopListeners().list;
+    std::lock_guard lock(listeners().stopLock);
+    copy = listeners().stop;
   }
   for (SmfStopListener listener : copy) listener(reason);
 }
@@ -44,19 +45,25 @@ void notifyStopListeners(int reason) {
 }  // namespace
 
 void setSmfPositionCallback(SmfPositionCallback callback) {
-  g_positionCallback = callback;
+  listeners().position = callback;
 }
 
 void addSmfStopListener(SmfStopListener listener) {
   if (listener == nullptr) return;
-  std::lock_guard lock(stopListeners().mutex);
-  stopListeners().list.push_back(listener);
+  std::lock_guard lock(listeners().stopLock);
+  listeners().stop.push_back(listener);
 }
 
 void removeSmfStopListener(SmfStopListener listener) {
-  std::lock_guard lock(stopListeners().mutex);
-  auto& list = stopListeners().list;
+  std::lock_guard lock(listeners().stopLock);
+  auto& list = listeners().stop;
   list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+}
+
+void resetSmfListeners() {
+  listeners().position = nullptr;
+  std::lock_guard lock(listeners().stopLock);
+  listeners().stop.clear();
 }
 
 MidiMngr::MidiMngr(const CSmf* song, const mixerEditorForSmf* songMixer)
@@ -170,7 +177,7 @@ void MidiMngr::runPass() {
   while (running_ == 1) {
     const u64 now = currentTime();
     if (now >= nextReport) {
-      if (SmfPositionCallback callback = g_positionCallback) {
+      if (SmfPositionCallback callback = listeners().position) {
         callback(
             static_cast<u32>(tempoMap_.tickAt(now, startTime_, static_cast<u64>(mOffseTicks))));
       }

@@ -26,6 +26,8 @@ using SmfStopListener = void (*)(int reason);
 void setSmfPositionCallback(SmfPositionCallback callback);
 void addSmfStopListener(SmfStopListener listener);
 void removeSmfStopListener(SmfStopListener listener);
+// No position callback and no stop listener, as at program start.
+void resetSmfListeners();
 
 // Producer of song playback: walks track 0 of the song from the play area's begin, keeps the
 // consumer's queue a few records ahead and chases the set-up a mid-song start needs.

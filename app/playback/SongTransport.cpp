@@ -22,17 +22,21 @@ constexpr u8 kControlChange = 0xB0;
 constexpr u8 kAllSoundOff = 120;
 constexpr u8 kResetAllControllers = 123;
 
-std::atomic<u8> g_playState{0};
-std::atomic<s32> g_rememberedPosition{0};
-std::atomic<SmfEventCallback> g_eventCallback{nullptr};
-std::atomic<SmfStopBehaviour> g_stopBehaviour{kSmfStayWhereStopped};
+// The transport's own words; the producer thread's stop and position hooks share them.
+struct TransportState {
+  std::atomic<u8> playState{0};
+  std::atomic<s32> rememberedPosition{0};
+  std::atomic<SmfEventCallback> eventCallback{nullptr};
+  std::atomic<SmfStopBehaviour> stopBehaviour{kSmfStayWhereStopped};
+};
+TransportState g_transport;
 
 void restartWhenRunning() {
   if (SmfPlayer_isRunning()) SmfPlayer_play();
 }
 
 void moveTo(s32 position) {
-  g_rememberedPosition = position;
+  g_transport.rememberedPosition = position;
   SmfPlayer_setPlayArea(position, position);
   restartWhenRunning();
 }
@@ -40,24 +44,24 @@ void moveTo(s32 position) {
 void onStop(int reason) {
   // The listener outlives a destroyed player.
   if (reason != kSmfStopByApp || g_smfPlayer == nullptr) return;
-  const SmfStopBehaviour behaviour = g_stopBehaviour;
+  const SmfStopBehaviour behaviour = g_transport.stopBehaviour;
   if (behaviour == kSmfBackToAreaBegin ||
       (behaviour == kSmfStayWhereStopped && SmfPlayer_isLoop())) {
     s32 begin = 0, end = 0;
     SmfPlayer_getPlayArea(begin, end);
-    g_rememberedPosition = begin;
-    if (SmfEventCallback callback = g_eventCallback) callback(static_cast<u32>(begin));
-    g_playState = 1;
+    g_transport.rememberedPosition = begin;
+    if (SmfEventCallback callback = g_transport.eventCallback) callback(static_cast<u32>(begin));
+    g_transport.playState = 1;
   } else if (behaviour == kSmfStayWhereStopped) {
-    const s32 position = g_rememberedPosition;
+    const s32 position = g_transport.rememberedPosition;
     SmfPlayer_setPlayArea(position, position);
-    g_playState = 1;
+    g_transport.playState = 1;
   }
 }
 
 void forwardPosition(u32 tick) {
-  g_rememberedPosition = static_cast<s32>(tick);
-  if (SmfEventCallback callback = g_eventCallback) callback(tick);
+  g_transport.rememberedPosition = static_cast<s32>(tick);
+  if (SmfEventCallback callback = g_transport.eventCallback) callback(tick);
 }
 
 bool songMeter(u16& division, std::vector<tTS>& signatures) {
@@ -143,7 +147,7 @@ int LF_Smf_GetSongLength(s32& ticks) {
 
 int LF_Smf_Play() {
   if (g_playerWindow != nullptr) g_playerWindow->stopStylePreviewIfRunning();
-  g_playState = 0;
+  g_transport.playState = 0;
   if (!SmfPlayer_isRunning()) SmfPlayer_play();
   return 0;
 }
@@ -155,7 +159,7 @@ int LF_Smf_Stop() {
 }
 
 int LF_Smf_GetPlayState() {
-  return g_playState;
+  return g_transport.playState;
 }
 
 int LF_Smf_SetPlayPosition(s32 position) {
@@ -164,7 +168,8 @@ int LF_Smf_SetPlayPosition(s32 position) {
 }
 
 int LF_Smf_SetPlayArea(s32 begin, s32 end) {
-  g_rememberedPosition = static_cast<s32>(std::min(static_cast<u32>(begin), static_cast<u32>(end)));
+  g_transport.rememberedPosition =
+      static_cast<s32>(std::min(static_cast<u32>(begin), static_cast<u32>(end)));
   SmfPlayer_setPlayArea(begin, end);
   restartWhenRunning();
   return 0;
@@ -190,7 +195,7 @@ int LF_Smf_SeekToTop(s32& position) {
 }
 
 int LF_Smf_NextBar(s32& position) {
-  position = g_rememberedPosition + 1;
+  position = g_transport.rememberedPosition + 1;
   LF_Smf_SnapBarTime(position, true);
   if (static_cast<u32>(position) > static_cast<u32>(SmfPlayer_getSongLength())) return 1;
   moveTo(position);
@@ -198,7 +203,7 @@ int LF_Smf_NextBar(s32& position) {
 }
 
 int LF_Smf_PrevBar(s32& position) {
-  s32 bar = g_rememberedPosition;
+  s32 bar = g_transport.rememberedPosition;
   LF_Smf_SnapBarTime(bar, false);
   if (bar > 0) {
     bar -= 1;
@@ -215,18 +220,18 @@ int LF_Smf_AddStopListener(SmfStopListener listener) {
 }
 
 int LF_Smf_SetEventCallback(SmfEventCallback callback) {
-  g_eventCallback = callback;
+  g_transport.eventCallback = callback;
   SmfPlayer_setPositionCallback(forwardPosition);
   return 0;
 }
 
 int LF_Smf_SetPlaySetting(int behaviour) {
-  g_stopBehaviour = static_cast<SmfStopBehaviour>(behaviour);
+  g_transport.stopBehaviour = static_cast<SmfStopBehaviour>(behaviour);
   return 0;
 }
 
 int LF_Smf_GetPlaySetting(int& behaviour) {
-  behaviour = g_stopBehaviour;
+  behaviour = g_transport.stopBehaviour;
   return 0;
 }
 
@@ -240,4 +245,13 @@ int LF_Midi_Panic() {
     device->sendShortMessage(status, kResetAllControllers, 0, 0);
   }
   return 0;
+}
+
+void resetSongTransport() {
+  g_transport.playState = 0;
+  g_transport.rememberedPosition = 0;
+  g_transport.eventCallback = nullptr;
+  g_transport.stopBehaviour = kSmfStayWhereStopped;
+  g_playbackCore = nullptr;
+  g_playerWindow = nullptr;
 }

@@ -47,3 +47,5 @@ int LF_Smf_SetPlaySetting(int behaviour);
 int LF_Smf_GetPlaySetting(int& behaviour);
 // All sound off and reset controllers on every channel, straight to the MIDI output.
 int LF_Midi_Panic();
+// The transport's state as at program start, without a facade or a main window.
+void resetSongTransport();

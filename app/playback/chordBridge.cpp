@@ -12,9 +12,6 @@ CurrentChord g_currentChord;
 
 namespace {
 
-ChordChangeCallback changeCallback = nullptr;
-SectionKeySource sectionKeys;
-
 constexpr u8 kBassOnly = 30;
 
 bool hasStyleData() {
@@ -41,7 +38,7 @@ void store(u8 root, u8 type, u8 bassRoot, u8 bassType) {
 }  // namespace
 
 void LF_Chord_SetSectionKeySource(const SectionKeySource& source) {
-  sectionKeys = source;
+  g_chordDetectUpdater.sectionKeys() = source;
 }
 
 int LF_Chord_SendNote(u8 status, u8 note, u8 velocity, u64) {
@@ -67,7 +64,7 @@ int LF_Chord_PollDetectedChord() {
     g_currentChord.bassType = chord[3];
   }
   sendToEngine(g_currentChord.root, g_currentChord.type, g_currentChord.bassRoot);
-  if (changeCallback != nullptr) changeCallback(0);
+  if (ChordChangeCallback callback = g_chordDetectUpdater.changeCallback()) callback(0);
   return 0;
 }
 
@@ -88,6 +85,7 @@ int LF_Chord_SendChord(u8 root, u8 type, u8 bassRoot, u8) {
 }
 
 int LF_Chord_InitFromSectionKey() {
+  const SectionKeySource& sectionKeys = g_chordDetectUpdater.sectionKeys();
   int section = -1;
   if (sectionKeys.hasSectionArea != nullptr && sectionKeys.hasSectionArea(9)) {
     section = 9;
@@ -144,11 +142,16 @@ int LF_Chord_GetChordName(char* buffer, int length) {
 }
 
 int LF_Chord_SetChangeCallback(ChordChangeCallback callback) {
-  changeCallback = callback;
+  g_chordDetectUpdater.changeCallback() = callback;
   return 0;
 }
 
 int LF_Chord_StopDetection() {
   g_chordDetectUpdater.stopDetection();
   return 0;
+}
+
+void resetChordBridge() {
+  g_currentChord = {};
+  g_chordDetectUpdater.reset();
 }

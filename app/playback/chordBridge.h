@@ -38,3 +38,5 @@ int LF_Chord_SetChangeCallback(ChordChangeCallback callback);
 int LF_Chord_StopDetection();
 int LF_Chord_StoreChord(u8 root, u8 type, u8 bassRoot, u8 bassType);
 int LF_Chord_SendChord(u8 root, u8 type, u8 bassRoot, u8 bassType);
+// No current chord, detection stopped, no hooks: as at program start.
+void resetChordBridge();

@@ -12,9 +12,14 @@ namespace {
 constexpr size_t kChordSlot = 1;
 constexpr size_t kTransferSlot = 2;
 
-std::atomic<bool> g_outputSelected{false};
-std::atomic<MidiPortMapper::ShortCallback> g_appShortCallback{nullptr};
-std::atomic<MidiPortMapper::LongCallback> g_appLongCallback{nullptr};
+// Beside the port map: the output choice and the application's receivers, read by the
+// routers on the receive thread.
+struct InterfaceState {
+  std::atomic<bool> outputSelected{false};
+  std::atomic<MidiPortMapper::ShortCallback> appShortCallback{nullptr};
+  std::atomic<MidiPortMapper::LongCallback> appLongCallback{nullptr};
+};
+InterfaceState g_interface;
 
 bool slotNamesDevice(const MidiPortMapper::Map& map, size_t slot) {
   return map.size() > slot && map[slot] >= 0;
@@ -67,7 +72,7 @@ int LF_Midi_GetInDevices(int count, int* devices) {
 int LF_Midi_SetOutDevice(int device) {
   const int answer = SmfPlayer_openMidiDevice(1, device);
   // Only a device that really opened counts as selected.
-  g_outputSelected = device >= 0 && answer == 0;
+  g_interface.outputSelected = device >= 0 && answer == 0;
   if (answer != 0) closeEverything();
   return answer;
 }
@@ -82,20 +87,20 @@ int LF_Midi_RefreshDevices() {
 
 void LF_Midi_SetShortMessageCallback(MidiPortMapper::ShortCallback callback) {
   SmfPlayer_setMidiInShortMessageCallback(LF_Midi_RouteShortMessage);
-  g_appShortCallback = callback;
+  g_interface.appShortCallback = callback;
 }
 
 void LF_Midi_SetLongMessageCallback(MidiPortMapper::LongCallback callback) {
   SmfPlayer_setMidiInLongMessageCallback(LF_Midi_RouteLongMessage);
-  g_appLongCallback = callback;
+  g_interface.appLongCallback = callback;
 }
 
 bool LF_Midi_IsOutDeviceSet() {
-  return g_outputSelected;
+  return g_interface.outputSelected;
 }
 
 bool LF_Midi_IsFileTransferDeviceSet() {
-  return slotNamesDevice(*g_midiPortMapper.current(), kTransferSlot) && g_outputSelected;
+  return slotNamesDevice(*g_midiPortMapper.current(), kTransferSlot) && g_interface.outputSelected;
 }
 
 bool LF_Midi_IsChordInDeviceSet() {
@@ -125,7 +130,7 @@ void LF_Midi_RouteShortMessage(int device, int status, int data1, int data2,
     LF_Chord_SendNote(static_cast<u8>(status), static_cast<u8>(data1), static_cast<u8>(data2),
                       microseconds);
   }
-  if (auto callback = g_appShortCallback.load()) {
+  if (auto callback = g_interface.appShortCallback.load()) {
     MidiPortMapper::dispatchShortMessage(*map, callback, device, status, data1, data2,
                                          microseconds);
   }
@@ -138,7 +143,16 @@ void LF_Midi_RouteLongMessage(int device, const uint8_t* data, int length, uint6
     FileTransfer_receiveLongMessage(data, static_cast<unsigned>(length));
     g_identityRequest.checkReply(data, static_cast<unsigned>(length));
   }
-  if (auto callback = g_appLongCallback.load()) {
+  if (auto callback = g_interface.appLongCallback.load()) {
     MidiPortMapper::dispatchLongMessage(*map, callback, device, data, length, microseconds);
   }
+}
+
+void resetMidiInterface() {
+  g_midiPortMapper.reset(0);
+  g_interface.outputSelected = false;
+  g_interface.appShortCallback = nullptr;
+  g_interface.appLongCallback = nullptr;
+  SmfPlayer_setMidiInShortMessageCallback(nullptr);
+  SmfPlayer_setMidiInLongMessageCallback(nullptr);
 }

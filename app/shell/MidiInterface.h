@@ -35,6 +35,9 @@ bool LF_Midi_IsFileTransferInDeviceUnset();
 bool LF_Midi_IsOutDeviceClosed();
 bool LF_Midi_IsOutDeviceSoftSynth();
 
+// No slots, no output chosen, no receivers: the interface as at program start.
+void resetMidiInterface();
+
 // The device owner's input callbacks (receive thread).
 void LF_Midi_RouteShortMessage(int device, int status, int data1, int data2, uint64_t microseconds);
 void LF_Midi_RouteLongMessage(int device, const uint8_t* data, int length, uint64_t microseconds);

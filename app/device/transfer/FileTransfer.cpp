@@ -12,6 +12,7 @@
 #include "app/device/transfer/EmptyDrive.h"
 #include "app/device/transfer/TRADrive.h"
 #include "app/device/transfer/TRBDrive.h"
+#include "app/device/transfer/internal/transferState.h"
 #include "app/device/transfer/vxdProtocol.h"
 
 namespace Tavirel::FileTransfer {
@@ -22,21 +23,11 @@ constexpr uint32_t kTrbSizeMax = 204800;
 constexpr uint32_t kTraSizeMax = 51200;
 constexpr uint8_t kNoAttribute = 0x00;
 
-struct State {
-  std::mutex lock;  // guards `send` against a replacement while a message goes out
-  SendFunction send;
-  int currentDriveType = kTrbDrive;
-};
-State& state() {
-  static State instance;
-  return instance;
-}
-
 void sendHook(const uint8_t* bytes, uint16_t length) {
   SendFunction send;
   {
-    std::lock_guard lock(state().lock);
-    send = state().send;
+    std::lock_guard lock(moduleState().sendLock);
+    send = moduleState().send;
   }
   if (send) send(bytes, length);
 }
@@ -53,6 +44,18 @@ bool storeIsCancelled() {
 
 }  // namespace
 
+ModuleState& moduleState() {
+  static ModuleState state;
+  return state;
+}
+
+void resetModule() {
+  setReceiveModule(nullptr);
+  setSendLongMessageFunc(nullptr);
+  changeDriveType(kTrbDrive);
+  G_fileInfoDtModule.clearPathInfoArr();
+}
+
 void init(SendFunction send) {
   setReceiveModule(std::make_shared<CMidiRcvDtModule>());
   setSendLongMessageFunc(std::move(send));
@@ -66,18 +69,18 @@ void init(SendFunction send) {
 }
 
 void setSendLongMessageFunc(SendFunction send) {
-  std::lock_guard lock(state().lock);
-  state().send = std::move(send);
+  std::lock_guard lock(moduleState().sendLock);
+  moduleState().send = std::move(send);
 }
 
 void changeDriveType(int type) {
-  std::lock_guard lock(state().lock);
-  state().currentDriveType = type;
+  std::lock_guard lock(moduleState().sendLock);
+  moduleState().currentDriveType = type;
 }
 
 static int driveType() {
-  std::lock_guard lock(state().lock);
-  return state().currentDriveType;
+  std::lock_guard lock(moduleState().sendLock);
+  return moduleState().currentDriveType;
 }
 
 uint32_t getFileSizeMax() {

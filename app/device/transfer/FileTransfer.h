@@ -40,6 +40,8 @@ using SendFunction = std::function<void(const uint8_t* bytes, uint32_t length)>;
 
 // Creates the reply store and installs the framing layer's hooks.
 void init(SendFunction send);
+// Back to the state before init: no store, nothing sends, the larger drive, no path records.
+void resetModule();
 void setSendLongMessageFunc(SendFunction send);
 
 void changeDriveType(int type);

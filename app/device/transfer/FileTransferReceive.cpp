@@ -2,33 +2,19 @@
 
 #include <mutex>
 
+#include "app/device/transfer/internal/transferState.h"
 #include "app/device/transfer/vxdProtocol.h"
 
 namespace Tavirel::FileTransfer {
 
-namespace {
-
-// The input thread copies the pointer under this lock, so a re-initialisation on another
-// thread never frees the store under it.
-struct LiveModule {
-  std::mutex lock;
-  std::shared_ptr<CMidiRcvDtModule> module;
-};
-LiveModule& live() {
-  static LiveModule instance;
-  return instance;
-}
-
-}  // namespace
-
 void setReceiveModule(std::shared_ptr<CMidiRcvDtModule> module) {
-  std::lock_guard lock(live().lock);
-  live().module = std::move(module);
+  std::lock_guard lock(moduleState().storeLock);
+  moduleState().store = std::move(module);
 }
 
 std::shared_ptr<CMidiRcvDtModule> receiveModule() {
-  std::lock_guard lock(live().lock);
-  return live().module;
+  std::lock_guard lock(moduleState().storeLock);
+  return moduleState().store;
 }
 
 void receiveLongMessage(const uint8_t* bytes, uint32_t length) {

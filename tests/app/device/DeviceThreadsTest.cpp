@@ -6,6 +6,7 @@
 
 #include "app/device/MidiDevice.h"
 #include "app/device/SoftSynthHolder.h"
+#include "app/device/deviceReset.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {
@@ -18,12 +19,12 @@ class DeviceThreads : public testing::Test {
  protected:
   void SetUp() override {
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    device_ResetModules();
     ASSERT_TRUE(SoftSynthHolder::getInstance().loadSoftSynthWaveData(QByteArray("wave")));
   }
   void TearDown() override {
     SoftSynthHolder::getInstance().stopSoftSynthAudio();
-    g_midiDevice.reset();
+    device_ResetModules();
   }
   testsupport::FakeDeviceSystems* systems_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/device/MidiDevice.h"
+#include "app/device/deviceReset.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FakeMidiSystem.h"
 
@@ -24,14 +25,11 @@ class IdentityRequest : public testing::Test {
   void SetUp() override {
     testsupport::ensureQtApplication();
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    device_ResetModules();
     systems_->midi->clear();
     g_replies.clear();
   }
-  void TearDown() override {
-    LF_Midi_SetIdentityReplyCallback(nullptr);
-    g_midiDevice.reset();
-  }
+  void TearDown() override { device_ResetModules(); }
   testsupport::FakeDeviceSystems* systems_ = nullptr;
 };
 

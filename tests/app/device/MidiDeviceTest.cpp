@@ -5,6 +5,7 @@
 #include "app/device/DeviceCallback.h"
 #include "app/device/MidiDevice.h"
 #include "app/device/SoftSynthHolder.h"
+#include "app/device/deviceReset.h"
 #include "app/device/hostClock.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/iSTGProcessor_sine.h"
@@ -44,17 +45,13 @@ class MidiDeviceOwner : public testing::Test {
  protected:
   void SetUp() override {
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    device_ResetModules();
     MidiDevice::setShortMessageCallback(recordShort);
     MidiDevice::setLongMessageCallback(recordLong);
     takeDelivered();
     ASSERT_TRUE(SoftSynthHolder::getInstance().loadSoftSynthWaveData(QByteArray("wave")));
   }
-  void TearDown() override {
-    g_midiDevice.reset();
-    MidiDevice::setShortMessageCallback(nullptr);
-    MidiDevice::setLongMessageCallback(nullptr);
-  }
+  void TearDown() override { device_ResetModules(); }
 
   // Sources and destinations by name, then the owner over them.
   void start(std::vector<QString> sources, std::vector<QString> destinations) {

@@ -19,16 +19,8 @@ class ChordBridge : public previewtest::PreviewFixture {
  protected:
   void SetUp() override {
     PreviewFixture::SetUp();
-    g_currentChord = {};
     changeCalls = 0;
     LF_Chord_SetChangeCallback(countChange);
-    LF_Chord_StopDetection();
-    g_chordDetectUpdater.setChord(0, 0, 0, 0);
-  }
-  void TearDown() override {
-    LF_Chord_SetChangeCallback(nullptr);
-    LF_Chord_SetSectionKeySource({});
-    PreviewFixture::TearDown();
   }
   static Chord engineChord() { return fw::accState.acc_uChord; }
   static Chord current() {

@@ -10,6 +10,7 @@
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
+#include "app/playback/playbackReset.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FakePlayerHost.h"
 
@@ -44,7 +45,7 @@ class PlayerControllerTest : public testing::Test {
   void SetUp() override {
     testsupport::ensureQtApplication();
     testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    playback_ResetModules();
     g_playbackCore = &core_;
     g_playerWindow = &window_;
     ASSERT_EQ(LF_Smf_Load(), 0);
@@ -52,10 +53,7 @@ class PlayerControllerTest : public testing::Test {
   }
   void TearDown() override {
     controller_.reset();
-    SmfPlayer_destroy();
-    g_playbackCore = nullptr;
-    g_playerWindow = nullptr;
-    g_midiDevice.reset();
+    playback_ResetModules();
   }
   PlayerController& make(int lampMilliseconds = TrackOffTimer::kLampMilliseconds) {
     controller_ = std::make_unique<PlayerController>(&views_, &window_, &core_, lampMilliseconds);

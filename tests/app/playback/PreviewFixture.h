@@ -8,6 +8,7 @@
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/CTrelvinMidiSequencer.h"
 #include "app/playback/Quenta4AcmpWrapper.h"
+#include "app/playback/playbackReset.h"
 #include "engine/acc/engineReset.h"
 #include "engine/acc/kernelShim.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -25,7 +26,7 @@ class PreviewFixture : public testing::Test {
   void SetUp() override {
     testsupport::ensureQtApplication();
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    playback_ResetModules();
     systems_->midi->addDestination("Module");
     MidiDevice::createInstance();
     ASSERT_FALSE(g_midiDevice.isNull());
@@ -43,9 +44,8 @@ class PreviewFixture : public testing::Test {
   void TearDown() override {
     gMidiAccessor.stopSequencer();
     gMidiAccessor.sequencer()->setClock(nullptr);
-    setAppHookReceiver(nullptr);
+    playback_ResetModules();
     QCoreApplication::processEvents();
-    g_midiDevice.reset();
   }
 
   std::vector<Bytes> sentBytes() {

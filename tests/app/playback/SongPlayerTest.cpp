@@ -11,6 +11,7 @@
 #include "app/playback/MidiMngr.h"
 #include "app/playback/PreviewClock.h"
 #include "app/playback/TempoMap.h"
+#include "app/playback/playbackReset.h"
 #include "core/mixer/mixerEditorForSmf.h"
 #include "core/model/CSmf.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -128,7 +129,7 @@ class SongPlayerTest : public testing::Test {
   void SetUp() override {
     testsupport::ensureQtApplication();
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    playback_ResetModules();
     systems_->midi->clear();
     systems_->midi->addDestination("Module");
     MidiDevice::createInstance();
@@ -141,10 +142,8 @@ class SongPlayerTest : public testing::Test {
   }
   void TearDown() override {
     player_.reset();
-    removeSmfStopListener(onStop);
-    setSongViewHooks(nullptr, nullptr);
+    playback_ResetModules();
     g_observed = nullptr;
-    g_midiDevice.reset();
   }
 
   void load(u16 division, const std::vector<TrackEvent>& events, s32 length) {

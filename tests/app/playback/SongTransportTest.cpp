@@ -4,6 +4,7 @@
 #include "app/playback/AppPlayer.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
+#include "app/playback/playbackReset.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FakePlayerHost.h"
 
@@ -22,7 +23,7 @@ class SongTransport : public testing::Test {
   void SetUp() override {
     testsupport::ensureQtApplication();
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    playback_ResetModules();
     systems_->midi->addSource("Keyboard");
     systems_->midi->addDestination("Module");
     core_.info.master.ts = {tTS{0, 4, 4}};
@@ -34,13 +35,7 @@ class SongTransport : public testing::Test {
     g_reported.clear();
     LF_Smf_SetEventCallback(onPosition);
   }
-  void TearDown() override {
-    LF_Smf_SetEventCallback(nullptr);
-    SmfPlayer_destroy();
-    g_playbackCore = nullptr;
-    g_playerWindow = nullptr;
-    g_midiDevice.reset();
-  }
+  void TearDown() override { playback_ResetModules(); }
   static std::pair<s32, s32> area() {
     s32 begin = 0, end = 0;
     SmfPlayer_getPlayArea(begin, end);

@@ -11,6 +11,7 @@
 #include "app/playback/ChordDetectUpdater2.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/shell/MidiInterface.h"
+#include "app/shell/appReset.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {
@@ -58,18 +59,10 @@ class MidiPortMap : public testing::Test {
   void SetUp() override {
     testsupport::ensureQtApplication();
     systems_ = &testsupport::fakeDeviceSystems();
-    g_midiDevice.reset();
+    app_ResetModules();
     takeRouted();
   }
-  void TearDown() override {
-    LF_Midi_ResetInPortMap(0);
-    LF_Midi_SetShortMessageCallback(nullptr);
-    LF_Midi_SetLongMessageCallback(nullptr);
-    Tavirel::FileTransfer::setReceiveModule(nullptr);
-    LF_Midi_SetIdentityReplyCallback(nullptr);
-    SmfPlayer_destroy();
-    g_midiDevice.reset();
-  }
+  void TearDown() override { app_ResetModules(); }
 
   // Inputs and one output by name, the player with its device owner, five empty ports.
   void start(int inputs) {

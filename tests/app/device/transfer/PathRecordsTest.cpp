@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/device/deviceReset.h"
 #include "app/device/transfer/CFileInfoDtModule.h"
 #include "app/device/transfer/fileIO.h"
 #include "app/device/transfer/interimString.h"
@@ -67,14 +68,14 @@ TEST(InterimStrings, SettingLines) {
 class PathRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    G_fileInfoDtModule.clearPathInfoArr();
+    device_ResetModules();
     auto record = std::make_unique<CPathInfoDt>();
     record->setUpPathInfDt("0:\\STYLE\\");
     record->addFileInfoDt(CPathInfoDt::getNewFileInfoDt(0x10, 0, "STYLE", "20260101000000"));
     record->addFileInfoDt(CPathInfoDt::getNewFileInfoDt(0x20, 42, "style", "20260101000000"));
     G_fileInfoDtModule.addPathInfoDt(std::move(record));
   }
-  void TearDown() override { G_fileInfoDtModule.clearPathInfoArr(); }
+  void TearDown() override { device_ResetModules(); }
 };
 
 TEST_F(PathRecordsTest, FilesAndFoldersAreToldApartByTheirAttribute) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/device/deviceReset.h"
 #include "app/device/transfer/CMidiRcvDtModule.h"
 #include "app/device/transfer/CVxdIoCtrl.h"
 #include "app/device/transfer/CVxdModuleIf.h"
@@ -40,7 +41,7 @@ class ScriptedPeerTest : public ::testing::Test {
     G_vxdIoCtrl.m_timeOut = savedTimeOut_;
     store_->ClearRecvData();
     store_->ClearCancel();
-    Tavirel::FileTransfer::setReceiveModule(nullptr);
+    device_ResetModules();
     current() = nullptr;
   }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/device/deviceReset.h"
 #include "app/device/transfer/CVxdIoCtrl.h"
 #include "app/device/transfer/CVxdModuleIf.h"
 #include "app/device/transfer/FileTransfer.h"
@@ -31,7 +32,7 @@ class TransferFixture : public ::testing::Test {
     current() = nullptr;
     G_vxdModuleIf = saved_;
     G_vxdIoCtrl.m_timeOut = savedTimeOut_;
-    Tavirel::FileTransfer::setReceiveModule(nullptr);
+    device_ResetModules();
   }
 
   static std::vector<uint8_t> style(size_t size) {

@@ -48,10 +48,6 @@ class TransferWorkerTest : public TransferFixture {
       observer_.add("log " + name + (name == "model_name" ? " " + values.at(1) : ""));
     });
   }
-  void TearDown() override {
-    setFileTransferUsageLogger(nullptr);
-    TransferFixture::TearDown();
-  }
 
   FileTransferWorker makeWorker() {
     FileTransferServices services;
