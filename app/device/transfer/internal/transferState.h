@@ -10,10 +10,10 @@
 namespace Tavirel::FileTransfer {
 
 // The transfer's one process-wide state: what writes to the instrument, the target drive
-// type and the reply store. Each part has its own lock, since the MIDI input thread takes
-// the store while a send may be under way.
+// type and the reply store. The store has a lock of its own, since the MIDI input thread
+// takes it while a send may be under way.
 struct ModuleState {
-  std::mutex sendLock;  // guards `send` against a replacement while a message goes out
+  std::mutex sendLock;  // guards these two; `send` is never replaced while a message goes out
   SendFunction send;
   int currentDriveType = kTrbDrive;
   std::mutex storeLock;  // a re-initialisation never frees the store under the input thread
