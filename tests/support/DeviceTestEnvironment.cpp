@@ -18,9 +18,10 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 // Qt's own mutexes are futexes ThreadSanitizer cannot see, so destroying a QThread just after
-// wait() looks like a race with its last wake-up. Only that destructor is excused.
+// wait() looks like a race with its last wake-up, and the QML engine's loader thread freeing
+// what moveToThread handed it looks like a race with the handing over. Only those are excused.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:QWaitCondition::~QWaitCondition\n";
+  return "race:QWaitCondition::~QWaitCondition\nrace:QObject::moveToThread\n";
 }
 
 // The resource macro declares its function at file scope, so it cannot be used in a namespace.
