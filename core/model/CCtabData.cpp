@@ -127,13 +127,11 @@ constexpr u8 kDrum4ccNgenCCNote = 49;
 constexpr u8 kDrum4ccNgenCCVelo = 80;
 constexpr u8 kRow13Part = 8;
 
-// The one step an accessor fails at: a null or empty buffer, or a zone or pair
-// index past its table.
-enum AccessStep : unsigned { kNoBuffer = 1, kOutOfRange = 1 };
+using Access = CCtabData::AccessStep;
 
 // Copies min(len, size) bytes after filling the field with `fill`.
 Result setBytes(u8* field, u64 size, u8 fill, const u8* src, u64 len) {
-  if (src == nullptr || len == 0) return failStep(kNoBuffer);
+  if (src == nullptr || len == 0) return failStep(Access::kNoBuffer);
   std::memset(field, fill, size);
   std::memcpy(field, src, std::min(len, size));
   return kOk;
@@ -141,7 +139,7 @@ Result setBytes(u8* field, u64 size, u8 fill, const u8* src, u64 len) {
 
 // Copies the whole field and reports its size when `len` covers it, else `len` bytes.
 Result getBytes(const u8* field, u64 size, u8* dst, u64& len) {
-  if (dst == nullptr || len == 0) return failStep(kNoBuffer);
+  if (dst == nullptr || len == 0) return failStep(Access::kNoBuffer);
   if (len >= size) len = size;
   std::memcpy(dst, field, len);
   return kOk;
@@ -274,13 +272,13 @@ Result CCtabData::getUpperSplitPoint(u8& value) const {
 namespace {
 template <typename ZoneT>
 Result setZoneByte(ZoneT* zones, u8 zone, u8 ZoneT::*field, u8 value) {
-  if (zone >= CCtabData::kZoneCount) return failStep(kOutOfRange);
+  if (zone >= CCtabData::kZoneCount) return failStep(Access::kOutOfRange);
   zones[zone].*field = value;
   return kOk;
 }
 template <typename ZoneT>
 Result getZoneByte(const ZoneT* zones, u8 zone, u8 ZoneT::*field, u8& value) {
-  if (zone >= CCtabData::kZoneCount) return failStep(kOutOfRange);
+  if (zone >= CCtabData::kZoneCount) return failStep(Access::kOutOfRange);
   value = zones[zone].*field;
   return kOk;
 }
@@ -299,24 +297,24 @@ Result CCtabData::getNttOnBass(u8 zone, u8& value) const {
   return getZoneByte(zone_, zone, &Zone::nttOnBass, value);
 }
 Result CCtabData::setNtt(u8 zone, u8 value) {
-  if (zone >= kZoneCount) return failStep(kOutOfRange);
+  if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
   u8& byte = zone_[zone].nttOnBass;
   byte = static_cast<u8>((byte & kOnBassBit) | (value & kNttMask));
   return kOk;
 }
 Result CCtabData::getNtt(u8 zone, u8& value) const {
-  if (zone >= kZoneCount) return failStep(kOutOfRange);
+  if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
   value = zone_[zone].nttOnBass & kNttMask;
   return kOk;
 }
 Result CCtabData::setOnBass(u8 zone, u8 value) {
-  if (zone >= kZoneCount) return failStep(kOutOfRange);
+  if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
   u8& byte = zone_[zone].nttOnBass;
   byte = static_cast<u8>((byte & kNttMask) | ((value & 1) << 7));
   return kOk;
 }
 Result CCtabData::getOnBass(u8 zone, u8& value) const {
-  if (zone >= kZoneCount) return failStep(kOutOfRange);
+  if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
   value = (zone_[zone].nttOnBass & kOnBassBit) ? 1 : 0;
   return kOk;
 }
@@ -400,24 +398,24 @@ Result CCtabData::getNgenLength(u8* dst, u64& len) const {
   return getBytes(ngenLength_, kNgenLengthSize, dst, len);
 }
 Result CCtabData::setNgenNote(u8 index, u8 value) {
-  if (index >= kNgenPairMax) return failStep(kOutOfRange);
+  if (index >= kNgenPairMax) return failStep(Access::kOutOfRange);
   ngenNote_[index] = value;
   if (index >= ngenPairCount_) ngenPairCount_ = static_cast<s8>(index + 1);
   return kOk;
 }
 Result CCtabData::getNgenNote(u8 index, u8& value) const {
-  if (index >= kNgenPairMax) return failStep(kOutOfRange);
+  if (index >= kNgenPairMax) return failStep(Access::kOutOfRange);
   value = ngenNote_[index];
   return kOk;
 }
 Result CCtabData::setNgenVelo(u8 index, u8 value) {
-  if (index >= kNgenPairMax) return failStep(kOutOfRange);
+  if (index >= kNgenPairMax) return failStep(Access::kOutOfRange);
   ngenVelo_[index] = value;
   if (index >= ngenPairCount_) ngenPairCount_ = static_cast<s8>(index + 1);
   return kOk;
 }
 Result CCtabData::getNgenVelo(u8 index, u8& value) const {
-  if (index >= kNgenPairMax) return failStep(kOutOfRange);
+  if (index >= kNgenPairMax) return failStep(Access::kOutOfRange);
   value = ngenVelo_[index];
   return kOk;
 }

@@ -17,6 +17,12 @@ class CCtabData {
   static constexpr u8 kMainZone = 1;
   static constexpr u8 kNgenPairMax = 4;
 
+  // The one step an accessor fails at: a null or empty buffer, or a zone or pair
+  // index past its table.
+  struct AccessStep {
+    enum : unsigned { kNoBuffer = 1, kOutOfRange = 1 };
+  };
+
   CCtabData();
   virtual ~CCtabData() = default;
   CCtabData(const CCtabData&) = default;
@@ -52,7 +58,7 @@ class CCtabData {
   Result setUpperSplitPoint(u8 value);
   Result getUpperSplitPoint(u8& value) const;
 
-  // Per-zone bytes; code 1 for a zone above 2.
+  // Per-zone bytes; kOutOfRange for a zone above 2.
   Result setNtr(u8 zone, u8 value);
   Result getNtr(u8 zone, u8& value) const;
   Result setNttOnBass(u8 zone, u8 value);
@@ -86,7 +92,8 @@ class CCtabData {
   Result getNgen(u8& value) const;
   Result setNgenLength(const u8* src, u64 len);
   Result getNgenLength(u8* dst, u64& len) const;
-  // Storing pair `index` raises the pair count to index + 1; code 1 for an index above 3.
+  // Storing pair `index` raises the pair count to index + 1; kOutOfRange for an
+  // index above 3.
   Result setNgenNote(u8 index, u8 value);
   Result getNgenNote(u8 index, u8& value) const;
   Result setNgenVelo(u8 index, u8 value);

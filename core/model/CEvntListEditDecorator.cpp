@@ -52,7 +52,6 @@ void CEvntListEditDecorator::removeIf(Drop drop) {
 Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
                                                    const std::vector<tTS>&,
                                                    std::vector<std::vector<CEvnt*>>& groups) {
-  enum Step : unsigned { kSourceEvent = 1, kJoinGroup = 2, kStatus = 3, kNote = 4, kNoMemory = 5 };
   if (groups.empty()) return kOk;
   for (const CEvnt* evnt : source) {
     u8 status = 0;
@@ -60,11 +59,11 @@ Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
     u8 velocity = 0;
     if (!CEvntListDecorator::readStatus(evnt, status) ||
         !CEvntListDecorator::readNote(evnt, note, velocity)) {
-      return failStep(kSourceEvent);
+      return failStep(JoinStep::kSourceEvent);
     }
     if (!CEvntListDecorator::isNoteStatus(status)) continue;
     CEvnt* copy = new (std::nothrow) CEvnt(*evnt);
-    if (copy == nullptr) return failStep(kNoMemory);
+    if (copy == nullptr) return failStep(JoinStep::kNoMemory);
     list_->push_back(copy);
   }
 
@@ -76,7 +75,7 @@ Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
     }
     // Latest first, so each join extends notes that are still whole.
     for (size_t j = last; j > first; --j) {
-      if (Result r = doJointNotes(groups[j]); failed(r)) return failStep(kJoinGroup, r);
+      if (Result r = doJointNotes(groups[j]); failed(r)) return failStep(JoinStep::kJoinGroup, r);
     }
     first = last + 1;
   }
@@ -85,39 +84,32 @@ Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
     u8 status = 0;
     u8 note = 0;
     u8 velocity = 0;
-    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(kStatus);
+    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(JoinStep::kStatus);
     if (CEvntListDecorator::isNoteStatus(status) &&
         !CEvntListDecorator::readNote(evnt, note, velocity)) {
-      return failStep(kNote);
+      return failStep(JoinStep::kNote);
     }
   }
   return kOk;
 }
 
 Result CEvntListEditDecorator::doJointNotes(const std::vector<CEvnt*>& group) {
-  enum Step : unsigned { kDeleteNoteOff = 1 };
   for (const CEvnt* noteOn : group) {
     if (noteOn == nullptr) continue;
-    if (Result r = deleteNoteOffInEvntList(*noteOn); failed(r)) return failStep(kDeleteNoteOff, r);
+    if (Result r = deleteNoteOffInEvntList(*noteOn); failed(r))
+      return failStep(JointNotesStep::kDeleteNoteOff, r);
     removeByValue(*noteOn);
   }
   return kOk;
 }
 
 Result CEvntListEditDecorator::deleteNoteOffInEvntList(const CEvnt& noteOn) {
-  enum Step : unsigned {
-    kNote = 1,
-    kEarlierStatus = 2,
-    kEarlierNote = 3,
-    kLaterStatus = 5,
-    kLaterNote = 6,
-    kNoMatch = 8
-  };
   for (auto match = list_->begin(); match != list_->end(); ++match) {
     if (*match == nullptr || !(**match == noteOn)) continue;
     u8 note = 0;
     u8 velocity = 0;
-    if (!CEvntListDecorator::readNote(*match, note, velocity)) return failStep(kNote);
+    if (!CEvntListDecorator::readNote(*match, note, velocity))
+      return failStep(DeleteNoteOffStep::kNote);
 
     // Backwards the walk stops short of the list's first position: the analysis
     // is tuned to this reach.
@@ -127,8 +119,10 @@ Result CEvntListEditDecorator::deleteNoteOffInEvntList(const CEvnt& noteOn) {
         u8 status = 0;
         u8 n = 0;
         u8 v = 0;
-        if (!CEvntListDecorator::readStatus(*it, status)) return failStep(kEarlierStatus);
-        if (!CEvntListDecorator::readNote(*it, n, v)) return failStep(kEarlierNote);
+        if (!CEvntListDecorator::readStatus(*it, status))
+          return failStep(DeleteNoteOffStep::kEarlierStatus);
+        if (!CEvntListDecorator::readNote(*it, n, v))
+          return failStep(DeleteNoteOffStep::kEarlierNote);
         if (n != note) continue;
         if (CEvntListDecorator::isNoteOn(status, v)) break;
         if (CEvntListDecorator::isNoteOff(status, v)) {
@@ -142,15 +136,16 @@ Result CEvntListEditDecorator::deleteNoteOffInEvntList(const CEvnt& noteOn) {
       u8 status = 0;
       u8 n = 0;
       u8 v = 0;
-      if (!CEvntListDecorator::readStatus(*it, status)) return failStep(kLaterStatus);
-      if (!CEvntListDecorator::readNote(*it, n, v)) return failStep(kLaterNote);
+      if (!CEvntListDecorator::readStatus(*it, status))
+        return failStep(DeleteNoteOffStep::kLaterStatus);
+      if (!CEvntListDecorator::readNote(*it, n, v)) return failStep(DeleteNoteOffStep::kLaterNote);
       if (n == note && CEvntListDecorator::isNoteOff(status, v)) {
         removeByValue(**it);
         return kOk;
       }
     }
   }
-  return failStep(kNoMatch);
+  return failStep(DeleteNoteOffStep::kNoMatch);
 }
 
 Result CEvntListEditDecorator::deleteExactEventInEvntList(const CEvnt& evnt) {

@@ -21,19 +21,33 @@ class CEvntListEditDecorator {
 
   // Appends copies of source's note events (no re-sorting), then, for every run
   // of groups holding the same notes as the run's first, joins the later groups'
-  // notes into the ones before them. An empty group list changes nothing. Codes:
-  // 1 a source event unreadable, 2 joining (nested), 3, 4 an entry of this list
-  // unreadable afterwards, 5 a copy that cannot be allocated.
+  // notes into the ones before them. An empty group list changes nothing.
+  // kStatus and kNote: an entry of this list unreadable afterwards.
+  struct JoinStep {
+    enum : unsigned { kSourceEvent = 1, kJoinGroup = 2, kStatus = 3, kNote = 4, kNoMemory = 5 };
+  };
   Result jointSameChordGroup(const EvntList& source, u16 division, const std::vector<tTS>& ts,
                              std::vector<std::vector<CEvnt*>>& groups);
   // For each note-on of the group (compared by value): removes the note-off that
   // ends the previous note of its number, then the note-on itself, so that the
-  // note before sounds on. Code 1 (nested) when no such note-off is found.
+  // note before sounds on.
+  struct JointNotesStep {
+    enum : unsigned { kDeleteNoteOff = 1 };
+  };
   Result doJointNotes(const std::vector<CEvnt*>& group);
   // Removes the note-off nearest before an entry equal to noteOn, unless a note-on
   // of the same number comes first (the list's first position is never looked
-  // at), else the first one after it. Codes: 1-3 unreadable before, 5, 6 after,
-  // 8 none removed.
+  // at), else the first one after it.
+  struct DeleteNoteOffStep {
+    enum : unsigned {
+      kNote = 1,
+      kEarlierStatus = 2,
+      kEarlierNote = 3,
+      kLaterStatus = 5,
+      kLaterNote = 6,
+      kNoMatch = 8,
+    };
+  };
   Result deleteNoteOffInEvntList(const CEvnt& noteOn);
   // Removes the first event equal to evnt, if any; always 0.
   Result deleteExactEventInEvntList(const CEvnt& evnt);

@@ -94,8 +94,7 @@ Result CSection::clearNameList() {
 }
 
 Result CSection::setNameList(const char* text, u64 len) {
-  enum Step : unsigned { kNoText = 1 };
-  if (text == nullptr || len == 0) return failStep(kNoText);
+  if (text == nullptr || len == 0) return failStep(NameListStep::kNoText);
   nameList_.clear();
   u64 start = 0;
   for (u64 i = 0; i <= len; ++i) {
@@ -131,15 +130,13 @@ Result CSection::clearSectionName(std::vector<std::string>& names) const {
 }
 
 Result CSection::addCtabData(CCtabData* record) {
-  enum Step : unsigned { kNoRecord = 1 };
-  if (record == nullptr) return failStep(kNoRecord);
+  if (record == nullptr) return failStep(AddStep::kNoRecord);
   ctabDataList_.push_back(record);
   return kOk;
 }
 
 Result CSection::addCnttData(CCnttData* record) {
-  enum Step : unsigned { kNoRecord = 1 };
-  if (record == nullptr) return failStep(kNoRecord);
+  if (record == nullptr) return failStep(AddStep::kNoRecord);
   cnttDataList_.push_back(record);
   return kOk;
 }

@@ -25,6 +25,9 @@ class CSection {
 
   Result clearNameList();
   // Replaces the names by the non-empty comma-separated pieces of the len bytes.
+  struct NameListStep {
+    enum : unsigned { kNoText = 1 };
+  };
   Result setNameList(const char* text, u64 len);
   Result setNameList(const std::vector<std::string>& names);
   // The names joined by single commas.
@@ -32,7 +35,10 @@ class CSection {
   Result getNameList(std::vector<std::string>& out) const;
   Result clearSectionName(std::vector<std::string>& names) const;
 
-  // Append a record and take ownership of it; code 1 for a null pointer.
+  // Append a record and take ownership of it.
+  struct AddStep {
+    enum : unsigned { kNoRecord = 1 };
+  };
   Result addCtabData(CCtabData* record);
   Result addCnttData(CCnttData* record);
   Result clearCtabDataList();

@@ -138,10 +138,20 @@ class infoCommonDecorator {
   // signature change off a bar line counts the partial bar before it as no bar.
   static Result convTickToMessure(u64 tick, const std::vector<tTS>& ts, u16 division, u64& measure,
                                   u16& beat, u16& tickInBeat);
-  // Beats and ticks past the bar run on into the next bars. Codes: 1 a tick before
-  // a signature's own position in its measure, 2 a beat before it, 3 a signature
-  // that starts past its last beat, 4 a measure before the governing signature's
-  // (measure 0), 5 a position beyond the 64-bit tick range.
+  // Failure steps of convMessureToTick: a tick or a beat before the governing
+  // signature's own position in its measure, a signature that starts past its
+  // last beat, a measure before the signature's (measure 0), a position beyond
+  // the 64-bit tick range.
+  struct MeasureStep {
+    enum : unsigned {
+      kTickBeforeOrigin = 1,
+      kBeatBeforeOrigin = 2,
+      kOriginPastBar = 3,
+      kMeasureBeforeOrigin = 4,
+      kOverflow = 5,
+    };
+  };
+  // Beats and ticks past the bar run on into the next bars.
   static Result convMessureToTick(u64 measure, u16 beat, u16 tickInBeat, const std::vector<tTS>& ts,
                                   u16 division, u64& tick);
   // Index of the bar that holds tick: 0 before the first bar line or for no bar
@@ -164,9 +174,12 @@ class infoCommonDecorator {
   static u64 snapBarLengthNear(u16 division, const tTS& ts, u64 target, u64 anchor, u64 count);
   // Ticks that [start, end] lacks to a whole number of bars; 0 when it has none.
   static u64 getLackOfBarLengthUnit(u16 division, u8 numerator, u8 denominator, u64 start, u64 end);
-  // Shifts every event of each track from its first note-on on. Codes: 1 a null
-  // track, 2 reading a tick, 3 setting a tick, 4 a tick that would leave the
-  // 64-bit range (below 0 included); on codes 1, 2 and 4 nothing has moved.
+  // kOutOfRange: a tick that would leave the 64-bit range (below 0 included).
+  struct TimeOffsetStep {
+    enum : unsigned { kNoTrack = 1, kEventTime = 2, kSetTime = 3, kOutOfRange = 4 };
+  };
+  // Shifts every event of each track from its first note-on on; on any failure but
+  // kSetTime nothing has moved.
   static Result timeOffset(s64 offset, CSmf& song);
 
   // --- Per-bar queries of the analysed song (core/project/infoCommonDecoratorBars.cpp) ---
@@ -185,22 +198,43 @@ class infoCommonDecorator {
   // Appends copies of the masked note events, then sorts destination stably by
   // tick. Codes: 1 a copy that cannot be allocated, 2 status, 3 channel, 4 sort.
   static Result mergeNoteToSingleTrk(const CTrk& source, u16 mask, CTrk& destination);
+  // kNote includes a note number above 127; after kSilentNoteOff, a note-off of a
+  // pitch that is not sounding, what was appended stays.
+  struct MultiToSingleStep {
+    enum : unsigned { kStatus = 1, kNote = 2, kCopy = 3, kSilentNoteOff = 4 };
+  };
   // Folds overlapping notes of one pitch (any channel) into one note on channel 0.
-  // Codes: 1 status, 2 data bytes (a note number above 127 included), 3 a copy that
-  // cannot be allocated, 4 a note-off of a pitch that is not sounding (what was
-  // appended stays).
   static Result multiToSingle(const CTrk& source, CTrk& destination);
+  struct ChordMergeStep {
+    enum : unsigned {
+      kNoTracks = 1,
+      kInitialize = 2,
+      kHead = 3,
+      kNoMemory = 4,
+      kNoTrack = 5,
+      kMergeNotes = 6,
+      kFold = 9,
+      kAddTrack = 10,
+    };
+  };
   // destination becomes source's header and one track of the masked notes, folded.
-  // Codes: 1 no tracks, 2 reset, 3 header, 4 allocation, 5 a null track,
-  // 6 merging (nested), 9 folding (nested), 10 adding the track.
   static Result mergeTrkForChordDetect(const CSmf& source, u16 mask, CSmf& destination);
   // The quantise grid of the setting; the tracks, mask and meter do not change it.
   static u64 getMinimumQntLength(const std::vector<CTrkInfo>& tracks, u16 mask, u16 division,
                                  const std::vector<tTS>& ts, const tQntData& setting);
   // Appends to destination one track of the masked channels' notes, repeated chords
-  // joined, and adds the ticks worth a chord detection to timings. Codes:
-  // 2 grouping, 3 joining, 4 allocation, 6 merging, 7 timing search (all nested
-  // but 4), 8 adding the track; on failure destination is unchanged.
+  // joined, and adds the ticks worth a chord detection to timings; on failure
+  // destination is unchanged.
+  struct ChordTimingStep {
+    enum : unsigned {
+      kGroupChords = 2,
+      kJoinGroups = 3,
+      kNoMemory = 4,
+      kMergeNotes = 6,
+      kTimings = 7,
+      kAddTrack = 8,
+    };
+  };
   static Result researchImportantTimingForChordDetect(const CSmf& song, u16 mask, u64 qntLength,
                                                       u16 division, const std::vector<tTS>& ts,
                                                       CSmf& destination, std::vector<u64>& timings);

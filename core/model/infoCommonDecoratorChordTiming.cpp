@@ -54,57 +54,49 @@ Result infoCommonDecorator::mergeNoteToSingleTrk(const CTrk& source, u16 mask, C
 }
 
 Result infoCommonDecorator::multiToSingle(const CTrk& source, CTrk& destination) {
-  enum Step : unsigned { kStatus = 1, kNote = 2, kCopy = 3, kSilentNoteOff = 4 };
   std::array<u64, kNoteCount> sounding{};
   for (const CEvnt* evnt : source.getEvntList()) {
     if (evnt == nullptr) continue;
     u8 status = 0;
-    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(kStatus);
+    if (!CEvntListDecorator::readStatus(evnt, status)) return failStep(MultiToSingleStep::kStatus);
     if (!CEvntListDecorator::isNoteStatus(status)) continue;
     u8 note = 0;
     u8 velocity = 0;
     if (!CEvntListDecorator::readNote(evnt, note, velocity) || note >= kNoteCount) {
-      return failStep(kNote);
+      return failStep(MultiToSingleStep::kNote);
     }
     bool edge = false;
     if (CEvntListDecorator::isNoteOn(status, velocity)) {
       edge = sounding[note]++ == 0;
     } else {
       // The chord analysis is tuned to stop at a note-off of a silent pitch.
-      if (sounding[note] == 0) return failStep(kSilentNoteOff);
+      if (sounding[note] == 0) return failStep(MultiToSingleStep::kSilentNoteOff);
       edge = --sounding[note] == 0;
     }
-    if (edge && !appendCopy(destination, *evnt, true)) return failStep(kCopy);
+    if (edge && !appendCopy(destination, *evnt, true)) return failStep(MultiToSingleStep::kCopy);
   }
   return kOk;
 }
 
 Result infoCommonDecorator::mergeTrkForChordDetect(const CSmf& source, u16 mask,
                                                    CSmf& destination) {
-  enum Step : unsigned {
-    kNoTracks = 1,
-    kInitialize = 2,
-    kHead = 3,
-    kNoMemory = 4,
-    kNoTrack = 5,
-    kMergeNotes = 6,
-    kFold = 9,
-    kAddTrack = 10
-  };
-  if (source.getTrkList().empty()) return failStep(kNoTracks);
-  if (Result r = destination.initialize(); failed(r)) return failStep(kInitialize, r);
-  if (Result r = destination.setHead(source.getHead()); failed(r)) return failStep(kHead, r);
+  if (source.getTrkList().empty()) return failStep(ChordMergeStep::kNoTracks);
+  if (Result r = destination.initialize(); failed(r))
+    return failStep(ChordMergeStep::kInitialize, r);
+  if (Result r = destination.setHead(source.getHead()); failed(r))
+    return failStep(ChordMergeStep::kHead, r);
   CTrk work;
   for (const CTrk* trk : source.getTrkList()) {
-    if (trk == nullptr) return failStep(kNoTrack);
+    if (trk == nullptr) return failStep(ChordMergeStep::kNoTrack);
     if (Result r = mergeNoteToSingleTrk(*trk, mask, work); failed(r)) {
-      return failStep(kMergeNotes, r);
+      return failStep(ChordMergeStep::kMergeNotes, r);
     }
   }
   std::unique_ptr<CTrk> folded(new (std::nothrow) CTrk);
-  if (!folded) return failStep(kNoMemory);
-  if (Result r = multiToSingle(work, *folded); failed(r)) return failStep(kFold, r);
-  if (Result r = destination.addTrk(folded.get()); failed(r)) return failStep(kAddTrack, r);
+  if (!folded) return failStep(ChordMergeStep::kNoMemory);
+  if (Result r = multiToSingle(work, *folded); failed(r)) return failStep(ChordMergeStep::kFold, r);
+  if (Result r = destination.addTrk(folded.get()); failed(r))
+    return failStep(ChordMergeStep::kAddTrack, r);
   folded.release();
   return kOk;
 }
@@ -119,14 +111,6 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
                                                                   const std::vector<tTS>& ts,
                                                                   CSmf& destination,
                                                                   std::vector<u64>& timings) {
-  enum Step : unsigned {
-    kGroupChords = 2,
-    kJoinGroups = 3,
-    kNoMemory = 4,
-    kMergeNotes = 6,
-    kTimings = 7,
-    kAddTrack = 8
-  };
   // One work track per channel: repeated chords are joined channel by channel.
   std::array<CTrk, kChannelCount> work;
   for (u8 ch = 0; ch < kChannelCount; ++ch) {
@@ -134,27 +118,28 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
     if (!channelSelected(mask, ch) || trk == nullptr) continue;
     std::vector<ChordGroup> groups;
     if (Result r = groupingChordNote(*trk, qntLength, division, ts, groups); failed(r)) {
-      return failStep(kGroupChords, r);
+      return failStep(ChordTimingStep::kGroupChords, r);
     }
     CEvntListEditDecorator edit(work[ch].getEvntList());
     if (Result r = edit.jointSameChordGroup(trk->getEvntList(), division, ts, groups); failed(r)) {
-      return failStep(kJoinGroups, r);
+      return failStep(ChordTimingStep::kJoinGroups, r);
     }
   }
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
-  if (!merged) return failStep(kNoMemory);
+  if (!merged) return failStep(ChordTimingStep::kNoMemory);
   for (const CTrk& trk : work) {
     if (Result r = mergeNoteToSingleTrk(trk, mask, *merged); failed(r)) {
-      return failStep(kMergeNotes, r);
+      return failStep(ChordTimingStep::kMergeNotes, r);
     }
   }
   const CEvntListDecorator notes(merged->getEvntList());
   if (Result r =
           notes.doResearchImportantTimingForChordDetect(qntLength / 4, division, ts, timings);
       failed(r)) {
-    return failStep(kTimings, r);
+    return failStep(ChordTimingStep::kTimings, r);
   }
-  if (Result r = destination.addTrk(merged.get()); failed(r)) return failStep(kAddTrack, r);
+  if (Result r = destination.addTrk(merged.get()); failed(r))
+    return failStep(ChordTimingStep::kAddTrack, r);
   merged.release();
   return kOk;
 }

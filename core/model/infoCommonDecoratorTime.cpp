@@ -87,13 +87,6 @@ Result infoCommonDecorator::convTickToMessure(u64 tick, const std::vector<tTS>& 
 
 Result infoCommonDecorator::convMessureToTick(u64 measure, u16 beat, u16 tickInBeat,
                                               const std::vector<tTS>& ts, u16 division, u64& tick) {
-  enum Step : unsigned {
-    kTickBeforeOrigin = 1,
-    kBeatBeforeOrigin = 2,
-    kOriginPastBar = 3,
-    kMeasureBeforeOrigin = 4,
-    kOverflow = 5
-  };
   const Position target{measure, beat, tickInBeat};
   u64 start = 0;
   BarGeometry governing = barGeometry(division, 4, 4);
@@ -117,26 +110,27 @@ Result infoCommonDecorator::convMessureToTick(u64 measure, u16 beat, u16 tickInB
   u64 result = base;
   if (measure == origin.measure) {
     if (beat == origin.beat) {
-      if (tickInBeat < origin.tick) return failStep(kTickBeforeOrigin);
+      if (tickInBeat < origin.tick) return failStep(MeasureStep::kTickBeforeOrigin);
       result = start;
-      if (!addProduct(result, tickInBeat - origin.tick, 1)) return failStep(kOverflow);
+      if (!addProduct(result, tickInBeat - origin.tick, 1)) return failStep(MeasureStep::kOverflow);
       tick = result;
       return kOk;
     }
-    if (beat < origin.beat) return failStep(kBeatBeforeOrigin);
-    if (!addProduct(result, beatLength, beat - origin.beat)) return failStep(kOverflow);
+    if (beat < origin.beat) return failStep(MeasureStep::kBeatBeforeOrigin);
+    if (!addProduct(result, beatLength, beat - origin.beat))
+      return failStep(MeasureStep::kOverflow);
   } else {
-    if (measure < origin.measure) return failStep(kMeasureBeforeOrigin);
-    if (governing.numerator < origin.beat) return failStep(kOriginPastBar);
+    if (measure < origin.measure) return failStep(MeasureStep::kMeasureBeforeOrigin);
+    if (governing.numerator < origin.beat) return failStep(MeasureStep::kOriginPastBar);
     // Rest of the signature's first bar, the whole bars between, then beats into
     // the target bar.
     u64 beats = governing.numerator - origin.beat;
     if (!addProduct(beats, governing.numerator, measure - origin.measure - 1) ||
         !addProduct(beats, beat, 1) || !addProduct(result, beatLength, beats)) {
-      return failStep(kOverflow);
+      return failStep(MeasureStep::kOverflow);
     }
   }
-  if (!addProduct(result, tickInBeat, 1)) return failStep(kOverflow);
+  if (!addProduct(result, tickInBeat, 1)) return failStep(MeasureStep::kOverflow);
   tick = result;
   return kOk;
 }
@@ -213,7 +207,6 @@ u64 infoCommonDecorator::getLackOfBarLengthUnit(u16 division, u8 numerator, u8 d
 }
 
 Result infoCommonDecorator::timeOffset(s64 offset, CSmf& song) {
-  enum Step : unsigned { kNoTrack = 1, kEventTime = 2, kSetTime = 3, kOutOfRange = 4 };
   const bool forwards = offset >= 0;
   const u64 magnitude = forwards ? static_cast<u64>(offset) : u64{0} - static_cast<u64>(offset);
   // Each track shifts from its first sounding note-on on.
@@ -224,13 +217,14 @@ Result infoCommonDecorator::timeOffset(s64 offset, CSmf& song) {
   };
   // Every tick is checked before any moves, so a refused offset changes nothing.
   for (CTrk* trk : song.getTrkList()) {
-    if (trk == nullptr) return failStep(kNoTrack);
+    if (trk == nullptr) return failStep(TimeOffsetStep::kNoTrack);
     CTrk::EvntList& list = trk->getEvntList();
     for (auto it = firstNoteOn(list); it != list.end(); ++it) {
       u64 time = 0;
-      if (*it == nullptr || failed((*it)->getTime(time))) return failStep(kEventTime);
+      if (*it == nullptr || failed((*it)->getTime(time)))
+        return failStep(TimeOffsetStep::kEventTime);
       const bool fits = forwards ? time <= kTickMax - magnitude : time >= magnitude;
-      if (!fits) return failStep(kOutOfRange);
+      if (!fits) return failStep(TimeOffsetStep::kOutOfRange);
     }
   }
   for (CTrk* trk : song.getTrkList()) {
@@ -239,7 +233,7 @@ Result infoCommonDecorator::timeOffset(s64 offset, CSmf& song) {
       u64 time = 0;
       (*it)->getTime(time);
       const u64 moved = forwards ? time + magnitude : time - magnitude;
-      if (Result r = (*it)->setTime(moved); failed(r)) return failStep(kSetTime, r);
+      if (Result r = (*it)->setTime(moved); failed(r)) return failStep(TimeOffsetStep::kSetTime, r);
     }
   }
   return kOk;

@@ -135,14 +135,14 @@ TEST(CCtabData, ByteFieldsRefuseNullAndEmptyBuffers) {
   for (const Field& field : fields) {
     CCtabData record;
     const CCtabData fresh;
-    EXPECT_EQ((record.*field.set)(nullptr, 4), failStep(1));
-    EXPECT_EQ((record.*field.set)(src, 0), failStep(1));
+    EXPECT_EQ((record.*field.set)(nullptr, 4), failStep(CCtabData::AccessStep::kNoBuffer));
+    EXPECT_EQ((record.*field.set)(src, 0), failStep(CCtabData::AccessStep::kNoBuffer));
     EXPECT_TRUE(record == fresh);
     u8 dst[8];
     u64 len = 8;
-    EXPECT_EQ((record.*field.get)(nullptr, len), failStep(1));
+    EXPECT_EQ((record.*field.get)(nullptr, len), failStep(CCtabData::AccessStep::kNoBuffer));
     len = 0;
-    EXPECT_EQ((record.*field.get)(dst, len), failStep(1));
+    EXPECT_EQ((record.*field.get)(dst, len), failStep(CCtabData::AccessStep::kNoBuffer));
   }
 }
 
@@ -181,11 +181,11 @@ TEST(CCtabData, ZoneAccessorsRefuseZoneThree) {
   for (const auto& [set, get] : accessors) {
     CCtabData record;
     const CCtabData fresh;
-    EXPECT_EQ((record.*set)(3, 1), failStep(1));
-    EXPECT_EQ((record.*set)(255, 1), failStep(1));
+    EXPECT_EQ((record.*set)(3, 1), failStep(CCtabData::AccessStep::kOutOfRange));
+    EXPECT_EQ((record.*set)(255, 1), failStep(CCtabData::AccessStep::kOutOfRange));
     EXPECT_TRUE(record == fresh);
     u8 value = 0;
-    EXPECT_EQ((record.*get)(3, value), failStep(1));
+    EXPECT_EQ((record.*get)(3, value), failStep(CCtabData::AccessStep::kOutOfRange));
     EXPECT_EQ((record.*set)(2, 5), kOk);
   }
 }
@@ -200,10 +200,10 @@ TEST(CCtabData, NgenPairsRaiseThePairCount) {
   EXPECT_EQ(record.getNgenPairCount(), 3);
   ASSERT_EQ(record.setNgenVelo(3, 1), kOk);
   EXPECT_EQ(record.getNgenPairCount(), 4);
-  EXPECT_EQ(record.setNgenVelo(4, 1), failStep(1));
-  EXPECT_EQ(record.setNgenNote(4, 1), failStep(1));
+  EXPECT_EQ(record.setNgenVelo(4, 1), failStep(CCtabData::AccessStep::kOutOfRange));
+  EXPECT_EQ(record.setNgenNote(4, 1), failStep(CCtabData::AccessStep::kOutOfRange));
   u8 value = 0;
-  EXPECT_EQ(record.getNgenNote(4, value), failStep(1));
+  EXPECT_EQ(record.getNgenNote(4, value), failStep(CCtabData::AccessStep::kOutOfRange));
   EXPECT_EQ(record.getNgenNote(2, value), kOk);
   EXPECT_EQ(value, 60);
 

@@ -98,7 +98,9 @@ TEST(JointSameChordGroupEdges, MissingNoteOffFailsNested) {
   CTrk target;
   EXPECT_EQ(CEvntListEditDecorator(target.getEvntList())
                 .jointSameChordGroup(source.getEvntList(), 480, {}, groups),
-            failStep(2, failStep(1, failStep(8))));
+            failStep(CEvntListEditDecorator::JoinStep::kJoinGroup,
+                     failStep(CEvntListEditDecorator::JointNotesStep::kDeleteNoteOff,
+                              failStep(CEvntListEditDecorator::DeleteNoteOffStep::kNoMatch))));
 }
 
 // --- Note-off deletion ---
@@ -113,7 +115,8 @@ class DeleteNoteOff : public testing::Test {
 TEST_F(DeleteNoteOff, NoteOffOnlyAtTheFirstPositionIsNotFound) {
   smftest::fill(trk, {noteOff(0, kC4), noteOn(5, kD4), noteOn(10, kC4)});
   const Lines before = smftest::describe(trk);
-  EXPECT_EQ(editor().deleteNoteOffInEvntList(*trk.getEvntList().back()), failStep(8));
+  EXPECT_EQ(editor().deleteNoteOffInEvntList(*trk.getEvntList().back()),
+            failStep(CEvntListEditDecorator::DeleteNoteOffStep::kNoMatch));
   EXPECT_EQ(smftest::describe(trk), before);
 }
 

@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, CSectionNames,
 TEST(CSection, NameListRoundTripsThroughItsJoinedForm) {
   CSection section;
   const char* text = "x";
-  EXPECT_EQ(section.setNameList(nullptr, 3), failStep(1));
+  EXPECT_EQ(section.setNameList(nullptr, 3), failStep(CSection::NameListStep::kNoText));
   section.setNameList(Names{"Main A", "Main B"});
-  EXPECT_EQ(section.setNameList(text, 0), failStep(1));
+  EXPECT_EQ(section.setNameList(text, 0), failStep(CSection::NameListStep::kNoText));
   EXPECT_EQ(namesOf(section), (Names{"Main A", "Main B"}));  // refused text leaves the list
   EXPECT_EQ(joined(section), "Main A,Main B");
 
@@ -94,8 +94,8 @@ TEST(CSection, FindsTheFirstRecordOfATrack) {
   section.addCtabData(ctabFor(9));
   EXPECT_EQ(section.getCtabData(9), first9);
   EXPECT_EQ(section.getCtabData(3), nullptr);
-  EXPECT_EQ(section.addCtabData(nullptr), failStep(1));
-  EXPECT_EQ(section.addCnttData(nullptr), failStep(1));
+  EXPECT_EQ(section.addCtabData(nullptr), failStep(CSection::AddStep::kNoRecord));
+  EXPECT_EQ(section.addCnttData(nullptr), failStep(CSection::AddStep::kNoRecord));
   CCnttData* cntt = cnttFor(2, 3);
   section.addCnttData(cntt);
   EXPECT_EQ(section.getCnttData(2), cntt);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/CEvntListEditDecorator.h"
 #include "core/model/CSmf.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/tQntData.h"
@@ -52,7 +53,8 @@ TEST(MultiToSingle, StrayNoteOffFailsKeepingWhatWasAppended) {
   CTrk source;
   smftest::fill(source, {noteOn(0, 60), noteOff(5, 62), noteOff(10, 60)});
   CTrk destination;
-  EXPECT_EQ(icd::multiToSingle(source, destination), failStep(4));
+  EXPECT_EQ(icd::multiToSingle(source, destination),
+            failStep(icd::MultiToSingleStep::kSilentNoteOff));
   EXPECT_EQ(smftest::describe(destination), (Lines{"0 90/0 3c 40"}));
 }
 
@@ -61,7 +63,7 @@ TEST(MultiToSingle, NoteNumberAbove127Fails) {
   CTrk source;
   source.pushBackEvent(noteOn(0, 200));
   CTrk destination;
-  EXPECT_EQ(icd::multiToSingle(source, destination), failStep(2));
+  EXPECT_EQ(icd::multiToSingle(source, destination), failStep(icd::MultiToSingleStep::kNote));
   EXPECT_TRUE(destination.getEvntList().empty());
 }
 
@@ -96,9 +98,11 @@ TEST_F(MergeTrkForChordDetect, DestinationBecomesOneFoldedTrack) {
 
 TEST_F(MergeTrkForChordDetect, FailuresGiveTheirSteps) {
   CSmf empty;
-  EXPECT_EQ(icd::mergeTrkForChordDetect(empty, 0xFFFF, destination), failStep(1));
+  EXPECT_EQ(icd::mergeTrkForChordDetect(empty, 0xFFFF, destination),
+            failStep(icd::ChordMergeStep::kNoTracks));
   source.getTrk(1)->pushBackEvent(noteOff(200, 41, 2));
-  EXPECT_EQ(icd::mergeTrkForChordDetect(source, 0xFFFF, destination), failStep(9, failStep(4)));
+  EXPECT_EQ(icd::mergeTrkForChordDetect(source, 0xFFFF, destination),
+            failStep(icd::ChordMergeStep::kFold, failStep(icd::MultiToSingleStep::kSilentNoteOff)));
   EXPECT_TRUE(destination.getTrkList().empty()) << "a failed fold adds no track";
 }
 
@@ -235,9 +239,13 @@ TEST_F(ResearchTiming, FailedJoinAddsNothing) {
   smftest::fill(*trk, {noteOn(0, 60), noteOn(480, 60)});
   broken.addTrk(trk);
   std::vector<u64> timings;
-  EXPECT_EQ(icd::researchImportantTimingForChordDetect(broken, 0xFFFF, 240, 480, {}, destination,
-                                                       timings),
-            failStep(3, failStep(2, failStep(1, failStep(8)))));
+  EXPECT_EQ(
+      icd::researchImportantTimingForChordDetect(broken, 0xFFFF, 240, 480, {}, destination,
+                                                 timings),
+      failStep(icd::ChordTimingStep::kJoinGroups,
+               failStep(CEvntListEditDecorator::JoinStep::kJoinGroup,
+                        failStep(CEvntListEditDecorator::JointNotesStep::kDeleteNoteOff,
+                                 failStep(CEvntListEditDecorator::DeleteNoteOffStep::kNoMatch)))));
   EXPECT_EQ(destination.getTrkList().size(), 1u);
 }
 

@@ -156,14 +156,24 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{
             "4:1:0 after a 3/4 change", {sig(0, 4, 4), sig(3840, 3, 4)}, {4, 1, 0}, kOk, 5280},
         MeasureCase{"beat past the bar runs on", {}, {1, 6, 10}, kOk, 2410},
-        MeasureCase{"measure 0", {}, {0, 1, 0}, failStep(4), 0},
-        MeasureCase{"beat 0 in the first measure", {}, {1, 0, 0}, failStep(2), 0},
+        MeasureCase{
+            "measure 0", {}, {0, 1, 0}, failStep(icd::MeasureStep::kMeasureBeforeOrigin), 0},
+        MeasureCase{"beat 0 in the first measure",
+                    {},
+                    {1, 0, 0},
+                    failStep(icd::MeasureStep::kBeatBeforeOrigin),
+                    0},
         MeasureCase{
             "a shared position gives the first signature", kOffBarChange, {1, 1, 0}, kOk, 0},
         MeasureCase{"after a change off a bar line", kOffBarChange, {1, 4, 60}, kOk, 3000},
         MeasureCase{"the bar after it", kOffBarChange, {2, 1, 0}, kOk, 2940},
-        MeasureCase{"a signature past its own last beat", kOutOfOrder, {3, 1, 0}, failStep(3), 0},
-        MeasureCase{"beyond 64 bits", {}, {u64{1} << 62, 1, 0}, failStep(5), 0}));
+        MeasureCase{"a signature past its own last beat",
+                    kOutOfOrder,
+                    {3, 1, 0},
+                    failStep(icd::MeasureStep::kOriginPastBar),
+                    0},
+        MeasureCase{
+            "beyond 64 bits", {}, {u64{1} << 62, 1, 0}, failStep(icd::MeasureStep::kOverflow), 0}));
 
 // --- Bars ---
 
@@ -336,18 +346,19 @@ TEST_F(TimeOffsetTest, MovesEverythingFromTheFirstSoundingNoteOn) {
 // tick) wrapped it around; it is refused and nothing moves.
 TEST_F(TimeOffsetTest, RefusesTicksOutsideTheRangeAndMovesNothing) {
   const auto before = tracks();
-  EXPECT_EQ(icd::timeOffset(-101, song), failStep(4));
+  EXPECT_EQ(icd::timeOffset(-101, song), failStep(icd::TimeOffsetStep::kOutOfRange));
   EXPECT_EQ(tracks(), before);
-  EXPECT_EQ(icd::timeOffset(std::numeric_limits<s64>::min(), song), failStep(4));
+  EXPECT_EQ(icd::timeOffset(std::numeric_limits<s64>::min(), song),
+            failStep(icd::TimeOffsetStep::kOutOfRange));
   song.getTrk(0)->getEvntList().back()->setTime(std::numeric_limits<u64>::max() - 5);
-  EXPECT_EQ(icd::timeOffset(6, song), failStep(4));
+  EXPECT_EQ(icd::timeOffset(6, song), failStep(icd::TimeOffsetStep::kOutOfRange));
   EXPECT_EQ(icd::timeOffset(5, song), kOk);
 }
 
 TEST_F(TimeOffsetTest, NullTrackFailsBeforeAnythingMoves) {
   const auto before = tracks();
   const_cast<CSmf::TrkList&>(song.getTrkList()).push_back(nullptr);
-  EXPECT_EQ(icd::timeOffset(20, song), failStep(1));
+  EXPECT_EQ(icd::timeOffset(20, song), failStep(icd::TimeOffsetStep::kNoTrack));
   const_cast<CSmf::TrkList&>(song.getTrkList()).pop_back();
   EXPECT_EQ(tracks(), before);
 }
