@@ -99,7 +99,9 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
 
   std::string text;
   if (form == Form::kPlain) {
-    text.assign(bytes.begin(), bytes.end());
+    // From pointer and length: the iterator form built a temporary copy, a third
+    // copy of the file at once.
+    text.assign(bytes.data(), bytes.size());
   } else if (infoCommonDecorator::decompress_string(bytes, text) != 0) {
     // A damaged, truncated or foreign stream must not open as a shortened project.
     return failStep(kCannotRead);
