@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/chord/CSmfWrapper.h"
 #include "core/convert/calvento.h"
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 #include "core/project/TavirelXmlMngr.h"
@@ -68,10 +70,6 @@ const std::array<StyleEnvField, 4> kStyleEnvFields = {{
 
 std::string element(const std::string& name, const std::string& value) {
   return "<" + name + ">" + value + "</" + name + ">\n";
-}
-
-void appendIndented(const std::vector<std::string>& from, std::vector<std::string>& to) {
-  for (const std::string& line : from) to.push_back("  " + line);
 }
 
 // Big-endian UTF-16 bytes; characters past the basic plane become surrogate
@@ -138,28 +136,24 @@ Result calvento::convToXml(bool forUndo, std::vector<std::string>& lines) const 
     convToXmlFileName(lines);
     std::vector<std::string> song;
     const Result r = convToXmlSmfBuf(song);
-    appendIndented(song, lines);
+    XmlFormatter::appendIndented(std::move(song), lines);
     if (r) return failStep(kWriteSmfBuf, r);
   }
   std::vector<std::string> block;
   convToXmlStyleEnvPrm(block);
-  appendIndented(block, lines);
-  block.clear();
+  XmlFormatter::appendIndented(std::move(block), lines);
   Result r = variConvInfo.convToXml(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(std::move(block), lines);
   if (r) return failStep(kWriteVariConv, r);
 
-  block.clear();
-  r = infoSmf.convToXml(block);
-  appendIndented(block, lines);
+  // The song record and the analysis are most of a project: they write their
+  // lines at their depth.
+  r = infoSmf.convToXml(lines, 2);
   if (r) return failStep(kWriteSmfInfo, r);
-  block.clear();
-  r = anadInfo.convToXml(block);
-  appendIndented(block, lines);
+  r = anadInfo.convToXml(lines, 2);
   if (r) return failStep(kWriteAnadInfo, r);
-  block.clear();
   r = mixerMngr.convToXml(block);
-  appendIndented(block, lines);
+  XmlFormatter::appendIndented(std::move(block), lines);
   if (r) return failStep(kWriteMixer, r);
 
   lines.push_back("  " + element("editTempo", std::to_string(editTempo)));

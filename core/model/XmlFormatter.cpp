@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -75,4 +76,14 @@ void XmlFormatter::appendIndented(const std::vector<std::string>& block,
                                   std::vector<std::string>& lines) {
   lines.reserve(lines.size() + block.size());
   for (const std::string& line : block) lines.push_back("  " + line);
+}
+
+void XmlFormatter::appendIndented(std::vector<std::string>&& block, std::vector<std::string>& lines,
+                                  size_t blanks) {
+  lines.reserve(lines.size() + block.size());
+  for (std::string& line : block) {
+    line.insert(0, blanks, ' ');
+    lines.push_back(std::move(line));
+  }
+  block.clear();
 }

@@ -19,4 +19,8 @@ class XmlFormatter {
   // Appends a member's element lines to its owner's, each indented by two blanks.
   static void appendIndented(const std::vector<std::string>& block,
                              std::vector<std::string>& lines);
+  // The same, taking the lines over, each indented by `blanks` where it stands
+  // instead of copied. block is left empty.
+  static void appendIndented(std::vector<std::string>&& block, std::vector<std::string>& lines,
+                             size_t blanks = 2);
 };

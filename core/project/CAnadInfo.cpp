@@ -1,6 +1,5 @@
 #include "core/project/CAnadInfo.h"
 
-#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"
 
@@ -15,14 +14,18 @@ void CAnadInfo::clear() {
   rhythmBarMarks.clear();
 }
 
-Result CAnadInfo::convToXml(std::vector<std::string>& lines) const {
+Result CAnadInfo::convToXml(std::vector<std::string>& lines, size_t indent) const {
   enum Step : unsigned { kSections = 3 };
-  lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", "anadInfo"));
-  std::vector<std::string> block;
-  const Result r = fabSec.convToXml(block);
-  if (r) return failStep(kSections, r);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", "anadInfo"));
+  constexpr size_t kNesting = 2;
+  const std::string blanks(indent, ' ');
+  lines.push_back(blanks + infoCommonDecorator::formatXmlLine("<%s>\n", "anadInfo"));
+  const size_t before = lines.size();
+  const Result r = fabSec.convToXml(lines, indent + kNesting);
+  if (r) {
+    lines.resize(before);
+    return failStep(kSections, r);
+  }
+  lines.push_back(blanks + infoCommonDecorator::formatXmlLine("</%s>\n", "anadInfo"));
   return kOk;
 }
 

@@ -55,7 +55,9 @@ class CAnadInfo {
 
   // A failure writing the sections gives its code nested under kSections, leaving only the
   // opening line appended.
-  Result convToXml(std::vector<std::string>& lines) const;
+  // indent: blanks in front of every line, those of the elements that hold the
+  // results; the style goes straight into lines at its depth.
+  Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
   // Reads the children of "anadInfo"; a failure reading the sections gives
   // its code nested under kSections. Nothing is emptied first.
   Result parseXml(const std::vector<tXmlElement>& elements);

@@ -1,8 +1,12 @@
 #include "core/project/CDistributeInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
@@ -58,12 +62,34 @@ u64 midpoint(u64 a, u64 b) {
   return (a & b) + ((a ^ b) >> 1);
 }
 
-std::string openLineWithNo(const char* name, int no) {
-  return infoCommonDecorator::formatXmlLine("<%s no=\"%d\">\n", name, no);
+// Blanks each element adds in front of the lines of the elements it holds.
+constexpr size_t kXmlNesting = 2;
+
+// The map's lines are most of a project: they are joined rather than formatted.
+std::string indentedLine(size_t indent, size_t length) {
+  std::string line;
+  line.reserve(indent + length);
+  line.append(indent, ' ');
+  return line;
 }
 
-std::string closeLine(const char* name) {
-  return infoCommonDecorator::formatXmlLine("</%s>\n", name);
+// <name no="number">
+std::string openLineWithNo(size_t indent, std::string_view name, std::string_view number) {
+  std::string line = indentedLine(indent, name.size() + number.size() + 10);
+  line.append("<").append(name).append(" no=\"").append(number).append("\">\n");
+  return line;
+}
+
+std::string openLine(size_t indent, std::string_view name) {
+  std::string line = indentedLine(indent, name.size() + 3);
+  line.append("<").append(name).append(">\n");
+  return line;
+}
+
+std::string closeLine(size_t indent, std::string_view name) {
+  std::string line = indentedLine(indent, name.size() + 4);
+  line.append("</").append(name).append(">\n");
+  return line;
 }
 
 }  // namespace
@@ -511,44 +537,56 @@ Result CDistributeInfo::checkContinuousCymbal(const u8* notes, int noteCount,
 
 // --- Project XML ---
 
-Result CDistributeInfo::convToXml(std::vector<std::string>& lines) const {
-  std::vector<std::string> inner;
+Result CDistributeInfo::convToXml(std::vector<std::string>& lines, size_t indent) const {
+  const size_t open = lines.size();
+  lines.push_back(openLine(indent, "distribute"));
   for (size_t bar = 0; bar < bars.size(); ++bar) {
-    convToXmlBar(static_cast<int>(bar), bars[bar], inner);
+    convToXmlBar(static_cast<int>(bar), bars[bar], lines, indent + kXmlNesting);
   }
-  if (inner.empty()) return kOk;
-  lines.push_back("<distribute>\n");
-  XmlFormatter::appendIndented(inner, lines);
-  lines.push_back(closeLine("distribute"));
+  if (lines.size() == open + 1) {
+    lines.pop_back();
+    return kOk;
+  }
+  lines.push_back(closeLine(indent, "distribute"));
   return kOk;
 }
 
 Result CDistributeInfo::convToXmlBar(int bar, const SlotList& slots,
-                                     std::vector<std::string>& lines) const {
-  std::vector<std::string> inner;
+                                     std::vector<std::string>& lines, size_t indent) const {
+  const size_t open = lines.size();
+  lines.push_back(openLineWithNo(indent, "bar", std::to_string(bar)));
   for (size_t slot = 0; slot < slots.size(); ++slot) {
-    convToXmlRhythm(static_cast<int>(slot), slots[slot], inner);
+    convToXmlRhythm(static_cast<int>(slot), slots[slot], lines, indent + kXmlNesting);
   }
-  if (inner.empty()) return kOk;
-  lines.push_back(openLineWithNo("bar", bar));
-  XmlFormatter::appendIndented(inner, lines);
-  lines.push_back(closeLine("bar"));
+  if (lines.size() == open + 1) {
+    lines.pop_back();
+    return kOk;
+  }
+  lines.push_back(closeLine(indent, "bar"));
   return kOk;
 }
 
 Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
-                                        std::vector<std::string>& lines) const {
-  std::vector<std::string> inner;
+                                        std::vector<std::string>& lines, size_t indent) const {
+  std::array<u8, kNoteCount> notes;
+  size_t marked = 0;
+  const u16 busy = cells.busyGroups();
   for (int note = 0; note < kNoteCount; ++note) {
+    if ((busy >> (note / _tDistribute128::kGroupSize) & 1) == 0) continue;
     const u8 kind = cells.kind[note];
-    if (kind < kDistOnOnly || kind > kDistDur) continue;
-    inner.push_back(infoCommonDecorator::formatXmlLine("  <%s no=\"%d\">%s</%s>\n", "note", note,
-                                                       distKindName[kind].c_str(), "note"));
+    if (kind >= kDistOnOnly && kind <= kDistDur) notes[marked++] = static_cast<u8>(note);
   }
-  if (inner.empty()) return kOk;
-  lines.push_back(openLineWithNo("rhythm", slot));
-  XmlFormatter::appendIndented(inner, lines);
-  lines.push_back(closeLine("rhythm"));
+  if (marked == 0) return kOk;
+  lines.push_back(openLineWithNo(indent, "rhythm", std::to_string(slot)));
+  const size_t noteIndent = indent + 2 * kXmlNesting;
+  for (size_t i = 0; i < marked; ++i) {
+    const std::string number = std::to_string(notes[i]);
+    const std::string& word = distKindName[cells.kind[notes[i]]];
+    std::string line = indentedLine(noteIndent, number.size() + word.size() + 24);
+    line.append("<note no=\"").append(number).append("\">").append(word).append("</note>\n");
+    lines.push_back(std::move(line));
+  }
+  lines.push_back(closeLine(indent, "rhythm"));
   return kOk;
 }
 

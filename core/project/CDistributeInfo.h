@@ -172,10 +172,14 @@ class CDistributeInfo {
                                std::vector<std::pair<u8, int>>& runs) const;
 
   // --- Project XML ("distribute" > "bar" > "rhythm" > "note") ---
-  Result convToXml(std::vector<std::string>& lines) const;
-  Result convToXmlBar(int bar, const SlotList& slots, std::vector<std::string>& lines) const;
-  Result convToXmlRhythm(int slot, const _tDistribute128& cells,
-                         std::vector<std::string>& lines) const;
+  // indent: blanks in front of every line, those of the elements that hold the
+  // map. The map is most of a project, so it writes its lines where they end
+  // instead of having its owners copy them in.
+  Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
+  Result convToXmlBar(int bar, const SlotList& slots, std::vector<std::string>& lines,
+                      size_t indent = 0) const;
+  Result convToXmlRhythm(int slot, const _tDistribute128& cells, std::vector<std::string>& lines,
+                         size_t indent = 0) const;
   // Adds to what the map holds; it neither clears nor shrinks anything.
   Result parseXml(const tXmlElement& element);
   Result parseXmlBar(const tXmlElement& element, int unused, SlotList& slots);

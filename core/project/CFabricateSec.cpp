@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 #include "core/model/readBudget.h"
@@ -473,16 +472,20 @@ void CFabricateSec::collectChord(int index, std::vector<tChord>& out) const {
 
 // --- Project XML ---
 
-Result CFabricateSec::convToXml(Lines& lines) const {
+Result CFabricateSec::convToXml(Lines& lines, size_t indent) const {
   enum Step : unsigned { kSection = 1 };
-  lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", "fabSec"));
+  constexpr size_t kNesting = 2;
+  const std::string blanks(indent, ' ');
+  lines.push_back(blanks + infoCommonDecorator::formatXmlLine("<%s>\n", "fabSec"));
   for (size_t i = 0; i < sections.size(); ++i) {
-    Lines block;
-    const Result r = sections[i].convToXml(static_cast<int>(i), block);
-    if (r) return failStep(kSection, r);
-    XmlFormatter::appendIndented(block, lines);
+    const size_t before = lines.size();
+    const Result r = sections[i].convToXml(static_cast<int>(i), lines, indent + kNesting);
+    if (r) {
+      lines.resize(before);
+      return failStep(kSection, r);
+    }
   }
-  lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", "fabSec"));
+  lines.push_back(blanks + infoCommonDecorator::formatXmlLine("</%s>\n", "fabSec"));
   return kOk;
 }
 

@@ -155,7 +155,9 @@ class CFabricateSec {
 
   // --- Project XML ("fabSec") ---
   // A failing section gives its code nested under kSection; its lines are dropped.
-  Result convToXml(std::vector<std::string>& lines) const;
+  // indent: blanks in front of every line, those of the elements that hold the
+  // style; the sections go straight into lines at their depth.
+  Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
   // Reads the children of "fabSec" into their places; the list is not emptied
   // first. A failing or misnumbered section gives its code nested under kSection.
   Result parseXml(const std::vector<tXmlElement>& elements);

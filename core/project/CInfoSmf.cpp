@@ -1,6 +1,7 @@
 #include "core/project/CInfoSmf.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
@@ -343,19 +344,23 @@ void CInfoSmf::getNoteNumSumInBarList(std::vector<std::pair<int, int>>& out) con
 
 // --- Project XML: writing ---
 
-Result CInfoSmf::convToXml(Lines& lines) const {
+Result CInfoSmf::convToXml(Lines& lines, size_t indent) const {
   enum Step : unsigned { kTrack = 2 };
-  lines.push_back(Decorator::formatXmlLine("<%s>\n", "smfInfo"));
+  constexpr size_t kNesting = 2;
+  const std::string blanks(indent, ' ');
+  lines.push_back(blanks + Decorator::formatXmlLine("<%s>\n", "smfInfo"));
   Lines block;
   convToXmlMaster(block);
-  XmlFormatter::appendIndented(block, lines);
+  XmlFormatter::appendIndented(std::move(block), lines, indent + kNesting);
   for (int j = 0; j < getTrkSize(); ++j) {
-    block.clear();
-    const Result r = trkInfo[j].convToXml(j, block);
-    if (r) return failStep(kTrack, r);
-    XmlFormatter::appendIndented(block, lines);
+    const size_t before = lines.size();
+    const Result r = trkInfo[j].convToXml(j, lines, indent + kNesting);
+    if (r) {
+      lines.resize(before);
+      return failStep(kTrack, r);
+    }
   }
-  lines.push_back(Decorator::formatXmlLine("</%s>\n", "smfInfo"));
+  lines.push_back(blanks + Decorator::formatXmlLine("</%s>\n", "smfInfo"));
   return kOk;
 }
 

@@ -91,7 +91,9 @@ class CInfoSmf {
   void getNoteNumSumInBarList(std::vector<std::pair<int, int>>& out) const;
 
   // --- Project XML ("smfInfo") ---
-  Result convToXml(std::vector<std::string>& lines) const;
+  // indent: blanks in front of every line, those of the elements that hold the
+  // record; the track records go straight into lines at their depth.
+  Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
   Result convToXmlMaster(std::vector<std::string>& lines) const;
   Result convToXmlBarLine(std::vector<std::string>& lines) const;
   Result convToXmlTS(std::vector<std::string>& lines) const;

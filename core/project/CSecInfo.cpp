@@ -1,6 +1,7 @@
 #include "core/project/CSecInfo.h"
 
 #include <string_view>
+#include <utility>
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
@@ -155,30 +156,35 @@ void CSecInfo::copyChordInfo(const std::vector<tChord>& source) {
 
 // --- Project XML: writing ---
 
-Result CSecInfo::convToXml(int number, Lines& lines) const {
+Result CSecInfo::convToXml(int number, Lines& lines, size_t indent) const {
   enum Step : unsigned { kTrackRecord = 2 };
-  lines.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "secInfo", number));
-  lines.push_back(tickLeaf("timeS", timeS));
-  lines.push_back(tickLeaf("timeE", timeE));
+  constexpr size_t kNesting = 2;
+  Lines own;
+  own.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "secInfo", number));
+  own.push_back(tickLeaf("timeS", timeS));
+  own.push_back(tickLeaf("timeE", timeE));
   // Names are the twenty fixed ones, which escaping leaves as they are; a name
   // set from elsewhere must not make the project ill-formed.
-  lines.push_back(wordLeaf("name", XmlFormatter::escapeXml(name)));
-  lines.push_back(wordLeaf("key", nameForValue(keyName, keyMm * 12u + keyR)));
+  own.push_back(wordLeaf("name", XmlFormatter::escapeXml(name)));
+  own.push_back(wordLeaf("key", nameForValue(keyName, keyMm * 12u + keyR)));
   Lines block;
   convToXmlChord(block);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(wordLeaf("keySigMode", keySigModeWord(keySigMode)));
-  lines.push_back(wordLeaf("keySigSmf", nameForValue(keyName, keySigSmf)));
-  lines.push_back(wordLeaf("keySigEst", nameForValue(keyName, keySigEst)));
-  lines.push_back(wordLeaf("keySigMan", nameForValue(keyName, keySigMan)));
-  lines.push_back(Decorator::formatXmlLine("  <%s>%d/%d</%s>\n", "TS", tsN, tsD, "TS"));
+  XmlFormatter::appendIndented(std::move(block), own);
+  own.push_back(wordLeaf("keySigMode", keySigModeWord(keySigMode)));
+  own.push_back(wordLeaf("keySigSmf", nameForValue(keyName, keySigSmf)));
+  own.push_back(wordLeaf("keySigEst", nameForValue(keyName, keySigEst)));
+  own.push_back(wordLeaf("keySigMan", nameForValue(keyName, keySigMan)));
+  own.push_back(Decorator::formatXmlLine("  <%s>%d/%d</%s>\n", "TS", tsN, tsD, "TS"));
+  XmlFormatter::appendIndented(std::move(own), lines, indent);
   for (size_t j = 0; j < trkInfo.size(); ++j) {
-    block.clear();
-    const Result r = trkInfo[j].convToXml(static_cast<int>(j), block);
-    if (r) return failStep(kTrackRecord, r);
-    XmlFormatter::appendIndented(block, lines);
+    const size_t before = lines.size();
+    const Result r = trkInfo[j].convToXml(static_cast<int>(j), lines, indent + kNesting);
+    if (r) {
+      lines.resize(before);
+      return failStep(kTrackRecord, r);
+    }
   }
-  lines.push_back(closeLine("secInfo"));
+  lines.push_back(std::string(indent, ' ') + closeLine("secInfo"));
   return kOk;
 }
 

@@ -63,8 +63,10 @@ class CSecInfo {
 
   // --- Project XML ("secInfo") ---
   // A failing track record gives its code nested under kTrackRecord; lines
-  // written so far stay.
-  Result convToXml(int number, std::vector<std::string>& lines) const;
+  // written so far stay. indent: blanks in front of every line, those of the
+  // elements that hold the section; its track records go straight into lines
+  // at their depth.
+  Result convToXml(int number, std::vector<std::string>& lines, size_t indent = 0) const;
   Result convToXmlChord(std::vector<std::string>& lines) const;
   // Fills the record from one "secInfo" element; number receives its "no" (-1
   // first). Codes: 1 no number, 2 an unreadable chord list, 3 a track record

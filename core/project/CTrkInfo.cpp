@@ -1,6 +1,7 @@
 #include "core/project/CTrkInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
@@ -367,28 +368,31 @@ Result CTrkInfo::copyDistribute(u64 firstBar, u64 lastBar, CTrkInfo& destination
 
 // --- Project XML: writing ---
 
-Result CTrkInfo::convToXml(int number, Lines& lines) const {
+Result CTrkInfo::convToXml(int number, Lines& lines, size_t indent) const {
   enum Step : unsigned { kDistribute = 3, kMixer = 4 };
-  lines.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "trkInfo", number));
-  lines.push_back(wordLeaf("role", nameForValue(roleName, role)));
+  Lines own;
+  own.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "trkInfo", number));
+  own.push_back(wordLeaf("role", nameForValue(roleName, role)));
   Lines block;
   convToXmlAsgn(block);
-  XmlFormatter::appendIndented(block, lines);
-  block.clear();
+  XmlFormatter::appendIndented(std::move(block), own);
   convToXmlAgregate(block);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(numberLeaf("enable", enable ? 1 : 0));
-  lines.push_back(numberLeaf("melo", melo ? 1 : 0));
+  XmlFormatter::appendIndented(std::move(block), own);
+  own.push_back(numberLeaf("enable", enable ? 1 : 0));
+  own.push_back(numberLeaf("melo", melo ? 1 : 0));
+  XmlFormatter::appendIndented(std::move(own), lines, indent);
 
-  block.clear();
-  Result r = distribute.convToXml(block);
-  if (r) return failStep(kDistribute, r);
-  XmlFormatter::appendIndented(block, lines);
-  block.clear();
+  constexpr size_t kNesting = 2;
+  const size_t before = lines.size();
+  Result r = distribute.convToXml(lines, indent + kNesting);
+  if (r) {
+    lines.resize(before);
+    return failStep(kDistribute, r);
+  }
   r = mixChMngr.convToXml(block);
   if (r) return failStep(kMixer, r);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(closeLine("trkInfo"));
+  XmlFormatter::appendIndented(std::move(block), lines, indent + kNesting);
+  lines.push_back(std::string(indent, ' ') + closeLine("trkInfo"));
   return kOk;
 }
 

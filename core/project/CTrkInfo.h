@@ -140,7 +140,9 @@ class CTrkInfo {
   struct DbcStep {
     enum : unsigned { kNoText = 1, kUnreadable = 2, kOutOfRange = 3 };
   };
-  Result convToXml(int number, std::vector<std::string>& lines) const;
+  // indent: blanks in front of every line, those of the elements that hold the
+  // record; its distribution map goes straight into lines at its depth.
+  Result convToXml(int number, std::vector<std::string>& lines, size_t indent = 0) const;
   Result convToXmlAsgn(std::vector<std::string>& lines) const;
   Result convToXmlAsgnPrm(const std::string& name, const tCTabPrm& prm,
                           std::vector<std::string>& lines) const;

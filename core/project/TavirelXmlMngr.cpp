@@ -128,7 +128,10 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   // The whole content is built before the file is touched.
   std::vector<std::string> lines;
   if (const Result r = engine.convToXml(false, lines)) return failStep(kEngineText, r);
+  size_t length = 0;
+  for (const std::string& line : lines) length += line.size();
   std::string text;
+  text.reserve(length);
   for (const std::string& line : lines) text += line;
   lines = std::vector<std::string>();
 
