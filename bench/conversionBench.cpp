@@ -1,9 +1,12 @@
-// The whole conversion of one song: open, analyse and export a style, on a
-// generated three-minute General MIDI song of 16 channels and on the longest
-// song of planetblupi-music-midi. Target: under 100 ms each on one core.
+// The whole conversion as a user waits for it: open a song, analyse it, export
+// the style and save the project, each step timed on its own, on a generated
+// 300-bar General MIDI song of 16 channels and on the longest song of
+// planetblupi-music-midi. Target: the real song under 100 ms on one core, and
+// saving the project no slower than the analysis.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +18,11 @@ namespace {
 
 using smfbytes::Track;
 
-// 90 bars of 4/4 at 120 BPM: drums, bass, a melody and thirteen chord and
+// 300 bars of 4/4 at 120 BPM: drums, bass, a melody and thirteen chord and
 // arpeggio channels, each bar's chord from a four-bar cycle.
-std::vector<u8> threeMinuteSong() {
+std::vector<u8> generatedSong() {
   constexpr u64 kBar = 4 * 480;
-  constexpr int kBars = 90;
+  constexpr int kBars = 300;
   constexpr u8 kRoots[4] = {48, 53, 55, 45};
   Track conductor;
   conductor.tempo(0, 500000).timeSignature(0, 4, 2).endTick = kBars * kBar;
@@ -58,21 +61,51 @@ std::filesystem::path tempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / name;
 }
 
+// This thread's processor time in milliseconds: the per-step figures count the
+// work of one core, not the waits of a busy machine or of the disk.
+double threadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Adds the time since `from` to `total`.
+void addElapsed(double& from, double& total) {
+  const double now = threadMs();
+  total += now - from;
+  from = now;
+}
+
 void convert(benchmark::State& state, const std::filesystem::path& song) {
-  const std::wstring out = tempPath("conversionBench.sty").wstring();
+  const std::wstring style = tempPath("conversionBench.sty").wstring();
+  const std::wstring project = tempPath("conversionBench.tvpl").wstring();
+  double open = 0, analyse = 0, exportStyle = 0, save = 0;
   for (auto _ : state) {
     calvento engine;
-    if (engine.openSmf(song.wstring()) != kOk || engine.analyzeSmf(0, true) != kOk ||
-        engine.exportSTY(out) != kOk) {
+    double at = threadMs();
+    Result r = engine.openSmf(song.wstring());
+    addElapsed(at, open);
+    if (r == kOk) r = engine.analyzeSmf(0, true);
+    addElapsed(at, analyse);
+    if (r == kOk) r = engine.exportSTY(style);
+    addElapsed(at, exportStyle);
+    if (r == kOk) r = engine.saveXmlZlibProject(project);
+    addElapsed(at, save);
+    if (r != kOk) {
       state.SkipWithError(engine.getStrErr().c_str());
       return;
     }
   }
+  const auto perRun = benchmark::Counter::kAvgIterations;
+  state.counters["open_ms"] = benchmark::Counter(open, perRun);
+  state.counters["analyse_ms"] = benchmark::Counter(analyse, perRun);
+  state.counters["export_ms"] = benchmark::Counter(exportStyle, perRun);
+  state.counters["save_ms"] = benchmark::Counter(save, perRun);
 }
 
 void BM_ConvertGeneratedSong(benchmark::State& state) {
   const std::filesystem::path song = tempPath("conversionBench.mid");
-  const std::vector<u8> image = threeMinuteSong();
+  const std::vector<u8> image = generatedSong();
   if (std::FILE* f = std::fopen(song.c_str(), "wb")) {
     std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
