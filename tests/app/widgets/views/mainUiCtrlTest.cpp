@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -14,7 +15,9 @@
 
 #include "app/widgets/views/TrackView.h"
 #include "tests/app/widgets/views/timelineSong.h"
+#include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/QtTestHarness.h"
 
 namespace {
 
@@ -133,6 +136,70 @@ TEST_F(MainUiCtrlTest, ChangeAreaTakesTheEndFlagFirst) {
 TEST_F(MainUiCtrlTest, SectionOutsideTheListSelectsNoName) {
   controller->selectSection(20);
   EXPECT_EQ(widgets.mEditMeter->text(), "3 / 4");
+}
+
+}  // namespace
+
+namespace {
+
+// The candidate table of the real song: the marked row's "play" cell cyan, its "kind" cell light
+// grey, no other row marked; row -1 clears every row.
+void checkCandidateMarks(const QString& caseName) {
+  testsupport::ensureQtApplication();
+  TavirelCore* core = testsupport::analysedRealSong();
+  if (core == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  ASSERT_GE(core->getCandidate().size(), 3u);
+  QWidget form;
+  form.resize(1200, 700);
+  mainUiWidgets widgets{.syncScrollBox = new WSyncScrollBox(&form),
+                        .cmbSec = new QComboBox(&form),
+                        .tblVwSmfInfo = new QTableView(&form),
+                        .tblVwSmfInfoSec = new QTableView(&form),
+                        .tblVwSecCandi = new QTableView(&form),
+                        .mEditDiv = new QLineEdit(&form),
+                        .mEditMeter = new WClickedLabel(&form),
+                        .mEditTempo = new WClickedLabel(&form),
+                        .radiorRsetTempo = new QRadioButton(&form)};
+  widgets.syncScrollBox->setGeometry(0, 0, 1200, 330);
+  widgets.tblVwSmfInfo->setGeometry(0, 340, 300, 360);
+  widgets.tblVwSmfInfoSec->setGeometry(300, 340, 250, 360);
+  widgets.tblVwSecCandi->setGeometry(560, 340, 640, 360);
+  mainUiCtrl controller(widgets, *core);
+  controller.refreshAll(true);
+  const int marked = 1;
+  controller.onChangeIndicate_SecCandi(marked, 4, true);
+  controller.onChangeIndicate_SecCandi(marked, 3, true);
+  form.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(testsupport::saveScreenshot(form.grab().toImage(), caseName));
+
+  QTableView& table = *widgets.tblVwSecCandi;
+  // Sampled in the cell's top right corner, clear of its left-aligned text.
+  auto cellColour = [&table](const QImage& grab, int row, int column) {
+    const QRect cell = table.visualRect(table.model()->index(row, column));
+    return grab.pixelColor(cell.right() - 3, cell.top() + 3);
+  };
+  const QImage grab = table.viewport()->grab().toImage();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(cellColour(grab, row, 4) == QColor(Qt::cyan), row == marked);
+    EXPECT_EQ(cellColour(grab, row, 3) == QColor(Qt::lightGray), row == marked);
+  }
+  controller.onChangeIndicate_SecCandi(-1, 3, false);
+  controller.onChangeIndicate_SecCandi(-1, 4, false);
+  QApplication::processEvents();
+  const QImage cleared = table.viewport()->grab().toImage();
+  EXPECT_NE(cellColour(cleared, marked, 4), QColor(Qt::cyan));
+  EXPECT_NE(cellColour(cleared, marked, 3), QColor(Qt::lightGray));
+}
+
+TEST(MainUiCandidateMarks, PlayAndKindCellsOfOneRow) {
+  checkCandidateMarks("MainUiCandidateMarks");
+}
+
+// The same in a real window on an X display.
+TEST(WidgetScreensMainUi, PlayAndKindCellsOfOneRow) {
+  checkCandidateMarks("WidgetScreensMainUi");
 }
 
 }  // namespace
