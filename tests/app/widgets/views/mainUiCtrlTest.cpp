@@ -87,6 +87,20 @@ TEST_F(MainUiCtrlTest, MeterTextFollowsTheStyleMeter) {
   EXPECT_EQ(widgets.mEditMeter->text(), "6 / 8");
 }
 
+TEST_F(MainUiCtrlTest, SongWithoutMeterEventsShowsFourFour) {
+  smfbytes::Track track;
+  for (u64 beat = 0; beat < 12; ++beat) {
+    track.note(beat * 480, beat * 480 + 200, 60, 0);
+  }
+  track.endTick = 12 * 480;
+  const std::string path = smfbytes::writeTemp("nometer.mid", smfbytes::build(0, 480, {track}));
+  ASSERT_EQ(core.openSmf(std::wstring(path.begin(), path.end())), kOk) << core.getStrErr();
+  ASSERT_EQ(core.setStyleTS({.time = 0, .numerator = 3, .denominator = 4}), kOk);
+  controller->refreshAll(true);
+  EXPECT_EQ(widgets.mEditMeter->text(), "4 / 4");
+  EXPECT_EQ(widgets.mEditDiv->text(), "480");
+}
+
 TEST_F(MainUiCtrlTest, TableSignalsAreRelayedAndRefreshEmitsNone) {
   std::vector<std::tuple<int, int, bool>> ticks;
   QObject::connect(controller.get(), &mainUiCtrl::signalItemChanged_TblTrk,
