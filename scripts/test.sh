@@ -92,8 +92,8 @@ stage "app tests under ThreadSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSF_WERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan -j "$JOBS" --target app_tests
-TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" build/tsan/tests/app/app_tests --gtest_brief=1 \
-  --gtest_filter="-$DISPLAY_CASES"
+TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
+  build/tsan/tests/app/app_tests --gtest_brief=1 --gtest_filter="-$DISPLAY_CASES"
 
 stage "fuzz the file readers"
 SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"
