@@ -11,19 +11,6 @@
 
 namespace {
 
-// Steps of openSmf.
-enum OpenStep : unsigned {
-  kOpenFile = 2,
-  kFileSize = 3,
-  kNothingRead = 4,
-  kNotSmf = 5,
-  kReadSong = 6,
-  kValidate = 7,
-};
-
-// Steps of validateSmf.
-enum ValidateStep : unsigned { kDivision = 1, kTempo = 2, kTimeSignature = 3 };
-
 constexpr u64 kMicrosPerMinute = 60000000;
 
 struct FileCloser {
@@ -72,21 +59,21 @@ Result calvento::openSmf(const std::wstring& path) {
   strErr.clear();
   const std::optional<std::string> utf8 = utf8Path(path);
   std::unique_ptr<std::FILE, FileCloser> file(utf8 ? std::fopen(utf8->c_str(), "rb") : nullptr);
-  if (!file) return failOpen(failStep(kOpenFile), "read SMF error!");
+  if (!file) return failOpen(failStep(kSmfOpenFile), "read SMF error!");
 
   const fileIO io;
   const u64 size = io.getSize(file.get());
   if (size == 0 || size > kMaxSmfSize) {
-    return failOpen(failStep(kFileSize), "read SMF error! (invalid file size)");
+    return failOpen(failStep(kSmfFileSize), "read SMF error! (invalid file size)");
   }
   clear();
   smfBuf.resize(size);
   // A short read is as unusable as an empty one.
   if (std::fread(smfBuf.data(), 1, size, file.get()) != size) {
-    return failOpen(failStep(kNothingRead), "SMF no size!");
+    return failOpen(failStep(kSmfNothingRead), "SMF no size!");
   }
   if (size < 4 || std::memcmp(smfBuf.data(), "MThd", 4) != 0) {
-    return failOpen(failStep(kNotSmf), "SMF read error!");
+    return failOpen(failStep(kSmfNotSmf), "SMF read error!");
   }
   std::wstring folder, extension, name;
   io.divideFileName(path, folder, extension, name);
@@ -94,9 +81,9 @@ Result calvento::openSmf(const std::wstring& path) {
   file.reset();
 
   const Result r = smfParser.read(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr);
-  if (failed(r)) return failOpen(failStep(kReadSong, r), "SMF read error!");
+  if (failed(r)) return failOpen(failStep(kSmfReadSong, r), "SMF read error!");
   const Result v = validateSmf(infoSmf);
-  if (failed(v)) return failOpen(failStep(kValidate, v), nullptr);
+  if (failed(v)) return failOpen(failStep(kSmfValidate, v), nullptr);
 
   editTempo = tempoMainA = getInitialTempo();
   remakeMixerForSmf();
@@ -109,7 +96,7 @@ Result calvento::validateSmf(const CInfoSmf& info) {
   const tMasterInfo& master = info.master;
   if (static_cast<u16>(master.division - 48) >= 1873) {
     strErr = "SMF read error! ( invalid division )";
-    return failStep(kDivision);
+    return failStep(kSmfDivision);
   }
   u64 lowest = 120;
   u64 highest = 120;
@@ -124,14 +111,14 @@ Result calvento::validateSmf(const CInfoSmf& info) {
   }
   if (lowest < 5 || highest > 500) {
     strErr = "SMF read error! ( invalid tempo )";
-    return failStep(kTempo);
+    return failStep(kSmfTempo);
   }
   std::vector<tTS> meters;
   info.getTimeSignatures(meters);
   for (const tTS& ts : meters) {
     if (ts.numerator < 1 || ts.numerator > 32 || ts.denominator < 2 || ts.denominator > 16) {
       strErr = "SMF read error!( invalid timeSignature )";
-      return failStep(kTimeSignature);
+      return failStep(kSmfTimeSignature);
     }
   }
   return kOk;

@@ -53,14 +53,42 @@ class calvento : public projectXmlEngine {
 
   // Opens a Standard MIDI File as the source of a conversion. Any failure leaves
   // the engine without a song (the previous one is gone too) and an error text.
+  enum SmfOpenStep : unsigned {
+    kSmfOpenFile = 2,
+    kSmfFileSize = 3,
+    kSmfNothingRead = 4,
+    kSmfNotSmf = 5,
+    kSmfReadSong = 6,
+    kSmfValidate = 7,
+  };
   Result openSmf(const std::wstring& path);
   // Opens a style file as the source of a conversion (calventoStySource.cpp);
   // any failure leaves the engine without a song.
+  enum StyOpenStep : unsigned {
+    kStyOpenFile = 2,
+    kStyFileSize = 3,
+    kStyNothingRead = 4,
+    kStySections = 5,
+    kStyPlaySong = 6,
+    kStyRead = 7,
+    kStyValidate = 8,
+  };
   Result openSty(const std::wstring& path);
   // Re-times the style's sections from a sequence file's markers. A failure
   // leaves the engine as it was.
+  enum ImportStep : unsigned {
+    kImportOpenFile = 1,
+    kImportFileSize = 2,
+    kImportNothingRead = 3,
+    kImportRead = 4,
+    kImportRetime = 5,
+    kImportPlaySong = 6,
+    kImportValidate = 7,
+    kImportCommit = 8,
+  };
   Result importSEQ(const std::wstring& path);
   // Division, tempos and time signatures of a read song.
+  enum SmfValidateStep : unsigned { kSmfDivision = 1, kSmfTempo = 2, kSmfTimeSignature = 3 };
   Result validateSmf(const CInfoSmf& info);
 
   // BPM of the song's initial set-up, rounded.
@@ -249,6 +277,13 @@ class calvento : public projectXmlEngine {
   // --- The analysis run (calventoAnalyze.cpp) ---
   // Melody, song analysis, extraction of every section, part assignment and part
   // parameters. Ticks progress five times; any failure clears the engine.
+  enum AnalyzeStep : unsigned {
+    kAnalyzeNoSong = 1,
+    kAnalyzeMelody = 2,
+    kAnalyzeExtraction = 3,
+    kAnalyzeAssignment = 4,
+    kAnalyzePartParam = 5,
+  };
   Result analyzeSmf(u64 flags, bool estimateMelody);
   Result assignStylePart(bool fromMarker, const styleEnvPrm& env, CFabricateSec& style,
                          ::mixerMngr& mixer);
@@ -296,14 +331,26 @@ class calvento : public projectXmlEngine {
 
   // --- The style image and the style and sequence files (calventoExport.cpp) ---
   // Built on copies of the style and mixer. forExport for a file or a keyboard,
-  // else a preview. Codes: 1 sequence, 2 empty sequence, 3 unknown format,
-  // 4 chunk, 9 not below the size limit.
+  // else a preview. The image must stay below the size limit.
+  enum ImageStep : unsigned {
+    kImageSequence = 1,
+    kImageNoSize = 2,
+    kImageUnknownVersion = 3,
+    kImageCasm = 4,
+    kImageTooLarge = 9,
+  };
   Result makeStyImage(bool forExport, std::vector<unsigned char>& image);
-  // The preview when the caller holds reference sections. Codes 1-2 as above,
-  // 3 chunk from the style, 4 chunk from the reference, 5 joining, 6 no reference.
+  // The preview when the caller holds reference sections; the first two steps
+  // as the image's.
+  enum AuditionStep : unsigned {
+    kAuditionCasmFromStyle = 3,
+    kAuditionCasmFromReference = 4,
+    kAuditionCombine = 5,
+    kAuditionNoReference = 6,
+  };
   Result makeStyImageForAudition(const std::vector<CSection*>* referenceSections,
                                  std::vector<unsigned char>& image);
-  // Codes: 1 image (nested), 2 file cannot be made, 4 write.
+  enum ExportStep : unsigned { kExportImage = 1, kExportOpenFile = 2, kExportShortWrite = 4 };
   Result exportSTY(const std::wstring& path);
   // The sequence alone, built on the engine's own style and mixer. Codes: 1
   // build, 2 empty, 3 file cannot be made, 5 write.

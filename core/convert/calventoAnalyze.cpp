@@ -13,15 +13,6 @@
 
 namespace {
 
-// Steps of analyzeSmf.
-enum AnalyzeStep : unsigned {
-  kNoSong = 1,
-  kMelody = 2,
-  kExtraction = 3,
-  kAssignment = 4,
-  kPartParam = 5,
-};
-
 // Steps of postProcAssignStylePart.
 enum PostStep : unsigned { kPlayableSong = 3 };
 
@@ -41,13 +32,13 @@ Result calvento::analyzeSmf(u64 flags, bool estimateMelody) {
     clear();
     return code;
   };
-  if (smfWrk.getTrkList().empty()) return fail(failStep(kNoSong), "no file is specified!");
+  if (smfWrk.getTrkList().empty()) return fail(failStep(kAnalyzeNoSong), "no file is specified!");
 
   updateProgress();
   anadInfo.fabSec.clear();
   if (estimateMelody) {
     const Result r = checker.estimateMelodyPart(infoSmf.trkInfo);
-    if (failed(r)) return fail(failStep(kMelody, r), "Melody Part estimation failed!");
+    if (failed(r)) return fail(failStep(kAnalyzeMelody, r), "Melody Part estimation failed!");
   }
   const u16 qntBase = getQntBase(infoSmf.master.division, static_cast<u8>(config.qntData.qntLen));
   const tTS ts = SectionBeatAccessor(anadInfo.fabSec, mixerMngr.initialSetup).getAllModeBeat();
@@ -62,16 +53,16 @@ Result calvento::analyzeSmf(u64 flags, bool estimateMelody) {
   std::vector<CSmf> sectionSongs(kSectionSongs);
   Result r = smfParser.extractAndEvaAtri(true, smfOrg, 1, infoSmf, flags | kRunFlags, sectionSongs,
                                          mixerMngr, anadInfo.fabSec, pass, tempo);
-  if (failed(r)) return fail(failStep(kExtraction, r), "analyzing failed!");
+  if (failed(r)) return fail(failStep(kAnalyzeExtraction, r), "analyzing failed!");
   tempoMainA = tempo.tempoMainA;
 
   updateProgress();
   const bool fromMarker = (flags & kUsePartMarkers) != 0 && infoSmf.master.partMarker.isExist();
   r = assignStylePart(fromMarker, styleEnv, anadInfo.fabSec, mixerMngr);
-  if (failed(r)) return fail(failStep(kAssignment, r), "analyzing failed!");
+  if (failed(r)) return fail(failStep(kAnalyzeAssignment, r), "analyzing failed!");
   updateProgress();
   r = postProcAssignStylePart(false, anadInfo.fabSec);
-  if (failed(r)) return fail(failStep(kPartParam, r), "analyzing failed!");
+  if (failed(r)) return fail(failStep(kAnalyzePartParam, r), "analyzing failed!");
   makeDefaultVariConvInfo();
   updateProgress();
   return kOk;

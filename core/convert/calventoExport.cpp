@@ -13,20 +13,6 @@
 
 namespace {
 
-enum ImageStep : unsigned {
-  kSequence = 1,
-  kNoSize = 2,
-  kUnknownVersion = 3,
-  kCasm = 4,
-  kTooLarge = 9,
-};
-enum AuditionStep : unsigned {
-  kCasmFromStyle = 3,
-  kCasmFromReference = 4,
-  kCombine = 5,
-  kNoReference = 6,
-};
-enum ExportStep : unsigned { kImage = 1, kOpenFile = 2, kShortWrite = 4 };
 enum SeqExportStep : unsigned {
   kSeqBuild = 1,
   kSeqNoSize = 2,
@@ -77,11 +63,11 @@ Result calvento::buildStyleSequence(bool forExport, bool smallFill, bool qlf1Hea
           parser.exportSEQ(true, qlf1Header, smfOrg, mixer, image, style, infoSmf, tempo, pass))) {
     image.clear();
     strErr = kSequenceFailed;
-    return failStep(kSequence);
+    return failStep(kImageSequence);
   }
   if (image.empty()) {
     strErr = kNoSizeText;
-    return failStep(kNoSize);
+    return failStep(kImageNoSize);
   }
   locationOffset = pass.headOffset;
   return kOk;
@@ -105,18 +91,18 @@ Result calvento::makeStyImage(bool forExport, std::vector<unsigned char>& image)
     combiner = std::make_unique<CasmCombinerV2_0ForAuditionV1_0>();
   } else {
     image.clear();
-    return failStep(kUnknownVersion);
+    return failStep(kImageUnknownVersion);
   }
   if (!combiner->build(style, image)) {
     strErr = combiner->getErrorText();
-    return failStep(kCasm);
+    return failStep(kImageCasm);
   }
   const std::optional<std::string> tooLarge = styleSizeLimitError(
       image.size(), static_cast<s64>(stySizeLimit), StyleSizeWording::kStyleImage);
   if (tooLarge) {
     image.clear();
     strErr = *tooLarge;
-    return failStep(kTooLarge);
+    return failStep(kImageTooLarge);
   }
   return kOk;
 }
@@ -132,7 +118,7 @@ Result calvento::makeStyImageForAudition(const std::vector<CSection*>* reference
   if (failed(r)) return r;
   if (referenceSections == nullptr) {
     image.clear();
-    return failStep(kNoReference);
+    return failStep(kAuditionNoReference);
   }
   std::vector<CSection*> sections;
   struct Release {
@@ -146,7 +132,7 @@ Result calvento::makeStyImageForAudition(const std::vector<CSection*>* reference
     if (failed(r)) {
       image.clear();
       strErr = "create CASM(refer to sty) failed!";
-      return failStep(kCasmFromReference, r);
+      return failStep(kAuditionCasmFromReference, r);
     }
   } else {
     // The preview engine plays QLF2.0 records whatever the target format.
@@ -154,14 +140,14 @@ Result calvento::makeStyImageForAudition(const std::vector<CSection*>* reference
     if (failed(r)) {
       image.clear();
       strErr = "create CASM failed!";
-      return failStep(kCasmFromStyle, r);
+      return failStep(kAuditionCasmFromStyle, r);
     }
   }
   r = smfParser.combineQLF(image, sections);
   if (failed(r)) {
     image.clear();
     strErr = "combine CASM failed!";
-    return failStep(kCombine, r);
+    return failStep(kAuditionCombine, r);
   }
   return kOk;
 }
@@ -177,15 +163,15 @@ Result calvento::writeStyImage(const std::wstring& path, Result imageResult,
                                const std::vector<unsigned char>& bytes) {
   if (failed(imageResult)) {
     if (strErr.empty()) strErr = "sty image creation failed!";
-    return failStep(kImage, imageResult);
+    return failStep(kExportImage, imageResult);
   }
   switch (writeWhole(path, bytes)) {
     case WriteOutcome::kCannotOpen:
       strErr = kWriteError;
-      return failStep(kOpenFile);
+      return failStep(kExportOpenFile);
     case WriteOutcome::kShortWrite:
       strErr = kWriteError;
-      return failStep(kShortWrite);
+      return failStep(kExportShortWrite);
     default:
       return kOk;
   }
@@ -254,14 +240,14 @@ Result calvento::makeStyImage_QLF1_0(bool forExport, const variConverterInfoLst&
   CasmCombinerV1_0ForExportV1_0 combiner;
   if (!combiner.build(style, image)) {
     strErr = combiner.getErrorText();
-    return failStep(kCasm);
+    return failStep(kImageCasm);
   }
   const std::optional<std::string> tooLarge =
       styleSizeLimitError(image.size(), sizeLimit, StyleSizeWording::kTwoVariation);
   if (tooLarge) {
     image.clear();
     strErr = *tooLarge;
-    return failStep(kTooLarge);
+    return failStep(kImageTooLarge);
   }
   return kOk;
 }

@@ -12,29 +12,6 @@
 
 namespace {
 
-// Steps of openSty.
-enum StyStep : unsigned {
-  kStyOpenFile = 2,
-  kStyFileSize = 3,
-  kStyNothingRead = 4,
-  kStySections = 5,
-  kStyPlaySong = 6,
-  kStyRead = 7,
-  kStyValidate = 8,
-};
-
-// Steps of importSEQ.
-enum SeqStep : unsigned {
-  kSeqOpenFile = 1,
-  kSeqFileSize = 2,
-  kSeqNothingRead = 3,
-  kSeqRead = 4,
-  kSeqRetime = 5,
-  kSeqPlaySong = 6,
-  kSeqValidate = 7,
-  kSeqCommit = 8,
-};
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -92,14 +69,14 @@ Result calvento::importSEQ(const std::wstring& path) {
   File file = openForReading(path);
   if (!file) {
     strErr = "read SMF error!";
-    return failStep(kSeqOpenFile);
+    return failStep(kImportOpenFile);
   }
   const u64 size = fileIO().getSize(file.get());
-  if (size == 0 || size > kMaxStySize) return failStep(kSeqFileSize);
+  if (size == 0 || size > kMaxStySize) return failStep(kImportFileSize);
   std::vector<char> bytes;
   if (!readWhole(file.get(), size, bytes)) {
     strErr = "SMF no size!";
-    return failStep(kSeqNothingRead);
+    return failStep(kImportNothingRead);
   }
   file.reset();
 
@@ -112,20 +89,20 @@ Result calvento::importSEQ(const std::wstring& path) {
   Result r = smfParser.read(bytes, song, work, qnt, info, mixer);
   if (failed(r)) {
     strErr = "SMF read error!";
-    return failStep(kSeqRead, r);
+    return failStep(kImportRead, r);
   }
-  if (failed(r = validateSmf(info))) return failStep(kSeqValidate, r);
+  if (failed(r = validateSmf(info))) return failStep(kImportValidate, r);
   if (failed(r = styParser.importSEQ(info.master, style))) {
     strErr = styParser.getStyErrorText();
-    return failStep(kSeqRetime, r);
+    return failStep(kImportRetime, r);
   }
-  if (failed(r = CSmfWrapper(work).makeSmfForPlay(play))) return failStep(kSeqPlaySong, r);
+  if (failed(r = CSmfWrapper(work).makeSmfForPlay(play))) return failStep(kImportPlaySong, r);
 
   r = CSmfAccessor(&smfOrg).copyFrom(song);
   if (!failed(r)) r = CSmfAccessor(&smfWrk).copyFrom(work);
   if (!failed(r)) r = CSmfAccessor(&smfQnt).copyFrom(qnt);
   if (!failed(r)) r = CSmfAccessor(&smfForPlay).copyFrom(play);
-  if (failed(r)) return failStep(kSeqCommit, r);
+  if (failed(r)) return failStep(kImportCommit, r);
   mixerMngr = mixer;  // copies the re-timed style into the engine's
   infoSmf = std::move(info);
   smfBuf = std::move(bytes);

@@ -22,9 +22,6 @@ enum ReadStep : unsigned {
   kCheckTracks = 8,
 };
 
-// Steps of importSEQ.
-enum ImportStep : unsigned { kNoLength = 1, kNoMatch = 2, kUnmatched = 3 };
-
 // Steps of makeCasmWithSty and makeCtabDataWithSty.
 enum CasmStep : unsigned { kNames = 2, kCopyRecord = 6, kAddRecord = 7 };
 enum CopyStep : unsigned { kNameList = 1, kNoRecord = 2, kNoSegment = 3 };
@@ -171,7 +168,7 @@ Result parseSty::importSEQ(const tMasterInfo& master, CFabricateSec& fabricated)
     fabricated.searchSection(markers[i].text, j);
     if (j < 0) {
       styErr_ = "no match section was found!";
-      return failStep(kNoMatch);
+      return failStep(kImportNoMatch);
     }
     const u64 start = markers[i].tick;
     u64 end = 0;
@@ -181,7 +178,7 @@ Result parseSty::importSEQ(const tMasterInfo& master, CFabricateSec& fabricated)
       end = master.barLine.back();
     } else {
       styErr_ = "no section length!";
-      return failStep(kNoLength);
+      return failStep(kImportNoLength);
     }
     fabricated.setTimeS(j, start);
     fabricated.setTimeE(j, end);
@@ -190,7 +187,7 @@ Result parseSty::importSEQ(const tMasterInfo& master, CFabricateSec& fabricated)
   for (size_t j = 0; j < matched.size(); ++j) {
     if (matched[j]) continue;
     styErr_ = "no sequence for" + fabricated.sections[j].name;
-    return failStep(kUnmatched);
+    return failStep(kImportUnmatched);
   }
   return kOk;
 }

@@ -32,6 +32,7 @@ class parseSty : public parseSMF {
                        CFabricateSec& fabricated) const;
   // Moves the style's sections to the sequence's markers; every section must be
   // matched. Sets the error text on failure.
+  enum ImportStep : unsigned { kImportNoLength = 1, kImportNoMatch = 2, kImportUnmatched = 3 };
   Result importSEQ(const tMasterInfo& master, CFabricateSec& fabricated);
   // New segments for an audition, appended to out; the caller owns them, also
   // the ones made before a failure.

@@ -73,7 +73,7 @@ class CalventoAnalyze : public ::testing::Test {
 
 TEST(CalventoAnalyzeNoSong, FreshEngineHasNoFile) {
   calvento engine;
-  EXPECT_EQ(engine.analyzeSmf(0x600, true), Result{0x80000001});
+  EXPECT_EQ(engine.analyzeSmf(0x600, true), failStep(calvento::kAnalyzeNoSong));
   EXPECT_EQ(engine.getStrErr(), "no file is specified!");
 }
 

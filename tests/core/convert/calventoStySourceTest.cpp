@@ -96,8 +96,11 @@ TEST(StySource, FailuresOfTheFileAndItsContent) {
     Result sty;
     Result seq;
   };
-  for (const Case& c : {Case{"/no/such/file.sty", 0x80000002, 0x80000001},
-                        Case{big, 0x80000003, 0x80000002}, Case{empty, 0x80000003, 0x80000002}}) {
+  const Result noFile = failStep(calvento::kStyOpenFile);
+  const Result badSize = failStep(calvento::kStyFileSize);
+  for (const Case& c : {Case{"/no/such/file.sty", noFile, failStep(calvento::kImportOpenFile)},
+                        Case{big, badSize, failStep(calvento::kImportFileSize)},
+                        Case{empty, badSize, failStep(calvento::kImportFileSize)}}) {
     ASSERT_EQ(openStyle(engine), kOk);
     EXPECT_EQ(engine.importSEQ(widen(c.path)), c.seq) << c.path;
     EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3) << "a failed import keeps the style";
@@ -184,7 +187,7 @@ TEST(StySource, LastMarkerNeedsABarLineAfterIt) {
   parseSty parser(config, env);
   for (const std::vector<u64>& bars : {std::vector<u64>{}, std::vector<u64>{0, kBar, 2 * kBar}}) {
     master.barLine = bars;
-    EXPECT_EQ(parser.importSEQ(master, style), 0x80000001u);
+    EXPECT_EQ(parser.importSEQ(master, style), failStep(parseSty::kImportNoLength));
     EXPECT_EQ(parser.getStyErrorText(), "no section length!");
   }
   master.barLine.push_back(3 * kBar);

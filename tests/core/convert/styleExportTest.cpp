@@ -219,7 +219,7 @@ TEST_F(StyleExport, SizeLimitBoundaryOnARealImage) {
   const u64 size = image.size();
 
   engine.stySizeLimit = size;
-  EXPECT_EQ(engine.makeStyImage(true, image), 0x80000009U);
+  EXPECT_EQ(engine.makeStyImage(true, image), failStep(calvento::kImageTooLarge));
   EXPECT_TRUE(image.empty());
   std::string kilobytes = "(";
   kilobytes += std::to_string(size / 1024);
@@ -285,7 +285,8 @@ TEST_F(StyleExport, TwoVariationImageHasAtMostSixSectionsAndItsOwnSizeText) {
   EXPECT_GT(sections, 0U);
   EXPECT_LE(sections, engine.getVariConvInfo().pairs.size());
 
-  EXPECT_EQ(engine.makeStyImage_QLF1_0(true, engine.getVariConvInfo(), image, 1024), 0x80000009U);
+  EXPECT_EQ(engine.makeStyImage_QLF1_0(true, engine.getVariConvInfo(), image, 1024),
+            failStep(calvento::kImageTooLarge));
   EXPECT_TRUE(image.empty());
   EXPECT_EQ(engine.getStrErr().rfind("Style file size (", 0), 0U) << engine.getStrErr();
 }
@@ -298,13 +299,13 @@ TEST_F(StyleExport, ExportWritesTheImageAndKeepsTheMoreSpecificError) {
   ASSERT_EQ(engine.exportSTY(std::filesystem::path(path).wstring()), kOk) << engine.getStrErr();
   EXPECT_EQ(readFile(path), std::string(image.begin(), image.end()));
 
-  EXPECT_EQ(engine.exportSTY(L"/nonexistent-folder/x.sty"), 0x80000002U);
+  EXPECT_EQ(engine.exportSTY(L"/nonexistent-folder/x.sty"), failStep(calvento::kExportOpenFile));
   EXPECT_EQ(engine.getStrErr(), "write SMF error!");
 
   // A refused image leaves the old file whole and says why.
   engine.stySizeLimit = 1024;
   EXPECT_EQ(engine.exportSTY(std::filesystem::path(path).wstring()),
-            (Result{0x80000009} << 4) | 0x80000001U);
+            failStep(calvento::kExportImage, failStep(calvento::kImageTooLarge)));
   EXPECT_EQ(engine.getStrErr().rfind("File size of the created Style (", 0), 0U);
   EXPECT_EQ(readFile(path), std::string(image.begin(), image.end()));
 }
@@ -348,7 +349,8 @@ TEST_F(StyleExport, AnotherReaderAcceptsTheSequences) {
 
 TEST_F(StyleExport, PreviewAgainstReferenceSections) {
   std::vector<unsigned char> image;
-  EXPECT_EQ(engine.makeStyImageForAudition(nullptr, image), 0x80000006U);
+  EXPECT_EQ(engine.makeStyImageForAudition(nullptr, image),
+            failStep(calvento::kAuditionNoReference));
   EXPECT_TRUE(image.empty());
 
   const std::vector<CSection*> reference;
