@@ -44,7 +44,8 @@ std::optional<std::string> LabelTextView::barText(size_t bar) const {
       if (bar >= anad.noteAlncLabels.size()) return std::nullopt;
       const CNoteAlncLabel& label = anad.noteAlncLabels[bar];
       std::string text = std::to_string(label.label);
-      if (label.altLabel != 0) text += "." + std::to_string(label.altLabel - 1);
+      // Appended piecewise: gcc 12 at -O3 reports a false overlap for "." + string here.
+      if (label.altLabel != 0) text.append(".").append(std::to_string(label.altLabel - 1));
       return text;
     }
     case kChSuite: {
