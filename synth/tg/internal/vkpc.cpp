@@ -1,8 +1,10 @@
 #include "synth/tg/internal/vkpc.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "synth/tg/internal/asgn.h"
+#include "synth/tg/internal/drvAmp.h"
 #include "synth/tg/internal/nkey.h"
 #include "synth/tg/internal/part.h"
 #include "synth/tg/utg.h"
@@ -96,6 +98,35 @@ int VKPC_C::CalculateDmpRevVol(uint8_t pedal, int32_t ticks) {
   return std::min(v, 255);
 }
 
+int VKPC_C::SearchNkeyNum(NKEY_C** quietest, uint8_t note) {
+  *quietest = nullptr;
+  int count = 0;
+  int quietestLevel = std::numeric_limits<int>::min();
+  for (NKEY_C* n = firstNkey; n; n = n->next) {
+    if (n->note != note) continue;
+    ++count;
+    if ((n->flags & (NKEY_C::kKeyedOff | NKEY_C::kSost)) != NKEY_C::kKeyedOff) continue;
+    // The loudest element key speaks for the note key; strictly larger keeps the oldest on ties.
+    const int level = QuietLevel(*n);
+    if (level > quietestLevel) {
+      quietestLevel = level;
+      *quietest = n;
+    }
+  }
+  return count;
+}
+
+int VKPC_C::QuietLevel(const NKEY_C& nkey) {
+  int loudest = std::numeric_limits<int>::max();
+  for (const CKEY_C* key : nkey.ckeys) {
+    if (!key) continue;
+    // An arithmetic shift rounds a negative attenuation down, not toward zero.
+    const int level = ((3 * key->driver.amp->fixedAmp) >> 2) + (key->entry ? key->entry->level : 0);
+    loudest = std::min(loudest, level);
+  }
+  return loudest >= 512 ? 255 : loudest >> 1;
+}
+
 void VKPC_C::ChkLastNkey() {
   ClearActiveUnlessCurrent();
 }
@@ -151,16 +182,9 @@ void VKPC_C::KeyOn(KEYC_KON_PRM* event) {
       n = following;
     }
   } else {
-    // Many strokes of one note: the oldest released one goes first.
-    NKEY_C* oldest = nullptr;
-    int count = 0;
-    for (NKEY_C* n = firstNkey; n; n = n->next) {
-      if (n->note != event->note) continue;
-      ++count;
-      if (!oldest && (n->flags & (NKEY_C::kKeyedOff | NKEY_C::kSost)) == NKEY_C::kKeyedOff)
-        oldest = n;
-    }
-    if (count >= 4 && oldest) oldest->MarkPianoCh(0xFF);
+    // Many strokes of one note: the quietest released one goes first.
+    NKEY_C* quietest = nullptr;
+    if (SearchNkeyNum(&quietest, event->note) >= 4 && quietest) quietest->MarkPianoCh(0xFF);
   }
   const uint8_t d = SoundingNote(event->note);
   info.note = event->note;

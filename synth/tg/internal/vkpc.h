@@ -33,6 +33,9 @@ class VKPC_C : public VKEY_BASE_C {
   void Periodic();
 
   int CalculateDmpRevVol(uint8_t pedal, int32_t ticks);
+  // Counts the note keys of a note and finds the quietest released one that no
+  // sostenuto keeps (null when none).
+  int SearchNkeyNum(NKEY_C** quietest, uint8_t note);
   void ChkLastNkey();
   uint8_t GetDamperPedal() const;
   void ChkDvMeasure(uint8_t value);
@@ -62,4 +65,7 @@ class VKPC_C : public VKEY_BASE_C {
 
  private:
   void ClearKeyFelts();
+  // Larger is quieter: half the smallest attenuation plus steal level of the
+  // note key's element keys, 255 at most and for a note key with none.
+  static int QuietLevel(const NKEY_C& nkey);
 };

@@ -204,6 +204,88 @@ TEST_F(PianoKey, KeyOffSoundsChooseTheirBanksByPressTime) {
   EXPECT_EQ(sounds[0]->ele[0].volumeBits, 0x02);
 }
 
+struct Stroke {
+  int16_t fixedAttenuation = 0;
+  uint16_t stealLevel = 0;
+  bool loudElement = false;  // one element key at attenuation 0, level 0
+  bool held = false;
+};
+
+struct QuietestCase {
+  const char* name;
+  Stroke strokes[3];
+  int quietest;  // index of the stroke whose element keys get marked
+};
+
+class PianoQuietest : public PianoKey, public ::testing::WithParamInterface<QuietestCase> {};
+
+// The table's three strokes of one note, oldest first, and a held fourth: the next
+// stroke marks the element keys of the quietest released one.
+TEST_P(PianoQuietest, FifthStrokeMarksTheQuietestReleasedOne) {
+  const QuietestCase& c = GetParam();
+  part(0).SetPartPrm(part_prm::kAssignMode, 1);
+  const Stroke strokes[4] = {
+      c.strokes[0], c.strokes[1], c.strokes[2], {.stealLevel = 1000, .held = true}};
+  NKEY_C* keys[4];
+  for (int i = 0; i < 4; ++i) {
+    on(60);
+    keys[i] = piano().lastNkey;
+    if (!strokes[i].held) off(60, 40);
+  }
+  for (int i = 0; i < 4; ++i) {
+    int last = -1;
+    for (int k = 0; k < NKEY_C::kSlots; ++k) {
+      CKEY_C* key = keys[i]->ckeys[k];
+      if (!key) continue;
+      ASSERT_NE(key->entry, nullptr);
+      key->driver.amp->fixedAmp = strokes[i].fixedAttenuation;
+      key->entry->level = strokes[i].stealLevel;
+      key->flags &= static_cast<uint8_t>(~CKEY_C::kPiano);
+      last = k;
+    }
+    ASSERT_GT(last, 0) << "a stroke needs two element keys";
+    if (strokes[i].loudElement) {
+      keys[i]->ckeys[last]->driver.amp->fixedAmp = 0;
+      keys[i]->ckeys[last]->entry->level = 0;
+    }
+  }
+  on(60);
+  for (int i = 0; i < 4; ++i)
+    for (CKEY_C* key : keys[i]->ckeys)
+      if (key) EXPECT_EQ((key->flags & CKEY_C::kPiano) != 0, i == c.quietest) << "stroke " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, PianoQuietest,
+    ::testing::Values(
+        QuietestCase{"Newest", {{.stealLevel = 10}, {.stealLevel = 20}, {.stealLevel = 300}}, 2},
+        QuietestCase{"Oldest", {{.stealLevel = 300}, {.stealLevel = 20}, {.stealLevel = 10}}, 0},
+        // 3/4 of 40 plus 10 is quieter than 44 only with the full attenuation.
+        QuietestCase{
+            "AttenuationCountsThreeQuarters",
+            {{.fixedAttenuation = 40, .stealLevel = 10}, {.stealLevel = 44}, {.stealLevel = 2}},
+            1},
+        // 101 and 100 halve to the same value.
+        QuietestCase{"TieAfterHalvingGoesToTheOlder",
+                     {{.stealLevel = 20}, {.stealLevel = 101}, {.stealLevel = 100}},
+                     1},
+        // -9/4 rounds to -3, not -2.
+        QuietestCase{
+            "NegativeAttenuationRoundsDown",
+            {{.stealLevel = 7}, {.fixedAttenuation = -3, .stealLevel = 10}, {.stealLevel = 1}},
+            0},
+        QuietestCase{
+            "LoudestElementSpeaksForItsStroke",
+            {{.stealLevel = 300, .loudElement = true}, {.stealLevel = 100}, {.stealLevel = 50}},
+            1},
+        QuietestCase{"HeldStrokeIsPassedOver",
+                     {{.stealLevel = 10}, {.stealLevel = 20}, {.stealLevel = 300, .held = true}},
+                     1},
+        QuietestCase{"VeryQuietStrokesAreEqual",
+                     {{.stealLevel = 600}, {.stealLevel = 900}, {.stealLevel = 10}},
+                     0}),
+    [](const ::testing::TestParamInfo<QuietestCase>& info) { return info.param.name; });
+
 TEST_F(PianoKey, ReleaseRateFollowsTheKeysOwnDamper) {
   struct Case {
     int pressTicks;
