@@ -180,7 +180,8 @@ void DRV_AMP::SetKeyOn(UTG_D_CNCTN* connection) {
   WriteKeyOn(connection);
 }
 
-// The key layer's natural curves are not built, so the adjustment stays 0.
+// The voice image holds no natural-voice record naming the velocity and note
+// curves, so the adjustment stays 0.
 void DRV_AMP_NTRL::SetKeyOn(UTG_D_CNCTN* connection) {
   short v = 0;
   fixedAmp = CalcVceFixedAmp(&v, connection);

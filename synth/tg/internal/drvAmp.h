@@ -57,8 +57,7 @@ class DRV_AMP {
   void WriteKeyOn(UTG_D_CNCTN* connection);
 };
 
-// Natural-instrument voices: the velocity part counts the element level, and the
-// key layer's two natural curves adjust the level.
+// Natural-instrument voices: the velocity part counts the element level.
 class DRV_AMP_NTRL : public DRV_AMP {
  public:
   void Init(DRV_CH_C* channel, UTG_C* owner) override { DRV_AMP::Init(channel, owner); }
