@@ -560,12 +560,25 @@ void my_acc_VTrkObjResetSetupData() {
   my_acc_VPlayObjResetChoEffectData();
   my_acc_VPlayObjResetDspEffectData();
   my_acc_VPlayObjResetInsEffectData();
-  for (TrackObject& track : objectState.tracks) {
+  const StyleRef style = acc_playingStyle();
+  u8* records = acc_setupBlock(style) != nullptr
+                    ? styleAt(style, hdrWord(style, hdr::lISetupOfs) + kSetupChannelRecordOfs,
+                              kSetupChannelRecordSize * kNormalTrackCount)
+                    : nullptr;
+  for (u32 t = 0; t < kTrackObjectCount; ++t) {
+    TrackObject& track = objectState.tracks[t];
     const ChannelRecord& defaults =
         track.channel == 9 ? acc_stDefaultRhythmTrkData : acc_stDefaultNormalTrkData;
-    // The record is pointed at the defaults, not written: the style's setup block stays
-    // as loaded.
-    track.initData = defaults.data();
+    // The defaults go into the loaded style's own record, so that a later save keeps
+    // them; a track reading no record of that style only points at the defaults.
+    u8* record = records != nullptr
+                     ? records + kSetupChannelRecordSize * (15 - t % kNormalTrackCount)
+                     : nullptr;
+    if (record != nullptr && track.initData == record) {
+      std::copy(defaults.begin(), defaults.end(), record);
+    } else {
+      track.initData = defaults.data();
+    }
     if (track.part != nullptr) track.part->sent = defaults;
     track.setupPending = 0;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/acc/accPlayObject.h"
@@ -171,6 +172,46 @@ TEST_F(ControllerPathTest, InitialDataGoesOnceToEachPartChannel) {
   u32 volumes = 0;
   for (const auto& m : sent()) volumes += m.kind == 0xB0 && m.data1 == 7 ? 1 : 0;
   EXPECT_EQ(volumes, 1u);
+}
+
+class SetupResetTest : public TrackBindTest {
+ protected:
+  void SetUp() override {
+    TrackBindTest::SetUp();
+    const std::vector<u8> loaded(kSetupBlockSize, 0x55);
+    style_.place(kSetupOfs, loaded.data(), kSetupBlockSize);
+    style_.wr32(hdr::lISetupOfs, kSetupOfs);
+    style_.makePlaying();
+  }
+  u8* record(u32 channel) {
+    return style_.header() + kSetupOfs + kSetupChannelRecordOfs +
+           kSetupChannelRecordSize * (15 - channel);
+  }
+  static const ChannelRecord& defaults(u32 channel) {
+    return channel == 9 ? acc_stDefaultRhythmTrkData : acc_stDefaultNormalTrkData;
+  }
+  static constexpr u32 kSetupOfs = FakeStyle::kDataStart;
+};
+
+TEST_F(SetupResetTest, DefaultsAreWrittenIntoTheLoadedRecords) {
+  acc_VTrkObjAllTrkSetInitDataPtr(record(15));
+  my_acc_VTrkObjResetSetupData();
+  for (u32 c = 0; c < 16; ++c) {
+    EXPECT_TRUE(std::equal(defaults(c).begin(), defaults(c).end(), record(c))) << c;
+    EXPECT_EQ(objectState.tracks[c].initData, record(c)) << c;
+    EXPECT_EQ(objectState.tracks[16 + c].initData, record(c)) << c;
+  }
+}
+
+TEST_F(SetupResetTest, TracksOnTheDefaultsLeaveTheStyleAlone) {
+  acc_VTrkObjAllTrkSetInitDataPtr(nullptr);
+  my_acc_VTrkObjResetSetupData();
+  for (u32 c = 0; c < 16; ++c) {
+    EXPECT_TRUE(std::all_of(record(c), record(c) + kSetupChannelRecordSize, [](u8 b) {
+      return b == 0x55;
+    })) << c;
+    EXPECT_EQ(objectState.tracks[c].initData, defaults(c).data()) << c;
+  }
 }
 
 }  // namespace
