@@ -250,9 +250,13 @@ TEST_P(PianoQuietest, FifthStrokeMarksTheQuietestReleasedOne) {
     }
   }
   on(60);
-  for (int i = 0; i < 4; ++i)
-    for (CKEY_C* key : keys[i]->ckeys)
-      if (key) EXPECT_EQ((key->flags & CKEY_C::kPiano) != 0, i == c.quietest) << "stroke " << i;
+  for (int i = 0; i < 4; ++i) {
+    for (CKEY_C* key : keys[i]->ckeys) {
+      if (key) {
+        EXPECT_EQ((key->flags & CKEY_C::kPiano) != 0, i == c.quietest) << "stroke " << i;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
