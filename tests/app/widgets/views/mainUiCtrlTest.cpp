@@ -81,6 +81,28 @@ TEST_F(MainUiCtrlTest, RefreshShowsDivisionMeterAndTempos) {
   EXPECT_GE(widgets.tblVwSmfInfo->model()->rowCount(), 16);
 }
 
+// Sixteen tracks, each playing its own channel, under one 3/4 meter at 120 BPM.
+TEST_F(MainUiCtrlTest, RefreshShowsTheSongsOwnValues) {
+  std::vector<smfbytes::Track> tracks(16);
+  tracks[0].timeSignature(0, 3, 2).tempo(0, 500000);
+  for (u8 ch = 0; ch < 16; ++ch) {
+    for (u64 beat = 0; beat < 12; ++beat) {
+      tracks[ch].note(beat * 480, beat * 480 + 200, static_cast<u8>(48 + ch), ch);
+    }
+    tracks[ch].endTick = 12 * 480;
+  }
+  const std::string path = smfbytes::writeTemp("sixteen.mid", smfbytes::build(1, 480, tracks));
+  ASSERT_EQ(core.openSmf(std::wstring(path.begin(), path.end())), kOk) << core.getStrErr();
+  controller->refreshAll(true);
+  EXPECT_EQ(widgets.mEditDiv->text(), "480");
+  EXPECT_EQ(widgets.mEditMeter->text(), "3 / 4");
+  EXPECT_EQ(widgets.mEditTempo->text(), "120");
+  EXPECT_EQ(widgets.radiorRsetTempo->text(), "MainA=120");
+  QScrollArea* trackCell = widgets.syncScrollBox->getScrollArea(scroolAreaMngr::kTrackRow, 0);
+  ASSERT_NE(trackCell, nullptr);
+  EXPECT_EQ(trackCell->widget()->minimumHeight(), 480);
+}
+
 TEST_F(MainUiCtrlTest, MeterTextFollowsTheStyleMeter) {
   ASSERT_EQ(core.setStyleTS({.time = 0, .numerator = 6, .denominator = 8}), kOk);
   controller->updateMeterDisplay();

@@ -15,6 +15,7 @@
 #include "app/widgets/views/tblViewCtrl_SecCandi.h"
 #include "app/widgets/views/tblViewCtrl_Trk.h"
 #include "core/model/nameTables.h"
+#include "tests/app/widgets/views/timelineSong.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
@@ -271,6 +272,52 @@ TEST_F(RealSongTables, SectionTableFollowsTheComboAtRefresh) {
     EXPECT_EQ(model.item(row, 0)->flags(), Qt::ItemIsEnabled | Qt::ItemIsEditable);
   }
   EXPECT_EQ(model.horizontalHeaderItem(2)->text(), "CTab");
+}
+
+// Two sections of a small style, each with a record per channel: the second renamed to a name
+// that carries no section number, the first given a chord-table kind past the names.
+class SectionCtabCells : public TableControllers {
+ protected:
+  void SetUp() override {
+    TableControllers::SetUp();
+    ASSERT_TRUE(timelinetest::openTimelineSong(
+        core, "ctab.mid",
+        {.numerator = 4,
+         .exponent = 2,
+         .markers = {{0, "Main A"}, {4 * 4 * timelinetest::kDivision, "Main B"}},
+         .chords = {}}))
+        << core.getStrErr();
+    const CFabricateSec& style = core.getAnadInfo().fabSec;
+    ASSERT_EQ(style.getSectionSize(), 2);
+    for (int index = 0; index < 2; ++index) {
+      CSecInfo section = *style.getSection(index);
+      section.trkInfo.resize(16);
+      if (index == 1) section.name = "Verse";
+      ASSERT_EQ(core.setAnadInfoSec(index, section), kOk);
+    }
+    ASSERT_EQ(core.setCtab(style.convSectionNo(0), 0, 1, 15), kOk);
+  }
+
+  // The first track's row with the named section selected.
+  std::vector<std::string> firstRow(const std::string& section) {
+    QComboBox selector;
+    selector.addItem(QString::fromStdString(section));
+    tblViewCtrl_Sec controller(16, table.get(), &core, &selector);
+    controller.refresh();
+    return rowTexts(*controller.model(), 0);
+  }
+
+  TavirelCore core;
+};
+
+TEST_F(SectionCtabCells, NoSectionNumberShowsADashAndAKindPastTheNamesNothing) {
+  const CFabricateSec& style = core.getAnadInfo().fabSec;
+  ASSERT_GT(style.getTrkSize(1), 0);
+  const std::string atri = atriName.at(style.getAtri(1, 0));
+  EXPECT_EQ(firstRow("Verse"),
+            (std::vector<std::string>{
+                atri, partName.at(std::min<int>(style.getStylePart(1, 0), 16)), "-"}));
+  EXPECT_EQ(firstRow(style.getName(0))[2], "");
 }
 
 }  // namespace
