@@ -30,11 +30,10 @@ Result CAnadInfo::convToXml(std::vector<std::string>& lines, size_t indent) cons
 }
 
 Result CAnadInfo::parseXml(const std::vector<tXmlElement>& elements) {
-  enum Step : unsigned { kSections = 1 };
   for (const tXmlElement& element : elements) {
     if (element.name != "fabSec" || element.children.empty()) continue;
     const Result r = fabSec.parseXml(element.children);
-    if (r) return failStep(kSections, r);
+    if (r) return failStep(XmlStep::kSections, r);
   }
   return kOk;
 }

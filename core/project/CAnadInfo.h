@@ -60,6 +60,9 @@ class CAnadInfo {
   Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
   // Reads the children of "anadInfo"; a failure reading the sections gives
   // its code nested under kSections. Nothing is emptied first.
+  struct XmlStep {
+    enum : unsigned { kSections = 1 };
+  };
   Result parseXml(const std::vector<tXmlElement>& elements);
 
   tAnalyzedCroma croma;

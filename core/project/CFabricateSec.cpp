@@ -490,16 +490,15 @@ Result CFabricateSec::convToXml(Lines& lines, size_t indent) const {
 }
 
 Result CFabricateSec::parseXml(const std::vector<tXmlElement>& elements) {
-  enum Step : unsigned { kSection = 1 };
   for (const tXmlElement& element : elements) {
     if (element.name != "secInfo") continue;
     CSecInfo fresh;
     int number = -1;
     const Result r = fresh.parseXml(element, number);
-    if (r || number < 0 || number >= kMaxSectionsOnRead) return failStep(kSection, r);
+    if (r || number < 0 || number >= kMaxSectionsOnRead) return failStep(XmlStep::kSection, r);
     if (static_cast<size_t>(number) >= sections.size()) {
       if (!ReadBudget::drawItems(number + 1 - sections.size(), sizeof(CSecInfo))) {
-        return failStep(kSection);
+        return failStep(XmlStep::kSection);
       }
       sections.resize(number + 1);
     }

@@ -160,6 +160,9 @@ class CFabricateSec {
   Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
   // Reads the children of "fabSec" into their places; the list is not emptied
   // first. A failing or misnumbered section gives its code nested under kSection.
+  struct XmlStep {
+    enum : unsigned { kSection = 1 };
+  };
   Result parseXml(const std::vector<tXmlElement>& elements);
 
   // --- Assignment queries and fill rules (CFabricateSecAssign.cpp) ---

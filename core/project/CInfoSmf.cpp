@@ -418,21 +418,20 @@ Result CInfoSmf::convToXmlAllMarker(Lines& lines) const {
 // --- Project XML: reading ---
 
 Result CInfoSmf::parseXml(const std::vector<tXmlElement>& elements) {
-  enum Step : unsigned { kMaster = 1, kTrack = 2 };
   for (const tXmlElement& element : elements) {
     if (element.name == "master") {
       if (element.children.empty()) continue;
       const Result r = parseXmlMaster(element);
-      if (r) return failStep(kMaster, r);
+      if (r) return failStep(XmlStep::kMaster, r);
     } else if (element.name == "trkInfo") {
       CTrkInfo fresh;
       int number = -1;
       const Result r = fresh.parseXml(element, number);
       // One record per MIDI channel: a number above 15 names no channel.
-      if (r || number < 0 || number >= kMaxTracks) return failStep(kTrack, r);
+      if (r || number < 0 || number >= kMaxTracks) return failStep(XmlStep::kTrack, r);
       if (number >= getTrkSize()) {
         if (!ReadBudget::drawItems(number + 1 - getTrkSize(), sizeof(CTrkInfo))) {
-          return failStep(kTrack);
+          return failStep(XmlStep::kTrack);
         }
         trkInfo.resize(number + 1);
       }

@@ -101,7 +101,11 @@ class CInfoSmf {
   Result convToXmlKS(std::vector<std::string>& lines) const;
   Result convToXmlTempo(std::vector<std::string>& lines) const;
   Result convToXmlAllMarker(std::vector<std::string>& lines) const;
-  // Reads the children of the "smfInfo" element.
+  // Reads the children of the "smfInfo" element; kTrack also takes a track number
+  // outside 0-15.
+  struct XmlStep {
+    enum : unsigned { kMaster = 1, kTrack = 2 };
+  };
   Result parseXml(const std::vector<tXmlElement>& elements);
   Result parseXmlMaster(const tXmlElement& element);
   Result parseXmlBarLine(const std::string& text);

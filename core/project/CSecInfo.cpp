@@ -198,12 +198,11 @@ Result CSecInfo::convToXmlChord(Lines& lines) const {
 // --- Project XML: reading ---
 
 Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
-  enum Step : unsigned { kNoNumber = 1, kChordList = 2, kTrackRecord = 3 };
   number = -1;
   // Without the attribute the reader would take the bare text as section 0.
   if (element.attr.find("no") == std::string::npos ||
       !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
-    return failStep(kNoNumber);
+    return failStep(XmlStep::kNoNumber);
   }
   for (const tXmlElement& child : element.children) {
     const std::string& tag = child.name;
@@ -212,10 +211,10 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
       CTrkInfo fresh;
       int channel = -1;
       const Result r = fresh.parseXml(child, channel);
-      if (r || channel < 0 || channel >= kMaxTracks) return failStep(kTrackRecord, r);
+      if (r || channel < 0 || channel >= kMaxTracks) return failStep(XmlStep::kTrackRecord, r);
       if (static_cast<size_t>(channel) >= trkInfo.size()) {
         if (!ReadBudget::drawItems(channel + 1 - trkInfo.size(), sizeof(CTrkInfo))) {
-          return failStep(kTrackRecord);
+          return failStep(XmlStep::kTrackRecord);
         }
         trkInfo.resize(channel + 1);
       }
@@ -236,7 +235,7 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
         keyMm = static_cast<u8>(*row / 12);
       }
     } else if (tag == "chord") {
-      if (!Decorator::getChordFromXmlAtri(child.text, chords)) return failStep(kChordList);
+      if (!Decorator::getChordFromXmlAtri(child.text, chords)) return failStep(XmlStep::kChordList);
     } else if (tag == "keySigMode") {
       keySigMode = value == "KeySigSmf"   ? kKeySigSmf
                    : value == "KeySigMan" ? kKeySigMan

@@ -68,9 +68,12 @@ class CSecInfo {
   // at their depth.
   Result convToXml(int number, std::vector<std::string>& lines, size_t indent = 0) const;
   Result convToXmlChord(std::vector<std::string>& lines) const;
+  // kTrackRecord: a track record that fails or names no channel 0-15.
+  struct XmlStep {
+    enum : unsigned { kNoNumber = 1, kChordList = 2, kTrackRecord = 3 };
+  };
   // Fills the record from one "secInfo" element; number receives its "no" (-1
-  // first). Codes: 1 no number, 2 an unreadable chord list, 3 a track record
-  // that fails or names no channel 0-15 (nested). Fields read before a failure stay.
+  // first). Fields read before a failure stay.
   Result parseXml(const tXmlElement& element, int& number);
 
   u64 timeS = 0;

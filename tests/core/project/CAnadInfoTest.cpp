@@ -120,12 +120,23 @@ TEST_P(AnadInfoFailure, NestsTheSectionCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AnadInfoFailure,
-    testing::Values(FailCase{"<secInfo>\n</secInfo>\n", failStep(1, failStep(1, failStep(1)))},
-                    FailCase{"<secInfo no=\"-1\">\n</secInfo>\n", failStep(1, failStep(1))},
-                    FailCase{"<secInfo no=\"256\">\n</secInfo>\n", failStep(1, failStep(1))},
-                    FailCase{"<secInfo no=\"2000000000\">\n</secInfo>\n", failStep(1, failStep(1))},
+    testing::Values(FailCase{"<secInfo>\n</secInfo>\n",
+                             failStep(CAnadInfo::XmlStep::kSections,
+                                      failStep(CFabricateSec::XmlStep::kSection,
+                                               failStep(CSecInfo::XmlStep::kNoNumber)))},
+                    FailCase{"<secInfo no=\"-1\">\n</secInfo>\n",
+                             failStep(CAnadInfo::XmlStep::kSections,
+                                      failStep(CFabricateSec::XmlStep::kSection))},
+                    FailCase{"<secInfo no=\"256\">\n</secInfo>\n",
+                             failStep(CAnadInfo::XmlStep::kSections,
+                                      failStep(CFabricateSec::XmlStep::kSection))},
+                    FailCase{"<secInfo no=\"2000000000\">\n</secInfo>\n",
+                             failStep(CAnadInfo::XmlStep::kSections,
+                                      failStep(CFabricateSec::XmlStep::kSection))},
                     FailCase{"<secInfo no=\"0\">\n<trkInfo no=\"99\">\n</trkInfo>\n</secInfo>\n",
-                             failStep(1, failStep(1, failStep(3)))}));
+                             failStep(CAnadInfo::XmlStep::kSections,
+                                      failStep(CFabricateSec::XmlStep::kSection,
+                                               failStep(CSecInfo::XmlStep::kTrackRecord)))}));
 
 TEST(CAnadInfo, ClearLeavesTheRhythmGroupsAndUndoResetOnlyTheSections) {
   CAnadInfo info;

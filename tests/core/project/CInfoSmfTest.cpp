@@ -115,12 +115,13 @@ TEST_P(TrackNumber, RejectsNumbersOutsideTheChannels) {
   EXPECT_LE(song.getTrkSize(), 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, TrackNumber,
-                         testing::Values(TrackNumberCase{"-1", 0x80000002},
-                                         TrackNumberCase{"16", 0x80000002},
-                                         TrackNumberCase{"2000000000", 0x80000002},
-                                         TrackNumberCase{"", failStep(2, failStep(1))},
-                                         TrackNumberCase{"15", kOk}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, TrackNumber,
+    testing::Values(TrackNumberCase{"-1", 0x80000002}, TrackNumberCase{"16", 0x80000002},
+                    TrackNumberCase{"2000000000", 0x80000002},
+                    TrackNumberCase{"", failStep(CInfoSmf::XmlStep::kTrack,
+                                                 failStep(CTrkInfo::XmlStep::kNoNumber))},
+                    TrackNumberCase{"15", kOk}));
 
 // A division that does not fit 16 bits must not wrap into another resolution.
 TEST(CInfoSmfXml, ReadsDivisionOnlyWithinSixteenBits) {
@@ -160,11 +161,16 @@ TEST_P(MasterListFailure, NestsTheListsStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, MasterListFailure,
-    testing::Values(ListFailureCase{"<TS>\n0:4,4\n1920:4,\n</TS>\n", failStep(1, 0x880000012)},
-                    ListFailureCase{"<chord>\n0:C,Maj,-\n</chord>\n", failStep(1, 0x880000013)},
-                    ListFailureCase{"<KS>\n:C Maj\n</KS>\n", failStep(1, 0x880000014)},
-                    ListFailureCase{"<tempo>\n0\n</tempo>\n", failStep(1, 0x880000015)},
-                    ListFailureCase{"<marker>\nno colon\n</marker>\n", failStep(1, 0x880000016)}));
+    testing::Values(ListFailureCase{"<TS>\n0:4,4\n1920:4,\n</TS>\n",
+                                    failStep(CInfoSmf::XmlStep::kMaster, 0x880000012)},
+                    ListFailureCase{"<chord>\n0:C,Maj,-\n</chord>\n",
+                                    failStep(CInfoSmf::XmlStep::kMaster, 0x880000013)},
+                    ListFailureCase{"<KS>\n:C Maj\n</KS>\n",
+                                    failStep(CInfoSmf::XmlStep::kMaster, 0x880000014)},
+                    ListFailureCase{"<tempo>\n0\n</tempo>\n",
+                                    failStep(CInfoSmf::XmlStep::kMaster, 0x880000015)},
+                    ListFailureCase{"<marker>\nno colon\n</marker>\n",
+                                    failStep(CInfoSmf::XmlStep::kMaster, 0x880000016)}));
 
 // --- Queries ---
 

@@ -310,16 +310,18 @@ TEST_P(SecInfoFailure, GivesTheStepCode) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, SecInfoFailure,
     testing::Values(
-        FailCase{"<secInfo>\n</secInfo>\n", 0x80000001},
-        FailCase{"<secInfo no=\"\">\n</secInfo>\n", 0x80000001},
-        FailCase{"<secInfo no=\"1\">\n  <chord>\n    0C\n  </chord>\n</secInfo>\n", 0x80000002},
+        FailCase{"<secInfo>\n</secInfo>\n", failStep(CSecInfo::XmlStep::kNoNumber)},
+        FailCase{"<secInfo no=\"\">\n</secInfo>\n", failStep(CSecInfo::XmlStep::kNoNumber)},
+        FailCase{"<secInfo no=\"1\">\n  <chord>\n    0C\n  </chord>\n</secInfo>\n",
+                 failStep(CSecInfo::XmlStep::kChordList)},
         FailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"-1\">\n  </trkInfo>\n</secInfo>\n",
-                 0x80000003},
+                 failStep(CSecInfo::XmlStep::kTrackRecord)},
         FailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"16\">\n  </trkInfo>\n</secInfo>\n",
-                 0x80000003},
+                 failStep(CSecInfo::XmlStep::kTrackRecord)},
         FailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"2000000000\">\n  </trkInfo>\n</secInfo>\n",
-                 0x80000003},
-        FailCase{"<secInfo no=\"1\">\n  <trkInfo>\n  </trkInfo>\n</secInfo>\n",
-                 failStep(3, failStep(1))}));
+                 failStep(CSecInfo::XmlStep::kTrackRecord)},
+        FailCase{
+            "<secInfo no=\"1\">\n  <trkInfo>\n  </trkInfo>\n</secInfo>\n",
+            failStep(CSecInfo::XmlStep::kTrackRecord, failStep(CTrkInfo::XmlStep::kNoNumber))}));
 
 }  // namespace
