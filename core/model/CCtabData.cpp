@@ -12,7 +12,7 @@ constexpr u8 kTopNote = 127;
 
 constexpr u8 kItemDummy = 15;
 
-// One zone of a default row: Ntr, Ntt byte, highest key, low limit, high limit, Rtr.
+// The default settings of one zone, in the order the record stores them.
 struct DefaultZone {
   u8 ntr, nttOnBass, highestKey, lowLimit, highLimit, rtr;
 };

@@ -52,10 +52,10 @@ class CEvntListEditDecorator {
   // Removes the first event equal to evnt, if any; always 0.
   Result deleteExactEventInEvntList(const CEvnt& evnt);
   Result deleteAllInEvntList();
-  // Keeps only the markers reading text and the end-of-track events.
+  // Strips a track down to the section markers named `text`; the track still ends properly.
   Result keepOnlySectionMarker(const std::string& text);
-  // Removes system-exclusive and meta events except the markers reading text and
-  // the end-of-track events; channel messages stay.
+  // Like keepOnlySectionMarker, but the note and controller traffic survives: only the
+  // long messages go, apart from the named markers and the track's end.
   Result removeLongMessage(const std::string& text);
   Result removeChMessage();
 

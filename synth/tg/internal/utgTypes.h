@@ -4,8 +4,8 @@
 
 // Shared types of the tone-generator control.
 
-// One tone-generator message word: type in bits 0-7, data 1 in 8-15, data 2 in
-// 16-23, part (or value) in 24-31.
+// A message packed into 32 bits so it fits the queue as one word; the accessors below
+// own the byte order (low byte the kind, top byte the part), so callers never shift by hand.
 using MSG_TYPE = uint32_t;
 
 inline constexpr uint8_t utg_MsgType(MSG_TYPE w) {
