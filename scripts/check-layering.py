@@ -33,7 +33,7 @@ app/detail         core engine app/device app/playback app/qml qt
 app/widgets        core engine app/device app/playback app/qml app/detail qt
 app/shell          core engine synth app qt
 tools              core engine synth
-tools/imagegen     qt
+tools/imagegen     qt app/widgets/views/keyboardGeometry.h
 qml                core engine app qt
 fuzz               core engine synth app tools tests
 bench              core engine synth app tests qt

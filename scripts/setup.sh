@@ -14,4 +14,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   planetblupi-music-midi timgm6mb-soundfont fluidsynth sox \
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
   qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtqml-workerscript \
-  qml6-module-qttest qt6-qpa-plugins libgl1-mesa-dri fonts-mplus
+  qml6-module-qttest qt6-qpa-plugins libgl1-mesa-dri fonts-mplus fonts-dejavu-core
