@@ -45,6 +45,8 @@ var KEY_SIG_NAME = ["Cmaj", "C#maj", "Dmaj", "D#maj", "Emaj", "Fmaj",
 
 // Section colours by section type: Intro, Main, Fill, Break, Ending.
 var sectionColors = ["#1fa89a", "#f07c22", "#f2b227", "#3b82d9", "#8e5bd0"]
+// A section the style does not have.
+var kInvalidSectionColour = "#3a3d42"
 
 // The bold label face the resources carry.
 var kLabelFontFamily = "M PLUS 1"

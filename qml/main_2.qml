@@ -106,6 +106,7 @@ Rectangle {
             width: scene.width
             height: Constants.kHeaderHeight
             editMode: mainview.isEditMode
+            songPlayerVisible: mainview.isEditMode || screenArrangement.easyPageNo >= 3
             onExportClicked: mainview.clickedStackViewMenu(3)
         }
 
@@ -136,6 +137,9 @@ Rectangle {
                 visible: mainview.isEasyMode
                 onFilesAccepted: function(urls) { mainview.acceptFiles(urls) }
                 onFilesRefused: function(urls) { mainview.refuseFiles(urls) }
+                onSectionChosen: function(sectionNo) { mainview.playSectionChanged(sectionNo, 0) }
+                onExportClicked: mainview.clickedStackViewMenu(3)
+                onChordPaletteClicked: mainview.raiseChordPaletteWindow()
             }
         }
 

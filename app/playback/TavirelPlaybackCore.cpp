@@ -18,6 +18,14 @@ mixerMngr* TavirelPlaybackCore::getMixerMngr() {
   return &core_.getMixerMngr();
 }
 
+void TavirelPlaybackCore::setOriginMode(u8 mode) {
+  core_.setOriginMode(mode);
+}
+
+u8 TavirelPlaybackCore::originMode() const {
+  return core_.getOriginMode();
+}
+
 void TavirelPlaybackCore::setStyleVolume(u8 part, u8 volume) {
   core_.setStyleVolume(part, volume);
 }

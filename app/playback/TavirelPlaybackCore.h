@@ -13,9 +13,9 @@ class TavirelPlaybackCore : public PlaybackCoreIF {
   const mixerEditorForSmf* getMixerEditorForSmf() override;
   const CInfoSmf* getInfoSmf() override;
   mixerMngr* getMixerMngr() override;
-  // The facade keeps no origin byte yet; the adapter holds it until it does.
-  void setOriginMode(u8 mode) override { originMode_ = mode; }
-  u8 originMode() const { return originMode_; }
+  // The facade keeps the one origin byte.
+  void setOriginMode(u8 mode) override;
+  u8 originMode() const;
 
   void setStyleVolume(u8 part, u8 volume) override;
   u8 getStyleVolume(u8 part) override;
@@ -28,5 +28,4 @@ class TavirelPlaybackCore : public PlaybackCoreIF {
 
  private:
   TavirelCore& core_;
-  u8 originMode_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "app/device/transfer/STYUiLogic.h"
 #include "app/playback/SongTransport.h"
 #include "app/playback/chordBridge.h"
+#include "app/qml/QmlDialog.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MidiInterface.h"
 #include "app/shell/UsageEventSender.h"
@@ -19,6 +20,7 @@
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
+#include "core/convert/progress.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ constexpr int kEasyPageHeight = 640;
 constexpr int kFirstEasyPage = 1;
 constexpr int kFtModeEasy = 0;
 constexpr int kKeyModifierType = 1;
+constexpr int kTimerMilliseconds = 10;
+// The operating system hands over the file the program was started with in this time.
+constexpr int kFileOpenRequestMilliseconds = 500;
 
 // The chord bridge takes the preview's first chord from the key of a section of the facade.
 void installSectionKeySource() {
@@ -44,6 +49,8 @@ void installSectionKeySource() {
 }
 
 }  // namespace
+
+MainWindow* gMainWindow = nullptr;
 
 QObject* findQuickItemByObjectName(QObject* item, const QString& name) {
   if (item == nullptr) return nullptr;
@@ -65,6 +72,8 @@ MainWindow::MainWindow(const QStringList& arguments)
       playerController_(this, this, &playbackCore_),
       appPreference_(&playbackCore_, &modelModeOfManager_),
       pendingOpenPaths_(arguments.mid(1)) {
+  timerId_ = startTimer(kTimerMilliseconds, Qt::CoarseTimer);
+  gMainWindow = this;
   // Playback reaches the facade and this window only through these; both are set before
   // the song player is made.
   g_playbackCore = &playbackCore_;
@@ -79,9 +88,12 @@ MainWindow::MainWindow(const QStringList& arguments)
 
   LF_Smf_Load();
   LF_Chord_StopDetection();
+  registerEngineCallbacks();
   LF_Midi_ResetInPortMap(kMidiInPortSlots);
   LF_Smf_SetPlaySetting(0);
+  CalventoSettings().getStringArray(QStringLiteral("recent_filepath_array"), &recentFilePaths_);
   setStatusBar(nullptr);
+  replacedMessageDialog_ = installQmlMessageDialog();
 
   quickWidget_ = new QQuickWidget(this);
   quickWidget_->setResizeMode(QQuickWidget::SizeRootObjectToView);
@@ -92,6 +104,7 @@ MainWindow::MainWindow(const QStringList& arguments)
   undoStack_.setUndoLimit(kUndoLimit);
   startUsageLogging();
   restoreModelMode();
+  startupDeadline_ = QDateTime::currentDateTime().addMSecs(kFileOpenRequestMilliseconds);
 }
 
 MainWindow::~MainWindow() {
@@ -99,6 +112,9 @@ MainWindow::~MainWindow() {
   // them after they are gone.
   delete quickWidget_;
   quickWidget_ = nullptr;
+  unregisterEngineCallbacks();
+  setMessageDialogHandler(std::move(replacedMessageDialog_));
+  gMainWindow = nullptr;
   g_playerWindow = nullptr;
   g_playbackCore = nullptr;
 }
@@ -136,6 +152,10 @@ void MainWindow::setupQml(const QUrl& source) {
   quickWidget_->setSource(source);
   qmlRoot_ = findQuickItemByObjectName(quickWidget_->rootObject(), QStringLiteral("mainview"));
   screenArrangement_.setQmlRoot(qmlRoot_);
+  setQmlDialogRoot(qmlRoot_);
+  if (qmlRoot_ == nullptr) return;
+  connect(qmlRoot_, SIGNAL(acceptFiles(QVariant)), this, SLOT(slotFileURLs(QVariant)));
+  connect(qmlRoot_, SIGNAL(refuseFiles(QVariant)), this, SLOT(slotRefuseFileURLs(QVariant)));
 }
 
 void MainWindow::startUsageLogging() {

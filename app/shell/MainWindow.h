@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 #include <QUndoStack>
+#include <QUrl>
+#include <QVariant>
+#include <vector>
 
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
 #include "app/playback/TavirelPlaybackCore.h"
 #include "app/qml/AreaSelectorViewModel.h"
+#include "app/qml/MessageDialog.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
 #include "app/qml/ScreenArrangement.h"
@@ -19,8 +25,9 @@
 #include "app/shell/ModelModeOfManager.h"
 #include "app/shell/SettingsFileInts.h"
 
+class MidiEvent;
+class QAction;
 class QQuickWidget;
-class QUrl;
 
 // The application's one top-level window: a QML scene in a quick widget, the view models it
 // shows, built in member order with their cross-references, and the playback objects that
@@ -61,6 +68,75 @@ class MainWindow : public QMainWindow,
   int playSectionNo() override;
   int sectionStartTick(int section) override;
 
+  // --- Timer, engine callbacks and opening files (MainWindowTimer.cpp, MainWindowOpen.cpp) ---
+  // Every open passes here. kind 0 opens the first URL only, 1 (drops) the whole list; asks
+  // before loaded work is replaced. 0 when declined or nothing opened.
+  int openFilesWithConfirmation(int kind, const QList<QUrl>& urls);
+  // False, after telling the user, for a save path too long for the file system.
+  bool checkPathLength(const QString& path);
+  void processPendingOpenFiles();
+  // The conversion core's step count, scaled to the files of a multi-file request.
+  void setProgress(int current, int steps);
+  void onChordChanged();
+  // From the MIDI input thread; external play mode comes with section play, so no input is
+  // routed to the engine yet.
+  void onMidiInEvent(MidiEvent* event);
+  const QStringList& currentFilePaths() const { return currentFilePaths_; }
+  const std::vector<QString>& recentFilePaths() const { return recentFilePaths_; }
+  int openFileCount() const { return openFileCount_; }
+  void setOpenFileCount(int count) { openFileCount_ = count; }
+  void setOpenFileIndex(int index) { openFileIndex_ = index; }
+  QDateTime startupDeadline() const { return startupDeadline_; }
+  void setStartupDeadline(const QDateTime& deadline) { startupDeadline_ = deadline; }
+
+  bool event(QEvent* e) override;
+
+ signals:
+  void signalStop(int status);
+  void siganalLocation(ulong time);
+  void signalsChordRoot(int root);
+  void signalsChordType(int type);
+
+ public slots:
+  void slotUpdateChord();
+  void slotUpdateEditMenu();
+  void onActionRecentlyFileGroupTriggered(QAction* paction);
+  void slotFileURLs(QVariant inFileURLs);
+  void slotRefuseFileURLs(QVariant inFileURLs);
+  void slotStartReanalyze();
+  void slotFinishReanalyze();
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  static constexpr int kMaxRecentFiles = 10;
+  void beginOpenProgress(int kind);
+  void endOpenProgress(int kind, bool opened);
+  bool openUrls(const QList<QUrl>& urls);
+  void resetViewsForFile(const QString& fileName, int songLength);
+  void showFileNames(const QStringList& paths);
+  int openSmf(const QString& path);
+  int openXmlZlibPrj(const QString& path);
+  int openXmlPrj(const QString& path);
+  int openProjectWith(const QString& path, bool compressed);
+  void hideOpenProgress();
+  void addRecentFile(const QString& path);
+  void refreshAfterAnalysis();
+  void enableSaveActions();
+  // A declined or impossible request puts the screen back where the request found it.
+  void restoreScreenAfterDeclinedOpen();
+  // The form's widget or action of that name; null until the form provides it.
+  template <typename T>
+  T* formChild(const char* name) const {
+    return findChild<T*>(QString::fromLatin1(name));
+  }
+  void setFormText(const char* name, const QString& text);
+  void registerEngineCallbacks();
+  void unregisterEngineCallbacks();
+  // --- end of timer, callbacks and opening ---
+
+ public:
   // PlayerWindowIF
   PlayerSwitches& playerSwitches() override { return playerSwitches_; }
   void pressStylePartButton(int part, bool on) override;
@@ -90,10 +166,21 @@ class MainWindow : public QMainWindow,
   PlayerController playerController_;
   AppPreference appPreference_;
   QUndoStack undoStack_;
+  QStringList currentFilePaths_;
   QStringList pendingOpenPaths_;
+  QDateTime startupDeadline_;
+  int openFileCount_ = 1;
+  int openFileIndex_ = 0;
+  int timerId_ = 0;
+  std::vector<QString> recentFilePaths_;
+  MessageDialogHandler replacedMessageDialog_;
   QQuickWidget* quickWidget_ = nullptr;
   QObject* qmlRoot_ = nullptr;
 };
+
+// The one window; the engine and player callbacks reach it only through this and do nothing
+// while it is null.
+extern MainWindow* gMainWindow;
 
 // Depth first through the object and its child items: the first whose objectName is name.
 QObject* findQuickItemByObjectName(QObject* item, const QString& name);

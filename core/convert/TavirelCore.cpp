@@ -52,6 +52,21 @@ Result TavirelCore::importSEQ(const std::wstring& path) {
   return r;
 }
 
+u8 TavirelCore::getOriginMode() const {
+  Lock lock(mutex_);
+  return originMode_;
+}
+
+void TavirelCore::setOriginMode(u8 mode) {
+  Lock lock(mutex_);
+  originMode_ = mode;
+}
+
+std::wstring TavirelCore::getFileName() const {
+  Lock lock(mutex_);
+  return engine.fileName;
+}
+
 bool TavirelCore::shouldMakeStyleData() const {
   Lock lock(mutex_);
   return styleDataDirty;

@@ -31,6 +31,12 @@ class TavirelCore : public modelModeFacade {
   Result importSEQ(const std::wstring& path);
   bool shouldMakeStyleData() const;
   std::string getStrErr() const;
+  // 0: the style under construction comes from a song, 1: from a style file. The application
+  // clears it before it opens a song.
+  u8 getOriginMode() const;
+  void setOriginMode(u8 mode);
+  // The song read last, or the one an opened project holds: its file name without folder.
+  std::wstring getFileName() const;
 
   // --- Analysis ---
   Result analyzeSmf(unsigned long flags, bool estimateMelody);
@@ -190,4 +196,5 @@ class TavirelCore : public modelModeFacade {
   mutable std::recursive_mutex mutex_;
   calvento engine;
   bool styleDataDirty = true;
+  u8 originMode_ = 0;
 };

@@ -9,6 +9,7 @@ Rectangle {
     color: "#1b1c1f"
 
     property bool editMode: false
+    property bool songPlayerVisible: false
 
     signal exportClicked()
 
@@ -29,6 +30,20 @@ Rectangle {
         text: "Debug"
         color: "#f2b227"
         font.pixelSize: 14
+    }
+
+    // The song player: the loaded song's name; its transport buttons come with playback.
+    Text {
+        objectName: "songFileName"
+        x: 160
+        width: header.width - 160 - (header.editMode ? 180 : 90)
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.songPlayerVisible
+        text: transportInfo.filename
+        textFormat: Text.PlainText
+        elide: Text.ElideMiddle
+        color: "#d8d8d8"
+        font.pixelSize: 15
     }
 
     Button {

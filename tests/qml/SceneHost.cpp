@@ -19,6 +19,8 @@ SceneHost::SceneHost() {
   context->setContextProperty("screenArrangement", &screenArrangement);
   context->setContextProperty("areaSelectorViewModel", &areaSelectorViewModel);
   context->setContextProperty("appPreference", &appPreference);
+  context->setContextProperty("sectionViewModel", &sectionViewModel);
+  context->setContextProperty("transportInfo", &transportInfo);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

@@ -5,15 +5,18 @@
 #include <QStringList>
 #include <map>
 
+#include "app/playback/TransportInfo.h"
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/IntSettingsIF.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
 #include "app/qml/ScreenArrangement.h"
 #include "app/qml/SectionPlayInfo.h"
+#include "app/qml/SectionViewModel.h"
 #include "app/qml/SelectedSectionIF.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/ModelModeIF.h"
+#include "app/shell/coreInterface.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/support/FakePlayerHost.h"
 
@@ -69,6 +72,9 @@ class SceneHost {
   ScreenArrangement screenArrangement{&positionConverter, &sections, nullptr, &settings};
   AreaSelectorViewModel areaSelectorViewModel;
   AppPreference appPreference{&core, &modelMode};
+  // Read by the style-play page and the header; filled by the cases that need them.
+  SectionViewModel sectionViewModel{gTavirelCore};
+  TransportInfo transportInfo;
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.

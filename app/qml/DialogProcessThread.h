@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QThread>
+#include <atomic>
+
+// Watches a waiting popup: every 100 ms it asks the UI thread for the root's "dialogState"
+// and ends once that is 0 (or the root is gone). The UI thread answers from the local event
+// loop it runs meanwhile; the thread's finished signal ends that loop.
+class DialogProcessThread : public QThread {
+ public:
+  static constexpr unsigned long kPollMilliseconds = 100;
+
+  explicit DialogProcessThread(QObject* dialogRoot);
+  // Stops polling and waits for the thread. Destroy it only after finished: a poll blocks
+  // on the UI thread, which waiting here would hold.
+  ~DialogProcessThread() override;
+  DialogProcessThread(const DialogProcessThread&) = delete;
+  DialogProcessThread& operator=(const DialogProcessThread&) = delete;
+
+ protected:
+  void run() override;
+
+ private:
+  // Read and written on the UI thread only (inside the blocking poll).
+  QPointer<QObject> dialogRoot_;
+  std::atomic<bool> keepWaiting_{true};
+};

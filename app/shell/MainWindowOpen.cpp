@@ -1,0 +1,300 @@
+// Opening songs and projects: the files of a request, the opener of each kind, the views
+// pointed at the new data, the recent files, and the progress display around it all.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "app/playback/SongTransport.h"
+#include "app/playback/chordBridge.h"
+#include "app/qml/QmlDialog.h"
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/coreInterface.h"
+#include "app/shell/usageEvents.h"
+#include "core/convert/TavirelCore.h"
+#include "core/convert/modelModeMngr.h"
+
+namespace {
+
+constexpr int kEditScreen = 1;
+constexpr int kImportPage = 1;
+constexpr int kProgressPage = 2;
+constexpr int kStylePlayPage = 3;
+constexpr int kDropKind = 1;
+constexpr int kReanalysisKind = 2;
+constexpr unsigned long kUseSectionAndPartMarkers = 0x600;
+constexpr int kFirstStylePart = 8;
+constexpr int kLastStylePart = 15;
+
+enum class FileKind { kNone, kSong, kCompressedProject, kXmlProject };
+
+// Old binary projects share ".tvp"; they open through the developer action only.
+FileKind fileKindOf(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("mid") || suffix == QLatin1String("midi")) return FileKind::kSong;
+  if (suffix == QLatin1String("tvp") || suffix == QLatin1String("tvpl"))
+    return FileKind::kCompressedProject;
+  if (suffix == QLatin1String("xml")) return FileKind::kXmlProject;
+  return FileKind::kNone;
+}
+
+std::string yesOrNo(bool value) {
+  return value ? "Yes" : "No";
+}
+
+void storeFilePath(const QString& path) {
+  CalventoSettings().setString(QStringLiteral("file_path"), QFileInfo(path).path());
+}
+
+// Clears the value and notifies exactly once, whether it was clear already or not.
+template <typename Value>
+void resetAndNotify(AreaSelectorViewModel& model, Value current,
+                    void (AreaSelectorViewModel::*set)(Value),
+                    void (AreaSelectorViewModel::*changed)()) {
+  if (current == Value{}) {
+    emit(model.*changed)();
+  } else {
+    (model.*set)(Value{});
+  }
+}
+
+void showError(const QString& text) {
+  showMessageDialog(AlertLevelError, "Tavirel", text, "OK", "OK");
+}
+
+}  // namespace
+
+void MainWindow::beginOpenProgress(int kind) {
+  // A drop has switched its progress display on already.
+  if (kind != 0 && kind != kReanalysisKind) return;
+  if (screenArrangement_.ftMode() == kEditScreen) {
+    screenArrangement_.setProperty("showEditViewProgress", true);
+    return;
+  }
+  screenArrangement_.setEasyPageNo(kProgressPage);
+  screenArrangement_.setFtMode(0);
+}
+
+void MainWindow::endOpenProgress(int kind, bool opened) {
+  if (!opened) resetViewsForFile(QStringLiteral("---"), 0);
+  if (screenArrangement_.ftMode() == kEditScreen) {
+    screenArrangement_.setProperty("showEditViewProgress", false);
+    if (!opened) {
+      // A failed open leaves the edit screen for the start page.
+      screenArrangement_.setEasyPageNo(kImportPage);
+      screenArrangement_.setFtMode(0);
+    }
+  } else {
+    screenArrangement_.setEasyPageNo(opened ? kStylePlayPage : kImportPage);
+  }
+  enableSaveActions();
+  // An opened file starts a new history; a re-analysis continues the old one.
+  if (kind != kReanalysisKind) undoStack_.clear();
+}
+
+void MainWindow::enableSaveActions() {
+  const bool loaded = gTavirelCore.hasBufferForSaveProjectFile();
+  for (const char* name :
+       {"actionSaveXmlZlibProject", "actionSave_Style_File",
+        "actionSave_Style_File_as_4_Main_Data_Format",
+        "actionSave_Style_File_as_2_Main_Data_Format", "actionOpen_DetailEdit_Window"}) {
+    if (auto* action = formChild<QAction>(name)) action->setEnabled(loaded);
+  }
+}
+
+bool MainWindow::openUrls(const QList<QUrl>& urls) {
+  QStringList accepted;
+  for (const QUrl& url : urls) {
+    const QString path = url.toLocalFile();
+    if (!QFileInfo::exists(path)) continue;
+    if (fileKindOf(path) != FileKind::kNone) accepted.append(path);
+  }
+  // Only files of this request are opened; an earlier request's list stays for display.
+  if (accepted.isEmpty()) return false;
+  currentFilePaths_ = accepted;
+  showFileNames(currentFilePaths_);
+
+  const QString path = accepted.first();
+  int result = 0;
+  switch (fileKindOf(path)) {
+    case FileKind::kCompressedProject:
+      result = openXmlZlibPrj(path);
+      break;
+    case FileKind::kXmlProject:
+      result = openXmlPrj(path);
+      break;
+    default:
+      result = openSmf(path);
+      break;
+  }
+  if (result != 0) return false;
+  resetViewsForFile(QFileInfo(path).fileName(), static_cast<int>(gTavirelCore.getSongLength()));
+  addRecentFile(path);
+  return true;
+}
+
+void MainWindow::showFileNames(const QStringList& paths) {
+  QStringList names;
+  for (const QString& path : paths) names.append(QFileInfo(path).fileName());
+  setFormText("file1Info", names.join(QStringLiteral(", ")));
+}
+
+void MainWindow::hideOpenProgress() {
+  if (screenArrangement_.ftMode() == kEditScreen) {
+    screenArrangement_.setProperty("showEditViewProgress", false);
+  } else {
+    screenArrangement_.setEasyPageNo(kImportPage);
+  }
+}
+
+int MainWindow::openSmf(const QString& path) {
+  gTavirelCore.setOriginMode(0);
+  if (auto* origin = formChild<QComboBox>("cmbOrientedMode")) origin->setCurrentIndex(0);
+  const int result = openSmfFile(path.toStdWString().c_str());
+  if (result != 0) {
+    hideOpenProgress();
+    showError(QString::fromStdString(gTavirelCore.getStrErr()));
+    return result;
+  }
+  setFormText("file1Info", path);
+  storeFilePath(path);
+
+  unsigned long flags = 0;
+  if (appPreference_.useSectionPartMarker()) {
+    const bool sectionMarkers = gTavirelCore.isSectionMarkerExist();
+    const bool partMarkers = gTavirelCore.isPartMarkerExist();
+    if ((sectionMarkers || partMarkers) &&
+        showMessageDialog(AlertLevelQuestion, "Tavirel",
+                          "Do you use MIDI Song Information\nto assign Section/Part?", "Yes",
+                          "No") == 0) {
+      flags = kUseSectionAndPartMarkers;
+      ::logUsageEvent("section_part_marker", {"Method", "SectionMarker", "PartMarker"},
+                      {"MainWindow::openSmf", yesOrNo(sectionMarkers), yesOrNo(partMarkers)});
+    }
+  }
+  // Checked from the start; until the form is there every song is analysed.
+  const auto* analyze = formChild<QCheckBox>("chkOpenAndAnalyze");
+  if (analyze == nullptr || analyze->isChecked()) {
+    const int analysed = static_cast<int>(gTavirelCore.analyzeSmf(flags, true));
+    if (analysed != 0) {
+      showError(QStringLiteral("error in analyzing process"));
+      return analysed;
+    }
+  }
+  refreshAfterAnalysis();
+  ::logUsageEvent("smf_load", {"Method", "FileName"},
+                  {"MainWindow::openSmf", QUrl::fromLocalFile(path).fileName().toStdString()});
+  return 0;
+}
+
+void MainWindow::refreshAfterAnalysis() {
+  LF_Chord_InitFromSectionKey();
+  slotUpdateChord();
+}
+
+int MainWindow::openXmlZlibPrj(const QString& path) {
+  return openProjectWith(path, true);
+}
+
+int MainWindow::openXmlPrj(const QString& path) {
+  return openProjectWith(path, false);
+}
+
+int MainWindow::openProjectWith(const QString& path, bool compressed) {
+  if (path.isEmpty()) {
+    showError(QStringLiteral("file not found!"));
+    return -1;
+  }
+  int mode = -1;
+  const std::wstring wide = path.toStdWString();
+  const int result = static_cast<int>(compressed ? gModelModeMngr.openXmlZlibProject(wide, mode)
+                                                 : gModelModeMngr.openXmlProject(wide, mode));
+  if (result != 0 || mode < 0) {
+    hideOpenProgress();
+    showError(QString::fromStdString(gTavirelCore.getStrErr()));
+    return result;
+  }
+  screenArrangement_.setVariMode(gModelModeMngr.isTra() ? 0 : 1);
+  currentFilePaths_.clear();
+  setFormText("file1Info", path + " (" + QString::fromStdWString(gTavirelCore.getFileName()) + ")");
+  storeFilePath(path);
+  if (compressed) {
+    ::logUsageEvent("project_load", {"Method", "FileName", "ModelMode"},
+                    {"MainWindow::openXmlZlibPrj", QFileInfo(path).fileName().toStdString(),
+                     mode == kModelModeTra ? "TRA" : "TRB"});
+  }
+  return 0;
+}
+
+void MainWindow::resetViewsForFile(const QString& fileName, int songLength) {
+  positionConverter_.update();
+  sectionViewModel_.update(gTavirelCore.findValidSectionByMaxSectionOrder());
+  playerController_.loadSong(fileName, songLength);
+  const int tempo = gTavirelCore.getTempoMainA();
+  if (tempo != sectionPlayInfo_.tempo()) sectionPlayInfo_.setTempo(tempo);
+  // Each selector value notifies even when it was 0 already: the views redraw their band.
+  AreaSelectorViewModel& area = areaSelectorViewModel_;
+  resetAndNotify(area, area.begTime(), &AreaSelectorViewModel::setBegTime,
+                 &AreaSelectorViewModel::begTimeChanged);
+  resetAndNotify(area, area.endTime(), &AreaSelectorViewModel::setEndTime,
+                 &AreaSelectorViewModel::endTimeChanged);
+  resetAndNotify(area, area.orgBegTime(), &AreaSelectorViewModel::setOrgBegTime,
+                 &AreaSelectorViewModel::orgBegTimeChanged);
+  resetAndNotify(area, area.orgEndTime(), &AreaSelectorViewModel::setOrgEndTime,
+                 &AreaSelectorViewModel::orgEndTimeChanged);
+  resetAndNotify(area, area.sectionEditLabelVisible(),
+                 &AreaSelectorViewModel::setSectionEditLabelVisible,
+                 &AreaSelectorViewModel::sectionEditLabelVisibleChanged);
+  screenArrangement_.setSetctionSelectPanelVisible(false);
+  emit screenArrangement_.setctionSelectPanelVisibleChanged();
+  LF_Smf_SetSongLength(songLength);
+  LF_Smf_SetPlayPosition(0);
+}
+
+void MainWindow::addRecentFile(const QString& path) {
+  std::erase(recentFilePaths_, path);
+  recentFilePaths_.insert(recentFilePaths_.begin(), path);
+  if (recentFilePaths_.size() > kMaxRecentFiles) recentFilePaths_.resize(kMaxRecentFiles);
+  CalventoSettings().setStringArray(QStringLiteral("recent_filepath_array"), recentFilePaths_);
+}
+
+void MainWindow::onActionRecentlyFileGroupTriggered(QAction* paction) {
+  bool isNumber = false;
+  int index = paction->objectName().toInt(&isNumber, 10);
+  if (!isNumber) index = 0;
+  // A name outside the list cannot come from the menu, but it must not read past it.
+  if (index < 0 || static_cast<size_t>(index) >= recentFilePaths_.size()) return;
+  openFilesWithConfirmation(0, {QUrl::fromLocalFile(recentFilePaths_[static_cast<size_t>(index)])});
+}
+
+void MainWindow::slotFileURLs(QVariant inFileURLs) {
+  qDebug() << inFileURLs;
+  openFileCount_ = 1;
+  openFilesWithConfirmation(kDropKind, inFileURLs.value<QList<QUrl>>());
+}
+
+void MainWindow::slotRefuseFileURLs(QVariant inFileURLs) {
+  for (const QUrl& url : inFileURLs.value<QList<QUrl>>()) {
+    ::logUsageEvent("any_file_load", {"Method", "FileName"},
+                    {"MainWindow::slotRefuseFileURLs", url.fileName().toStdString()});
+  }
+}
+
+void MainWindow::slotStartReanalyze() {
+  beginOpenProgress(kReanalysisKind);
+}
+
+void MainWindow::slotFinishReanalyze() {
+  endOpenProgress(kReanalysisKind, true);
+  sectionViewModel_.update(gTavirelCore.findValidSectionByMaxSectionOrder());
+  screenArrangement_.setSetctionSelectPanelVisible(false);
+  emit screenArrangement_.setctionSelectPanelVisibleChanged();
+  for (int part = kFirstStylePart; part <= kLastStylePart; ++part) {
+    playerController_.setStyleVolume(part, gTavirelCore.getStyleVolume(static_cast<u8>(part)),
+                                     true);
+  }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import "../../constants.js" as Constants
+import "../../parts"
+
+// Easy page 3: the converted style's sections to play, the way to export it, the chord
+// palette, and a drop target for the next song.
+Rectangle {
+    id: page
+    color: "#1e2024"
+
+    signal sectionChosen(int sectionNo)
+    signal exportClicked()
+    signal chordPaletteClicked()
+    signal filesAccepted(var urls)
+    signal filesRefused(var urls)
+
+    readonly property int variMode: screenArrangement.variMode
+    // Rows by family; two variations keep one intro, two mains, two fills and one ending.
+    readonly property var rows: variMode === 0
+        ? [[Constants.kIntro2], [Constants.kMainA, Constants.kMainB],
+           [Constants.kFillA, Constants.kFillB], [Constants.kEnding2]]
+        : [[Constants.kIntro1, Constants.kIntro2, Constants.kIntro3],
+           [Constants.kMainA, Constants.kMainB, Constants.kMainC, Constants.kMainD],
+           [Constants.kFillA, Constants.kFillB, Constants.kFillC, Constants.kFillD],
+           [Constants.kBreak],
+           [Constants.kEnding1, Constants.kEnding2, Constants.kEnding3]]
+
+    Text {
+        x: 24
+        y: 18
+        text: "Style Play"
+        color: "#ffffff"
+        font.family: Constants.kLabelFontFamily
+        font.bold: true
+        font.pixelSize: 22
+    }
+
+    Column {
+        objectName: "sectionButtons"
+        x: 24
+        y: 64
+        spacing: 10
+
+        Repeater {
+            model: page.rows
+            delegate: Row {
+                required property var modelData
+                spacing: 10
+                Repeater {
+                    model: modelData
+                    delegate: SectionButton {
+                        required property int modelData
+                        objectName: "sectionButton" + modelData
+                        sectionNo: modelData
+                        variMode: page.variMode
+                        onChosen: function(sectionNo) { page.sectionChosen(sectionNo) }
+                    }
+                }
+            }
+        }
+    }
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        spacing: 12
+
+        Button {
+            objectName: "easyExportButton"
+            text: "Export"
+            onClicked: page.exportClicked()
+        }
+        Button {
+            objectName: "easyChordPaletteButton"
+            text: "Chord Palette"
+            onClicked: page.chordPaletteClicked()
+        }
+    }
+
+    // Another song dropped here replaces the style after the usual question.
+    DragDropArea_temp {
+        objectName: "stylePlayDropArea"
+        anchors.fill: parent
+        viewNumber: 1
+        onAccepted: function(urls) { page.filesAccepted(urls) }
+        onRefused: function(urls) { page.filesRefused(urls) }
+    }
+}
