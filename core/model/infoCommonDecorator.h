@@ -119,9 +119,12 @@ class infoCommonDecorator {
   static void base64_encode(const std::vector<char>& bytes, std::string& text);
   // Decoding ends at the first "=" or other character outside the alphabet.
   static void base64_decode(const std::string& text, std::vector<char>& bytes);
-  // zlib stream (default level) of text appended to bytes. Returns 0 when the
-  // stream is complete, else the zlib error and bytes as they were.
-  static int compress_string(const std::string& text, std::vector<char>& bytes);
+  // zlib stream of text appended to bytes, at zlib's default level unless a
+  // level from 1 (fastest) to 9 (smallest) is given. Returns 0 when the stream
+  // is complete, else the zlib error and bytes as they were.
+  static constexpr int kZlibDefaultLevel = -1;
+  static int compress_string(const std::string& text, std::vector<char>& bytes,
+                             int level = kZlibDefaultLevel);
   // Inflated zlib stream appended to text. Returns 0 only when the stream ended,
   // checked, with the input; a damaged, truncated or foreign stream, bytes after
   // its end, or one that inflates past kMaxInflatedSize, returns the zlib error

@@ -89,9 +89,11 @@ void infoCommonDecorator::base64_decode(const std::string& text, std::vector<cha
   bytes.resize(out);
 }
 
-int infoCommonDecorator::compress_string(const std::string& text, std::vector<char>& bytes) {
+int infoCommonDecorator::compress_string(const std::string& text, std::vector<char>& bytes,
+                                         int level) {
+  static_assert(kZlibDefaultLevel == Z_DEFAULT_COMPRESSION);
   z_stream stream{};
-  int result = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  int result = deflateInit(&stream, level);
   if (result != Z_OK) return result;
   const size_t originalSize = bytes.size();
   const Bytef* next = reinterpret_cast<const Bytef*>(text.data());

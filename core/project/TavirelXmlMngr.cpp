@@ -24,6 +24,10 @@ enum OpenStep : unsigned {
 };
 enum SaveStep : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3 };
 
+// zlib's fast level: a long song's project text runs to megabytes, and the
+// default level took longer than analysing the song. Any inflater reads either.
+constexpr int kProjectCompressionLevel = 2;
+
 // Reads the whole file of at most maxLength bytes; fails with an open's steps.
 Result readFile(const std::string& path, long maxLength, std::vector<char>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -137,6 +141,8 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
 
   if (form == Form::kPlain) return replaceFile(*utf8, text.data(), text.size());
   std::vector<char> compressed;
-  if (infoCommonDecorator::compress_string(text, compressed) != 0) return failStep(kCannotWrite);
+  if (infoCommonDecorator::compress_string(text, compressed, kProjectCompressionLevel) != 0) {
+    return failStep(kCannotWrite);
+  }
   return replaceFile(*utf8, compressed.data(), compressed.size());
 }

@@ -110,6 +110,25 @@ TEST(CompressedString, AppendsToWhatTheOutputsHold) {
   EXPECT_EQ(text, "keep:abc");
 }
 
+// The level reaches zlib (its header names the level's class) and every level
+// inflates back to the same text.
+TEST(CompressedString, TakesTheLevelItIsGiven) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "<note no=\"" + std::to_string(i % 128) + "\">On</note>\n";
+  const struct {
+    int level;
+    u8 header;
+  } levels[] = {{1, 0x01}, {2, 0x5E}, {infoCommonDecorator::kZlibDefaultLevel, 0x9C}, {9, 0xDA}};
+  for (const auto& c : levels) {
+    std::vector<char> bytes;
+    ASSERT_EQ(infoCommonDecorator::compress_string(text, bytes, c.level), 0) << c.level;
+    EXPECT_EQ(static_cast<u8>(bytes[1]), c.header) << c.level;
+    std::string back;
+    ASSERT_EQ(infoCommonDecorator::decompress_string(bytes, back), 0) << c.level;
+    EXPECT_EQ(back, text) << c.level;
+  }
+}
+
 struct DamageCase {
   const char* name;
   // Turns a good stream into a bad one.

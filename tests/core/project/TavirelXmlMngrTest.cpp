@@ -74,8 +74,9 @@ TEST_F(TavirelXmlMngrTest, PlainAndCompressedProjectsSaveAndOpenAgain) {
   EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), projectText(source));
   const std::vector<char> packed = readBytes(compressed);
   ASSERT_GE(packed.size(), 2u);
+  // A zlib header (deflate, 32 KiB window, valid check bits) of the fast level.
   EXPECT_EQ(static_cast<u8>(packed[0]), 0x78);
-  EXPECT_EQ(static_cast<u8>(packed[1]), 0x9C);
+  EXPECT_EQ(static_cast<u8>(packed[1]), 0x5E);
   std::string inflated;
   ASSERT_EQ(infoCommonDecorator::decompress_string(packed, inflated), 0);
   EXPECT_EQ(inflated, std::string(plainBytes.begin(), plainBytes.end()));
