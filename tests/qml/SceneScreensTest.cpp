@@ -9,12 +9,16 @@
 #include <QRect>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/coreInterface.h"
+#include "core/convert/TavirelCore.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/support/QtTestHarness.h"
+#include "tests/support/SectionButtonPixels.h"
 
 namespace {
 
@@ -105,6 +109,28 @@ TEST_F(SceneScreensTest, SettingsPanelSlidesOverTheImportPageAndLeavesItWhole) {
   const QImage closed = grab("start-settings-closed");
   EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
   EXPECT_TRUE(closed == page);
+}
+
+TEST_F(SceneScreensTest, AnOpenedSongShowsItsSectionsInTheirFamilyColours) {
+  const QString song = QStringLiteral("/usr/share/planetblupi/music/music009.mid");
+  if (!QFile::exists(song)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+  gTavirelCore.clear();
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(song)}), 1);
+  ASSERT_EQ(window_->screenArrangement().easyPageNo(), 3);
+  // Repeater delegates are children of the scene's items, not of their objects.
+  auto* lastRow = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(window_->quickWidget()->rootObject(), "sectionButton14"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastRow != nullptr && lastRow->isVisible(); }, 3000));
+  QTest::qWait(50);
+  const QImage page = grab("open-easy-style-play-opengl");
+  const auto pixels = testsupport::readSectionButtonPixels(
+      *window_->quickWidget(), page, window_->sectionViewModel().sectionValidity());
+  // The same counts as the software renderer's run of the same song.
+  EXPECT_EQ(pixels.shown, 15);
+  EXPECT_GT(pixels.valid, 0);
+  EXPECT_EQ(pixels.validColoured, pixels.valid);
+  EXPECT_EQ(pixels.otherColoured, 0);
+  gTavirelCore.clear();
 }
 
 }  // namespace

@@ -190,4 +190,23 @@ TEST_F(MainWindowTest, ThePreviewsFirstChordFollowsTheFacadesSectionKey) {
   gTavirelCore.clear();
 }
 
+TEST_F(MainWindowTest, RefusedDropsAreLoggedOnePerFileAndNothingOpens) {
+  CalventoSettings().setString("userID", "2020_01_02_03_04_05_006");
+  start();
+  ASSERT_TRUE(server_.waitForRequests(2, 5000));
+  window_->slotRefuseFileURLs(QVariant::fromValue(
+      QList<QUrl>{QUrl("file:///songs/notes.txt"), QUrl("file:///songs/cover.png")}));
+  ASSERT_TRUE(server_.waitForRequests(4, 5000));
+  QStringList files;
+  for (const auto& request : server_.requests()) {
+    if (!request.path.contains("/any_file_load/")) continue;
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    EXPECT_EQ(body.value("Method").toString(), "MainWindow::slotRefuseFileURLs");
+    files.append(body.value("FileName").toString());
+  }
+  files.sort();
+  EXPECT_EQ(files, (QStringList{"cover.png", "notes.txt"}));
+  EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
+}
+
 }  // namespace
