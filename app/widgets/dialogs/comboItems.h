@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <string>
 
+template <typename Names>
+void addNames(QComboBox* box, const Names& names) {
+  for (const std::string& name : names) box->addItem(QString::fromStdString(name));
+}
+
 // Adds the names and selects the value; a value past the names leaves the box showing none.
 template <typename Names>
 void fillNameItems(QComboBox* box, const Names& names, std::uint64_t value) {
-  for (const std::string& name : names) box->addItem(QString::fromStdString(name));
+  addNames(box, names);
   box->setCurrentIndex(value < static_cast<std::uint64_t>(box->count()) ? static_cast<int>(value)
                                                                         : -1);
 }

@@ -1,15 +1,11 @@
 #include "app/widgets/dialogs/dlgConfigTrk.h"
 
+#include "app/widgets/dialogs/comboItems.h"
 #include "app/widgets/dialogs/dialogFonts.h"
 #include "core/model/nameTables.h"
 
 namespace {
 constexpr int kFontPixels = 11;
-
-template <typename Names>
-void addNames(QComboBox* box, const Names& names) {
-  for (const std::string& name : names) box->addItem(QString::fromStdString(name));
-}
 
 // An index past the box's items leaves it showing none.
 int itemOrNone(const QComboBox* box, int index) {
