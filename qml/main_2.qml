@@ -198,6 +198,10 @@ Rectangle {
         }
     }
 
+    ShortCutArea {
+        objectName: "shortCutArea"
+    }
+
     // Song transport and zoom keys, only while nothing modal is open.
     Shortcut {
         sequence: ","

@@ -18,9 +18,11 @@
 #include "app/shell/UsageEventSender.h"
 #include "app/shell/coreInterface.h"
 #include "app/shell/usageEvents.h"
+#include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/convert/progress.h"
+#include "ui_mainwindow.h"
 
 namespace {
 
@@ -84,24 +86,29 @@ MainWindow::MainWindow(const QStringList& arguments)
   QCoreApplication::setOrganizationName(QStringLiteral("Corvane Corp."));
   QCoreApplication::setOrganizationDomain(QStringLiteral("corvane.example"));
   QCoreApplication::setApplicationName(QStringLiteral("Tavirel"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/Tavirel.png")));
 
   LF_Smf_Load();
   LF_Chord_StopDetection();
+  ui_ = std::make_unique<Ui::MainWindow>();
+  ui_->setupUi(this);
+  initWidgetUi();
+  hideWidgetUi();
+  setWindowIcon(QIcon(QStringLiteral(":/icons/Tavirel.png")));
+  setUpMenus();
   registerEngineCallbacks();
   LF_Midi_ResetInPortMap(kMidiInPortSlots);
   LF_Smf_SetPlaySetting(0);
   CalventoSettings().getStringArray(QStringLiteral("recent_filepath_array"), &recentFilePaths_);
+  updateRecentFilesMenu();
   setStatusBar(nullptr);
   replacedMessageDialog_ = installQmlMessageDialog();
 
-  quickWidget_ = new QQuickWidget(this);
-  quickWidget_->setResizeMode(QQuickWidget::SizeRootObjectToView);
-  setCentralWidget(quickWidget_);
   resize(kEasyPageWidth, kEasyPageHeight);
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
 
   undoStack_.setUndoLimit(kUndoLimit);
+  enableSaveActions();
+  programmaticChange_ = false;
   startUsageLogging();
   restoreModelMode();
   startupDeadline_ = QDateTime::currentDateTime().addMSecs(kFileOpenRequestMilliseconds);
@@ -110,8 +117,8 @@ MainWindow::MainWindow(const QStringList& arguments)
 MainWindow::~MainWindow() {
   // The scene goes before the models it binds to; as a child it would outlive them and read
   // them after they are gone.
-  delete quickWidget_;
-  quickWidget_ = nullptr;
+  delete ui_->quickWidget;
+  ui_->quickWidget = nullptr;
   unregisterEngineCallbacks();
   setMessageDialogHandler(std::move(replacedMessageDialog_));
   gMainWindow = nullptr;
@@ -136,8 +143,10 @@ void MainWindow::setupQml(const QUrl& source) {
   screenArrangement_.setFtMode(ftMode);
   emit screenArrangement_.ftModeChanged();
 
-  QQmlContext* context = quickWidget_->rootContext();
+  QQmlContext* context = quickWidget()->rootContext();
   context->setContextProperty(QStringLiteral("developMode"), false);
+  removeDeveloperMenuEntries();
+  context->setContextProperty(QStringLiteral("shortCutDistributor"), &shortCutReceiver_);
   context->setContextProperty(QStringLiteral("positionConveter"), &positionConverter_);
   context->setContextProperty(QStringLiteral("sectionViewModel"), &sectionViewModel_);
   context->setContextProperty(QStringLiteral("sectionPlayInfo"), &sectionPlayInfo_);
@@ -149,8 +158,8 @@ void MainWindow::setupQml(const QUrl& source) {
   context->setContextProperty(QStringLiteral("transportInfo"), playerController_.transportInfo());
   context->setContextProperty(QStringLiteral("areaSelectorViewModel"), &areaSelectorViewModel_);
   context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
-  quickWidget_->setSource(source);
-  qmlRoot_ = findQuickItemByObjectName(quickWidget_->rootObject(), QStringLiteral("mainview"));
+  quickWidget()->setSource(source);
+  qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));
   screenArrangement_.setQmlRoot(qmlRoot_);
   setQmlDialogRoot(qmlRoot_);
   if (qmlRoot_ == nullptr) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QActionGroup>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "app/playback/PlayerController.h"
@@ -24,10 +27,16 @@
 #include "app/shell/AppPreference.h"
 #include "app/shell/ModelModeOfManager.h"
 #include "app/shell/SettingsFileInts.h"
+#include "app/shell/ShortCutConnector.h"
+#include "app/shell/ShortCutReceiver.h"
 
 class MidiEvent;
 class QAction;
 class QQuickWidget;
+class mainUiCtrl;
+namespace Ui {
+class MainWindow;
+}
 
 // The application's one top-level window: a QML scene in a quick widget, the view models it
 // shows, built in member order with their cross-references, and the playback objects that
@@ -46,7 +55,7 @@ class MainWindow : public QMainWindow,
   explicit MainWindow(const QStringList& arguments = QCoreApplication::arguments());
   ~MainWindow() override;
 
-  QQuickWidget* quickWidget() const { return quickWidget_; }
+  QQuickWidget* quickWidget() const;
   // The QML root, "mainview"; null when the scene lacks it.
   QObject* qmlRoot() const { return qmlRoot_; }
   const QStringList& pendingOpenPaths() const { return pendingOpenPaths_; }
@@ -148,10 +157,42 @@ class MainWindow : public QMainWindow,
   void logUsageEvent(const std::string& name, const std::vector<std::string>& keys,
                      const std::vector<std::string>& values) override;
 
+  // --- The form: menus, the hidden widget editor and the keyboard road ---
+  Ui::MainWindow& ui() { return *ui_; }
+  // The editor's widgets in form order: what hiding hides and showing the editor shows.
+  const std::vector<QWidget*>& widgetEditorWidgets() const { return widgetEditorWidgets_; }
+  mainUiCtrl* widgetController() const { return mainUiCtrl_.get(); }
+  QButtonGroup& sectionButtonGroup() { return sectionButtonGroup_; }
+  // Set a song channel's (0-15) or style part's (8-15) button from code; other numbers do
+  // nothing.
+  void setChannelEnableButton(int channel, bool on, bool programmatic);
+  void setPartEnableButton(int channel, bool on, bool programmatic);
+  // At most ten entries, file names only; the full paths stay in recentFilePaths().
+  void updateRecentFilesMenu();
+  void toggleSongPlay();
+  void toggleSectionPlay();
+
+ public slots:
+  void slotUndo();
+  void slotRedo();
+  void slotOpenDetailEditWindow();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  // --- end of the form block ---
+
  private:
   void setupQml(const QUrl& source);
   void startUsageLogging();
   void restoreModelMode();
+  void initWidgetUi();
+  void hideWidgetUi();
+  void applyCheckedButtonStyle();
+  void setUpMenus();
+  void stepUndoStack(bool redo);
+  void removeDeveloperMenuEntries();
+  void showChannelButton(int channel, bool on);
+  void showPartButton(int part, bool on);
 
   TavirelPlaybackCore playbackCore_;
   ModelModeOfManager modelModeOfManager_;
@@ -174,8 +215,20 @@ class MainWindow : public QMainWindow,
   int timerId_ = 0;
   std::vector<QString> recentFilePaths_;
   MessageDialogHandler replacedMessageDialog_;
-  QQuickWidget* quickWidget_ = nullptr;
   QObject* qmlRoot_ = nullptr;
+
+  // --- The form ---
+  std::unique_ptr<Ui::MainWindow> ui_;
+  std::vector<QWidget*> widgetEditorWidgets_;
+  std::unique_ptr<mainUiCtrl> mainUiCtrl_;
+  QButtonGroup sectionButtonGroup_;
+  QActionGroup* recentFilesGroup_ = nullptr;
+  QActionGroup* modelModeGroup_ = nullptr;
+  ShortCutReceiver shortCutReceiver_{&screenArrangement_};
+  ShortCutConnector shortCutConnector_{this, &shortCutReceiver_};
+  int currentSectionIndex_ = 0;
+  // Set while code changes a widget button, so its toggle handler can tell it from a click.
+  bool programmaticChange_ = true;
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

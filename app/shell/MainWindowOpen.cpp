@@ -99,9 +99,8 @@ void MainWindow::endOpenProgress(int kind, bool opened) {
 void MainWindow::enableSaveActions() {
   const bool loaded = gTavirelCore.hasBufferForSaveProjectFile();
   for (const char* name :
-       {"actionSaveXmlZlibProject", "actionSave_Style_File",
-        "actionSave_Style_File_as_4_Main_Data_Format",
-        "actionSave_Style_File_as_2_Main_Data_Format", "actionOpen_DetailEdit_Window"}) {
+       {"actionSaveXmlZlibProject", "actionSave_Style_File", "actionSave_Style_File_as_QLFGE",
+        "actionSave_Style_File_as_QLF", "actionOpen_Detail_Edit_Window"}) {
     if (auto* action = formChild<QAction>(name)) action->setEnabled(loaded);
   }
 }
@@ -260,6 +259,7 @@ void MainWindow::addRecentFile(const QString& path) {
   recentFilePaths_.insert(recentFilePaths_.begin(), path);
   if (recentFilePaths_.size() > kMaxRecentFiles) recentFilePaths_.resize(kMaxRecentFiles);
   CalventoSettings().setStringArray(QStringLiteral("recent_filepath_array"), recentFilePaths_);
+  updateRecentFilesMenu();
 }
 
 void MainWindow::onActionRecentlyFileGroupTriggered(QAction* paction) {

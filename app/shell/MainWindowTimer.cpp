@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTimerEvent>
 #include <array>
 #include <cstdio>
@@ -224,4 +225,6 @@ bool MainWindow::checkPathLength(const QString& path) {
 
 void MainWindow::setFormText(const char* name, const QString& text) {
   if (auto* edit = formChild<QLineEdit>(name)) edit->setText(text);
+  // The file field is a text area that takes drops.
+  if (auto* area = formChild<QTextEdit>(name)) area->setPlainText(text);
 }

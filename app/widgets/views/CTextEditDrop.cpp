@@ -27,8 +27,12 @@ bool CTextEditDrop::canAccept(const QMimeData* mimeData) const {
     // A URL that is not local has an empty path here, which never exists.
     const QFileInfo info(url.toLocalFile());
     if (url.toLocalFile().isEmpty() || !info.exists()) continue;
+    // A folder named like a song is still a folder: only the folder switch lets it in.
+    if (info.isDir()) {
+      if (acceptFolders_) return true;
+      continue;
+    }
     if (acceptedSuffixes_.contains(info.suffix(), Qt::CaseInsensitive)) return true;
-    if (acceptFolders_ && info.isDir()) return true;
   }
   return false;
 }

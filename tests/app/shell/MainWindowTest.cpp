@@ -20,6 +20,7 @@
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
+#include "tests/app/shell/MainWindowHarness.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -27,49 +28,10 @@
 
 namespace {
 
-// The window as `tavirel a.mid b.mid c.mid` builds it, offscreen with Qt Quick's software
-// adaptation, settings in the test folders and usage events going to a local server.
-class MainWindowTest : public testing::Test {
+// The window as `tavirel a.mid b.mid c.mid` builds it.
+class MainWindowTest : public MainWindowHarness {
  protected:
-  static void SetUpTestSuite() {
-    static const bool chosen = [] {
-      testsupport::ensureQtApplication();
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-      // Any warning naming the scene fails the case that caused it.
-      testsupport::failTestsOnQtWarning("qrc:/");
-      return true;
-    }();
-    (void)chosen;
-  }
-  void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(CalventoSettings::settingsFilePath());
-    sender_->setBaseAddress(server_.baseAddress("usage"));
-    sender_->setSendingAllowed(false);
-  }
-  void TearDown() override {
-    window_.reset();
-    sender_->setSendingAllowed(false);
-    sender_->setBaseAddress(QString());
-    gModelModeMngr.changeModelMode(kModelModeTrb);
-    QFile::remove(CalventoSettings::settingsFilePath());
-  }
-
-  void start() {
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel", "a.mid", "b.mid", "c.mid"});
-  }
-  // The event names the server received, in order of arrival.
-  QStringList eventNames() const {
-    QStringList names;
-    for (const auto& request : server_.requests()) {
-      names.append(QString::fromUtf8(request.path).section('/', 3, 3));
-    }
-    return names;
-  }
-
-  std::shared_ptr<UsageEventSender> sender_ = UsageEventSender::instance();
-  testsupport::LoopbackHttpServer server_;
-  std::unique_ptr<MainWindow> window_;
+  void start() { MainWindowHarness::start({"tavirel", "a.mid", "b.mid", "c.mid"}); }
 };
 
 TEST_F(MainWindowTest, StartsOnTheEasyImportPageHoldingTheGivenFiles) {

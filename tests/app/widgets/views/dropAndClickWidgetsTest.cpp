@@ -66,6 +66,7 @@ TEST_F(DropAndClickWidgets, RefusesWhatIsNotAnExistingListedFile) {
     QList<QUrl> urls;
     QString text;
   };
+  ASSERT_TRUE(QDir(folder.path()).mkdir("album.mid"));
   const std::vector<Refused> cases = {
       {.name = "missing file",
        .urls = {QUrl::fromLocalFile(folder.filePath("gone.mid"))},
@@ -74,6 +75,9 @@ TEST_F(DropAndClickWidgets, RefusesWhatIsNotAnExistingListedFile) {
       {.name = "unlisted suffix", .urls = {existingFile("notes.txt")}, .text = {}},
       {.name = "folder while folders are off",
        .urls = {QUrl::fromLocalFile(folder.path())},
+       .text = {}},
+      {.name = "folder named like a song while folders are off",
+       .urls = {QUrl::fromLocalFile(folder.filePath("album.mid"))},
        .text = {}},
       {.name = "plain text", .urls = {}, .text = "song.mid"},
   };

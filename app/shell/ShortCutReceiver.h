@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+class ScreenArrangement;
+
+// The QML scene's keyboard shortcuts, published as "shortCutDistributor": each invokable turns
+// its key into the signal of the same name, but only while no popup or dialog holds the
+// interface, so a key pressed behind a popup never reaches a menu action. UI thread only.
+class ShortCutReceiver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ShortCutReceiver(const ScreenArrangement* screenArrangement);
+
+  Q_INVOKABLE void space();
+  Q_INVOKABLE void shiftSpace();
+  Q_INVOKABLE void left();
+  Q_INVOKABLE void right();
+  Q_INVOKABLE void controlSpace();
+  Q_INVOKABLE void controlZ();
+  Q_INVOKABLE void controlShiftZ();
+  Q_INVOKABLE void controlO();
+  Q_INVOKABLE void controlShiftO();
+  Q_INVOKABLE void controlS();
+  Q_INVOKABLE void controlShiftS();
+  Q_INVOKABLE void controlShiftD();
+
+ signals:
+  void signalSpace();
+  void signalShiftSpace();
+  void signalLeft();
+  void signalRight();
+  void signalControlSpace();
+  void signalControlZ();
+  void signalControlShiftZ();
+  void signalControlO();
+  void signalControlShiftO();
+  void signalControlS();
+  void signalControlShiftS();
+  void signalControlShiftD();
+
+ private:
+  bool interfaceFree() const;
+
+  const ScreenArrangement* screenArrangement_;
+};
