@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 #include "app/device/MidiDevice.h"
 #include "app/playback/CMidiAccessor.h"
@@ -48,6 +49,28 @@ class PreviewFixture : public testing::Test {
     QCoreApplication::processEvents();
   }
 
+  // Loads the style image into the engine and starts the preview sequencer on it.
+  void startPreview(const Bytes& image) {
+    image_ = image;
+    ASSERT_EQ(gMidiAccessor.sendSystemOnAndReset(0), kOk);
+    ASSERT_EQ(
+        gQuenta4AcmpWrapper.loadStyle(image_.data(), static_cast<u32>(image_.size()), 0, 1, 0), 0);
+    gQuenta4AcmpWrapper.changeChord(0, 0, 0, 0);
+    receiver_.stylePlaying = true;
+    gQuenta4AcmpWrapper.playStart();
+    ASSERT_EQ(gMidiAccessor.startSequencer(0), kOk);
+    ASSERT_TRUE(gMidiAccessor.isSequencerRunning());
+  }
+  // Stops as the main window does, within a deadline.
+  void stopPreview() {
+    auto stopped = std::async(std::launch::async, [] {
+      gQuenta4AcmpWrapper.playStop(0);
+      gMidiAccessor.stopSequencer();
+    });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready) << "the preview did not stop";
+    receiver_.stylePlaying = false;
+  }
+
   std::vector<Bytes> sentBytes() {
     std::vector<Bytes> out;
     for (const auto& sent : systems_->midi->sent()) out.push_back(sent.bytes);
@@ -57,6 +80,7 @@ class PreviewFixture : public testing::Test {
   testsupport::FakeDeviceSystems* systems_ = nullptr;
   testsupport::ManualPreviewClock clock_;
   testsupport::HookReceiverDouble receiver_;
+  Bytes image_;
 };
 
 }  // namespace previewtest

@@ -79,26 +79,6 @@ TEST_F(PreviewDispatcher, WithoutMidiDeviceItEndsAtOnce) {
 
 class StylePreview : public PreviewDispatcher {
  protected:
-  void startPreview(const Bytes& image) {
-    image_ = image;
-    ASSERT_EQ(gMidiAccessor.sendSystemOnAndReset(0), kOk);
-    ASSERT_EQ(
-        gQuenta4AcmpWrapper.loadStyle(image_.data(), static_cast<u32>(image_.size()), 0, 1, 0), 0);
-    gQuenta4AcmpWrapper.changeChord(0, 0, 0, 0);
-    receiver_.stylePlaying = true;
-    gQuenta4AcmpWrapper.playStart();
-    ASSERT_EQ(gMidiAccessor.startSequencer(0), kOk);
-    ASSERT_TRUE(gMidiAccessor.isSequencerRunning());
-  }
-  // Stops as the main window does, within a deadline.
-  void stopPreview() {
-    auto stopped = std::async(std::launch::async, [] {
-      gQuenta4AcmpWrapper.playStop(0);
-      gMidiAccessor.stopSequencer();
-    });
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready) << "the preview did not stop";
-    receiver_.stylePlaying = false;
-  }
   std::vector<std::pair<Bytes, u64>> noteOns() {
     std::vector<std::pair<Bytes, u64>> out;
     for (auto& [bytes, at] : arrivals(*systems_->midi)) {
@@ -115,8 +95,6 @@ class StylePreview : public PreviewDispatcher {
     }
     return true;
   }
-
-  Bytes image_;
 };
 
 TEST_F(StylePreview, OneBarPlaysOnTheBeatToTheSelectedOutput) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/widgets/dialogs/dlgChordInfo.h"
 #include "core/project/XmlNodes.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -444,6 +445,28 @@ TEST_F(SecTrkDialog, KeySignatureBoxesAndTheAutoSetting) {
   EXPECT_EQ(sys[dlgConfigSecTrk::kSysKeySigAffect], 0);
   dialog->reject();
   EXPECT_EQ(sys[dlgConfigSecTrk::kSysKeySigAffect], 0);
+}
+
+// The chord list is edited on a copy: OK takes the edited list over, Cancel drops it.
+TEST_F(SecTrkDialog, ChordListIsTakenOverOnlyOnOk) {
+  const std::vector<tChord> chords = {{.time = 0, .root = 0x31, .type = 0},
+                                      {.time = kBar, .root = 0x35, .type = 19}};
+  for (QDialogButtonBox::StandardButton answer : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+    SCOPED_TRACE(answer == QDialogButtonBox::Ok ? "OK" : "Cancel");
+    sections[0].chords = chords;
+    auto dialog = open();
+    testsupport::ModalAnswerer answerer([answer](QWidget* modal) {
+      auto* list = qobject_cast<dlgChordInfo*>(modal);
+      ASSERT_NE(list, nullptr);
+      list->onDoubleClicked(0, 2);
+      list->releasedBtnDo();
+      list->buttonBox->button(answer)->click();
+    });
+    dialog->btnChordInfo->click();
+    EXPECT_EQ(answerer.answered(), 1);
+    ASSERT_EQ(sections[0].chords.size(), answer == QDialogButtonBox::Ok ? 1u : 2u);
+    EXPECT_EQ(sections[0].chords.back().root, 0x35);
+  }
 }
 
 // The main window's opener: working copies of all twenty sections (a default record for a
