@@ -191,6 +191,8 @@ class MainWindow : public QMainWindow,
   void setUpMenus();
   void stepUndoStack(bool redo);
   void removeDeveloperMenuEntries();
+  // After an open: the tables, the timeline and the section's key from the facade.
+  void refreshWidgetEditor();
   void showChannelButton(int channel, bool on);
   void showPartButton(int part, bool on);
 

@@ -92,6 +92,7 @@ void MainWindow::endOpenProgress(int kind, bool opened) {
     screenArrangement_.setEasyPageNo(opened ? kStylePlayPage : kImportPage);
   }
   enableSaveActions();
+  if (opened) refreshWidgetEditor();
   // An opened file starts a new history; a re-analysis continues the old one.
   if (kind != kReanalysisKind) undoStack_.clear();
 }

@@ -243,6 +243,13 @@ void MainWindow::initWidgetUi() {
   ui_->chkFixTempo->setChecked(gTavirelCore.isFixTempo());
 }
 
+void MainWindow::refreshWidgetEditor() {
+  mainUiCtrl_->refreshAll(true);
+  programmaticChange_ = true;
+  ui_->cmbSecKeySig->setCurrentIndex(gTavirelCore.getSecKeySig(currentSectionIndex_));
+  programmaticChange_ = false;
+}
+
 void MainWindow::hideWidgetUi() {
   for (QWidget* widget : widgetEditorWidgets_) widget->hide();
 }

@@ -36,6 +36,7 @@
 #include "core/model/nameTables.h"
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/app/widgets/views/timelineSong.h"
+#include "tests/core/convert/smfBytes.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtTestHarness.h"
@@ -100,7 +101,7 @@ TEST_F(MainWindowFormTest, TheWidgetEditorStartsFilledAndHiddenBehindTheScene) {
   EXPECT_EQ(comboItems(ui().cmbSeqMode),
             (QStringList{"Internal(Loop)", "Internal(Auto)", "External"}));
   EXPECT_EQ(comboItems(ui().cmbOrientedMode), (QStringList{"SMF originated", "Sty originated"}));
-  EXPECT_EQ(ui().cmbOrientedMode->currentIndex(), 0);
+  EXPECT_EQ(ui().cmbOrientedMode->currentIndex(), gTavirelCore.getOriginMode());
   EXPECT_NE(window_->widgetController(), nullptr);
 }
 
@@ -302,6 +303,28 @@ TEST_P(DataActionsTest, SavingAndTheDetailEditorNeedASong) {
 INSTANTIATE_TEST_SUITE_P(Open, DataActionsTest,
                          testing::Values(DataCase{"nothing", false}, DataCase{"aSong", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowFormTest, AnOpenEnablesSavingAndFillsTheWidgetEditor) {
+  smfbytes::Track track;
+  track.timeSignature(0, 3, 2);
+  for (u64 beat = 0; beat < 24; ++beat) track.note(beat * 480, beat * 480 + 240, 62, 0);
+  track.endTick = 24 * 480;
+  const std::string path = smfbytes::writeTemp("formopen.mid", smfbytes::build(0, 480, {track}));
+  start();
+  ASSERT_FALSE(ui().actionSave_Style_File->isEnabled());
+  ASSERT_EQ(
+      window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(QString::fromStdString(path))}),
+      1);
+  for (QAction* action : {ui().actionSaveXmlZlibProject, ui().actionSave_Style_File,
+                          ui().actionSave_Style_File_as_QLFGE, ui().actionSave_Style_File_as_QLF,
+                          ui().actionOpen_Detail_Edit_Window}) {
+    EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+  }
+  EXPECT_EQ(ui().mEditDiv->text(), QString::number(gTavirelCore.getInfoSmf().master.division));
+  EXPECT_EQ(ui().mEditMeter->text(), "3 / 4");
+  EXPECT_EQ(ui().cmbSecKeySig->currentIndex(), gTavirelCore.getSecKeySig(0));
+  EXPECT_GE(ui().tblVwSmfInfo->model()->rowCount(), 16);
+}
 
 struct RecentCase {
   const char* name;

@@ -50,6 +50,7 @@ class MainWindowHarness : public testing::Test {
     gModelModeMngr.changeModelMode(kModelModeTrb);
     gTavirelCore.clear();
     gTavirelCore.getConfig().sys = tConfigSys{};
+    gTavirelCore.setOriginMode(0);
     QFile::remove(CalventoSettings::settingsFilePath());
   }
 
