@@ -107,6 +107,10 @@ dlgConfigSecTrk::dlgConfigSecTrk(TavirelCore& core, const tMasterInfo& master, t
       widget->setFocusPolicy(Qt::StrongFocus);
     }
   }
+  // The high zone's boxes would inherit their group's size: they keep the dialog's own.
+  QFont ownFont = font();
+  ownFont.setPointSizeF(font().pointSizeF());
+  for (QWidget* box : high) box->setFont(ownFont);
   for (QWidget* widget :
        std::initializer_list<QWidget*>{radioVasta, chkKeySigSmf, chkKeySigEst, chkKeySigMan}) {
     widget->setFocusPolicy(Qt::StrongFocus);

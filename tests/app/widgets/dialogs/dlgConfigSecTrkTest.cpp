@@ -158,6 +158,8 @@ TEST_F(SecTrkDialog, OpensOnTheSectionAndTrackInTheSimpleView) {
   EXPECT_EQ(dialog->editBars->text(), "5");
   EXPECT_EQ(dialog->editMeter->text(), "4 / 4");
   EXPECT_EQ(dialog->cmbAtri->font().pixelSize(), 11);
+  EXPECT_EQ(dialog->grpHiZone->font().pixelSize(), 11);
+  EXPECT_NE(dialog->cmbHiKeyHi->font().pixelSize(), 11);
   EXPECT_EQ(dialog->cmbAtri->focusPolicy(), Qt::WheelFocus);
   EXPECT_EQ(dialog->btnPlay->focusPolicy(), Qt::StrongFocus);
   // Simple view: the full view's controls hidden, the key box of the section shown.
