@@ -1,16 +1,50 @@
 // Render speed of a dense General MIDI song through the whole synthesizer, as
-// seconds of audio per second of work.
+// seconds of audio per second of work, and as a ratio to the fluidsynth command
+// rendering the same messages from the same SoundFont on one core.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/synth/synthFixture.h"
+#include "tests/tools/referenceRender.h"
 #include "tests/tools/songRender.h"
 
 namespace {
+
+constexpr double kSeconds = 20.0;
+
+// Seconds of audio a second the command renders, its start-up (the SoundFont
+// loaded for a song of one message) taken off; 0 when it cannot be run.
+double fluidsynthSpeed(const std::vector<synthtest::TimedMessage>& messages) {
+  if (!synthtest::commandAvailable("fluidsynth")) return 0;
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string song = dir + "/sf_bench_song.mid", empty = dir + "/sf_bench_empty.mid";
+  const std::string wav = dir + "/sf_bench_fluidsynth.wav";
+  const uint64_t frames = static_cast<uint64_t>(kSeconds * 44100);
+  if (!synthtest::writeSmf(song, messages, 44100.0, frames) ||
+      !synthtest::writeSmf(empty, {{0, {0xC0, 0}}}, 44100.0, 0))
+    return 0;
+  auto fastest = [&](const std::string& mid) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!synthtest::fluidsynthRender(mid, wav, false)) return -1.0;
+      best = std::min(
+          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  };
+  const double whole = fastest(song), startUp = fastest(empty);
+  std::filesystem::remove(wav);
+  if (whole <= 0 || startUp < 0 || whole <= startUp) return 0;
+  return kSeconds / (whole - startUp);
+}
 
 void BM_RenderGmSong(benchmark::State& state) {
   const std::string song = "/usr/share/planetblupi/music/music002.mid";
@@ -19,19 +53,27 @@ void BM_RenderGmSong(benchmark::State& state) {
     return;
   }
   const std::vector<unsigned char> image = synthtest::readFile(SF_GM_IMAGE);
-  constexpr double kSeconds = 20.0;
   const auto messages = synthtest::songMessages(song, 44100.0, kSeconds);
   std::vector<float> left, right;
+  double busy = 0;
   for (auto _ : state) {
     state.PauseTiming();
     synthtest::Model model{synthtest::StoredImage{image}};
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     synthtest::renderSong(*model.synth, messages, static_cast<uint64_t>(kSeconds * 44100), left,
                           right);
+    busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(left.data());
   }
   state.counters["audio_s_per_s"] = benchmark::Counter(
       kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const double theirs = fluidsynthSpeed(messages);
+  if (theirs > 0 && busy > 0) {
+    state.counters["fluidsynth_audio_s_per_s"] = theirs;
+    state.counters["speed_ratio"] =
+        kSeconds * static_cast<double>(state.iterations()) / busy / theirs;
+  }
 }
 BENCHMARK(BM_RenderGmSong)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,11 @@ constexpr double kFlatShare = 524288.0 / 1044480.0;
 constexpr uint8_t kDrumNote = 60;       // drum notes sound at this note
 constexpr int32_t kOpenFilter = 13500;  // SoundFont cutoff at and above which no filter acts
 constexpr uint8_t kSlowRelease = 16;    // release while the damper is down
+// Every voice 15 dB down (0.375 dB steps): the effect unit raises the main pair by
+// 12 dB before the output clip, and a full-scale sample at full velocity and volume
+// would clip alone. This lands a dense fortissimo song with several dB to spare and
+// a lone note at the level the SoundFont's players give it by default.
+constexpr uint8_t kHeadroom = 40;
 constexpr const char* kNumbersRunOut = "the SoundFont needs more records than an image can number";
 constexpr uint8_t kNormalMsbs[] = {0,   8,   64,  96,  97,  98,  99,  100, 101, 102, 103,
                                    104, 105, 106, 107, 108, 109, 110, 111, 119, 121};
@@ -119,6 +124,13 @@ uint8_t attenuation(int32_t centibels) {
   return static_cast<uint8_t>(std::clamp<long>(std::lround(centibels / 3.75), 0, 255));
 }
 
+// SoundFonts of the General MIDI kind are voiced for players that take the
+// initial attenuation at 0.4 of its stated centibels; read literally, heavily
+// attenuated instruments (pianos, hi-hats) fall several dB behind the rest.
+uint8_t initialAttenuation(int32_t centibels) {
+  return attenuation(static_cast<int32_t>(std::lround(std::clamp(centibels, 0, 1440) * 0.4)));
+}
+
 double seconds(int32_t timecents) {
   return std::pow(2.0, std::clamp(timecents, -12000, 8000) / 1200.0);
 }
@@ -164,8 +176,74 @@ uint8_t sweepRate(double s, int32_t cents) {
   return std::max<uint8_t>(nearest(CSvtgCmn::kDecayCycles, s * kRate, share), 1);
 }
 
-// Cutoff and resonance, and the modulation envelope as the cutoff envelope:
-// delay as its hold, attack to the depth, decay to the sustain, release to 0.
+// The modulation envelope's attack rises linearly in frequency, not in cents:
+// depth d over the attack reaches 1200 log2(1 + (2^(d/1200) - 1) x) at share x of
+// it, most of a large depth in the first tenth. Read as a straight line in cents,
+// a slow sweep (program 119's) stays far below its filter's opening.
+double attackCents(int32_t depth, double x) {
+  return 1200.0 * std::log2(1.0 + (std::exp2(depth / 1200.0) - 1.0) * x);
+}
+
+// The attack as the envelope can draw it: from a start level (0 after a delay,
+// which holds the start level) straight to a knee on the curve and on to the
+// depth, with the start and the knee where the worst distance to the curve is least.
+struct AttackShape {
+  int32_t start, knee;
+  double kneeShare;
+};
+
+AttackShape attackShapeFor(int32_t depth, bool delayed) {
+  double curve[65];
+  for (int i = 0; i <= 64; ++i) curve[i] = attackCents(depth, i / 64.0);
+  AttackShape best{0, depth, 0.5};
+  double bestError = 1e300;
+  for (int j = 0; j <= (delayed ? 0 : 16); ++j) {
+    const double start = depth * j / 32.0;
+    for (int k = 1; k <= 32; ++k) {
+      double error = 0;
+      for (int i = 1; i < 64; ++i) {
+        const double line = i <= k ? start + (curve[k] - start) * i / k
+                                   : curve[k] + (depth - curve[k]) * (i - k) / (64.0 - k);
+        error = std::max(error, std::fabs(line - curve[i]));
+      }
+      if (error < bestError) {
+        bestError = error;
+        best = {static_cast<int32_t>(std::lround(start)),
+                static_cast<int32_t>(std::lround(curve[k])), k / 64.0};
+      }
+    }
+  }
+  return best;
+}
+
+// The modulation envelope in the three-segment form of the pitch and cutoff
+// envelopes: delay as the hold, the attack in two segments to the depth, the
+// decay to the sustain, the release back to 0.
+struct ModEnvelope {
+  uint16_t hold;  // 10 ms units
+  int32_t start, knee, depth, sustain;
+  uint8_t attack1, attack2, decay, release;
+};
+
+ModEnvelope modEnvelopeFor(const Gens& g, int32_t depth) {
+  const auto& v = g.v;
+  ModEnvelope e{};
+  e.hold = static_cast<uint16_t>(
+      std::clamp<long>(std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000));
+  e.depth = depth;
+  e.sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
+  const double attack = seconds(v[kGenAttackModEnv]);
+  const AttackShape shape = attackShapeFor(depth, e.hold > 0);
+  e.start = shape.start;
+  e.knee = shape.knee;
+  e.attack1 = sweepRate(attack * shape.kneeShare, e.knee - e.start);
+  e.attack2 = sweepRate(attack * (1 - shape.kneeShare), depth - e.knee);
+  e.decay = sweepRate(seconds(v[kGenDecayModEnv]), depth - e.sustain);
+  e.release = sweepRate(seconds(v[kGenReleaseModEnv]), e.sustain);
+  return e;
+}
+
+// Cutoff and resonance, and the modulation envelope as the cutoff envelope.
 void FilterFor(const Gens& g, VCE_FLT* f) {
   const auto& v = g.v;
   if (v[kGenInitialFilterFc] < kOpenFilter || v[kGenInitialFilterQ] > 0) {
@@ -175,35 +253,34 @@ void FilterFor(const Gens& g, VCE_FLT* f) {
   }
   const int32_t depth = std::clamp(v[kGenModEnvToFilterFc], -9600, 9600);
   if (depth == 0) return;
-  const int32_t sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
+  const ModEnvelope e = modEnvelopeFor(g, depth);
   f->b[kFilterAt] |= 0x40;  // the cutoff follows the envelope
-  le_Put16(f->b + 2, static_cast<uint16_t>(std::clamp<long>(
-                         std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000)));
-  f->b[4] = sweepRate(seconds(v[kGenAttackModEnv]), depth);
-  f->b[5] = sweepRate(seconds(v[kGenDecayModEnv]), depth - sustain);
-  f->b[6] = 127;
-  f->b[7] = f->b[8] = sweepRate(seconds(v[kGenReleaseModEnv]), sustain);
-  le_Put16(f->b + 12, static_cast<uint16_t>(depth));
-  le_Put16(f->b + 14, static_cast<uint16_t>(sustain));
-  le_Put16(f->b + 16, static_cast<uint16_t>(sustain));
+  le_Put16(f->b + 2, e.hold);
+  f->b[4] = e.attack1;
+  f->b[5] = e.attack2;
+  f->b[6] = e.decay;
+  f->b[7] = f->b[8] = e.release;
+  le_Put16(f->b + 10, static_cast<uint16_t>(e.start));
+  le_Put16(f->b + 12, static_cast<uint16_t>(e.knee));
+  le_Put16(f->b + 14, static_cast<uint16_t>(e.depth));
+  le_Put16(f->b + 16, static_cast<uint16_t>(e.sustain));
 }
 
 // The modulation envelope as the pitch envelope, shaped as the cutoff's.
 void PitchEnvelopeFor(const Gens& g, VCE_PIT* p) {
-  const auto& v = g.v;
-  const int32_t depth = std::clamp(v[kGenModEnvToPitch], -2400, 2400);
+  const int32_t depth = std::clamp(g.v[kGenModEnvToPitch], -2400, 2400);
   if (depth == 0) return;
-  const int32_t sustain = depth * (1000 - std::clamp(v[kGenSustainModEnv], 0, 1000)) / 1000;
+  const ModEnvelope e = modEnvelopeFor(g, depth);
   p->b[1] = 64;
-  le_Put16(p->b + 2, static_cast<uint16_t>(std::clamp<long>(
-                         std::lround(seconds(v[kGenDelayModEnv]) * 100), 0, 1000)));
-  p->b[4] = sweepRate(seconds(v[kGenAttackModEnv]), depth);
-  p->b[5] = sweepRate(seconds(v[kGenDecayModEnv]), depth - sustain);
-  p->b[6] = 127;
-  p->b[7] = sweepRate(seconds(v[kGenReleaseModEnv]), sustain);
-  le_Put16(p->b + 10, static_cast<uint16_t>(depth));
-  le_Put16(p->b + 12, static_cast<uint16_t>(sustain));
-  le_Put16(p->b + 14, static_cast<uint16_t>(sustain));
+  le_Put16(p->b + 2, e.hold);
+  p->b[4] = e.attack1;
+  p->b[5] = e.attack2;
+  p->b[6] = e.decay;
+  p->b[7] = e.release;
+  le_Put16(p->b + 8, static_cast<uint16_t>(e.start));
+  le_Put16(p->b + 10, static_cast<uint16_t>(e.knee));
+  le_Put16(p->b + 12, static_cast<uint16_t>(e.depth));
+  le_Put16(p->b + 14, static_cast<uint16_t>(e.sustain));
 }
 
 // A triangle restarted at key on: at the vibrato's rate with the vibrato as the
@@ -390,7 +467,7 @@ bool Converter::WaveFor(const Region& r, bool kit, std::vector<VdWaveRecord>* ch
 VdBank Converter::BankFor(const Region& r, const VdElement& base) const {
   const auto& g = r.gens.v;
   VdBank bank{vd_OpenBank(), base.lfo, base.pit, vd_NeutralAeg(), base.flt};
-  bank.head.level = attenuation(g[kGenAttenuation]);
+  bank.head.level = initialAttenuation(g[kGenAttenuation]);
   bank.head.pan = pan127(g[kGenPan]);
   bank.head.lowNote = static_cast<uint8_t>(r.keyLo);
   bank.head.highNote = static_cast<uint8_t>(r.keyHi);
@@ -506,7 +583,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
       }
       ++report_.elements;
       VCE_ELE_ASGN a = vd_OpenAssignment(number);
-      a.level = attenuation(pz.v[kGenAttenuation]);
+      a.level = initialAttenuation(pz.v[kGenAttenuation]);
       a.pan = pan127(pz.v[kGenPan]);
       a.lowNote = static_cast<uint8_t>(pz.Lo(kGenKeyRange));
       a.highNote = static_cast<uint8_t>(std::min(pz.Hi(kGenKeyRange), 127));
@@ -517,6 +594,7 @@ bool Converter::Voice(size_t preset, bool kit, uint16_t* voiceNumber) {
   }
   if (assignments.empty()) return true;
   VCE_COMMON voice{};
+  voice.level = kHeadroom;
   le_Put16(voice.absVelTable, kVdNone);
   le_Put16(voice.svsNumber, kVdNone);
   le_Put16(voice.setup, kVdNone);

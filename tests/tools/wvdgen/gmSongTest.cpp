@@ -5,21 +5,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "synth/image/littleEndian.h"
 #include "synth/tg/utg.h"
 #include "tests/synth/synthFixture.h"
+#include "tests/tools/referenceRender.h"
 #include "tests/tools/songRender.h"
 
 namespace {
 
 constexpr double kRate = 44100.0;
-const char* const kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 std::unique_ptr<synthtest::Model> gmModel() {
   if (!std::filesystem::exists(SF_GM_IMAGE)) return nullptr;
@@ -95,20 +93,9 @@ std::vector<unsigned char> oneNoteSong(uint8_t program) {
 }
 
 std::vector<float> readWavMono(const std::string& path) {
-  const std::vector<unsigned char> b = synthtest::readFile(path);
-  std::vector<float> out;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = le_U32(&b[at + 4]);
-    if (std::string(b.begin() + at, b.begin() + at + 4) == "data") {
-      for (size_t i = at + 8; i + 3 < b.size() && i < at + 8 + size; i += 4) {
-        const int16_t l = static_cast<int16_t>(le_U16(&b[i]));
-        const int16_t r = static_cast<int16_t>(le_U16(&b[i + 2]));
-        out.push_back((l + r) / 65536.0f);
-      }
-      break;
-    }
-    at += 8 + size + (size & 1);
-  }
+  std::vector<float> left, right, out;
+  synthtest::readWav(path, left, right);
+  for (size_t i = 0; i < left.size(); ++i) out.push_back((left[i] + right[i]) / 2);
   return out;
 }
 
@@ -148,8 +135,7 @@ double pitch(const std::vector<float>& x, size_t from, double expected) {
 class GmNote : public ::testing::TestWithParam<int> {};
 
 TEST_P(GmNote, MatchesTheSoundFontRenderedByFluidsynth) {
-  if (std::system("command -v fluidsynth > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "fluidsynth missing";
+  if (!synthtest::commandAvailable("fluidsynth")) GTEST_SKIP() << "fluidsynth missing";
   const uint8_t program = static_cast<uint8_t>(GetParam());
   const std::string mid = outputPath("note" + std::to_string(program) + ".mid");
   const std::string reference = outputPath("note" + std::to_string(program) + "-fluidsynth.wav");
@@ -160,11 +146,7 @@ TEST_P(GmNote, MatchesTheSoundFontRenderedByFluidsynth) {
     std::fwrite(smf.data(), 1, smf.size(), f);
     std::fclose(f);
   }
-  const std::string command =
-      "fluidsynth -ni -q -r 44100 -o audio.file.format=s16 -o synth.reverb.active=0 "
-      "-o synth.chorus.active=0 -F " +
-      reference + " " + kSoundFont + " " + mid + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(synthtest::fluidsynthRender(mid, reference, false));
   const std::vector<float> theirs = readWavMono(reference);
   ASSERT_GT(theirs.size(), 44100u);
 

@@ -10,6 +10,7 @@
 #include "synth/image/wvdFormat.h"
 #include "synth/tg/utg.h"
 #include "synth/voice/svtgCmn.h"
+#include "synth/voice/vtg.h"
 #include "tests/synth/synthFixture.h"
 #include "tests/tools/wvdgen/sf2Builder.h"
 #include "tools/wvdgen/wvdImage.h"
@@ -115,7 +116,7 @@ TEST_F(TinyFont, MapsBanksToTheGeneralMidiTableAndTheKits) {
 TEST_F(TinyFont, OverlappingZonesBecomeLayers) {
   VCE_COMMON* lead = vd().GetVce(0, 0, 0);
   ASSERT_EQ(lead->elementCount, 2);
-  EXPECT_EQ(vd_EleAsgn(lead, 0)->level, 8);  // 30 cB
+  EXPECT_EQ(vd_EleAsgn(lead, 0)->level, 3);  // 30 cB taken at 0.4: 12 cB
   const auto low = select(lead, 100, 10);
   ASSERT_EQ(low.size(), 1u);
   EXPECT_EQ(low[0].wave->coarse, 0);
@@ -156,8 +157,9 @@ TEST_F(TinyFont, EnvelopeAndVelocityFromTheZone) {
   EXPECT_EQ(table[127], 0);
 }
 
-// A filtered zone: its cutoff and pitch raised by the modulation envelope, down
-// to the sustain half-way, and a vibrato of its own; the other zone stays open.
+// A filtered zone: its cutoff and pitch raised by the modulation envelope (its
+// attack in two segments through a knee), down to the sustain half-way, and a
+// vibrato of its own; the other zone stays open.
 TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
   VCE_COMMON* lead = vd().GetVce(0, 0, 0);
   const auto sel = select(lead, 100, 65);
@@ -169,7 +171,12 @@ TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
   EXPECT_EQ(le_U16(f->b + 0x2E), 6000 + 7505);
   EXPECT_GT(f->b[0x2D], 32);  // a resonant peak
   EXPECT_EQ(f->b[0x2C] & 0x40, 0x40);
-  EXPECT_EQ(static_cast<int16_t>(le_U16(f->b + 12)), 2400);
+  const int16_t start = static_cast<int16_t>(le_U16(f->b + 10));
+  const int16_t knee = static_cast<int16_t>(le_U16(f->b + 12));
+  EXPECT_GE(start, 0);
+  EXPECT_LE(start, knee);
+  EXPECT_LE(knee, 2400);
+  EXPECT_EQ(static_cast<int16_t>(le_U16(f->b + 14)), 2400);
   EXPECT_EQ(static_cast<int16_t>(le_U16(f->b + 16)), 1200);
   const VCE_LFO* l = vd().GetRgnLfo(lead, sel[1].cmn, sel[1].bnk);
   EXPECT_EQ(le_U16(l->b + 4), 50);
@@ -188,10 +195,10 @@ TEST_F(TinyFont, FilterEnvelopeAndVibratoOfAZone) {
     if (key.driver.GetChStatus() != 3 && key.driver.chnl->cegOn) {
       ++filtered;
       EXPECT_EQ(key.driver.chnl->dcfUnit[0].cutoff, 13505);
-      EXPECT_EQ(key.driver.chnl->cegLevel1, 2400);
+      EXPECT_EQ(key.driver.chnl->cegLevel2, 2400);
       EXPECT_EQ(key.driver.chnl->lfoUnit[0].egPmDepth, 50);
-      EXPECT_EQ(key.driver.chnl->pegLevel1, 100);
-      EXPECT_EQ(key.driver.chnl->pegLevel2, 50);
+      EXPECT_EQ(key.driver.chnl->pegLevel2, 100);
+      EXPECT_EQ(key.driver.chnl->pegLevel3, 50);
     }
   EXPECT_EQ(filtered, 1);
 }
@@ -233,6 +240,54 @@ TEST_F(TinyFont, LinkedStereoZonesShareOneRecord) {
   EXPECT_EQ(pad[0].wave->channels, 2);
   EXPECT_NE(le_U32(pad[0].wave->dataPos2), le_U32(pad[0].wave->dataPos));
   EXPECT_EQ(pad[0].bnk->pan, 64);
+}
+
+// One zone whose modulation envelope opens the filter by six octaves over two
+// seconds, after `delay` timecents.
+std::vector<uint8_t> slowSweepFont(int delay) {
+  sf2test::Builder b;
+  std::vector<int16_t> sine(260);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = static_cast<int16_t>(std::lround(12000 * std::sin(i * 2 * M_PI / 200)));
+  b.samples = {{"sine", sine, 20, 220, 44100, 60}};
+  b.instruments = {{"sweep",
+                    {{{{kGenInitialFilterFc, 4000},
+                       {kGenModEnvToFilterFc, 7200},
+                       {kGenDelayModEnv, s16(delay)},
+                       {kGenAttackModEnv, 1200},
+                       {kGenSampleModes, 1},
+                       {kGenSampleId, 0}}}}}};
+  b.presets = {{"Sweep", 0, 0, {{{{kGenInstrument, 0}}}}}};
+  std::vector<uint8_t> stored;
+  Sf2ConvertReport report;
+  std::string error;
+  EXPECT_TRUE(wvdgen_BuildImage(b.Bytes(), &stored, &report, &error)) << error;
+  return stored;
+}
+
+// The cutoff envelope's level in cents after `seconds` of a note.
+int cutoffSweepAfter(const std::vector<uint8_t>& image, double seconds) {
+  synthtest::Model model{synthtest::StoredImage{image}};
+  const unsigned char note[] = {0x90, 60, 127};
+  model.synth->ProcessMidiMessage(note, 3);
+  std::vector<float> l, r;
+  model.render(static_cast<int>(seconds * 44100), l, r);
+  for (auto& key : model.model().toneGenerator->ckeys)
+    if (key.driver.GetChStatus() != 3) return vtg_GetCegLevel(key.driver.chnl);
+  return -1;
+}
+
+// The attack is linear in frequency: an eighth into it the cutoff has risen by
+// 1200 log2(1 + 63/8) = 3780 cents, where a straight line in cents gives 900.
+TEST(Sf2ModEnvelope, ASlowSweepOpensTheFilterAsFastAsTheSoundFontSays) {
+  const std::vector<uint8_t> image = slowSweepFont(-12000);
+  EXPECT_NEAR(cutoffSweepAfter(image, 0.25), 3780, 600);
+  EXPECT_NEAR(cutoffSweepAfter(image, 1.0), 6027, 600);
+  EXPECT_EQ(cutoffSweepAfter(image, 2.2), 7200);
+  // After a delay of half a second the envelope starts from nothing.
+  const std::vector<uint8_t> delayed = slowSweepFont(-1200);
+  EXPECT_EQ(cutoffSweepAfter(delayed, 0.45), 0);
+  EXPECT_NEAR(cutoffSweepAfter(delayed, 0.75), 3780, 600);
 }
 
 TEST(Sf2Rates, NearestDurations) {
