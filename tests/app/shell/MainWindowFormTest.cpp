@@ -269,6 +269,13 @@ TEST_F(MainWindowFormTest, MenusShowNoDeveloperEntry) {
       menuEntries(ui().menuDataFormat),
       (QStringList{"4 Main Sections (Aurelia, KS series...)", "2 Main Sections (KV series...)"}));
   EXPECT_EQ(menuEntries(ui().menuHelp), (QStringList{"Manual", "Privacy Statement", "About"}));
+  // Opening the Edit menu brings its two entries up to date.
+  window_->undoStack().push(new QUndoCommand("edit"));
+  ui().actionUndo->setEnabled(false);
+  ui().actionRedo->setEnabled(true);
+  emit ui().menuEdit->aboutToShow();
+  EXPECT_TRUE(ui().actionUndo->isEnabled());
+  EXPECT_FALSE(ui().actionRedo->isEnabled());
   EXPECT_TRUE(ui().actionTraMode->actionGroup()->isExclusive());
   EXPECT_EQ(ui().actionTraMode->actionGroup(), ui().actionTrbMode->actionGroup());
 
