@@ -60,6 +60,16 @@ class MainWindowFormTest : public MainWindowHarness {
   int eventsNamed(const QString& name) const { return static_cast<int>(eventNames().count(name)); }
 };
 
+// Opens, through the window, a song of eight bars of 3/4 with notes on channel 1.
+int openThreeFourSong(MainWindow& window) {
+  smfbytes::Track track;
+  track.timeSignature(0, 3, 2);
+  for (u64 beat = 0; beat < 24; ++beat) track.note(beat * 480, beat * 480 + 240, 62, 0);
+  track.endTick = 24 * 480;
+  const std::string path = smfbytes::writeTemp("formopen.mid", smfbytes::build(0, 480, {track}));
+  return window.openFilesWithConfirmation(0, {QUrl::fromLocalFile(QString::fromStdString(path))});
+}
+
 QStringList comboItems(const QComboBox* combo) {
   QStringList items;
   for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
@@ -312,16 +322,9 @@ INSTANTIATE_TEST_SUITE_P(Open, DataActionsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowFormTest, AnOpenEnablesSavingAndFillsTheWidgetEditor) {
-  smfbytes::Track track;
-  track.timeSignature(0, 3, 2);
-  for (u64 beat = 0; beat < 24; ++beat) track.note(beat * 480, beat * 480 + 240, 62, 0);
-  track.endTick = 24 * 480;
-  const std::string path = smfbytes::writeTemp("formopen.mid", smfbytes::build(0, 480, {track}));
   start();
   ASSERT_FALSE(ui().actionSave_Style_File->isEnabled());
-  ASSERT_EQ(
-      window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(QString::fromStdString(path))}),
-      1);
+  ASSERT_EQ(openThreeFourSong(*window_), 1);
   for (QAction* action : {ui().actionSaveXmlZlibProject, ui().actionSave_Style_File,
                           ui().actionSave_Style_File_as_QLFGE, ui().actionSave_Style_File_as_QLF,
                           ui().actionOpen_Detail_Edit_Window}) {
@@ -473,15 +476,16 @@ TEST_F(ShortcutKeysTest, ArrowKeysAreReportedAndChangeNothing) {
   EXPECT_EQ(window_->undoStack().index(), 1);
 }
 
-// The widget editor uncovered as a developer would see it, grabbed and written as
-// screenshots/<caseName>.png: only the checked section button (Main A) shows cyan.
+// The widget editor over an opened song, uncovered as a developer would see it, grabbed and
+// written as screenshots/<caseName>.png: only the checked section button (Main A) shows cyan.
 void checkSectionButtonColours(const QString& caseName) {
   MainWindow window(QStringList{"tavirel"});
+  ASSERT_EQ(openThreeFourSong(window), 1);
   Ui::MainWindow& ui = window.ui();
   for (QWidget* widget : window.widgetEditorWidgets())
     widget->setVisible(widget != ui.btnSecPlayDummy);
   window.quickWidget()->hide();
-  window.resize(1500, 900);
+  window.resize(1600, 900);
   window.show();
   QApplication::processEvents();
   const QImage grab = ui.widgetEditor->grab().toImage();
