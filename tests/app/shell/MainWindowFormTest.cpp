@@ -463,6 +463,13 @@ TEST_F(ShortcutKeysTest, SaveStyleKeyTriggersTheFirstOfTheTwinsOnly) {
   EXPECT_EQ(twin.count(), 0);
 }
 
+// Exit has no key in the scene: its own window-wide key closes the window from the view.
+TEST_F(ShortcutKeysTest, ExitKeyClosesTheWindowFromTheView) {
+  startActive();
+  press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
+}
+
 TEST_F(ShortcutKeysTest, ArrowKeysAreReportedAndChangeNothing) {
   startActive();
   window_->undoStack().push(new CountingCommand(&undos_, &redos_));
