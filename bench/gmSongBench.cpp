@@ -1,12 +1,14 @@
 // Render speed of a dense General MIDI song through the whole synthesizer, as
 // seconds of audio per second of work, and as a ratio to the fluidsynth command
-// rendering the same messages from the same SoundFont on one core.
+// rendering the same messages from the same SoundFont. Both sides count processor
+// time, so that a busy machine skews the ratio less than the clock would.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +21,21 @@ namespace {
 
 constexpr double kSeconds = 20.0;
 
-// Seconds of audio a second the command renders, its start-up (the SoundFont
-// loaded for a song of one message) taken off; 0 when it cannot be run.
+double childSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds of audio a processor second of the command renders, its start-up (the
+// SoundFont loaded for a song of one message) taken off; 0 when it cannot be run.
 double fluidsynthSpeed(const std::vector<synthtest::TimedMessage>& messages) {
   if (!synthtest::commandAvailable("fluidsynth")) return 0;
   const std::string dir = std::filesystem::temp_directory_path().string();
@@ -33,10 +48,9 @@ double fluidsynthSpeed(const std::vector<synthtest::TimedMessage>& messages) {
   auto fastest = [&](const std::string& mid) {
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = childSeconds();
       if (!synthtest::fluidsynthRender(mid, wav, false)) return -1.0;
-      best = std::min(
-          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      best = std::min(best, childSeconds() - start);
     }
     return best;
   };
@@ -60,10 +74,10 @@ void BM_RenderGmSong(benchmark::State& state) {
     state.PauseTiming();
     synthtest::Model model{synthtest::StoredImage{image}};
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     synthtest::renderSong(*model.synth, messages, static_cast<uint64_t>(kSeconds * 44100), left,
                           right);
-    busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    busy += threadSeconds() - start;
     benchmark::DoNotOptimize(left.data());
   }
   state.counters["audio_s_per_s"] = benchmark::Counter(
