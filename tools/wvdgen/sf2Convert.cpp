@@ -176,12 +176,12 @@ uint8_t sweepRate(double s, int32_t cents) {
   return std::max<uint8_t>(nearest(CSvtgCmn::kDecayCycles, s * kRate, share), 1);
 }
 
-// The modulation envelope's attack rises linearly in frequency, not in cents:
-// depth d over the attack reaches 1200 log2(1 + (2^(d/1200) - 1) x) at share x of
-// it, most of a large depth in the first tenth. Read as a straight line in cents,
-// a slow sweep (program 119's) stays far below its filter's opening.
+// The modulation envelope's attack follows the SoundFont's convex curve: share x
+// of it reaches depth x (1 + 40/96 log10 x), nothing before x = 10^-2.4, half the
+// depth by x = 0.063. Drawn as a straight line in cents, a slow sweep (program
+// 119's) stays far below its filter's opening for most of its notes.
 double attackCents(int32_t depth, double x) {
-  return 1200.0 * std::log2(1.0 + (std::exp2(depth / 1200.0) - 1.0) * x);
+  return x <= 0 ? 0 : depth * std::max(0.0, 1.0 + 40.0 / 96.0 * std::log10(x));
 }
 
 // The attack as the envelope can draw it: from a start level (0 after a delay,

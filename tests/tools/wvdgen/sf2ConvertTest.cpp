@@ -277,17 +277,18 @@ int cutoffSweepAfter(const std::vector<uint8_t>& image, double seconds) {
   return -1;
 }
 
-// The attack is linear in frequency: an eighth into it the cutoff has risen by
-// 1200 log2(1 + 63/8) = 3780 cents, where a straight line in cents gives 900.
+// The attack is convex: an eighth into it the cutoff has risen by 7200 (1 + 40/96
+// log10 1/8) = 4491 cents and a quarter into it by 5394, where a straight line in
+// cents gives 900 and 1800.
 TEST(Sf2ModEnvelope, ASlowSweepOpensTheFilterAsFastAsTheSoundFontSays) {
   const std::vector<uint8_t> image = slowSweepFont(-12000);
-  EXPECT_NEAR(cutoffSweepAfter(image, 0.25), 3780, 600);
-  EXPECT_NEAR(cutoffSweepAfter(image, 1.0), 6027, 600);
+  EXPECT_NEAR(cutoffSweepAfter(image, 0.25), 4491, 600);
+  EXPECT_NEAR(cutoffSweepAfter(image, 0.5), 5394, 600);
   EXPECT_EQ(cutoffSweepAfter(image, 2.2), 7200);
   // After a delay of half a second the envelope starts from nothing.
   const std::vector<uint8_t> delayed = slowSweepFont(-1200);
   EXPECT_EQ(cutoffSweepAfter(delayed, 0.45), 0);
-  EXPECT_NEAR(cutoffSweepAfter(delayed, 0.75), 3780, 600);
+  EXPECT_NEAR(cutoffSweepAfter(delayed, 0.75), 4491, 600);
 }
 
 TEST(Sf2Rates, NearestDurations) {
