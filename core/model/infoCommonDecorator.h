@@ -125,6 +125,10 @@ class infoCommonDecorator {
   static constexpr int kZlibDefaultLevel = -1;
   static int compress_string(const std::string& text, std::vector<char>& bytes,
                              int level = kZlibDefaultLevel);
+  // The same stream of the lines joined, fed to zlib through a small buffer:
+  // a long song's project text is never held whole a second time.
+  static int compress_lines(const std::vector<std::string>& lines, std::vector<char>& bytes,
+                            int level = kZlibDefaultLevel);
   // Inflated zlib stream appended to text. Returns 0 only when the stream ended,
   // checked, with the input; a damaged, truncated or foreign stream, bytes after
   // its end, or one that inflates past kMaxInflatedSize, returns the zlib error

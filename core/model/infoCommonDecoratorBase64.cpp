@@ -1,8 +1,11 @@
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/infoCommonDecorator.h"
@@ -89,26 +92,59 @@ void infoCommonDecorator::base64_decode(const std::string& text, std::vector<cha
   bytes.resize(out);
 }
 
-int infoCommonDecorator::compress_string(const std::string& text, std::vector<char>& bytes,
-                                         int level) {
-  static_assert(kZlibDefaultLevel == Z_DEFAULT_COMPRESSION);
+namespace {
+
+// The lines joined, handed out one buffer fill at a time; an empty view at the end.
+class LineFeed {
+ public:
+  explicit LineFeed(const std::vector<std::string>& lines) : lines_(lines) {}
+
+  std::string_view operator()() {
+    size_t used = 0;
+    while (used < buffer_.size() && line_ < lines_.size()) {
+      const std::string& line = lines_[line_];
+      const size_t count = std::min(line.size() - offset_, buffer_.size() - used);
+      std::memcpy(buffer_.data() + used, line.data() + offset_, count);
+      used += count;
+      offset_ += count;
+      if (offset_ == line.size()) {
+        ++line_;
+        offset_ = 0;
+      }
+    }
+    return {buffer_.data(), used};
+  }
+
+ private:
+  static constexpr size_t kFill = size_t{64} << 10;
+  const std::vector<std::string>& lines_;
+  std::vector<char> buffer_ = std::vector<char>(kFill);
+  size_t line_ = 0;
+  size_t offset_ = 0;
+};
+
+// One zlib stream of the pieces next() hands out until it hands out an empty one.
+// A piece stays valid until the next call, which comes only once zlib took it all.
+template <typename Next>
+int deflatePieces(Next next, std::vector<char>& bytes, int level) {
   z_stream stream{};
   int result = deflateInit(&stream, level);
   if (result != Z_OK) return result;
   const size_t originalSize = bytes.size();
-  const Bytef* next = reinterpret_cast<const Bytef*>(text.data());
-  size_t remaining = text.size();
+  std::string_view piece;
+  bool ended = false;
   Bytef chunk[kChunk];
   do {
-    if (stream.avail_in == 0 && remaining != 0) {
-      stream.next_in = const_cast<Bytef*>(next);
-      stream.avail_in = nextSlice(remaining);
-      next += stream.avail_in;
-      remaining -= stream.avail_in;
+    if (stream.avail_in == 0 && !ended) {
+      if (piece.empty()) piece = next();
+      ended = piece.empty();
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+      stream.avail_in = nextSlice(piece.size());
+      piece.remove_prefix(stream.avail_in);
     }
     stream.next_out = chunk;
     stream.avail_out = kChunk;
-    result = deflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+    result = deflate(&stream, ended ? Z_FINISH : Z_NO_FLUSH);
     bytes.insert(bytes.end(), chunk, chunk + (kChunk - stream.avail_out));
   } while (result == Z_OK);
   deflateEnd(&stream);
@@ -117,6 +153,25 @@ int infoCommonDecorator::compress_string(const std::string& text, std::vector<ch
     return result;
   }
   return Z_OK;
+}
+
+}  // namespace
+
+int infoCommonDecorator::compress_string(const std::string& text, std::vector<char>& bytes,
+                                         int level) {
+  static_assert(kZlibDefaultLevel == Z_DEFAULT_COMPRESSION);
+  bool given = false;
+  auto once = [&text, &given]() {
+    const std::string_view whole = given ? std::string_view() : std::string_view(text);
+    given = true;
+    return whole;
+  };
+  return deflatePieces(once, bytes, level);
+}
+
+int infoCommonDecorator::compress_lines(const std::vector<std::string>& lines,
+                                        std::vector<char>& bytes, int level) {
+  return deflatePieces(LineFeed(lines), bytes, level);
 }
 
 int infoCommonDecorator::decompress_string(const std::vector<char>& bytes, std::string& text) {

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "core/model/XmlFormatter.h"
@@ -14,6 +13,7 @@
 #include "core/model/polyTracker.h"
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/internal/XmlLineWriter.h"
 #include "core/project/tMasterInfo.h"
 
 namespace {
@@ -60,36 +60,6 @@ void addNoteToCount(tCountNote& count, u8 note) {
 // floor((a + b) / 2) without the sum overflowing.
 u64 midpoint(u64 a, u64 b) {
   return (a & b) + ((a ^ b) >> 1);
-}
-
-// Blanks each element adds in front of the lines of the elements it holds.
-constexpr size_t kXmlNesting = 2;
-
-// The map's lines are most of a project: they are joined rather than formatted.
-std::string indentedLine(size_t indent, size_t length) {
-  std::string line;
-  line.reserve(indent + length);
-  line.append(indent, ' ');
-  return line;
-}
-
-// <name no="number">
-std::string openLineWithNo(size_t indent, std::string_view name, std::string_view number) {
-  std::string line = indentedLine(indent, name.size() + number.size() + 10);
-  line.append("<").append(name).append(" no=\"").append(number).append("\">\n");
-  return line;
-}
-
-std::string openLine(size_t indent, std::string_view name) {
-  std::string line = indentedLine(indent, name.size() + 3);
-  line.append("<").append(name).append(">\n");
-  return line;
-}
-
-std::string closeLine(size_t indent, std::string_view name) {
-  std::string line = indentedLine(indent, name.size() + 4);
-  line.append("</").append(name).append(">\n");
-  return line;
 }
 
 }  // namespace
@@ -538,31 +508,33 @@ Result CDistributeInfo::checkContinuousCymbal(const u8* notes, int noteCount,
 // --- Project XML ---
 
 Result CDistributeInfo::convToXml(std::vector<std::string>& lines, size_t indent) const {
-  const size_t open = lines.size();
-  lines.push_back(openLine(indent, "distribute"));
+  XmlLineWriter out(lines, indent);
+  const size_t open = out.size();
+  out.open("distribute");
   for (size_t bar = 0; bar < bars.size(); ++bar) {
-    convToXmlBar(static_cast<int>(bar), bars[bar], lines, indent + kXmlNesting);
+    convToXmlBar(static_cast<int>(bar), bars[bar], lines, indent + XmlLineWriter::kNesting);
   }
-  if (lines.size() == open + 1) {
-    lines.pop_back();
+  if (out.size() == open + 1) {
+    out.dropFrom(open);
     return kOk;
   }
-  lines.push_back(closeLine(indent, "distribute"));
+  out.close("distribute");
   return kOk;
 }
 
 Result CDistributeInfo::convToXmlBar(int bar, const SlotList& slots,
                                      std::vector<std::string>& lines, size_t indent) const {
-  const size_t open = lines.size();
-  lines.push_back(openLineWithNo(indent, "bar", std::to_string(bar)));
+  XmlLineWriter out(lines, indent);
+  const size_t open = out.size();
+  out.open("bar", "no", std::to_string(bar));
   for (size_t slot = 0; slot < slots.size(); ++slot) {
-    convToXmlRhythm(static_cast<int>(slot), slots[slot], lines, indent + kXmlNesting);
+    convToXmlRhythm(static_cast<int>(slot), slots[slot], lines, indent + XmlLineWriter::kNesting);
   }
-  if (lines.size() == open + 1) {
-    lines.pop_back();
+  if (out.size() == open + 1) {
+    out.dropFrom(open);
     return kOk;
   }
-  lines.push_back(closeLine(indent, "bar"));
+  out.close("bar");
   return kOk;
 }
 
@@ -570,23 +542,23 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
                                         std::vector<std::string>& lines, size_t indent) const {
   std::array<u8, kNoteCount> notes;
   size_t marked = 0;
-  const u16 busy = cells.busyGroups();
-  for (int note = 0; note < kNoteCount; ++note) {
-    if ((busy >> (note / _tDistribute128::kGroupSize) & 1) == 0) continue;
-    const u8 kind = cells.kind[note];
-    if (kind >= kDistOnOnly && kind <= kDistDur) notes[marked++] = static_cast<u8>(note);
+  // Most slots of a map are silent: only the groups with a kind are walked.
+  for (unsigned busy = cells.busyGroups(); busy != 0; busy &= busy - 1) {
+    const int first = std::countr_zero(busy) * _tDistribute128::kGroupSize;
+    for (int note = first; note < first + _tDistribute128::kGroupSize; ++note) {
+      const u8 kind = cells.kind[note];
+      if (kind >= kDistOnOnly && kind <= kDistDur) notes[marked++] = static_cast<u8>(note);
+    }
   }
   if (marked == 0) return kOk;
-  lines.push_back(openLineWithNo(indent, "rhythm", std::to_string(slot)));
-  const size_t noteIndent = indent + 2 * kXmlNesting;
+  XmlLineWriter out(lines, indent);
+  out.open("rhythm", "no", std::to_string(slot));
+  // The notes stand two levels deeper than their rhythm element.
+  XmlLineWriter noteLines = out.nested().nested();
   for (size_t i = 0; i < marked; ++i) {
-    const std::string number = std::to_string(notes[i]);
-    const std::string& word = distKindName[cells.kind[notes[i]]];
-    std::string line = indentedLine(noteIndent, number.size() + word.size() + 24);
-    line.append("<note no=\"").append(number).append("\">").append(word).append("</note>\n");
-    lines.push_back(std::move(line));
+    noteLines.leaf("note", "no", std::to_string(notes[i]), distKindName[cells.kind[notes[i]]]);
   }
-  lines.push_back(closeLine(indent, "rhythm"));
+  out.close("rhythm");
   return kOk;
 }
 

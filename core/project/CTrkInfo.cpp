@@ -1,6 +1,9 @@
 #include "core/project/CTrkInfo.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/model/XmlFormatter.h"
@@ -8,6 +11,7 @@
 #include "core/model/nameTables.h"
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/internal/XmlLineWriter.h"
 
 namespace {
 
@@ -41,25 +45,27 @@ int lowHalf(u64 value) {
   return static_cast<int>(static_cast<u32>(value));
 }
 
-std::string openLine(const char* name) {
-  return Decorator::formatXmlLine("<%s>\n", name);
-}
-std::string closeLine(const char* name) {
-  return Decorator::formatXmlLine("</%s>\n", name);
+// Values joined by commas, the form of the few leaves that hold several numbers.
+std::string commaList(std::initializer_list<int> values) {
+  std::string text;
+  for (const int value : values) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(value);
+  }
+  return text;
 }
 
 // Words are escaped: "Root & 5th" written raw would make the file ill-formed.
-std::string wordLeaf(const char* name, const std::string& word) {
-  return Decorator::formatXmlLine("  <%s>%s</%s>\n", name, XmlFormatter::escapeXml(word).c_str(),
-                                  name);
+void wordLeaf(XmlLineWriter& out, std::string_view name, const std::string& word) {
+  out.leaf(name, XmlFormatter::escapeXml(word));
 }
 
-std::string numberLeaf(const char* name, int value) {
-  return Decorator::formatXmlLine("  <%s>%d</%s>\n", name, value, name);
+void numberLeaf(XmlLineWriter& out, std::string_view name, int value) {
+  out.leaf(name, std::to_string(value));
 }
 
-std::string noteLeaf(const char* name, u8 note) {
-  return wordLeaf(name, Decorator::convNoteNoToXml(note));
+void noteLeaf(XmlLineWriter& out, std::string_view name, u8 note) {
+  wordLeaf(out, name, Decorator::convNoteNoToXml(note));
 }
 
 // The leaf's value text; nullptr for a leaf without text, which changes nothing.
@@ -370,143 +376,142 @@ Result CTrkInfo::copyDistribute(u64 firstBar, u64 lastBar, CTrkInfo& destination
 
 Result CTrkInfo::convToXml(int number, Lines& lines, size_t indent) const {
   enum Step : unsigned { kDistribute = 3, kMixer = 4 };
-  Lines own;
-  own.push_back(Decorator::formatXmlLine("<%s no=\"%d\">\n", "trkInfo", number));
-  own.push_back(wordLeaf("role", nameForValue(roleName, role)));
-  Lines block;
-  convToXmlAsgn(block);
-  XmlFormatter::appendIndented(std::move(block), own);
-  convToXmlAgregate(block);
-  XmlFormatter::appendIndented(std::move(block), own);
-  own.push_back(numberLeaf("enable", enable ? 1 : 0));
-  own.push_back(numberLeaf("melo", melo ? 1 : 0));
-  XmlFormatter::appendIndented(std::move(own), lines, indent);
+  XmlLineWriter out(lines, indent);
+  out.open("trkInfo", "no", std::to_string(number));
+  XmlLineWriter body = out.nested();
+  wordLeaf(body, "role", nameForValue(roleName, role));
+  convToXmlAsgn(lines, body.indent());
+  convToXmlAgregate(lines, body.indent());
+  numberLeaf(body, "enable", enable ? 1 : 0);
+  numberLeaf(body, "melo", melo ? 1 : 0);
 
-  constexpr size_t kNesting = 2;
   const size_t before = lines.size();
-  Result r = distribute.convToXml(lines, indent + kNesting);
+  Result r = distribute.convToXml(lines, body.indent());
   if (r) {
     lines.resize(before);
     return failStep(kDistribute, r);
   }
+  Lines block;
   r = mixChMngr.convToXml(block);
   if (r) return failStep(kMixer, r);
-  XmlFormatter::appendIndented(std::move(block), lines, indent + kNesting);
-  lines.push_back(std::string(indent, ' ') + closeLine("trkInfo"));
+  XmlFormatter::appendIndented(std::move(block), lines, body.indent());
+  out.close("trkInfo");
   return kOk;
 }
 
-Result CTrkInfo::convToXmlAsgn(Lines& lines) const {
-  lines.push_back(openLine("asgn"));
-  lines.push_back(Decorator::formatXmlLine("  <%s>%d,%d,%d</%s>\n", "pro", asgn.pro.msb,
-                                           asgn.pro.lsb, asgn.pro.program, "pro"));
-  lines.push_back(wordLeaf("atri", nameForValue(atriName, asgn.atri)));
-  lines.push_back(wordLeaf("part", nameForValue(partName, asgn.part)));
-  Lines block;
-  convToXmlAsgnPrm("prmMain", asgn.prmMain, block);
-  convToXmlAsgnPrm("prmLo", asgn.prmLo, block);
-  convToXmlAsgnPrm("prmHi", asgn.prmHi, block);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(noteLeaf("split", asgn.split));
-  block.clear();
-  convToXmlAsgnQnt(block);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(closeLine("asgn"));
+Result CTrkInfo::convToXmlAsgn(Lines& lines, size_t indent) const {
+  XmlLineWriter out(lines, indent);
+  out.open("asgn");
+  XmlLineWriter body = out.nested();
+  body.leaf("pro", commaList({asgn.pro.msb, asgn.pro.lsb, asgn.pro.program}));
+  wordLeaf(body, "atri", nameForValue(atriName, asgn.atri));
+  wordLeaf(body, "part", nameForValue(partName, asgn.part));
+  convToXmlAsgnPrm("prmMain", asgn.prmMain, lines, body.indent());
+  convToXmlAsgnPrm("prmLo", asgn.prmLo, lines, body.indent());
+  convToXmlAsgnPrm("prmHi", asgn.prmHi, lines, body.indent());
+  noteLeaf(body, "split", asgn.split);
+  convToXmlAsgnQnt(lines, body.indent());
+  out.close("asgn");
   return kOk;
 }
 
-Result CTrkInfo::convToXmlAsgnPrm(const std::string& name, const tCTabPrm& prm,
-                                  Lines& lines) const {
+Result CTrkInfo::convToXmlAsgnPrm(const std::string& name, const tCTabPrm& prm, Lines& lines,
+                                  size_t indent) const {
   const bool main = name == "prmMain";
   const bool low = name == "prmLo";
   const bool high = name == "prmHi";
   if (!main && !low && !high) return kOk;
-  lines.push_back(openLine(name.c_str()));
-  lines.push_back(wordLeaf("ctab", nameForValue(ctabMainName, prm.ctab)));
-  if (low) lines.push_back(wordLeaf("ctab_V1_2", nameForValue(ctabLoName, prm.ctab)));
-  if (high) lines.push_back(wordLeaf("ctab_V1_2", nameForValue(ctabHiName, prm.ctab)));
+  XmlLineWriter out(lines, indent);
+  out.open(name);
+  XmlLineWriter body = out.nested();
+  wordLeaf(body, "ctab", nameForValue(ctabMainName, prm.ctab));
+  if (low) wordLeaf(body, "ctab_V1_2", nameForValue(ctabLoName, prm.ctab));
+  if (high) wordLeaf(body, "ctab_V1_2", nameForValue(ctabHiName, prm.ctab));
   const bool lowCutMode = prm.conv == kConvStableLowRoot || prm.conv == kConvStableMin11LowCut;
   if (main && lowCutMode) {
-    lines.push_back(wordLeaf("conv", convName[kConvStableForMain]));
-    lines.push_back(wordLeaf("conv_V1_2", convName[prm.conv]));
+    wordLeaf(body, "conv", convName[kConvStableForMain]);
+    wordLeaf(body, "conv_V1_2", convName[prm.conv]);
   } else {
-    lines.push_back(wordLeaf("conv", nameForValue(convName, prm.conv)));
+    wordLeaf(body, "conv", nameForValue(convName, prm.conv));
   }
-  lines.push_back(numberLeaf("convAdjust", prm.convAdjust));
-  lines.push_back(wordLeaf("HiKey", noteName[prm.HiKey % 12]));
-  lines.push_back(noteLeaf("LoLim", prm.LoLim));
-  lines.push_back(noteLeaf("HiLim", prm.HiLim));
-  lines.push_back(closeLine(name.c_str()));
+  numberLeaf(body, "convAdjust", prm.convAdjust);
+  wordLeaf(body, "HiKey", noteName[prm.HiKey % 12]);
+  noteLeaf(body, "LoLim", prm.LoLim);
+  noteLeaf(body, "HiLim", prm.HiLim);
+  out.close(name);
   return kOk;
 }
 
-Result CTrkInfo::convToXmlAsgnQnt(Lines& lines) const {
+Result CTrkInfo::convToXmlAsgnQnt(Lines& lines, size_t indent) const {
   const tQntData& qnt = asgn.qnt;
-  lines.push_back(openLine("qntData"));
-  lines.push_back(numberLeaf("qntEnable", qnt.qntEnable ? 1 : 0));
-  lines.push_back(wordLeaf("qntLen", nameForValue(qntLenName, qnt.qntLen)));
-  lines.push_back(wordLeaf("qntSlitRatio", nameForValue(qntSlitRatioName, qnt.qntSlitRatio)));
-  lines.push_back(wordLeaf("qntOffsetRatio", nameForValue(qntOffsetRatioName, qnt.qntOffsetRatio)));
-  lines.push_back(closeLine("qntData"));
+  XmlLineWriter out(lines, indent);
+  out.open("qntData");
+  XmlLineWriter body = out.nested();
+  numberLeaf(body, "qntEnable", qnt.qntEnable ? 1 : 0);
+  wordLeaf(body, "qntLen", nameForValue(qntLenName, qnt.qntLen));
+  wordLeaf(body, "qntSlitRatio", nameForValue(qntSlitRatioName, qnt.qntSlitRatio));
+  wordLeaf(body, "qntOffsetRatio", nameForValue(qntOffsetRatioName, qnt.qntOffsetRatio));
+  out.close("qntData");
   return kOk;
 }
 
-Result CTrkInfo::convToXmlAgregate(Lines& lines) const {
+Result CTrkInfo::convToXmlAgregate(Lines& lines, size_t indent) const {
   const tAggregateInfo& a = agregate;
-  lines.push_back(openLine("agregate"));
-  lines.push_back(numberLeaf("existNote", a.existNote));
-  lines.push_back(numberLeaf("minNote", a.minNote));
-  lines.push_back(numberLeaf("maxNote", a.maxNote));
-  lines.push_back(numberLeaf("sumUpperBass", lowHalf(a.sumUpperBass)));
-  lines.push_back(numberLeaf("sumLowerBass", lowHalf(a.sumLowerBass)));
-  lines.push_back(numberLeaf("sumLongNote", lowHalf(a.sumLongNote)));
-  lines.push_back(numberLeaf("sumShortNote", lowHalf(a.sumShortNote)));
-  lines.push_back(numberLeaf("sumTooShortNote", lowHalf(a.sumTooShortNote)));
-  lines.push_back(numberLeaf("sumChord", lowHalf(a.sumChord)));
-  lines.push_back(numberLeaf("sumVocalRange", lowHalf(a.sumVocalRange)));
-  lines.push_back(numberLeaf("sumCroma", lowHalf(a.sumCroma)));
-  lines.push_back(numberLeaf("mono", a.mono));
-  lines.push_back(numberLeaf("hasCrashNote", a.hasCrashNote));
-  lines.push_back(numberLeaf("hasPbMoreHalfTone", a.hasPbMoreHalfTone));
-  Lines block;
-  convToXmlAgregateCountNote(block);
-  convToXmlAgregateDbc(block);
-  XmlFormatter::appendIndented(block, lines);
-  lines.push_back(closeLine("agregate"));
+  XmlLineWriter out(lines, indent);
+  out.open("agregate");
+  XmlLineWriter body = out.nested();
+  numberLeaf(body, "existNote", a.existNote);
+  numberLeaf(body, "minNote", a.minNote);
+  numberLeaf(body, "maxNote", a.maxNote);
+  numberLeaf(body, "sumUpperBass", lowHalf(a.sumUpperBass));
+  numberLeaf(body, "sumLowerBass", lowHalf(a.sumLowerBass));
+  numberLeaf(body, "sumLongNote", lowHalf(a.sumLongNote));
+  numberLeaf(body, "sumShortNote", lowHalf(a.sumShortNote));
+  numberLeaf(body, "sumTooShortNote", lowHalf(a.sumTooShortNote));
+  numberLeaf(body, "sumChord", lowHalf(a.sumChord));
+  numberLeaf(body, "sumVocalRange", lowHalf(a.sumVocalRange));
+  numberLeaf(body, "sumCroma", lowHalf(a.sumCroma));
+  numberLeaf(body, "mono", a.mono);
+  numberLeaf(body, "hasCrashNote", a.hasCrashNote);
+  numberLeaf(body, "hasPbMoreHalfTone", a.hasPbMoreHalfTone);
+  convToXmlAgregateCountNote(lines, body.indent());
+  convToXmlAgregateDbc(lines, body.indent());
+  out.close("agregate");
   return kOk;
 }
 
-Result CTrkInfo::convToXmlAgregateCountNote(Lines& lines) const {
+Result CTrkInfo::convToXmlAgregateCountNote(Lines& lines, size_t indent) const {
+  XmlLineWriter out(lines, indent);
+  XmlLineWriter body = out.nested();
   for (size_t bar = 0; bar < agregate.countNote.size(); ++bar) {
     const tCountNote& count = agregate.countNote[bar];
-    Lines inner;
-    if (count.numNote != 0) inner.push_back(numberLeaf("numNote", lowHalf(count.numNote)));
+    const size_t open = out.size();
+    out.open("CountNote", "bar", std::to_string(static_cast<int>(bar)));
+    if (count.numNote != 0) numberLeaf(body, "numNote", lowHalf(count.numNote));
     const auto& words = count.NoteNo;
     if (std::any_of(words.begin(), words.end(), [](u64 word) { return word != 0; })) {
-      inner.push_back(Decorator::formatXmlLine("  <%s>%d,%d,%d,%d</%s>\n", "NoteNo",
-                                               lowHalf(words[0]), lowHalf(words[1]),
-                                               lowHalf(words[2]), lowHalf(words[3]), "NoteNo"));
+      body.leaf("NoteNo", commaList({lowHalf(words[0]), lowHalf(words[1]), lowHalf(words[2]),
+                                     lowHalf(words[3])}));
     }
-    if (count.area != 0) inner.push_back(numberLeaf("area", count.area));
+    if (count.area != 0) numberLeaf(body, "area", count.area);
     for (size_t cell = 0; cell < count.rhythm.size(); ++cell) {
       if (count.rhythm[cell] == 0) continue;
-      inner.push_back(Decorator::formatXmlLine("  <%s no=\"%d\">%d</%s>\n", "rhythm",
-                                               static_cast<int>(cell), count.rhythm[cell],
-                                               "rhythm"));
+      body.leaf("rhythm", "no", std::to_string(static_cast<int>(cell)),
+                std::to_string(count.rhythm[cell]));
     }
-    if (inner.empty()) continue;
-    lines.push_back(
-        Decorator::formatXmlLine("<%s bar=\"%d\">\n", "CountNote", static_cast<int>(bar)));
-    lines.insert(lines.end(), inner.begin(), inner.end());
-    lines.push_back(closeLine("CountNote"));
+    // A bar without counts writes nothing.
+    if (out.size() == open + 1) {
+      out.dropFrom(open);
+      continue;
+    }
+    out.close("CountNote");
   }
   return kOk;
 }
 
-Result CTrkInfo::convToXmlAgregateDbc(Lines& lines) const {
-  for (const auto& [note, bar] : agregate.dbc) {
-    lines.push_back(Decorator::formatXmlLine("<%s>%d,%d</%s>\n", "DBC", note, bar, "DBC"));
-  }
+Result CTrkInfo::convToXmlAgregateDbc(Lines& lines, size_t indent) const {
+  XmlLineWriter out(lines, indent);
+  for (const auto& [note, bar] : agregate.dbc) out.leaf("DBC", commaList({note, bar}));
   return kOk;
 }
 

@@ -143,13 +143,14 @@ class CTrkInfo {
   // indent: blanks in front of every line, those of the elements that hold the
   // record; its distribution map goes straight into lines at its depth.
   Result convToXml(int number, std::vector<std::string>& lines, size_t indent = 0) const;
-  Result convToXmlAsgn(std::vector<std::string>& lines) const;
+  // The parts of the record, each element's lines at indent.
+  Result convToXmlAsgn(std::vector<std::string>& lines, size_t indent = 0) const;
   Result convToXmlAsgnPrm(const std::string& name, const tCTabPrm& prm,
-                          std::vector<std::string>& lines) const;
-  Result convToXmlAsgnQnt(std::vector<std::string>& lines) const;
-  Result convToXmlAgregate(std::vector<std::string>& lines) const;
-  Result convToXmlAgregateCountNote(std::vector<std::string>& lines) const;
-  Result convToXmlAgregateDbc(std::vector<std::string>& lines) const;
+                          std::vector<std::string>& lines, size_t indent = 0) const;
+  Result convToXmlAsgnQnt(std::vector<std::string>& lines, size_t indent = 0) const;
+  Result convToXmlAgregate(std::vector<std::string>& lines, size_t indent = 0) const;
+  Result convToXmlAgregateCountNote(std::vector<std::string>& lines, size_t indent = 0) const;
+  Result convToXmlAgregateDbc(std::vector<std::string>& lines, size_t indent = 0) const;
   // Fills a newly constructed record; number receives the element's "no" (-1 first).
   Result parseXml(const tXmlElement& element, int& number);
   Result parseXmlAsgn(const tXmlElement& element);

@@ -132,17 +132,19 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   // The whole content is built before the file is touched.
   std::vector<std::string> lines;
   if (const Result r = engine.convToXml(false, lines)) return failStep(kEngineText, r);
+  if (form == Form::kCompressed) {
+    std::vector<char> compressed;
+    const int result =
+        infoCommonDecorator::compress_lines(lines, compressed, kProjectCompressionLevel);
+    lines = std::vector<std::string>();
+    if (result != 0) return failStep(kCannotWrite);
+    return replaceFile(*utf8, compressed.data(), compressed.size());
+  }
   size_t length = 0;
   for (const std::string& line : lines) length += line.size();
   std::string text;
   text.reserve(length);
   for (const std::string& line : lines) text += line;
   lines = std::vector<std::string>();
-
-  if (form == Form::kPlain) return replaceFile(*utf8, text.data(), text.size());
-  std::vector<char> compressed;
-  if (infoCommonDecorator::compress_string(text, compressed, kProjectCompressionLevel) != 0) {
-    return failStep(kCannotWrite);
-  }
-  return replaceFile(*utf8, compressed.data(), compressed.size());
+  return replaceFile(*utf8, text.data(), text.size());
 }

@@ -129,6 +129,34 @@ TEST(CompressedString, TakesTheLevelItIsGiven) {
   }
 }
 
+// Lines are fed to zlib through a buffer of their own: lines longer than it,
+// lines that end exactly at its end, and empty lines must all come back joined.
+TEST(CompressedString, LinesInflateToTheirJoinedText) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 20000; ++i) {
+    many.push_back("    <note no=\"" + std::to_string(i) + "\">On</note>\n");
+  }
+  std::string binary;
+  for (int i = 0; i < 200000; ++i) binary += static_cast<char>(i * 7919 % 251);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {""},
+      {"", "<a>\n", "", "</a>\n"},
+      many,
+      {"<a>\n", std::string(65532, 'x'), "<b>\n"},
+      {"<head>\n", binary, "", binary.substr(0, 1000), "<tail>\n"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::string joined;
+    for (const std::string& line : cases[i]) joined += line;
+    std::vector<char> bytes;
+    ASSERT_EQ(infoCommonDecorator::compress_lines(cases[i], bytes, 1), 0) << i;
+    std::string back;
+    ASSERT_EQ(infoCommonDecorator::decompress_string(bytes, back), 0) << i;
+    EXPECT_EQ(back, joined) << i;
+  }
+}
+
 struct DamageCase {
   const char* name;
   // Turns a good stream into a bad one.
