@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
+#include "app/shell/MainWindow.h"
 #include "tests/qml/SceneHost.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
@@ -570,6 +571,67 @@ TEST(SceneConstantsTest, SectionTitlesFollowTheVariationMode) {
                               Q_ARG(QVariant, one.section), Q_ARG(QVariant, one.variMode));
     EXPECT_EQ(title.toString(), one.title) << one.section << " in mode " << one.variMode;
   }
+}
+
+// Section buttons come from a repeater: they are found among the items, not the objects.
+QQuickItem* sectionButton(qmltest::SceneHost& host, int section) {
+  return qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+      host.widget().rootObject(), QStringLiteral("sectionButton%1").arg(section)));
+}
+
+QList<bool> validSections(std::initializer_list<int> sections) {
+  QList<bool> flags(20, false);
+  for (int section : sections) flags[section] = true;
+  return flags;
+}
+
+TEST_F(SceneTest, TheProgressPageShowsTheCoresSteps) {
+  host_->screenArrangement.setEasyPageNo(2);
+  host_->progressInfo.setProperty("maxProgress", 10);
+  host_->progressInfo.setProperty("curProgress", 5);
+  auto* text = host_->probe.find("progressText");
+  auto* bar = qobject_cast<QQuickItem*>(host_->probe.find("progressBar"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(text->property("text").toString(), "5/10 Steps");
+  EXPECT_DOUBLE_EQ(bar->width() * 2, bar->parentItem()->width());
+  // The core's steps may pass its budget; the bar stops at full.
+  host_->progressInfo.setProperty("curProgress", 12);
+  EXPECT_EQ(text->property("text").toString(), "12/10 Steps");
+  EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width());
+}
+
+TEST_F(SceneTest, OnlySectionsTheStyleHasCanBeChosenForPlay) {
+  host_->sectionViewModel.setSectionValidity(validSections({0, 4, 9}));
+  host_->screenArrangement.setEasyPageNo(3);
+  QSignalSpy chosen(host_->probe.root(), SIGNAL(playSectionChanged(int, int)));
+  ASSERT_NE(sectionButton(*host_, 0), nullptr);
+  ASSERT_TRUE(sectionButton(*host_, 0)->isVisible());
+  for (int section : {1, 9, 0}) {
+    QQuickItem* item = sectionButton(*host_, section);
+    host_->probe.clickAt(
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  }
+  ASSERT_EQ(chosen.count(), 2);
+  EXPECT_EQ(chosen.at(0), (QVariantList{9, 0}));
+  EXPECT_EQ(chosen.at(1), (QVariantList{0, 0}));
+  EXPECT_TRUE(sectionButton(*host_, 4)->property("valid").toBool());
+  EXPECT_FALSE(sectionButton(*host_, 5)->property("valid").toBool());
+}
+
+TEST_F(SceneTest, TwoVariationsOfferOneIntroTwoMainsTwoFillsAndOneEnding) {
+  host_->screenArrangement.setVariMode(0);
+  host_->screenArrangement.setEasyPageNo(3);
+  QStringList titles;
+  for (int section = 0; section < 20; ++section) {
+    QQuickItem* item = sectionButton(*host_, section);
+    if (item != nullptr && item->isVisible()) {
+      titles.append(item->childItems().isEmpty()
+                        ? QString()
+                        : item->childItems()[0]->property("text").toString());
+    }
+  }
+  EXPECT_EQ(titles, (QStringList{"Main A", "Main B", "Fill A", "Fill B", "Intro", "Ending"}));
 }
 
 }  // namespace
