@@ -21,11 +21,11 @@ constexpr double kFlatShare = 524288.0 / 1044480.0;
 constexpr uint8_t kDrumNote = 60;       // drum notes sound at this note
 constexpr int32_t kOpenFilter = 13500;  // SoundFont cutoff at and above which no filter acts
 constexpr uint8_t kSlowRelease = 16;    // release while the damper is down
-// Every voice 15 dB down (0.375 dB steps): the effect unit raises the main pair by
-// 12 dB before the output clip, and a full-scale sample at full velocity and volume
-// would clip alone. This lands a dense fortissimo song with several dB to spare and
-// a lone note at the level the SoundFont's players give it by default.
-constexpr uint8_t kHeadroom = 40;
+// Every voice 15.75 dB down (0.375 dB steps): the effect unit raises the main pair
+// by 12 dB before the output clip, and a full-scale sample at full velocity and
+// volume would clip alone. This keeps a sixteen-channel fortissimo under full scale
+// and puts a lone note where the SoundFont's players put it at their default gain.
+constexpr uint8_t kHeadroom = 42;
 constexpr const char* kNumbersRunOut = "the SoundFont needs more records than an image can number";
 constexpr uint8_t kNormalMsbs[] = {0,   8,   64,  96,  97,  98,  99,  100, 101, 102, 103,
                                    104, 105, 106, 107, 108, 109, 110, 111, 119, 121};
@@ -169,6 +169,14 @@ uint8_t resonanceFor(int32_t centibels) {
   return static_cast<uint8_t>(best);
 }
 
+// The voice generator holds a filter's cutoff under a ceiling that grows with its
+// resonance: about 5 kHz (this SoundFont cutoff) at the flat setting, about 7.3 kHz
+// from resonance 32 on, the open filter's setting. A zone that opens past the flat
+// ceiling (bright drums: hi-hats, triangles) takes at least resonance 32: a slight
+// peak, but several dB of its brightness back.
+constexpr int32_t kFlatFilterCeiling = 11076;
+constexpr uint8_t kOpenResonance = 32;
+
 // A decay-table rate that sweeps `cents` in about `s` seconds.
 uint8_t sweepRate(double s, int32_t cents) {
   if (cents == 0) return 127;
@@ -250,6 +258,8 @@ void FilterFor(const Gens& g, VCE_FLT* f) {
     le_Put16(f->b + kFilterAt + 2,
              static_cast<uint16_t>(std::clamp(v[kGenInitialFilterFc] + kCutoffShift, 0, 19200)));
     f->b[kFilterAt + 1] = resonanceFor(v[kGenInitialFilterQ]);
+    if (v[kGenInitialFilterFc] + std::max(0, v[kGenModEnvToFilterFc]) > kFlatFilterCeiling)
+      f->b[kFilterAt + 1] = std::max(f->b[kFilterAt + 1], kOpenResonance);
   }
   const int32_t depth = std::clamp(v[kGenModEnvToFilterFc], -9600, 9600);
   if (depth == 0) return;

@@ -242,9 +242,9 @@ TEST_F(TinyFont, LinkedStereoZonesShareOneRecord) {
   EXPECT_EQ(pad[0].bnk->pan, 64);
 }
 
-// One zone whose modulation envelope opens the filter by six octaves over two
-// seconds, after `delay` timecents.
-std::vector<uint8_t> slowSweepFont(int delay) {
+// One zone whose modulation envelope opens the filter from 4000 cents by `depth`
+// over two seconds, after `delay` timecents.
+std::vector<uint8_t> slowSweepFont(int delay, int depth = 7200) {
   sf2test::Builder b;
   std::vector<int16_t> sine(260);
   for (size_t i = 0; i < sine.size(); ++i)
@@ -252,7 +252,7 @@ std::vector<uint8_t> slowSweepFont(int delay) {
   b.samples = {{"sine", sine, 20, 220, 44100, 60}};
   b.instruments = {{"sweep",
                     {{{{kGenInitialFilterFc, 4000},
-                       {kGenModEnvToFilterFc, 7200},
+                       {kGenModEnvToFilterFc, s16(depth)},
                        {kGenDelayModEnv, s16(delay)},
                        {kGenAttackModEnv, 1200},
                        {kGenSampleModes, 1},
@@ -289,6 +289,20 @@ TEST(Sf2ModEnvelope, ASlowSweepOpensTheFilterAsFastAsTheSoundFontSays) {
   const std::vector<uint8_t> delayed = slowSweepFont(-1200);
   EXPECT_EQ(cutoffSweepAfter(delayed, 0.45), 0);
   EXPECT_NEAR(cutoffSweepAfter(delayed, 0.75), 4491, 600);
+}
+
+// A filter that opens past the flat resonance's ceiling (11076 cents) takes the open
+// filter's resonance, whose ceiling is higher; one that stays below keeps it flat.
+TEST(Sf2ModEnvelope, ABrightSweepTakesTheOpenFiltersResonance) {
+  for (auto [depth, resonance] : {std::pair{7200, 32}, {2400, 19}}) {
+    synthtest::Model model{synthtest::StoredImage{slowSweepFont(-12000, depth)}};
+    VD_M& vd = model.model().toneGenerator->vd;
+    VCE_COMMON* voice = vd.GetVce(0, 0, 0);
+    ASSERT_NE(voice, nullptr);
+    GET_ELE out[kMaxSelectedElements];
+    ASSERT_EQ(vd.GetEleBnk(voice, 99, 60, nullptr, out), 1);
+    EXPECT_EQ(vd.GetRgnFlt(voice, out[0].cmn, out[0].bnk)->b[0x2D], resonance) << depth;
+  }
 }
 
 TEST(Sf2Rates, NearestDurations) {
