@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/qml/TavirelUndoCommandZlib.h"
+
+class ModelModeUndoTargetIF;
+
+// A change of the keyboard model mode, which converts the whole style: undo and redo pick the
+// mode whose style settings match the snapshot, then restore it.
+class ChangeModelModeCommand : public TavirelUndoCommandZlib {
+ public:
+  ChangeModelModeCommand(const XmlNodes& before, const XmlNodes& after,
+                         ModelModeUndoTargetIF* editor)
+      : TavirelUndoCommandZlib(before, after), editor_(editor) {}
+
+  void undo() override;
+  void redo() override;
+  void refresh() override;
+
+ private:
+  void restoreMode(const std::vector<char>& snapshot);
+
+  ModelModeUndoTargetIF* editor_;
+};

@@ -1,0 +1,7 @@
+#include "app/qml/EditPartCommand.h"
+
+#include "app/qml/SectionEditViews.h"
+
+void EditPartCommand::refresh() {
+  views().showPartEdit(sectionId_);
+}

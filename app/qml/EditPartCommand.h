@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/qml/UpdateSectionCommand.h"
+
+// A channel's part in a section assigned or removed.
+class EditPartCommand : public UpdateSectionCommand {
+ public:
+  EditPartCommand(int section, int track, const XmlNodes& before, const XmlNodes& after,
+                  SectionEditor* editor)
+      : UpdateSectionCommand(section, before, after, editor), trackNo_(track) {}
+
+  int trackNo() const { return trackNo_; }
+  void refresh() override;
+
+ private:
+  int trackNo_;
+};

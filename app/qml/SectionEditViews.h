@@ -1,0 +1,50 @@
+#pragma once
+
+class AreaSelectorViewModel;
+class PlayerController;
+class ScreenArrangement;
+class SectionLabelViewModel;
+class SectionViewModel;
+class TavirelCore;
+
+// The objects an edit or an undo step brings up to date, and the named steps that do it.
+// Owns none of them. UI thread only.
+class SectionEditViews {
+ public:
+  SectionEditViews(TavirelCore& core, SectionViewModel& sections, SectionLabelViewModel& labels,
+                   ScreenArrangement& screen, PlayerController& player,
+                   AreaSelectorViewModel& areaSelector)
+      : core_(core),
+        sections_(sections),
+        labels_(labels),
+        screen_(screen),
+        player_(player),
+        areaSelector_(areaSelector) {}
+
+  TavirelCore& core() { return core_; }
+  SectionViewModel& sections() { return sections_; }
+  SectionLabelViewModel& labels() { return labels_; }
+  ScreenArrangement& screen() { return screen_; }
+  PlayerController& player() { return player_; }
+  AreaSelectorViewModel& areaSelector() { return areaSelector_; }
+
+  // Hides the section panel; the signal goes out even when it was hidden.
+  void closePanel();
+  // Hands every style part's volume, as the restored project has it, to the preview.
+  void resendVolumes();
+  // Empties the dragged area and moves the song player to its play range's start.
+  void resetAreaSelector();
+  void relayerLabels();
+  // Re-reads the areas and selects the section, or the first one when it is missing.
+  void reselect(int section);
+  // After a part edit of the section: channel lists, selection, panel and volumes.
+  void showPartEdit(int section);
+
+ private:
+  TavirelCore& core_;
+  SectionViewModel& sections_;
+  SectionLabelViewModel& labels_;
+  ScreenArrangement& screen_;
+  PlayerController& player_;
+  AreaSelectorViewModel& areaSelector_;
+};

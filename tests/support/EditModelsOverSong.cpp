@@ -1,0 +1,43 @@
+#include "tests/support/EditModelsOverSong.h"
+
+#include <algorithm>
+
+#include "app/playback/SongTransport.h"
+#include "app/playback/playbackReset.h"
+#include "core/convert/TavirelCore.h"
+#include "core/project/XmlNodes.h"
+
+namespace testsupport {
+
+EditModelsOverSong::EditModelsOverSong(TavirelCore& core) : core(core) {
+  g_playbackCore = &playbackCore;
+  g_playerWindow = &window;
+  LF_Smf_Load();
+}
+
+EditModelsOverSong::~EditModelsOverSong() {
+  undoStack.clear();
+  playback_ResetModules();
+  g_playerWindow = nullptr;
+  g_playbackCore = nullptr;
+}
+
+void EditModelsOverSong::showOpenedSong() {
+  positionConverter.update();
+  sectionViewModel.update(-1);
+  sectionLabelViewModel.refreshAll();
+}
+
+std::string EditModelsOverSong::projectText() const {
+  XmlNodes nodes;
+  core.createCurrentXmlNodes(nodes);
+  return nodes.sourceText;
+}
+
+int EditModelsOverSong::previewStops() const {
+  return static_cast<int>(
+      std::count_if(window.calls.begin(), window.calls.end(),
+                    [](const auto& c) { return c.name == "resetSectionPlayState"; }));
+}
+
+}  // namespace testsupport

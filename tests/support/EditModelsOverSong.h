@@ -1,0 +1,74 @@
+#pragma once
+
+// The edit view's models wired over the shared analysed song the way the main window wires
+// them, with the player's window and the settings faked. One at a time: it points the
+// playback globals at itself while it lives.
+
+#include <QUndoStack>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/playback/PlayerController.h"
+#include "app/playback/PlayerViewsIF.h"
+#include "app/playback/TavirelPlaybackCore.h"
+#include "app/qml/AreaSelectorViewModel.h"
+#include "app/qml/IntSettingsIF.h"
+#include "app/qml/PositionConverter.h"
+#include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionEditor.h"
+#include "app/qml/SectionLabelViewModel.h"
+#include "app/qml/SectionViewModel.h"
+#include "app/qml/UsageLogIF.h"
+#include "tests/support/FakePlayerHost.h"
+
+namespace testsupport {
+
+class EditModelsOverSong : public PlayerViewsIF,
+                           public IntSettingsIF,
+                           public ScreenArrangement::Notification,
+                           public UsageLogIF {
+ public:
+  // core: the analysed song, restored to its state right after the analysis.
+  explicit EditModelsOverSong(TavirelCore& core);
+  ~EditModelsOverSong() override;
+  EditModelsOverSong(const EditModelsOverSong&) = delete;
+  EditModelsOverSong& operator=(const EditModelsOverSong&) = delete;
+
+  // What the main window does after an open: converter, sections, labels.
+  void showOpenedSong();
+  // The project text as the engine would save it for undo now.
+  std::string projectText() const;
+
+  QString positionText(int tick) override { return positionConverter.positionText(tick); }
+  int playSectionNo() override { return -1; }
+  int sectionStartTick(int section) override { return sectionViewModel.sectionStartTick(section); }
+  bool getInt(const QString&, int*) override { return false; }
+  bool setInt(const QString&, int) override { return true; }
+  void notifyUiStatus(int) override {}
+  void logUsageEvent(const std::string& name, const std::vector<std::string>& keys,
+                     const std::vector<std::string>& values) override {
+    events.push_back({name, keys, values});
+  }
+  std::string usageSectionName(int section) override { return "S" + std::to_string(section); }
+  // How often the preview was stopped so far.
+  int previewStops() const;
+
+  TavirelCore& core;
+  TavirelPlaybackCore playbackCore{core};
+  FakePlayerWindow window;
+  PositionConverter positionConverter{playbackCore};
+  SectionViewModel sectionViewModel{core};
+  SectionLabelViewModel sectionLabelViewModel{core, sectionViewModel, positionConverter};
+  AreaSelectorViewModel areaSelectorViewModel;
+  QUndoStack undoStack;
+  ScreenArrangement screenArrangement{&positionConverter, &sectionViewModel, this, this};
+  PlayerController playerController{this, &window, &playbackCore};
+  SectionEditor sectionEditor{
+      SectionEditViews(core, sectionViewModel, sectionLabelViewModel, screenArrangement,
+                       playerController, areaSelectorViewModel),
+      undoStack, this};
+  std::vector<FakePlayerWindow::Event> events;
+};
+
+}  // namespace testsupport
