@@ -276,7 +276,7 @@ Result checkerTrkInfo::searchTrackDistribution(size_t i, CTrk& trk, ScanContext&
     for (auto it = events.begin(); it != events.end(); ++it) {
       const Result r = checkTrkInfoEvnt(i, events, it, ctx, work, tmp, tracker, local);
       if (failed(r)) {
-        records.push_back(local);
+        records.push_back(std::move(local));
         return failStep(kEventScan, r);
       }
     }
@@ -327,13 +327,14 @@ Result checkerTrkInfo::searchTrackDistribution(size_t i, CTrk& trk, ScanContext&
     ag.meloSeqCount = meloSeq;
     work.noteTotal[i] = ap.upperBass + ap.lowerBass;
   } else if (hasRecord) {
-    local = records[i];
+    // Only the mixer values are taken over below: the distribution is not copied.
+    local.mixChMngr = records[i].mixChMngr;
   }
 
   if (!hasRecord) {
-    records.push_back(local);
+    records.push_back(std::move(local));
   } else if ((ctx.flags & kRecheckUndecided) && (ctx.mask & (u64{1} << i))) {
-    records[i] = local;
+    records[i] = std::move(local);
   } else if (ctx.flags & kRefreshMixer) {
     records[i].updateMixMngr(local);
   }

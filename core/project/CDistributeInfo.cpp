@@ -47,12 +47,6 @@ bool isBarNoteOnKind(u8 kind) {
          (kind != kDistOffOnly);
 }
 
-int noteOnsInSlot(const _tDistribute128& cells) {
-  int count = 0;
-  for (const u8 kind : cells.kind) count += isBarNoteOnKind(kind) ? 1 : 0;
-  return count;
-}
-
 void addNoteToCount(tCountNote& count, u8 note) {
   count.NoteNo[note / 32] |= u64{1} << (note % 32);
 }
@@ -62,37 +56,79 @@ u64 midpoint(u64 a, u64 b) {
   return (a & b) + ((a ^ b) >> 1);
 }
 
+bool slotBefore(const CDistributeInfo::MarkedSlot& slot, std::pair<size_t, size_t> place) {
+  return slot.bar != place.first ? slot.bar < place.first : slot.slot < place.second;
+}
+
+bool inOrder(const CDistributeInfo::MarkedSlot& a, const CDistributeInfo::MarkedSlot& b) {
+  return a.bar != b.bar ? a.bar < b.bar : a.slot < b.slot;
+}
+
 }  // namespace
 
 void CDistributeInfo::init() {
-  bars.clear();
-  noteOnsPerSlot.clear();
+  barCount = 0;
+  firstCountedBar = 0;
+  slotCounts.clear();
+  marked.clear();
+}
+
+size_t CDistributeInfo::slotCountOf(size_t bar) const {
+  if (bar < firstCountedBar || bar - firstCountedBar >= slotCounts.size()) return 0;
+  return slotCounts[bar - firstCountedBar];
 }
 
 void CDistributeInfo::growBars(size_t count) {
-  if (bars.size() >= count) return;
-  bars.resize(count);
-  noteOnsPerSlot.resize(count);
+  barCount = std::max(barCount, count);
 }
 
 void CDistributeInfo::growSlots(size_t bar, size_t count) {
-  if (bars[bar].size() >= count) return;
-  bars[bar].resize(count);
-  noteOnsPerSlot[bar].resize(count);
+  if (count == 0 || slotCountOf(bar) >= count) return;
+  growBars(bar + 1);
+  if (slotCounts.empty()) {
+    firstCountedBar = bar;
+  } else if (bar < firstCountedBar) {
+    // Down to bar 0 at once: a map filled from its end moves its counts only once.
+    slotCounts.insert(slotCounts.begin(), firstCountedBar, 0);
+    firstCountedBar = 0;
+  }
+  const size_t index = bar - firstCountedBar;
+  if (index >= slotCounts.size()) slotCounts.resize(index + 1, 0);
+  slotCounts[index] = static_cast<u16>(count);
+}
+
+const CDistributeInfo::MarkedSlot* CDistributeInfo::findSlot(size_t bar, size_t slot) const {
+  const auto at = std::lower_bound(marked.begin(), marked.end(), std::pair{bar, slot}, slotBefore);
+  if (at == marked.end() || at->bar != bar || at->slot != slot) return nullptr;
+  return &*at;
+}
+
+std::span<const CDistributeInfo::MarkedSlot> CDistributeInfo::getMarkedSlots(int bar) const {
+  if (bar < 0) return {};
+  const size_t b = static_cast<size_t>(bar);
+  const auto first =
+      std::lower_bound(marked.begin(), marked.end(), std::pair{b, size_t{0}}, slotBefore);
+  auto last = first;
+  while (last != marked.end() && last->bar == b) ++last;
+  return {first, last};
 }
 
 void CDistributeInfo::writeKind(size_t bar, size_t slot, u8 note, u8 kind) {
-  u8& cell = bars[bar][slot].kind[note];
-  u8& noteOns = noteOnsPerSlot[bar][slot];
-  noteOns = static_cast<u8>(noteOns - isBarNoteOnKind(cell) + isBarNoteOnKind(kind));
+  // Events arrive in time order: the slot is nearly always the last one or a new last.
+  auto at = marked.end();
+  if (!marked.empty() && !slotBefore(marked.back(), {bar, slot})) {
+    at = std::lower_bound(marked.begin(), marked.end(), std::pair{bar, slot}, slotBefore);
+  }
+  if (at == marked.end() || at->bar != bar || at->slot != slot) {
+    if (kind == kDistNone) return;
+    MarkedSlot fresh;
+    fresh.bar = static_cast<u32>(bar);
+    fresh.slot = static_cast<u16>(slot);
+    at = marked.insert(at, fresh);
+  }
+  u8& cell = at->cells.kind[note];
+  at->noteOns = static_cast<u8>(at->noteOns - isBarNoteOnKind(cell) + isBarNoteOnKind(kind));
   cell = kind;
-}
-
-void CDistributeInfo::recountNoteOns(size_t bar) {
-  const SlotList& slots = bars[bar];
-  std::vector<u8>& counts = noteOnsPerSlot[bar];
-  counts.resize(slots.size());
-  for (size_t s = 0; s < slots.size(); ++s) counts[s] = static_cast<u8>(noteOnsInSlot(slots[s]));
 }
 
 // --- Recording ---
@@ -152,26 +188,26 @@ Result CDistributeInfo::updateNoteDistributeForRhythm(int bar, int slot, bool no
   if (bar < 1 || bar > kMaxBars || slot < 0 || slot >= slotCount || slotCount > kMaxSlotsPerBar) {
     return failStep(RhythmStep::kOutsideMap);
   }
-  if (bars.size() < static_cast<size_t>(bar)) growBars(static_cast<size_t>(bar));
-  if (static_cast<size_t>(slot) >= bars[bar - 1].size()) growSlots(bar - 1, slotCount);
+  growBars(static_cast<size_t>(bar));
+  if (static_cast<size_t>(slot) >= slotCountOf(bar - 1)) growSlots(bar - 1, slotCount);
   const Result r = updateDistributeInfo(bar - 1, slot, noteOn, note);
   return r ? failStep(RhythmStep::kCell, r) : kOk;
 }
 
 Result CDistributeInfo::updateDistributeInfo(int bar, int slot, bool noteOn, u8 note) {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return failStep(CellStep::kBarOutsideMap);
-  SlotList& slots = bars[bar];
-  if (slot < 0 || static_cast<size_t>(slot) >= slots.size())
+  if (bar < 0 || static_cast<size_t>(bar) >= barCount) return failStep(CellStep::kBarOutsideMap);
+  if (slot < 0 || static_cast<size_t>(slot) >= slotCountOf(static_cast<size_t>(bar))) {
     return failStep(CellStep::kSlotOutsideBar);
+  }
   if (note >= kNoteCount) return failStep(CellStep::kNoteOutOfRange);
-  const u8 kind = slots[slot].kind[note];
+  const u8 kind = getDistKind(bar, slot, note);
   if (kind >= kAfterNoteOn.size()) {
     return failStep(noteOn ? CellStep::kUnknownKindOnNoteOn : CellStep::kUnknownKindOnNoteOff);
   }
   const u8 next = noteOn ? kAfterNoteOn[kind] : kAfterNoteOff[kind];
   if (next == kRefused)
     return failStep(noteOn ? CellStep::kSecondNoteOn : CellStep::kNoteOffWithoutNote);
-  writeKind(bar, slot, note, next);
+  writeKind(static_cast<size_t>(bar), static_cast<size_t>(slot), note, next);
   return kOk;
 }
 
@@ -233,15 +269,46 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
   // with a flag set. A group silent in a slot is visited only while one of its notes sounds.
   std::array<u8, kDurationGroupCount> soundingNotes{};
   u16 soundingGroups = 0;
-  for (size_t i = 0; i + 1 < barLine.size() && i < bars.size(); ++i) {
+  // The slots are rebuilt in order: held notes add slots between the marked ones.
+  std::vector<MarkedSlot> rebuilt;
+  rebuilt.reserve(marked.size());
+  size_t next = 0;
+  const auto keepUntil = [&](size_t bar, size_t slot) {
+    while (next < marked.size() && slotBefore(marked[next], {bar, slot})) {
+      rebuilt.push_back(marked[next++]);
+    }
+  };
+  Result result = kOk;
+  for (size_t i = 0; i + 1 < barLine.size() && i < barCount; ++i) {
     if (barLine[i + 1] <= barLine[i]) continue;
     const u64 n = (barLine[i + 1] - barLine[i]) / slotLength;
     if (n == 0) continue;
-    if (n > static_cast<u64>(kMaxSlotsPerBar)) return failStep(DurationStep::kTooManySlots);
+    if (n > static_cast<u64>(kMaxSlotsPerBar)) {
+      result = failStep(DurationStep::kTooManySlots);
+      break;
+    }
     growSlots(i, n);
-    SlotList& slots = bars[i];
+    keepUntil(i, 0);
     for (size_t s = 0; s < n; ++s) {
-      _tDistribute128& cells = slots[s];
+      const bool isMarked = next < marked.size() && marked[next].bar == i && marked[next].slot == s;
+      if (!isMarked) {
+        if ((soundingGroups & kDurationGroups) == 0) {
+          // Nothing sounds: go straight to the bar's next marked slot.
+          if (next < marked.size() && marked[next].bar == i && marked[next].slot < n) {
+            s = marked[next].slot - 1;
+          } else {
+            s = n - 1;
+          }
+          continue;
+        }
+        MarkedSlot held;
+        held.bar = static_cast<u32>(i);
+        held.slot = static_cast<u16>(s);
+        rebuilt.push_back(held);
+      } else {
+        rebuilt.push_back(marked[next++]);
+      }
+      _tDistribute128& cells = rebuilt.back().cells;
       u16 visit = (cells.busyGroups() | soundingGroups) & kDurationGroups;
       for (; visit != 0; visit &= visit - 1) {
         const int group = std::countr_zero(visit);
@@ -281,24 +348,51 @@ Result CDistributeInfo::updateDurationInfoOnDistribute(u64 slotLength,
       }
     }
   }
-  return kOk;
+  keepUntil(barCount, 0);
+  marked = std::move(rebuilt);
+  return result;
 }
 
 Result CDistributeInfo::replaceDbcDistribute(const u8* notes, int noteCount,
                                              const std::vector<std::pair<u8, int>>& /*unused*/) {
-  if (bars.size() < 2 || noteCount <= 0 || notes == nullptr) return kOk;
-  for (size_t i = 1; i < bars.size(); ++i) {
-    const size_t previousSlots = bars[i - 1].size();
-    if (previousSlots == 0 || bars[i].empty()) continue;
+  if (barCount < 2 || noteCount <= 0 || notes == nullptr) return kOk;
+  // Slots this pass marks, in bar order; merged in at the end so that no write moves
+  // the slots the pass still reads.
+  std::vector<MarkedSlot> added;
+  for (size_t i = 1; i < barCount; ++i) {
+    const size_t previousSlots = slotCountOf(i - 1);
+    if (previousSlots == 0 || slotCountOf(i) == 0) continue;
+    const MarkedSlot* firstSlot = findSlot(i, 0);
+    if (firstSlot == nullptr) continue;
+    MarkedSlot& downbeat = marked[static_cast<size_t>(firstSlot - marked.data())];
     for (int k = 0; k < noteCount; ++k) {
       const u8 note = notes[k];
       if (note >= kNoteCount) continue;
-      if (bars[i - 1].back().kind[note] == kDistNone && bars[i].front().kind[note] == kDistOnOff) {
-        writeKind(i, 0, note, kDistNone);
-        writeKind(i - 1, previousSlots - 1, note, kDistOnOff);
+      if (downbeat.cells.kind[note] != kDistOnOff) continue;
+      const MarkedSlot* lastSlot = findSlot(i - 1, previousSlots - 1);
+      MarkedSlot* before = nullptr;
+      if (lastSlot != nullptr) {
+        before = &marked[static_cast<size_t>(lastSlot - marked.data())];
+      } else if (!added.empty() && added.back().bar == i - 1) {
+        before = &added.back();
       }
+      if (before != nullptr && before->cells.kind[note] != kDistNone) continue;
+      if (before == nullptr) {
+        MarkedSlot fresh;
+        fresh.bar = static_cast<u32>(i - 1);
+        fresh.slot = static_cast<u16>(previousSlots - 1);
+        before = &added.emplace_back(fresh);
+      }
+      downbeat.cells.kind[note] = kDistNone;
+      --downbeat.noteOns;
+      before->cells.kind[note] = kDistOnOff;
+      ++before->noteOns;
     }
   }
+  const size_t kept = marked.size();
+  marked.insert(marked.end(), added.begin(), added.end());
+  std::inplace_merge(marked.begin(), marked.begin() + static_cast<std::ptrdiff_t>(kept),
+                     marked.end(), inOrder);
   return kOk;
 }
 
@@ -306,55 +400,59 @@ void CDistributeInfo::setDistKind(int bar, int slot, int note, u8 kind) {
   if (bar < 0 || bar >= kMaxBars) return;
   growBars(static_cast<size_t>(bar) + 1);
   if (slot < 0 || slot >= kMaxSlotsPerBar) return;
-  growSlots(bar, static_cast<size_t>(slot) + 1);
+  growSlots(static_cast<size_t>(bar), static_cast<size_t>(slot) + 1);
   if (note < 0 || note >= kNoteCount) return;
-  writeKind(bar, slot, static_cast<u8>(note), kind);
+  writeKind(static_cast<size_t>(bar), static_cast<size_t>(slot), static_cast<u8>(note), kind);
 }
 
 Result CDistributeInfo::copyDistribute(u64 firstBar, u64 lastBar,
                                        CDistributeInfo& destination) const {
-  std::vector<SlotList> copied;
-  std::vector<std::vector<u8>> copiedNoteOns;
-  for (u64 i = firstBar; i <= lastBar && i < bars.size(); ++i) {
-    if (copied.size() < i + 1) {
-      copied.resize(i + 1);
-      copiedNoteOns.resize(i + 1);
-    }
-    copied[i] = bars[i];
-    copiedNoteOns[i] = noteOnsPerSlot[i];
-  }
   // Built aside first: the destination may be this map itself.
-  destination.bars = std::move(copied);
-  destination.noteOnsPerSlot = std::move(copiedNoteOns);
+  CDistributeInfo copied;
+  if (firstBar <= lastBar && firstBar < barCount) {
+    const size_t end = static_cast<size_t>(std::min<u64>(lastBar, barCount - 1)) + 1;
+    const size_t first = static_cast<size_t>(firstBar);
+    copied.barCount = end;
+    const size_t countedFrom = std::max(first, firstCountedBar);
+    const size_t countedEnd = std::min(end, firstCountedBar + slotCounts.size());
+    if (countedFrom < countedEnd) {
+      copied.firstCountedBar = countedFrom;
+      copied.slotCounts.assign(
+          slotCounts.begin() + static_cast<std::ptrdiff_t>(countedFrom - firstCountedBar),
+          slotCounts.begin() + static_cast<std::ptrdiff_t>(countedEnd - firstCountedBar));
+    }
+    const auto from =
+        std::lower_bound(marked.begin(), marked.end(), std::pair{first, size_t{0}}, slotBefore);
+    const auto to = std::lower_bound(from, marked.end(), std::pair{end, size_t{0}}, slotBefore);
+    copied.marked.assign(from, to);
+  }
+  destination = std::move(copied);
   return kOk;
 }
 
 // --- Queries ---
 
 int CDistributeInfo::getRhythmSize(int bar) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
-  return static_cast<int>(std::min<size_t>(bars[bar].size(), 32));
+  if (bar < 0) return 0;
+  return static_cast<int>(std::min<size_t>(slotCountOf(static_cast<size_t>(bar)), 32));
 }
 
 int CDistributeInfo::getRhythmSizeAll() const {
   u64 slots = 0;
-  for (const SlotList& bar : bars) slots += bar.size();
+  for (const u16 count : slotCounts) slots += count;
   return static_cast<int>(slots * kNoteCount);
 }
 
 u8 CDistributeInfo::getDistKind(int bar, int slot, int note) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return kDistNone;
-  const SlotList& slots = bars[bar];
-  if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return kDistNone;
   if (note < 0 || note >= kNoteCount) return kDistNone;
-  return slots[slot].kind[note];
+  const _tDistribute128* cells = getSlot(bar, slot);
+  return cells != nullptr ? cells->kind[note] : u8{kDistNone};
 }
 
 const _tDistribute128* CDistributeInfo::getSlot(int bar, int slot) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return nullptr;
-  const SlotList& slots = bars[bar];
-  if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return nullptr;
-  return &slots[slot];
+  if (bar < 0 || slot < 0) return nullptr;
+  const MarkedSlot* found = findSlot(static_cast<size_t>(bar), static_cast<size_t>(slot));
+  return found != nullptr ? &found->cells : nullptr;
 }
 
 bool CDistributeInfo::isNoteOnInDistribute(int bar, int slot, int note) const {
@@ -371,18 +469,17 @@ bool CDistributeInfo::isInDuraionNoOnInDistribute(int bar, int slot, int note) c
 }
 
 int CDistributeInfo::countNoteOns(int bar, int firstSlot, int endSlot) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
-  const std::vector<u8>& counts = noteOnsPerSlot[bar];
-  const int end = std::min(endSlot, static_cast<int>(counts.size()));
   int count = 0;
-  for (int s = std::max(firstSlot, 0); s < end; ++s) count += counts[s];
+  for (const MarkedSlot& slot : getMarkedSlots(bar)) {
+    if (slot.slot >= firstSlot && slot.slot < endSlot) count += slot.noteOns;
+  }
   return count;
 }
 
 bool CDistributeInfo::isNoteOnInBar(int bar) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
-  const std::vector<u8>& counts = noteOnsPerSlot[bar];
-  return std::any_of(counts.begin(), counts.end(), [](u8 noteOns) { return noteOns > 0; });
+  const std::span<const MarkedSlot> slots = getMarkedSlots(bar);
+  return std::any_of(slots.begin(), slots.end(),
+                     [](const MarkedSlot& slot) { return slot.noteOns > 0; });
 }
 
 int CDistributeInfo::getNoteOnCountInBar(int bar) const {
@@ -391,11 +488,10 @@ int CDistributeInfo::getNoteOnCountInBar(int bar) const {
 
 int CDistributeInfo::getNoteOnCountInBar(int note, int bar) const {
   if (note < 0 || note >= kNoteCount) return 0;
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return 0;
-  const SlotList& slots = bars[bar];
-  return static_cast<int>(std::count_if(
-      slots.begin(), slots.end(),
-      [note](const _tDistribute128& cells) { return isBarNoteOnKind(cells.kind[note]); }));
+  const std::span<const MarkedSlot> slots = getMarkedSlots(bar);
+  return static_cast<int>(std::count_if(slots.begin(), slots.end(), [note](const MarkedSlot& slot) {
+    return isBarNoteOnKind(slot.cells.kind[note]);
+  }));
 }
 
 int CDistributeInfo::getNoteOnCountInBar1stHalf(int bar, int slotCount) const {
@@ -409,9 +505,9 @@ int CDistributeInfo::getNoteOnCountInBar2ndHalf(int bar, int firstSlot) const {
 }
 
 bool CDistributeInfo::researchHalf(int bar, int firstSlot, int endSlot) const {
-  const SlotList& slots = bars[bar];
-  for (int s = firstSlot; s < endSlot; ++s) {
-    const _tDistribute128& cells = slots[s];
+  for (const MarkedSlot& slot : getMarkedSlots(bar)) {
+    if (slot.slot < firstSlot || slot.slot >= endSlot) continue;
+    const _tDistribute128& cells = slot.cells;
     for (u16 busy = cells.busyGroups() & kDurationGroups; busy != 0; busy &= busy - 1) {
       const int first = std::countr_zero(busy) * kGroupSize;
       const int end = std::min(first + kGroupSize, kDurationNoteCount);
@@ -425,36 +521,42 @@ bool CDistributeInfo::researchHalf(int bar, int firstSlot, int endSlot) const {
 }
 
 bool CDistributeInfo::researchDistributeInFirstHalf(int bar) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
-  const int n = static_cast<int>(bars[bar].size());
+  if (bar < 0) return false;
+  const int n = static_cast<int>(slotCountOf(static_cast<size_t>(bar)));
   if (n < 2) return false;
   return researchHalf(bar, 0, n / 2);
 }
 
 bool CDistributeInfo::researchDistributeInSecondHalf(int bar) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
-  const int n = static_cast<int>(bars[bar].size());
+  if (bar < 0) return false;
+  const int n = static_cast<int>(slotCountOf(static_cast<size_t>(bar)));
   return researchHalf(bar, n / 2, n);
 }
 
 bool CDistributeInfo::scanSingleNote(int bar, SingleNote wanted) const {
-  if (bar < 0 || static_cast<size_t>(bar) >= bars.size()) return false;
-  const SlotList& slots = bars[bar];
+  // Note by note, then slot by slot: which of a held note and a struck one comes
+  // first decides the answer. Slots without marks hold kind 0 and are passed over.
+  const std::span<const MarkedSlot> slots = getMarkedSlots(bar);
+  u16 busy = 0;
+  for (const MarkedSlot& slot : slots) busy |= slot.cells.busyGroups();
   bool onSeen = false;
   bool heldSeen = false;
-  for (int note = 0; note < kNoteCount; ++note) {
-    for (size_t s = 0; s < slots.size(); ++s) {
-      const u8 kind = slots[s].kind[note];
-      const bool noteOn =
-          kind == kDistOnOnly || kind == kDistOnOff || (kind == kDistOffOn && s == 0);
-      if (noteOn) {
-        if (onSeen || heldSeen) return false;
-        onSeen = true;
-      } else if (kind == kDistOffOn || kind == kDistOn_On || kind == kDistOn_Off ||
-                 kind == kDistOff_On || kind == kDistOff_Off) {
-        return false;
-      } else if (kind == kDistOffOnly || kind == kDistDur) {
-        heldSeen = true;
+  for (; busy != 0; busy &= busy - 1) {
+    const int first = std::countr_zero(busy) * kGroupSize;
+    for (int note = first; note < first + kGroupSize; ++note) {
+      for (const MarkedSlot& slot : slots) {
+        const u8 kind = slot.cells.kind[note];
+        const bool noteOn =
+            kind == kDistOnOnly || kind == kDistOnOff || (kind == kDistOffOn && slot.slot == 0);
+        if (noteOn) {
+          if (onSeen || heldSeen) return false;
+          onSeen = true;
+        } else if (kind == kDistOffOn || kind == kDistOn_On || kind == kDistOn_Off ||
+                   kind == kDistOff_On || kind == kDistOff_Off) {
+          return false;
+        } else if (kind == kDistOffOnly || kind == kDistDur) {
+          heldSeen = true;
+        }
       }
     }
   }
@@ -476,8 +578,8 @@ Result CDistributeInfo::checkContinuousCymbal(const u8* notes, int noteCount,
   for (int k = 0; k < noteCount; ++k) {
     const u8 note = notes[k];
     int runStart = -1;
-    for (size_t bar = 0; bar < bars.size(); ++bar) {
-      const int slotCount = static_cast<int>(bars[bar].size());
+    for (size_t bar = 0; bar < barCount; ++bar) {
+      const int slotCount = static_cast<int>(slotCountOf(bar));
       int step = 4;
       if (bar < divisions.size() && divisions[bar] >= 1) {
         step = std::max(slotCount / divisions[bar], 1);
@@ -487,9 +589,11 @@ Result CDistributeInfo::checkContinuousCymbal(const u8* notes, int noteCount,
         continue;
       }
       const int samples = (std::max(slotCount, step) - 1) / step + 1;
+      // Only marked slots can hit; a bar without enough of them cannot qualify.
       int hits = 0;
-      for (int i = 0; i < samples; ++i) {
-        const u8 kind = getDistKind(static_cast<int>(bar), i * step, note);
+      for (const MarkedSlot& slot : getMarkedSlots(static_cast<int>(bar))) {
+        if (slot.slot % step != 0 || slot.slot / step >= samples) continue;
+        const u8 kind = note < kNoteCount ? slot.cells.kind[note] : u8{kDistNone};
         if (kind == kDistOnOnly || kind == kDistOnOff) ++hits;
       }
       if (hits <= samples / 2) {
@@ -511,8 +615,11 @@ Result CDistributeInfo::convToXml(std::vector<std::string>& lines, size_t indent
   XmlLineWriter out(lines, indent);
   const size_t open = out.size();
   out.open("distribute");
-  for (size_t bar = 0; bar < bars.size(); ++bar) {
-    convToXmlBar(static_cast<int>(bar), bars[bar], lines, indent + XmlLineWriter::kNesting);
+  for (auto from = marked.begin(); from != marked.end();) {
+    const auto to = std::find_if(
+        from, marked.end(), [bar = from->bar](const MarkedSlot& slot) { return slot.bar != bar; });
+    convToXmlBar(static_cast<int>(from->bar), {from, to}, lines, indent + XmlLineWriter::kNesting);
+    from = to;
   }
   if (out.size() == open + 1) {
     out.dropFrom(open);
@@ -522,13 +629,13 @@ Result CDistributeInfo::convToXml(std::vector<std::string>& lines, size_t indent
   return kOk;
 }
 
-Result CDistributeInfo::convToXmlBar(int bar, const SlotList& slots,
+Result CDistributeInfo::convToXmlBar(int bar, std::span<const MarkedSlot> slots,
                                      std::vector<std::string>& lines, size_t indent) const {
   XmlLineWriter out(lines, indent);
   const size_t open = out.size();
   out.open("bar", "no", std::to_string(bar));
-  for (size_t slot = 0; slot < slots.size(); ++slot) {
-    convToXmlRhythm(static_cast<int>(slot), slots[slot], lines, indent + XmlLineWriter::kNesting);
+  for (const MarkedSlot& slot : slots) {
+    convToXmlRhythm(slot.slot, slot.cells, lines, indent + XmlLineWriter::kNesting);
   }
   if (out.size() == open + 1) {
     out.dropFrom(open);
@@ -541,21 +648,21 @@ Result CDistributeInfo::convToXmlBar(int bar, const SlotList& slots,
 Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
                                         std::vector<std::string>& lines, size_t indent) const {
   std::array<u8, kNoteCount> notes;
-  size_t marked = 0;
-  // Most slots of a map are silent: only the groups with a kind are walked.
+  size_t written = 0;
+  // Most notes of a slot are silent: only the groups with a kind are walked.
   for (unsigned busy = cells.busyGroups(); busy != 0; busy &= busy - 1) {
     const int first = std::countr_zero(busy) * _tDistribute128::kGroupSize;
     for (int note = first; note < first + _tDistribute128::kGroupSize; ++note) {
       const u8 kind = cells.kind[note];
-      if (kind >= kDistOnOnly && kind <= kDistDur) notes[marked++] = static_cast<u8>(note);
+      if (kind >= kDistOnOnly && kind <= kDistDur) notes[written++] = static_cast<u8>(note);
     }
   }
-  if (marked == 0) return kOk;
+  if (written == 0) return kOk;
   XmlLineWriter out(lines, indent);
   out.open("rhythm", "no", std::to_string(slot));
   // The notes stand two levels deeper than their rhythm element.
   XmlLineWriter noteLines = out.nested().nested();
-  for (size_t i = 0; i < marked; ++i) {
+  for (size_t i = 0; i < written; ++i) {
     noteLines.leaf("note", "no", std::to_string(notes[i]), distKindName[cells.kind[notes[i]]]);
   }
   out.close("rhythm");
@@ -564,38 +671,53 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
 
 Result CDistributeInfo::parseXml(const tXmlElement& element) {
   u64 used = 0;
-  for (const SlotList& bar : bars) used += bar.size();
+  for (const u16 count : slotCounts) used += count;
   u64 slotBudget = used < kMaxSlotsOnRead ? kMaxSlotsOnRead - used : 0;
+  std::vector<ReadCell> cells;
+  Result result = kOk;
   for (const tXmlElement& child : element.children) {
     if (child.name != "bar") continue;
     int number = 0;
     if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", number)) {
-      return failStep(BarXmlStep::kBarNumber);
+      result = failStep(BarXmlStep::kBarNumber);
+      break;
     }
     if (number < 0 || child.children.empty()) continue;
     // A bar number past what a song can hold comes from a damaged file.
-    if (number >= kMaxBars) return failStep(BarXmlStep::kBarNumber);
-    if (static_cast<size_t>(number) >= bars.size()) {
-      if (!ReadBudget::drawItems(number + 1 - bars.size(), sizeof(SlotList))) {
-        return failStep(BarXmlStep::kBarNumber);
+    if (number >= kMaxBars) {
+      result = failStep(BarXmlStep::kBarNumber);
+      break;
+    }
+    if (static_cast<size_t>(number) >= barCount) {
+      if (!ReadBudget::drawItems(number + 1 - barCount, sizeof(u16))) {
+        result = failStep(BarXmlStep::kBarNumber);
+        break;
       }
       growBars(static_cast<size_t>(number) + 1);
     }
-    const Result r = parseXmlBarWithin(child, bars[number], slotBudget);
-    // Also after a failure: the cells read before it stay in the map.
-    recountNoteOns(static_cast<size_t>(number));
-    if (r) return failStep(BarXmlStep::kBar, r);
+    const Result r = parseXmlBarWithin(child, static_cast<u32>(number), slotBudget, cells);
+    if (r) {
+      result = failStep(BarXmlStep::kBar, r);
+      break;
+    }
   }
-  return kOk;
+  // Also after a failure: the cells read before it stay in the map.
+  storeReadCells(cells);
+  return result;
 }
 
-Result CDistributeInfo::parseXmlBar(const tXmlElement& element, int /*unused*/, SlotList& slots) {
+Result CDistributeInfo::parseXmlBar(const tXmlElement& element, int bar) {
+  if (bar < 0 || bar >= kMaxBars) return failStep(RhythmXmlStep::kRhythmNumber);
+  growBars(static_cast<size_t>(bar) + 1);
   u64 slotBudget = kMaxSlotsOnRead;
-  return parseXmlBarWithin(element, slots, slotBudget);
+  std::vector<ReadCell> cells;
+  const Result r = parseXmlBarWithin(element, static_cast<u32>(bar), slotBudget, cells);
+  storeReadCells(cells);
+  return r;
 }
 
-Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& slots,
-                                          u64& slotBudget) {
+Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, u32 bar, u64& slotBudget,
+                                          std::vector<ReadCell>& cells) {
   for (const tXmlElement& child : element.children) {
     if (child.name != "rhythm") continue;
     int number = 0;
@@ -604,15 +726,26 @@ Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& 
     }
     if (number < 0 || child.children.empty()) continue;
     if (number >= kMaxSlotsPerBar) return failStep(RhythmXmlStep::kRhythmNumber);
-    if (static_cast<size_t>(number) >= slots.size()) {
-      const u64 growth = static_cast<u64>(number) + 1 - slots.size();
-      if (growth > slotBudget || !ReadBudget::drawItems(growth, sizeof(_tDistribute128))) {
-        return failStep(RhythmXmlStep::kRhythmNumber);
-      }
+    const size_t slots = slotCountOf(bar);
+    if (static_cast<size_t>(number) >= slots) {
+      const u64 growth = static_cast<u64>(number) + 1 - slots;
+      // A slot count costs nothing past its bar's; only marked slots draw below.
+      if (growth > slotBudget) return failStep(RhythmXmlStep::kRhythmNumber);
       slotBudget -= growth;
-      slots.resize(number + 1);
+      growSlots(bar, static_cast<size_t>(number) + 1);
     }
-    const Result r = parseXmlRhythm(child, number, slots[number]);
+    _tDistribute128 read;
+    NoteSet written;
+    const Result r = readNotes(child, read, &written);
+    // What was read before a failure is kept, as in the cells of a bar already read.
+    if (written.any()) {
+      const u64 bytes = sizeof(MarkedSlot) + written.count() * sizeof(ReadCell);
+      if (!ReadBudget::draw(bytes)) return failStep(RhythmXmlStep::kRhythmNumber);
+      for (size_t note = 0; note < kNoteCount; ++note) {
+        if (!written.test(note)) continue;
+        cells.push_back({bar, static_cast<u16>(number), static_cast<u8>(note), read.kind[note]});
+      }
+    }
     if (r) return failStep(RhythmXmlStep::kRhythm, r);
   }
   return kOk;
@@ -620,6 +753,11 @@ Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, SlotList& 
 
 Result CDistributeInfo::parseXmlRhythm(const tXmlElement& element, int /*unused*/,
                                        _tDistribute128& cells) {
+  return readNotes(element, cells, nullptr);
+}
+
+Result CDistributeInfo::readNotes(const tXmlElement& element, _tDistribute128& cells,
+                                  NoteSet* written) {
   for (const tXmlElement& child : element.children) {
     if (child.name != "note") continue;
     int note = 0;
@@ -629,7 +767,42 @@ Result CDistributeInfo::parseXmlRhythm(const tXmlElement& element, int /*unused*
     if (note < 0 || note >= kNoteCount || child.text.empty()) continue;
     if (const auto kind = valueForName(distKindName, child.text.front())) {
       cells.kind[note] = static_cast<u8>(*kind);
+      if (written != nullptr) written->set(static_cast<size_t>(note));
     }
   }
   return kOk;
+}
+
+void CDistributeInfo::storeReadCells(std::vector<ReadCell>& cells) {
+  if (cells.empty()) return;
+  // Sorted once and merged, whatever order the file lists its bars in; the sort is
+  // stable, so of two cells of one place the later one read stays.
+  std::stable_sort(cells.begin(), cells.end(), [](const ReadCell& a, const ReadCell& b) {
+    return a.bar != b.bar ? a.bar < b.bar : a.slot < b.slot;
+  });
+  std::vector<MarkedSlot> merged;
+  merged.reserve(marked.size() + cells.size());
+  size_t next = 0;
+  for (size_t i = 0; i < cells.size();) {
+    const u32 bar = cells[i].bar;
+    const u16 slotNumber = cells[i].slot;
+    while (next < marked.size() && slotBefore(marked[next], {bar, slotNumber})) {
+      merged.push_back(marked[next++]);
+    }
+    MarkedSlot slot;
+    slot.bar = bar;
+    slot.slot = slotNumber;
+    const bool existed =
+        next < marked.size() && marked[next].bar == bar && marked[next].slot == slotNumber;
+    if (existed) slot = marked[next++];
+    for (; i < cells.size() && cells[i].bar == bar && cells[i].slot == slotNumber; ++i) {
+      u8& cell = slot.cells.kind[cells[i].note];
+      slot.noteOns =
+          static_cast<u8>(slot.noteOns - isBarNoteOnKind(cell) + isBarNoteOnKind(cells[i].kind));
+      cell = cells[i].kind;
+    }
+    if (existed || slot.cells.busyGroups() != 0) merged.push_back(slot);
+  }
+  merged.insert(merged.end(), marked.begin() + static_cast<std::ptrdiff_t>(next), marked.end());
+  marked = std::move(merged);
 }

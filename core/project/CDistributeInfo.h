@@ -3,10 +3,13 @@
 // Per-slot note activity of one track, the raw material of the rhythm and chord
 // analyses. It is built in a single time-ordered pass together with the bar note
 // counts; readers that fill it from a file skip that pass, so they must stay
-// within the size bounds below.
+// within the size bounds below. Only slots that hold a marked cell take memory:
+// a long song is mostly silent slots, and every section keeps its own copy.
 
 #include <array>
+#include <bitset>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,15 +65,23 @@ struct tCountNote {
 
 class CDistributeInfo {
  public:
-  using SlotList = std::vector<_tDistribute128>;
+  // A slot with at least one cell written, and the note-ons of the slot as the bar
+  // queries count them (kept by every write, so those queries add bytes instead of
+  // scanning cells).
+  struct MarkedSlot {
+    u32 bar = 0;
+    u16 slot = 0;
+    u8 noteOns = 0;
+    _tDistribute128 cells;
+  };
 
   // Bounds of what the map can address. A song needs far fewer (a bar of 255
   // whole notes at the finest grid holds about 12800 slots); indices beyond them
   // come only from damaged or crafted input and must not grow memory.
   static constexpr int kMaxBars = 1 << 16;
   static constexpr int kMaxSlotsPerBar = 1 << 14;
-  // Slots a project file may create over the whole map (128 MB of cells, five
-  // times the longest song at the finest grid).
+  // Slots a project file may give the map in all (five times the longest song at
+  // the finest grid); only those it marks take more than their count.
   static constexpr u64 kMaxSlotsOnRead = u64{1} << 20;
   // Notes the duration pass and the half-bar research look at.
   static constexpr int kDurationNoteCount = 95;
@@ -150,12 +161,15 @@ class CDistributeInfo {
   Result copyDistribute(u64 firstBar, u64 lastBar, CDistributeInfo& destination) const;
 
   // --- Queries (0-based bars and slots; anything outside the map gives 0 or false) ---
-  int getBarSize() const { return static_cast<int>(bars.size()); }
+  int getBarSize() const { return static_cast<int>(barCount); }
   int getRhythmSize(int bar) const;
   int getRhythmSizeAll() const;
   u8 getDistKind(int bar, int slot, int note) const;
-  // The kinds of one slot at once, null outside the map: for walks over every note.
+  // The kinds of one slot at once, null for a slot without a marked cell: for walks
+  // over every note.
   const _tDistribute128* getSlot(int bar, int slot) const;
+  // The slots of one bar that hold marked cells, in slot order.
+  std::span<const MarkedSlot> getMarkedSlots(int bar) const;
   bool isNoteOnInDistribute(int bar, int slot, int note) const;
   bool isInDuraionInDistribute(int bar, int slot, int note) const;
   bool isInDuraionNoOnInDistribute(int bar, int slot, int note) const;
@@ -176,31 +190,50 @@ class CDistributeInfo {
   // map. The map is most of a project, so it writes its lines where they end
   // instead of having its owners copy them in.
   Result convToXml(std::vector<std::string>& lines, size_t indent = 0) const;
-  Result convToXmlBar(int bar, const SlotList& slots, std::vector<std::string>& lines,
+  Result convToXmlBar(int bar, std::span<const MarkedSlot> slots, std::vector<std::string>& lines,
                       size_t indent = 0) const;
   Result convToXmlRhythm(int slot, const _tDistribute128& cells, std::vector<std::string>& lines,
                          size_t indent = 0) const;
   // Adds to what the map holds; it neither clears nor shrinks anything.
   Result parseXml(const tXmlElement& element);
-  Result parseXmlBar(const tXmlElement& element, int unused, SlotList& slots);
+  // bar: the 0-based bar the element's slots go to.
+  Result parseXmlBar(const tXmlElement& element, int bar);
   Result parseXmlRhythm(const tXmlElement& element, int unused, _tDistribute128& cells);
 
  private:
+  using NoteSet = std::bitset<128>;
+  // One cell read from a file, kept until the whole map has been read.
+  struct ReadCell {
+    u32 bar;
+    u16 slot;
+    u8 note;
+    u8 kind;
+  };
   enum class SingleNote { kOn, kHeld };
   bool scanSingleNote(int bar, SingleNote wanted) const;
   // Note-ons of every note in slots firstSlot..endSlot-1 of a bar.
   int countNoteOns(int bar, int firstSlot, int endSlot) const;
   bool researchHalf(int bar, int firstSlot, int endSlot) const;
-  Result parseXmlBarWithin(const tXmlElement& element, SlotList& slots, u64& slotBudget);
-  // The map only grows: bars and slots are added with their note-on counts.
+  Result parseXmlBarWithin(const tXmlElement& element, u32 bar, u64& slotBudget,
+                           std::vector<ReadCell>& cells);
+  // What parseXmlRhythm does; written, when given, receives the notes it stored.
+  static Result readNotes(const tXmlElement& element, _tDistribute128& cells, NoteSet* written);
+  // Stores cells read in file order; a later cell of the same place wins.
+  void storeReadCells(std::vector<ReadCell>& cells);
+  size_t slotCountOf(size_t bar) const;
+  // The map only grows: bars, and the slots of a bar.
   void growBars(size_t count);
   void growSlots(size_t bar, size_t count);
-  // Writes one cell and updates its slot's note-on count.
+  const MarkedSlot* findSlot(size_t bar, size_t slot) const;
+  // Writes one cell and keeps its slot's note-on count; writing kind 0 into a slot
+  // without marks adds nothing.
   void writeKind(size_t bar, size_t slot, u8 note, u8 kind);
-  void recountNoteOns(size_t bar);
 
-  std::vector<SlotList> bars;
-  // The note-ons of each slot as the bar queries count them, shaped like bars. Every
-  // write to a cell keeps it, so those queries add a few bytes instead of scanning cells.
-  std::vector<std::vector<u8>> noteOnsPerSlot;
+  size_t barCount = 0;
+  // Slot counts of bars firstCountedBar onwards; every bar outside has no slots, so
+  // a section's copy holds only its own bars.
+  size_t firstCountedBar = 0;
+  std::vector<u16> slotCounts;
+  // Ordered by bar, then slot; a slot that is not here has kind 0 in every cell.
+  std::vector<MarkedSlot> marked;
 };

@@ -253,6 +253,30 @@ TEST(CDistributeInfoDuration, EndsAtNote94WithinItsGroup) {
   EXPECT_FALSE(above.researchDistributeInSecondHalf(0));
 }
 
+// Bars without a marked slot in them still sound through a held note, and slots
+// after its end stay without marks.
+TEST(CDistributeInfoDuration, FillsBarsWithoutMarksWhileANoteIsHeld) {
+  CDistributeInfo map;
+  map.setDistKind(0, 1, 60, kDistOnOnly);
+  map.setDistKind(4, 0, 60, kDistOffOnly);
+  map.setDistKind(5, 0, 62, kDistOnOff);
+  s64 count = -1;
+  ASSERT_EQ(
+      map.updateDurationInfoOnDistribute(480, {0, 1920, 3840, 5760, 7680, 9600, 11520}, count),
+      kOk);
+  EXPECT_EQ(count, 2);
+  for (int bar = 1; bar < 4; ++bar) {
+    EXPECT_EQ(map.getRhythmSize(bar), 4);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(map.getDistKind(bar, slot, 60), kDistDur);
+    EXPECT_TRUE(map.isOnlyOneDuraionInBar(bar));
+    EXPECT_FALSE(map.isNoteOnInBar(bar));
+  }
+  EXPECT_EQ(map.getDistKind(0, 0, 60), kDistNone);
+  EXPECT_EQ(map.getSlot(0, 0), nullptr);
+  for (int slot = 1; slot < 4; ++slot) EXPECT_EQ(map.getSlot(4, slot), nullptr);
+  EXPECT_EQ(map.getNoteOnCountInBar(5), 1);
+}
+
 // A zero slot length used to divide by zero; a reversed bar line is skipped.
 TEST(CDistributeInfoDuration, FailsOnAZeroSlotLength) {
   CDistributeInfo map;
@@ -503,6 +527,26 @@ TEST(CDistributeInfoCymbal, MovesDownbeatHitsToThePreviousBar) {
   EXPECT_EQ(map.replaceDbcDistribute(nullptr, 3, {}), kOk);
 }
 
+// Each move sees the moves of the bars before it: a one-slot bar that gave its hit
+// away can take the next bar's, and two notes moving into one empty slot share it.
+TEST(CDistributeInfoCymbal, MovesHitsOneBarAfterAnother) {
+  CDistributeInfo map;
+  for (int bar = 0; bar < 3; ++bar) map.setDistKind(bar, 0, 0, kDistNone);
+  map.setDistKind(1, 0, 49, kDistOnOff);
+  map.setDistKind(1, 0, 57, kDistOnOff);
+  map.setDistKind(2, 0, 49, kDistOnOff);
+  const u8 notes[] = {49, 57};
+  ASSERT_EQ(map.replaceDbcDistribute(notes, 2, {}), kOk);
+  EXPECT_EQ(map.getDistKind(0, 0, 49), kDistOnOff);
+  EXPECT_EQ(map.getDistKind(0, 0, 57), kDistOnOff);
+  EXPECT_EQ(map.getDistKind(1, 0, 49), kDistOnOff);
+  EXPECT_EQ(map.getDistKind(1, 0, 57), kDistNone);
+  EXPECT_EQ(map.getDistKind(2, 0, 49), kDistNone);
+  EXPECT_EQ(map.getNoteOnCountInBar(0), 2);
+  EXPECT_EQ(map.getNoteOnCountInBar(1), 1);
+  EXPECT_EQ(map.getNoteOnCountInBar(2), 0);
+}
+
 // --- Copies ---
 
 TEST(CDistributeInfoCopy, CopiesARangeAndSurvivesCopyingOntoItself) {
@@ -587,6 +631,45 @@ TEST(CDistributeInfoXml, SkipsWhatItCannotUseAndAddsToTheMap) {
   EXPECT_EQ(map.getDistKind(0, 0, 1), kDistDur);
   EXPECT_EQ(map.getDistKind(0, 1, 9), kDistOff_On);
   EXPECT_EQ(map.getDistKind(0, 1, 7), kDistNone);
+}
+
+// Bars listed out of order, and a place listed twice, read as the file's order
+// would write them one after another: the later cell wins.
+TEST(CDistributeInfoXml, ReadsBarsInAnyOrderAndKeepsTheLaterCellOfAPlace) {
+  const std::string text =
+      "<distribute>\n"
+      "  <bar no=\"3\">\n    <rhythm no=\"0\">\n      <note no=\"5\">OnOnly</note>\n"
+      "    </rhythm>\n  </bar>\n"
+      "  <bar no=\"1\">\n    <rhythm no=\"2\">\n      <note no=\"7\">OnOff</note>\n"
+      "    </rhythm>\n  </bar>\n"
+      "  <bar no=\"3\">\n    <rhythm no=\"0\">\n      <note no=\"5\">None</note>\n"
+      "      <note no=\"6\">Dur</note>\n    </rhythm>\n  </bar>\n"
+      "</distribute>\n";
+  CDistributeInfo map;
+  ASSERT_EQ(parseText(text, map), kOk);
+  EXPECT_EQ(map.getBarSize(), 4);
+  EXPECT_EQ(map.getRhythmSize(1), 3);
+  EXPECT_EQ(map.getDistKind(1, 2, 7), kDistOnOff);
+  EXPECT_EQ(map.getDistKind(3, 0, 5), kDistNone);
+  EXPECT_EQ(map.getDistKind(3, 0, 6), kDistDur);
+  EXPECT_EQ(map.getNoteOnCountInBar(1), 1);
+  EXPECT_EQ(map.getNoteOnCountInBar(3), 0);
+
+  std::vector<std::string> lines;
+  ASSERT_EQ(map.convToXml(lines), kOk);
+  const std::vector<std::string> expected = {"<distribute>\n",
+                                             "  <bar no=\"1\">\n",
+                                             "    <rhythm no=\"2\">\n",
+                                             "        <note no=\"7\">OnOff</note>\n",
+                                             "    </rhythm>\n",
+                                             "  </bar>\n",
+                                             "  <bar no=\"3\">\n",
+                                             "    <rhythm no=\"0\">\n",
+                                             "        <note no=\"6\">Dur</note>\n",
+                                             "    </rhythm>\n",
+                                             "  </bar>\n",
+                                             "</distribute>\n"};
+  EXPECT_EQ(lines, expected);
 }
 
 struct BadXml {

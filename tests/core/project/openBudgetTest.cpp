@@ -51,7 +51,8 @@ TEST(ReadBudget, CountNoteBarsDrawFromTheOpensBudget) {
 }
 
 // One song record of 16 tracks whose distribution maps ask for the largest rhythm
-// number in every bar: 77 KB of text that used to take about 4 GB.
+// number in every bar: 77 KB of text that took about 4 GB while every slot up to
+// the largest number held its cells.
 std::string projectOfHugeMaps() {
   std::string text = "<TavirelProject>\n<smfInfo>\n";
   for (int track = 0; track < 16; ++track) {
@@ -70,22 +71,28 @@ struct HugeMapCase {
   bool compressed;
 };
 
-// The child's exit code: 0 when the open failed at the engine's step (5) and left
-// the engine without track records.
+// The child's exit code: 0 when the open succeeded and every map kept its bars
+// and its largest slot.
 int openUnderLimit(const fs::path& path, bool compressed) {
   testsupport::limitAddressSpace(rlim_t{1536} << 20);
   FakeProjectXmlEngine engine;
   TavirelXmlMngr project(engine);
   const Result r = compressed ? project.openPrj(path.wstring()) : project.openXml(path.wstring());
-  return failed(r) && (r & 0xF) == 5 && engine.song.getTrkSize() == 0 ? 0 : 1;
+  if (failed(r) || engine.song.getTrkSize() != 16) return 1;
+  for (const CTrkInfo& track : engine.song.trkInfo) {
+    if (track.distribute.getBarSize() != 64 || track.getDistKind(63, 16383, 60) != kDistOnOnly) {
+      return 1;
+    }
+  }
+  return 0;
 }
 
 class OpenBudget : public testing::TestWithParam<HugeMapCase> {};
 
 // Run in a child under a lowered address-space limit (not under AddressSanitizer,
-// whose shadow memory needs the address space): the open must end in a failure
-// code, never an abort or an uncaught bad_alloc.
-TEST_P(OpenBudget, HugeDistributionMapsFailCleanlyWithinTheLimit) {
+// whose shadow memory needs the address space): slots without marked cells cost
+// nothing, so the open succeeds, never aborting or throwing bad_alloc.
+TEST_P(OpenBudget, HugeDistributionMapsOpenWithinTheLimit) {
   const fs::path path = fs::temp_directory_path() /
                         ("openBudget_" + std::to_string(getpid()) + "_" + GetParam().name);
   const std::string text = projectOfHugeMaps();
