@@ -70,6 +70,11 @@ MainWindow::MainWindow(const QStringList& arguments)
       modelModeOfManager_(gModelModeMngr),
       positionConverter_(playbackCore_),
       sectionViewModel_(gTavirelCore),
+      sectionLabelViewModel_(gTavirelCore, sectionViewModel_, positionConverter_),
+      sectionEditor_(
+          SectionEditViews(gTavirelCore, sectionViewModel_, sectionLabelViewModel_,
+                           screenArrangement_, playerController_, areaSelectorViewModel_),
+          undoStack_, &sectionEditUsageLog_),
       screenArrangement_(&positionConverter_, &sectionViewModel_, this, &settingsInts_),
       playerController_(this, this, &playbackCore_),
       appPreference_(&playbackCore_, &modelModeOfManager_),
@@ -110,6 +115,9 @@ MainWindow::MainWindow(const QStringList& arguments)
   enableSaveActions();
   programmaticChange_ = false;
   startUsageLogging();
+  applyDisplayMarkerIndex();
+  connect(&appPreference_, &AppPreference::displayMarkerIndexSaved, this,
+          &MainWindow::applyDisplayMarkerIndex);
   restoreModelMode();
   startupDeadline_ = QDateTime::currentDateTime().addMSecs(kFileOpenRequestMilliseconds);
 }
@@ -158,6 +166,7 @@ void MainWindow::setupQml(const QUrl& source) {
   context->setContextProperty(QStringLiteral("transportInfo"), playerController_.transportInfo());
   context->setContextProperty(QStringLiteral("areaSelectorViewModel"), &areaSelectorViewModel_);
   context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
+  registerEditViews(context);
   quickWidget()->setSource(source);
   qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));
   screenArrangement_.setQmlRoot(qmlRoot_);

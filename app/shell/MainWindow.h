@@ -18,20 +18,27 @@
 #include "app/playback/PlayerWindowIF.h"
 #include "app/playback/TavirelPlaybackCore.h"
 #include "app/qml/AreaSelectorViewModel.h"
+#include "app/qml/MarkerViewModel.h"
 #include "app/qml/MessageDialog.h"
+#include "app/qml/PianoRollViewModel.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
 #include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionEditor.h"
+#include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionPlayInfo.h"
 #include "app/qml/SectionViewModel.h"
+#include "app/qml/TrackInfoViewModel.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/ModelModeOfManager.h"
+#include "app/shell/SectionEditUsageLog.h"
 #include "app/shell/SettingsFileInts.h"
 #include "app/shell/ShortCutConnector.h"
 #include "app/shell/ShortCutReceiver.h"
 
 class MidiEvent;
 class QAction;
+class QQmlContext;
 class QQuickWidget;
 class mainUiCtrl;
 namespace Ui {
@@ -181,6 +188,20 @@ class MainWindow : public QMainWindow,
   void resizeEvent(QResizeEvent* event) override;
   // --- end of the form block ---
 
+  // --- The edit screen's lanes and section editing (MainWindowEditViews.cpp) ---
+  PianoRollViewModel& pianoRollViewModel() { return pianoRollViewModel_; }
+  SectionLabelViewModel& sectionLabelViewModel() { return sectionLabelViewModel_; }
+  SectionEditor& sectionEditor() { return sectionEditor_; }
+  MarkerViewModel& markerViewModel() { return markerViewModel_; }
+  // Takes the preference's marker type when it names one (0-4) and redraws the lane.
+  void applyDisplayMarkerIndex();
+
+ private:
+  void registerEditViews(QQmlContext* context);
+  // After a song is loaded or a load failed.
+  void refreshEditViewsForFile();
+  // --- end of the edit screen block ---
+
  private:
   void setupQml(const QUrl& source);
   void startUsageLogging();
@@ -202,13 +223,21 @@ class MainWindow : public QMainWindow,
   SectionViewModel sectionViewModel_;
   SectionPlayInfo sectionPlayInfo_;
   ProgressInfo progressInfo_;
+  PianoRollViewModel pianoRollViewModel_{positionConverter_};
+  SectionLabelViewModel sectionLabelViewModel_;
+  TrackInfoViewModel trackInfoViewModel_;
   AreaSelectorViewModel areaSelectorViewModel_;
+  SectionEditUsageLog sectionEditUsageLog_;
+  // Built before the screen arrangement, the player and the undo stack it names; it only
+  // keeps their addresses until an edit comes.
+  SectionEditor sectionEditor_;
   SettingsFileInts settingsInts_;
   ScreenArrangement screenArrangement_;
   PlayerSwitches playerSwitches_;
   PlayerController playerController_;
   AppPreference appPreference_;
   QUndoStack undoStack_;
+  MarkerViewModel markerViewModel_{playbackCore_, positionConverter_};
   QStringList currentFilePaths_;
   QStringList pendingOpenPaths_;
   QDateTime startupDeadline_;

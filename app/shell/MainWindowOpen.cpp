@@ -233,6 +233,7 @@ int MainWindow::openProjectWith(const QString& path, bool compressed) {
 void MainWindow::resetViewsForFile(const QString& fileName, int songLength) {
   positionConverter_.update();
   sectionViewModel_.update(gTavirelCore.findValidSectionByMaxSectionOrder());
+  refreshEditViewsForFile();
   playerController_.loadSong(fileName, songLength);
   const int tempo = gTavirelCore.getTempoMainA();
   if (tempo != sectionPlayInfo_.tempo()) sectionPlayInfo_.setTempo(tempo);

@@ -6,6 +6,8 @@
 #include "app/playback/playbackReset.h"
 #include "core/convert/TavirelCore.h"
 #include "core/project/XmlNodes.h"
+#include "tests/support/AnalysedRealSong.h"
+#include "tests/support/DeviceTestEnvironment.h"
 
 namespace testsupport {
 
@@ -38,6 +40,15 @@ int EditModelsOverSong::previewStops() const {
   return static_cast<int>(
       std::count_if(window.calls.begin(), window.calls.end(),
                     [](const auto& c) { return c.name == "resetSectionPlayState"; }));
+}
+
+std::unique_ptr<EditModelsOverSong> editModelsOverRestoredSong() {
+  ensureQtApplication();
+  fakeDeviceSystems();
+  TavirelCore* core = analysedRealSong();
+  if (core == nullptr) return nullptr;
+  restoreAnalysedRealSong();
+  return std::make_unique<EditModelsOverSong>(*core);
 }
 
 }  // namespace testsupport

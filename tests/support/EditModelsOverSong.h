@@ -6,6 +6,7 @@
 
 #include <QUndoStack>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,9 @@ class EditModelsOverSong : public PlayerViewsIF,
       undoStack, this};
   std::vector<FakePlayerWindow::Event> events;
 };
+
+// The shared song back at its analysed state with the models over it; null when the song is
+// missing (analysedRealSongProblem() says why).
+std::unique_ptr<EditModelsOverSong> editModelsOverRestoredSong();
 
 }  // namespace testsupport

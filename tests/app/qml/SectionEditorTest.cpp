@@ -27,12 +27,9 @@ constexpr int kMainA = 0, kMainB = 1, kMainC = 2, kFillAA = 4, kFillBB = 5, kInt
 class SectionEditorTest : public testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ensureQtApplication();
-    testsupport::fakeDeviceSystems();
-    core_ = testsupport::analysedRealSong();
-    if (core_ == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
-    testsupport::restoreAnalysedRealSong();
-    models_ = std::make_unique<testsupport::EditModelsOverSong>(*core_);
+    models_ = testsupport::editModelsOverRestoredSong();
+    if (models_ == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+    core_ = &models_->core;
     models_->showOpenedSong();
     setQmlDialogRoot(&root_);
     replacedDialog_ = installQmlMessageDialog();

@@ -1,0 +1,31 @@
+#include <QQmlContext>
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/coreInterface.h"
+#include "core/convert/TavirelCore.h"
+
+namespace {
+constexpr unsigned kLastMarkerType = MarkerViewModel::kChords;
+}  // namespace
+
+void MainWindow::registerEditViews(QQmlContext* context) {
+  context->setContextProperty(QStringLiteral("markerViewModel"), &markerViewModel_);
+  context->setContextProperty(QStringLiteral("pianoRollViewModel"), &pianoRollViewModel_);
+  context->setContextProperty(QStringLiteral("sectionLabelViewModel"), &sectionLabelViewModel_);
+  context->setContextProperty(QStringLiteral("sectionEditor"), &sectionEditor_);
+  connect(&sectionViewModel_, &SectionViewModel::selectedSectionIdChanged, &sectionLabelViewModel_,
+          &SectionLabelViewModel::updateForSection, Qt::UniqueConnection);
+}
+
+void MainWindow::refreshEditViewsForFile() {
+  pianoRollViewModel_.update(gTavirelCore.getSmfWrk());
+  sectionLabelViewModel_.refreshAll();
+  markerViewModel_.update();
+}
+
+void MainWindow::applyDisplayMarkerIndex() {
+  const int type = appPreference_.displayMarkerIndex();
+  if (static_cast<unsigned>(type) > kLastMarkerType) return;
+  markerViewModel_.setMarkerDisplayType(type);
+  markerViewModel_.update();
+}
