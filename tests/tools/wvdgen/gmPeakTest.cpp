@@ -21,10 +21,13 @@ constexpr double kSeconds = 6.0;
 
 using Messages = std::vector<synthtest::TimedMessage>;
 
-// The song's busiest stretch (by notes a second) as a song of its own: the
-// controllers and programs before it sent at its start, its notes moved there.
+// The bundled songs' busiest stretch, 660 notes in ten seconds of this one.
+const char* const kBusiestSong = "/usr/share/planetblupi/music/music005.mid";
+
+// That stretch as a song of its own: the controllers and programs before it sent
+// at its start, its notes moved there.
 Messages busiestStretch() {
-  const std::string song = "/usr/share/planetblupi/music/music005.mid";
+  const std::string song = kBusiestSong;
   constexpr double kFrom = 255.0;
   const uint64_t from = static_cast<uint64_t>(kFrom * kRate);
   Messages out;
@@ -74,6 +77,7 @@ Messages sixteenChannelsFortissimo() {
 struct Song {
   const char* name;
   Messages (*messages)();
+  const char* source;  // the file the messages come from, if any
 };
 
 class GmPeak : public ::testing::TestWithParam<Song> {};
@@ -81,9 +85,11 @@ class GmPeak : public ::testing::TestWithParam<Song> {};
 TEST_P(GmPeak, StaysUnderFullScaleNearTheReferencePeak) {
   if (!synthtest::commandAvailable("fluidsynth") || !synthtest::commandAvailable("sox"))
     GTEST_SKIP() << "fluidsynth or sox missing";
+  if (GetParam().source && !std::filesystem::exists(GetParam().source))
+    GTEST_SKIP() << GetParam().source << " missing (planetblupi-music-midi)";
   ASSERT_TRUE(std::filesystem::exists(SF_GM_IMAGE)) << SF_GM_IMAGE << " missing";
   const Messages messages = GetParam().messages();
-  ASSERT_FALSE(messages.empty()) << "planetblupi-music-midi missing?";
+  ASSERT_FALSE(messages.empty());
   std::filesystem::create_directories(SF_TEST_OUTPUT_DIR);
   const std::string base = std::string(SF_TEST_OUTPUT_DIR) + "/" + GetParam().name;
   const uint64_t frames = static_cast<uint64_t>(kSeconds * kRate);
@@ -109,9 +115,9 @@ TEST_P(GmPeak, StaysUnderFullScaleNearTheReferencePeak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, GmPeak,
-                         ::testing::Values(Song{"busiestSong", busiestStretch},
+                         ::testing::Values(Song{"busiestSong", busiestStretch, kBusiestSong},
                                            Song{"sixteenChannelsFortissimo",
-                                                sixteenChannelsFortissimo}),
+                                                sixteenChannelsFortissimo, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Sixteen times louder, the same song's sum passes full scale by far: the output
