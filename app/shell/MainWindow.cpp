@@ -110,6 +110,8 @@ MainWindow::MainWindow(const QStringList& arguments)
 
   resize(kEasyPageWidth, kEasyPageHeight);
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
+  connectPlayControls();
+  setAppHookReceiver(&hooks_);
 
   undoStack_.setUndoLimit(kUndoLimit);
   enableSaveActions();
@@ -123,10 +125,14 @@ MainWindow::MainWindow(const QStringList& arguments)
 }
 
 MainWindow::~MainWindow() {
+  // Hooks already inside an engine call finish against a whole window: the players are
+  // stopped and waited for below, before any member goes.
+  setAppHookReceiver(nullptr);
   // The scene goes before the models it binds to; as a child it would outlive them and read
   // them after they are gone.
   delete ui_->quickWidget;
   ui_->quickWidget = nullptr;
+  stopPlayersForShutdown();
   unregisterEngineCallbacks();
   setMessageDialogHandler(std::move(replacedMessageDialog_));
   gMainWindow = nullptr;
@@ -219,16 +225,6 @@ void MainWindow::pressStylePartButton(int part, bool on) {
 }
 
 void MainWindow::stopStylePreviewIfRunning() {
-  ::stopStylePreviewIfRunning();
-}
-
-void MainWindow::stopSectionPlayInfo() {
-  resetSectionPlayState();
-}
-
-void MainWindow::resetSectionPlayState() {
-  sectionPlayInfo_.setIsPlaying(false);
-  sectionPlayInfo_.setPlaySectionNo(-1);
   ::stopStylePreviewIfRunning();
 }
 

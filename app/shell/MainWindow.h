@@ -10,6 +10,7 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,15 +31,22 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/TrackInfoViewModel.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/MainWindowHooks.h"
 #include "app/shell/ModelModeOfManager.h"
 #include "app/shell/SectionEditUsageLog.h"
 #include "app/shell/SettingsFileInts.h"
+#include "core/model/result.h"
 #include "app/shell/ShortCutConnector.h"
 #include "app/shell/ShortCutReceiver.h"
 
+class CSecInfo;
 class MidiEvent;
 class QAction;
 class QQmlContext;
+class QCloseEvent;
+class QKeyEvent;
+class WClickedLabel;
+class ChordPalette;
 class QQuickWidget;
 class mainUiCtrl;
 namespace Ui {
@@ -94,9 +102,6 @@ class MainWindow : public QMainWindow,
   // The conversion core's step count, scaled to the files of a multi-file request.
   void setProgress(int current, int steps);
   void onChordChanged();
-  // From the MIDI input thread; external play mode comes with section play, so no input is
-  // routed to the engine yet.
-  void onMidiInEvent(MidiEvent* event);
   const QStringList& currentFilePaths() const { return currentFilePaths_; }
   const std::vector<QString>& recentFilePaths() const { return recentFilePaths_; }
   int openFileCount() const { return openFileCount_; }
@@ -138,7 +143,6 @@ class MainWindow : public QMainWindow,
   int openProjectWith(const QString& path, bool compressed);
   void hideOpenProgress();
   void addRecentFile(const QString& path);
-  void refreshAfterAnalysis();
   void enableSaveActions();
   // A declined or impossible request puts the screen back where the request found it.
   void restoreScreenAfterDeclinedOpen();
@@ -176,8 +180,6 @@ class MainWindow : public QMainWindow,
   void setPartEnableButton(int channel, bool on, bool programmatic);
   // At most ten entries, file names only; the full paths stay in recentFilePaths().
   void updateRecentFilesMenu();
-  void toggleSongPlay();
-  void toggleSectionPlay();
 
  public slots:
   void slotUndo();
@@ -201,6 +203,129 @@ class MainWindow : public QMainWindow,
   // After a song is loaded or a load failed.
   void refreshEditViewsForFile();
   // --- end of the edit screen block ---
+
+  // --- Transport, section play, engine hooks, play controls and shutdown ---
+  // (MainWindowTransport.cpp, MainWindowSectionPlay.cpp, MainWindowEngineHooks.cpp,
+  // MainWindowPlayControls.cpp, MainWindowAnalyse.cpp, MainWindowShutdown.cpp)
+ public:
+  enum PlayMode : u8 { kPlayModeLoop = 0, kPlayModeAuto = 1, kPlayModeExternal = 2 };
+  // Which player last had the engine: the preview is loaded again unless it is kPreviewLoaded.
+  enum PreviewLoadState : u8 { kPreviewStale = 0, kPreviewLoaded = 1, kSongPlayerLoaded = 3 };
+
+  // The engine's section-change word and the play mark's opacity at a tick of a beat.
+  static u32 sectionChangeWord(int section, u8 playMode);
+  static float styleOpacityOf(u32 tick, u32 beatLength);
+
+  u8 playMode() const { return playMode_.load(); }
+  u8 previewLoadState() const { return previewLoadState_; }
+  bool needsPreviewRebuild() const { return needsPreviewRebuild_; }
+  bool isSectionPlayRunning() const { return stylePlaying_.load(); }
+  int currentSection() const { return currentSectionIndex_.load(); }
+  MainWindowHooks& engineHooks() { return hooks_; }
+  // The widget chord palette; made on first use.
+  ChordPalette* chordPalette() const { return chordPalette_; }
+
+  // Builds the audition image (of the whole style, or of a dialog's working records) and
+  // loads it into the engine. 0 or a code; on failure no image is left behind.
+  Result prepareSectionPlay(const std::vector<CSecInfo>* records);
+  void startSectionPlay();
+  Result selectPlaySection(int section);
+  void syncSectionButtons();
+  void highlightSectionButtons(int playing, int reserved);
+  void clearSectionButtonColours();
+  Result changeEngineSection(int section);
+  void moveSongPosition(unsigned tick);
+  void applyPlayMode();
+  void refreshAfterContentChange();
+  void toggleSongPlay();
+  void toggleSectionPlay();
+
+  // MIDI input thread: only atomics are touched there; a section change is queued.
+  void handleExternalMidiInput(const MidiEvent* event);
+  void forwardExternalMidiEvent(const MidiEvent* event);
+  // Sequencer (or any engine-calling) thread: values computed here, views updated queued.
+  void onEngineTempo(u16 bpm);
+  void onEnginePlayPosition(u32 position, u32 tick, u32 beatLength);
+  bool isTrackEnabled(u8 track) const;
+
+ signals:
+  void signalOnPlay(bool playStop, int timeS, int timeE);
+  void signalsChangeIndicate_SecCandi(int row, int column, bool play);
+
+ public slots:
+  void slotForQmlTransportEvent(QString inEventString);
+  void toggledBtnPlaySmf(bool playStop);
+  void releasedBtnBarFwrdSmfPlay();
+  void releasedBtnBarBackSmfPlay();
+  void releasedBtnRewindSmfPlay();
+  void slotSectionChange(int newSectionNo, int option);
+  void toggledBtnSecPlay(bool b);
+  void onSetStyleSectionReserve(uchar current, uchar next);
+  void onStylePlay(uchar state);
+  void OnPrepareAuditionForSectionPlay(const std::vector<CSecInfo>* records);
+  void OnStopSectionPlay();
+  void currentIndexChangedCmbSec(int idx);
+  void slotPlay(bool playStop, int timeS, int timeE);
+  void onStop(int status);
+  void onLocation(ulong time);
+  void onChangeArea(int timeS, int timeE);
+  void onButtonClicked_SecCandi(u64 timeS, u64 timeE, int proc, int row);
+  void currentIndexChangedCmbSeqMode(int idx);
+  void setBtnSecPlayAsSeqMode();
+  void currentIndexChangedCmbSecKeySig(int idx);
+  void toggledBtnChordPalette(bool on);
+  void toggledBtnOnBass(bool on);
+  void slotOnClickedOnBassButton();
+  void toggledBtnAutoScroll(bool on);
+  void toggledChkVariableMeter(bool on);
+  void doubleClickedEditMeter(WClickedLabel* label);
+  void doubleClickedEditTempo(WClickedLabel* label);
+  void checkedFixTempo(bool on);
+  void releasedRadioResetTempo();
+  void onActionOpenSMF();
+  void releasedBtnAnalyze();
+  // The device settings window asks for every player to stop before it changes devices.
+  void slotStopPlayers();
+  void about();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  void connectPlayControls();
+  void connectSectionButtons();
+  // The ordered stop of the destructor: preview, then song player, each waited for.
+  void stopPlayersForShutdown();
+  // Section play stopped as the views show it (keys, the device window).
+  void stopSectionPlayCommon();
+  void showPlayerError();
+  void showMissingOutputDevice();
+  bool isSectionPlayable(int section, bool playing) const;
+  void resendCurrentChord();
+  void onChannelButtonToggled(int channel, bool on);
+  void onPartButtonToggled(int part, bool on);
+  // Repaints the widget buttons from the switches and hands the part enables to the hooks.
+  void showPartSwitches();
+  void showChannelSwitches();
+  void stopSongForSectionPlay();
+
+  MainWindowHooks hooks_{this};
+  std::atomic<u8> playMode_{kPlayModeLoop};
+  std::atomic<bool> stylePlaying_{false};
+  // Bit n: style part 8 + n may sound; the engine asks on the sequencer thread.
+  std::atomic<u8> partEnableMask_{0xFF};
+  std::atomic<bool> gmSystemOnSeen_{false};
+  std::atomic<bool> tqSystemOnSeen_{false};
+  u8 previewLoadState_ = kPreviewStale;
+  bool needsPreviewRebuild_ = true;
+  bool playModeChanged_ = true;
+  u32 engineStartValue_ = 0;
+  bool shiftPressed_ = false;
+  bool controlPressed_ = false;
+  ChordPalette* chordPalette_ = nullptr;
+  // --- end of transport and section play ---
 
  private:
   void setupQml(const QUrl& source);
@@ -257,7 +382,8 @@ class MainWindow : public QMainWindow,
   QActionGroup* modelModeGroup_ = nullptr;
   ShortCutReceiver shortCutReceiver_{&screenArrangement_};
   ShortCutConnector shortCutConnector_{this, &shortCutReceiver_};
-  int currentSectionIndex_ = 0;
+  // Read by the engine hooks on the sequencer thread, written on the UI thread.
+  std::atomic<int> currentSectionIndex_{0};
   // Set while code changes a widget button, so its toggle handler can tell it from a click.
   bool programmaticChange_ = true;
 };

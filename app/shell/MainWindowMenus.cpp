@@ -100,8 +100,3 @@ void MainWindow::stepUndoStack(bool redo) {
 void MainWindow::slotOpenDetailEditWindow() {
   screenArrangement_.raiseDetailEditWindow();
 }
-
-// Song and section play come with the transport; the keys already reach these.
-void MainWindow::toggleSongPlay() {}
-
-void MainWindow::toggleSectionPlay() {}

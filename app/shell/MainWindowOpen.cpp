@@ -185,15 +185,10 @@ int MainWindow::openSmf(const QString& path) {
       return analysed;
     }
   }
-  refreshAfterAnalysis();
+  refreshAfterContentChange();
   ::logUsageEvent("smf_load", {"Method", "FileName"},
                   {"MainWindow::openSmf", QUrl::fromLocalFile(path).fileName().toStdString()});
   return 0;
-}
-
-void MainWindow::refreshAfterAnalysis() {
-  LF_Chord_InitFromSectionKey();
-  slotUpdateChord();
 }
 
 int MainWindow::openXmlZlibPrj(const QString& path) {

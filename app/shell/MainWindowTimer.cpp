@@ -49,13 +49,13 @@ void midiInShortCallback(int slot, int status, int data1, int data2, uint64_t mi
   std::fprintf(stderr, "%d %d\n", slot, data1 & 0xFF);
   MidiEvent event(static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
                   static_cast<uint8_t>(data2), microseconds);
-  gMainWindow->onMidiInEvent(&event);
+  gMainWindow->handleExternalMidiInput(&event);
 }
 
 void midiInLongCallback(int, const uint8_t* data, int length, uint64_t microseconds) {
   if (gMainWindow == nullptr) return;
   MidiEvent event(data, length, microseconds);
-  gMainWindow->onMidiInEvent(&event);
+  gMainWindow->handleExternalMidiInput(&event);
 }
 
 // The chord bridge, polled by the timer.
@@ -126,8 +126,6 @@ void MainWindow::slotUpdateChord() {
   LF_Chord_GetChordName(name.data(), static_cast<int>(name.size()));
   setFormText("mEditChord", QString::fromUtf8(name.data()));
 }
-
-void MainWindow::onMidiInEvent(MidiEvent*) {}
 
 bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::FileOpen) {

@@ -131,6 +131,10 @@ class TavirelCore : public modelModeFacade {
   // A preview image; with reference sections they give the chord tables.
   Result prepareAuditionForSectionPlay(const std::vector<CSection*>* sections,
                                        std::vector<unsigned char>& image);
+  // A preview of the style with its sections replaced by `records` (a settings dialog's
+  // working copy, auditioned before it is applied); the facade's own sections stay.
+  Result prepareAuditionWithSections(const std::vector<CSecInfo>& records,
+                                     std::vector<unsigned char>& image);
   Result exportSTY(const std::wstring& path);
   Result exportSEQ(const std::wstring& path);
   Result exportSTY_QLF1_0(const std::wstring& path, const variConverterInfoLst& list,

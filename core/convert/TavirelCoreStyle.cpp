@@ -16,6 +16,12 @@ Result TavirelCore::prepareAuditionForSectionPlay(const std::vector<CSection*>* 
   return engine.makeStyImage(false, image);
 }
 
+Result TavirelCore::prepareAuditionWithSections(const std::vector<CSecInfo>& records,
+                                                std::vector<unsigned char>& image) {
+  Lock lock(mutex_);
+  return engine.makeStyImageWithSections(records, image);
+}
+
 Result TavirelCore::exportSTY(const std::wstring& path) {
   Lock lock(mutex_);
   return engine.exportSTY(path);

@@ -340,6 +340,10 @@ class calvento : public projectXmlEngine {
     kImageTooLarge = 9,
   };
   Result makeStyImage(bool forExport, std::vector<unsigned char>& image);
+  // The preview of a copy of the style whose sections are `records` (a dialog's working
+  // copy); the engine's own sections stay. Codes as the image's.
+  Result makeStyImageWithSections(const std::vector<CSecInfo>& records,
+                                  std::vector<unsigned char>& image);
   // The preview when the caller holds reference sections; the first two steps
   // as the image's.
   enum AuditionStep : unsigned {
@@ -363,6 +367,7 @@ class calvento : public projectXmlEngine {
                           int sizeLimit);
 
  private:
+  Result makeStyImageOf(bool forExport, CFabricateSec& style, std::vector<unsigned char>& image);
   // Sets the error text, keeps a copy of the failed state, clears the engine.
   Result failOpen(Result code, const char* text);
   // The song objects of a project open, rebuilt from the stored song bytes.

@@ -74,9 +74,21 @@ Result calvento::buildStyleSequence(bool forExport, bool smallFill, bool qlf1Hea
 }
 
 Result calvento::makeStyImage(bool forExport, std::vector<unsigned char>& image) {
+  CFabricateSec style = anadInfo.fabSec;
+  return makeStyImageOf(forExport, style, image);
+}
+
+Result calvento::makeStyImageWithSections(const std::vector<CSecInfo>& records,
+                                          std::vector<unsigned char>& image) {
+  CFabricateSec style = anadInfo.fabSec;
+  style.copySection(records);
+  return makeStyImageOf(false, style, image);
+}
+
+Result calvento::makeStyImageOf(bool forExport, CFabricateSec& style,
+                                std::vector<unsigned char>& image) {
   strErr.clear();
   image.clear();
-  CFabricateSec style = anadInfo.fabSec;
   ::mixerMngr mixer(mixerMngr, style);
   Result r =
       buildStyleSequence(forExport, styleEnv.FillAcmp == 1, false, styleEnv, style, mixer, image);

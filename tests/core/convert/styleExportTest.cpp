@@ -361,3 +361,27 @@ TEST_F(StyleExport, PreviewAgainstReferenceSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog auditions its working records: the image holds exactly those sections, and the
+// style the engine keeps is not touched.
+TEST_F(StyleExport, PreviewOfWorkingRecordsLeavesTheStyleAlone) {
+  const std::vector<CSecInfo> before = engine.anadInfo.fabSec.sections;
+  ASSERT_GE(before.size(), 2U);
+  std::vector<CSecInfo> records = before;
+  records.pop_back();
+
+  std::vector<unsigned char> image;
+  ASSERT_EQ(engine.makeStyImageWithSections(records, image), kOk) << engine.getStrErr();
+  EXPECT_EQ(imageAsStyle(image)->getSectionList().size(), records.size());
+  ASSERT_EQ(engine.anadInfo.fabSec.sections.size(), before.size());
+
+  std::vector<unsigned char> same;
+  ASSERT_EQ(engine.makeStyImageWithSections(before, same), kOk);
+  std::vector<unsigned char> whole;
+  ASSERT_EQ(engine.makeStyImage(false, whole), kOk);
+  EXPECT_EQ(same, whole);
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The song transport and section play as the user starts and stops them: the QML transport
+// commands, the widget transport and section-play buttons, the section buttons of the scene,
+// the Space keys and the stop the device settings ask for.
+
+#include <QComboBox>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <string>
+
+#include "app/playback/CMidiAccessor.h"
+#include "app/playback/SmfPlayer.h"
+#include "app/playback/SongTransport.h"
+#include "app/qml/QmlDialog.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MidiInterface.h"
+#include "app/shell/coreInterface.h"
+#include "app/shell/usageEvents.h"
+#include "app/shell/waitUntil.h"
+#include "app/widgets/views/mainUiCtrl.h"
+#include "core/convert/TavirelCore.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+constexpr int kLastSection = 19;
+constexpr int kMainSections = 4;
+constexpr int kFirstFill = 4;
+constexpr int kLastFill = 7;
+constexpr int kFirstEnding = 12;
+constexpr int kLastEnding = 15;
+constexpr int kSongStopDeadlineMilliseconds = 5000;
+
+bool hasSectionContent(int section) {
+  unsigned long start = 0;
+  unsigned long end = 0;
+  return gTavirelCore.getSecArea(section, start, end);
+}
+
+bool hasAnyMain() {
+  for (int main = 0; main < kMainSections; ++main) {
+    if (hasSectionContent(main)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MainWindow::isSectionPlayable(int section, bool playing) const {
+  if (section < 0 || section > kLastSection) return false;
+  if (section < kMainSections) return hasSectionContent(section);
+  if (section >= kFirstFill && section <= kLastFill) return hasSectionContent(section - kFirstFill);
+  if (section >= kFirstEnding && section <= kLastEnding && playing) return true;
+  return hasAnyMain();
+}
+
+void MainWindow::showMissingOutputDevice() {
+  show();
+  raise();
+  activateWindow();
+  showMessageDialog(AlertLevelWarning, tr("MIDI Device"),
+                    tr("\"MIDI Output Device\" has not been set."), QStringLiteral("OK"),
+                    QStringLiteral("OK"));
+}
+
+void MainWindow::resetSectionPlayState() {
+  sectionPlayInfo_.setIsPlaying(false);
+  sectionPlayInfo_.setPlaySectionNo(-1);
+  ::stopStylePreviewIfRunning();
+  stylePlaying_ = false;
+  ui_->cmbSeqMode->setEnabled(true);
+}
+
+void MainWindow::stopSectionPlayInfo() {
+  resetSectionPlayState();
+}
+
+void MainWindow::moveSongPosition(unsigned tick) {
+  if (mainUiCtrl_ != nullptr) {
+    mainUiCtrl_->setLocation(tick);
+    mainUiCtrl_->updateSectionArea(tick, tick);
+  }
+  playerController_.setCurSeqPlayTime(static_cast<int>(tick));
+}
+
+void MainWindow::toggledBtnPlaySmf(bool playStop) {
+  if (playStop && !LF_Midi_IsOutDeviceSet()) {
+    showMissingOutputDevice();
+    // The scene's play button has switched itself on already.
+    playerController_.transportInfo()->setIsPlaying(false);
+    return;
+  }
+  previewLoadState_ = kSongPlayerLoaded;
+  if (playStop) {
+    stylePlaying_ = false;
+    ui_->cmbSeqMode->setEnabled(true);
+    LF_Smf_Play();
+  } else {
+    LF_Smf_Stop();
+  }
+}
+
+void MainWindow::releasedBtnBarFwrdSmfPlay() {
+  s32 tick = 0;
+  if (LF_Smf_NextBar(tick) == 0) moveSongPosition(static_cast<unsigned>(tick));
+}
+
+void MainWindow::releasedBtnBarBackSmfPlay() {
+  s32 tick = 0;
+  LF_Smf_PrevBar(tick);
+  moveSongPosition(static_cast<unsigned>(tick));
+}
+
+void MainWindow::releasedBtnRewindSmfPlay() {
+  s32 tick = 0;
+  LF_Smf_SeekToTop(tick);
+  moveSongPosition(static_cast<unsigned>(tick));
+}
+
+void MainWindow::slotForQmlTransportEvent(QString inEventString) {
+  qDebug() << inEventString;
+  std::string event;
+  if (inEventString == QLatin1String("play_start")) {
+    sectionPlayInfo_.setIsPlaying(false);
+    toggledBtnPlaySmf(true);
+    event = "smf_player_play";
+  } else if (inEventString == QLatin1String("play_stop")) {
+    previewLoadState_ = kSongPlayerLoaded;
+    LF_Smf_Stop();
+    event = "smf_player_stop";
+  } else if (inEventString == QLatin1String("ff")) {
+    releasedBtnBarFwrdSmfPlay();
+    event = "smf_player_fast_foward";
+  } else if (inEventString == QLatin1String("back")) {
+    releasedBtnBarBackSmfPlay();
+    event = "smf_player_back";
+  } else if (inEventString == QLatin1String("rewind")) {
+    releasedBtnRewindSmfPlay();
+    event = "smf_player_rewind";
+  } else {
+    return;
+  }
+  ::logUsageEvent(event, {"Method"},
+                  {"slotForQmlTransportEvent with " + inEventString.toStdString()});
+}
+
+void MainWindow::slotSectionChange(int newSectionNo, int option) {
+  if (!LF_Midi_IsOutDeviceSet()) {
+    showMissingOutputDevice();
+    resetSectionPlayState();
+    return;
+  }
+  if (SmfPlayer_isRunning()) {
+    LF_Smf_Stop();
+    // The song player's stop listener sets the state on its own thread; a player that never
+    // reports is logged and left behind rather than hanging the interface.
+    if (!waitUntil([] { return LF_Smf_GetPlayState() != 0; }, kSongStopDeadlineMilliseconds)) {
+      qWarning() << "song player did not report its stop";
+    }
+  }
+  if (!isSectionPlayable(newSectionNo, sectionPlayInfo_.isPlaying())) {
+    show();
+    raise();
+    activateWindow();
+    showMessageDialog(AlertLevelError, QStringLiteral("Tavirel"),
+                      QStringLiteral("The current Style data cannot be played back, since it "
+                                     "does not contain any Main sections."),
+                      QStringLiteral("OK"), QStringLiteral("OK"));
+    return;
+  }
+  const int current = sectionPlayInfo_.playSectionNo();
+  const bool loopNow = playMode() == kPlayModeLoop;
+  bool stop = false;
+  if (newSectionNo == current) {
+    if (option == 0) stop = !loopNow;
+    else if (option == 1) stop = loopNow;
+  }
+  if (stop) {
+    toggledBtnSecPlay(false);
+    sectionPlayInfo_.setPlaySectionNo(-1);
+    ::logUsageEvent("style_play_stop", {"Method"}, {"MainWindow call toggledBtnSecPlay"});
+    return;
+  }
+  playMode_ = option != 0 ? kPlayModeLoop : kPlayModeAuto;
+  if (!failed(selectPlaySection(newSectionNo))) toggledBtnSecPlay(true);
+  sectionPlayInfo_.setLoopMode(option != 0);
+  std::string sectionName;
+  usageSectionName(sectionPlayInfo_.playSectionNo(), &sectionName);
+  ::logUsageEvent("style_play_start", {"Method", "Section", "LoopMode"},
+                  {"MainWindow call slotSectionChange", sectionName,
+                   sectionPlayInfo_.loopMode() ? "ON" : "OFF"});
+}
+
+void MainWindow::toggledBtnSecPlay(bool b) {
+  if (programmaticChange_) return;
+  sectionPlayInfo_.setIsPlaying(b);
+  if (!b) {
+    ui_->btnSecPlay->setText(QStringLiteral("Start"));
+    resetSectionPlayState();
+    return;
+  }
+  if (currentSection() > kLastSection) {
+    toggledBtnSecPlay(false);
+    ui_->btnSecPlay->setText(QStringLiteral("Start"));
+    return;
+  }
+  ui_->btnSecPlay->setText(QStringLiteral("Stop"));
+  if (gMidiAccessor.isSequencerRunning() || playMode() == kPlayModeExternal) return;
+  if (gTavirelCore.shouldMakeStyleData() && failed(prepareSectionPlay(nullptr))) {
+    show();
+    raise();
+    activateWindow();
+    showMessageDialog(AlertLevelError, QStringLiteral("Tavirel"),
+                      QString::fromStdString(gTavirelCore.getStrErr()), QStringLiteral("OK"),
+                      QStringLiteral("OK"));
+    return;
+  }
+  startSectionPlay();
+  ui_->cmbSeqMode->setEnabled(false);
+}
+
+void MainWindow::toggleSongPlay() {
+  const bool running = SmfPlayer_isRunning();
+  // The preview itself stops when the song starts.
+  sectionPlayInfo_.setIsPlaying(false);
+  toggledBtnPlaySmf(!running);
+  playerController_.transportInfo()->setIsPlaying(!running);
+}
+
+void MainWindow::toggleSectionPlay() {
+  if (!sectionPlayInfo_.isPlaying()) {
+    slotSectionChange(sectionViewModel_.selectedSectionId(), sectionPlayInfo_.loopMode() ? 1 : 0);
+    return;
+  }
+  stopSectionPlayCommon();
+}
+
+void MainWindow::stopSectionPlayCommon() {
+  sectionPlayInfo_.setIsPlaying(false);
+  sectionPlayInfo_.setPlaySectionNo(-1);
+  ::stopStylePreviewIfRunning();
+  stylePlaying_ = false;
+  ui_->cmbSeqMode->setEnabled(true);
+}
+
+void MainWindow::slotStopPlayers() {
+  LF_Smf_Stop();
+  stopSectionPlayCommon();
+  sectionPlayInfo_.setIsPlaying(false);
+  previewLoadState_ = kPreviewStale;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (screenArrangement_.uiStatus() != 0 || !gTavirelCore.hasBufferForSaveProjectFile()) return;
+  switch (event->key()) {
+    case Qt::Key_Space:
+      if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+        toggleSectionPlay();
+      } else {
+        toggleSongPlay();
+      }
+      break;
+    case Qt::Key_Control:
+      controlPressed_ = true;
+      break;
+    case Qt::Key_Shift:
+      shiftPressed_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Control) controlPressed_ = false;
+  if (event->key() == Qt::Key_Shift) shiftPressed_ = false;
+}
