@@ -35,9 +35,9 @@
 #include "app/shell/ModelModeOfManager.h"
 #include "app/shell/SectionEditUsageLog.h"
 #include "app/shell/SettingsFileInts.h"
-#include "core/model/result.h"
 #include "app/shell/ShortCutConnector.h"
 #include "app/shell/ShortCutReceiver.h"
+#include "core/model/result.h"
 
 class CSecInfo;
 class MidiEvent;

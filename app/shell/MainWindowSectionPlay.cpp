@@ -72,9 +72,9 @@ Result MainWindow::prepareSectionPlay(const std::vector<CSecInfo>* records) {
   // chord bridge start the engine whenever style data is present.
   hooks_.setStyleLoaded(false);
   previewStyleImage.clear();
-  const Result built =
-      records != nullptr ? gTavirelCore.prepareAuditionWithSections(*records, previewStyleImage)
-                         : gTavirelCore.prepareAuditionForSectionPlay(nullptr, previewStyleImage);
+  const Result built = records != nullptr
+                           ? gTavirelCore.prepareAuditionWithSections(*records, previewStyleImage)
+                           : gTavirelCore.prepareAuditionForSectionPlay(nullptr, previewStyleImage);
   if (failed(built)) {
     previewStyleImage.clear();
     return failStep(kBuild, built);
@@ -83,9 +83,9 @@ Result MainWindow::prepareSectionPlay(const std::vector<CSecInfo>* records) {
   gQuenta4AcmpWrapper.initMyItron();
   gQuenta4AcmpWrapper.initMyQuenta4();
   gMidiAccessor.sendSystemOnAndReset(0);
-  const s32 loaded = gQuenta4AcmpWrapper.loadStyle(
-      previewStyleImage.data(), static_cast<u32>(previewStyleImage.size()), 0, 1,
-      static_cast<u8>(currentSection()));
+  const s32 loaded = gQuenta4AcmpWrapper.loadStyle(previewStyleImage.data(),
+                                                   static_cast<u32>(previewStyleImage.size()), 0, 1,
+                                                   static_cast<u8>(currentSection()));
   if (loaded != 0) {
     previewStyleImage.clear();
     return failStep(kLoad);

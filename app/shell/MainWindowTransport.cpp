@@ -172,8 +172,10 @@ void MainWindow::slotSectionChange(int newSectionNo, int option) {
   const bool loopNow = playMode() == kPlayModeLoop;
   bool stop = false;
   if (newSectionNo == current) {
-    if (option == 0) stop = !loopNow;
-    else if (option == 1) stop = loopNow;
+    if (option == 0)
+      stop = !loopNow;
+    else if (option == 1)
+      stop = loopNow;
   }
   if (stop) {
     toggledBtnSecPlay(false);

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QStandardPaths>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/device/MidiDevice.h"
+#include "app/device/MidiEvent.h"
+#include "app/device/SoftSynthHolder.h"
+#include "app/playback/CMidiAccessor.h"
+#include "app/playback/SmfPlayer.h"
+#include "app/playback/SongTransport.h"
+#include "app/playback/appHooks.h"
+#include "app/qml/QmlDialog.h"
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MidiInterface.h"
+#include "app/shell/UsageEventSender.h"
+#include "app/shell/appReset.h"
+#include "app/shell/coreInterface.h"
+#include "app/shell/waitUntil.h"
+#include "core/convert/TavirelCore.h"
+#include "core/model/cc03Section.h"
+#include "engine/acc/appHook.h"
+#include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtTestHarness.h"
+#include "tests/support/StubDialogRoot.h"
+#include "tests/support/iSTGProcessor_sine.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
+constexpr int kDeadlineMs = 10000;
+constexpr int kMainB = 1;
+constexpr int kFillAA = 4;
+
+// Runs the UI thread's queue until done holds or the deadline passes.
+bool processUntil(const std::function<bool()>& done, int deadlineMs = kDeadlineMs) {
+  QDeadlineTimer deadline(deadlineMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// The window over the real analysed song, its MIDI output a fake port named "Module" (or the
+// built-in synthesizer playing into a fake audio device nobody pumps), its messages recorded
+// and its usage events going to a local server.
+class MainWindowPlayTest : public MainWindowHarness {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    MainWindowHarness::SetUp();
+    systems_ = &testsupport::fakeDeviceSystems();
+    app_ResetModules();
+    systems_->midi->addDestination("Module");
+    systems_->audio->addDevice({.name = "Speakers"});
+    loadRealSong();
+    start();
+    setQmlDialogRoot(&stub_);
+    // What the open road tells the player about a song it opened.
+    LF_Smf_SetSongLength(static_cast<s32>(gTavirelCore.getSongLength()));
+    ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
+    ASSERT_TRUE(LF_Midi_IsOutDeviceSet());
+  }
+  void TearDown() override {
+    window_.reset();
+    setQmlDialogRoot(nullptr);
+    SoftSynthHolder::getInstance().stopSoftSynthAudio();
+    SoftSynthHolder::getInstance().loadSoftSynthWaveData({});
+    MainWindowHarness::TearDown();
+    app_ResetModules();
+  }
+
+  static void loadRealSong() {
+    if (gTavirelCore.hasBufferForSaveProjectFile()) return;
+    ASSERT_EQ(gTavirelCore.openSmf(kSong.toStdWString()), kOk) << gTavirelCore.getStrErr();
+    ASSERT_EQ(gTavirelCore.analyzeSmf(0, true), kOk) << gTavirelCore.getStrErr();
+  }
+  // The built-in synthesizer, always the last output, becomes the output device.
+  void selectSynthesizer() {
+    SoftSynthHolder& holder = SoftSynthHolder::getInstance();
+    EXPECT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
+    EXPECT_TRUE(holder.startSoftSynthAudio("Speakers"));
+    EXPECT_EQ(LF_Midi_SetOutDevice(LF_Midi_GetDeviceCount(1) - 1), 0);
+  }
+  Ui::MainWindow& ui() { return window_->ui(); }
+  SectionPlayInfo& play() { return window_->sectionPlayInfo(); }
+  QStringList messages() const {
+    QStringList texts;
+    for (const auto& alert : stub_.alerts()) texts.append(alert.message);
+    return texts;
+  }
+  void startSection(int section, int option) {
+    window_->slotSectionChange(section, option);
+    ASSERT_TRUE(gMidiAccessor.isSequencerRunning()) << messages().join("|").toStdString();
+  }
+  void chooseMode(int mode) { ui().cmbSeqMode->setCurrentIndex(mode); }
+
+  testsupport::FakeDeviceSystems* systems_ = nullptr;
+  testsupport::StubDialogRoot stub_;
+};
+
+TEST_F(MainWindowPlayTest, PlayStartSoundsTheSongOnTheSynthesizerAndPlayStopEndsIt) {
+  selectSynthesizer();
+  auto sine = SoftSynthHolder::getInstance()
+                  .getSynthDevice()
+                  ->getProcessor()
+                  .dynamicCast<iSTGProcessor_sine>();
+  ASSERT_TRUE(sine);
+  play().setIsPlaying(true);
+  window_->slotForQmlTransportEvent("play_start");
+  EXPECT_FALSE(play().isPlaying());
+  EXPECT_TRUE(SmfPlayer_isRunning());
+  EXPECT_EQ(window_->previewLoadState(), MainWindow::kSongPlayerLoaded);
+  EXPECT_TRUE(waitUntil([&] { return sine->soundingVoices() > 0; }, kDeadlineMs));
+
+  window_->slotForQmlTransportEvent("play_stop");
+  EXPECT_TRUE(waitUntil([] { return !SmfPlayer_isRunning(); }, kDeadlineMs));
+}
+
+TEST_F(MainWindowPlayTest, ASectionRequestStopsTheSongFirstThenPreviewsMainB) {
+  window_->slotForQmlTransportEvent("play_start");
+  ASSERT_TRUE(SmfPlayer_isRunning());
+  window_->slotSectionChange(kMainB, 1);
+  // Returned only after the song player reported its stop.
+  EXPECT_NE(LF_Smf_GetPlayState(), 0);
+  EXPECT_FALSE(SmfPlayer_isRunning());
+  EXPECT_TRUE(gMidiAccessor.isSequencerRunning());
+  EXPECT_TRUE(play().isPlaying());
+  EXPECT_TRUE(play().loopMode());
+  EXPECT_EQ(window_->playMode(), MainWindow::kPlayModeLoop);
+  EXPECT_EQ(window_->currentSection(), kMainB);
+  EXPECT_EQ(window_->previewLoadState(), MainWindow::kPreviewLoaded);
+  EXPECT_EQ(ui().btnSecPlay->text(), "Stop");
+  EXPECT_FALSE(ui().cmbSeqMode->isEnabled());
+  // The engine reports the section it plays; the scene and the buttons follow.
+  EXPECT_TRUE(processUntil([&] { return play().playSectionNo() == kMainB; }));
+  EXPECT_TRUE(ui().btnSecPlayMB->isChecked());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
+struct ChangeCase {
+  const char* name;
+  int playing;  // the section shown as playing
+  int startOption;
+  int requested;
+  int option;
+  bool expectPlaying;
+  u8 expectMode;
+};
+
+class SectionChangeTable : public MainWindowPlayTest,
+                           public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(SectionChangeTable, StartsOrStopsAsTheModeAndOptionSay) {
+  const ChangeCase& c = GetParam();
+  startSection(c.playing, c.startOption);
+  play().setPlaySectionNo(c.playing);
+  window_->slotSectionChange(c.requested, c.option);
+  EXPECT_EQ(play().isPlaying(), c.expectPlaying);
+  EXPECT_EQ(gMidiAccessor.isSequencerRunning(), c.expectPlaying);
+  EXPECT_EQ(window_->playMode(), c.expectMode);
+  if (c.expectPlaying) {
+    EXPECT_EQ(play().loopMode(), c.option != 0);
+    EXPECT_EQ(window_->currentSection(), c.requested);
+  } else {
+    EXPECT_EQ(play().playSectionNo(), -1);
+    EXPECT_EQ(ui().btnSecPlay->text(), "Start");
+    EXPECT_TRUE(ui().cmbSeqMode->isEnabled());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SectionChangeTable,
+                         testing::Values(ChangeCase{.name = "OtherSection",
+                                                    .playing = 0,
+                                                    .startOption = 1,
+                                                    .requested = kMainB,
+                                                    .option = 0,
+                                                    .expectPlaying = true,
+                                                    .expectMode = MainWindow::kPlayModeAuto},
+                                         ChangeCase{.name = "SameLoopInLoop",
+                                                    .playing = 0,
+                                                    .startOption = 1,
+                                                    .requested = 0,
+                                                    .option = 1,
+                                                    .expectPlaying = false,
+                                                    .expectMode = MainWindow::kPlayModeLoop},
+                                         ChangeCase{.name = "SameLoopInSingle",
+                                                    .playing = 0,
+                                                    .startOption = 0,
+                                                    .requested = 0,
+                                                    .option = 1,
+                                                    .expectPlaying = true,
+                                                    .expectMode = MainWindow::kPlayModeLoop},
+                                         ChangeCase{.name = "SameSingleInLoop",
+                                                    .playing = 0,
+                                                    .startOption = 1,
+                                                    .requested = 0,
+                                                    .option = 0,
+                                                    .expectPlaying = true,
+                                                    .expectMode = MainWindow::kPlayModeAuto},
+                                         ChangeCase{.name = "SameSingleInSingle",
+                                                    .playing = 0,
+                                                    .startOption = 0,
+                                                    .requested = 0,
+                                                    .option = 0,
+                                                    .expectPlaying = false,
+                                                    .expectMode = MainWindow::kPlayModeAuto}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowPlayTest, FastForwardAtTheLastBarMovesNothingYetIsLogged) {
+  sender_->setSendingAllowed(true);
+  s32 length = 0;
+  LF_Smf_GetSongLength(length);
+  ASSERT_EQ(LF_Smf_SetPlayPosition(length), 0);
+  window_->playerController().setCurSeqPlayTime(length);
+  window_->slotForQmlTransportEvent("ff");
+  EXPECT_EQ(window_->playerController().curSeqPlayTime(), length);
+  EXPECT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_TRUE(processUntil([&] { return eventNames().contains("smf_player_fast_foward"); }));
+}
+
+TEST_F(MainWindowPlayTest, InExternalModeASectionButtonChoosesAnInternalModeAndStarts) {
+  chooseMode(MainWindow::kPlayModeExternal);
+  EXPECT_FALSE(ui().btnSecPlay->isEnabled());
+  window_->slotSectionChange(0, 0);
+  EXPECT_EQ(window_->playMode(), MainWindow::kPlayModeAuto);
+  EXPECT_TRUE(gMidiAccessor.isSequencerRunning());
+  window_->toggledBtnSecPlay(false);
+  chooseMode(MainWindow::kPlayModeExternal);
+  window_->slotSectionChange(0, 1);
+  EXPECT_EQ(window_->playMode(), MainWindow::kPlayModeLoop);
+  EXPECT_TRUE(gMidiAccessor.isSequencerRunning());
+}
+
+TEST_F(MainWindowPlayTest, ASectionAboveNineteenTurnsTheButtonBackToStart) {
+  EXPECT_TRUE(failed(window_->selectPlaySection(20)));
+  window_->toggledBtnSecPlay(true);
+  EXPECT_EQ(ui().btnSecPlay->text(), "Start");
+  EXPECT_FALSE(play().isPlaying());
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+}
+
+// The engine's stop notice used to come back inside the wrapper's lock on the UI thread.
+TEST_F(MainWindowPlayTest, AStopOnTheUiThreadDuringSectionPlayReturns) {
+  startSection(kMainB, 1);
+  ASSERT_TRUE(processUntil([&] { return play().playSectionNo() == kMainB; }));
+  window_->toggledBtnSecPlay(false);
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(play().isPlaying());
+  EXPECT_EQ(play().playSectionNo(), -1);
+}
+
+// Fraction of the grab's pixels of this hue, strongly saturated: the style shades the face.
+double shareOfHue(const QImage& image, int hue) {
+  int hits = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor colour = image.pixelColor(x, y);
+      hits += colour.hsvHue() == hue && colour.hsvSaturation() > 128;
+    }
+  }
+  return static_cast<double>(hits) / (image.width() * image.height());
+}
+
+// Grabbed on an X display.
+class WidgetScreensPlay : public MainWindowPlayTest {};
+
+TEST_F(WidgetScreensPlay, TheSectionButtonsShowThePlayingSectionCyanAndTheReservedYellow) {
+  startSection(kMainB, 1);
+  AppHook_ReserveSection(kMainB, kFillAA);
+  ASSERT_TRUE(processUntil([&] { return play().nextSectionNo() == kFillAA; }));
+  const struct {
+    const char* name;
+    QPushButton* button;
+  } buttons[] = {
+      {"MA", ui().btnSecPlayMA},   {"MB", ui().btnSecPlayMB},   {"MC", ui().btnSecPlayMC},
+      {"MD", ui().btnSecPlayMD},   {"FAA", ui().btnSecPlayFAA}, {"FBB", ui().btnSecPlayFBB},
+      {"FCC", ui().btnSecPlayFCC}, {"FDD", ui().btnSecPlayFDD}, {"FBA", ui().btnSecPlayFBA},
+      {"IA", ui().btnSecPlayIA},   {"IB", ui().btnSecPlayIB},   {"IC", ui().btnSecPlayIC},
+      {"EA", ui().btnSecPlayEA},   {"EB", ui().btnSecPlayEB},   {"EC", ui().btnSecPlayEC}};
+  for (const auto& entry : buttons) {
+    const QImage image = entry.button->grab().toImage();
+    EXPECT_TRUE(testsupport::saveScreenshot(image, QString("play-%1").arg(entry.name)));
+    const double cyan = shareOfHue(image, 180);
+    const double yellow = shareOfHue(image, 60);
+    SCOPED_TRACE(entry.name);
+    if (entry.button == ui().btnSecPlayMB) {
+      EXPECT_GT(cyan, 0.5);
+    } else if (entry.button == ui().btnSecPlayFAA) {
+      EXPECT_GT(yellow, 0.5);
+    } else {
+      EXPECT_LT(cyan + yellow, 0.01);
+    }
+  }
+}
+
+TEST_F(MainWindowPlayTest, EngineTempoReachesTheSceneInBeatsPerMinute) {
+  const struct {
+    u32 micros;
+    int bpm;
+  } cases[] = {{0, 120}, {500000, 120}, {333333, 180}, {480000, 125}};
+  play().setTempo(1);
+  for (const auto& c : cases) {
+    AppHook_SetTempo(c.micros);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(play().tempo(), c.bpm) << c.micros;
+  }
+}
+
+TEST_F(MainWindowPlayTest, ThePlayMarkRisesOverEvenBeatsAndFallsOverOddOnes) {
+  EXPECT_FLOAT_EQ(MainWindow::styleOpacityOf(240, 480), 0.5F);
+  EXPECT_GT(MainWindow::styleOpacityOf(241, 480), 0.5F);
+  EXPECT_FLOAT_EQ(MainWindow::styleOpacityOf(720, 480), 0.5F);
+  EXPECT_LT(MainWindow::styleOpacityOf(721, 480), 0.5F);
+  EXPECT_FLOAT_EQ(MainWindow::styleOpacityOf(960, 480), 0.0F);
+  // A beat of no length used to divide by zero on the sequencer thread.
+  EXPECT_FLOAT_EQ(MainWindow::styleOpacityOf(240, 0), 0.0F);
+
+  AppHook_NotifyPlayPosition(0, 240, 480, 0, 0);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(play().styleOpacity(), 0.5);
+  window_->playerController().setCurStylePlayTime(0);
+  const int before = window_->playerController().curStylePlayTime();
+  AppHook_NotifyPlayPosition(1920 * 8, 240, 0, 0, 0);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(play().styleOpacity(), 0.0);
+  EXPECT_NE(window_->playerController().curStylePlayTime(), before);
+}
+
+TEST_F(MainWindowPlayTest, OnlyStyleTracksWithTheirPartOnMaySound) {
+  window_->playerController().setStylePartEnabled(9, 0);
+  EXPECT_FALSE(window_->isTrackEnabled(9));
+  EXPECT_TRUE(window_->isTrackEnabled(10));
+  EXPECT_FALSE(window_->isTrackEnabled(3));
+  EXPECT_EQ(AppHook_IsPartEnabled(9), 0U);
+  EXPECT_EQ(AppHook_IsPartEnabled(10), 1U);
+}
+
+TEST_F(MainWindowPlayTest, TheEngineSectionWordAndItsRefusals) {
+  EXPECT_EQ(MainWindow::sectionChangeWord(0, MainWindow::kPlayModeLoop), 0x7087FU);
+  EXPECT_EQ(MainWindow::sectionChangeWord(8, MainWindow::kPlayModeAuto), 0x5007FU);
+  previewStyleImage.clear();
+  window_->engineHooks().setStyleLoaded(false);
+  EXPECT_EQ(static_cast<u32>(window_->changeEngineSection(0)), 0x80000003U);
+  ASSERT_EQ(window_->prepareSectionPlay(nullptr), kOk);
+  EXPECT_EQ(static_cast<u32>(window_->changeEngineSection(20)), 0x80000001U);
+  EXPECT_EQ(window_->changeEngineSection(0), kOk);
+}
+
+TEST_F(MainWindowPlayTest, ReserveAndStopNoticesThatChangeNothing) {
+  play().setIsPlaying(false);
+  window_->onSetStyleSectionReserve(kMainB, kFillAA);
+  play().setIsPlaying(true);
+  window_->onSetStyleSectionReserve(20, kFillAA);
+  EXPECT_EQ(play().playSectionNo(), -1);
+  EXPECT_EQ(play().nextSectionNo(), -1);
+  play().setPlaySectionNo(kMainB);
+  window_->onStylePlay(1);
+  EXPECT_TRUE(play().isPlaying());
+  EXPECT_EQ(play().playSectionNo(), kMainB);
+  window_->onStylePlay(0);
+  EXPECT_FALSE(play().isPlaying());
+  EXPECT_EQ(play().playSectionNo(), -1);
+}
+
+TEST_F(MainWindowPlayTest, ExternalSectionControlsSelectNamedSectionsOnly) {
+  chooseMode(MainWindow::kPlayModeExternal);
+  const MidiEvent none(0xB0, 3, 0x7F, 0);
+  ASSERT_EQ(convFromCc03ToSection(0x7F), -1);
+  window_->handleExternalMidiInput(&none);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_->currentSection(), 0);
+  const MidiEvent mainB(0xB0, 3, convFromSectionToCc03(kMainB), 0);
+  window_->handleExternalMidiInput(&mainB);
+  EXPECT_TRUE(processUntil([&] { return window_->currentSection() == kMainB; }));
+}
+
+TEST_F(MainWindowPlayTest, AfterATqSystemOnTheNextForwardedEventFollowsThePartModes) {
+  chooseMode(MainWindow::kPlayModeExternal);
+  const std::vector<u8> tqOn{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+  const MidiEvent tq(tqOn.data(), static_cast<int>(tqOn.size()), 0);
+  // The output's filter passes only part modes that differ from what it last sent.
+  const u8 normal = 0;
+  gMidiAccessor.sendTqParameterChange(0, 0, 0x08, 0x08, 0x07, &normal, 1);
+  gMidiAccessor.sendTqParameterChange(0, 0, 0x08, 0x09, 0x07, &normal, 1);
+  window_->handleExternalMidiInput(&tq);
+  const size_t before = systems_->midi->sent().size();
+  const MidiEvent stop(0xFC, 0, 0, 0);
+  const MidiEvent note(0x90, 60, 100, 0);
+  window_->forwardExternalMidiEvent(&stop);
+  window_->forwardExternalMidiEvent(&note);
+  window_->forwardExternalMidiEvent(&note);
+  EXPECT_TRUE(systems_->midi->waitForSends(before + 4, std::chrono::milliseconds(kDeadlineMs)));
+  std::vector<std::vector<u8>> sent;
+  const auto all = systems_->midi->sent();
+  for (size_t n = before; n < all.size(); ++n) sent.push_back(all[n].bytes);
+  const std::vector<std::vector<u8>> expected{
+      {0xF0, 0x43, 0x10, 0x4C, 0x08, 0x08, 0x07, 0x03, 0xF7},
+      {0xF0, 0x43, 0x10, 0x4C, 0x08, 0x09, 0x07, 0x02, 0xF7},
+      {0x90, 60, 100},
+      {0x90, 60, 100}};
+  EXPECT_EQ(sent, expected);
+}
+
+}  // namespace
