@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QQuickWindow>
+#include <QRadioButton>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "app/device/MidiDevice.h"
 #include "app/device/MidiEvent.h"
 #include "app/device/SoftSynthHolder.h"
+#include "app/playback/AppHookReceiver.h"
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
@@ -38,6 +41,7 @@
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ModalAnswerer.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/StubDialogRoot.h"
 #include "tests/support/iSTGProcessor_sine.h"
@@ -420,6 +424,166 @@ TEST_F(MainWindowPlayTest, AfterATqSystemOnTheNextForwardedEventFollowsThePartMo
       {0x90, 60, 100},
       {0x90, 60, 100}};
   EXPECT_EQ(sent, expected);
+}
+
+// A key as the window receives it from the scene's focus road.
+void pressKey(MainWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QCoreApplication::sendEvent(&window, &press);
+}
+void releaseKey(MainWindow& window, int key) {
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &release);
+}
+
+constexpr const char* kOnStyle = "background-color: cyan;\tcolor: black;";
+constexpr const char* kSoloStyle = "background-color: yellow;\tcolor: black;";
+constexpr const char* kMutedStyle = "background-color: lightgray;\tcolor: gray;";
+
+TEST_F(MainWindowPlayTest, ChannelSoloAndAllGesturesPaintTheButtons) {
+  QRadioButton* channels[] = {ui().rdoMute01, ui().rdoMute02, ui().rdoMute03,
+                              ui().rdoMute04, ui().rdoMute05, ui().rdoMute06};
+  // Shift+click on channel 3: it alone plays, in the solo colour.
+  pressKey(*window_, Qt::Key_Shift);
+  channels[2]->click();
+  EXPECT_TRUE(channels[2]->isChecked());
+  EXPECT_EQ(channels[2]->styleSheet(), kSoloStyle);
+  EXPECT_FALSE(channels[0]->isChecked());
+  EXPECT_EQ(channels[0]->styleSheet(), kMutedStyle);
+  EXPECT_FALSE(window_->playerSwitches().songChannelEnabled[0]);
+  // Shift+click on channel 5 joins it; on channel 3 again every channel comes back.
+  channels[4]->click();
+  EXPECT_TRUE(channels[4]->isChecked());
+  EXPECT_EQ(channels[4]->styleSheet(), kSoloStyle);
+  channels[2]->click();
+  for (QRadioButton* button : channels) {
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(button->styleSheet(), kOnStyle);
+  }
+  releaseKey(*window_, Qt::Key_Shift);
+  // Control+click sets the whole group to the clicked button's new state.
+  pressKey(*window_, Qt::Key_Control);
+  channels[1]->click();
+  releaseKey(*window_, Qt::Key_Control);
+  for (QRadioButton* button : channels) EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(window_->playerSwitches().songChannelEnabled[15]);
+}
+
+TEST_F(MainWindowPlayTest, ScenePartButtonsAndWidgetPartButtonsShareOneSolo) {
+  QPushButton* bass = ui().btnSecPlayEnableBass;
+  QPushButton* mainDrum = ui().btnSecPlayEnableMainDrum;
+  window_->playerController().setStylePartSolo(10, 1);
+  EXPECT_TRUE(bass->isChecked());
+  EXPECT_EQ(bass->styleSheet(), kSoloStyle);
+  EXPECT_FALSE(mainDrum->isChecked());
+  EXPECT_FALSE(window_->isTrackEnabled(9));
+  EXPECT_TRUE(window_->isTrackEnabled(10));
+  // A plain click that mutes the last soloed part ends the solo; that part stays muted.
+  bass->click();
+  EXPECT_FALSE(bass->isChecked());
+  EXPECT_TRUE(mainDrum->isChecked());
+  EXPECT_EQ(mainDrum->styleSheet(), kOnStyle);
+  EXPECT_FALSE(window_->isTrackEnabled(10));
+  EXPECT_TRUE(window_->isTrackEnabled(9));
+}
+
+TEST_F(MainWindowPlayTest, ExternalStartsTheEngineAndLoopRebuildsOnceOnly) {
+  chooseMode(MainWindow::kPlayModeExternal);
+  EXPECT_FALSE(ui().btnSecPlay->isEnabled());
+  EXPECT_TRUE(window_->engineHooks().hasStyleData());
+  EXPECT_FALSE(window_->needsPreviewRebuild());
+  window_->releasedRadioResetTempo();
+  ASSERT_TRUE(window_->needsPreviewRebuild());
+  chooseMode(MainWindow::kPlayModeLoop);
+  EXPECT_TRUE(ui().btnSecPlay->isEnabled());
+  EXPECT_FALSE(window_->needsPreviewRebuild());
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+  window_->releasedRadioResetTempo();
+  window_->currentIndexChangedCmbSeqMode(MainWindow::kPlayModeLoop);
+  EXPECT_TRUE(window_->needsPreviewRebuild());
+}
+
+TEST_F(MainWindowPlayTest, ACancelledOpenDialogStillStopsPlayback) {
+  window_->slotForQmlTransportEvent("play_start");
+  ASSERT_TRUE(SmfPlayer_isRunning());
+  testsupport::ModalAnswerer cancel([](QWidget* modal) { modal->close(); });
+  window_->onActionOpenSMF();
+  EXPECT_EQ(cancel.answered(), 1);
+  EXPECT_FALSE(SmfPlayer_isRunning());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MainWindowPlayTest, AnalysingWithoutAFileSaysSoAndAnAnalysisRebuildsThePreview) {
+  ui().file1Info->clear();
+  window_->releasedBtnAnalyze();
+  EXPECT_EQ(messages(), QStringList{"no file is specified!"});
+
+  ui().file1Info->setPlainText(kSong);
+  startSection(0, 1);
+  window_->toggledBtnSecPlay(false);
+  ASSERT_FALSE(window_->needsPreviewRebuild());
+  window_->releasedBtnAnalyze();
+  EXPECT_TRUE(window_->needsPreviewRebuild());
+  ASSERT_FALSE(failed(window_->selectPlaySection(0)));
+  EXPECT_FALSE(window_->needsPreviewRebuild());
+}
+
+TEST_F(MainWindowPlayTest, SpaceWaitsForASongAndAClosedPanel) {
+  window_->screenArrangement().setUiStatus(1);
+  pressKey(*window_, Qt::Key_Space);
+  EXPECT_FALSE(SmfPlayer_isRunning());
+  window_->screenArrangement().setUiStatus(0);
+  pressKey(*window_, Qt::Key_Space);
+  EXPECT_TRUE(SmfPlayer_isRunning());
+  EXPECT_TRUE(window_->playerController().transportInfo()->isPlaying());
+  pressKey(*window_, Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([] { return !SmfPlayer_isRunning(); }, kDeadlineMs));
+
+  gTavirelCore.clear();
+  pressKey(*window_, Qt::Key_Space);
+  EXPECT_FALSE(SmfPlayer_isRunning());
+}
+
+TEST_F(MainWindowPlayTest, ShiftSpaceStopsASectionAndGivesBackThePlayMode) {
+  startSection(kMainB, 1);
+  ASSERT_FALSE(ui().cmbSeqMode->isEnabled());
+  play().setPlaySectionNo(kMainB);
+  pressKey(*window_, Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+  EXPECT_FALSE(play().isPlaying());
+  EXPECT_EQ(play().playSectionNo(), -1);
+  EXPECT_TRUE(ui().cmbSeqMode->isEnabled());
+}
+
+TEST_F(MainWindowPlayTest, AfterTheDeviceWindowsStopTheNextSectionPlayReloadsThePreview) {
+  startSection(0, 1);
+  ASSERT_EQ(window_->previewLoadState(), MainWindow::kPreviewLoaded);
+  window_->slotStopPlayers();
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+  EXPECT_EQ(window_->previewLoadState(), MainWindow::kPreviewStale);
+  startSection(0, 1);
+  EXPECT_EQ(window_->previewLoadState(), MainWindow::kPreviewLoaded);
+}
+
+TEST_F(MainWindowPlayTest, ClosingDuringSectionPlayStopsThePreviewAndTheHooksLetGo) {
+  sender_->setSendingAllowed(true);
+  startSection(kMainB, 1);
+  window_->close();
+  EXPECT_TRUE(processUntil([&] { return eventNames().contains("app_exit"); }));
+  window_.reset();
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+  EXPECT_EQ(appHookReceiver(), nullptr);
+  // Late engine reports reach nobody.
+  AppHook_SetTempo(500000);
+  AppHook_ReserveSection(kMainB, kFillAA);
+  QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindowPlayTest, ClosingWithoutASongClosesAtOnce) {
+  gTavirelCore.clear();
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_TRUE(stub_.alerts().empty());
 }
 
 }  // namespace
