@@ -1,56 +1,37 @@
 #include "core/project/internal/XmlLineWriter.h"
 
-namespace {
+#include <cstring>
 
-// <name attribute="value">
-std::string& appendTagWith(std::string& line, std::string_view name, std::string_view attribute,
-                           std::string_view value) {
-  return line.append("<")
-      .append(name)
-      .append(" ")
-      .append(attribute)
-      .append("=\"")
-      .append(value)
-      .append("\">");
-}
-
-}  // namespace
-
-std::string& XmlLineWriter::startLine(size_t length) {
-  std::string& line = lines_.emplace_back();
-  line.reserve(indent_ + length);
-  line.append(indent_, ' ');
-  return line;
+void XmlLineWriter::put(std::initializer_list<std::string_view> pieces) {
+  size_t length = indent_;
+  for (const std::string_view piece : pieces) length += piece.size();
+  // Sized once and filled by copies: the line's blanks come with the size.
+  std::string& line = lines_.emplace_back(length, ' ');
+  char* at = line.data() + indent_;
+  for (const std::string_view piece : pieces) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  }
 }
 
 void XmlLineWriter::open(std::string_view name) {
-  startLine(name.size() + 3).append("<").append(name).append(">\n");
+  put({"<", name, ">\n"});
 }
 
 void XmlLineWriter::open(std::string_view name, std::string_view attribute,
                          std::string_view value) {
-  std::string& line = startLine(name.size() + attribute.size() + value.size() + 7);
-  appendTagWith(line, name, attribute, value).append("\n");
+  put({"<", name, " ", attribute, "=\"", value, "\">\n"});
 }
 
 void XmlLineWriter::close(std::string_view name) {
-  startLine(name.size() + 4).append("</").append(name).append(">\n");
+  put({"</", name, ">\n"});
 }
 
 void XmlLineWriter::leaf(std::string_view name, std::string_view text) {
-  startLine(2 * name.size() + text.size() + 6)
-      .append("<")
-      .append(name)
-      .append(">")
-      .append(text)
-      .append("</")
-      .append(name)
-      .append(">\n");
+  put({"<", name, ">", text, "</", name, ">\n"});
 }
 
 void XmlLineWriter::leaf(std::string_view name, std::string_view attribute, std::string_view value,
                          std::string_view text) {
-  std::string& line =
-      startLine(2 * name.size() + attribute.size() + value.size() + text.size() + 10);
-  appendTagWith(line, name, attribute, value).append(text).append("</").append(name).append(">\n");
+  put({"<", name, " ", attribute, "=\"", value, "\">", text, "</", name, ">\n"});
 }

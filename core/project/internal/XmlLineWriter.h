@@ -1,10 +1,11 @@
 #pragma once
 
 // Writes project XML lines straight at their depth. A long song's records come to
-// hundreds of thousands of lines: each is one reserved string filled by appends, and
+// hundreds of thousands of lines: each is one string sized once and filled by copies, and
 // a nested element takes a deeper writer instead of being indented afterwards.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,8 @@ class XmlLineWriter {
             std::string_view text);
 
  private:
-  std::string& startLine(size_t length);
+  // One line: the indent, then the pieces one after another.
+  void put(std::initializer_list<std::string_view> pieces);
 
   std::vector<std::string>& lines_;
   size_t indent_;
