@@ -427,6 +427,14 @@ Result CSmf::setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limi
   return kOk;
 }
 
+size_t CSmf::eventCount() const {
+  size_t count = 0;
+  for (const CTrk* trk : trkList_) {
+    if (trk != nullptr) count += trk->getEvntList().size();
+  }
+  return count;
+}
+
 Result CSmf::mergeTrk() {
   if (trkList_.empty()) return failStep(MergeStep::kNoTracks);
   std::unique_ptr<CTrk> merged(new (std::nothrow) CTrk);
@@ -448,13 +456,8 @@ Result CSmf::mergeTrk() {
     CTrk::EvntList::iterator at;
   };
   const auto earlier = [](const Node& a, const Node& b) { return a.time < b.time; };
-  // Sized once from the list sizes: regrowing copied the whole buffer each time.
-  size_t eventCount = 0;
-  for (const CTrk* trk : trkList_) {
-    if (trk != nullptr) eventCount += trk->getEvntList().size();
-  }
   std::vector<Node> nodes;
-  nodes.reserve(eventCount);
+  nodes.reserve(eventCount());
   std::vector<size_t> runs{0};
   u64 endTime = 0;
   for (CTrk* trk : trkList_) {
@@ -507,6 +510,7 @@ Result CSmf::separateTrk() {
     u8 velocity;
   };
   std::vector<Entry> entries;
+  entries.reserve(eventCount());
   for (CTrk* trk : trkList_) {
     if (trk == nullptr) continue;
     CTrk::EvntList& list = trk->getEvntList();

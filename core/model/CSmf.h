@@ -237,6 +237,8 @@ class CSmf : public CChunkBase {
 
  private:
   Result loadImage(const u8* data, u64 len);
+  // Events of all tracks, for sizing a walk's list once: regrowing copied it each time.
+  size_t eventCount() const;
   // The events of one track for a track chunk.
   Result setTrackEvents(std::vector<u8>& out, const CTrk* trk) const;
   // A channel message's status byte and data bytes, the status left out when
