@@ -3,6 +3,7 @@ import QtQuick.Controls
 import "constants.js" as Constants
 import "parts"
 import "easy"
+import "edit"
 
 // The application's scene. The host finds this root by its object name, calls the functions
 // below by name and connects to its signals; everything else reads the context objects.
@@ -140,6 +141,15 @@ Rectangle {
                 onSectionChosen: function(sectionNo) { mainview.playSectionChanged(sectionNo, 0) }
                 onExportClicked: mainview.clickedStackViewMenu(3)
                 onChordPaletteClicked: mainview.raiseChordPaletteWindow()
+            }
+
+            // Built only while shown: the edit screen holds a row per bar and per section.
+            Loader {
+                anchors.fill: parent
+                active: mainview.isEditMode
+                sourceComponent: FT_SimpleEdit {
+                    onZoomRequested: function(zoom) { mainview.zoomChanged(zoom) }
+                }
             }
         }
 

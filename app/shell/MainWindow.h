@@ -191,6 +191,7 @@ class MainWindow : public QMainWindow,
   // --- end of the form block ---
 
   // --- The edit screen's lanes and section editing (MainWindowEditViews.cpp) ---
+ public:
   PianoRollViewModel& pianoRollViewModel() { return pianoRollViewModel_; }
   SectionLabelViewModel& sectionLabelViewModel() { return sectionLabelViewModel_; }
   SectionEditor& sectionEditor() { return sectionEditor_; }

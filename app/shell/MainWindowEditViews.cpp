@@ -15,6 +15,8 @@ void MainWindow::registerEditViews(QQmlContext* context) {
   context->setContextProperty(QStringLiteral("sectionEditor"), &sectionEditor_);
   connect(&sectionViewModel_, &SectionViewModel::selectedSectionIdChanged, &sectionLabelViewModel_,
           &SectionLabelViewModel::updateForSection, Qt::UniqueConnection);
+  connect(&sectionViewModel_, &SectionViewModel::selectedSectionIdChanged, &screenArrangement_,
+          &ScreenArrangement::updateForSection, Qt::UniqueConnection);
 }
 
 void MainWindow::refreshEditViewsForFile() {

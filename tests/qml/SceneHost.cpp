@@ -21,6 +21,11 @@ SceneHost::SceneHost() {
   context->setContextProperty("appPreference", &appPreference);
   context->setContextProperty("sectionViewModel", &sectionViewModel);
   context->setContextProperty("transportInfo", &transportInfo);
+  context->setContextProperty("playerController", &playerController);
+  context->setContextProperty("pianoRollViewModel", &pianoRollViewModel);
+  context->setContextProperty("sectionLabelViewModel", &sectionLabelViewModel);
+  context->setContextProperty("markerViewModel", &markerViewModel);
+  context->setContextProperty("sectionEditor", &sectionEditor);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

@@ -5,12 +5,20 @@
 #include <QStringList>
 #include <map>
 
+#include <QUndoStack>
+
+#include "app/playback/PlayerController.h"
+#include "app/playback/PlayerViewsIF.h"
 #include "app/playback/TransportInfo.h"
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/IntSettingsIF.h"
+#include "app/qml/MarkerViewModel.h"
+#include "app/qml/PianoRollViewModel.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
 #include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionEditor.h"
+#include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionPlayInfo.h"
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/SelectedSectionIF.h"
@@ -44,6 +52,13 @@ class MemorySettings : public IntSettingsIF {
   std::map<QString, int> values;
 };
 
+class NoPlayerViews : public PlayerViewsIF {
+ public:
+  QString positionText(int) override { return {}; }
+  int playSectionNo() override { return -1; }
+  int sectionStartTick(int) override { return 0; }
+};
+
 // Four variations let the user choose the style size limit; two have their own 50 KB.
 class SwitchableModelMode : public ModelModeIF {
  public:
@@ -75,6 +90,18 @@ class SceneHost {
   // Read by the style-play page and the header; filled by the cases that need them.
   SectionViewModel sectionViewModel{gTavirelCore};
   TransportInfo transportInfo;
+  // The edit screen's lanes, empty until a case fills the core.
+  NoPlayerViews playerViews;
+  testsupport::FakePlayerWindow playerWindow;
+  PlayerController playerController{&playerViews, &playerWindow, &core};
+  PianoRollViewModel pianoRollViewModel{positionConverter};
+  SectionLabelViewModel sectionLabelViewModel{gTavirelCore, sectionViewModel, positionConverter};
+  MarkerViewModel markerViewModel{core, positionConverter};
+  QUndoStack undoStack;
+  SectionEditor sectionEditor{
+      SectionEditViews(gTavirelCore, sectionViewModel, sectionLabelViewModel, screenArrangement,
+                       playerController, areaSelectorViewModel),
+      undoStack, nullptr};
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.

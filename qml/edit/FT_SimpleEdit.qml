@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import "../constants.js" as Constants
+import "EditLayout.js" as Layout
+import "view"
+import "parts"
+
+// The edit screen: zoom controls, the track lamps, and the song's timeline with its rulers,
+// marker and section lanes and piano roll; the section panel floats over it.
+Item {
+    id: editRoot
+    objectName: "editScreen"
+
+    signal zoomRequested(int zoom)
+
+    // Why the section panel is open: to assign the dragged area, or to swap with a section.
+    QtObject {
+        id: sectionPannelState
+        property bool forAssign: true
+        property int clickedSection: -1
+
+        function openForAssign() {
+            forAssign = true
+            clickedSection = -1
+            screenArrangement.openSectionPannel()
+        }
+        function openForSwap(section) {
+            forAssign = false
+            clickedSection = section
+            screenArrangement.openSectionPannel()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#16181b"
+    }
+
+    Edit_slider_zoom {
+        objectName: "editZoom"
+        x: Layout.kTrackColumnWidth
+        y: 8
+        onZoomRequested: function(zoom) { editRoot.zoomRequested(zoom) }
+    }
+
+    TrackLampsView {
+        objectName: "trackLamps"
+        x: 0
+        y: Layout.kToolbarHeight + Layout.kTracksTop
+        width: Layout.kTrackColumnWidth - 8
+    }
+
+    Pianoroll_scrollView {
+        id: pianoRoll
+        objectName: "pianoRollScrollView"
+        x: Layout.kTrackColumnWidth
+        y: Layout.kToolbarHeight
+        width: 1252
+        height: parent.height - Layout.kToolbarHeight
+    }
+
+    SectionPannel {
+        objectName: "sectionPannel"
+        anchors.centerIn: parent
+        visible: screenArrangement.setctionSelectPanelVisible
+        forAssign: sectionPannelState.forAssign
+        clickedSection: sectionPannelState.clickedSection
+    }
+
+    Edit_1_Progress {
+        objectName: "editProgress"
+        anchors.fill: parent
+        visible: screenArrangement.showEditViewProgress
+    }
+}

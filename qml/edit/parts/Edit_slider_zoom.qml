@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+
+// Zoom minus, slider and plus. Each asks for a level; the host sets the zoom.
+Row {
+    id: zoomRow
+    spacing: 8
+
+    signal zoomRequested(int zoom)
+
+    Button {
+        objectName: "zoomOut"
+        width: 32
+        height: 32
+        text: "-"
+        onClicked: zoomRow.zoomRequested(positionConveter.zoom - 1)
+    }
+    Slider {
+        objectName: "zoomSlider"
+        width: 200
+        height: 32
+        from: 0
+        to: positionConveter.maxZoom
+        stepSize: 1
+        snapMode: Slider.SnapAlways
+        value: positionConveter.zoom
+        onMoved: {
+            positionConveter.zoom = value
+            zoomRow.zoomRequested(value)
+        }
+    }
+    Button {
+        objectName: "zoomIn"
+        width: 32
+        height: 32
+        text: "+"
+        onClicked: zoomRow.zoomRequested(positionConveter.zoom + 1)
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import "../EditLayout.js" as Layout
+import "../../constants.js" as Constants
+
+// One section's label in its family colour. A click selects the section, a click on the
+// selected one opens the panel to swap it; its menu deletes the section.
+Rectangle {
+    id: label
+    property var record: []
+    readonly property int section: record.length > Constants.kSectionID ? record[Constants.kSectionID] : -1
+    readonly property int begX: record.length > Constants.kBegxID ? record[Constants.kBegxID] : 0
+    readonly property string title: Layout.sectionTitle(Constants, section, screenArrangement.variMode)
+    readonly property bool selected: section === sectionViewModel.selectedSectionId
+
+    signal swapRequested(int section)
+
+    x: begX === 0 ? 1 : begX
+    y: record.length > Constants.kYPosID ? record[Constants.kYPosID] : 0
+    width: record.length > Constants.kEndxID ? record[Constants.kEndxID] - begX : 0
+    height: Layout.kLabelHeight
+    color: Layout.sectionColour(Constants, section)
+    border.width: selected ? 2 : 0
+    border.color: "#ffffff"
+
+    Text {
+        x: 8
+        anchors.verticalCenter: parent.verticalCenter
+        color: "#ffffff"
+        font.family: Constants.kLabelFontFamily
+        font.pixelSize: 13
+        font.bold: true
+        text: label.title
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onEntered: {
+            if (label.y !== 0 && label.y !== 22)
+                sectionLabelViewModel.openHover(label.section)
+        }
+        onClicked: function(mouse) {
+            if (mouse.button === Qt.RightButton) {
+                menu.popup()
+            } else if (label.selected) {
+                label.swapRequested(label.section)
+            } else {
+                sectionEditor.selectSection(label.section)
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+        MenuItem {
+            text: "Delete " + label.title
+            onTriggered: {
+                sectionEditor.beginEdit(0, 0)
+                sectionEditor.removeSection(label.section)
+            }
+        }
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import "../EditLayout.js" as Layout
+import "../../constants.js" as Constants
+
+// Picks the section number for the dragged range, or the one to swap with the clicked
+// section. OK hands the choice to the section editor.
+Rectangle {
+    id: pannel
+    property bool forAssign: true
+    property int clickedSection: -1
+    property int picked: -1
+    readonly property var offered: screenArrangement.variMode === 0
+                                   ? [Constants.kIntro2, Constants.kMainA, Constants.kMainB,
+                                      Constants.kFillA, Constants.kFillB, Constants.kEnding2]
+                                   : [Constants.kIntro1, Constants.kIntro2, Constants.kIntro3,
+                                      Constants.kMainA, Constants.kMainB, Constants.kMainC,
+                                      Constants.kMainD, Constants.kFillA, Constants.kFillB,
+                                      Constants.kFillC, Constants.kFillD, Constants.kBreak,
+                                      Constants.kEnding1, Constants.kEnding2, Constants.kEnding3]
+
+    width: 5 * 108 + 40
+    height: 260
+    radius: 6
+    color: "#24272c"
+    border.color: "#5a5f68"
+    onVisibleChanged: if (visible) picked = -1
+
+    MouseArea {
+        anchors.fill: parent
+    }
+    Grid {
+        x: 20
+        y: 20
+        columns: 5
+        spacing: 8
+        Repeater {
+            model: pannel.offered
+            delegate: Rectangle {
+                objectName: "sectionPannelButton" + modelData
+                width: 100
+                height: 36
+                radius: 4
+                color: Layout.sectionColour(Constants, modelData)
+                opacity: pannel.picked === modelData ? 1.0 : 0.55
+                border.width: pannel.picked === modelData ? 2 : 0
+                border.color: "#ffffff"
+                Text {
+                    anchors.centerIn: parent
+                    color: "#ffffff"
+                    font.family: Constants.kLabelFontFamily
+                    font.pixelSize: 13
+                    font.bold: true
+                    text: Layout.sectionTitle(Constants, modelData, screenArrangement.variMode)
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: pannel.picked = modelData
+                }
+            }
+        }
+    }
+    Row {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        spacing: 8
+        Button {
+            objectName: "sectionPannelCancel"
+            text: "Cancel"
+            onClicked: screenArrangement.closeSectionPannel()
+        }
+        Button {
+            objectName: "sectionPannelOk"
+            text: "OK"
+            enabled: pannel.picked >= 0
+            onClicked: {
+                var picked = pannel.picked
+                screenArrangement.closeSectionPannel()
+                sectionEditor.beginEdit(2, 0)
+                areaSelectorViewModel.closeSectionEditoLabel()
+                if (pannel.forAssign)
+                    sectionEditor.assignSection(picked, sectionViewModel.selectedSectionId,
+                                                areaSelectorViewModel.begTime,
+                                                areaSelectorViewModel.endTime)
+                else
+                    sectionEditor.swapSection(picked, pannel.clickedSection)
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import "../EditLayout.js" as Layout
+
+// Dragging over the note lanes marks a time range in whole bars of the selected section;
+// its band shows while the range is not empty.
+Item {
+    id: area
+    property int pressedTime: 0
+    property int pressedSnap: 0
+
+    Rectangle {
+        objectName: "selectBand"
+        visible: areaSelectorViewModel.begTime !== areaSelectorViewModel.endTime
+        x: positionConveter.timeToX(areaSelectorViewModel.begTime) + 0 * positionConveter.pianoRollWidth
+        width: positionConveter.timeToX(areaSelectorViewModel.endTime) - x + 0 * positionConveter.pianoRollWidth
+        height: area.height
+        color: "#33ffffff"
+        border.width: 1
+        border.color: "#aaffffff"
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onPressed: function(mouse) {
+            area.pressedTime = positionConveter.xToTime(mouse.x)
+            area.pressedSnap = positionConveter.getSnapTimeNear(area.pressedTime)
+            areaSelectorViewModel.openSectionEditoLabel()
+        }
+        onPositionChanged: function(mouse) {
+            if (!pressed)
+                return
+            screenArrangement.pageScrollIfNeeded(mouse.x, 0.1)
+            var time = positionConveter.xToTime(screenArrangement.limitPosition(mouse.x))
+            var section = sectionViewModel.selectedSectionId
+            var start
+            var end
+            if (time >= area.pressedTime) {
+                start = positionConveter.getSnapTime(area.pressedTime, 0, 1)
+                end = positionConveter.getDragUpdateSnapTime(section, start, time, 0, 0)
+                areaSelectorViewModel.begTime = start
+                areaSelectorViewModel.endTime = end
+            } else {
+                start = positionConveter.getSnapTime(area.pressedTime, 1, 1)
+                end = positionConveter.getDragUpdateSnapTime(section, start, time, 1, 0)
+                areaSelectorViewModel.begTime = end
+                areaSelectorViewModel.endTime = start
+            }
+        }
+    }
+}

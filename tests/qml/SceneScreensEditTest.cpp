@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/coreInterface.h"
+#include "core/convert/TavirelCore.h"
+#include "tests/qml/SceneProbe.h"
+#include "tests/support/QtTestHarness.h"
+
+namespace {
+
+constexpr double kScale = 0.8;
+// Family colours by section type, and the section type of each section number.
+const QColor kFamily[] = {QColor("#1fa89a"), QColor("#f07c22"), QColor("#f2b227"),
+                          QColor("#3b82d9"), QColor("#8e5bd0")};
+constexpr int kTypeOf[] = {1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, -1, 4, 4, 4, -1, -1, 3, -1, -1};
+
+// Notes are the only light pixels of the note lanes; everything else there is dark or
+// saturated.
+bool isNotePixel(QRgb pixel) {
+  return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 120;
+}
+
+// The edit screen over a real song, drawn by OpenGL on a virtual display and read by pixels.
+class SceneScreensEditTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
+  void SetUp() override {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    if (!QFile::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    QFile::remove(CalventoSettings::settingsFilePath());
+    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
+    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    gTavirelCore.clear();
+    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+    window_->screenArrangement().setEditScale(kScale);
+    window_->screenArrangement().setFtMode(1);
+    window_->resize(1600 * kScale + 40, 900 * kScale + 60);
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    window_.reset();
+    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
+    warnings_.reset();
+    gTavirelCore.clear();
+    QFile::remove(CalventoSettings::settingsFilePath());
+  }
+
+  QQuickItem* item(const QString& name) {
+    return qobject_cast<QQuickItem*>(
+        findQuickItemByObjectName(window_->quickWidget()->rootObject(), name));
+  }
+  static QRect sceneRect(QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+  }
+
+  static constexpr const char* kSong = "/usr/share/planetblupi/music/music003.mid";
+  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSections) {
+  QQuickItem* lastTrack = item("pianoRollTrack15");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return lastTrack != nullptr && lastTrack->isVisible(); }, 3000));
+  QTest::qWait(100);
+  const QImage image =
+      window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "edit-zoom0-opengl"));
+  ASSERT_EQ(window_->positionConverter().zoom(), 0);
+
+  const QVariantList levels = window_->pianoRollViewModel().noteCoordinateList();
+  ASSERT_EQ(levels.size(), 9);
+  const QVariantList tracks = levels[0].toList();
+  int rowsWithNotes = 0;
+  for (int track = 0; track < 16; ++track) {
+    QQuickItem* row = item(QStringLiteral("pianoRollTrack%1").arg(track));
+    ASSERT_NE(row, nullptr) << track;
+    const QRect area = sceneRect(row).intersected(image.rect());
+    int notePixels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x)
+        notePixels += isNotePixel(image.pixel(x, y));
+    }
+    const bool hasNotes = !tracks[track].value<QList<int>>().isEmpty();
+    rowsWithNotes += hasNotes;
+    EXPECT_EQ(notePixels > 0, hasNotes) << "track " << track << ": " << notePixels << " pixels";
+  }
+  EXPECT_GT(rowsWithNotes, 0);
+
+  QQuickItem* contents = item("pianoRollContents");
+  ASSERT_NE(contents, nullptr);
+  const auto& sections = window_->sectionViewModel().sections();
+  const QVariantList drawn = window_->sectionLabelViewModel().sectionInfoList();
+  int checked = 0;
+  for (int order = 0; order < drawn.size(); ++order) {
+    const int section = drawn[order].toList()[4].toInt();
+    QQuickItem* label = item(QStringLiteral("sectionLabel%1").arg(section));
+    ASSERT_NE(label, nullptr) << section;
+    const int startX =
+        window_->positionConverter().timeToX(static_cast<int>(sections[section].startTick));
+    const QPointF expected = contents->mapToScene(QPointF(std::max(startX, 1), 0));
+    const QRect rect = sceneRect(label);
+    EXPECT_LE(std::abs(rect.left() - expected.x()), 1.0) << "section " << section;
+    // The colour is read where no label drawn later lies over this one.
+    const QPoint probe(rect.left() + 4, rect.bottom() - 3);
+    bool covered = false;
+    for (int later = order + 1; later < drawn.size(); ++later) {
+      QQuickItem* over =
+          item(QStringLiteral("sectionLabel%1").arg(drawn[later].toList()[4].toInt()));
+      covered = covered || (over != nullptr && sceneRect(over).contains(probe));
+    }
+    if (covered || kTypeOf[section] < 0) continue;
+    EXPECT_EQ(QColor(image.pixel(probe)), kFamily[kTypeOf[section]]) << "section " << section;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
