@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRadioButton>
 #include <QSGRendererInterface>
@@ -316,6 +318,36 @@ TEST_F(WidgetScreensPlay, TheSectionButtonsShowThePlayingSectionCyanAndTheReserv
       EXPECT_LT(cyan + yellow, 0.01);
     }
   }
+}
+
+// The Easy page marks the playing section with a white border; the whole button blinks, so
+// the border is told from the button's own middle rather than by a fixed colour.
+TEST_F(WidgetScreensPlay, OnlyThePlayingSectionOfTheEasyPageShowsThePlayingMark) {
+  startSection(kMainB, 1);
+  AppHook_ReserveSection(kMainB, kFillAA);
+  ASSERT_TRUE(processUntil([&] { return play().playSectionNo() == kMainB; }));
+  window_->screenArrangement().setEasyPageNo(3);
+  QQuickWidget& view = *window_->quickWidget();
+  QCoreApplication::processEvents();
+  const QImage grab = view.grabFramebuffer();
+  EXPECT_TRUE(testsupport::saveScreenshot(grab, "play-easy"));
+  int shown = 0;
+  for (int section = 0; section < 20; ++section) {
+    auto* button = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+        view.rootObject(), QStringLiteral("sectionButton%1").arg(section)));
+    if (button == nullptr || !button->isVisible()) continue;
+    ++shown;
+    const qreal ratio = grab.devicePixelRatio();
+    const QColor edge =
+        grab.pixelColor((button->mapToScene(QPointF(1.5, button->height() / 2)) * ratio).toPoint());
+    const QColor middle = grab.pixelColor(
+        (button->mapToScene(QPointF(button->width() / 2, button->height() / 2)) * ratio).toPoint());
+    const int difference = std::abs(edge.red() - middle.red()) +
+                           std::abs(edge.green() - middle.green()) +
+                           std::abs(edge.blue() - middle.blue());
+    EXPECT_EQ(difference > 60, section == kMainB) << "section " << section;
+  }
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(MainWindowPlayTest, EngineTempoReachesTheSceneInBeatsPerMinute) {
