@@ -15,10 +15,12 @@
 #include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/device/MidiDevice.h"
@@ -456,6 +458,48 @@ TEST_F(MainWindowPlayTest, AfterATqSystemOnTheNextForwardedEventFollowsThePartMo
       {0x90, 60, 100},
       {0x90, 60, 100}};
   EXPECT_EQ(sent, expected);
+}
+
+// The song, the engine driven by keyboard input on a thread of its own, and then the section
+// preview, all at once: what the ThreadSanitizer stage runs to see the shared state guarded.
+TEST_F(MainWindowPlayTest, SongPreviewAndKeyboardInputRunTogether) {
+  window_->slotForQmlTransportEvent("play_start");
+  ASSERT_TRUE(SmfPlayer_isRunning());
+  chooseMode(MainWindow::kPlayModeExternal);
+  const auto playKeys = [this](bool withSectionChange) {
+    for (int n = 0; n < 200; ++n) {
+      const MidiEvent on(0x90, static_cast<uint8_t>(48 + n % 12), 100, 0);
+      const MidiEvent off(0x80, static_cast<uint8_t>(48 + n % 12), 0, 0);
+      window_->handleExternalMidiInput(&on);
+      window_->handleExternalMidiInput(&off);
+      if (withSectionChange && n == 100) {
+        const MidiEvent mainB(0xB0, 3, convFromSectionToCc03(kMainB), 0);
+        window_->handleExternalMidiInput(&mainB);
+      }
+    }
+  };
+  std::atomic<bool> done{false};
+  std::thread input([&] {
+    playKeys(true);
+    done = true;
+  });
+  EXPECT_TRUE(processUntil([&] { return done.load() && window_->currentSection() == kMainB; }));
+  input.join();
+
+  chooseMode(MainWindow::kPlayModeLoop);
+  // The engine's stop notice of leaving "External" arrives before the user's next click.
+  QCoreApplication::processEvents();
+  startSection(0, 1);
+  EXPECT_FALSE(SmfPlayer_isRunning());
+  done = false;
+  std::thread ignored([&] {
+    playKeys(false);
+    done = true;
+  });
+  EXPECT_TRUE(processUntil([&] { return done.load() && play().playSectionNo() == 0; }));
+  ignored.join();
+  window_->toggledBtnSecPlay(false);
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
 }
 
 // A key as the window receives it from the scene's focus road.
