@@ -174,6 +174,8 @@ void MainWindow::setupQml(const QUrl& source) {
   context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
   registerEditViews(context);
   quickWidget()->setSource(source);
+  setupAuxiliaryWindows(quickWidget()->rootObject());
+  setupChordPaletteWindow(quickWidget()->rootObject());
   qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));
   screenArrangement_.setQmlRoot(qmlRoot_);
   setQmlDialogRoot(qmlRoot_);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/detail/ChordPaletteWindow.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
@@ -32,6 +33,7 @@
 #include "app/qml/TrackInfoViewModel.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/MainWindowHooks.h"
+#include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeOfManager.h"
 #include "app/shell/SectionEditUsageLog.h"
 #include "app/shell/SettingsFileInts.h"
@@ -387,6 +389,27 @@ class MainWindow : public QMainWindow,
   std::atomic<int> currentSectionIndex_{0};
   // Set while code changes a widget button, so its toggle handler can tell it from a click.
   bool programmaticChange_ = true;
+
+  // --- Devices and auxiliary windows (MainWindowDevices.cpp, MainWindowGeometry.cpp) ---
+ public:
+  static constexpr const char* kWaveDataName = "iTQLTGData.tbl";
+  MidiDeviceWindow* midiDeviceWindow() const { return midiDeviceWindow_.get(); }
+  ChordPaletteWindow* chordPaletteWindow() const { return chordPaletteWindow_.get(); }
+  // Makes the device view's object, wires it to this window and opens the saved devices.
+  void setupAuxiliaryWindows(QObject* root);
+  void setupChordPaletteWindow(QObject* root);
+
+ public slots:
+  void onChangeMidiInDeviceNo(std::vector<int> inDevIndex);
+  void onChangeMidiOutDeviceNo(int devNo);
+  void onChangeAudioOutDevice(QString deviceName);
+  void midiSetup();
+
+ private:
+  void showDeviceMessage(const QString& title, const QString& text);
+  std::shared_ptr<MidiDeviceWindow> midiDeviceWindow_;
+  std::shared_ptr<ChordPaletteWindow> chordPaletteWindow_;
+  // --- end of devices and auxiliary windows ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLineEdit>
+#include <QQuickWidget>
 #include <QTextEdit>
 #include <QTimerEvent>
 #include <array>
@@ -125,6 +126,10 @@ void MainWindow::slotUpdateChord() {
   std::array<char, kChordNameBytes> name{};
   LF_Chord_GetChordName(name.data(), static_cast<int>(name.size()));
   setFormText("mEditChord", QString::fromUtf8(name.data()));
+  if (chordPaletteWindow_ != nullptr) {
+    ChordPaletteWindow::setChordText(quickWidget()->rootContext(), QString::fromUtf8(name.data()));
+    chordPaletteWindow_->updateChordPaletteUI();
+  }
 }
 
 bool MainWindow::event(QEvent* e) {

@@ -100,7 +100,7 @@ Item {
                 leftStack.visible = true
                 screenArrangement.setUiStatus(3)
                 if (screenArrangement.modalViewID === 1) {
-                    leftStack.push(pendingView)
+                    leftStack.push(midiView)
                 } else if (screenArrangement.modalViewID === 2) {
                     appPreference.load()
                     leftStack.push(settingView)
@@ -145,9 +145,11 @@ Item {
         }
     }
 
-    // The MIDI device view comes with its model; its panel opens empty until then.
     Component {
-        id: pendingView
-        PanelBackground {}
+        id: midiView
+        MidiView {
+            objectName: "midiView"
+            onFinished: screenArrangement.closeStyModalView()
+        }
     }
 }

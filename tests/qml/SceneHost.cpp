@@ -26,6 +26,7 @@ SceneHost::SceneHost() {
   context->setContextProperty("sectionLabelViewModel", &sectionLabelViewModel);
   context->setContextProperty("markerViewModel", &markerViewModel);
   context->setContextProperty("sectionEditor", &sectionEditor);
+  context->setContextProperty("midiDeviceWindow", &midiDeviceWindow);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

@@ -23,6 +23,7 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/SelectedSectionIF.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeIF.h"
 #include "app/shell/coreInterface.h"
 #include "tests/qml/SceneProbe.h"
@@ -102,6 +103,8 @@ class SceneHost {
       SectionEditViews(gTavirelCore, sectionViewModel, sectionLabelViewModel, screenArrangement,
                        playerController, areaSelectorViewModel),
       undoStack, nullptr};
+  // Without the wave-data resource: the built-in synthesizer is listed but has no device.
+  MidiDeviceWindow midiDeviceWindow{nullptr, QStringLiteral("iTQLTGData.tbl")};
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.
