@@ -2,7 +2,6 @@
 #include <QQmlContext>
 #include <QQuickWidget>
 
-#include "app/playback/SongTransport.h"
 #include "app/qml/QmlDialog.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
@@ -16,10 +15,7 @@ void MainWindow::setupAuxiliaryWindows(QObject* root) {
   midiDeviceWindow_ = std::make_shared<MidiDeviceWindow>(quickWidget()->rootContext(),
                                                          QString::fromLatin1(kWaveDataName));
   MidiDeviceWindow* window = midiDeviceWindow_.get();
-  connect(window, &MidiDeviceWindow::stopPlayer, this, [this] {
-    LF_Smf_Stop();
-    resetSectionPlayState();
-  });
+  connect(window, &MidiDeviceWindow::stopPlayer, this, &MainWindow::slotStopPlayers);
   connect(window, &MidiDeviceWindow::onChangeMidiInDeviceNo, this,
           &MainWindow::onChangeMidiInDeviceNo);
   connect(window, &MidiDeviceWindow::onChangeMidiOutDeviceNo, this,
@@ -33,7 +29,7 @@ void MainWindow::setupAuxiliaryWindows(QObject* root) {
                                      window->loadAudioOutSelection(settings));
 }
 
-// The root's on-bass button reaches the window through the play controls' own wiring.
+// The root's on-bass button is wired with the play controls.
 void MainWindow::setupChordPaletteWindow(QObject* /*root*/) {
   QQmlContext* context = quickWidget()->rootContext();
   chordPaletteWindow_ = std::make_shared<ChordPaletteWindow>(context);
