@@ -44,6 +44,8 @@ void MainWindow::stopPlayersForShutdown() {
     LF_Smf_Stop();
   }
   waitForStop([] { return !SmfPlayer_isRunning(); }, "song player");
+  // Its threads are gone; the player itself reads the facade's song, which outlives it.
+  SmfPlayer_destroy();
 }
 
 void MainWindow::about() {

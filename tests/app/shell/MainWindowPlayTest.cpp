@@ -655,6 +655,13 @@ TEST_F(MainWindowPlayTest, ClosingDuringSectionPlayStopsThePreviewAndTheHooksLet
   QCoreApplication::processEvents();
 }
 
+TEST_F(MainWindowPlayTest, ClosingDuringTheSongEndsThePlayerBeforeItGoes) {
+  window_->slotForQmlTransportEvent("play_start");
+  ASSERT_TRUE(SmfPlayer_isRunning());
+  window_.reset();
+  EXPECT_EQ(g_smfPlayer, nullptr);
+}
+
 TEST_F(MainWindowPlayTest, ClosingWithoutASongClosesAtOnce) {
   gTavirelCore.clear();
   window_->show();
