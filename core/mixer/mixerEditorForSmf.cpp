@@ -170,6 +170,11 @@ void mixerEditorForSmf::procForAcceptMixer(const tMixerForSmf& data) {
   state_.mixEdit = data;
 }
 
+void mixerEditorForSmf::markEdited() {
+  Lock lock(mutex_);
+  state_.edited = true;
+}
+
 void mixerEditorForSmf::restoreMixEditorForCancel(const mixerEditorForSmf& saved) {
   if (this == &saved) return;
   const State copy = saved.snapshot();

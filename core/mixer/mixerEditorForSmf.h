@@ -64,6 +64,8 @@ class mixerEditorForSmf {
   void copyMixEdit();
   // Takes the dialog's table as the edited one, marking what differs.
   void procForAcceptMixer(const tMixerForSmf& data);
+  // Sets the overall changed flag alone, for an edit no channel flag records (a mute).
+  void markEdited();
   void restoreMixEditorForCancel(const mixerEditorForSmf& saved);
 
   // Whether an event of the channel stays (action 0), is dropped (1) or gets the
