@@ -20,8 +20,11 @@ namespace {
 
 class DropAndClickWidgets : public ::testing::Test {
  protected:
+  // The field below is a widget: the application must exist before the fixture is built,
+  // also when a case runs alone.
+  static void SetUpTestSuite() { testsupport::ensureQtApplication(); }
+
   void SetUp() override {
-    testsupport::ensureQtApplication();
     ASSERT_TRUE(folder.isValid());
     field.setAcceptSuffixes({"mid", "midi", "tvp", "tvpl", "xml"});
     QObject::connect(&field, &CTextEditDrop::acceptDrop,
