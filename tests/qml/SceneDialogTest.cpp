@@ -11,6 +11,8 @@
 #include "app/qml/QmlDialog.h"
 #include "app/shell/CalventoSettings.h"
 #include "tests/qml/SceneHost.h"
+#include "tests/support/AnalysedRealSong.h"
+#include "tests/support/EditModelsOverSong.h"
 
 namespace {
 
@@ -86,6 +88,36 @@ TEST_F(SceneDialogTest, AnErrorShowsAtOnceWithItsLevelAndOneButton) {
   EXPECT_EQ(dialog->property("alertLevel").toInt(), 3);
   EXPECT_EQ(dialog->property("message").toString(), "File not found!.");
   EXPECT_EQ(dialog->property("captions").toStringList(), QStringList{"OK"});
+}
+
+// The section editor's question reaches the scene's own popup, and the key the user presses
+// decides: Escape keeps Main A and its Fill, Return removes both in one undo step.
+TEST_F(SceneDialogTest, RemovingAMainWithItsFillAsksInThePopup) {
+  auto models = testsupport::editModelsOverRestoredSong();
+  if (models == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  models->showOpenedSong();
+  constexpr int kMainA = 0;
+  constexpr int kFillAA = 4;
+  auto exists = [&](int section) {
+    unsigned long start = 0, end = 0;
+    return models->core.getSecArea(section, start, end);
+  };
+  ASSERT_TRUE(exists(kMainA) && exists(kFillAA));
+
+  pressWhenShown(Qt::Key_Escape);
+  models->sectionEditor.removeSection(kMainA);
+  EXPECT_TRUE(exists(kMainA) && exists(kFillAA));
+  EXPECT_EQ(models->undoStack.count(), 0);
+
+  pressWhenShown(Qt::Key_Return);
+  models->sectionEditor.removeSection(kMainA);
+  EXPECT_FALSE(exists(kMainA) || exists(kFillAA));
+  EXPECT_EQ(models->undoStack.count(), 1);
+  auto* dialog = qobject_cast<QQuickItem*>(host_->probe.find("alertDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->property("message").toString(),
+            "Deleting MainA will also delete FillA at the same time. Are you sure you want to "
+            "continue?");
 }
 
 }  // namespace
