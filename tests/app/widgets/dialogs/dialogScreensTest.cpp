@@ -6,8 +6,18 @@
 #include <QHeaderView>
 #include <QImage>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/widgets/dialogs/dlgBulkCompareTraExport.h"
+#include "app/widgets/dialogs/dlgBulkDevelopInfo.h"
+#include "app/widgets/dialogs/dlgConfigSec.h"
 #include "app/widgets/dialogs/dlgEditPro.h"
+#include "app/widgets/dialogs/dlgInfo.h"
 #include "app/widgets/dialogs/dlgMixerForSmf.h"
+#include "app/widgets/dialogs/dlgSelectSectionForExportSty.h"
+#include "core/convert/selectSectionForTra6Section.h"
 #include "core/mixer/mixerEditorForSmf.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/CInfoSmf.h"
@@ -22,6 +32,16 @@ bool hasRedText(const QImage& image) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
       if (c.red() > 180 && c.green() < 90 && c.blue() < 90) return true;
+    }
+  }
+  return false;
+}
+
+// Text drawn dark on the light ground of an edit.
+bool hasDarkText(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y).lightness() < 80) return true;
     }
   }
   return false;
@@ -60,6 +80,46 @@ TEST(WidgetScreensVoiceNumber, ShowsTheThreeNumbers) {
   const QImage grab = shownGrab(dialog, "WidgetScreensVoiceNumber");
   EXPECT_FALSE(grab.isNull());
   EXPECT_EQ(dialog.spinPro->text(), "25");
+}
+
+TEST(WidgetScreensSectionSettings, ShowsTheArea) {
+  testsupport::ensureQtApplication();
+  std::array<tSecArea, dlgConfigSec::kSections> areas{};
+  areas[2] = {7680, 15360};
+  const u8 section = 2;
+  dlgConfigSec dialog(areas.data(), &section);
+  const QImage grab = shownGrab(dialog, "WidgetScreensSectionSettings");
+  EXPECT_TRUE(hasDarkText(grab.copy(dialog.groupBox->geometry())));
+}
+
+TEST(WidgetScreensExportSelection, ShowsChoicesAndFills) {
+  testsupport::ensureQtApplication();
+  selectSectionForTra6Section selection;
+  selection.intros = {8};
+  selection.mains = {0, 1};
+  selection.fills = {4};
+  selection.endings = {12, 13};
+  selection.intro = 8;
+  selection.mainA = 0;
+  selection.mainB = 1;
+  selection.ending = 13;
+  dlgSelectSectionForExportSty dialog(&selection);
+  const QImage grab = shownGrab(dialog, "WidgetScreensExportSelection");
+  EXPECT_TRUE(hasDarkText(grab.copy(dialog.editFillA->geometry())));
+}
+
+TEST(WidgetScreensDeveloperDialogs, ReportAndBatchDialogs) {
+  testsupport::ensureQtApplication();
+  const std::vector<std::string> lines = {"bar 1: 4/4", "bar 2: 4/4", "section Main A at bar 1"};
+  dlgInfo report(&lines);
+  const QImage grab = shownGrab(report, "WidgetScreensDeveloperReport");
+  EXPECT_TRUE(hasDarkText(grab.copy(report.textEdit->geometry().adjusted(4, 4, -4, -200))));
+  dlgBulkDevelopInfo develop("/tmp");
+  shownGrab(develop, "WidgetScreensBulkDevelopInfo");
+  EXPECT_TRUE(develop.mChkMainAsgnOrder->isVisible());
+  dlgBulkCompareTraExport compare("/tmp");
+  shownGrab(compare, "WidgetScreensBulkCompareTraExport");
+  EXPECT_TRUE(compare.mBtnAbort->isVisible());
 }
 
 }  // namespace

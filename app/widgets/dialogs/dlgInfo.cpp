@@ -1,0 +1,30 @@
+#include "app/widgets/dialogs/dlgInfo.h"
+
+#include <QTextCursor>
+
+#include "app/widgets/dialogs/dialogFonts.h"
+
+namespace {
+constexpr int kFontPixels = 9;
+}  // namespace
+
+// Report lines are plain text: a line that looks like markup is shown as it is.
+dlgInfo::dlgInfo(const std::vector<std::string>* lines, QWidget* parent) : QDialog(parent) {
+  setupUi(this);
+  setPixelFontSize(textEdit, kFontPixels);
+  for (const std::string& line : *lines) {
+    textEdit->moveCursor(QTextCursor::End);
+    if (!textEdit->document()->isEmpty()) textEdit->textCursor().insertBlock();
+    textEdit->textCursor().insertText(QString::fromStdString(line));
+  }
+  textEdit->moveCursor(QTextCursor::Start);
+  textEdit->ensureCursorVisible();
+}
+
+void dlgInfo::accept() {
+  QDialog::accept();
+}
+
+void dlgInfo::reject() {
+  QDialog::reject();
+}
