@@ -93,8 +93,11 @@ TEST_F(SceneDialogTest, AnErrorShowsAtOnceWithItsLevelAndOneButton) {
 // The section editor's question reaches the scene's own popup, and the key the user presses
 // decides: Escape keeps Main A and its Fill, Return removes both in one undo step.
 TEST_F(SceneDialogTest, RemovingAMainWithItsFillAsksInThePopup) {
-  auto models = testsupport::editModelsOverRestoredSong();
-  if (models == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  // The scene host has chosen the device systems already: the models take the ones it has.
+  TavirelCore* core = testsupport::analysedRealSong();
+  if (core == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  testsupport::restoreAnalysedRealSong();
+  auto models = std::make_unique<testsupport::EditModelsOverSong>(*core);
   models->showOpenedSong();
   constexpr int kMainA = 0;
   constexpr int kFillAA = 4;
