@@ -3,19 +3,6 @@
 #include <bit>
 #include <cstdint>
 
-int wavChromaView::rows() const {
-  return croma_ == nullptr ? 0 : static_cast<int>(croma_->groups64.size());
-}
-
-int wavChromaView::rowLength(int i) const {
-  if (i < 0 || i >= rows()) return 0;
-  return static_cast<int>(croma_->groups64[static_cast<size_t>(i)].size());
-}
-
-double wavChromaView::cell(int i, int j) const {
-  return std::bit_cast<double>(croma_->groups64[static_cast<size_t>(i)][static_cast<size_t>(j)]);
-}
-
 int wavChromaView::profile1Size() const {
   return croma_ == nullptr ? 0 : static_cast<int>(croma_->valuesA64.size());
 }

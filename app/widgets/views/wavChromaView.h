@@ -4,6 +4,8 @@
 // raw 64-bit words (the older binary project carries them so); each word is a double bit for
 // bit, so a conversion instead of the bit copy would draw other values.
 
+#include <bit>
+
 #include "core/project/CAnadInfo.h"
 
 class wavChromaView {
@@ -11,11 +13,17 @@ class wavChromaView {
   // A null record reads as empty.
   explicit wavChromaView(const tAnalyzedCroma* croma) : croma_(croma) {}
 
-  int rows() const;
+  // Inline: the colour map asks for every cell under every pixel.
+  int rows() const { return croma_ == nullptr ? 0 : static_cast<int>(croma_->groups64.size()); }
   // The length of row i; 0 outside the matrix.
-  int rowLength(int i) const;
+  int rowLength(int i) const {
+    if (i < 0 || i >= rows()) return 0;
+    return static_cast<int>(croma_->groups64[static_cast<size_t>(i)].size());
+  }
   // Callers keep i below rows() and j below rowLength(i).
-  double cell(int i, int j) const;
+  double cell(int i, int j) const {
+    return std::bit_cast<double>(croma_->groups64[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+  }
 
   int profile1Size() const;
   double profile1(int j) const;

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +30,8 @@ IndexSpan spanAt(double position, int count) {
 }  // namespace
 
 // The points go into one image drawn once: a pen change per point costs seconds on a long song.
-// The pixels above threshold 8 get their 2-pixel pen in one call after the others.
+// A point above threshold 8 is two pixels wide and high, written as such: drawn as pen points
+// their round caps took more time than the rest of the map.
 void wavPainter2D::drawContents(QPainter* painter) {
   const wavChromaView view = chroma();
   const int n = view.rows();
@@ -45,31 +45,29 @@ void wavPainter2D::drawContents(QPainter* painter) {
   }
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  QPolygon topLevel;
   for (int x = 0; x < w; ++x) {
     const IndexSpan rows = spanAt((mHorOffset + static_cast<double>(x) / w) * n / mHorZoom, n);
     if (rows.last < rows.first) continue;
+    const int lastColumn[2] = {view.rowLength(rows.first) - 1, view.rowLength(rows.last) - 1};
     for (int y = 0; y < h; ++y) {
       const IndexSpan columns = columnsOfRow[static_cast<size_t>(y)];
       double largest = 0;
       for (int i = rows.first; i <= rows.last; ++i) {
-        const int last = std::min(columns.last, view.rowLength(i) - 1);
+        const int last = std::min(columns.last, lastColumn[i == rows.first ? 0 : 1]);
         for (int j = columns.first; j <= last; ++j) largest = std::max(largest, view.cell(i, j));
       }
       if (!(largest > mThresh[0])) continue;
       int level = 7;
       while (!(largest > mThresh[static_cast<size_t>(level)])) --level;
-      if (level == 7) {
-        topLevel << QPoint(x, y);
-      } else {
+      if (level < 7) {
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = kLevelColor[level];
+        continue;
+      }
+      for (int dy = std::max(y - 1, 0); dy <= y; ++dy) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(dy));
+        for (int dx = std::max(x - 1, 0); dx <= x; ++dx) line[dx] = kLevelColor[7];
       }
     }
-  }
-  if (!topLevel.isEmpty()) {
-    QPainter onImage(&image);
-    onImage.setPen(linePen(QColor::fromRgb(kLevelColor[7]), 2));
-    onImage.drawPoints(topLevel);
   }
   painter->setCompositionMode(QPainter::CompositionMode_Multiply);
   painter->drawImage(0, 0, image);
