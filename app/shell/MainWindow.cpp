@@ -111,6 +111,7 @@ MainWindow::MainWindow(const QStringList& arguments)
   resize(kEasyPageWidth, kEasyPageHeight);
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
   connectPlayControls();
+  connectFileActions();
   setAppHookReceiver(&hooks_);
 
   undoStack_.setUndoLimit(kUndoLimit);

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -329,6 +330,65 @@ class MainWindow : public QMainWindow,
   bool controlPressed_ = false;
   ChordPalette* chordPalette_ = nullptr;
   // --- end of transport and section play ---
+
+  // --- Project files, style export and the file dialogs ---
+  // (MainWindowProjects.cpp, MainWindowExport.cpp)
+ public:
+  enum class FileDialogKind { kOpen, kSave };
+  // One file dialog as the window asks for it. folder is the start folder, or a proposed
+  // name; parent null makes a dialog without a parent.
+  struct FileRequest {
+    FileDialogKind kind;
+    QWidget* parent;
+    QString caption;
+    QString folder;
+    QString filter;
+  };
+  // The chosen path; empty when the user cancelled.
+  using FileChooser = std::function<QString(const FileRequest&)>;
+  // Every file dialog of the window passes here; tests put their own chooser in. Returns the
+  // chooser replaced.
+  FileChooser setFileChooser(FileChooser chooser);
+  QString chooseFile(const FileRequest& request);
+
+  // True when a compressed project was written.
+  bool saveProjectWithDialog();
+  // True when the mode switch may go on: nothing loaded, not saved on purpose, or saved.
+  bool confirmSaveBeforeModeChange();
+  // Ignores the event when the user stays: a cancelled prompt, a cancelled or failed save.
+  void confirmSaveBeforeQuit(QCloseEvent* event);
+  // The index of the chosen button in buttons.
+  int showChoiceDialog(int level, const QString& title, const QString& message,
+                       const QStringList& buttons, const QString& defaultButton);
+
+ public slots:
+  void onActionOpenXmlZlibProject();
+  void onActionSaveXmlZlibProject();
+  void onActionOpenXmlProject();
+  void onActionSaveXmlProject();
+  void onActionOpenProject();
+  void onActionSaveProject();
+  void releasedBtnExportSTY();
+  void releasedBtnExportSEQ();
+  void releasedBtnImportSEQ();
+  void onActionExportMarkerTemplate();
+
+ private:
+  void connectFileActions();
+  void stopPlayersForFileDialog();
+  // Shows the window, then the alert with one "OK" button.
+  void alertUser(int level, const QString& text);
+  void openChosenProject(const QString& path, bool alertWhenCancelled);
+  int openOldProject(const QString& path);
+  void saveProjectAs(const QString& caption, const QString& filter,
+                     const std::function<int(const std::wstring&)>& save);
+  void exportStyleToFile(const QString& caption, const std::function<int(const QString&)>& write,
+                         const char* method);
+  static QString storedFileFolder();
+  static void storeFileFolder(const QString& path);
+
+  FileChooser fileChooser_;
+  // --- end of project files and export ---
 
  private:
   void setupQml(const QUrl& source);

@@ -2,13 +2,11 @@
 // refresh every change of the song or style content ends with.
 
 #include <QFile>
-#include <QFileDialog>
 #include <QTextEdit>
 
 #include "app/playback/SongTransport.h"
 #include "app/playback/chordBridge.h"
 #include "app/qml/QmlDialog.h"
-#include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
 #include "app/widgets/views/mainUiCtrl.h"
@@ -25,10 +23,8 @@ constexpr unsigned long kReanalysisFlags = 16;
 void MainWindow::onActionOpenSMF() {
   LF_Smf_Stop();
   playerController_.stylePlayStop();
-  QString folder;
-  CalventoSettings().getString(QStringLiteral("file_path"), &folder);
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open SMF"), folder, tr("SMF (*.mid *.midi)"));
+  const QString path = chooseFile(
+      {FileDialogKind::kOpen, this, tr("Open SMF"), storedFileFolder(), tr("SMF (*.mid *.midi)")});
   if (path.isEmpty()) return;
   if (!QFile::exists(path)) {
     show();

@@ -46,10 +46,6 @@ std::string yesOrNo(bool value) {
   return value ? "Yes" : "No";
 }
 
-void storeFilePath(const QString& path) {
-  CalventoSettings().setString(QStringLiteral("file_path"), QFileInfo(path).path());
-}
-
 // Clears the value and notifies exactly once, whether it was clear already or not.
 template <typename Value>
 void resetAndNotify(AreaSelectorViewModel& model, Value current,
@@ -161,7 +157,7 @@ int MainWindow::openSmf(const QString& path) {
     return result;
   }
   setFormText("file1Info", path);
-  storeFilePath(path);
+  storeFileFolder(path);
 
   unsigned long flags = 0;
   if (appPreference_.useSectionPartMarker()) {
@@ -216,7 +212,7 @@ int MainWindow::openProjectWith(const QString& path, bool compressed) {
   screenArrangement_.setVariMode(gModelModeMngr.isTra() ? 0 : 1);
   currentFilePaths_.clear();
   setFormText("file1Info", path + " (" + QString::fromStdWString(gTavirelCore.getFileName()) + ")");
-  storeFilePath(path);
+  storeFileFolder(path);
   if (compressed) {
     ::logUsageEvent("project_load", {"Method", "FileName", "ModelMode"},
                     {"MainWindow::openXmlZlibPrj", QFileInfo(path).fileName().toStdString(),

@@ -29,6 +29,7 @@ void waitForStop(const std::function<bool()>& stopped, const char* what) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   screenArrangement_.saveWindowGeometry();
   event->accept();
+  confirmSaveBeforeQuit(event);
   // Sent also when the close is refused: the user asked to leave.
   logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent");
 }

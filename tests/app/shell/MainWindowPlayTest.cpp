@@ -644,6 +644,8 @@ TEST_F(MainWindowPlayTest, AfterTheDeviceWindowsStopTheNextSectionPlayReloadsThe
 TEST_F(MainWindowPlayTest, ClosingDuringSectionPlayStopsThePreviewAndTheHooksLetGo) {
   sender_->setSendingAllowed(true);
   startSection(kMainB, 1);
+  // With a song loaded the window asks about saving first.
+  stub_.setAnswer("Don't Save");
   window_->close();
   EXPECT_TRUE(processUntil([&] { return eventNames().contains("app_exit"); }));
   window_.reset();
