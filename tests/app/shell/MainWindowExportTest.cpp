@@ -15,6 +15,8 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/model/CSmfStyle.h"
+#include "core/project/CFabricateSec.h"
+#include "core/project/CSecInfo.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "ui_mainwindow.h"
 
@@ -60,6 +62,53 @@ TEST_F(MainWindowExportTest, AStyleWithoutAMainIsRefusedBeforeAnyDialog) {
   window_->releasedBtnExportSTY();
   EXPECT_TRUE(requests_.empty());
   EXPECT_EQ(notices(), QStringList{kNoMainSection});
+}
+
+// Gives a Fill's channel a rhythm part where a Main plays an accompaniment part on it: false
+// when the song has no such pair of sections.
+bool crossAssignMainAndFill() {
+  const CFabricateSec& style = gTavirelCore.getAnadInfo().fabSec;
+  for (int main = 0; main < 4; ++main) {
+    const CSecInfo* mainSection = style.getSectionByNo(main);
+    for (int fill = 4; fill < 8 && mainSection != nullptr; ++fill) {
+      const int index = style.getSectionIndex(fill);
+      const CSecInfo* fillSection = style.getSection(index);
+      if (fillSection == nullptr) continue;
+      for (size_t ch = 0; ch < fillSection->trkInfo.size() && ch < mainSection->trkInfo.size();
+           ++ch) {
+        if (!mainSection->trkInfo[ch].isAssignedAcmpPart()) continue;
+        CSecInfo changed = *fillSection;
+        changed.trkInfo[ch].asgn.part = kPartRhythm1;
+        gTavirelCore.setAnadInfoSec(index, changed);
+        return gTavirelCore.hasCrossAssignMainFill();
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(MainWindowExportTest, ACrossAssignmentStopsOnlyTheTwoVariationFormat) {
+  startQuietly();
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  ASSERT_TRUE(crossAssignMainAndFill());
+  // Four variations keep the Main and the Fill apart.
+  const QString path = pathInFolder("cross.sty");
+  answers_ = {path};
+  window_->releasedBtnExportSTY();
+  EXPECT_EQ(notices(), QStringList{"Save to Computer completed."});
+  EXPECT_TRUE(QFileInfo::exists(path));
+
+  gModelModeMngr.changeModelMode(kModelModeTra);
+  // The switch may have resolved it; the user can assign it again.
+  if (!gTavirelCore.hasCrossAssignMainFill()) {
+    ASSERT_TRUE(crossAssignMainAndFill());
+  }
+  window_->releasedBtnExportSTY();
+  EXPECT_EQ(requests_.size(), 1u) << "refused before the dialog";
+  EXPECT_EQ(notices().last(),
+            "This Part cannot be assigned. \nFor this selected format mode, Rhythm Parts of Fill "
+            "Sections and non-Rhythm Parts of Main Sections cannot be assigned to the same "
+            "Channel.");
 }
 
 TEST_F(MainWindowExportTest, TheStyleIsWrittenReadableAndTheFolderRemembered) {
