@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -51,11 +50,12 @@ class FileActionsHarness : public MainWindowHarness {
   // The shared analysed song, as a project the window's facade opens: false (the case is
   // skipped) when the song package is missing.
   bool loadRealSong() {
+    // Removed with the folder at exit.
+    static QTemporaryDir projectFolder;
     static const QString project = [] {
       TavirelCore* song = testsupport::analysedRealSong();
-      if (song == nullptr) return QString();
-      const QString path = QDir::temp().filePath(
-          QStringLiteral("tavirel-real-song-%1.tvp").arg(QCoreApplication::applicationPid()));
+      if (song == nullptr || !projectFolder.isValid()) return QString();
+      const QString path = projectFolder.filePath(QStringLiteral("real-song.tvp"));
       return song->saveXmlZlibProject(path.toStdWString()) == kOk ? path : QString();
     }();
     if (project.isEmpty()) return false;
