@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
@@ -77,28 +78,48 @@ TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSection
   QQuickItem* lastTrack = item("pianoRollTrack15");
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return lastTrack != nullptr && lastTrack->isVisible(); }, 3000));
-  QTest::qWait(100);
-  const QImage image =
-      window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  EXPECT_TRUE(testsupport::saveScreenshot(image, "edit-zoom0-opengl"));
   ASSERT_EQ(window_->positionConverter().zoom(), 0);
-
   const QVariantList levels = window_->pianoRollViewModel().noteCoordinateList();
   ASSERT_EQ(levels.size(), 9);
   const QVariantList tracks = levels[0].toList();
+  // Note pixels per track row of a grab.
+  auto notePixelsByRow = [&](const QImage& image) {
+    std::vector<int> counts;
+    for (int track = 0; track < 16; ++track) {
+      QQuickItem* row = item(QStringLiteral("pianoRollTrack%1").arg(track));
+      const QRect area = row != nullptr ? sceneRect(row).intersected(image.rect()) : QRect();
+      int notePixels = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          notePixels += isNotePixel(image.pixel(x, y));
+        }
+      }
+      counts.push_back(notePixels);
+    }
+    return counts;
+  };
+  auto matches = [&](const std::vector<int>& counts) {
+    for (int track = 0; track < 16; ++track) {
+      if ((counts[track] > 0) != !tracks[track].value<QList<int>>().isEmpty()) return false;
+    }
+    return true;
+  };
+  // The canvases paint on the frames after they are made; a grab may come before them.
+  QImage image;
+  QTest::qWaitFor(
+      [&] {
+        image = window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        return matches(notePixelsByRow(image));
+      },
+      5000);
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "edit-zoom0-opengl"));
+  const std::vector<int> counts = notePixelsByRow(image);
   int rowsWithNotes = 0;
   for (int track = 0; track < 16; ++track) {
-    QQuickItem* row = item(QStringLiteral("pianoRollTrack%1").arg(track));
-    ASSERT_NE(row, nullptr) << track;
-    const QRect area = sceneRect(row).intersected(image.rect());
-    int notePixels = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x)
-        notePixels += isNotePixel(image.pixel(x, y));
-    }
     const bool hasNotes = !tracks[track].value<QList<int>>().isEmpty();
     rowsWithNotes += hasNotes;
-    EXPECT_EQ(notePixels > 0, hasNotes) << "track " << track << ": " << notePixels << " pixels";
+    EXPECT_EQ(counts[track] > 0, hasNotes)
+        << "track " << track << ": " << counts[track] << " pixels";
   }
   EXPECT_GT(rowsWithNotes, 0);
 
