@@ -46,8 +46,8 @@ Rectangle {
         alertDialog.show(alertLevel, qsTr(title), qsTr(message), defaultButtonId, buttonList)
     }
 
-    // The update notice comes with its model.
     function openUpdateNotificationDialog() {
+        updateNotificationDialog.open()
     }
 
     // A negative stage closes the popup without an answer.
@@ -196,6 +196,11 @@ Rectangle {
                 mainview.dialogResult = caption
                 mainview.dialogState = 0
             }
+        }
+
+        UpdateNotificationDialog {
+            id: updateNotificationDialog
+            objectName: "updateNotificationDialog"
         }
 
         DeviceConnectionDialog {

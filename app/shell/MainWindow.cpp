@@ -174,6 +174,7 @@ void MainWindow::setupQml(const QUrl& source) {
   context->setContextProperty(QStringLiteral("areaSelectorViewModel"), &areaSelectorViewModel_);
   context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
   registerEditViews(context);
+  updateNotificationDialogModel_.registerContext(context);
   quickWidget()->setSource(source);
   setupAuxiliaryWindows(quickWidget()->rootObject());
   setupChordPaletteWindow(quickWidget()->rootObject());

@@ -33,6 +33,7 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/TrackInfoViewModel.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/LatestVersionGetter.h"
 #include "app/shell/MainWindowHooks.h"
 #include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeOfManager.h"
@@ -40,6 +41,7 @@
 #include "app/shell/SettingsFileInts.h"
 #include "app/shell/ShortCutConnector.h"
 #include "app/shell/ShortCutReceiver.h"
+#include "app/shell/UpdateNotificationDialogModel.h"
 #include "core/model/result.h"
 
 class CSecInfo;
@@ -470,6 +472,25 @@ class MainWindow : public QMainWindow,
   std::shared_ptr<MidiDeviceWindow> midiDeviceWindow_;
   std::shared_ptr<ChordPaletteWindow> chordPaletteWindow_;
   // --- end of devices and auxiliary windows ---
+
+  // --- Version check (MainWindowVersion.cpp) ---
+ public:
+  // The version of this build; only a greater published one is offered.
+  static constexpr int kVersionMajor = 1;
+  static constexpr int kVersionMinor = 2;
+  static constexpr int kVersionPatch = 0;
+  UpdateNotificationDialogModel& updateNotificationDialogModel() {
+    return updateNotificationDialogModel_;
+  }
+  // Asks the endpoint for the latest release and offers it unless the user silenced it.
+  void checkLatestVersion(const QUrl& endpoint = LatestVersionGetter::endpointUrl());
+
+ public slots:
+  void slotUpdateNotification(int32_t id, int32_t major, int32_t minor, int32_t patch);
+
+ private:
+  UpdateNotificationDialogModel updateNotificationDialogModel_;
+  // --- end of version check ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

@@ -27,6 +27,7 @@ SceneHost::SceneHost() {
   context->setContextProperty("markerViewModel", &markerViewModel);
   context->setContextProperty("sectionEditor", &sectionEditor);
   context->setContextProperty("midiDeviceWindow", &midiDeviceWindow);
+  updateNotificationDialogModel.registerContext(context);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

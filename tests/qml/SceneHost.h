@@ -25,6 +25,7 @@
 #include "app/shell/AppPreference.h"
 #include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeIF.h"
+#include "app/shell/UpdateNotificationDialogModel.h"
 #include "app/shell/coreInterface.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/support/FakePlayerHost.h"
@@ -105,6 +106,7 @@ class SceneHost {
       undoStack, nullptr};
   // Without the wave-data resource: the built-in synthesizer is listed but has no device.
   MidiDeviceWindow midiDeviceWindow{nullptr, QStringLiteral("iTQLTGData.tbl")};
+  UpdateNotificationDialogModel updateNotificationDialogModel;
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.

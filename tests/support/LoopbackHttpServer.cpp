@@ -44,8 +44,8 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
     buffer.remove(0, headEnd + 4 + length);
     requests_.append(request);
     if (!silent_) {
-      socket->write(
-          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4\r\n\r\nnull");
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(responseBody_.size()) + "\r\n\r\n" + responseBody_);
     }
   }
   socket->setProperty("pending", buffer);

@@ -25,6 +25,8 @@ class LoopbackHttpServer : public QObject {
 
   explicit LoopbackHttpServer(bool silent = false);
 
+  // What later answers carry in place of "null".
+  void setResponseBody(const QByteArray& body) { responseBody_ = body; }
   // "http://127.0.0.1:<port>/" + prefix.
   QString baseAddress(const QString& prefix) const;
   const QList<Request>& requests() const { return requests_; }
@@ -36,6 +38,7 @@ class LoopbackHttpServer : public QObject {
 
   QTcpServer server_;
   bool silent_;
+  QByteArray responseBody_ = "null";
   QList<Request> requests_;
 };
 

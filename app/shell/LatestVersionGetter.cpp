@@ -1,0 +1,104 @@
+#include "app/shell/LatestVersionGetter.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+const char* const kVersionKeys[] = {"major", "minor", "patch", "build"};
+
+// JSON numbers that are not whole read as 0, like the integer conversion does.
+int32_t wholeNumber(const QJsonValue& value) {
+  return value.toInt(0);
+}
+
+}  // namespace
+
+QUrl LatestVersionGetter::endpointUrl() {
+  return QUrl(QStringLiteral("https://%1/version.json").arg(QStringLiteral(SF_VERSION_HOST)));
+}
+
+int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl& endpoint) {
+  QNetworkAccessManager manager;
+  QNetworkReply* reply = manager.get(QNetworkRequest(endpoint));
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(kTimeoutMs);
+  if (!reply->isFinished()) loop.exec();
+  reply->deleteLater();
+  if (reply->error() != QNetworkReply::NoError) {
+    qDebug() << "network error:"
+             << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
+             << reply->errorString();
+    return kNetworkError;
+  }
+  const QByteArray bytes = reply->readAll();
+  if (bytes.isEmpty()) {
+    qDebug() << "response is empty";
+    return kEmpty;
+  }
+  return parseVersionJson(bytes, version);
+}
+
+int32_t LatestVersionGetter::parseVersionJson(const QByteArray& bytes, VersionRecord& version) {
+  const QJsonDocument document = QJsonDocument::fromJson(bytes);
+  if (!document.isArray()) {
+    qDebug() << "json is not array";
+    return kNotNumber;
+  }
+  const QJsonArray entries = document.array();
+  if (entries.isEmpty()) {
+    qDebug() << "json is empty";
+    return kEmpty;
+  }
+  int32_t bestId = -1;
+  for (const QJsonValue& value : entries) {
+    const QJsonObject entry = value.toObject();
+    if (!entry.value("ID").isDouble()) {
+      qDebug() << "id not found";
+      return kIdMissing;
+    }
+    if (!hasVersionKeys(entry)) return kKeyMissing;
+    if (!hasIntValues(entry)) return kNotNumber;
+    const int32_t id = wholeNumber(entry.value("ID"));
+    if (id > bestId) {
+      bestId = id;
+      version = {id, wholeNumber(entry.value("major")), wholeNumber(entry.value("minor")),
+                 wholeNumber(entry.value("patch")), wholeNumber(entry.value("build"))};
+    }
+  }
+  if (bestId == -1) {
+    qDebug() << "version is not updated";
+    return kEmpty;
+  }
+  return kFound;
+}
+
+bool LatestVersionGetter::hasVersionKeys(const QJsonObject& entry) {
+  for (const char* key : kVersionKeys) {
+    if (!entry.contains(QLatin1String(key))) {
+      qDebug() << "key not found";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LatestVersionGetter::hasIntValues(const QJsonObject& entry) {
+  for (const char* key : kVersionKeys) {
+    if (!entry.value(QLatin1String(key)).isDouble()) {
+      qDebug() << "value is not int";
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTcpServer>
+
+#include "app/shell/LatestVersionGetter.h"
+#include "app/shell/UpdateNotificationDialogModel.h"
+#include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/UrlRecorder.h"
+
+namespace {
+
+struct ParseCase {
+  const char* name;
+  const char* json;
+  int32_t code;
+  VersionRecord record;
+};
+
+const char* const kThree = R"({"ID":3,"major":1,"minor":3,"patch":0,"build":7})";
+
+class ParseVersionJson : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseVersionJson, GivesTheCodeAndTheLatestRecord) {
+  VersionRecord record;
+  EXPECT_EQ(LatestVersionGetter::parseVersionJson(GetParam().json, record), GetParam().code);
+  const VersionRecord& want = GetParam().record;
+  EXPECT_EQ(std::tuple(record.id, record.major, record.minor, record.patch, record.build),
+            std::tuple(want.id, want.major, want.minor, want.patch, want.build));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, ParseVersionJson,
+    testing::Values(
+        ParseCase{"HigherIdFirst",
+                  "[{\"ID\":3,\"major\":1,\"minor\":3,\"patch\":0,\"build\":7},"
+                  "{\"ID\":2,\"major\":1,\"minor\":2,\"patch\":5,\"build\":1}]",
+                  0,
+                  {3, 1, 3, 0, 7}},
+        ParseCase{"HigherIdLast",
+                  "[{\"ID\":2,\"major\":1,\"minor\":2,\"patch\":5,\"build\":1},"
+                  "{\"ID\":3,\"major\":1,\"minor\":3,\"patch\":0,\"build\":7}]",
+                  0,
+                  {3, 1, 3, 0, 7}},
+        ParseCase{"IdAsString", R"([{"ID":"3","major":1,"minor":3,"patch":0,"build":7}])", 5, {}},
+        ParseCase{"NoBuild", R"([{"ID":3,"major":1,"minor":3,"patch":0}])", 3, {}},
+        ParseCase{
+            "MinorAsString", R"([{"ID":3,"major":1,"minor":"3","patch":0,"build":7}])", 4, {}},
+        ParseCase{"AnObject", R"({"ID":3,"major":1,"minor":3,"patch":0,"build":7})", 4, {}},
+        ParseCase{"EmptyArray", "[]", 2, {}},
+        ParseCase{
+            "OnlyIdMinusOne", R"([{"ID":-1,"major":1,"minor":3,"patch":0,"build":7}])", 2, {}},
+        ParseCase{"EqualIdsTheFirstWins",
+                  "[{\"ID\":4,\"major\":2,\"minor\":0,\"patch\":0,\"build\":1},"
+                  "{\"ID\":4,\"major\":3,\"minor\":0,\"patch\":0,\"build\":1}]",
+                  0,
+                  {4, 2, 0, 0, 1}},
+        ParseCase{"NotWholeReadsAsZero",
+                  R"([{"ID":2.7,"major":1.5,"minor":3,"patch":0,"build":7}])",
+                  0,
+                  {0, 0, 3, 0, 7}},
+        // A later bad entry stops the walk but keeps what was taken.
+        ParseCase{"BadEntryAfterAGoodOne",
+                  "[{\"ID\":3,\"major\":1,\"minor\":3,\"patch\":0,\"build\":7},{\"ID\":4}]",
+                  3,
+                  {3, 1, 3, 0, 7}},
+        ParseCase{"NotJson", "not json", 4, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The model's choice is stored only when the box is ticked and the release is known; the
+// download page goes to the desktop's URL handler, recorded here.
+class UpdateNotice : public MainWindowHarness {
+ protected:
+  static int storedId() {
+    int id = -100;
+    CalventoSettings().getInt("not_show_update_notification", &id);
+    return id;
+  }
+
+  testsupport::UrlRecorder pages_{QStringLiteral("https")};
+};
+
+TEST_F(UpdateNotice, LaterStoresTheIdOnlyWhenTickedAndKnown) {
+  UpdateNotificationDialogModel model;
+  model.setIsNotShowUpdateNotification(true);
+  model.pushLater();
+  EXPECT_EQ(storedId(), -100);
+  model.setReleaseId(5);
+  model.setIsNotShowUpdateNotification(false);
+  model.pushLater();
+  EXPECT_EQ(storedId(), -100);
+  model.setIsNotShowUpdateNotification(true);
+  model.pushLater();
+  EXPECT_EQ(storedId(), 5);
+  model.setReleaseId(6);
+  model.pushGoToDownloadPage();
+  EXPECT_EQ(storedId(), 6);
+  ASSERT_EQ(pages_.urls.size(), 1);
+  EXPECT_EQ(pages_.urls[0], UpdateNotificationDialogModel::downloadPageUrl());
+}
+
+TEST_F(UpdateNotice, ARefusedConnectionGivesOneAndASilentServerTwoAfterASecond) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QUrl refused(QStringLiteral("http://127.0.0.1:%1/version.json").arg(closed.serverPort()));
+  closed.close();
+  VersionRecord record;
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, refused), 1);
+  testsupport::LoopbackHttpServer silent(true);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, silent.baseAddress("version.json")), 2);
+  EXPECT_GE(elapsed.elapsed(), 1000);
+}
+
+struct Offer {
+  const char* name;
+  const char* release;
+  int silenced;
+  bool shown;
+};
+
+class VersionOffers : public UpdateNotice, public testing::WithParamInterface<Offer> {};
+
+TEST_P(VersionOffers, OnlyANewerUnsilencedReleaseOpensTheNotice) {
+  start();
+  CalventoSettings().setInt("not_show_update_notification", GetParam().silenced);
+  testsupport::LoopbackHttpServer server;
+  server.setResponseBody(QByteArray("[") + GetParam().release + "]");
+  window_->checkLatestVersion(server.baseAddress("version.json"));
+  auto* dialog = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+      window_->quickWidget()->rootObject(), QStringLiteral("updateNotificationDialog")));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->isVisible(), GetParam().shown);
+  if (GetParam().shown) {
+    EXPECT_EQ(window_->updateNotificationDialogModel().newVersionStr(), "v1.3.0");
+    EXPECT_EQ(window_->updateNotificationDialogModel().currentVersionStr(), "v1.2.0");
+    EXPECT_EQ(window_->updateNotificationDialogModel().releaseId(), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, VersionOffers,
+    testing::Values(Offer{"Newer", kThree, 0, true}, Offer{"Silenced", kThree, 3, false},
+                    Offer{"Older", R"({"ID":8,"major":1,"minor":1,"patch":9,"build":1})", 0, false},
+                    Offer{"Same", R"({"ID":9,"major":1,"minor":2,"patch":0,"build":1})", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
