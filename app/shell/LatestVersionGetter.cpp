@@ -30,6 +30,8 @@ int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
+  // A coarse timer may fire up to 5% early; the wait is a promise to the caller.
+  timer.setTimerType(Qt::PreciseTimer);
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   timer.start(kTimeoutMs);
