@@ -306,6 +306,8 @@ class MainWindow : public QMainWindow,
   void stopPlayersForShutdown();
   // Section play stopped as the views show it (keys, the device window).
   void stopSectionPlayCommon();
+  // Opens the scene's chord palette with section play and closes it after, when preferred.
+  void followSectionPlayWithChordPalette(bool playing);
   void showPlayerError();
   void showMissingOutputDevice();
   bool isSectionPlayable(int section, bool playing) const;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/detail/ChordPaletteWindow.h"
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
@@ -63,12 +64,23 @@ void MainWindow::showMissingOutputDevice() {
                     QStringLiteral("OK"));
 }
 
+void MainWindow::followSectionPlayWithChordPalette(bool playing) {
+  if (!appPreference_.openChordPalleteAutomatically() || chordPaletteWindow_ == nullptr) return;
+  if (playing) {
+    screenArrangement_.raiseChordPaletteWindow();
+    chordPaletteWindow_->show();
+  } else {
+    chordPaletteWindow_->hide();
+  }
+}
+
 void MainWindow::resetSectionPlayState() {
   sectionPlayInfo_.setIsPlaying(false);
   sectionPlayInfo_.setPlaySectionNo(-1);
   ::stopStylePreviewIfRunning();
   stylePlaying_ = false;
   ui_->cmbSeqMode->setEnabled(true);
+  followSectionPlayWithChordPalette(false);
 }
 
 void MainWindow::stopSectionPlayInfo() {
@@ -94,6 +106,7 @@ void MainWindow::toggledBtnPlaySmf(bool playStop) {
   if (playStop) {
     stylePlaying_ = false;
     ui_->cmbSeqMode->setEnabled(true);
+    followSectionPlayWithChordPalette(false);
     LF_Smf_Play();
   } else {
     LF_Smf_Stop();
@@ -219,6 +232,7 @@ void MainWindow::toggledBtnSecPlay(bool b) {
   }
   startSectionPlay();
   ui_->cmbSeqMode->setEnabled(false);
+  followSectionPlayWithChordPalette(true);
 }
 
 void MainWindow::toggleSongPlay() {
@@ -243,6 +257,7 @@ void MainWindow::stopSectionPlayCommon() {
   ::stopStylePreviewIfRunning();
   stylePlaying_ = false;
   ui_->cmbSeqMode->setEnabled(true);
+  followSectionPlayWithChordPalette(false);
 }
 
 void MainWindow::slotStopPlayers() {

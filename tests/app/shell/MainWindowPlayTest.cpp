@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/detail/ChordPaletteWindow.h"
 #include "app/device/MidiDevice.h"
 #include "app/device/MidiEvent.h"
 #include "app/device/SoftSynthHolder.h"
@@ -662,6 +663,20 @@ TEST_F(MainWindowPlayTest, ClosingDuringTheSongEndsThePlayerBeforeItGoes) {
   ASSERT_TRUE(SmfPlayer_isRunning());
   window_.reset();
   EXPECT_EQ(g_smfPlayer, nullptr);
+}
+
+TEST_F(MainWindowPlayTest, TheChordPaletteFollowsSectionPlayOnlyWhenPreferred) {
+  ChordPaletteWindow* palette = window_->chordPaletteWindow();
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(window_->appPreference().openChordPalleteAutomatically());
+  startSection(kMainB, 1);
+  EXPECT_TRUE(palette->isOpen());
+  window_->toggledBtnSecPlay(false);
+  EXPECT_FALSE(palette->isOpen());
+
+  window_->appPreference().setOpenChordPalleteAutomatically(false);
+  startSection(kMainB, 1);
+  EXPECT_FALSE(palette->isOpen());
 }
 
 TEST_F(MainWindowPlayTest, ClosingWithoutASongClosesAtOnce) {
