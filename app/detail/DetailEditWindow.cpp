@@ -11,6 +11,7 @@
 #include "app/detail/SMFMixerModel.h"
 #include "app/detail/SectionPlayerModel.h"
 #include "app/detail/UpdateDetailEditWindowCommand.h"
+#include "app/detail/internal/newestAfterState.h"
 #include "app/playback/PlayerController.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
@@ -145,13 +146,11 @@ void DetailEditWindow::onSignalClickTbl(int column, int row) {
 }
 
 bool DetailEditWindow::takeBeforeState(XmlNodes& before) const {
-  const int index = undoStack_->index();
-  if (index < 1) {
-    before = openingSnapshot_;
-    return true;
-  }
-  const auto* newest = static_cast<const TavirelUndoCommandZlib*>(undoStack_->command(index - 1));
-  return TavirelUndoCommandZlib::restoreXmlNodes(newest->afterXml(), before) == kOk;
+  bool hasCommand = false;
+  if (newestAfterState(*undoStack_, before, hasCommand)) return true;
+  if (hasCommand) return false;
+  before = openingSnapshot_;
+  return true;
 }
 
 void DetailEditWindow::onTapOkButton() {
