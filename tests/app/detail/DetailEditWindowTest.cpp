@@ -28,6 +28,8 @@ class DetailEditWindowOverSong : public testing::Test {
   }
   void TearDown() override {
     window_.reset();
+    // Later suites of the process read the shared song as analysed.
+    if (models_ != nullptr) testsupport::restoreAnalysedRealSong();
     models_.reset();
   }
   bool sectionExists(int section) const {

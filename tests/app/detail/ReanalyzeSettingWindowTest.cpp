@@ -49,6 +49,10 @@ TEST(ReanalyzeSettingWindow, AFailedReanalysisEndsTheProgressAndPushesNothing) {
 TEST(ReanalyzeSettingWindow, AReanalysisWithAMelodyChannelIsOneUndoStep) {
   auto models = testsupport::editModelsOverRestoredSong();
   if (models == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  // Later suites of the process read the shared song as analysed, whatever fails here.
+  struct RestoreSong {
+    ~RestoreSong() { testsupport::restoreAnalysedRealSong(); }
+  } restoreSong;
   ReanalyzeSettingWindow window(models->core, nullptr, &models->undoStack,
                                 &models->playerController, models.get());
   window.update();
