@@ -21,6 +21,7 @@ int32_t wholeNumber(const QJsonValue& value) {
 }  // namespace
 
 QUrl LatestVersionGetter::endpointUrl() {
+  if (QStringLiteral(SF_VERSION_HOST).isEmpty()) return {};
   return QUrl(QStringLiteral("https://%1/version.json").arg(QStringLiteral(SF_VERSION_HOST)));
 }
 

@@ -29,7 +29,7 @@ class LatestVersionGetter : public QObject {
     kIdMissing = 5,
   };
 
-  // The endpoint the build names, "https://<host>/version.json".
+  // The endpoint the build names, "https://<host>/version.json"; empty when it names no host.
   static QUrl endpointUrl();
   // 0 with the latest release, or a code; failures go to the debug log only.
   int32_t getLatestVersion(VersionRecord& version, const QUrl& endpoint = endpointUrl());

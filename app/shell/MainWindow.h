@@ -35,6 +35,7 @@
 #include "app/shell/AppPreference.h"
 #include "app/shell/LatestVersionGetter.h"
 #include "app/shell/MainWindowHooks.h"
+#include "app/shell/MidiDeviceConnectionDialog.h"
 #include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeOfManager.h"
 #include "app/shell/SectionEditUsageLog.h"
@@ -493,6 +494,19 @@ class MainWindow : public QMainWindow,
  private:
   UpdateNotificationDialogModel updateNotificationDialogModel_;
   // --- end of version check ---
+
+  // --- Keyboard connection (MainWindowConnection.cpp) ---
+ public:
+  MidiDeviceConnectionDialog& midiDeviceConnectionDialog() { return midiDeviceConnectionDialog_; }
+
+ protected:
+  // The first show starts the connection attempt, whose start runs the update check once.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  MidiDeviceConnectionDialog midiDeviceConnectionDialog_{&screenArrangement_};
+  bool firstShowPending_ = true;
+  // --- end of keyboard connection ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

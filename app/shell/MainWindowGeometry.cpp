@@ -22,6 +22,8 @@ void MainWindow::setupAuxiliaryWindows(QObject* root) {
           &MainWindow::onChangeMidiOutDeviceNo);
   connect(window, &MidiDeviceWindow::onChangeAudioOutDevice, this,
           &MainWindow::onChangeAudioOutDevice);
+  connect(window, &MidiDeviceWindow::onFinishedOKButtonTap, &midiDeviceConnectionDialog_,
+          &MidiDeviceConnectionDialog::onStartMIDIConnection);
   connect(ui_->actionMidiSetup, &QAction::triggered, this, &MainWindow::midiSetup);
   CalventoSettings settings;
   window->slotUpdateDeviceAndSetting(MidiDeviceWindow::loadMidiInSelection(settings),

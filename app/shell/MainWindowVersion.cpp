@@ -6,6 +6,7 @@
 #include "app/shell/MainWindow.h"
 
 void MainWindow::checkLatestVersion(const QUrl& endpoint) {
+  if (endpoint.isEmpty()) return;  // a build without an endpoint checks nothing
   VersionRecord latest;
   LatestVersionGetter getter;
   if (getter.getLatestVersion(latest, endpoint) != LatestVersionGetter::kFound) {
