@@ -174,6 +174,8 @@ void MainWindow::setupQml(const QUrl& source) {
   context->setContextProperty(QStringLiteral("areaSelectorViewModel"), &areaSelectorViewModel_);
   context->setContextProperty(QStringLiteral("appPreference"), &appPreference_);
   registerEditViews(context);
+  createDetailEditWindows(context);
+  setupReanalyzeSettingWindow(context);
   updateNotificationDialogModel_.registerContext(context);
   quickWidget()->setSource(source);
   setupAuxiliaryWindows(quickWidget()->rootObject());

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/detail/ChordPaletteWindow.h"
+#include "app/detail/DetailEditWindow.h"
+#include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
@@ -507,6 +509,22 @@ class MainWindow : public QMainWindow,
   MidiDeviceConnectionDialog midiDeviceConnectionDialog_{&screenArrangement_};
   bool firstShowPending_ = true;
   // --- end of keyboard connection ---
+
+  // --- Detail-edit and re-analysis windows (MainWindowDetailEdit.cpp) ---
+ public:
+  DetailEdit::DetailEditWindow* detailEditWindow() const { return detailEditWindow_.get(); }
+  DetailEdit::ReanalyzeSettingWindow* reanalyzeSettingWindow() const {
+    return reanalyzeSettingWindow_.get();
+  }
+
+ private:
+  // Both publish themselves and their models on the scene's context before it loads.
+  void createDetailEditWindows(QQmlContext* context);
+  void setupReanalyzeSettingWindow(QQmlContext* context);
+
+  std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow_;
+  std::shared_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow_;
+  // --- end of detail-edit windows ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

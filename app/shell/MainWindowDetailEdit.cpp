@@ -1,0 +1,20 @@
+#include "app/shell/MainWindow.h"
+#include "app/shell/coreInterface.h"
+#include "core/convert/TavirelCore.h"
+
+void MainWindow::createDetailEditWindows(QQmlContext* context) {
+  if (detailEditWindow_) return;
+  detailEditWindow_ = std::make_unique<DetailEdit::DetailEditWindow>(
+      gTavirelCore, context, &undoStack_, &playerController_, &screenArrangement_,
+      &sectionLabelViewModel_, &sectionEditUsageLog_);
+}
+
+void MainWindow::setupReanalyzeSettingWindow(QQmlContext* context) {
+  if (reanalyzeSettingWindow_) return;
+  reanalyzeSettingWindow_ = std::make_shared<DetailEdit::ReanalyzeSettingWindow>(
+      gTavirelCore, context, &undoStack_, &playerController_, &sectionEditUsageLog_);
+  connect(reanalyzeSettingWindow_.get(), &DetailEdit::ReanalyzeSettingWindow::signalStartReanalyze,
+          this, &MainWindow::slotStartReanalyze);
+  connect(reanalyzeSettingWindow_.get(), &DetailEdit::ReanalyzeSettingWindow::signalFinishReanalyze,
+          this, &MainWindow::slotFinishReanalyze);
+}
