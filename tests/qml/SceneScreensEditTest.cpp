@@ -106,12 +106,12 @@ TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSection
   };
   // The canvases paint on the frames after they are made; a grab may come before them.
   QImage image;
-  QTest::qWaitFor(
+  EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         image = window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         return matches(notePixelsByRow(image));
       },
-      5000);
+      5000));
   EXPECT_TRUE(testsupport::saveScreenshot(image, "edit-zoom0-opengl"));
   const std::vector<int> counts = notePixelsByRow(image);
   int rowsWithNotes = 0;
