@@ -55,6 +55,8 @@ class FileActionsHarness : public MainWindowHarness {
     static const QString project = [] {
       TavirelCore* song = testsupport::analysedRealSong();
       if (song == nullptr || !projectFolder.isValid()) return QString();
+      // The project holds the analysed state whatever an earlier suite left behind.
+      testsupport::restoreAnalysedRealSong();
       const QString path = projectFolder.filePath(QStringLiteral("real-song.tvp"));
       return song->saveXmlZlibProject(path.toStdWString()) == kOk ? path : QString();
     }();

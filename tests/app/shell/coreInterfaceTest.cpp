@@ -47,7 +47,11 @@ void recordOpeningState(int, int) {
 
 class CoreInterfaceTest : public testing::Test {
  protected:
-  void SetUp() override { testsupport::ensureQtApplication(); }
+  // Window tests earlier in the process may leave a preview image behind.
+  void SetUp() override {
+    testsupport::ensureQtApplication();
+    previewStyleImage.clear();
+  }
   void TearDown() override {
     setProgressCB(nullptr);
     previewStyleImage.clear();

@@ -479,6 +479,8 @@ class SecTrkOpener : public ::testing::Test {
     testsupport::ensureQtApplication();
     core = testsupport::analysedRealSong();
     if (core == nullptr) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+    // Start from the analysed state whatever an earlier suite of the process left behind.
+    testsupport::restoreAnalysedRealSong();
     ASSERT_NE(core->getAnadInfo().fabSec.getSectionByNo(0), nullptr);
   }
   void TearDown() override {
