@@ -308,7 +308,6 @@ class MainWindow : public QMainWindow,
   // The ordered stop of the destructor: preview, then song player, each waited for.
   void stopPlayersForShutdown();
   // Section play stopped as the views show it (keys, the device window).
-  void stopSectionPlayCommon();
   // Opens the scene's chord palette with section play and closes it after, when preferred.
   void followSectionPlayWithChordPalette(bool playing);
   void showPlayerError();

@@ -248,22 +248,12 @@ void MainWindow::toggleSectionPlay() {
     slotSectionChange(sectionViewModel_.selectedSectionId(), sectionPlayInfo_.loopMode() ? 1 : 0);
     return;
   }
-  stopSectionPlayCommon();
-}
-
-void MainWindow::stopSectionPlayCommon() {
-  sectionPlayInfo_.setIsPlaying(false);
-  sectionPlayInfo_.setPlaySectionNo(-1);
-  ::stopStylePreviewIfRunning();
-  stylePlaying_ = false;
-  ui_->cmbSeqMode->setEnabled(true);
-  followSectionPlayWithChordPalette(false);
+  resetSectionPlayState();
 }
 
 void MainWindow::slotStopPlayers() {
   LF_Smf_Stop();
-  stopSectionPlayCommon();
-  sectionPlayInfo_.setIsPlaying(false);
+  resetSectionPlayState();
   previewLoadState_ = kPreviewStale;
 }
 

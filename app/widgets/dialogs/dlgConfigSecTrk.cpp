@@ -617,8 +617,8 @@ std::vector<CSecInfo> dlgConfigSecTrk::makeAuditionSections() const {
   return std::vector<CSecInfo>(sections_.begin(), sections_.begin() + kSections);
 }
 
-// Each toggle starts a preview when none runs and stops it otherwise; the button's own state
-// is not consulted.
+// Play acts by what is running, not by the button's checked state: a running preview (or a
+// sequence mode past the loop) is stopped, anything else starts one.
 void dlgConfigSecTrk::toggledBtnPlay(bool) {
   if (loading_) return;
   const bool running = accessor_ != nullptr && accessor_->isSequencerRunning();

@@ -1,7 +1,7 @@
 #pragma once
 
-// A wave viewer lane: a line at each item's tick with its label beside it. An item that starts
-// left of the view but reaches into it keeps its label at the left edge.
+// Draws one lane of marks (bar lines, chords, sections) with their names. A mark scrolled off
+// to the left still shows its name at the lane's left edge for as long as it lasts.
 
 #include <vector>
 
