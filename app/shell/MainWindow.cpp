@@ -108,7 +108,8 @@ MainWindow::MainWindow(const QStringList& arguments)
   setStatusBar(nullptr);
   replacedMessageDialog_ = installQmlMessageDialog();
 
-  resize(kEasyPageWidth, kEasyPageHeight);
+  // The menu bar sits above the scene: grow the window by its height so the page keeps 640.
+  resize(kEasyPageWidth, kEasyPageHeight + menuBar()->sizeHint().height());
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
   connectPlayControls();
   connectFileActions();

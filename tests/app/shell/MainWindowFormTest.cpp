@@ -115,6 +115,14 @@ TEST_F(MainWindowFormTest, TheWidgetEditorStartsFilledAndHiddenBehindTheScene) {
   EXPECT_NE(window_->widgetController(), nullptr);
 }
 
+// The menu bar must not eat the bottom of the page (its export row was cut off).
+TEST_F(MainWindowFormTest, TheSceneKeepsTheWholePageBelowTheMenuBar) {
+  start();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_EQ(window_->quickWidget()->size(), QSize(640, 640));
+}
+
 TEST_F(MainWindowFormTest, SectionButtonsAreExclusiveWithMainAChecked) {
   start();
   QButtonGroup& group = window_->sectionButtonGroup();
