@@ -4,6 +4,7 @@ import "constants.js" as Constants
 import "parts"
 import "easy"
 import "edit"
+import "detailEdit/view"
 
 // The application's scene. The host finds this root by its object name, calls the functions
 // below by name and connects to its signals; everything else reads the context objects.
@@ -62,6 +63,8 @@ Rectangle {
     function raiseDetailEditWindow() {
         screenArrangement.loadDetailEditGeometry()
         screenArrangement.fitDetailEditGeometryToDesctop()
+        detailEditView.raise()
+        detailEditView.requestActivate()
     }
 
     function raiseChordPaletteWindow() {
@@ -149,6 +152,7 @@ Rectangle {
                 active: mainview.isEditMode
                 sourceComponent: FT_SimpleEdit {
                     onZoomRequested: function(zoom) { mainview.zoomChanged(zoom) }
+                    onReanalyzeSettingRequested: reanalyzePopup.open()
                 }
             }
         }
@@ -189,6 +193,16 @@ Rectangle {
             onExportStyleToInstrument: function(name) { mainview.exportStyleToInstrument(name) }
         }
 
+        // Over every screen, so the side menu cannot leave it open; under the question it asks.
+        ReanalyzeSettingWindow {
+            id: reanalyzePopup
+            objectName: "reanalyzePopup"
+            x: 0
+            y: 0
+            width: scene.width
+            height: scene.height
+        }
+
         Custom_dialog {
             id: alertDialog
             objectName: "alertDialog"
@@ -215,6 +229,12 @@ Rectangle {
 
     ShortCutArea {
         objectName: "shortCutArea"
+    }
+
+    DetailEditWindow {
+        id: detailEditView
+        onPlaySectionRequested: function(section) { mainview.playSectionChanged(section, 0) }
+        onTransportRequested: function(message) { mainview.transportControl(message) }
     }
 
     // Song transport and zoom keys, only while nothing modal is open.

@@ -1,3 +1,6 @@
+#include <QFileInfo>
+
+#include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
@@ -7,6 +10,9 @@ void MainWindow::createDetailEditWindows(QQmlContext* context) {
   detailEditWindow_ = std::make_unique<DetailEdit::DetailEditWindow>(
       gTavirelCore, context, &undoStack_, &playerController_, &screenArrangement_,
       &sectionLabelViewModel_, &sectionEditUsageLog_);
+  // A list the user imported earlier replaces the built-in one from the start.
+  const QString userVoiceList = CalventoSettings::voiceListFilePath();
+  if (QFileInfo::exists(userVoiceList)) detailEditWindow_->importVoiceList(userVoiceList);
 }
 
 void MainWindow::setupReanalyzeSettingWindow(QQmlContext* context) {

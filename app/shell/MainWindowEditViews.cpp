@@ -23,6 +23,7 @@ void MainWindow::refreshEditViewsForFile() {
   pianoRollViewModel_.update(gTavirelCore.getSmfWrk());
   sectionLabelViewModel_.refreshAll();
   markerViewModel_.update();
+  if (detailEditWindow_) detailEditWindow_->updateAll();
 }
 
 void MainWindow::applyDisplayMarkerIndex() {

@@ -96,7 +96,7 @@ void MainWindow::stepUndoStack(bool redo) {
                   {redo ? "MainWindow::slotRedo" : "MainWindow::slotUndo"});
 }
 
-// The detail editor's window comes with its own models; until then only its geometry is raised.
 void MainWindow::slotOpenDetailEditWindow() {
   screenArrangement_.raiseDetailEditWindow();
+  if (detailEditWindow_) detailEditWindow_->open();
 }

@@ -284,10 +284,12 @@ void MainWindow::slotStartReanalyze() {
 void MainWindow::slotFinishReanalyze() {
   endOpenProgress(kReanalysisKind, true);
   sectionViewModel_.update(gTavirelCore.findValidSectionByMaxSectionOrder());
+  sectionLabelViewModel_.updateAfterReanalyze();
   screenArrangement_.setSetctionSelectPanelVisible(false);
   emit screenArrangement_.setctionSelectPanelVisibleChanged();
   for (int part = kFirstStylePart; part <= kLastStylePart; ++part) {
     playerController_.setStyleVolume(part, gTavirelCore.getStyleVolume(static_cast<u8>(part)),
                                      true);
   }
+  if (detailEditWindow_) detailEditWindow_->updateAll();
 }

@@ -5,13 +5,14 @@ import "EditLayout.js" as Layout
 import "view"
 import "parts"
 
-// The edit screen: zoom controls, the track lamps, and the song's timeline with its rulers,
+// The edit screen: the re-analysis button, zoom controls, the track lamps, and the song's timeline with its rulers,
 // marker and section lanes and piano roll; the section panel floats over it.
 Item {
     id: editRoot
     objectName: "editScreen"
 
     signal zoomRequested(int zoom)
+    signal reanalyzeSettingRequested()
 
     // Why the section panel is open: to assign the dragged area, or to swap with a section.
     QtObject {
@@ -34,6 +35,12 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "#16181b"
+    }
+
+    ReanalyzeSettingButton {
+        x: 8
+        y: 8
+        onClicked: editRoot.reanalyzeSettingRequested()
     }
 
     Edit_slider_zoom {

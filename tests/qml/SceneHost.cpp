@@ -28,6 +28,11 @@ SceneHost::SceneHost() {
   context->setContextProperty("sectionEditor", &sectionEditor);
   context->setContextProperty("midiDeviceWindow", &midiDeviceWindow);
   updateNotificationDialogModel.registerContext(context);
+  detailEditWindow = std::make_unique<DetailEdit::DetailEditWindow>(
+      gTavirelCore, context, &undoStack, &playerController, &screenArrangement,
+      &sectionLabelViewModel, nullptr);
+  reanalyzeSettingWindow = std::make_unique<DetailEdit::ReanalyzeSettingWindow>(
+      gTavirelCore, context, &undoStack, &playerController, nullptr);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

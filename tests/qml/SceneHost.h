@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 
 #include <QUndoStack>
 
+#include "app/detail/DetailEditWindow.h"
+#include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/TransportInfo.h"
@@ -107,6 +110,10 @@ class SceneHost {
   // Without the wave-data resource: the built-in synthesizer is listed but has no device.
   MidiDeviceWindow midiDeviceWindow{nullptr, QStringLiteral("iTQLTGData.tbl")};
   UpdateNotificationDialogModel updateNotificationDialogModel;
+  // Published on the scene's context before it loads; the detail window and the re-analysis
+  // popup read them.
+  std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow;
+  std::unique_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow;
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.

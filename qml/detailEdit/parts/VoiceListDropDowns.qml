@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import "../DetailLayout.js" as Layout
+
+// Each channel's voice picked by name from the voice list; a voice the list lacks shows its
+// numbers instead ("#" MSB-LSB-program).
+Column {
+    id: dropDowns
+
+    Repeater {
+        model: Layout.kChannelCount
+        ComboBox {
+            id: voiceBox
+            objectName: "voiceName" + index
+            readonly property int channel: index
+            readonly property color colour: Layout.valueColour(
+                smfMixerModel.isVoiceEditedList_[index] === true,
+                smfMixerModel.haveVoiceMultipleValue_[index] === true)
+            width: 198
+            height: Layout.kRowHeight
+            font.pixelSize: 12
+            model: smfMixerModel.allVoiceListStr
+            currentIndex: index < smfMixerModel.chVoiceIndexList.length
+                          ? smfMixerModel.chVoiceIndexList[index] : -1
+            displayText: currentIndex >= 0
+                         ? smfMixerModel.allVoiceListStr[currentIndex]
+                         : "#" + smfMixerModel.voiceMsbList_[channel] + "-"
+                           + smfMixerModel.voiceLsbList_[channel] + "-"
+                           + smfMixerModel.voiceProList_[channel]
+            contentItem: Text {
+                leftPadding: 8
+                rightPadding: voiceBox.indicator.width
+                text: voiceBox.displayText
+                textFormat: Text.PlainText
+                color: voiceBox.colour
+                font: voiceBox.font
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: "#0f1012"
+                border.color: Layout.kGridColour
+                radius: 3
+            }
+            delegate: ItemDelegate {
+                width: voiceBox.width
+                height: 34
+                highlighted: voiceBox.highlightedIndex === index
+                contentItem: Column {
+                    Text {
+                        text: modelData
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: "#f0f0f0"
+                    }
+                    Text {
+                        text: index < smfMixerModel.allCategoryListStr.length
+                              ? smfMixerModel.allCategoryListStr[index] : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 9
+                        color: "#9a9da3"
+                    }
+                }
+                background: Rectangle {
+                    color: parent.highlighted ? "#3a3d42" : "#202226"
+                }
+            }
+            onActivated: function(chosen) { smfMixerModel.updateVoiceName(channel, chosen) }
+        }
+    }
+}
