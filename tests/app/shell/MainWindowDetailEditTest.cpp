@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <string>
+
+#include "app/detail/AssignPartModel.h"
+#include "app/detail/DetailEditWindow.h"
+#include "app/detail/MelodyPartModel.h"
+#include "app/detail/PartAssignTableModel.h"
+#include "app/detail/ReanalyzeSettingWindow.h"
+#include "app/detail/SMFMixerModel.h"
+#include "tests/app/shell/MainWindowHarness.h"
+
+namespace {
+
+const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
+
+// The detail-edit and re-analysis windows as the main window wires them.
+class MainWindowDetailEditTest : public MainWindowHarness {
+ protected:
+  void TearDown() override {
+    MainWindowHarness::TearDown();
+    QFile::remove(CalventoSettings::voiceListFilePath());
+  }
+  void openSong() {
+    if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    start();
+    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+  }
+  static std::string projectText() {
+    XmlNodes nodes;
+    EXPECT_EQ(gTavirelCore.createCurrentXmlNodes(nodes), kOk);
+    return nodes.sourceText;
+  }
+  static int songVolume(int ch) {
+    return gTavirelCore.getMixerEditorForSmf()
+        .snapshot()
+        .mixEdit.ch[static_cast<size_t>(ch)]
+        .volume;
+  }
+  DetailEdit::DetailEditWindow& detail() { return *window_->detailEditWindow(); }
+};
+
+TEST_F(MainWindowDetailEditTest, AUserVoiceListReplacesTheBuiltInOneAtStartWhenItHoldsVoices) {
+  struct Case {
+    const char* name;
+    const char* text;
+    QStringList expected;  // empty: the built-in list stays
+  };
+  const Case cases[] = {
+      {.name = "two voices",
+       .text = "[parser version 0001]\n[g1]Keys\n[p2,4,0,112]Basic Bright Keys\n"
+               "[p2,5,0,0]Basic Soft Keys\n",
+       .expected = {"Bright Keys", "Soft Keys"}},
+      {.name = "no voice", .text = "[parser version 0001]\n[g1]Keys\n", .expected = {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(CalventoSettings::voiceListFilePath()).path()));
+    QFile file(CalventoSettings::voiceListFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.text);
+    file.close();
+    start();
+    const QStringList names = detail().smfMixerModel().allVoiceListStr();
+    if (c.expected.isEmpty()) {
+      EXPECT_GT(names.size(), 100);
+      EXPECT_TRUE(names.contains("Acoustic Grand Piano")) << names.value(0).toStdString();
+    } else {
+      EXPECT_EQ(names, c.expected);
+    }
+    window_.reset();
+  }
+}
+
+TEST_F(MainWindowDetailEditTest, CancelPutsTheSongMixerBackAndOkIsOneUndoStep) {
+  openSong();
+  // The opened song is in the window's models before it first opens.
+  const QStringList cells = detail().partAssignTableModel().partAssignTable();
+  EXPECT_GT(cells.size() - cells.count(QString()), 0);
+  const std::string opened = projectText();
+
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(detail().isOpen());
+  DetailEdit::SMFMixerModel& mixer = detail().smfMixerModel();
+  const int original = songVolume(2);
+  const int edited = original == 40 ? 41 : 40;
+  mixer.updateVolume(2, edited);
+  EXPECT_EQ(songVolume(2), edited);
+  QSignalSpy cancelled(&detail(), &DetailEdit::DetailEditWindow::signalCancelButton);
+  mixer.onTapCancelButton();
+  EXPECT_EQ(cancelled.count(), 1);
+  EXPECT_FALSE(detail().isOpen());
+  EXPECT_EQ(songVolume(2), original);
+  EXPECT_EQ(window_->undoStack().count(), 0);
+  EXPECT_EQ(projectText(), opened);
+
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(detail().isOpen());
+  mixer.updateVolume(2, edited);
+  mixer.updatePro(2, 20);
+  mixer.onTapOKButton();
+  EXPECT_FALSE(detail().isOpen());
+  ASSERT_EQ(window_->undoStack().count(), 1);
+  const std::string accepted = projectText();
+  EXPECT_NE(accepted, opened);
+  window_->undoStack().undo();
+  EXPECT_EQ(projectText(), opened);
+  EXPECT_EQ(mixer.volumeList()[2], original);
+  window_->undoStack().redo();
+  EXPECT_EQ(projectText(), accepted);
+  EXPECT_EQ(mixer.volumeList()[2], edited);
+}
+
+TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
+  openSong();
+  DetailEdit::ReanalyzeSettingWindow& settings = *window_->reanalyzeSettingWindow();
+  settings.update();
+  QList<bool> melody = settings.melodyPartModel().validities();
+  QList<bool> assign = settings.assignPartModel().validities();
+  const int ch = static_cast<int>(melody.indexOf(false));
+  ASSERT_GE(ch, 0);
+  melody[ch] = true;
+  assign[ch] = false;
+  settings.melodyPartModel().setValidities(melody);
+  settings.assignPartModel().setValidities(assign);
+  ASSERT_FALSE(detail().melodyPartModel().validities()[ch]);
+
+  // The scene keeps drawing while the analysis runs on the window's thread.
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  int frames = 0;
+  QObject::connect(window_->quickWidget()->quickWindow(), &QQuickWindow::afterRendering,
+                   window_.get(), [&frames] { ++frames; });
+  settings.onTapReanalyeButton();
+  RecordProperty("FramesDuringReanalysis", frames);
+  std::printf("frames rendered during the re-analysis: %d\n", frames);
+  ASSERT_EQ(window_->undoStack().count(), 1);
+  EXPECT_TRUE(detail().melodyPartModel().validities()[ch]);
+  EXPECT_FALSE(detail().assignPartModel().validities()[ch]);
+  EXPECT_EQ(window_->screenArrangement().showEditViewProgress(), false);
+}
+
+}  // namespace
