@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <string>
 
 #include "app/detail/AssignPartModel.h"
