@@ -19,6 +19,7 @@
 #include "app/detail/PartAssignTableModel.h"
 #include "app/detail/PartChSettingModel.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
+#include "app/detail/SMFMixerModel.h"
 #include "app/detail/SectionPlayerModel.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
@@ -170,6 +171,29 @@ TEST_F(SceneScreensDetailTest, ChosenPartGreysItsCellsAndHeadsShowTheirFamilies)
     }
   }
   EXPECT_GT(existing, 0);
+
+  // By name, with one volume edited: only that channel's state icon turns orange.
+  QQuickItem* names = itemIn(content, QStringLiteral("showVoiceNames"));
+  ASSERT_NE(names, nullptr);
+  QMetaObject::invokeMethod(names, "clicked");
+  window_->detailEditWindow()->smfMixerModel().updateVolume(1, 50);
+  const QRgb orange = qRgb(0xff, 0x62, 0x00);
+  QImage edited;
+  auto iconPixels = [&](int ch) {
+    QQuickItem* icon = itemIn(content, QStringLiteral("volumeState%1").arg(ch));
+    return icon != nullptr ? pixelsOf(edited, sceneRect(icon), orange) : -1;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        edited = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        return iconPixels(1) > 0;
+      },
+      3000));
+  EXPECT_TRUE(testsupport::saveScreenshot(edited, "detail-voice-names"));
+  EXPECT_EQ(iconPixels(2), 0);
+  QQuickItem* voiceNames = itemIn(content, QStringLiteral("voiceNames"));
+  ASSERT_NE(voiceNames, nullptr);
+  EXPECT_TRUE(voiceNames->isVisible());
 
   window_->detailEditWindow()->onTapCancelButton();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 3000));

@@ -254,8 +254,8 @@ Window {
                     Image {
                         objectName: "volumeState" + index
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 20
-                        height: 20
+                        width: 24
+                        height: 24
                         source: smfMixerModel.isVolumeEditedList_[index] === true
                                 ? "qrc:/img/detailEdit/straight_data_edited.png"
                                 : smfMixerModel.haveVolumeMultipleValue_[index] === true
@@ -265,7 +265,7 @@ Window {
                     Slider {
                         objectName: "volume" + index
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 90
+                        width: 86
                         height: Layout.kRowHeight - 4
                         from: 0
                         to: 127

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -118,6 +119,53 @@ TEST_F(MainWindowDetailEditTest, CancelPutsTheSongMixerBackAndOkIsOneUndoStep) {
   window_->undoStack().redo();
   EXPECT_EQ(projectText(), accepted);
   EXPECT_EQ(mixer.volumeList()[2], edited);
+}
+
+// Return confirms the window unless a number field has the focus; there it only ends the
+// typing, and a typed number out of range reaches the mixer as -1 and then as its bound.
+// Escape and closing the window cancel.
+TEST_F(MainWindowDetailEditTest, KeysOfTheWindowConfirmCancelAndEndTheTyping) {
+  openSong();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  auto* view = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>("detailEditWindow");
+  ASSERT_NE(view, nullptr);
+  auto openView = [&] {
+    window_->slotOpenDetailEditWindow();
+    return detail().isOpen() && QTest::qWaitForWindowExposed(view);
+  };
+  ASSERT_TRUE(openView());
+  auto* msb = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(view->contentItem(), QStringLiteral("voiceMsb4Input")));
+  ASSERT_NE(msb, nullptr);
+  QSignalSpy edits(&detail(), &DetailEdit::DetailEditWindow::signalEdit);
+  msb->forceActiveFocus();
+  QMetaObject::invokeMethod(msb, "selectAll");
+  for (const char digit : {'3', '0', '0'}) QTest::keyClick(view, digit);
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_FALSE(msb->hasActiveFocus());
+  EXPECT_TRUE(detail().isOpen());
+  ASSERT_EQ(edits.count(), 2);
+  EXPECT_EQ(edits[0][0].value<char>(), 4);
+  EXPECT_EQ(edits[0][1].value<char>(), 0);
+  EXPECT_EQ(static_cast<unsigned char>(edits[0][2].value<char>()), 255);
+  EXPECT_EQ(edits[1][2].value<char>(), 127);
+  EXPECT_EQ(detail().smfMixerModel().voiceMsbList()[4], 127);
+
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_FALSE(detail().isOpen());
+  EXPECT_EQ(window_->undoStack().count(), 1);
+
+  QSignalSpy cancelled(&detail(), &DetailEdit::DetailEditWindow::signalCancelButton);
+  ASSERT_TRUE(openView());
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(detail().isOpen());
+  EXPECT_EQ(cancelled.count(), 1);
+  ASSERT_TRUE(openView());
+  view->close();
+  EXPECT_FALSE(detail().isOpen());
+  EXPECT_EQ(cancelled.count(), 2);
+  EXPECT_EQ(window_->undoStack().count(), 1);
 }
 
 TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
