@@ -297,6 +297,40 @@ Window {
             }
         }
 
+        // The song transport: rewind, back, play or stop, forward, and where the song is.
+        Row {
+            x: 12
+            y: Layout.kDesignHeight - 48
+            spacing: 6
+            Repeater {
+                model: [
+                    { name: "songRewind", caption: "|<<", message: "rewind" },
+                    { name: "songBack", caption: "<<", message: "back" },
+                    { name: "songPlay", caption: "", message: "" },
+                    { name: "songForward", caption: ">>", message: "ff" }
+                ]
+                Button {
+                    objectName: modelData.name
+                    width: 52
+                    height: 34
+                    text: modelData.message !== "" ? modelData.caption
+                                                   : transportInfo.isPlaying ? "Stop" : "Play"
+                    font.pixelSize: 12
+                    onClicked: detailWindow.transportRequested(
+                        modelData.message !== "" ? modelData.message
+                                                 : transportInfo.isPlaying ? "play_stop" : "play_start")
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 8
+                text: transportInfo.positionString + " / " + transportInfo.maxPositionString
+                textFormat: Text.PlainText
+                color: "#d8d8d8"
+                font.pixelSize: 13
+            }
+        }
+
         Row {
             anchors.right: parent.right
             anchors.rightMargin: 16

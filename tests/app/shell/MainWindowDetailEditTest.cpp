@@ -168,6 +168,27 @@ TEST_F(MainWindowDetailEditTest, KeysOfTheWindowConfirmCancelAndEndTheTyping) {
   EXPECT_EQ(window_->undoStack().count(), 1);
 }
 
+TEST_F(MainWindowDetailEditTest, TransportButtonsOfTheWindowReachTheScenesTransport) {
+  openSong();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  QObject* root = window_->quickWidget()->rootObject();
+  auto* view = root->findChild<QQuickWindow*>("detailEditWindow");
+  ASSERT_NE(view, nullptr);
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  QSignalSpy transport(root, SIGNAL(transportControl(QString)));
+  for (const char* button : {"songRewind", "songForward", "songBack"}) {
+    QObject* item = findQuickItemByObjectName(view->contentItem(), button);
+    ASSERT_NE(item, nullptr) << button;
+    QMetaObject::invokeMethod(item, "clicked");
+  }
+  ASSERT_EQ(transport.count(), 3);
+  EXPECT_EQ(transport[0][0].toString(), "rewind");
+  EXPECT_EQ(transport[1][0].toString(), "ff");
+  EXPECT_EQ(transport[2][0].toString(), "back");
+}
+
 TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
   openSong();
   DetailEdit::ReanalyzeSettingWindow& settings = *window_->reanalyzeSettingWindow();
