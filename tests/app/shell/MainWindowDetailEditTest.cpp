@@ -19,6 +19,7 @@
 #include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/detail/SMFMixerModel.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/RecordingMessageDialog.h"
 
 namespace {
 
@@ -187,6 +188,31 @@ TEST_F(MainWindowDetailEditTest, TransportButtonsOfTheWindowReachTheScenesTransp
   EXPECT_EQ(transport[0][0].toString(), "rewind");
   EXPECT_EQ(transport[1][0].toString(), "ff");
   EXPECT_EQ(transport[2][0].toString(), "back");
+}
+
+TEST_F(MainWindowDetailEditTest, ReturnInTheReanalysisPopupAsksFirstAndNoKeepsItOpen) {
+  openSong();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  auto* popup = window_->quickWidget()->rootObject()->findChild<QQuickItem*>("reanalyzePopup");
+  ASSERT_NE(popup, nullptr);
+  QMetaObject::invokeMethod(popup, "open");
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(window_->screenArrangement().uiStatus(), 2);
+
+  testsupport::RecordingMessageDialog dialog(1);  // "NO"
+  window_->quickWidget()->setFocus();
+  QTest::keyClick(window_->quickWidget(), Qt::Key_Return);
+  ASSERT_EQ(dialog.messages().size(), 1u);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(window_->undoStack().count(), 0);
+
+  dialog.setAnswer(0);  // "YES"
+  QTest::keyClick(window_->quickWidget(), Qt::Key_Return);
+  EXPECT_EQ(dialog.messages().size(), 2u);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
+  EXPECT_EQ(window_->undoStack().count(), 1);
 }
 
 TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
