@@ -11,6 +11,8 @@
 #include <QSGRendererInterface>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "app/detail/AssignPartModel.h"
@@ -34,6 +36,7 @@ constexpr int kChannels = 16;
 constexpr int kColumns = 15;
 constexpr int kBassIndex = 2;
 constexpr int kColumnSection[kColumns] = {8, 9, 10, 0, 1, 2, 3, 4, 5, 6, 7, 17, 12, 13, 14};
+constexpr int kTwoVariationColumns[] = {1, 3, 4, 7, 8, 13};
 const QRgb kWhite = qRgb(0xff, 0xff, 0xff);
 const QRgb kGrey = qRgb(0x80, 0x80, 0x80);
 
@@ -154,23 +157,40 @@ TEST_F(SceneScreensDetailTest, ChosenPartGreysItsCellsAndHeadsShowTheirFamilies)
   ASSERT_NE(cover, nullptr);
   EXPECT_TRUE(cover->isVisible());
 
-  // The top row of a head is its family's start colour while the section exists.
+  // The top row of a head is its family's start colour while the section exists; with two
+  // variations the columns that mode lacks are plain grey.
   const DetailEdit::SectionPlayerModel colours;
   const QList<bool> validity = window_->sectionViewModel().sectionValidity();
-  int existing = 0;
-  for (const char* row : {"sectionHeadTop", "sectionHeadBottom"}) {
-    for (int column = 0; column < kColumns; ++column) {
-      QQuickItem* head = itemIn(content, QStringLiteral("%1%2").arg(row).arg(column));
-      ASSERT_NE(head, nullptr) << row << column;
-      const QRect area = sceneRect(head);
-      const QColor top(image.pixel(area.center().x(), area.top()));
-      const bool exists = validity.value(kColumnSection[column]);
-      existing += exists;
-      EXPECT_EQ(top, QColor(exists ? colours.getSectionColorStart(column) : "#2b2b2b"))
-          << row << " column " << column;
+  auto checkHeads = [&](const QImage& grab, bool twoVariations) {
+    int existing = 0;
+    for (const char* row : {"sectionHeadTop", "sectionHeadBottom"}) {
+      for (int column = 0; column < kColumns; ++column) {
+        QQuickItem* head = itemIn(content, QStringLiteral("%1%2").arg(row).arg(column));
+        if (head == nullptr) return -1;
+        const QRect area = sceneRect(head);
+        const QColor top(grab.pixel(area.center().x(), area.top()));
+        const bool offered = !twoVariations || std::find(std::begin(kTwoVariationColumns),
+                                                         std::end(kTwoVariationColumns),
+                                                         column) != std::end(kTwoVariationColumns);
+        const bool exists = offered && validity.value(kColumnSection[column]);
+        existing += exists;
+        const QColor expected(!offered ? "#3a3d42"
+                              : exists ? colours.getSectionColorStart(column)
+                                       : "#2b2b2b");
+        EXPECT_EQ(top, expected) << row << " column " << column << (twoVariations ? " of 2" : "");
+      }
     }
-  }
-  EXPECT_GT(existing, 0);
+    return existing;
+  };
+  const int variMode = window_->screenArrangement().variMode();
+  ASSERT_NE(variMode, 0);
+  EXPECT_GT(checkHeads(image, false), 0);
+  window_->screenArrangement().setVariMode(0);
+  QTest::qWait(50);
+  const QImage twoVariations = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(testsupport::saveScreenshot(twoVariations, "detail-two-variations"));
+  EXPECT_GT(checkHeads(twoVariations, true), 0);
+  window_->screenArrangement().setVariMode(variMode);
 
   // By name, with one volume edited: only that channel's state icon turns orange.
   QQuickItem* names = itemIn(content, QStringLiteral("showVoiceNames"));
