@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -191,6 +192,35 @@ TEST_F(SceneScreensDetailTest, ChosenPartGreysItsCellsAndHeadsShowTheirFamilies)
   EXPECT_TRUE(testsupport::saveScreenshot(twoVariations, "detail-two-variations"));
   EXPECT_GT(checkHeads(twoVariations, true), 0);
   window_->screenArrangement().setVariMode(variMode);
+
+  // The playing section's head is turned over inside a frame of its start colour.
+  int playingColumn = 0;
+  while (playingColumn < kColumns && !validity.value(kColumnSection[playingColumn]))
+    ++playingColumn;
+  ASSERT_LT(playingColumn, kColumns);
+  window_->sectionPlayInfo().setPlaySectionNo(kColumnSection[playingColumn]);
+  window_->sectionPlayInfo().setIsPlaying(true);
+  QQuickItem* playingHead = itemIn(content, QStringLiteral("sectionHeadTop%1").arg(playingColumn));
+  ASSERT_NE(playingHead, nullptr);
+  const QRect playingArea = sceneRect(playingHead);
+  // Beside the text, below the frame: the end colour, give or take the gradient's rounding.
+  const QPoint inside(playingArea.left() + 4, playingArea.top() + 2);
+  const QColor end(colours.getSectionColorEnd(playingColumn));
+  auto nearEnd = [&](const QColor& seen) {
+    return std::abs(seen.red() - end.red()) <= 3 && std::abs(seen.green() - end.green()) <= 3 &&
+           std::abs(seen.blue() - end.blue()) <= 3;
+  };
+  QImage playing;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        playing = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+        return nearEnd(QColor(playing.pixel(inside)));
+      },
+      3000))
+      << QColor(playing.pixel(inside)).name().toStdString();
+  EXPECT_EQ(QColor(playing.pixel(playingArea.center().x(), playingArea.top())),
+            QColor(colours.getSectionColorStart(playingColumn)));
+  window_->sectionPlayInfo().setIsPlaying(false);
 
   // By name, with one volume edited: only that channel's state icon turns orange.
   QQuickItem* names = itemIn(content, QStringLiteral("showVoiceNames"));
