@@ -10,6 +10,7 @@ Column {
     Repeater {
         model: Layout.kChannelCount
         ComboBox {
+            id: partBox
             objectName: "partChoice" + index
             width: 84
             height: Layout.kRowHeight
@@ -17,6 +18,26 @@ Column {
             model: partChSettingModel.candidatesPartList
             currentIndex: index < partChSettingModel.comboBoxIndexList.length
                           ? partChSettingModel.comboBoxIndexList[index] : Layout.kNoPartIndex
+            contentItem: Text {
+                leftPadding: 8
+                text: partBox.displayText
+                color: partBox.currentIndex === Layout.kNoPartIndex ? Layout.kTextColour
+                                                                    : Layout.kEditedColour
+                font: partBox.font
+                verticalAlignment: Text.AlignVCenter
+            }
+            indicator: Text {
+                x: partBox.width - width - 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u25BE"
+                color: "#b0b3b8"
+                font.pixelSize: 12
+            }
+            background: Rectangle {
+                color: "#0f1012"
+                border.color: Layout.kGridColour
+                radius: 3
+            }
             onActivated: function(chosen) {
                 partChSettingModel.setChPartList(index, chosen)
                 partAssignTableModel.setRemoveScheduledColor(partChSettingModel.getSelectedPartList())

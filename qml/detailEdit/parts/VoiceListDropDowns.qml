@@ -37,6 +37,13 @@ Column {
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
+            indicator: Text {
+                x: voiceBox.width - width - 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u25BE"
+                color: "#b0b3b8"
+                font.pixelSize: 12
+            }
             background: Rectangle {
                 color: "#0f1012"
                 border.color: Layout.kGridColour
