@@ -7,11 +7,17 @@
 #include "app/playback/PlayerController.h"
 #include "app/playback/SongTransport.h"
 #include "app/qml/AssignSectionCommand.h"
+#include "app/qml/EditPartCommand.h"
+#include "app/qml/EditSectionKeySigCommand.h"
+#include "app/qml/EditSectionTimeSigCommand.h"
+#include "app/qml/EditStyleVolumeCommand.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/RemoveSectionCommand.h"
+#include "app/qml/ResetStyleVolumeCommand.h"
 #include "app/qml/SectionInfoHelper.h"
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionViewModel.h"
+#include "app/qml/SwapPartCommand.h"
 #include "app/qml/SwapSectionCommand.h"
 #include "app/qml/UpdateSectionAreaCommand.h"
 #include "app/qml/UsageLogIF.h"
@@ -21,6 +27,9 @@ namespace {
 
 constexpr int kSnapshotEditType = 10;
 constexpr int kOneBar = 1;
+constexpr int kNoPart = 16;
+constexpr int kChannelCount = 16;
+constexpr int kMinorKeyOffset = 12;
 constexpr std::array<const char*, 4> kLetters = {"A", "B", "C", "D"};
 
 const QString kTitle = QStringLiteral("Tavirel");
@@ -38,11 +47,23 @@ void refuseFillWithoutMain(int fill) {
                 .arg(letterOf(SectionInfoHelper::mainOfFill(fill))));
 }
 
+void refuseStyleRule() {
+  showMessageDialog(AlertLevelQuestion, kTitle,
+                    QStringLiteral("This Part cannot be assigned. \nFor this selected format mode, "
+                                   "Rhythm Parts of Fill Sections and non-Rhythm Parts of Main "
+                                   "Sections cannot be assigned to the same Channel."),
+                    QStringLiteral("OK"), QStringLiteral("OK"));
+}
+
 }  // namespace
 
 SectionEditor::SectionEditor(const SectionEditViews& views, QUndoStack& undoStack,
                              UsageLogIF* usageLog, QObject* parent)
-    : QObject(parent), views_(views), undoStack_(undoStack), usageLog_(usageLog) {}
+    : QObject(parent),
+      views_(views),
+      undoStack_(undoStack),
+      usageLog_(usageLog),
+      beatApplier_(views_.core()) {}
 
 int SectionEditor::beginEdit(int editType, int inSectionID) {
   qDebug() << "beginEdit" << editType << inSectionID;
@@ -74,20 +95,31 @@ void SectionEditor::rollBack(const XmlNodes& before) {
   views_.relayerLabels();
 }
 
-template <typename Command, typename... Leading>
-bool SectionEditor::commit(const XmlNodes& before, Leading... leading) {
-  XmlNodes after;
-  if (views_.core().createCurrentXmlNodes(after) != kOk) {
-    rollBack(before);
-    return false;
-  }
-  auto command = std::make_unique<Command>(leading..., before, after, this);
+bool SectionEditor::takeAfterState(const XmlNodes& before, XmlNodes& after) {
+  if (views_.core().createCurrentXmlNodes(after) == kOk) return true;
+  rollBack(before);
+  return false;
+}
+
+bool SectionEditor::push(std::unique_ptr<TavirelUndoCommandZlib> command, const XmlNodes& before) {
   if (!command->holdsBothSnapshots()) {
     rollBack(before);
     return false;
   }
   undoStack_.push(command.release());
   return true;
+}
+
+template <typename Command, typename... Leading>
+bool SectionEditor::commit(const XmlNodes& before, Leading... leading) {
+  XmlNodes after;
+  if (!takeAfterState(before, after)) return false;
+  return push(std::make_unique<Command>(leading..., before, after, this), before);
+}
+
+void SectionEditor::logTextEvent(const char* name, const char* method) {
+  if (usageLog_ == nullptr) return;
+  usageLog_->logUsageEvent(name, {"Method"}, {method});
 }
 
 void SectionEditor::logSectionEvent(const char* name, const char* method, int section) {
@@ -133,6 +165,14 @@ void SectionEditor::assignSection(int inSectionID, int currentSectionID, int beg
   if (!takeBeforeState(before)) return;
   qDebug() << "assignSection" << inSectionID << currentSectionID << begTime << endTime;
 
+  if (!beatApplier_.beats().areAllBeatsEqual()) {
+    auto begin = static_cast<unsigned long>(begTime);
+    auto end = static_cast<unsigned long>(endTime);
+    takeMeterOf(currentSectionID, inSectionID, begin, end);
+    begTime = static_cast<int>(begin);
+    endTime = static_cast<int>(end);
+  }
+
   if (SectionInfoHelper::isLengthLimited(inSectionID)) {
     s32 snapped = 0;
     if (begTime != 0) {
@@ -151,6 +191,18 @@ void SectionEditor::assignSection(int inSectionID, int currentSectionID, int beg
   }
   if (!commit<AssignSectionCommand>(before, inSectionID, previousSectionId)) return;
   logSectionEvent("edit_section_assign", "SectionEditor::assignSection", inSectionID);
+}
+
+void SectionEditor::takeMeterOf(int currentSection, int section, unsigned long& begTime,
+                                unsigned long& endTime) {
+  SectionBeatAccessor beats = beatApplier_.beats();
+  const tTS ts = beats.getSectionModeBeat(static_cast<MAX_SECTION_T>(currentSection));
+  // A section must exist before it can carry a meter of its own.
+  if (!SectionInfoHelper(views_.core()).getSecArea(section)) {
+    beatApplier_.placeNewSection(section, ts);
+  }
+  beats.setSectionBeat(ts, static_cast<MAX_SECTION_T>(section));
+  beatApplier_.fitAreaToBars(section, begTime, endTime);
 }
 
 void SectionEditor::swapSection(int srcSectionID, int dstSectionID) {
@@ -209,4 +261,139 @@ void SectionEditor::removeSection(int inSectionID) {
   }
   if (!commit<RemoveSectionCommand>(before, inSectionID)) return;
   logSectionEvent("edit_section_remove", "SectionEditor::removeSection", inSectionID);
+}
+
+void SectionEditor::assignPart(int inSectionID, int trkNo, int partID) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  TavirelCore& core = views_.core();
+  int otherTrack = -1;
+  if (core.isAssignedSpecPartInSec(inSectionID, trkNo, partID, otherTrack) != kOk) {
+    showError(QStringLiteral("error in changePartAssign( sec=%1, trk=%2, part=%3 )")
+                  .arg(inSectionID)
+                  .arg(trkNo)
+                  .arg(partID));
+    return;
+  }
+  calvento::err error = calvento::kErrNone;
+  if (otherTrack >= 0 && otherTrack < kChannelCount) {
+    const std::string partName = usageLog_ != nullptr ? usageLog_->usagePartName(partID) : "";
+    const int answer = showMessageDialog(
+        AlertLevelQuestion, kTitle,
+        QStringLiteral("The %1 part already has Channel%2 assigned. Do you want to unassign "
+                       "Channel%2 and assign Channel%3 instead?")
+            .arg(QString::fromStdString(partName))
+            .arg(otherTrack + 1)
+            .arg(trkNo + 1),
+        QStringLiteral("YES"), QStringLiteral("NO"));
+    if (answer != 0) return;
+    if (core.stylePartChanged(inSectionID, otherTrack, kNoPart, true, error) != kOk) {
+      rollBack(before);
+      return;
+    }
+  }
+  // A refusal here also gives the other channel its part back.
+  if (core.stylePartChanged(inSectionID, trkNo, partID, true, error) != kOk) {
+    rollBack(before);
+    if (error == calvento::kErrStyleRule) refuseStyleRule();
+    return;
+  }
+  if (!commit<EditPartCommand>(before, inSectionID, trkNo)) return;
+  if (usageLog_ != nullptr) {
+    usageLog_->logUsageEvent("edit_part_assign", {"Method", "Section", "Part"},
+                             {"SectionEditor::assignPart", usageLog_->usageSectionName(inSectionID),
+                              usageLog_->usagePartName(partID)});
+  }
+}
+
+void SectionEditor::removePart(int inSectionID, int trkNo) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  calvento::err error = calvento::kErrNone;
+  if (views_.core().stylePartChanged(inSectionID, trkNo, kNoPart, true, error) != kOk) {
+    rollBack(before);
+    return;
+  }
+  if (!commit<EditPartCommand>(before, inSectionID, trkNo)) return;
+  logTextEvent("edit_part_remove", "SectionEditor::removePart");
+}
+
+void SectionEditor::swapPart(int inSectionID, int srcTrkNo, int dstTrkNo) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  calvento::err error = calvento::kErrNone;
+  if (views_.core().swapPart(inSectionID, srcTrkNo, dstTrkNo, error) != kOk) {
+    rollBack(before);
+    if (error == calvento::kErrStyleRule) refuseStyleRule();
+    return;
+  }
+  XmlNodes after;
+  if (!takeAfterState(before, after)) return;
+  if (srcTrkNo != dstTrkNo &&
+      !push(std::make_unique<SwapPartCommand>(inSectionID, before, after, this), before)) {
+    return;
+  }
+  logTextEvent("edit_part_swap", "SectionEditor::swapPart");
+}
+
+void SectionEditor::editSetctionKeySignature(int inSectionID, int inKey, bool inIsMajor) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  views_.core().setSecKeySig(inSectionID,
+                             static_cast<u8>(inIsMajor ? inKey : inKey + kMinorKeyOffset));
+  if (!commit<EditSectionKeySigCommand>(before, inSectionID)) return;
+  logTextEvent("edit_key_signature", "SectionEditor::editSetctionKeySignature");
+}
+
+void SectionEditor::editAllBeat(int inSectionID, int inNumerator, int inDenominator) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  tTS ts;
+  ts.time = 0;
+  ts.numerator = static_cast<u8>(inNumerator);
+  ts.denominator = static_cast<u8>(inDenominator);
+  views_.core().recalcSectionRangeAsSetStyleTS(ts);
+  if (!commit<EditSectionTimeSigCommand>(before, inSectionID)) return;
+  if (usageLog_ != nullptr) {
+    usageLog_->logUsageEvent("edit_time_signature", {"Method", "Beat Top", "Beat Bottom"},
+                             {"SectionEditor::editSetctionTimeSignature",
+                              std::to_string(inNumerator), std::to_string(inDenominator)});
+  }
+}
+
+void SectionEditor::editSectionBeat(const std::vector<tSectionBeat>& entries, int sectionID) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  beatApplier_.applyBeats(entries);
+  if (!commit<EditSectionTimeSigCommand>(before, sectionID)) return;
+  logTextEvent("edit_time_signature_section", "SectionEditor::editSectionBeat");
+}
+
+void SectionEditor::editStyleVolume(int inStylePart, int inVolume) {
+  XmlNodes before;
+  if (undoStack_.index() >= 1) {
+    if (!takeBeforeState(before)) return;
+  } else if (!editSnapshot_.sourceText.empty()) {
+    before = editSnapshot_;
+  } else if (views_.core().createCurrentXmlNodes(before) != kOk) {
+    // Without a snapshot from the dial's press, the state now is the one to go back to.
+    return;
+  }
+  views_.core().setStyleVolume(static_cast<u8>(inStylePart), static_cast<u8>(inVolume));
+  XmlNodes after;
+  if (!takeAfterState(before, after)) return;
+  push(std::make_unique<EditStyleVolumeCommand>(before, after, inStylePart, this), before);
+}
+
+void SectionEditor::resetStyleVolume(int inStylePart) {
+  if (!views_.core().isEditedStyleVolume(static_cast<u8>(inStylePart))) return;
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  views_.core().resetStyleVolume(static_cast<u8>(inStylePart));
+  XmlNodes after;
+  if (!takeAfterState(before, after)) return;
+  if (!push(std::make_unique<ResetStyleVolumeCommand>(before, after, inStylePart, this), before)) {
+    return;
+  }
+  logTextEvent("edit_volume_reset", "SectionEditor::resetStyleVolume");
 }

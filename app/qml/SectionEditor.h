@@ -3,9 +3,12 @@
 #include <QObject>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "app/qml/SectionBeatApplier.h"
 #include "app/qml/SectionEditViews.h"
 #include "app/qml/TavirelUndoCommandZlib.h"
+#include "app/qml/tSectionBeat.h"
 #include "core/project/XmlNodes.h"
 
 class QUndoStack;
@@ -38,15 +41,39 @@ class SectionEditor : public QObject {
   Q_INVOKABLE void swapSection(int srcSectionID, int dstSectionID);
   Q_INVOKABLE void removeSection(int inSectionID);
 
+  // Parts of a section's channels; a part another channel carries moves only after YES.
+  Q_INVOKABLE void assignPart(int inSectionID, int trkNo, int partID);
+  Q_INVOKABLE void removePart(int inSectionID, int trkNo);
+  // Swapping a channel with itself logs but records nothing.
+  Q_INVOKABLE void swapPart(int inSectionID, int srcTrkNo, int dstTrkNo);
+
+  Q_INVOKABLE void editSetctionKeySignature(int inSectionID, int inKey, bool inIsMajor);
+  // One meter for the whole style; every area is refitted to its bars.
+  Q_INVOKABLE void editAllBeat(int inSectionID, int inNumerator, int inDenominator);
+  // A meter per section (20: the common one); sectionID is the one to select afterwards.
+  void editSectionBeat(const std::vector<tSectionBeat>& entries, int sectionID);
+  // Style part 8-15 (16 all). Takes its before-state from beginEdit(10, ...), so a dial's run
+  // of edits of one part becomes one undo step.
+  Q_INVOKABLE void editStyleVolume(int inStylePart, int inVolume);
+  // Does nothing for a part whose volume was not edited.
+  Q_INVOKABLE void resetStyleVolume(int inStylePart);
+
  private:
   // The after-state of the newest command, or the engine's state when the stack is empty.
   bool takeBeforeState(XmlNodes& before);
   // After a failure that may follow a first change: the engine back to before, views shown.
   void rollBack(const XmlNodes& before);
+  // A time signature by a mix of section meters: taken from currentSection, the area refitted.
+  void takeMeterOf(int currentSection, int section, unsigned long& begTime, unsigned long& endTime);
   // Builds the after-state and pushes Command(leading..., before, after, this); the push
   // runs its redo. False, rolled back, when a snapshot cannot be made.
   template <typename Command, typename... Leading>
   bool commit(const XmlNodes& before, Leading... leading);
+  // The engine's state now; false, rolled back to before, when it cannot be made.
+  bool takeAfterState(const XmlNodes& before, XmlNodes& after);
+  // Pushes a built command; false, rolled back, when it lacks a snapshot.
+  bool push(std::unique_ptr<TavirelUndoCommandZlib> command, const XmlNodes& before);
+  void logTextEvent(const char* name, const char* method);
   // Asks before a Main goes with its Fill; YES removes the Fill.
   bool confirmRemovingFillOf(int main);
   void logSectionEvent(const char* name, const char* method, int section);
@@ -55,4 +82,5 @@ class SectionEditor : public QObject {
   QUndoStack& undoStack_;
   UsageLogIF* usageLog_;
   XmlNodes editSnapshot_;
+  SectionBeatApplier beatApplier_;
 };

@@ -25,6 +25,7 @@
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/MarkerViewModel.h"
 #include "app/qml/MessageDialog.h"
+#include "app/qml/PartPanelViewModel.h"
 #include "app/qml/PianoRollViewModel.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
@@ -33,6 +34,7 @@
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionPlayInfo.h"
 #include "app/qml/SectionViewModel.h"
+#include "app/qml/StyleBeatEditorViewModel.h"
 #include "app/qml/TrackInfoViewModel.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/LatestVersionGetter.h"
@@ -204,6 +206,8 @@ class MainWindow : public QMainWindow,
   SectionLabelViewModel& sectionLabelViewModel() { return sectionLabelViewModel_; }
   SectionEditor& sectionEditor() { return sectionEditor_; }
   MarkerViewModel& markerViewModel() { return markerViewModel_; }
+  PartPanelViewModel& partPanelViewModel() { return partPanelViewModel_; }
+  StyleBeatEditorViewModel& styleBeatEditorViewModel() { return styleBeatEditorViewModel_; }
   // Takes the preference's marker type when it names one (0-4) and redraws the lane.
   void applyDisplayMarkerIndex();
 
@@ -432,6 +436,10 @@ class MainWindow : public QMainWindow,
   AppPreference appPreference_;
   QUndoStack undoStack_;
   MarkerViewModel markerViewModel_{playbackCore_, positionConverter_};
+  // After the labels, the converter and the editor they bind to.
+  PartPanelViewModel partPanelViewModel_{sectionLabelViewModel_, sectionEditor_,
+                                         positionConverter_};
+  StyleBeatEditorViewModel styleBeatEditorViewModel_{sectionEditor_.views().core(), sectionEditor_};
   QStringList currentFilePaths_;
   QStringList pendingOpenPaths_;
   QDateTime startupDeadline_;

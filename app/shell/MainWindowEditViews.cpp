@@ -13,6 +13,9 @@ void MainWindow::registerEditViews(QQmlContext* context) {
   context->setContextProperty(QStringLiteral("pianoRollViewModel"), &pianoRollViewModel_);
   context->setContextProperty(QStringLiteral("sectionLabelViewModel"), &sectionLabelViewModel_);
   context->setContextProperty(QStringLiteral("sectionEditor"), &sectionEditor_);
+  context->setContextProperty(QStringLiteral("partPanelViewModel"), &partPanelViewModel_);
+  context->setContextProperty(QStringLiteral("styleBeatEditorViewModel"),
+                              &styleBeatEditorViewModel_);
   connect(&sectionViewModel_, &SectionViewModel::selectedSectionIdChanged, &sectionLabelViewModel_,
           &SectionLabelViewModel::updateForSection, Qt::UniqueConnection);
   connect(&sectionViewModel_, &SectionViewModel::selectedSectionIdChanged, &screenArrangement_,

@@ -13,3 +13,9 @@ std::string SectionEditUsageLog::usageSectionName(int section) {
   ::usageSectionName(section, &name);
   return name;
 }
+
+std::string SectionEditUsageLog::usagePartName(int part) {
+  std::string name;
+  ::usagePartName(part, &name);
+  return name;
+}

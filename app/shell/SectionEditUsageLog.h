@@ -8,4 +8,5 @@ class SectionEditUsageLog : public UsageLogIF {
   void logUsageEvent(const std::string& name, const std::vector<std::string>& keys,
                      const std::vector<std::string>& values) override;
   std::string usageSectionName(int section) override;
+  std::string usagePartName(int part) override;
 };

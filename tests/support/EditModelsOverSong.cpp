@@ -25,6 +25,7 @@ EditModelsOverSong::~EditModelsOverSong() {
 }
 
 void EditModelsOverSong::showOpenedSong() {
+  LF_Smf_SetSongLength(static_cast<s32>(core.getSongLength()));
   positionConverter.update();
   sectionViewModel.update(-1);
   sectionLabelViewModel.refreshAll();

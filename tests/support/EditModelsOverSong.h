@@ -15,11 +15,13 @@
 #include "app/playback/TavirelPlaybackCore.h"
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/IntSettingsIF.h"
+#include "app/qml/PartPanelViewModel.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ScreenArrangement.h"
 #include "app/qml/SectionEditor.h"
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionViewModel.h"
+#include "app/qml/StyleBeatEditorViewModel.h"
 #include "app/qml/UsageLogIF.h"
 #include "tests/support/FakePlayerHost.h"
 
@@ -36,7 +38,7 @@ class EditModelsOverSong : public PlayerViewsIF,
   EditModelsOverSong(const EditModelsOverSong&) = delete;
   EditModelsOverSong& operator=(const EditModelsOverSong&) = delete;
 
-  // What the main window does after an open: converter, sections, labels.
+  // What the main window does after an open: converter, sections, labels, the player's length.
   void showOpenedSong();
   // The project text as the engine would save it for undo now.
   std::string projectText() const;
@@ -52,6 +54,9 @@ class EditModelsOverSong : public PlayerViewsIF,
     events.push_back({name, keys, values});
   }
   std::string usageSectionName(int section) override { return "S" + std::to_string(section); }
+  std::string usagePartName(int part) override {
+    return part == 10 ? "Bass" : "P" + std::to_string(part);
+  }
   // How often the preview was stopped so far.
   int previewStops() const;
 
@@ -69,6 +74,8 @@ class EditModelsOverSong : public PlayerViewsIF,
       SectionEditViews(core, sectionViewModel, sectionLabelViewModel, screenArrangement,
                        playerController, areaSelectorViewModel),
       undoStack, this};
+  PartPanelViewModel partPanelViewModel{sectionLabelViewModel, sectionEditor, positionConverter};
+  StyleBeatEditorViewModel styleBeatEditorViewModel{core, sectionEditor};
   std::vector<FakePlayerWindow::Event> events;
 };
 

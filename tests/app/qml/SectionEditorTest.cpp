@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QUndoStack>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/qml/AssignSectionCommand.h"
 #include "app/qml/QmlDialog.h"
+#include "core/analysis/SectionBeatAccessor.h"
 #include "core/convert/TavirelCore.h"
+#include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -200,3 +203,264 @@ TEST_F(SectionEditorTest, OnlyATypeTenEditTakesTheSnapshotAndLeavesPlaybackAlone
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kNoPart = 16, kRhythm2 = 9, kBass = 10, kAllParts = 16;
+
+// Part, key, meter and volume edits on the real song. In Main A the analysis gave the bass to
+// channel index 2 and the second rhythm part to index 9; index 0 is the only other channel
+// that may carry a part there.
+class SectionEditorStyleEditsTest : public SectionEditorTest {
+ public:
+  int partOf(int section, int channel) const {
+    const QVariantList lists = models_->sectionLabelViewModel.sectionPartList();
+    return lists.value(section).toList().value(channel, kNoPart).toInt();
+  }
+  std::string lastEventName() const {
+    return models_->events.empty() ? std::string() : models_->events.back().name;
+  }
+  std::vector<std::string> lastEventValues() const {
+    return models_->events.empty() ? std::vector<std::string>() : models_->events.back().values;
+  }
+  // A dial press and release.
+  void turnDial(int part, int volume) {
+    editor().beginEdit(10, part);
+    editor().editStyleVolume(part, volume);
+  }
+  using SectionEditorTest::core_;
+  using SectionEditorTest::editor;
+  using SectionEditorTest::lastAlert;
+  using SectionEditorTest::models_;
+  using SectionEditorTest::root_;
+};
+
+struct EditStep {
+  const char* name;
+  std::function<void(SectionEditorStyleEditsTest&)> edit;
+  // Commands the step adds: 0 for a merge or an edit that records nothing.
+  int pushes;
+  std::function<void(SectionEditorStyleEditsTest&)> check;
+};
+
+const std::vector<EditStep>& styleEditSteps() {
+  using T = SectionEditorStyleEditsTest;
+  static const std::vector<EditStep> steps = {
+      {.name = "bass from index 2 to 0 after YES",
+       .edit =
+           [](T& t) {
+             t.root_.setAnswer("YES");
+             t.editor().assignPart(kMainA, 0, kBass);
+           },
+       .pushes = 1,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.lastAlert(),
+                       "The Bass part already has Channel3 assigned. Do you want to unassign "
+                       "Channel3 and assign Channel1 instead?");
+             EXPECT_EQ(t.partOf(kMainA, 2), kNoPart);
+             EXPECT_EQ(t.partOf(kMainA, 0), kBass);
+             EXPECT_EQ(t.lastEventValues(),
+                       (std::vector<std::string>{"SectionEditor::assignPart", "S0", "Bass"}));
+           }},
+      {.name = "NO leaves the bass at index 0",
+       .edit =
+           [](T& t) {
+             t.root_.setAnswer("NO");
+             t.editor().assignPart(kMainA, 2, kBass);
+           },
+       .pushes = 0,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.lastAlert(),
+                       "The Bass part already has Channel1 assigned. Do you want to unassign "
+                       "Channel1 and assign Channel3 instead?");
+             EXPECT_EQ(t.partOf(kMainA, 0), kBass);
+             EXPECT_EQ(t.partOf(kMainA, 2), kNoPart);
+           }},
+      {.name = "YES moves it back to index 2",
+       .edit =
+           [](T& t) {
+             t.root_.setAnswer("YES");
+             t.editor().assignPart(kMainA, 2, kBass);
+           },
+       .pushes = 1,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.partOf(kMainA, 0), kNoPart);
+             EXPECT_EQ(t.partOf(kMainA, 2), kBass);
+           }},
+      {.name = "bass removed",
+       .edit = [](T& t) { t.editor().removePart(kMainA, 2); },
+       .pushes = 1,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.partOf(kMainA, 2), kNoPart);
+             EXPECT_EQ(t.lastEventName(), "edit_part_remove");
+           }},
+      {.name = "second rhythm swapped from index 9 to 0",
+       .edit = [](T& t) { t.editor().swapPart(kMainA, 9, 0); },
+       .pushes = 1,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.partOf(kMainA, 0), kRhythm2);
+             EXPECT_EQ(t.partOf(kMainA, 9), kNoPart);
+             EXPECT_EQ(t.lastEventName(), "edit_part_swap");
+           }},
+      {.name = "a channel swapped with itself logs only",
+       .edit =
+           [](T& t) {
+             t.models_->events.clear();
+             t.editor().swapPart(kMainA, 0, 0);
+           },
+       .pushes = 0,
+       .check = [](T& t) { EXPECT_EQ(t.lastEventName(), "edit_part_swap"); }},
+      {.name = "D minor for Main B",
+       .edit = [](T& t) { t.editor().editSetctionKeySignature(kMainB, 2, false); },
+       .pushes = 1,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.core_->getSecKeySig(kMainB), 14);
+             EXPECT_EQ(t.models_->sectionViewModel.selectedSectionId(), kMainB);
+             EXPECT_EQ(t.models_->sectionViewModel.keySigID(), 14);
+           }},
+      {.name = "3/4 for the whole style",
+       .edit = [](T& t) { t.editor().editAllBeat(20, 3, 4); },
+       .pushes = 1,
+       .check =
+           [](T& t) {
+             EXPECT_EQ(t.models_->sectionViewModel.timeSigNumerator(), 3);
+             EXPECT_EQ(t.models_->sectionViewModel.timeSigDenominator(), 4);
+             EXPECT_TRUE(t.models_->sectionViewModel.areAllBeatsEqual());
+             EXPECT_EQ(t.models_->events.back().keys,
+                       (std::vector<std::string>{"Method", "Beat Top", "Beat Bottom"}));
+             EXPECT_EQ(
+                 t.lastEventValues(),
+                 (std::vector<std::string>{"SectionEditor::editSetctionTimeSignature", "3", "4"}));
+           }},
+      {.name = "volume of part 9",
+       .edit = [](T& t) { t.turnDial(9, 90); },
+       .pushes = 1,
+       .check = nullptr},
+      {.name = "part 9 again merges",
+       .edit = [](T& t) { t.turnDial(9, 80); },
+       .pushes = 0,
+       .check = [](T& t) { EXPECT_EQ(t.core_->getStyleVolume(9), 80); }},
+      {.name = "part 10 is a step of its own",
+       .edit = [](T& t) { t.turnDial(10, 70); },
+       .pushes = 1,
+       .check = nullptr},
+      {.name = "reset of all",
+       .edit = [](T& t) { t.editor().resetStyleVolume(kAllParts); },
+       .pushes = 1,
+       .check = [](T& t) { EXPECT_EQ(t.lastEventName(), "edit_volume_reset"); }},
+      {.name = "a dial left turned, then reset of all again: merged",
+       .edit =
+           [](T& t) {
+             t.core_->setStyleVolume(9, 60);
+             t.editor().resetStyleVolume(kAllParts);
+           },
+       .pushes = 0,
+       .check = nullptr},
+      {.name = "reset of an unedited part does nothing",
+       .edit =
+           [](T& t) {
+             t.models_->events.clear();
+             t.editor().resetStyleVolume(8);
+           },
+       .pushes = 0,
+       .check = [](T& t) { EXPECT_TRUE(t.models_->events.empty()); }},
+      {.name = "part 8 edited",
+       .edit = [](T& t) { t.turnDial(8, 50); },
+       .pushes = 1,
+       .check = nullptr},
+      {.name = "part 8 reset after its edit",
+       .edit = [](T& t) { t.editor().resetStyleVolume(8); },
+       .pushes = 1,
+       .check = nullptr},
+      {.name = "part 8 edited after its reset",
+       .edit = [](T& t) { t.turnDial(8, 60); },
+       .pushes = 1,
+       .check = nullptr},
+  };
+  return steps;
+}
+
+}  // namespace
+
+TEST_F(SectionEditorStyleEditsTest, EveryEditIsOneStepThatUndoAndRedoRestoreByteForByte) {
+  ASSERT_EQ(partOf(kMainA, 2), kBass);
+  ASSERT_EQ(partOf(kMainA, 9), kRhythm2);
+  std::vector<std::string> texts{text()};
+  for (const EditStep& step : styleEditSteps()) {
+    SCOPED_TRACE(step.name);
+    const int count = stack().count();
+    step.edit(*this);
+    ASSERT_EQ(stack().count(), count + step.pushes);
+    if (step.check) step.check(*this);
+    if (step.pushes == 0 && text() == texts.back()) continue;
+    EXPECT_EQ(text(), afterSnapshotOfNewest());
+    if (step.pushes == 0) texts.back() = text();  // merged into the newest step
+    if (step.pushes == 1) texts.push_back(text());
+  }
+  for (int step = static_cast<int>(texts.size()) - 2; step >= 0; --step) {
+    stack().undo();
+    EXPECT_EQ(text(), texts[static_cast<size_t>(step)]) << "undo to " << step;
+  }
+  for (size_t step = 1; step < texts.size(); ++step) {
+    stack().redo();
+    EXPECT_EQ(text(), texts[step]) << "redo to " << step;
+  }
+}
+
+TEST_F(SectionEditorStyleEditsTest, RefusedPartEditsSayWhyAndLeaveEveryChannelAsItWas) {
+  styleEnvPrm smallFills = core_->getStyleEnv();
+  smallFills.FillAcmp = 1;
+  ASSERT_EQ(core_->setStyleEnv(smallFills), kOk);
+  models_->sectionLabelViewModel.sortAndUpdate();
+  ASSERT_EQ(partOf(kFillAA, 9), kRhythm2);
+  ASSERT_EQ(partOf(kMainA, 2), kBass);
+  const std::string unchanged = text();
+  const QString styleRule =
+      "This Part cannot be assigned. \nFor this selected format mode, Rhythm Parts of Fill "
+      "Sections and non-Rhythm Parts of Main Sections cannot be assigned to the same Channel.";
+
+  // The bass would join Fill In AA's rhythm on index 9: refused after the YES already took it
+  // from index 2, which gets it back.
+  root_.setAnswer("YES");
+  editor().assignPart(kMainA, 9, kBass);
+  EXPECT_EQ(lastAlert(), styleRule);
+  editor().swapPart(kMainA, 2, 9);
+  EXPECT_EQ(root_.alerts().size(), 3u);
+  EXPECT_EQ(lastAlert(), styleRule);
+  editor().assignPart(25, 0, 8);
+  EXPECT_EQ(lastAlert(), "error in changePartAssign( sec=25, trk=0, part=8 )");
+
+  EXPECT_EQ(text(), unchanged);
+  EXPECT_EQ(partOf(kMainA, 2), kBass);
+  EXPECT_EQ(stack().count(), 0);
+  EXPECT_TRUE(models_->events.empty());
+}
+
+// A section assigned while the sections' meters differ takes the meter of the section it was
+// chosen from and fits its area to whole bars of it.
+TEST_F(SectionEditorStyleEditsTest, AnAssignmentAmongMixedMetersTakesTheCurrentSectionsMeter) {
+  editor().editSectionBeat({{.numerator = 3, .denominator = 4, .sectionId = kMainA}}, kMainA);
+  ASSERT_EQ(stack().count(), 1);
+  EXPECT_EQ(lastEventName(), "edit_time_signature_section");
+  EXPECT_FALSE(models_->sectionViewModel.areAllBeatsEqual());
+  const std::string mixed = text();
+
+  // Ten 4/4 beats: an Intro keeps its end and gets three 3/4 bars.
+  editor().assignSection(kIntroA, kMainA, kAreaStart, kAreaStart + 1200);
+  ASSERT_EQ(stack().count(), 2);
+  EXPECT_EQ(area(kIntroA), Area(kAreaStart + 120, kAreaStart + 1200));
+  mixerMngr& mixers = core_->getMixerMngr();
+  const tTS ts =
+      SectionBeatAccessor(mixers.fabSec, mixers.initialSetup).getSectionModeBeat(kIntroA);
+  EXPECT_EQ(ts.numerator, 3);
+  EXPECT_EQ(ts.denominator, 4);
+  stack().undo();
+  EXPECT_EQ(text(), mixed);
+  EXPECT_FALSE(exists(kIntroA));
+}
