@@ -113,6 +113,7 @@ MainWindow::MainWindow(const QStringList& arguments)
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
   connectPlayControls();
   connectFileActions();
+  connectWidgetEdits();
   setAppHookReceiver(&hooks_);
 
   undoStack_.setUndoLimit(kUndoLimit);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/detail/ChordPaletteWindow.h"
@@ -51,6 +52,9 @@
 
 class CSecInfo;
 class MidiEvent;
+class QDialog;
+class QMimeData;
+class TavirelCore;
 class QAction;
 class QQmlContext;
 class QCloseEvent;
@@ -516,6 +520,66 @@ class MainWindow : public QMainWindow,
   MidiDeviceConnectionDialog midiDeviceConnectionDialog_{&screenArrangement_};
   bool firstShowPending_ = true;
   // --- end of keyboard connection ---
+
+  // --- Widget-editor edits, its tables and file field, the developer actions ---
+  // (MainWindowWidgetEdits.cpp, MainWindowDeveloper.cpp). These edits change the facade
+  // without an undo step: the next undo or redo restores a snapshot taken without them.
+ public:
+  // Runs one widget dialog modally and answers its result; tests put their own runner in.
+  // Returns the runner replaced.
+  using WidgetDialogRunner = std::function<int(QDialog&)>;
+  WidgetDialogRunner setWidgetDialogRunner(WidgetDialogRunner runner);
+  // The QML source a developer reload may load: only an existing local file, only in a
+  // developer build; empty otherwise.
+  static QUrl developerQmlSource(const QString& stored, bool developerBuild);
+
+ public slots:
+  Result updateSection(int sec, unsigned long timeS, unsigned long timeE);
+  void updateSecKeySig();
+  Result clearSection(int sec);
+  Result swapSection(int sec1, int sec2);
+  // 1 when the user kept the part where it was.
+  Result changePartAssign(int sec, int trk, int part);
+  Result swapPartAssign(int sec, int trk1, int trk2);
+  void onDoubleClicked_TblSec(int row, int column);
+  void onDoubleClicked_MixerForSmf(int row, int column);
+  void setFile1Path(const QMimeData* mime);
+  void receiveFile1DoubleClicked();
+  void clearBuf();
+  void currentIndexChangedCmbChordDisp(int idx);
+  void currentIndexChangedCmbLabelDisp(int idx);
+  void onDoubleClicked_TblTrk(int row, int column);
+  void onItemChanged_TblTrk(int row, int column, bool checked);
+  void onActionDebugExportSMF();
+  void onActionDebugExportSmfQnt();
+  void onActionDebugExportAuditionSty();
+  void onActionDebugReloadQML();
+  void onActionDevelopInfo();
+  void onActionDevelopInfoRhythmAna();
+  void onActionDevelopInfoSectionEstimation();
+  void onActionDevelopInfoLabelAnalysis();
+  void onActionBulkDevelopInfo();
+  void onActionBulkCompareTraExport();
+
+ private:
+  void connectWidgetEdits();
+  void connectDeveloperActions();
+  int runWidgetDialog(QDialog& dialog);
+  // The section combo's section is current again: the controller's highlight and the key.
+  void showCurrentSectionKey(int sec);
+  // The section buttons re-checked, the current one coloured, the meter shown again.
+  void resyncSectionWidgets();
+  void showSwappedSection(int sec);
+  void stopSoundForSectionDialog();
+  // Stores the dialog's records in the facade and re-extracts each section they changed.
+  bool applySectionRecords(const std::vector<CSecInfo>& records);
+  void debugExport(const QString& caption, const QString& filter,
+                   Result (TavirelCore::*exportCall)(const std::wstring&));
+  void showDevelopInfo(void (TavirelCore::*report)(bool, std::vector<std::string>&) const);
+
+  WidgetDialogRunner widgetDialogRunner_;
+  QMetaObject::Connection changePartAssignConnection_;
+  // --- end of widget-editor edits and developer actions ---
 
   // --- Detail-edit and re-analysis windows (MainWindowDetailEdit.cpp) ---
  public:
