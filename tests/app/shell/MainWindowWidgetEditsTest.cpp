@@ -115,7 +115,9 @@ TEST_F(MainWindowWidgetEditsTest, ReassigningAHeldPartAsksAndOnlyYesMovesIt) {
     const Result result = window_->changePartAssign(kMainA, c.track, kBass);
     EXPECT_EQ(c.result == kOk || c.result == 1 ? result : (result & 0x8000000FULL), c.result);
     ASSERT_EQ(questions().size(), questionsBefore + 1);
-    if (c.track == 9) EXPECT_EQ(questions().back(), toChannel10);
+    if (c.track == 9) {
+      EXPECT_EQ(questions().back(), toChannel10);
+    }
     EXPECT_EQ(partOf(kMainA, 2), c.channel3);
     EXPECT_EQ(partOf(kMainA, c.track), c.moved ? kBass : targetBefore);
     if (c.failure.isEmpty()) {
