@@ -23,7 +23,6 @@
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/FileActionsHarness.h"
-#include "tests/support/DeviceTestEnvironment.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -44,8 +43,6 @@ class MainWindowDeveloperTest : public FileActionsHarness {
  protected:
   void SetUp() override {
     FileActionsHarness::SetUp();
-    // The device layer takes the fake systems, whichever suite of the process runs first.
-    testsupport::fakeDeviceSystems();
     startQuietly();
     window_->setWidgetDialogRunner([this](QDialog& dialog) {
       dialogs_.push_back(dialog.metaObject()->className());

@@ -16,7 +16,6 @@
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
-#include "tests/support/DeviceTestEnvironment.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -49,8 +48,6 @@ class MainWindowWidgetEditsTest : public FileActionsHarness {
  protected:
   void SetUp() override {
     FileActionsHarness::SetUp();
-    // The device layer takes the fake systems, whichever suite of the process runs first.
-    testsupport::fakeDeviceSystems();
     startQuietly();
     if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
     window_->setWidgetDialogRunner([this](QDialog& dialog) {
