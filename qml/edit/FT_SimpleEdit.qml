@@ -50,6 +50,27 @@ Item {
         onZoomRequested: function(zoom) { editRoot.zoomRequested(zoom) }
     }
 
+    Row {
+        objectName: "editToolbarRight"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        y: 2
+        spacing: 16
+        StyleVolumeView {
+            objectName: "styleVolumeView"
+        }
+        StyleTempoView {
+            objectName: "styleTempoView"
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        SectionBeatKeyView {
+            objectName: "sectionBeatKeyView"
+            anchors.verticalCenter: parent.verticalCenter
+            onBeatEditRequested: beatEditorLoader.active = true
+            onKeyEditRequested: keyEditor.visible = true
+        }
+    }
+
     TrackLampsView {
         objectName: "trackLamps"
         x: 0
@@ -72,6 +93,26 @@ Item {
         visible: screenArrangement.setctionSelectPanelVisible
         forAssign: sectionPannelState.forAssign
         clickedSection: sectionPannelState.clickedSection
+    }
+
+    Section_Key_Editer {
+        id: keyEditor
+        objectName: "sectionKeyEditer"
+        anchors.centerIn: parent
+        visible: false
+        onCloseRequested: visible = false
+    }
+
+    // Made only while open: its section columns take the detail editor's colours.
+    Loader {
+        id: beatEditorLoader
+        anchors.centerIn: parent
+        active: false
+        sourceComponent: StyleBeatEditor {
+            objectName: "styleBeatEditor"
+            Component.onCompleted: open()
+            onCloseRequested: beatEditorLoader.active = false
+        }
     }
 
     Edit_1_Progress {

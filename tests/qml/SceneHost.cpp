@@ -26,6 +26,8 @@ SceneHost::SceneHost() {
   context->setContextProperty("sectionLabelViewModel", &sectionLabelViewModel);
   context->setContextProperty("markerViewModel", &markerViewModel);
   context->setContextProperty("sectionEditor", &sectionEditor);
+  context->setContextProperty("partPanelViewModel", &partPanelViewModel);
+  context->setContextProperty("styleBeatEditorViewModel", &styleBeatEditorViewModel);
   context->setContextProperty("midiDeviceWindow", &midiDeviceWindow);
   updateNotificationDialogModel.registerContext(context);
   detailEditWindow = std::make_unique<DetailEdit::DetailEditWindow>(

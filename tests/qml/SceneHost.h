@@ -16,6 +16,7 @@
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/IntSettingsIF.h"
 #include "app/qml/MarkerViewModel.h"
+#include "app/qml/PartPanelViewModel.h"
 #include "app/qml/PianoRollViewModel.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ProgressInfo.h"
@@ -25,6 +26,7 @@
 #include "app/qml/SectionPlayInfo.h"
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/SelectedSectionIF.h"
+#include "app/qml/StyleBeatEditorViewModel.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeIF.h"
@@ -107,6 +109,8 @@ class SceneHost {
       SectionEditViews(gTavirelCore, sectionViewModel, sectionLabelViewModel, screenArrangement,
                        playerController, areaSelectorViewModel),
       undoStack, nullptr};
+  PartPanelViewModel partPanelViewModel{sectionLabelViewModel, sectionEditor, positionConverter};
+  StyleBeatEditorViewModel styleBeatEditorViewModel{gTavirelCore, sectionEditor};
   // Without the wave-data resource: the built-in synthesizer is listed but has no device.
   MidiDeviceWindow midiDeviceWindow{nullptr, QStringLiteral("iTQLTGData.tbl")};
   UpdateNotificationDialogModel updateNotificationDialogModel;

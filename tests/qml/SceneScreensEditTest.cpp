@@ -153,3 +153,90 @@ TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSection
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kMainA = 0, kChord2 = 12;
+
+bool nearColour(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+         std::abs(a.blue() - b.blue()) <= 2;
+}
+
+}  // namespace
+
+// The part panel opened from the selected section's "+" and a part chosen in it: the channel's
+// label takes the section's colour (its tile is drawn at 0.9 opacity); undo gives back what
+// was under it.
+TEST_F(SceneScreensEditTest, AnAssignedPartColoursItsLabelAndUndoClearsIt) {
+  // Wide enough at the first zoom level for the slot's buttons.
+  window_->sectionEditor().updateSectionArea(kMainA, 0, 40 * 1920);
+  ASSERT_EQ(window_->undoStack().count(), 1);
+  ASSERT_EQ(window_->sectionViewModel().selectedSectionId(), kMainA);
+  // The first channel that may carry a part and carries none.
+  const QVariantList parts = window_->sectionLabelViewModel().sectionPartList()[kMainA].toList();
+  const QVariantList usable =
+      window_->sectionLabelViewModel().sectionValidTrackList()[kMainA].toList();
+  int channel = 0;
+  while (channel < 16 && (usable[channel].toInt() != 1 || parts[channel].toInt() != 16)) {
+    ++channel;
+  }
+  ASSERT_LT(channel, 16);
+  QQuickItem* plus = item(QStringLiteral("partPlus0_%1").arg(channel));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return plus != nullptr && plus->isVisible(); }, 3000));
+  QQuickItem* slot = item(QStringLiteral("partLabel0_%1").arg(channel));
+  ASSERT_NE(slot, nullptr);
+  const QPoint probe = sceneRect(slot).topLeft() + QPoint(3, 3);
+  auto grab = [&] {
+    return window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  QImage image;
+  // The lanes paint on the frames after they are made.
+  QColor background;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        image = grab();
+        const QColor now(image.pixel(probe));
+        const bool steady = now == background;
+        background = now;
+        return steady && item("pianoRollTrack15") != nullptr;
+      },
+      5000));
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "parts-before"));
+
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(plus).center());
+  ASSERT_TRUE(window_->partPanelViewModel().visible());
+  QQuickItem* chord2 = item("partPannelButton12");
+  ASSERT_NE(chord2, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chord2->isVisible(); }, 3000));
+  QTest::qWait(100);
+  EXPECT_TRUE(testsupport::saveScreenshot(grab(), "parts-panel"));
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(chord2).center());
+  EXPECT_FALSE(window_->partPanelViewModel().visible());
+  ASSERT_EQ(window_->undoStack().count(), 2);
+  EXPECT_EQ(window_->sectionLabelViewModel().sectionPartList()[kMainA].toList()[channel].toInt(),
+            kChord2);
+
+  const QColor main = kFamily[1];
+  const QColor tinted(qRound(main.red() * 0.9 + background.red() * 0.1),
+                      qRound(main.green() * 0.9 + background.green() * 0.1),
+                      qRound(main.blue() * 0.9 + background.blue() * 0.1));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        image = grab();
+        return nearColour(QColor(image.pixel(probe)), tinted);
+      },
+      5000))
+      << QColor(image.pixel(probe)).name().toStdString();
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "parts-assigned"));
+
+  window_->undoStack().undo();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        image = grab();
+        return QColor(image.pixel(probe)) == background;
+      },
+      5000))
+      << QColor(image.pixel(probe)).name().toStdString();
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "parts-undone"));
+}

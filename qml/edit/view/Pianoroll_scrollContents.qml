@@ -36,14 +36,15 @@ Item {
         width: contents.width
         height: Layout.kTracksHeight
     }
-    PartLabelView {
-        objectName: "partLabels"
+    SelectDragArea {
+        objectName: "selectDragArea"
         y: Layout.kTracksTop
         width: contents.width
         height: Layout.kTracksHeight
     }
-    SelectDragArea {
-        objectName: "selectDragArea"
+    // Over the drag area, so the selected section's part buttons take their clicks.
+    PartLabelView {
+        objectName: "partLabels"
         y: Layout.kTracksTop
         width: contents.width
         height: Layout.kTracksHeight
@@ -73,5 +74,11 @@ Item {
     HoveredSectionLabelView {
         objectName: "hoveredSectionLabels"
         y: Layout.kLabelTop
+    }
+    Item {
+        y: Layout.kTracksTop
+        PartAssignPannel {
+            objectName: "partAssignPannel"
+        }
     }
 }

@@ -1,0 +1,97 @@
+import QtQuick
+import "../EditLayout.js" as Layout
+import "../../constants.js" as Constants
+
+// One channel row of a section: the part's tile in the section's colour, or an empty slot.
+// In the selected section a usable channel offers "+" (the part panel), "-" (remove) and
+// dragging the tile onto another channel (swap).
+Item {
+    id: slot
+    property int sectionNo: 0
+    property int channel: 0
+    property int part: 16
+    property bool usable: false
+    readonly property bool hasPart: part >= 8 && part < 16
+    readonly property bool editable: usable && sectionNo === sectionViewModel.selectedSectionId
+
+    width: 80
+    height: Layout.kTrackHeight
+
+    PartDropArea {
+        anchors.fill: parent
+        sectionNo: slot.sectionNo
+        channel: slot.channel
+        enabled: slot.editable
+    }
+
+    Rectangle {
+        id: tile
+        objectName: "partLabel" + slot.sectionNo + "_" + slot.channel
+        property int channel: slot.channel
+        x: 2
+        y: 2
+        width: 40
+        height: 14
+        radius: 2
+        color: slot.hasPart ? Layout.sectionColour(Constants, slot.sectionNo) : "transparent"
+        opacity: slot.usable ? 0.9 : 0.4
+        Drag.active: tileMouse.drag.active
+        Drag.keys: ["part"]
+        Drag.hotSpot.x: width / 2
+        Drag.hotSpot.y: height / 2
+        Text {
+            anchors.centerIn: parent
+            color: "#121315"
+            font.family: Constants.kLabelFontFamily
+            font.pixelSize: 9
+            text: slot.hasPart ? Constants.partName(slot.part) : ""
+        }
+        MouseArea {
+            id: tileMouse
+            anchors.fill: parent
+            enabled: slot.editable && slot.hasPart
+            drag.target: tile
+            onPressed: sectionEditor.beginEdit(0, 0)
+            onReleased: {
+                tile.Drag.drop()
+                tile.x = 2
+                tile.y = 2
+            }
+        }
+    }
+
+    Text {
+        objectName: "partPlus" + slot.sectionNo + "_" + slot.channel
+        x: 46
+        y: 0
+        visible: slot.editable && !slot.hasPart
+        color: "#dfe3ea"
+        font.pixelSize: 13
+        font.bold: true
+        text: "+"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                sectionEditor.beginEdit(0, 0)
+                partPanelViewModel.open(slot.sectionNo, slot.channel)
+            }
+        }
+    }
+    Text {
+        objectName: "partMinus" + slot.sectionNo + "_" + slot.channel
+        x: 46
+        y: 0
+        visible: slot.editable && slot.hasPart
+        color: "#dfe3ea"
+        font.pixelSize: 13
+        font.bold: true
+        text: "-"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                sectionEditor.beginEdit(0, 0)
+                sectionEditor.removePart(slot.sectionNo, slot.channel)
+            }
+        }
+    }
+}
