@@ -240,3 +240,76 @@ TEST_F(SceneScreensEditTest, AnAssignedPartColoursItsLabelAndUndoClearsIt) {
       << QColor(image.pixel(probe)).name().toStdString();
   EXPECT_TRUE(testsupport::saveScreenshot(image, "parts-undone"));
 }
+
+// The beat editor over the real song: its section columns in their family gradients (grey for
+// a section the style lacks); a meter given to Main A there is recorded and shown in the
+// toolbar. The key editor shows D minor (14) as "D" and "min".
+TEST_F(SceneScreensEditTest, TheBeatAndKeyEditorsShowAndChangeTheSelectedSection) {
+  constexpr int kIntroB = 9;
+  window_->sectionEditor().selectSection(kIntroB);
+  QQuickItem* beatText = item("sectionBeatText");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return beatText != nullptr && beatText->isVisible(); }, 3000));
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(beatText).center());
+  QQuickItem* beatEditor = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (beatEditor = item("styleBeatEditor")) != nullptr && beatEditor->isVisible(); },
+      3000));
+  // All sections share 4/4, so the editor opens on "All"; per section the columns are live.
+  QQuickItem* sectionMode = item("beatModeSection");
+  ASSERT_NE(sectionMode, nullptr);
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(sectionMode).center());
+  ASSERT_FALSE(window_->styleBeatEditorViewModel().isAllSection());
+  QQuickItem* mainA = item("beatSectionColumn0");
+  QQuickItem* introA = item("beatSectionColumn8");
+  ASSERT_NE(mainA, nullptr);
+  ASSERT_NE(introA, nullptr);
+  // Half way down a column, left of its label: the middle of its gradient.
+  auto middle = [](const QColor& a, const QColor& b) {
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+  };
+  auto close = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+  };
+  auto probeOf = [&](QQuickItem* column) {
+    const QRect rect = sceneRect(column);
+    return QPoint(rect.left() + 2, rect.center().y());
+  };
+  QImage image;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        image = window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        return close(QColor(image.pixel(probeOf(mainA))),
+                     middle(QColor("#f78752"), QColor("#691506"))) &&
+               close(QColor(image.pixel(probeOf(introA))),
+                     middle(QColor("#2b2b2b"), QColor("#111315")));
+      },
+      5000))
+      << QColor(image.pixel(probeOf(mainA))).name().toStdString() << " "
+      << QColor(image.pixel(probeOf(introA))).name().toStdString();
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "beat-editor"));
+
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(mainA).center());
+  QMetaObject::invokeMethod(beatEditor, "setMeter", Q_ARG(QVariant, 3), Q_ARG(QVariant, 0));
+  QQuickItem* ok = item("beatEditorOk");
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(ok).center());
+  ASSERT_EQ(window_->undoStack().count(), 1);
+  EXPECT_EQ(window_->sectionViewModel().selectedSectionId(), 0);
+  EXPECT_EQ(window_->sectionViewModel().timeSigNumerator(), 3);
+  EXPECT_EQ(beatText->property("text").toString(), "3/4");
+  EXPECT_FALSE(window_->sectionViewModel().areAllBeatsEqual());
+
+  window_->sectionEditor().editSetctionKeySignature(0, 2, false);
+  QQuickItem* keyText = item("sectionKeyText");
+  ASSERT_NE(keyText, nullptr);
+  EXPECT_EQ(keyText->property("text").toString(), "Dmin");
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(keyText).center());
+  QQuickItem* keyList = item("sectionKeyList");
+  QQuickItem* modeList = item("sectionModeList");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyList != nullptr && keyList->isVisible(); }, 3000));
+  EXPECT_EQ(keyList->property("currentText").toString(), "D");
+  EXPECT_EQ(modeList->property("currentText").toString(), "min");
+  QTest::qWait(100);
+  EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(), "key-editor"));
+}

@@ -21,7 +21,6 @@ Column {
         from: 0
         to: 127
         stepSize: 1
-        value: dialColumn.volume
         onPressedChanged: {
             if (pressed) {
                 sectionEditor.beginEdit(10, dialColumn.part)
@@ -39,6 +38,13 @@ Column {
                 event.accepted = true
             }
         }
+    }
+    // Follows the model (an undo, a reset) whenever the dial is not held.
+    Binding {
+        target: dial
+        property: "value"
+        value: dialColumn.volume
+        when: !dial.pressed
     }
     TextInput {
         objectName: "styleVolumeValue" + dialColumn.part

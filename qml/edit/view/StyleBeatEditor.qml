@@ -20,7 +20,7 @@ Rectangle {
                                        ? styleBeatEditorViewModel.timeSigDenomList[entry] : 0
     readonly property var denominators: [2, 4, 8, 16]
 
-    width: 560
+    width: 640
     height: 200
     radius: 6
     color: "#24272c"
@@ -53,6 +53,18 @@ Rectangle {
         picked = sectionViewModel.selectedSectionId >= 0 ? sectionViewModel.selectedSectionId : 20
     }
 
+    // The controls show the picked entry again after every change of it or of the lists.
+    Binding {
+        target: numeratorBox
+        property: "value"
+        value: editor.numerator
+    }
+    Binding {
+        target: denominatorBox
+        property: "currentIndex"
+        value: editor.denominators.indexOf(editor.denominator)
+    }
+
     MouseArea {
         anchors.fill: parent
     }
@@ -66,15 +78,13 @@ Rectangle {
             Button {
                 objectName: "beatModeSection"
                 text: "Section"
-                checkable: true
-                checked: !styleBeatEditorViewModel.isAllSection
+                highlighted: !styleBeatEditorViewModel.isAllSection
                 onClicked: styleBeatEditorViewModel.isAllSection = false
             }
             Button {
                 objectName: "beatModeAll"
                 text: "All"
-                checkable: true
-                checked: styleBeatEditorViewModel.isAllSection
+                highlighted: styleBeatEditorViewModel.isAllSection
                 onClicked: styleBeatEditorViewModel.isAllSection = true
             }
         }
@@ -111,17 +121,17 @@ Rectangle {
                 text: editor.titles[editor.entry] || ""
             }
             SpinBox {
+                id: numeratorBox
                 objectName: "beatNumerator"
                 from: 1
                 to: 32
-                value: editor.numerator
                 onValueModified: editor.setMeter(value, 0)
             }
             ComboBox {
+                id: denominatorBox
                 objectName: "beatDenominator"
                 width: 80
                 model: editor.denominators
-                currentIndex: editor.denominators.indexOf(editor.denominator)
                 onActivated: function(index) { editor.setMeter(0, editor.denominators[index]) }
             }
         }
