@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QStringList>
 
@@ -56,6 +57,17 @@ bool saveScreenshot(const QImage& grab, const QString& caseName) {
   const QString folder = QStringLiteral(SF_SCREENSHOT_DIR);
   if (!QDir().mkpath(folder)) return false;
   return grab.save(folder + "/" + caseName + ".png", "PNG");
+}
+
+double shareOfHue(const QImage& image, int hue) {
+  int hits = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor colour = image.pixelColor(x, y);
+      hits += colour.hsvHue() == hue && colour.hsvSaturation() > 128;
+    }
+  }
+  return static_cast<double>(hits) / (image.width() * image.height());
 }
 
 }  // namespace testsupport

@@ -19,4 +19,8 @@ QImage renderOnWhite(QWidget& widget);
 // Writes the grab to the build tree's screenshots/<caseName>.png; false when it cannot.
 bool saveScreenshot(const QImage& grab, const QString& caseName);
 
+// The share of the image's pixels of that hue (0-359), strongly saturated: a style's shading
+// of a button face still counts.
+double shareOfHue(const QImage& image, int hue);
+
 }  // namespace testsupport

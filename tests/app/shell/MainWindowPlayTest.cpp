@@ -279,18 +279,6 @@ TEST_F(MainWindowPlayTest, AStopOnTheUiThreadDuringSectionPlayReturns) {
   EXPECT_EQ(play().playSectionNo(), -1);
 }
 
-// Fraction of the grab's pixels of this hue, strongly saturated: the style shades the face.
-double shareOfHue(const QImage& image, int hue) {
-  int hits = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor colour = image.pixelColor(x, y);
-      hits += colour.hsvHue() == hue && colour.hsvSaturation() > 128;
-    }
-  }
-  return static_cast<double>(hits) / (image.width() * image.height());
-}
-
 // Grabbed on an X display.
 class WidgetScreensPlay : public MainWindowPlayTest {};
 
@@ -310,8 +298,8 @@ TEST_F(WidgetScreensPlay, TheSectionButtonsShowThePlayingSectionCyanAndTheReserv
   for (const auto& entry : buttons) {
     const QImage image = entry.button->grab().toImage();
     EXPECT_TRUE(testsupport::saveScreenshot(image, QString("play-%1").arg(entry.name)));
-    const double cyan = shareOfHue(image, 180);
-    const double yellow = shareOfHue(image, 60);
+    const double cyan = testsupport::shareOfHue(image, 180);
+    const double yellow = testsupport::shareOfHue(image, 60);
     SCOPED_TRACE(entry.name);
     if (entry.button == ui().btnSecPlayMB) {
       EXPECT_GT(cyan, 0.5);

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
+#include "tests/support/QtTestHarness.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -338,6 +341,42 @@ TEST_F(MainWindowWidgetEditsTest, TheNextUndoTakesAWidgetEditAway) {
   EXPECT_EQ(partOf(kMainA, 2), kBass);
   window_->slotRedo();
   EXPECT_EQ(partOf(kMainA, 2), kBass);
+}
+
+}  // namespace
+
+namespace {
+
+// Grabbed on an X display.
+class WidgetScreensActions : public MainWindowWidgetEditsTest {};
+
+TEST_F(WidgetScreensActions, AnUpdateOfMainBLeavesOnlyItsButtonCheckedCyan) {
+  unsigned long start = 0;
+  unsigned long end = 0;
+  ASSERT_TRUE(gTavirelCore.getSecArea(kMainB, start, end));
+  ASSERT_EQ(window_->updateSection(kMainB, start, end), kOk);
+  EXPECT_EQ(ui().cmbSec->currentText(), "Main B");
+  const struct {
+    const char* name;
+    QPushButton* button;
+  } buttons[] = {
+      {"MA", ui().btnSecPlayMA},   {"MB", ui().btnSecPlayMB},   {"MC", ui().btnSecPlayMC},
+      {"MD", ui().btnSecPlayMD},   {"FAA", ui().btnSecPlayFAA}, {"FBB", ui().btnSecPlayFBB},
+      {"FCC", ui().btnSecPlayFCC}, {"FDD", ui().btnSecPlayFDD}, {"FBA", ui().btnSecPlayFBA},
+      {"IA", ui().btnSecPlayIA},   {"IB", ui().btnSecPlayIB},   {"IC", ui().btnSecPlayIC},
+      {"EA", ui().btnSecPlayEA},   {"EB", ui().btnSecPlayEB},   {"EC", ui().btnSecPlayEC}};
+  for (const auto& entry : buttons) {
+    SCOPED_TRACE(entry.name);
+    const QImage image = entry.button->grab().toImage();
+    EXPECT_TRUE(testsupport::saveScreenshot(image, QString("widget-actions-%1").arg(entry.name)));
+    const double cyan = testsupport::shareOfHue(image, 180);
+    if (entry.button == ui().btnSecPlayMB) {
+      EXPECT_TRUE(entry.button->isChecked());
+      EXPECT_GT(cyan, 0.5);
+    } else {
+      EXPECT_LT(cyan, 0.01);
+    }
+  }
 }
 
 }  // namespace
