@@ -44,6 +44,7 @@
 #include "core/model/cc03Section.h"
 #include "engine/acc/appHook.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/app/shell/SectionPlayButtons.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalAnswerer.h"
@@ -286,16 +287,7 @@ TEST_F(WidgetScreensPlay, TheSectionButtonsShowThePlayingSectionCyanAndTheReserv
   startSection(kMainB, 1);
   AppHook_ReserveSection(kMainB, kFillAA);
   ASSERT_TRUE(processUntil([&] { return play().nextSectionNo() == kFillAA; }));
-  const struct {
-    const char* name;
-    QPushButton* button;
-  } buttons[] = {
-      {"MA", ui().btnSecPlayMA},   {"MB", ui().btnSecPlayMB},   {"MC", ui().btnSecPlayMC},
-      {"MD", ui().btnSecPlayMD},   {"FAA", ui().btnSecPlayFAA}, {"FBB", ui().btnSecPlayFBB},
-      {"FCC", ui().btnSecPlayFCC}, {"FDD", ui().btnSecPlayFDD}, {"FBA", ui().btnSecPlayFBA},
-      {"IA", ui().btnSecPlayIA},   {"IB", ui().btnSecPlayIB},   {"IC", ui().btnSecPlayIC},
-      {"EA", ui().btnSecPlayEA},   {"EB", ui().btnSecPlayEB},   {"EC", ui().btnSecPlayEC}};
-  for (const auto& entry : buttons) {
+  for (const NamedSectionButton& entry : sectionPlayButtons(ui())) {
     const QImage image = entry.button->grab().toImage();
     EXPECT_TRUE(testsupport::saveScreenshot(image, QString("play-%1").arg(entry.name)));
     const double cyan = testsupport::shareOfHue(image, 180);

@@ -18,6 +18,7 @@
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
+#include "tests/app/shell/SectionPlayButtons.h"
 #include "tests/support/QtTestHarness.h"
 #include "ui_mainwindow.h"
 
@@ -356,16 +357,7 @@ TEST_F(WidgetScreensActions, AnUpdateOfMainBLeavesOnlyItsButtonCheckedCyan) {
   ASSERT_TRUE(gTavirelCore.getSecArea(kMainB, start, end));
   ASSERT_EQ(window_->updateSection(kMainB, start, end), kOk);
   EXPECT_EQ(ui().cmbSec->currentText(), "Main B");
-  const struct {
-    const char* name;
-    QPushButton* button;
-  } buttons[] = {
-      {"MA", ui().btnSecPlayMA},   {"MB", ui().btnSecPlayMB},   {"MC", ui().btnSecPlayMC},
-      {"MD", ui().btnSecPlayMD},   {"FAA", ui().btnSecPlayFAA}, {"FBB", ui().btnSecPlayFBB},
-      {"FCC", ui().btnSecPlayFCC}, {"FDD", ui().btnSecPlayFDD}, {"FBA", ui().btnSecPlayFBA},
-      {"IA", ui().btnSecPlayIA},   {"IB", ui().btnSecPlayIB},   {"IC", ui().btnSecPlayIC},
-      {"EA", ui().btnSecPlayEA},   {"EB", ui().btnSecPlayEB},   {"EC", ui().btnSecPlayEC}};
-  for (const auto& entry : buttons) {
+  for (const NamedSectionButton& entry : sectionPlayButtons(ui())) {
     SCOPED_TRACE(entry.name);
     const QImage image = entry.button->grab().toImage();
     EXPECT_TRUE(testsupport::saveScreenshot(image, QString("widget-actions-%1").arg(entry.name)));
