@@ -22,4 +22,5 @@ void AssignSectionCommand::refresh() {
   views().relayerLabels();
   views().closePanel();
   views().resendVolumes();
+  views().updateDetailWindows();
 }

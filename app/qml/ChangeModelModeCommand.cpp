@@ -28,6 +28,7 @@ void ChangeModelModeCommand::restoreMode(const std::vector<char>& snapshot) {
 void ChangeModelModeCommand::refresh() {
   SectionEditViews& views = editor_->views();
   views.resetAreaSelector();
+  views.updateDetailWindows();
   views.closePanel();
   views.reselect(-1);
   views.relayerLabels();

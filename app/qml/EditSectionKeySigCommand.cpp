@@ -5,4 +5,5 @@
 void EditSectionKeySigCommand::refresh() {
   views().reselect(sectionId_);
   views().closePanel();
+  views().closeDetailParameterWindow();
 }

@@ -16,4 +16,5 @@ void EditSectionTimeSigCommand::refresh() {
   views().resetAreaSelector();
   views().closePanel();
   views().resendVolumes();
+  views().updateDetailWindows();
 }

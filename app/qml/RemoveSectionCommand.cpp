@@ -13,4 +13,5 @@ void RemoveSectionCommand::redo() {
 void RemoveSectionCommand::refresh() {
   views().closePanel();
   views().resendVolumes();
+  views().updateDetailWindows();
 }

@@ -3,6 +3,7 @@
 #include "app/playback/PlayerController.h"
 #include "app/playback/SongTransport.h"
 #include "app/qml/AreaSelectorViewModel.h"
+#include "app/qml/DetailWindowsIF.h"
 #include "app/qml/ScreenArrangement.h"
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionViewModel.h"
@@ -47,4 +48,15 @@ void SectionEditViews::showPartEdit(int section) {
   sections_.selectSection(section);
   closePanel();
   resendVolumes();
+  updateDetailWindows();
+}
+
+void SectionEditViews::updateDetailWindows() {
+  if (detailWindows_ == nullptr) return;
+  detailWindows_->updateDetailPartModels();
+  detailWindows_->closeDetailParameterWindow();
+}
+
+void SectionEditViews::closeDetailParameterWindow() {
+  if (detailWindows_ != nullptr) detailWindows_->closeDetailParameterWindow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class AreaSelectorViewModel;
+class DetailWindowsIF;
 class PlayerController;
 class ScreenArrangement;
 class SectionLabelViewModel;
@@ -27,6 +28,8 @@ class SectionEditViews {
   ScreenArrangement& screen() { return screen_; }
   PlayerController& player() { return player_; }
   AreaSelectorViewModel& areaSelector() { return areaSelector_; }
+  // Null (the default) leaves the detail windows alone.
+  void setDetailWindows(DetailWindowsIF* windows) { detailWindows_ = windows; }
 
   // Hides the section panel; the signal goes out even when it was hidden.
   void closePanel();
@@ -37,8 +40,12 @@ class SectionEditViews {
   void relayerLabels();
   // Re-reads the areas and selects the section, or the first one when it is missing.
   void reselect(int section);
-  // After a part edit of the section: channel lists, selection, panel and volumes.
+  // After a part edit of the section: channel lists, selection, panel, volumes and the
+  // detail windows.
   void showPartEdit(int section);
+  // The detail window's part lists read again, then the parameter popup closed.
+  void updateDetailWindows();
+  void closeDetailParameterWindow();
 
  private:
   TavirelCore& core_;
@@ -47,4 +54,5 @@ class SectionEditViews {
   ScreenArrangement& screen_;
   PlayerController& player_;
   AreaSelectorViewModel& areaSelector_;
+  DetailWindowsIF* detailWindows_ = nullptr;
 };

@@ -13,4 +13,5 @@ void SwapSectionCommand::redo() {
 void SwapSectionCommand::refresh() {
   views().closePanel();
   views().resendVolumes();
+  views().updateDetailWindows();
 }

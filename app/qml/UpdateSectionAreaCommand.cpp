@@ -18,4 +18,5 @@ void UpdateSectionAreaCommand::refresh() {
   views().screen().setProperty("selectEndTime", QVariant(static_cast<int>(end)));
   views().closePanel();
   views().resendVolumes();
+  views().updateDetailWindows();
 }

@@ -24,6 +24,7 @@
 #include "app/playback/PlayerWindowIF.h"
 #include "app/playback/TavirelPlaybackCore.h"
 #include "app/qml/AreaSelectorViewModel.h"
+#include "app/qml/DetailWindowsIF.h"
 #include "app/qml/MarkerViewModel.h"
 #include "app/qml/MessageDialog.h"
 #include "app/qml/PartPanelViewModel.h"
@@ -72,6 +73,7 @@ class MainWindow;
 // reach the user interface through it. UI thread only.
 class MainWindow : public QMainWindow,
                    public ScreenArrangement::Notification,
+                   public DetailWindowsIF,
                    public PlayerViewsIF,
                    public PlayerWindowIF {
   Q_OBJECT
@@ -587,6 +589,9 @@ class MainWindow : public QMainWindow,
   DetailEdit::ReanalyzeSettingWindow* reanalyzeSettingWindow() const {
     return reanalyzeSettingWindow_.get();
   }
+  // The section edits' undo steps reach the detail windows through these.
+  void updateDetailPartModels() override;
+  void closeDetailParameterWindow() override;
 
  private:
   // Both publish themselves and their models on the scene's context before it loads.

@@ -10,6 +10,7 @@ void MainWindow::createDetailEditWindows(QQmlContext* context) {
   detailEditWindow_ = std::make_unique<DetailEdit::DetailEditWindow>(
       gTavirelCore, context, &undoStack_, &playerController_, &screenArrangement_,
       &sectionLabelViewModel_, &sectionEditUsageLog_);
+  sectionEditor_.views().setDetailWindows(this);
   // A list the user imported earlier replaces the built-in one from the start.
   const QString userVoiceList = CalventoSettings::voiceListFilePath();
   if (QFileInfo::exists(userVoiceList)) detailEditWindow_->importVoiceList(userVoiceList);
@@ -23,4 +24,12 @@ void MainWindow::setupReanalyzeSettingWindow(QQmlContext* context) {
           this, &MainWindow::slotStartReanalyze);
   connect(reanalyzeSettingWindow_.get(), &DetailEdit::ReanalyzeSettingWindow::signalFinishReanalyze,
           this, &MainWindow::slotFinishReanalyze);
+}
+
+void MainWindow::updateDetailPartModels() {
+  if (detailEditWindow_) detailEditWindow_->updatePartModels();
+}
+
+void MainWindow::closeDetailParameterWindow() {
+  // The parameter popup is not built yet; nothing to close.
 }

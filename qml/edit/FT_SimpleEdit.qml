@@ -5,8 +5,9 @@ import "EditLayout.js" as Layout
 import "view"
 import "parts"
 
-// The edit screen: the re-analysis button, zoom controls, the track lamps, and the song's timeline with its rulers,
-// marker and section lanes and piano roll; the section panel floats over it.
+// The edit screen: the re-analysis button, zoom controls, the track lamps, and the song's
+// timeline with its rulers, marker and section lanes and piano roll; the section panel floats
+// over it.
 Item {
     id: editRoot
     objectName: "editScreen"

@@ -215,6 +215,33 @@ TEST_F(MainWindowDetailEditTest, ReturnInTheReanalysisPopupAsksFirstAndNoKeepsIt
   EXPECT_EQ(window_->undoStack().count(), 1);
 }
 
+TEST_F(MainWindowDetailEditTest, SectionEditsAndTheirUndoStepsRefreshTheWindowsPartTable) {
+  constexpr int kMainA = 0;
+  constexpr int kMainAColumn = 3;
+  constexpr int kColumns = 15;
+  openSong();
+  auto fromCore = [] {
+    PartAssignTableModel table(gTavirelCore);
+    table.update();
+    return table.partAssignTable();
+  };
+  const QStringList before = detail().partAssignTableModel().partAssignTable();
+  ASSERT_EQ(before, fromCore());
+  int channel = 0;
+  while (channel < 16 && before[channel * kColumns + kMainAColumn].isEmpty()) ++channel;
+  ASSERT_LT(channel, 16) << "no channel carries a part in Main A";
+
+  window_->sectionEditor().removePart(kMainA, channel);
+  ASSERT_EQ(window_->undoStack().count(), 1);
+  const QStringList removed = detail().partAssignTableModel().partAssignTable();
+  EXPECT_TRUE(removed[channel * kColumns + kMainAColumn].isEmpty());
+  EXPECT_EQ(removed, fromCore());
+  window_->undoStack().undo();
+  EXPECT_EQ(detail().partAssignTableModel().partAssignTable(), before);
+  window_->undoStack().redo();
+  EXPECT_EQ(detail().partAssignTableModel().partAssignTable(), removed);
+}
+
 TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
   openSong();
   DetailEdit::ReanalyzeSettingWindow& settings = *window_->reanalyzeSettingWindow();
