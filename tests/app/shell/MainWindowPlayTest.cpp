@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -558,6 +559,23 @@ TEST_F(MainWindowPlayTest, ExternalStartsTheEngineAndLoopRebuildsOnceOnly) {
   window_->releasedRadioResetTempo();
   window_->currentIndexChangedCmbSeqMode(MainWindow::kPlayModeLoop);
   EXPECT_TRUE(window_->needsPreviewRebuild());
+}
+
+// The section-by-track dialog edits records the player threads read: it opens only after
+// both have stopped.
+TEST_F(MainWindowPlayTest, TheSectionByTrackDialogOpensOnlyOnceBothPlayersStopped) {
+  std::vector<bool> quietWhenOpened;
+  window_->setWidgetDialogRunner([&](QDialog&) {
+    quietWhenOpened.push_back(!gMidiAccessor.isSequencerRunning() && !SmfPlayer_isRunning());
+    return static_cast<int>(QDialog::Rejected);
+  });
+  startSection(kMainB, 1);
+  window_->onDoubleClicked_TblSec(0, 0);
+  window_->slotForQmlTransportEvent("play_start");
+  ASSERT_TRUE(SmfPlayer_isRunning());
+  window_->onDoubleClicked_TblSec(0, 0);
+  EXPECT_EQ(quietWhenOpened, (std::vector<bool>{true, true}));
+  EXPECT_EQ(window_->previewLoadState(), MainWindow::kSongPlayerLoaded);
 }
 
 TEST_F(MainWindowPlayTest, ACancelledOpenDialogStillStopsPlayback) {

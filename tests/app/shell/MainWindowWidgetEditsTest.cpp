@@ -13,6 +13,7 @@
 #include "app/detail/PartAssignTableModel.h"
 #include "app/shell/MainWindow.h"
 #include "app/widgets/dialogs/dlgConfigSecTrk.h"
+#include "app/widgets/views/ChordPalette.h"
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/project/CFabricateSec.h"
@@ -88,9 +89,6 @@ class MainWindowWidgetEditsTest : public FileActionsHarness {
 // In the shared song's Main A only the first, third and tenth channels play notes a part can
 // take; the fifth is silent there.
 TEST_F(MainWindowWidgetEditsTest, ReassigningAHeldPartAsksAndOnlyYesMovesIt) {
-  const QString toChannel10 = QStringLiteral(
-      "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
-      "Channel10 instead?");
   const struct {
     const char* name;
     const char* answer;
@@ -98,12 +96,21 @@ TEST_F(MainWindowWidgetEditsTest, ReassigningAHeldPartAsksAndOnlyYesMovesIt) {
     Result result;
     int channel3;
     bool moved;
+    QString question;
     QString failure;
   } cases[] = {
-      {"no", "NO", 9, 1, kBass, false, QString()},
-      {"yes", "YES", 9, kOk, kNoPart, true, QString()},
+      {"no", "NO", 9, 1, kBass, false,
+       "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
+       "Channel10 instead?",
+       QString()},
+      {"yes", "YES", 9, kOk, kNoPart, true,
+       "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
+       "Channel10 instead?",
+       QString()},
       // The removal stands; the refused assignment is reported as the third step.
       {"yesToASilentChannel", "YES", 4, 0x80000003, kNoPart, false,
+       "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
+       "Channel5 instead?",
        "error in changePartAssign( sec=0, trk=4, part=10 )"},
   };
   for (const auto& c : cases) {
@@ -116,9 +123,7 @@ TEST_F(MainWindowWidgetEditsTest, ReassigningAHeldPartAsksAndOnlyYesMovesIt) {
     const Result result = window_->changePartAssign(kMainA, c.track, kBass);
     EXPECT_EQ(c.result == kOk || c.result == 1 ? result : (result & 0x8000000FULL), c.result);
     ASSERT_EQ(questions().size(), questionsBefore + 1);
-    if (c.track == 9) {
-      EXPECT_EQ(questions().back(), toChannel10);
-    }
+    EXPECT_EQ(questions().back(), c.question);
     EXPECT_EQ(partOf(kMainA, 2), c.channel3);
     EXPECT_EQ(partOf(kMainA, c.track), c.moved ? kBass : targetBefore);
     if (c.failure.isEmpty()) {
@@ -263,6 +268,19 @@ TEST_F(MainWindowWidgetEditsTest, AnUnchangedAcceptReExtractsNothingAndRefreshes
   EXPECT_EQ(projectText(), before);
   ASSERT_NE(table->item(0, 0), nullptr);
   EXPECT_EQ(table->item(0, 0)->text(), shown);
+}
+
+TEST_F(MainWindowWidgetEditsTest, TheWidgetChordPaletteStepsAsideWhileTheDialogIsOpen) {
+  window_->toggledBtnChordPalette(true);
+  ASSERT_TRUE(window_->chordPalette()->isVisible());
+  bool hiddenMeanwhile = false;
+  answer_ = [&](dlgConfigSecTrk&) {
+    hiddenMeanwhile = !window_->chordPalette()->isVisible();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  window_->onDoubleClicked_TblSec(0, 0);
+  EXPECT_TRUE(hiddenMeanwhile);
+  EXPECT_TRUE(window_->chordPalette()->isVisible());
 }
 
 TEST_F(MainWindowWidgetEditsTest, TheDialogsSectionChoiceStaysOnlyWhenAccepted) {
