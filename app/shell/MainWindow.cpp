@@ -6,7 +6,6 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QStyle>
 #include <QUrl>
 
 #include "app/device/transfer/STYUiLogic.h"
@@ -27,8 +26,6 @@
 namespace {
 
 constexpr int kMidiInPortSlots = 5;
-constexpr int kEasyPageWidth = 640;
-constexpr int kEasyPageHeight = 640;
 // The Easy import page and the Easy mode, unless the developer settings say otherwise.
 constexpr int kFirstEasyPage = 1;
 constexpr int kFtModeEasy = 0;
@@ -108,8 +105,8 @@ MainWindow::MainWindow(const QStringList& arguments)
   setStatusBar(nullptr);
   replacedMessageDialog_ = installQmlMessageDialog();
 
-  // The menu bar sits above the scene: grow the window by its height so the page keeps 640.
-  resize(kEasyPageWidth, kEasyPageHeight + menuBar()->sizeHint().height());
+  connectGeometrySignals();
+  fitAllWindowToPrimaryDisplay();
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
   connectPlayControls();
   connectFileActions();
@@ -153,7 +150,7 @@ void MainWindow::setupQml(const QUrl& source) {
   }
   appPreference_.load();
   screenArrangement_.setKeyModifierType(kKeyModifierType);
-  screenArrangement_.setTitlebarHeight(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  screenArrangement_.setTitlebarHeight(titlebarHeight_);
   screenArrangement_.loadDetailEditGeometry();
   screenArrangement_.loadChordPaletteGeometry();
   screenArrangement_.setEasyPageNo(easyPageNo);
@@ -179,15 +176,16 @@ void MainWindow::setupQml(const QUrl& source) {
   createDetailEditWindows(context);
   setupReanalyzeSettingWindow(context);
   updateNotificationDialogModel_.registerContext(context);
+  setupChordPaletteWindow(context);
   quickWidget()->setSource(source);
   setupAuxiliaryWindows(quickWidget()->rootObject());
-  setupChordPaletteWindow(quickWidget()->rootObject());
   qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));
   screenArrangement_.setQmlRoot(qmlRoot_);
   setQmlDialogRoot(qmlRoot_);
   if (qmlRoot_ == nullptr) return;
   connect(qmlRoot_, SIGNAL(acceptFiles(QVariant)), this, SLOT(slotFileURLs(QVariant)));
   connect(qmlRoot_, SIGNAL(refuseFiles(QVariant)), this, SLOT(slotRefuseFileURLs(QVariant)));
+  connectSceneGeometrySignals();
 }
 
 void MainWindow::startUsageLogging() {

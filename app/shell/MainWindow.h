@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QUndoStack>
 #include <QUrl>
@@ -60,6 +63,9 @@ class QAction;
 class QQmlContext;
 class QCloseEvent;
 class QKeyEvent;
+class QMoveEvent;
+class QResizeEvent;
+class QScreen;
 class WClickedLabel;
 class ChordPalette;
 class QQuickWidget;
@@ -201,9 +207,6 @@ class MainWindow : public QMainWindow,
   void slotUndo();
   void slotRedo();
   void slotOpenDetailEditWindow();
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
   // --- end of the form block ---
 
   // --- The edit screen's lanes and section editing (MainWindowEditViews.cpp) ---
@@ -477,7 +480,8 @@ class MainWindow : public QMainWindow,
   ChordPaletteWindow* chordPaletteWindow() const { return chordPaletteWindow_.get(); }
   // Makes the device view's object, wires it to this window and opens the saved devices.
   void setupAuxiliaryWindows(QObject* root);
-  void setupChordPaletteWindow(QObject* root);
+  // Before the scene loads: the palette window of the scene binds to what it publishes.
+  void setupChordPaletteWindow(QQmlContext* context);
 
  public slots:
   void onChangeMidiInDeviceNo(std::vector<int> inDevIndex);
@@ -601,6 +605,73 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow_;
   std::shared_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow_;
   // --- end of detail-edit windows ---
+
+  // --- Window geometry, displays and zoom (MainWindowGeometry.cpp) ---
+ public:
+  static constexpr int kEasyPageWidth = 640;
+  static constexpr int kEditPageWidth = 1600;
+  static constexpr int kEasyMinWidth = 320;
+  static constexpr int kEditMinWidth = 1280;
+  // The largest page sizes a display allows: the easy page is square, the edit page 16:9.
+  struct WindowSizeLimits {
+    int easyMaxWidth = 960;
+    QSize editMaxSize{2560, 1440};
+  };
+  // reservedHeight: what the window needs above its page (title bar and menu bar).
+  static WindowSizeLimits windowSizeLimitsFor(const QRect& available, int reservedHeight);
+  // The page height of a window width on the easy (ftMode 0) or edit (1) screen.
+  static int pageHeightOf(int width, int ftMode);
+
+  // Keeps the window, its size limits and the separate windows inside this display area.
+  void fitWindowsToDisplay(const QRect& available);
+  void saveMainWindowPosition(int x, int y);
+  const WindowSizeLimits& windowSizeLimits() const { return sizeLimits_; }
+  QRect availableDisplayRect() const { return availableRect_; }
+  // Height of the menu bar that sits inside the window above the page.
+  int pageTop() const;
+
+ public slots:
+  void slotScreenVirtualGeometryChanged();
+  void slotScreenChanged(QScreen* screen);
+  void slotScreenGeometryChanged(QRect geometry);
+  void slotFitForFtMode();
+  void toggleQML();
+  void slotZoomChanged(int zoom);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void fitAllWindowToPrimaryDisplay();
+  void connectGeometrySignals();
+  // Once the window has its platform window, on the first show.
+  void followWindowScreen();
+  // The scene's zoom controls and the developer's view toggle.
+  void connectSceneGeometrySignals();
+  void updateMainGeometry(const QRect& available);
+  void loadMainWindowGeometry();
+  void computeWindowSizeLimits();
+  void applySizeLimits();
+  void fitMainWindowGeometryToDescTop();
+  bool isEditScreen() const;
+  int storedWidthOfScreen() const;
+  int maxWidthOfScreen() const;
+  // The scene over the whole page, or the developer's narrow strip that uncovers the editor.
+  void placeQuickWidget();
+
+  QRect availableRect_{0, 0, 1980, 1080};
+  int storedX_ = 0;
+  int storedY_ = 0;
+  int widthEasy_ = kEasyPageWidth;
+  int widthEdit_ = kEditPageWidth;
+  WindowSizeLimits sizeLimits_;
+  // The first resize takes the stored width of the screen in use, later ones the user's.
+  bool useStoredWidth_ = true;
+  bool qmlViewShown_ = true;
+  int titlebarHeight_ = 30;
+  QPoint firstScreenOrigin_;
+  // --- end of window geometry ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

@@ -14,6 +14,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!firstShowPending_) return;
   firstShowPending_ = false;
+  followWindowScreen();
   qint64 delay = QDateTime::currentDateTime().msecsTo(startupDeadline_) + kAfterStartupMs;
   if (delay < 0) delay = kAfterStartupMs;
   QTimer::singleShot(static_cast<int>(delay), this,

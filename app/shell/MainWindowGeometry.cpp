@@ -1,12 +1,289 @@
 #include <QAction>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMoveEvent>
 #include <QQmlContext>
 #include <QQuickWidget>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
 
+#include "app/playback/SongTransport.h"
 #include "app/qml/QmlDialog.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MidiInterface.h"
 #include "ui_mainwindow.h"
+
+// The window keeps the page's aspect (square on the easy screen, 16:9 on the edit screen),
+// stays inside the display it is on and scales the scene to its width. On this platform the
+// menu bar lies inside the window above the page, so every window height is the page height
+// plus the menu bar.
+
+namespace {
+
+constexpr int kFtModeEasy = 0;
+constexpr int kFtModeEdit = 1;
+constexpr double kEditHeightPerWidth = 0.5625;
+constexpr int kEasyMaxWidthCap = 960;
+constexpr int kEditMaxWidthCap = 2560;
+constexpr int kEditMinHeight = 720;
+// What the developer's toggle leaves of the scene: the side menu with its toggle button.
+constexpr int kDeveloperStripWidth = 120;
+
+const QString kKeyWindowX = QStringLiteral("sMainWindowX");
+const QString kKeyWindowY = QStringLiteral("sMainWindowY");
+const QString kKeyWidthEasy = QStringLiteral("sWidthEasy");
+const QString kKeyWidthEdit = QStringLiteral("sWidthEdit");
+
+}  // namespace
+
+int MainWindow::pageHeightOf(int width, int ftMode) {
+  return ftMode == kFtModeEdit ? static_cast<int>(width * kEditHeightPerWidth) : width;
+}
+
+MainWindow::WindowSizeLimits MainWindow::windowSizeLimitsFor(const QRect& available,
+                                                             int reservedHeight) {
+  const int maxHeight = available.height() - reservedHeight;
+  WindowSizeLimits limits;
+  const QSize easy =
+      QSize(kEasyMinWidth, kEasyMinWidth).scaled(available.width(), maxHeight, Qt::KeepAspectRatio);
+  limits.easyMaxWidth = std::clamp(easy.width(), kEasyMinWidth, kEasyMaxWidthCap);
+  limits.editMaxSize = QSize(kEditMinWidth, kEditMinHeight)
+                           .scaled(available.width(), maxHeight, Qt::KeepAspectRatio);
+  // Only the width is bounded: a short display gives a maximum height below the minimum, and
+  // the minimum wins.
+  limits.editMaxSize.setWidth(
+      std::clamp(limits.editMaxSize.width(), kEditMinWidth, kEditMaxWidthCap));
+  return limits;
+}
+
+int MainWindow::pageTop() const {
+  const QWidget* bar = menuWidget();
+  return bar != nullptr && !bar->isHidden() ? bar->sizeHint().height() : 0;
+}
+
+bool MainWindow::isEditScreen() const {
+  return screenArrangement_.ftMode() == kFtModeEdit;
+}
+
+int MainWindow::storedWidthOfScreen() const {
+  return isEditScreen() ? widthEdit_ : widthEasy_;
+}
+
+int MainWindow::maxWidthOfScreen() const {
+  return isEditScreen() ? sizeLimits_.editMaxSize.width() : sizeLimits_.easyMaxWidth;
+}
+
+void MainWindow::connectGeometrySignals() {
+  titlebarHeight_ = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  connect(&screenArrangement_, &ScreenArrangement::ftModeChanged, this,
+          &MainWindow::slotFitForFtMode);
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    connect(primary, &QScreen::virtualGeometryChanged, this,
+            &MainWindow::slotScreenVirtualGeometryChanged);
+  }
+  if (QScreen* shown = screen()) firstScreenOrigin_ = shown->geometry().topLeft();
+  qDebug() << "firstScreen" << firstScreenOrigin_ << "titlebarHeight" << titlebarHeight_;
+}
+
+void MainWindow::followWindowScreen() {
+  if (QWindow* window = windowHandle()) {
+    connect(window, &QWindow::screenChanged, this, &MainWindow::slotScreenChanged,
+            Qt::UniqueConnection);
+  }
+}
+
+void MainWindow::connectSceneGeometrySignals() {
+  connect(qmlRoot_, SIGNAL(zoomChanged(int)), this, SLOT(slotZoomChanged(int)));
+  connect(qmlRoot_, SIGNAL(onToggleQML()), this, SLOT(toggleQML()));
+}
+
+void MainWindow::fitAllWindowToPrimaryDisplay() {
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  qDebug() << "fitAllWindowToPrimaryDisplay" << primary->availableGeometry();
+  fitWindowsToDisplay(primary->availableGeometry());
+}
+
+void MainWindow::fitWindowsToDisplay(const QRect& available) {
+  updateMainGeometry(available);
+  loadMainWindowGeometry();
+  computeWindowSizeLimits();
+  applySizeLimits();
+  fitMainWindowGeometryToDescTop();
+  screenArrangement_.setVirtualScreenSize(available);
+  screenArrangement_.loadChordPaletteGeometry();
+  screenArrangement_.loadDetailEditGeometry();
+  screenArrangement_.fitChordPaletteGeometryToDesctop();
+  screenArrangement_.fitDetailEditGeometryToDesctop();
+  screenArrangement_.updateChordPaletteMaxWidth();
+  screenArrangement_.updateDetailEditMaxWidth();
+}
+
+void MainWindow::updateMainGeometry(const QRect& available) {
+  qDebug() << "updateMainGeometry" << availableRect_ << available;
+  availableRect_ = available;
+}
+
+void MainWindow::loadMainWindowGeometry() {
+  settingsInts_.getInt(kKeyWindowX, &storedX_);
+  settingsInts_.getInt(kKeyWindowY, &storedY_);
+  settingsInts_.getInt(kKeyWidthEasy, &widthEasy_);
+  settingsInts_.getInt(kKeyWidthEdit, &widthEdit_);
+  qDebug() << "loadMainWindowGeometry" << storedX_ << storedY_ << widthEasy_ << widthEdit_;
+}
+
+void MainWindow::computeWindowSizeLimits() {
+  sizeLimits_ = windowSizeLimitsFor(availableRect_, titlebarHeight_ + pageTop());
+  qDebug() << "maxWidthEasy" << sizeLimits_.easyMaxWidth << "maxSizeEdit"
+           << sizeLimits_.editMaxSize;
+}
+
+void MainWindow::applySizeLimits() {
+  const int top = pageTop();
+  QSize maximum;
+  switch (screenArrangement_.ftMode()) {
+    case kFtModeEdit:
+      maximum = sizeLimits_.editMaxSize + QSize(0, top);
+      setMinimumSize(kEditMinWidth, kEditMinHeight + top);
+      break;
+    case kFtModeEasy:
+      maximum = QSize(sizeLimits_.easyMaxWidth, sizeLimits_.easyMaxWidth + top);
+      setMinimumSize(kEasyMinWidth, kEasyMinWidth + top);
+      break;
+    default:
+      return;
+  }
+  setMaximumSize(maximum);
+  qDebug() << "setMaximumSize" << maximum;
+}
+
+void MainWindow::fitMainWindowGeometryToDescTop() {
+  const int ftMode = screenArrangement_.ftMode();
+  int width = storedWidthOfScreen();
+  int x = storedX_;
+  int y = storedY_;
+  const auto fits = [&] {
+    return availableRect_.contains(QRect(x, y, width, pageHeightOf(width, ftMode) + pageTop()));
+  };
+  if (!fits()) {
+    x = availableRect_.left();
+    y = availableRect_.top();
+    if (!fits()) width = isEditScreen() ? kEditMinWidth : kEasyMinWidth;
+  }
+  qDebug() << "fitMainWindowGeometryToDescTop:" << x << y << width;
+  resize(width, pageHeightOf(width, ftMode) + pageTop());
+  move(x, y);
+}
+
+void MainWindow::saveMainWindowPosition(int x, int y) {
+  settingsInts_.setInt(kKeyWindowX, x);
+  settingsInts_.setInt(kKeyWindowY, y);
+}
+
+void MainWindow::placeQuickWidget() {
+  if (ui_ == nullptr || ui_->quickWidget == nullptr) return;
+  ui_->quickWidget->setGeometry(0, 0, qmlViewShown_ ? width() : kDeveloperStripWidth,
+                                height() - pageTop());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const int ftMode = screenArrangement_.ftMode();
+  // A stored width below the minimum would scale the page smaller than the window.
+  const int minimum = isEditScreen() ? kEditMinWidth : kEasyMinWidth;
+  const int requested = useStoredWidth_ ? storedWidthOfScreen() : event->size().width();
+  const int width = std::clamp(requested, minimum, std::max(minimum, maxWidthOfScreen()));
+  resize(width, pageHeightOf(width, ftMode) + pageTop());
+  if (isEditScreen()) {
+    widthEdit_ = width;
+    screenArrangement_.setEditScale(width / static_cast<double>(kEditPageWidth));
+    settingsInts_.setInt(kKeyWidthEdit, width);
+  } else {
+    widthEasy_ = width;
+    screenArrangement_.setEasyScale(width / static_cast<double>(kEasyPageWidth));
+    settingsInts_.setInt(kKeyWidthEasy, width);
+  }
+  useStoredWidth_ = false;
+  placeQuickWidget();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  saveMainWindowPosition(x(), y());
+}
+
+void MainWindow::slotFitForFtMode() {
+  const int width = storedWidthOfScreen();
+  applySizeLimits();
+  resize(width, pageHeightOf(width, screenArrangement_.ftMode()) + pageTop());
+  placeQuickWidget();
+}
+
+void MainWindow::slotScreenVirtualGeometryChanged() {
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  QRect available = primary->availableGeometry();
+  if (QScreen* shown = screen()) firstScreenOrigin_ = shown->geometry().topLeft();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  qDebug() << "screenList:size" << screens.size();
+  for (QScreen* candidate : screens) {
+    if (candidate->geometry().contains(firstScreenOrigin_)) {
+      qDebug() << "hitDisplay" << candidate->name();
+      available = candidate->availableGeometry();
+      break;
+    }
+    qDebug() << "NO hitDisplay" << candidate->name();
+  }
+  qDebug() << "availableGeometry" << available;
+  updateMainGeometry(available);
+  loadMainWindowGeometry();
+  computeWindowSizeLimits();
+  applySizeLimits();
+  fitMainWindowGeometryToDescTop();
+  screenArrangement_.screenChanged(0);
+  screenArrangement_.loadChordPaletteGeometry();
+  screenArrangement_.loadDetailEditGeometry();
+  screenArrangement_.fitChordPaletteGeometryToDesctop();
+  screenArrangement_.fitDetailEditGeometryToDesctop();
+}
+
+// The window went to another display: only the limits follow; the window stays put.
+void MainWindow::slotScreenChanged(QScreen* screen) {
+  if (screen == nullptr) return;
+  qDebug() << "MainWindow ScreenChanged was slot " << screen << screen->availableGeometry();
+  updateMainGeometry(screen->availableGeometry());
+  computeWindowSizeLimits();
+  applySizeLimits();
+}
+
+void MainWindow::slotScreenGeometryChanged(QRect geometry) {
+  qDebug() << "primaryScreen geometryChanged was slot " << geometry << QGuiApplication::screens();
+  fitWindowsToDisplay(geometry);
+}
+
+void MainWindow::toggleQML() {
+  qmlViewShown_ = !qmlViewShown_;
+  placeQuickWidget();
+}
+
+void MainWindow::slotZoomChanged(int zoom) {
+  positionConverter_.setZoom(zoom);
+  sectionLabelViewModel_.update();
+  markerViewModel_.update();
+  emit areaSelectorViewModel_.begTimeChanged();
+  emit areaSelectorViewModel_.endTimeChanged();
+  screenArrangement_.updateForSection();
+  s32 playStart = 0;
+  LF_Smf_GetPlayArea(playStart);
+  screenArrangement_.setPositionFromTick(playStart);
+  emit playerController_.curSeqPlayTimeChanged();
+  emit playerController_.curStylePlayTimeChanged();
+}
 
 void MainWindow::setupAuxiliaryWindows(QObject* root) {
   if (findQuickItemByObjectName(root, QStringLiteral("sideMenu")) == nullptr) {
@@ -32,8 +309,7 @@ void MainWindow::setupAuxiliaryWindows(QObject* root) {
 }
 
 // The root's on-bass button is wired with the play controls.
-void MainWindow::setupChordPaletteWindow(QObject* /*root*/) {
-  QQmlContext* context = quickWidget()->rootContext();
+void MainWindow::setupChordPaletteWindow(QQmlContext* context) {
   chordPaletteWindow_ = std::make_shared<ChordPaletteWindow>(context);
   ChordPaletteWindow::setMidiInConnected(context, LF_Midi_IsChordInDeviceSet());
   connect(chordPaletteWindow_.get(), &ChordPaletteWindow::notifyChordUpdate, this,

@@ -27,6 +27,7 @@ void waitForStop(const std::function<bool()>& stopped, const char* what) {
 }  // namespace
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  saveMainWindowPosition(x(), y());
   screenArrangement_.saveWindowGeometry();
   event->accept();
   confirmSaveBeforeQuit(event);

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QQuickWidget>
 #include <QRadioButton>
-#include <QResizeEvent>
 
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/SmfPlayer.h"
@@ -304,10 +303,4 @@ void MainWindow::setChannelEnableButton(int channel, bool on, bool programmatic)
     SmfPlayer_setChannelEnabled(channel, on);
   }
   programmaticChange_ = false;
-}
-
-// Keeps the QML view over the whole client area until the window geometry takes this over.
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (ui_->quickWidget != nullptr) ui_->quickWidget->setGeometry(ui_->centralwidget->rect());
 }

@@ -1,6 +1,7 @@
 #include "tests/support/DeviceTestEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -53,8 +54,21 @@ void ensureQtApplication() {
   // side: each test process gets a home of its own, removed at exit.
   static QTemporaryDir home;
   if (home.isValid()) qputenv("HOME", home.path().toLocal8Bit());
-  // A platform chosen by the caller (xcb under Xvfb for the screen cases) is kept.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A platform chosen by the caller (xcb under Xvfb for the screen cases) is kept. The
+  // offscreen screen is a common desktop display rather than its 800 x 600 default, which
+  // cannot hold the main window's page at its natural size.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const QString screens = home.filePath(QStringLiteral("offscreen-screens.json"));
+    QFile file(screens);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920,
+                  "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      file.close();
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+  }
   registerInterfaceImages();
   failTestsOnQtWarning("QObject::connect");
   static int argc = 1;
