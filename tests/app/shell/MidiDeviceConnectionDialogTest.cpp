@@ -2,8 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/device/SoftSynthHolder.h"
@@ -14,11 +18,14 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MidiDeviceConnectionDialog.h"
 #include "app/shell/MidiInterface.h"
+#include "app/shell/UsageEventSender.h"
 #include "app/shell/appReset.h"
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/InstrumentSimulator.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StubDialogRoot.h"
 
 namespace {
@@ -124,6 +131,146 @@ TEST_F(ConnectionDialogTest, TheSynthesizerAsOutputStartsNoDialog) {
   ASSERT_EQ(LF_Midi_SetOutDevice(1), 0);
   dialog.onStartMIDIConnection();
   EXPECT_TRUE(root_.connectionStages().empty());
+}
+
+// The simulated keyboard behind the fake ports: what the program sends to "Module" reaches
+// it, and its replies come back from "Keyboard" on its own thread.
+class SimulatedKeyboard {
+ public:
+  SimulatedKeyboard(testsupport::FakeDeviceSystems& systems, uint32_t keyboard)
+      : systems_(systems),
+        simulator_([&systems, keyboard](const uint8_t* bytes, uint32_t length) {
+          systems.midi->inject(keyboard, {{0, Bytes(bytes, bytes + length)}});
+        }),
+        forwarder_([this] { forward(); }) {}
+  ~SimulatedKeyboard() {
+    stop_ = true;
+    forwarder_.join();
+  }
+  InstrumentSimulator& simulator() { return simulator_; }
+
+ private:
+  void forward() {
+    size_t forwarded = 0;
+    while (!stop_) {
+      if (!systems_.midi->waitForSends(forwarded + 1, std::chrono::milliseconds(20))) continue;
+      const auto sent = systems_.midi->sent();
+      for (; forwarded < sent.size(); ++forwarded) {
+        const Bytes& bytes = sent[forwarded].bytes;
+        simulator_.receive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+      }
+    }
+  }
+
+  testsupport::FakeDeviceSystems& systems_;
+  InstrumentSimulator simulator_;
+  std::atomic<bool> stop_{false};
+  std::thread forwarder_;
+};
+
+// The connection against the simulated keyboard, with a loaded song when a case needs one and
+// the usage events going to a local server.
+class InstrumentConnectionTest : public ConnectionDialogTest {
+ protected:
+  void SetUp() override {
+    ConnectionDialogTest::SetUp();
+    sender_->setBaseAddress(server_.baseAddress("usage"));
+    sender_->setUserId("user7");
+    sender_->setSendingAllowed(true);
+  }
+  void TearDown() override {
+    sender_->setSendingAllowed(false);
+    sender_->setBaseAddress(QString());
+    gTavirelCore.clear();
+    ConnectionDialogTest::TearDown();
+  }
+  // The simulator's next identity reply names the keyboard with these bytes 6 to 9.
+  static void answerAs(SimulatedKeyboard& keyboard, Bytes identity) {
+    keyboard.simulator().script(InstrumentSimulator::kIdentity,
+                                InstrumentSimulator::raw(reply(std::move(identity))));
+  }
+  // The body of each usage event of that name, in order of arrival.
+  std::vector<QJsonObject> eventsNamed(const QString& name) const {
+    std::vector<QJsonObject> bodies;
+    for (const auto& request : server_.requests()) {
+      if (QString::fromUtf8(request.path).section('/', 3, 3) == name) {
+        bodies.push_back(QJsonDocument::fromJson(request.body).object());
+      }
+    }
+    return bodies;
+  }
+
+  NoSettings settings_;
+  ScreenArrangement screen_{nullptr, nullptr, nullptr, &settings_};
+  MidiDeviceConnectionDialog dialog_{&screen_};
+  std::shared_ptr<UsageEventSender> sender_ = UsageEventSender::instance();
+  testsupport::LoopbackHttpServer server_;
+};
+
+// With a song loaded the question warns that the data will be converted; the change is logged
+// with the model, the refusal changes nothing.
+TEST_F(InstrumentConnectionTest, AProjectInTheLargerModeGetsTheWarningAndTheChangeIsLogged) {
+  ASSERT_EQ(gTavirelCore.openSmf(QStringLiteral(SF_TEST_DATA_DIR "/gm_band.mid").toStdWString()),
+            kOk)
+      << gTavirelCore.getStrErr();
+  ASSERT_TRUE(gTavirelCore.hasBufferForSaveProjectFile());
+  SimulatedKeyboard keyboard(*systems_, keyboard_);
+
+  root_.setAnswer(QStringLiteral("1"));
+  answerAs(keyboard, {0x00, 0x44, 0x3E, 0x1F});
+  dialog_.onStartMIDIConnection();
+  EXPECT_EQ(root_.connectionStages(), (std::vector<int>{0, 2}));
+  EXPECT_FALSE(gModelModeMngr.isTra());
+
+  root_.setAnswer(QStringLiteral("0"));
+  answerAs(keyboard, {0x00, 0x44, 0x3E, 0x1F});
+  dialog_.onStartMIDIConnection();
+  EXPECT_EQ(root_.connectionStages(), (std::vector<int>{0, 2, 0, 2}));
+  EXPECT_EQ(screen_.modelName(), "KV-140\nKX-140");
+  EXPECT_TRUE(gModelModeMngr.isTra());
+  EXPECT_EQ(keyboard.simulator().count(InstrumentSimulator::kIdentity), 2u);
+
+  ASSERT_TRUE(server_.waitForRequests(3, 5000));
+  const QJsonObject model{{"Method", "openMidiConnectDialog"}, {"ModelName", "KV-140/KX-140"}};
+  EXPECT_EQ(eventsNamed("model_name"), (std::vector<QJsonObject>{model, model}));
+  EXPECT_EQ(eventsNamed("model_mode_change"),
+            (std::vector<QJsonObject>{{{"Method", "ChangeByMIDISetting"}, {"Mode", "TRA"}}}));
+}
+
+// A larger keyboard is never offered the change; a code missing from the table connects
+// without a name and without a usage event; a silent keyboard fails after the wait.
+TEST_F(InstrumentConnectionTest, LargerAndUnknownKeyboardsConnectWithoutAQuestion) {
+  SimulatedKeyboard keyboard(*systems_, keyboard_);
+  answerAs(keyboard, {0x00, 0x44, 0x42, 0x1C});
+  dialog_.onStartMIDIConnection();
+  EXPECT_EQ(screen_.modelName(), "Aurelia");
+  answerAs(keyboard, {0x00, 0x44, 0x4C, 0x1F});
+  dialog_.onStartMIDIConnection();
+  EXPECT_EQ(screen_.modelName(), "");
+  keyboard.simulator().script(InstrumentSimulator::kIdentity, InstrumentSimulator::silent());
+  dialog_.onStartMIDIConnection();
+  EXPECT_EQ(root_.connectionStages(), (std::vector<int>{0, 3, 0, 3, 0, 4}));
+  EXPECT_FALSE(gModelModeMngr.isTra());
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_EQ(eventsNamed("model_name").size(), 1u);
+}
+
+// Replies keep coming while attempts end and the next one puts its own waiter in place: a
+// delivery in progress finishes before its waiter goes, and every attempt sees a reply.
+TEST_F(InstrumentConnectionTest, RepliesArrivingWhileTheWaiterIsReplacedReachOnlyALiveOne) {
+  std::atomic<bool> stop{false};
+  std::thread flood([&] {
+    const Bytes larger = reply({0x00, 0x44, 0x2C, 0x1F});
+    while (!stop) systems_->midi->inject(keyboard_, {{0, larger}});
+  });
+  constexpr int kAttempts = 25;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) dialog_.onStartMIDIConnection();
+  stop = true;
+  flood.join();
+  std::vector<int> expected;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) expected.insert(expected.end(), {0, 3});
+  EXPECT_EQ(root_.connectionStages(), expected);
+  EXPECT_EQ(screen_.modelName(), "KS-300");
 }
 
 }  // namespace
