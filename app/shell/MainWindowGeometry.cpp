@@ -281,6 +281,8 @@ void MainWindow::slotZoomChanged(int zoom) {
   s32 playStart = 0;
   LF_Smf_GetPlayArea(playStart);
   screenArrangement_.setPositionFromTick(playStart);
+  // The open part panel points at a place of the old zoom.
+  partPanelViewModel_.close();
   emit playerController_.curSeqPlayTimeChanged();
   emit playerController_.curStylePlayTimeChanged();
 }

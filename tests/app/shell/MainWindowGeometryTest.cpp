@@ -263,9 +263,13 @@ TEST_F(MainWindowGeometryTest, ZoomControlsReachTheEditView) {
   ASSERT_EQ(converter.zoom(), 0);
   EXPECT_EQ(contents->width(), PositionConverter::kViewWidth);
   const qreal unzoomedX = labelX();
+  PartPanelViewModel& partPanel = window_->partPanelViewModel();
+  partPanel.open(0, 0);
+  ASSERT_TRUE(partPanel.visible());
 
   click(item("zoomIn"));
   EXPECT_EQ(converter.zoom(), 1);
+  EXPECT_FALSE(partPanel.visible());
   EXPECT_EQ(contents->width(), 2 * PositionConverter::kViewWidth);
   EXPECT_NEAR(labelX(), 2 * unzoomedX, 1.0);
 
