@@ -239,6 +239,23 @@ TEST_F(SceneScreensEditTest, AnAssignedPartColoursItsLabelAndUndoClearsIt) {
       5000))
       << QColor(image.pixel(probe)).name().toStdString();
   EXPECT_TRUE(testsupport::saveScreenshot(image, "parts-undone"));
+
+  // Two variations: a Fill's panel takes only the rhythm parts; a press on another does nothing.
+  constexpr int kFillAA = 4, kBass = 10;
+  window_->screenArrangement().setVariMode(0);
+  window_->partPanelViewModel().open(kFillAA, channel);
+  QQuickItem* bass = item("partPannelButton10");
+  QQuickItem* rhythm = item("partPannelButton9");
+  ASSERT_NE(bass, nullptr);
+  ASSERT_NE(rhythm, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bass->isVisible(); }, 3000));
+  EXPECT_LT(bass->opacity(), 0.5);
+  EXPECT_GT(rhythm->opacity(), 0.5);
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(bass).center());
+  EXPECT_TRUE(window_->partPanelViewModel().visible());
+  EXPECT_EQ(window_->undoStack().index(), 1);
+  EXPECT_NE(window_->sectionLabelViewModel().sectionPartList()[kFillAA].toList()[channel].toInt(),
+            kBass);
 }
 
 // The beat editor over the real song: its section columns in their family gradients (grey for

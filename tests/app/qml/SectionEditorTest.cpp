@@ -464,3 +464,16 @@ TEST_F(SectionEditorStyleEditsTest, AnAssignmentAmongMixedMetersTakesTheCurrentS
   EXPECT_EQ(text(), mixed);
   EXPECT_FALSE(exists(kIntroA));
 }
+
+// A volume typed or turned without the dial's press before it still records the state it
+// changed from, so its undo gives the old volume back.
+TEST_F(SectionEditorStyleEditsTest, AVolumeEditWithoutAPressBeforeItUndoesToTheVolumeBeforeIt) {
+  const int before = core_->getStyleVolume(9);
+  ASSERT_NE(before, 90);
+  editor().editStyleVolume(9, 90);
+  ASSERT_EQ(stack().count(), 1);
+  EXPECT_EQ(core_->getStyleVolume(9), 90);
+  stack().undo();
+  EXPECT_EQ(core_->getStyleVolume(9), before);
+  EXPECT_TRUE(models_->events.empty());
+}
