@@ -117,7 +117,13 @@ Result MainWindow::clearSection(int sec) {
     return failStep(kClear, r);
   }
   showCurrentSectionKey(sec);
+  // The cleared section becomes current without an engine switch: the style has nothing to
+  // play there, and the switch would report that as a player error after a good clear.
+  currentSectionIndex_ = sec;
+  programmaticChange_ = true;
   ui_->cmbSec->setCurrentIndex(sec);
+  programmaticChange_ = false;
+  if (mainUiCtrl_ != nullptr) syncSectionButtons();
   needsPreviewRebuild_ = true;
   return kOk;
 }

@@ -57,6 +57,24 @@ class MainWindowDeveloperTest : public FileActionsHarness {
   std::function<int(QDialog&)> answer_;
 };
 
+// The form's actions, the file field and the controller's table signals reach their slots.
+TEST_F(MainWindowDeveloperTest, TheFormsSignalsOpenTheirDialogs) {
+  ui().actionDevelopInfo->trigger();
+  ui().actionDebugDevelopInfoLabelAnalysis->trigger();
+  ui().actionBulkCompareTraExport->trigger();
+  emit ui().file1Info->mouseDoubleClicked();
+  emit window_->widgetController()->signalDoubleClicked_TblTrk(2, 0);
+  emit window_->widgetController()->signalDoubleClicked_TblSec(2, 0);
+  EXPECT_EQ(dialogs_,
+            (std::vector<std::string>{"dlgInfo", "dlgInfo", "dlgBulkCompareTraExport",
+                                      "dlgConfigAll", "dlgConfigTrk", "dlgConfigSecTrk"}));
+  ui().actionDebugExportAuditionSty->trigger();
+  EXPECT_EQ(requests_.size(), 1U);
+  ui().file1Info->setPlainText("song.mid");
+  ui().clear_Button->click();
+  EXPECT_TRUE(ui().file1Info->toPlainText().isEmpty());
+}
+
 TEST_F(MainWindowDeveloperTest, DebugExportsAskForAFileAndSayWhenNoneWasChosen) {
   const struct {
     const char* name;

@@ -191,6 +191,36 @@ TEST_F(MainWindowWidgetEditsTest, SwapsResyncTheSectionButtonsAndOnlySectionsSta
   EXPECT_TRUE(stub_.alerts().empty());
 }
 
+TEST_F(MainWindowWidgetEditsTest, TheTimelinesEditSignalsReachTheFacade) {
+  mainUiCtrl& timeline = *window_->widgetController();
+  const int channel1 = partOf(kMainA, 0);
+  const int channel3 = partOf(kMainA, 2);
+  emit timeline.signalsSwapPartAssign(kMainA, 0, 2);
+  EXPECT_EQ(partOf(kMainA, 0), channel3);
+  emit timeline.signalsChangePartAssign(kMainA, 0, kNoPart);
+  EXPECT_EQ(partOf(kMainA, 0), kNoPart);
+  unsigned long startA = 0;
+  unsigned long endA = 0;
+  ASSERT_TRUE(gTavirelCore.getSecArea(kMainA, startA, endA));
+  emit timeline.signalsSwapSection(kMainA, kMainB);
+  unsigned long start = 0;
+  unsigned long end = 0;
+  ASSERT_TRUE(gTavirelCore.getSecArea(kMainB, start, end));
+  EXPECT_EQ(start, startA);
+  EXPECT_EQ(end, endA);
+  EXPECT_EQ(partOf(kMainB, 2), channel1);
+  // A cleared section used to be selected for play at once, which reported a player error.
+  emit timeline.signalsClearSection(kMainB);
+  EXPECT_FALSE(gTavirelCore.getSecArea(kMainB, start, end));
+  EXPECT_EQ(ui().cmbSec->currentIndex(), kMainB);
+  EXPECT_EQ(window_->currentSection(), kMainB);
+  EXPECT_TRUE(ui().btnSecPlayMB->isChecked());
+  emit timeline.signalsUpdateSection(kMainB, 0, 3840);
+  ASSERT_TRUE(gTavirelCore.getSecArea(kMainB, start, end));
+  EXPECT_EQ(end, 3840U);
+  for (const auto& alert : stub_.alerts()) ADD_FAILURE() << alert.message.toStdString();
+}
+
 TEST_F(MainWindowWidgetEditsTest, AFailedEditSaysWhichAndLeavesTheCombosAlone) {
   constexpr int kNoSection = 25;
   const struct {
