@@ -21,6 +21,7 @@
 
 #include "app/detail/ChordPaletteWindow.h"
 #include "app/detail/DetailEditWindow.h"
+#include "app/detail/DetailParameterWindow.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
@@ -590,6 +591,9 @@ class MainWindow : public QMainWindow,
   // --- Detail-edit and re-analysis windows (MainWindowDetailEdit.cpp) ---
  public:
   DetailEdit::DetailEditWindow* detailEditWindow() const { return detailEditWindow_.get(); }
+  DetailEdit::DetailParameterWindow* detailParameterWindow() const {
+    return detailParameterWindow_.get();
+  }
   DetailEdit::ReanalyzeSettingWindow* reanalyzeSettingWindow() const {
     return reanalyzeSettingWindow_.get();
   }
@@ -603,6 +607,8 @@ class MainWindow : public QMainWindow,
   void setupReanalyzeSettingWindow(QQmlContext* context);
 
   std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow_;
+  // Goes before the detail-edit window, whose part tables its undo steps refresh.
+  std::unique_ptr<DetailEdit::DetailParameterWindow> detailParameterWindow_;
   std::shared_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow_;
   // --- end of detail-edit windows ---
 

@@ -10,6 +10,9 @@ void MainWindow::createDetailEditWindows(QQmlContext* context) {
   detailEditWindow_ = std::make_unique<DetailEdit::DetailEditWindow>(
       gTavirelCore, context, &undoStack_, &playerController_, &screenArrangement_,
       &sectionLabelViewModel_, &sectionEditUsageLog_);
+  detailParameterWindow_ = std::make_unique<DetailEdit::DetailParameterWindow>(
+      gTavirelCore, context, &sectionViewModel_, &sectionLabelViewModel_, detailEditWindow_.get(),
+      &undoStack_, &playerController_, &screenArrangement_, &sectionEditUsageLog_);
   sectionEditor_.views().setDetailWindows(this);
   // A list the user imported earlier replaces the built-in one from the start.
   const QString userVoiceList = CalventoSettings::voiceListFilePath();
@@ -31,5 +34,5 @@ void MainWindow::updateDetailPartModels() {
 }
 
 void MainWindow::closeDetailParameterWindow() {
-  // The parameter popup is not built yet; nothing to close.
+  if (detailParameterWindow_) detailParameterWindow_->close();
 }

@@ -292,4 +292,5 @@ void MainWindow::slotFinishReanalyze() {
                                      true);
   }
   if (detailEditWindow_) detailEditWindow_->updateAll();
+  closeDetailParameterWindow();
 }

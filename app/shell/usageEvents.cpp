@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 
+#include "app/qml/StylePartNames.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/UsageEventSender.h"
 
@@ -23,10 +24,6 @@ QStringList texts(const std::vector<std::string>& list) {
 constexpr std::array<const char*, 18> kSectionNames = {
     "MainA",   "MainB",    "MainC", "MainD",   "FillA",    "FillB",     "FillC", "FillD", "IntroI",
     "IntroII", "IntroIII", "",      "EndingI", "EndingII", "EndingIII", "",      "",      "Break"};
-
-constexpr std::array<const char*, 16> kPartNames = {
-    "",        "",        "",     "",       "",       "",    "",        "",
-    "Rhythm1", "Rhythm2", "Bass", "Chord1", "Chord2", "Pad", "Phrase1", "Phrase2"};
 
 template <size_t N>
 void lookUp(const std::array<const char*, N>& table, int number, std::string* out) {
@@ -84,5 +81,5 @@ void usageSectionName(int section, std::string* out) {
 }
 
 void usagePartName(int part, std::string* out) {
-  lookUp(kPartNames, part, out);
+  if (out != nullptr) *out = stylePartLongName(part);
 }

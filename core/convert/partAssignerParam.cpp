@@ -8,16 +8,15 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/configSysEntries.h"
 
 namespace {
 
 constexpr int kChannels = 16;
 constexpr u8 kDrumChannel = 9;
 
-// System settings handed to the default chord-table choice.
-constexpr size_t kSysIntroTest = 13;
+// System setting handed to the default chord-table choice.
 constexpr size_t kSysSplitMode = 17;
-constexpr size_t kSysDefaultConvertMode = 26;
 
 // Track attributes.
 constexpr u8 kAtriDrum = 1;

@@ -33,6 +33,9 @@ SceneHost::SceneHost() {
   detailEditWindow = std::make_unique<DetailEdit::DetailEditWindow>(
       gTavirelCore, context, &undoStack, &playerController, &screenArrangement,
       &sectionLabelViewModel, nullptr);
+  detailParameterWindow = std::make_unique<DetailEdit::DetailParameterWindow>(
+      gTavirelCore, context, &sectionViewModel, &sectionLabelViewModel, detailEditWindow.get(),
+      &undoStack, &playerController, &screenArrangement, nullptr);
   reanalyzeSettingWindow = std::make_unique<DetailEdit::ReanalyzeSettingWindow>(
       gTavirelCore, context, &undoStack, &playerController, nullptr);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));

@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include "app/detail/DetailEditWindow.h"
+#include "app/detail/DetailParameterWindow.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
@@ -117,6 +118,7 @@ class SceneHost {
   // Published on the scene's context before it loads; the detail window and the re-analysis
   // popup read them.
   std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow;
+  std::unique_ptr<DetailEdit::DetailParameterWindow> detailParameterWindow;
   std::unique_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow;
 
  private:

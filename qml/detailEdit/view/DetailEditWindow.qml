@@ -362,4 +362,7 @@ Window {
             }
         }
     }
+
+    // A table cell's parameters, over this window.
+    DetailParameterWindow {}
 }

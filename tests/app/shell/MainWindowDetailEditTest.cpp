@@ -14,6 +14,9 @@
 
 #include "app/detail/AssignPartModel.h"
 #include "app/detail/DetailEditWindow.h"
+#include "app/detail/DetailParameter.h"
+#include "app/detail/DetailParameterModel.h"
+#include "app/detail/DetailParameterWindow.h"
 #include "app/detail/MelodyPartModel.h"
 #include "app/detail/PartAssignTableModel.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
@@ -213,6 +216,48 @@ TEST_F(MainWindowDetailEditTest, ReturnInTheReanalysisPopupAsksFirstAndNoKeepsIt
   EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
   EXPECT_EQ(window_->undoStack().count(), 1);
+}
+
+// A part-table cell opens the parameter popup on its section and channel; Escape closes only
+// the popup, and a section edit closes it too.
+TEST_F(MainWindowDetailEditTest, ACellOpensTheParameterPopupOverTheWindow) {
+  constexpr int kMainA = 0;
+  constexpr int kMainAColumn = 3;
+  constexpr int kColumns = 15;
+  openSong();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  auto* view = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>("detailEditWindow");
+  ASSERT_NE(view, nullptr);
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(detail().isOpen() && QTest::qWaitForWindowExposed(view));
+  const QStringList table = detail().partAssignTableModel().partAssignTable();
+  int channel = 0;
+  while (channel < 16 && table[channel * kColumns + kMainAColumn].isEmpty()) ++channel;
+  ASSERT_LT(channel, 16) << "no channel carries a part in Main A";
+  auto* cell = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+      view->contentItem(), QStringLiteral("partCell%1").arg(channel * kColumns + kMainAColumn)));
+  ASSERT_NE(cell, nullptr);
+
+  DetailEdit::DetailParameterWindow& popup = *window_->detailParameterWindow();
+  const QPoint centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(popup.isOpen());
+  ASSERT_NE(popup.model().parameter(), nullptr);
+  EXPECT_EQ(popup.model().parameter()->getSec(), kMainA);
+  EXPECT_EQ(popup.model().property("trackIndex").toInt(), channel);
+  auto* ok = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(view->contentItem(), QStringLiteral("detailParameterOk")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ok != nullptr && ok->isVisible(); }, 3000));
+
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(popup.isOpen());
+  EXPECT_TRUE(detail().isOpen());
+
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(popup.isOpen());
+  window_->sectionEditor().removePart(kMainA, channel);
+  EXPECT_FALSE(popup.isOpen());
 }
 
 TEST_F(MainWindowDetailEditTest, SectionEditsAndTheirUndoStepsRefreshTheWindowsPartTable) {
