@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/detail/DetailParameter.h"
-#include "app/qml/StylePartNames.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/nameTables.h"
@@ -365,7 +364,7 @@ void DetailParameterModel::logAtCell(const char* name, const char* method, int s
   log_->logUsageEvent(
       name, {"Method", "Section", "Part", "Channel"},
       {method, log_->usageSectionName(section),
-       stylePartLongName(stylePartsIndex_ + kFirstStylePart), std::to_string(channel)});
+       log_->usagePartName(stylePartsIndex_ + kFirstStylePart), std::to_string(channel)});
 }
 
 void DetailParameterModel::logMethod(const char* name, const char* method) {

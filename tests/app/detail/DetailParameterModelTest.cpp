@@ -124,7 +124,7 @@ TEST_F(DetailParameterModelOverSong, OpeningReadsTheCellAndLogsIt) {
   EXPECT_EQ(opened.keys, (std::vector<std::string>{"Method", "Section", "Part", "Channel"}));
   EXPECT_EQ(opened.values[0], "DetailParameterWindow::update");
   EXPECT_EQ(opened.values[1], "S" + std::to_string(cell_.section));
-  EXPECT_FALSE(opened.values[2].empty());
+  EXPECT_EQ(opened.values[2], models_->usagePartName(cell_.part));
   EXPECT_EQ(opened.values[3], std::to_string(cell_.channel));
 }
 
