@@ -577,6 +577,8 @@ class MainWindow : public QMainWindow,
   // The section buttons re-checked, the current one coloured, the meter shown again.
   void resyncSectionWidgets();
   void showSwappedSection(int sec);
+  // cmbSec to the section: one with an area is selected for play, an emptied one only shown.
+  void moveSectionCombo(int sec);
   void stopSoundForSectionDialog();
   // Stores the dialog's records in the facade and re-extracts each section they changed.
   bool applySectionRecords(const std::vector<CSecInfo>& records);

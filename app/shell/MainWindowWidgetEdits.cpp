@@ -85,7 +85,24 @@ void MainWindow::resyncSectionWidgets() {
 void MainWindow::showSwappedSection(int sec) {
   resyncSectionWidgets();
   showCurrentSectionKey(sec);
+  moveSectionCombo(sec);
+}
+
+void MainWindow::moveSectionCombo(int sec) {
+  unsigned long start = 0;
+  unsigned long end = 0;
+  if (gTavirelCore.getSecArea(sec, start, end)) {
+    // Not guarded: the combo's own slot makes the section current and selects it for play.
+    ui_->cmbSec->setCurrentIndex(sec);
+    return;
+  }
+  // An emptied section becomes current without an engine switch: the style has nothing to
+  // play there, and the switch would report that as a player error after a good edit.
+  currentSectionIndex_ = sec;
+  programmaticChange_ = true;
   ui_->cmbSec->setCurrentIndex(sec);
+  programmaticChange_ = false;
+  if (mainUiCtrl_ != nullptr) syncSectionButtons();
 }
 
 Result MainWindow::updateSection(int sec, unsigned long timeS, unsigned long timeE) {
@@ -96,8 +113,7 @@ Result MainWindow::updateSection(int sec, unsigned long timeS, unsigned long tim
     return failStep(kUpdate, r);
   }
   showCurrentSectionKey(sec);
-  // Not guarded: the combo's own slot makes the section current and selects it for play.
-  ui_->cmbSec->setCurrentIndex(sec);
+  moveSectionCombo(sec);
   if (mainUiCtrl_ != nullptr) mainUiCtrl_->updateMeterDisplay();
   needsPreviewRebuild_ = true;
   return kOk;
@@ -117,13 +133,7 @@ Result MainWindow::clearSection(int sec) {
     return failStep(kClear, r);
   }
   showCurrentSectionKey(sec);
-  // The cleared section becomes current without an engine switch: the style has nothing to
-  // play there, and the switch would report that as a player error after a good clear.
-  currentSectionIndex_ = sec;
-  programmaticChange_ = true;
-  ui_->cmbSec->setCurrentIndex(sec);
-  programmaticChange_ = false;
-  if (mainUiCtrl_ != nullptr) syncSectionButtons();
+  moveSectionCombo(sec);
   needsPreviewRebuild_ = true;
   return kOk;
 }

@@ -188,7 +188,8 @@ TEST_F(MainWindowWidgetEditsTest, SwapsResyncTheSectionButtonsAndOnlySectionsSta
   EXPECT_TRUE(window_->needsPreviewRebuild());
   EXPECT_EQ(ui().btnSecPlayMB->styleSheet(), "background: cyan");
   EXPECT_TRUE(ui().btnSecPlayMA->isChecked());
-  EXPECT_TRUE(stub_.alerts().empty());
+
+  for (const auto& alert : stub_.alerts()) ADD_FAILURE() << alert.message.toStdString();
 }
 
 TEST_F(MainWindowWidgetEditsTest, TheTimelinesEditSignalsReachTheFacade) {
