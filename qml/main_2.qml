@@ -70,6 +70,14 @@ Rectangle {
     function raiseChordPaletteWindow() {
         screenArrangement.loadChordPaletteGeometry()
         screenArrangement.fitChordPaletteGeometryToDesctop()
+        chordPaletteWin.raise()
+        chordPaletteWin.requestActivate()
+    }
+
+    // The palette's button: the window comes to the front, then opens or closes.
+    function toggleChordPalette() {
+        raiseChordPaletteWindow()
+        chordPaletteWindow.isOpen = !chordPaletteWindow.isOpen
     }
 
     function setDetailEditGeometry(x, y, width) {
@@ -143,7 +151,7 @@ Rectangle {
                 onFilesRefused: function(urls) { mainview.refuseFiles(urls) }
                 onSectionChosen: function(sectionNo) { mainview.playSectionChanged(sectionNo, 0) }
                 onExportClicked: mainview.clickedStackViewMenu(3)
-                onChordPaletteClicked: mainview.raiseChordPaletteWindow()
+                onChordPaletteClicked: mainview.toggleChordPalette()
             }
 
             // Built only while shown: the edit screen holds a row per bar and per section.
@@ -235,6 +243,15 @@ Rectangle {
         id: detailEditView
         onPlaySectionRequested: function(section) { mainview.playSectionChanged(section, 0) }
         onTransportRequested: function(message) { mainview.transportControl(message) }
+    }
+
+    ChordPaletteWindow {
+        id: chordPaletteWin
+        onOnBassClicked: mainview.onClickedOnBassButton()
+        onOpenMidiSettingsClicked: {
+            if (screenArrangement.modalViewID !== 1)
+                screenArrangement.openStyModalView(1, 0)
+        }
     }
 
     // Song transport and zoom keys, only while nothing modal is open.

@@ -38,6 +38,7 @@ SceneHost::SceneHost() {
       &undoStack, &playerController, &screenArrangement, nullptr);
   reanalyzeSettingWindow = std::make_unique<DetailEdit::ReanalyzeSettingWindow>(
       gTavirelCore, context, &undoStack, &playerController, nullptr);
+  chordPaletteWindow = std::make_unique<ChordPaletteWindow>(context);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

@@ -8,6 +8,7 @@
 
 #include <QUndoStack>
 
+#include "app/detail/ChordPaletteWindow.h"
 #include "app/detail/DetailEditWindow.h"
 #include "app/detail/DetailParameterWindow.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
@@ -120,6 +121,8 @@ class SceneHost {
   std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow;
   std::unique_ptr<DetailEdit::DetailParameterWindow> detailParameterWindow;
   std::unique_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow;
+  // Made on the scene's context before it loads, as the main window makes it.
+  std::unique_ptr<ChordPaletteWindow> chordPaletteWindow;
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.

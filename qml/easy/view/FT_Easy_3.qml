@@ -73,9 +73,8 @@ Rectangle {
             text: "Export"
             onClicked: page.exportClicked()
         }
-        Button {
+        Button_ChordPalette {
             objectName: "easyChordPaletteButton"
-            text: "Chord Palette"
             onClicked: page.chordPaletteClicked()
         }
     }
