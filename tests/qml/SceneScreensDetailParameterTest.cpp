@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/detail/DetailEditWindow.h"
+#include "app/detail/DetailParameter.h"
 #include "app/detail/DetailParameterModel.h"
 #include "app/detail/DetailParameterWindow.h"
 #include "app/qml/DialogModel.h"
@@ -142,6 +143,26 @@ TEST_F(SceneScreensDetailParameterTest, OpenedCellShowsItsSectionChannelAndPart)
   const QRgb corner = image.pixel(3, 3);
   EXPECT_FALSE(near(corner, kPopupColour));
   EXPECT_LE(qGray(corner), qGray(kGround.rgb()));
+}
+
+// A choice made with the keys reaches the working copy, and the box keeps following the model
+// when the next cell opens.
+TEST_F(SceneScreensDetailParameterTest, AKeyChoiceReachesTheModelAndTheBoxFollowsTheNextCell) {
+  window_->openCell(cell_.column, cell_.channel);
+  ASSERT_TRUE(waitVisible("detailParameterOk"));
+  QQuickItem* hiKey = item("mainZoneHiKeyChoice");
+  const int before = window_->model().property("mainZone_hiKeysIndex").toInt();
+  hiKey->forceActiveFocus();
+  QTest::keyClick(widget_.get(), before == 11 ? Qt::Key_Up : Qt::Key_Down);
+  const int chosen = before == 11 ? 10 : before + 1;
+  EXPECT_EQ(hiKey->property("currentIndex").toInt(), chosen);
+  EXPECT_EQ(window_->model().parameter()->getHiKeyMain(), chosen);
+  EXPECT_EQ(models_->events.back().name, "detail_parameter_main_hikey");
+
+  window_->close();
+  window_->openCell(cell_.column, cell_.channel);
+  EXPECT_EQ(window_->model().property("mainZone_hiKeysIndex").toInt(), before);
+  EXPECT_EQ(hiKey->property("currentIndex").toInt(), before);
 }
 
 TEST_F(SceneScreensDetailParameterTest, RefusedLimitsShowTheErrorOverTheOpenPopup) {

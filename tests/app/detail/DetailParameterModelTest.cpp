@@ -220,12 +220,18 @@ struct ChordTableCase {
   const char* chosenTable;
   const char* ruleAfter;
   int rulesOffered;
+  bool smallFormat = false;  // QLF1.0
 };
 
 class MainChordTable : public DetailParameterModelOverSong,
                        public testing::WithParamInterface<ChordTableCase> {};
 
 TEST_P(MainChordTable, KeepsTheRuleTheNewTableOffersOrTakesItsFirst) {
+  if (GetParam().smallFormat) {
+    styleEnvPrm env = core().getStyleEnv();
+    env.QlfVersion = 0;
+    ASSERT_EQ(core().setStyleEnv(env), kOk);
+  }
   editCoreTrack(cell_, [](tAsgnInfo& asgn) {
     asgn.prmMain.ctab = GetParam().storedCtab;
     asgn.prmMain.conv = GetParam().storedRule;
