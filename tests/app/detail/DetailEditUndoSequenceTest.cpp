@@ -6,6 +6,8 @@
 
 #include "app/detail/AssignPartModel.h"
 #include "app/detail/DetailEditWindow.h"
+#include "app/detail/DetailParameterModel.h"
+#include "app/detail/DetailParameterWindow.h"
 #include "app/detail/MelodyPartModel.h"
 #include "app/detail/PartChSettingModel.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
@@ -15,6 +17,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/model/infoCommonDecorator.h"
 #include "tests/support/AnalysedRealSong.h"
+#include "tests/support/DetailParameterCells.h"
 #include "tests/support/EditModelsOverSong.h"
 #include "tests/support/StubDialogRoot.h"
 
@@ -28,9 +31,9 @@ constexpr int kFillAB = 16;
 constexpr int kBass = 10;
 constexpr int kSections = 20;
 
-// The detail window's OK, a section edit and a re-analysis share one history on the real song:
-// each push leaves the core at its command's after-state, and undo and redo walk the history
-// back and forth with the core's state checked at every step.
+// The detail window's OK, a section edit, a parameter OK and a re-analysis share one history on the
+// real song: each push leaves the core at its command's after-state, and undo and redo walk the
+// history back and forth with the core's state checked at every step.
 class DetailEditUndoSequence : public testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +45,10 @@ class DetailEditUndoSequence : public testing::Test {
     window_ = std::make_unique<DetailEditWindow>(
         models_->core, nullptr, &models_->undoStack, &models_->playerController,
         &models_->screenArrangement, &models_->sectionLabelViewModel, models_.get());
+    parameters_ = std::make_unique<DetailEdit::DetailParameterWindow>(
+        models_->core, nullptr, &models_->sectionViewModel, &models_->sectionLabelViewModel,
+        window_.get(), &models_->undoStack, &models_->playerController, &models_->screenArrangement,
+        models_.get());
     reanalysis_ = std::make_unique<ReanalyzeSettingWindow>(
         models_->core, nullptr, &models_->undoStack, &models_->playerController, models_.get());
     // As the main window does after every re-analysis and its undo steps.
@@ -51,6 +58,7 @@ class DetailEditUndoSequence : public testing::Test {
   void TearDown() override {
     if (models_ == nullptr) return;
     reanalysis_.reset();
+    parameters_.reset();
     window_.reset();
     setMessageDialogHandler(replacedDialog_);
     setQmlDialogRoot(nullptr);
@@ -94,10 +102,11 @@ class DetailEditUndoSequence : public testing::Test {
   testsupport::StubDialogRoot root_;
   MessageDialogHandler replacedDialog_;
   std::unique_ptr<DetailEditWindow> window_;
+  std::unique_ptr<DetailEdit::DetailParameterWindow> parameters_;
   std::unique_ptr<ReanalyzeSettingWindow> reanalysis_;
 };
 
-TEST_F(DetailEditUndoSequence, WindowOkSectionEditAndReanalysisUndoAndRedoInOrder) {
+TEST_F(DetailEditUndoSequence, WindowOkSectionEditParameterOkAndReanalysisUndoAndRedoInOrder) {
   struct State {
     std::string text;
     int volume;
@@ -149,6 +158,25 @@ TEST_F(DetailEditUndoSequence, WindowOkSectionEditAndReanalysisUndoAndRedoInOrde
   models_->sectionEditor.swapSection(kFillAB, kFillBB);
   pushed("Fill In AB with Fill In BB");
   EXPECT_FALSE(states.back().fillBB);
+
+  // One parameter OK holds a split, a HiKey and the limits of one channel in one section.
+  const std::optional<testsupport::DetailCell> cell = testsupport::firstCellWithPart(core());
+  ASSERT_TRUE(cell.has_value());
+  parameters_->openCell(cell->column, cell->channel);
+  DetailEdit::DetailParameterModel& parameter = parameters_->model();
+  const int split = parameter.property("splitsIndex").toInt() == 52 ? 53 : 52;
+  parameter.splitsUpdate(split);
+  parameter.mainZone_hiKeysUpdate((parameter.property("mainZone_hiKeysIndex").toInt() + 1) % 12);
+  parameter.mainZone_loLimsUpdate(36);
+  parameter.mainZone_hiLimsUpdate(90);
+  parameter.loZone_loLimsUpdate(12);
+  parameter.loZone_hiLimsUpdate(40);
+  parameters_->onTapOKButton();
+  pushed("parameter OK");
+  EXPECT_EQ(core().getAnadInfo().fabSec.getSplit(
+                core().getAnadInfo().fabSec.getSectionIndex(cell->section),
+                static_cast<u8>(cell->channel)),
+            split);
 
   QList<bool> melodyFlags = reanalysis_->melodyPartModel().validities();
   QList<bool> assignFlags = reanalysis_->assignPartModel().validities();
