@@ -210,14 +210,6 @@ bool DetailParameter::isHiLimOK() const {
   return asgn.prmHi.ctab != kVastaOn || asgn.prmMain.HiLim < kVastaHiLimLimit;
 }
 
-void DetailParameter::accept() {
-  emit signalStopAudition();
-}
-
-void DetailParameter::reject() {
-  emit signalStopAudition();
-}
-
 void DetailParameter::currentIndexChangedCmbSec(int idx) {
   emit signalStopAudition();
   if (idx >= 0 && idx < kSectionCount) sectionNo_ = idx;
@@ -225,10 +217,6 @@ void DetailParameter::currentIndexChangedCmbSec(int idx) {
 
 void DetailParameter::currentIndexChangedCmbTrk(int idx) {
   if (idx >= 0 && idx < kChannelCount) trackNo_ = idx;
-}
-
-void DetailParameter::currentIndexChangedCmbAtri(int idx) {
-  track().asgn.atri = static_cast<u8>(idx);
 }
 
 void DetailParameter::currentIndexChangedCmbSplit(int idx) {
@@ -263,10 +251,6 @@ int DetailParameter::currentIndexChangedCmbPart(int idx) {
 
 void DetailParameter::currentIndexChangedCmbCtabMain(const std::string& name) {
   track().asgn.prmMain.ctab = TavirelCore::convItemToIndexCtabMain(name);
-}
-
-void DetailParameter::currentIndexChangedCmbCtabLo(const std::string&) {
-  track().asgn.prmLo.ctab = 0;
 }
 
 void DetailParameter::currentIndexChangedCmbConvMain(std::string& name) {

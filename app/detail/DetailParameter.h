@@ -30,7 +30,6 @@ class DetailParameter : public QObject {
   ~DetailParameter() override;
 
   int getSec() const { return sectionNo_; }
-  int getTrk() const { return trackNo_; }
   // Values above 11 read as 12, one past the attribute names.
   int getAtri() const;
   int getSplit() const;
@@ -70,16 +69,12 @@ class DetailParameter : public QObject {
   void signalStopAudition();
 
  public slots:
-  void accept();
-  void reject();
   void currentIndexChangedCmbSec(int idx);
   void currentIndexChangedCmbTrk(int idx);
-  void currentIndexChangedCmbAtri(int idx);
   void currentIndexChangedCmbSplit(int idx);
   // Asks before it takes the part from another channel; gives the channel's part afterwards.
   int currentIndexChangedCmbPart(int idx);
   void currentIndexChangedCmbCtabMain(const std::string& name);
-  void currentIndexChangedCmbCtabLo(const std::string& name);
   // name becomes the name of the rule stored.
   void currentIndexChangedCmbConvMain(std::string& name);
   void currentIndexChangedCmbConvLo(std::string& name);
