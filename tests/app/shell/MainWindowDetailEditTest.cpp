@@ -19,6 +19,7 @@
 #include "app/detail/DetailParameterWindow.h"
 #include "app/detail/MelodyPartModel.h"
 #include "app/detail/PartAssignTableModel.h"
+#include "app/detail/PartChSettingModel.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/detail/SMFMixerModel.h"
 #include "tests/app/shell/MainWindowHarness.h"
@@ -285,6 +286,35 @@ TEST_F(MainWindowDetailEditTest, SectionEditsAndTheirUndoStepsRefreshTheWindowsP
   EXPECT_EQ(detail().partAssignTableModel().partAssignTable(), before);
   window_->undoStack().redo();
   EXPECT_EQ(detail().partAssignTableModel().partAssignTable(), removed);
+}
+
+// A cell showing a part the user has just chosen for some channel is greyed and takes no click.
+TEST_F(MainWindowDetailEditTest, ACellWhosePartIsAboutToMoveTakesNoClick) {
+  constexpr int kColumns = 15;
+  constexpr int kBassIndex = 2;
+  openSong();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  auto* view = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>("detailEditWindow");
+  ASSERT_NE(view, nullptr);
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  const int bass =
+      static_cast<int>(detail().partAssignTableModel().partAssignTable().indexOf("Bs"));
+  ASSERT_GE(bass, 0);
+  // Chosen for the next channel, so the cell's own row stays uncovered.
+  detail().partChSettingModel().setChPartList((bass / kColumns + 1) % 16, kBassIndex);
+  detail().partAssignTableModel().setRemoveScheduledColor(
+      detail().partChSettingModel().getSelectedPartList());
+  detail().partAssignTableModel().update();
+  ASSERT_TRUE(detail().partAssignTableModel().isRemoveScheduledColor()[bass]);
+
+  auto* cell = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(view->contentItem(), QStringLiteral("partCell%1").arg(bass)));
+  ASSERT_NE(cell, nullptr);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint());
+  EXPECT_FALSE(window_->detailParameterWindow()->isOpen());
 }
 
 TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
