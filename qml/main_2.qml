@@ -161,6 +161,7 @@ Rectangle {
                 sourceComponent: FT_SimpleEdit {
                     onZoomRequested: function(zoom) { mainview.zoomChanged(zoom) }
                     onReanalyzeSettingRequested: reanalyzePopup.open()
+                    onChordPaletteRequested: mainview.toggleChordPalette()
                 }
             }
         }

@@ -4,6 +4,7 @@ import "../constants.js" as Constants
 import "EditLayout.js" as Layout
 import "view"
 import "parts"
+import "../parts" as Common
 
 // The edit screen: the re-analysis button, zoom controls, the track lamps, and the song's
 // timeline with its rulers, marker and section lanes and piano roll; the section panel floats
@@ -14,6 +15,7 @@ Item {
 
     signal zoomRequested(int zoom)
     signal reanalyzeSettingRequested()
+    signal chordPaletteRequested()
 
     // Why the section panel is open: to assign the dragged area, or to swap with a section.
     QtObject {
@@ -70,6 +72,14 @@ Item {
             onBeatEditRequested: beatEditorLoader.active = true
             onKeyEditRequested: keyEditor.visible = true
         }
+    }
+
+    Common.Button_ChordPalette {
+        objectName: "editChordPaletteButton"
+        x: 8
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        onClicked: editRoot.chordPaletteRequested()
     }
 
     TrackLampsView {

@@ -80,9 +80,9 @@ class SceneScreensChordPaletteTest : public testing::Test {
   static QPoint centreOf(QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
   }
-  void clickPaletteButton() {
-    QQuickItem* button = sceneItem("easyChordPaletteButton");
-    ASSERT_NE(button, nullptr);
+  void clickPaletteButton(const QString& name = "easyChordPaletteButton") {
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (button = sceneItem(name)) != nullptr; }));
     QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, centreOf(button));
   }
   void clickInPalette(const QString& name) {
@@ -169,10 +169,14 @@ TEST_F(SceneScreensChordPaletteTest, TheButtonOpensThePaletteWhoseClicksChangeTh
   clickInPalette("chordKeysBlack2");
   EXPECT_TRUE(QTest::qWaitFor([&] { return chordText() == "Fmin"; })) << chordText().toStdString();
 
-  // The button closes it again.
+  // The button closes it again; the edit screen has one of its own.
   clickPaletteButton();
   EXPECT_FALSE(window_->chordPaletteWindow()->isOpen());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !palette()->isVisible(); }));
+  window_->screenArrangement().setFtMode(1);
+  clickPaletteButton("editChordPaletteButton");
+  EXPECT_TRUE(window_->chordPaletteWindow()->isOpen());
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(palette()));
 }
 
 // The palette's On Bass button switches the pedal row on; a pedal key then sets the bass note

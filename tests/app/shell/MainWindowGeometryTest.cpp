@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <string>
@@ -227,6 +229,28 @@ TEST_F(MainWindowGeometryTest, TheNextStartOpensWhereTheWindowWasLeft) {
   EXPECT_EQ(window_->pos(), QPoint(150, 120));
   EXPECT_EQ(page(), QSize(720, 720));
   EXPECT_DOUBLE_EQ(screen().easyScale(), 720 / 640.0);
+}
+
+// Moved to another display, the window keeps its place and only takes that display's limits;
+// a change of the desktop fits it again from what the settings hold.
+TEST_F(MainWindowGeometryTest, DisplayChangesFollowTheDisplayTheWindowIsOn) {
+  start();
+  show();
+  window_->fitWindowsToDisplay(QRect(0, 0, 1280, 800));
+  ASSERT_EQ(window_->windowSizeLimits().editMaxSize.width(), 1280);
+  window_->move(40, 30);
+  QScreen* desktop = QGuiApplication::primaryScreen();
+  window_->slotScreenChanged(desktop);
+  EXPECT_EQ(window_->availableDisplayRect(), desktop->availableGeometry());
+  EXPECT_EQ(window_->windowSizeLimits().easyMaxWidth, 960);
+  EXPECT_EQ(window_->maximumWidth(), 960);
+  EXPECT_EQ(window_->pos(), QPoint(40, 30));
+  EXPECT_EQ(page(), QSize(640, 640));
+
+  storeWindow(200, 100, 700, 1600);
+  window_->slotScreenVirtualGeometryChanged();
+  EXPECT_EQ(window_->pos(), QPoint(200, 100));
+  EXPECT_EQ(page(), QSize(700, 700));
 }
 
 TEST_F(MainWindowGeometryTest, TheDeveloperToggleUncoversAllButTheSideMenu) {
