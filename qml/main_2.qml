@@ -234,6 +234,10 @@ Rectangle {
                 mainview.dialogState = 0
             }
         }
+
+        SelectSectionDialog {
+            objectName: "selectSectionPopup"
+        }
     }
 
     ShortCutArea {

@@ -175,6 +175,7 @@ void MainWindow::setupQml(const QUrl& source) {
   registerEditViews(context);
   createDetailEditWindows(context);
   setupReanalyzeSettingWindow(context);
+  setupModelModes(context);
   updateNotificationDialogModel_.registerContext(context);
   setupChordPaletteWindow(context);
   quickWidget()->setSource(source);
@@ -203,7 +204,7 @@ void MainWindow::restoreModelMode() {
   QString stored;
   CalventoSettings().getString(QStringLiteral("model_mode"), &stored);
   const int mode = stored == QLatin1String("TRA") ? kModelModeTra : kModelModeTrb;
-  gModelModeMngr.changeModelMode(mode);
+  modelModeEditor_.changeModelMode(mode);
   undoStack_.clear();
   ::logUsageEvent("model_mode_change", {"Method", "Mode"},
                   {"InitialMode", mode == kModelModeTra ? "TRA" : "TRB"});

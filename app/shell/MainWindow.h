@@ -42,6 +42,7 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/StyleBeatEditorViewModel.h"
 #include "app/qml/TrackInfoViewModel.h"
+#include "app/qml/modelModeEditor.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/LatestVersionGetter.h"
 #include "app/shell/MainWindowHooks.h"
@@ -53,6 +54,7 @@
 #include "app/shell/ShortCutConnector.h"
 #include "app/shell/ShortCutReceiver.h"
 #include "app/shell/UpdateNotificationDialogModel.h"
+#include "app/shell/coreInterface.h"
 #include "core/model/result.h"
 
 class CSecInfo;
@@ -71,6 +73,7 @@ class WClickedLabel;
 class ChordPalette;
 class QQuickWidget;
 class mainUiCtrl;
+class variConverterInfoLst;
 namespace Ui {
 class MainWindow;
 }
@@ -402,6 +405,8 @@ class MainWindow : public QMainWindow,
   int openOldProject(const QString& path);
   void saveProjectAs(const QString& caption, const QString& filter,
                      const std::function<int(const std::wstring&)>& save);
+  // Stops playback; true, after telling the user, when the style cannot be written at all.
+  bool refusesStyleExport();
   void exportStyleToFile(const QString& caption, const std::function<int(const QString&)>& write,
                          const char* method);
   static QString storedFileFolder();
@@ -524,7 +529,7 @@ class MainWindow : public QMainWindow,
   void showEvent(QShowEvent* event) override;
 
  private:
-  MidiDeviceConnectionDialog midiDeviceConnectionDialog_{&screenArrangement_};
+  MidiDeviceConnectionDialog midiDeviceConnectionDialog_{&modelModeEditor_, &screenArrangement_};
   bool firstShowPending_ = true;
   // --- end of keyboard connection ---
 
@@ -680,6 +685,33 @@ class MainWindow : public QMainWindow,
   int titlebarHeight_ = 30;
   QPoint firstScreenOrigin_;
   // --- end of window geometry ---
+
+  // --- Model modes and the data-format switch (MainWindowModelMode.cpp) ---
+ public:
+  modelModeEditor& modeEditor() { return modelModeEditor_; }
+  // True when the change went to the editor; false when the user abandoned the six-section
+  // choice.
+  bool setModelMode(ModelModeType mode);
+  // The settings, views and style size limit of the mode now in force.
+  void postProcSetModelMode(ModelModeType mode);
+  // The six-section popup over the engine's current choice, waited for; true with the list
+  // made from the choice when the user accepted it.
+  bool chooseSixSections(variConverterInfoLst& list);
+
+ public slots:
+  void onActionTrbMode();
+  void onActionTraMode();
+  // Any mode but 0 draws the menus as TRB.
+  void updateActionModelMode(int mode);
+  void onActionSaveStyAsQlf1_0();
+
+ private:
+  void setupModelModes(QQmlContext* context);
+  // Puts the check back without starting a switch.
+  void checkModeActionQuietly(QAction* action);
+
+  modelModeEditor modelModeEditor_{sectionEditor_.views(), gModelModeMngr, undoStack_};
+  // --- end of model modes ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

@@ -16,6 +16,7 @@
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
+#include "core/convert/variConverterInfoLst.h"
 #include "core/project/StagedFile.h"
 
 namespace {
@@ -44,24 +45,44 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 void MainWindow::releasedBtnExportSTY() {
+  if (refusesStyleExport()) return;
+  exportStyleToFile(
+      tr("Save STY"),
+      [](const QString& path) { return exportStyFile(path.toStdWString().c_str()); },
+      "MainWindow call releasedBtnExportSTY");
+}
+
+// The user's six sections stay the engine's choice for later two-variation builds, also when
+// the file dialog is then cancelled.
+void MainWindow::onActionSaveStyAsQlf1_0() {
+  variConverterInfoLst list;
+  if (!chooseSixSections(list)) return;
+  gTavirelCore.setVariConvInfo(list);
+  if (refusesStyleExport()) return;
+  exportStyleToFile(
+      tr("Save STY as QLF"),
+      [&list](const QString& path) {
+        return exportStyFileQlf1_0(path.toStdWString().c_str(), list);
+      },
+      "MainWindow call releasedBtnExportStyAsQlf1_0");
+}
+
+bool MainWindow::refusesStyleExport() {
   stopPlayersForFileDialog();
   if (!hasMainSection()) {
     alertUser(AlertLevelError,
               QStringLiteral("The current data cannot be saved to a Style file, since it does "
                              "not contain any Main sections."));
-    return;
+    return true;
   }
   if (gModelModeMngr.isTra() && gTavirelCore.hasCrossAssignMainFill()) {
     alertUser(AlertLevelError,
               QStringLiteral("This Part cannot be assigned. \nFor this selected format mode, "
                              "Rhythm Parts of Fill Sections and non-Rhythm Parts of Main "
                              "Sections cannot be assigned to the same Channel."));
-    return;
+    return true;
   }
-  exportStyleToFile(
-      tr("Save STY"),
-      [](const QString& path) { return exportStyFile(path.toStdWString().c_str()); },
-      "MainWindow call releasedBtnExportSTY");
+  return false;
 }
 
 void MainWindow::exportStyleToFile(const QString& caption,

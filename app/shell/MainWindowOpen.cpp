@@ -209,7 +209,7 @@ int MainWindow::openProjectWith(const QString& path, bool compressed) {
     showError(QString::fromStdString(gTavirelCore.getStrErr()));
     return result;
   }
-  screenArrangement_.setVariMode(gModelModeMngr.isTra() ? 0 : 1);
+  updateActionModelMode(gModelModeMngr.currentMode);
   currentFilePaths_.clear();
   setFormText("file1Info", path + " (" + QString::fromStdWString(gTavirelCore.getFileName()) + ")");
   storeFileFolder(path);

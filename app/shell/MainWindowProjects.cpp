@@ -169,7 +169,7 @@ int MainWindow::openOldProject(const QString& path) {
     alertUser(AlertLevelError, QString::fromStdString(gTavirelCore.getStrErr()));
     return result;
   }
-  screenArrangement_.setVariMode(gModelModeMngr.isTra() ? 0 : 1);
+  updateActionModelMode(gModelModeMngr.currentMode);
   currentFilePaths_.clear();
   const QString song =
       QFileInfo(QString::fromStdWString(gTavirelCore.getFileName())).completeBaseName();

@@ -6,6 +6,7 @@
 #include "app/device/IdentityMessage.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/ScreenArrangement.h"
+#include "app/qml/modelModeEditor.h"
 #include "app/shell/MidiInterface.h"
 #include "app/shell/coreInterface.h"
 #include "app/shell/usageEvents.h"
@@ -94,8 +95,9 @@ void identityReplyCallback(const unsigned char* bytes, unsigned length) {
   if (gIdentityReplyWaiter != nullptr) gIdentityReplyWaiter->storeReply(bytes, length);
 }
 
-MidiDeviceConnectionDialog::MidiDeviceConnectionDialog(ScreenArrangement* screenArrangement)
-    : screenArrangement_(screenArrangement) {}
+MidiDeviceConnectionDialog::MidiDeviceConnectionDialog(modelModeEditor* modelModeEditor,
+                                                       ScreenArrangement* screenArrangement)
+    : modelModeEditor_(modelModeEditor), screenArrangement_(screenArrangement) {}
 
 IdentityResult MidiDeviceConnectionDialog::requestIdentityReply() {
   IdentityReplyWaiter waiter;
@@ -138,6 +140,6 @@ void MidiDeviceConnectionDialog::onStartMIDIConnection() {
   }
   const int stage = gTavirelCore.hasBufferForSaveProjectFile() ? kAskWithWarning : kAsk;
   if (show(name, stage) != kChangeToTwoMains) return;
-  gModelModeMngr.changeModelMode(kModelModeTra);
+  modelModeEditor_->changeModelMode(kModelModeTra);
   logUsageEvent("model_mode_change", {"Method", "Mode"}, {"ChangeByMIDISetting", "TRA"});
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ScreenArrangement;
+class modelModeEditor;
 
 // One keyboard the identity reply names: bytes 6 to 9 of the reply, its line (0 the smaller
 // keyboards with two Main sections, 1 the larger ones) and the name shown.
@@ -49,7 +50,9 @@ class MidiDeviceConnectionDialog : public QObject {
  public:
   static constexpr int kReplyTimeoutMs = 1000;
 
-  explicit MidiDeviceConnectionDialog(ScreenArrangement* screenArrangement);
+  // The editor makes the switch an undo step.
+  MidiDeviceConnectionDialog(modelModeEditor* modelModeEditor,
+                             ScreenArrangement* screenArrangement);
 
   // Sends the identity request and waits for the reply at most a second.
   static IdentityResult requestIdentityReply();
@@ -63,5 +66,6 @@ class MidiDeviceConnectionDialog : public QObject {
  private:
   int show(const QByteArray& name, int stage);
 
+  modelModeEditor* modelModeEditor_;
   ScreenArrangement* screenArrangement_;
 };

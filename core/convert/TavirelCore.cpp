@@ -490,6 +490,11 @@ variConverterInfoLst TavirelCore::getVariConvInfo() {
   return engine.getVariConvInfo();
 }
 
+void TavirelCore::setVariConvInfo(const variConverterInfoLst& list) {
+  Lock lock(mutex_);
+  engine.variConvInfo = list;
+}
+
 // --- Volumes and song programs ---
 
 u8 TavirelCore::getStyleVolume(u8 part) const {

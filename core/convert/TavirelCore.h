@@ -123,6 +123,8 @@ class TavirelCore : public modelModeFacade {
   void getSelectSectionForTra6Section(selectSectionForTra6Section& out) const;
   // Made from the style first when the engine holds none.
   variConverterInfoLst getVariConvInfo();
+  // The list the next switch to two variations folds the style by.
+  void setVariConvInfo(const variConverterInfoLst& list);
 
   // --- Style images and files (TavirelCoreStyle.cpp) ---
   // The transfer thread asks for images too: the facade's lock serialises them

@@ -6,15 +6,22 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUndoStack>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "app/device/SoftSynthHolder.h"
+#include "app/playback/PlayerController.h"
 #include "app/playback/SmfPlayer.h"
+#include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/IntSettingsIF.h"
+#include "app/qml/PositionConverter.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionLabelViewModel.h"
+#include "app/qml/SectionViewModel.h"
+#include "app/qml/modelModeEditor.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MidiDeviceConnectionDialog.h"
 #include "app/shell/MidiInterface.h"
@@ -24,6 +31,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/FakePlayerHost.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StubDialogRoot.h"
@@ -45,6 +53,23 @@ Bytes reply(Bytes identity) {
   bytes.insert(bytes.end(), {0x00, 0x00, 0x00, 0x00, 0xF7});
   return bytes;
 }
+
+// What the dialog's switch goes through: an editor that makes it an undo step.
+struct ModeSwitch {
+  NoSettings settings;
+  ScreenArrangement screen{nullptr, nullptr, nullptr, &settings};
+  testsupport::FakePlaybackCore playback;
+  testsupport::FakePlayerWindow window;
+  PositionConverter positions{playback};
+  SectionViewModel sections{gTavirelCore};
+  SectionLabelViewModel labels{gTavirelCore, sections, positions};
+  AreaSelectorViewModel areaSelector;
+  PlayerController player{nullptr, &window, &playback};
+  QUndoStack undoStack;
+  modelModeEditor editor{
+      SectionEditViews(gTavirelCore, sections, labels, screen, player, areaSelector),
+      gModelModeMngr, undoStack};
+};
 
 // One keyboard on every input slot and one module out; the keyboard answers the identity
 // request from a thread of its own, as a receive thread would.
@@ -93,9 +118,9 @@ class ConnectionDialogTest : public testing::Test {
 };
 
 TEST_F(ConnectionDialogTest, ASmallerKeyboardInTheLargerModeIsOfferedTheSwitch) {
-  NoSettings settings;
-  ScreenArrangement screen(nullptr, nullptr, nullptr, &settings);
-  MidiDeviceConnectionDialog dialog(&screen);
+  ModeSwitch modes;
+  ScreenArrangement& screen = modes.screen;
+  MidiDeviceConnectionDialog dialog(&modes.editor, &screen);
   int finished = 0;
   QObject::connect(&dialog, &MidiDeviceConnectionDialog::finishMIDIConnection, [&] { ++finished; });
   answerWith(reply({0x00, 0x44, 0x3E, 0x1F}));
@@ -104,6 +129,8 @@ TEST_F(ConnectionDialogTest, ASmallerKeyboardInTheLargerModeIsOfferedTheSwitch) 
   EXPECT_EQ(root_.connectionStages(), (std::vector<int>{0, 1}));
   EXPECT_EQ(screen.modelName(), "KV-140\nKX-140");
   EXPECT_TRUE(gModelModeMngr.isTra());
+  // The switch is a step the user can undo.
+  EXPECT_EQ(modes.undoStack.count(), 1);
   // Already in that mode: connected, no question.
   answerer_.join();
   answerWith(reply({0x00, 0x44, 0x3E, 0x1F}));
@@ -112,9 +139,9 @@ TEST_F(ConnectionDialogTest, ASmallerKeyboardInTheLargerModeIsOfferedTheSwitch) 
 }
 
 TEST_F(ConnectionDialogTest, AReplyOutsideTheFamiliesFailsAfterTheSecond) {
-  NoSettings settings;
-  ScreenArrangement screen(nullptr, nullptr, nullptr, &settings);
-  MidiDeviceConnectionDialog dialog(&screen);
+  ModeSwitch modes;
+  ScreenArrangement& screen = modes.screen;
+  MidiDeviceConnectionDialog dialog(&modes.editor, &screen);
   answerWith(reply({0x00, 0x4D, 0x3E, 0x1F}));
   QElapsedTimer elapsed;
   elapsed.start();
@@ -125,9 +152,9 @@ TEST_F(ConnectionDialogTest, AReplyOutsideTheFamiliesFailsAfterTheSecond) {
 }
 
 TEST_F(ConnectionDialogTest, TheSynthesizerAsOutputStartsNoDialog) {
-  NoSettings settings;
-  ScreenArrangement screen(nullptr, nullptr, nullptr, &settings);
-  MidiDeviceConnectionDialog dialog(&screen);
+  ModeSwitch modes;
+  ScreenArrangement& screen = modes.screen;
+  MidiDeviceConnectionDialog dialog(&modes.editor, &screen);
   ASSERT_EQ(LF_Midi_SetOutDevice(1), 0);
   dialog.onStartMIDIConnection();
   EXPECT_TRUE(root_.connectionStages().empty());
@@ -200,9 +227,9 @@ class InstrumentConnectionTest : public ConnectionDialogTest {
     return bodies;
   }
 
-  NoSettings settings_;
-  ScreenArrangement screen_{nullptr, nullptr, nullptr, &settings_};
-  MidiDeviceConnectionDialog dialog_{&screen_};
+  ModeSwitch modes_;
+  ScreenArrangement& screen_ = modes_.screen;
+  MidiDeviceConnectionDialog dialog_{&modes_.editor, &screen_};
   std::shared_ptr<UsageEventSender> sender_ = UsageEventSender::instance();
   testsupport::LoopbackHttpServer server_;
 };

@@ -1,0 +1,53 @@
+#include "app/qml/modelModeEditor.h"
+
+#include <QDebug>
+#include <QUndoStack>
+#include <memory>
+
+#include "app/playback/PlayerController.h"
+#include "app/playback/SongTransport.h"
+#include "app/qml/ChangeModelModeCommand.h"
+#include "core/convert/TavirelCore.h"
+#include "core/convert/modelModeMngr.h"
+#include "core/convert/variConverterInfoLst.h"
+#include "core/project/XmlNodes.h"
+
+modelModeEditor::modelModeEditor(const SectionEditViews& views, modelModeMngr& modes,
+                                 QUndoStack& undoStack, QObject* parent)
+    : QObject(parent), views_(views), modes_(modes), undoStack_(undoStack) {}
+
+void modelModeEditor::changeModelMode(int inMode) {
+  change(inMode, nullptr);
+}
+
+void modelModeEditor::changeModelMode(int inMode, const variConverterInfoLst& vTargetSection) {
+  change(inMode, &vTargetSection);
+}
+
+int modelModeEditor::beginEdit(int editType, int inSectionID) {
+  qDebug() << "beginEdit" << editType << inSectionID;
+  views_.player().stylePlayStop();
+  LF_Smf_Stop();
+  return 0;
+}
+
+bool modelModeEditor::takeBeforeState(XmlNodes& before) {
+  const int done = undoStack_.index();
+  if (done == 0) return views_.core().createCurrentXmlNodes(before) == kOk;
+  const auto* newest = static_cast<const TavirelUndoCommandZlib*>(undoStack_.command(done - 1));
+  return TavirelUndoCommandZlib::restoreXmlNodes(newest->afterXml(), before) == kOk;
+}
+
+// The current mode is chosen again on purpose too: the start-up restore records its step like
+// any other and then clears the stack.
+void modelModeEditor::change(int mode, const variConverterInfoLst* replacement) {
+  XmlNodes before;
+  if (!takeBeforeState(before)) return;
+  if (replacement != nullptr) views_.core().setVariConvInfo(*replacement);
+  if (modes_.changeModelMode(mode) != kOk) return;
+  XmlNodes after;
+  if (views_.core().createCurrentXmlNodes(after) != kOk) return;
+  auto command = std::make_unique<ChangeModelModeCommand>(before, after, this);
+  if (!command->holdsBothSnapshots()) return;
+  undoStack_.push(command.release());
+}
