@@ -54,9 +54,12 @@ void ShortCutConnector::slotSaveProject() {
   triggerWhenEnabled(window_->ui().actionSaveXmlZlibProject);
 }
 
-// Both style-save entries carry this key; only the first one is meant.
+// Both style-save entries carry this key and the model mode shows one of them; a hidden
+// action is disabled, so the key goes to the one shown.
 void ShortCutConnector::slotSaveStyleFile() {
-  triggerWhenEnabled(window_->ui().actionSave_Style_File);
+  QAction* twoMains = window_->ui().actionSave_Style_File;
+  triggerWhenEnabled(twoMains->isVisible() ? twoMains
+                                           : window_->ui().actionSave_Style_File_as_QLFGE);
 }
 
 void ShortCutConnector::slotOpenDetailEdit() {

@@ -319,7 +319,9 @@ TEST_P(DataActionsTest, SavingAndTheDetailEditorNeedASong) {
   for (QAction* action : {ui().actionSaveXmlZlibProject, ui().actionSave_Style_File,
                           ui().actionSave_Style_File_as_QLFGE, ui().actionSave_Style_File_as_QLF,
                           ui().actionOpen_Detail_Edit_Window}) {
-    EXPECT_EQ(action->isEnabled(), GetParam().withSong) << action->text().toStdString();
+    // An entry the model mode hides is disabled with it.
+    EXPECT_EQ(action->isEnabled(), GetParam().withSong && action->isVisible())
+        << action->text().toStdString();
   }
   EXPECT_TRUE(ui().actionOpenSMF->isEnabled());
   EXPECT_TRUE(ui().actionOpenXmlZlibProject->isEnabled());
@@ -336,8 +338,11 @@ TEST_F(MainWindowFormTest, AnOpenEnablesSavingAndFillsTheWidgetEditor) {
   for (QAction* action : {ui().actionSaveXmlZlibProject, ui().actionSave_Style_File,
                           ui().actionSave_Style_File_as_QLFGE, ui().actionSave_Style_File_as_QLF,
                           ui().actionOpen_Detail_Edit_Window}) {
-    EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_EQ(action->isEnabled(), action->isVisible()) << action->text().toStdString();
   }
+  // Four Mains: every entry but the two-Main "Save Style File" shows.
+  EXPECT_FALSE(ui().actionSave_Style_File->isVisible());
+  EXPECT_TRUE(ui().actionSave_Style_File_as_QLF->isEnabled());
   EXPECT_EQ(ui().mEditDiv->text(), QString::number(gTavirelCore.getInfoSmf().master.division));
   EXPECT_EQ(ui().mEditMeter->text(), "3 / 4");
   EXPECT_EQ(ui().cmbSecKeySig->currentIndex(), gTavirelCore.getSecKeySig(0));
@@ -461,14 +466,15 @@ TEST_F(ShortcutKeysTest, UndoKeyUndoesOnceStopsPlayAndLogs) {
   EXPECT_EQ(window_->undoStack().index(), 1);
 }
 
-TEST_F(ShortcutKeysTest, SaveStyleKeyTriggersTheFirstOfTheTwinsOnly) {
+// The two entries sharing the key never show together: the one of the mode in force answers.
+TEST_F(ShortcutKeysTest, SaveStyleKeyTriggersTheTwinOfTheModeOnly) {
   openSong();
   startActive();
-  QSignalSpy first(ui().actionSave_Style_File, &QAction::triggered);
-  QSignalSpy twin(ui().actionSave_Style_File_as_QLFGE, &QAction::triggered);
+  QSignalSpy twoMains(ui().actionSave_Style_File, &QAction::triggered);
+  QSignalSpy fourMains(ui().actionSave_Style_File_as_QLFGE, &QAction::triggered);
   press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(first.count(), 1);
-  EXPECT_EQ(twin.count(), 0);
+  EXPECT_EQ(twoMains.count(), 0);
+  EXPECT_EQ(fourMains.count(), 1);
 }
 
 // Exit has no key in the scene: its own window-wide key closes the window from the view.
