@@ -32,6 +32,8 @@ void logModeChange(const char* mode) {
 
 void MainWindow::setupModelModes(QQmlContext* context) {
   context->setContextProperty(QStringLiteral("modelModeEditor"), &modelModeEditor_);
+  // An undone or redone switch brings the detail windows up to date like a section edit.
+  modelModeEditor_.views().setDetailWindows(this);
   // The popup binds before any choice is made; it sees no dialog until one waits.
   context->setContextProperty(kDialogProperty, QVariant::fromValue<QObject*>(nullptr));
   connect(&modelModeEditor_, &modelModeEditor::signalModlModeChanged, this,
