@@ -121,7 +121,9 @@ TEST_P(MainWindowSaveQuestionTest, TheAnswerDecidesWhetherTheStyleIsFolded) {
   expectMenusOf(c.switched ? kModelModeTra : kModelModeTrb);
   EXPECT_EQ(answerer.timesShown(), c.switched ? 1 : 0);
   EXPECT_EQ(window_->undoStack().count(), c.switched ? 1 : 0);
-  if (!c.switched) EXPECT_EQ(projectText(), fourMains);
+  if (!c.switched) {
+    EXPECT_EQ(projectText(), fourMains);
+  }
   EXPECT_EQ(QFileInfo::exists(project), c.savePath);
   // Logged whatever the outcome, after the save's own event.
   QStringList expected = c.savePath ? QStringList{"project_save"} : QStringList{};
