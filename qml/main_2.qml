@@ -21,6 +21,8 @@ Rectangle {
     property bool dragAreaIsOpen: false
     property int loopSectionType: 0
     property int keyModifierType: screenArrangement.keyModifierType
+    // The name the last transfer was asked for; the same-file question answers for it.
+    property string transferStyleName: ""
 
     readonly property real sceneScale: isEasyMode ? screenArrangement.easyScale
                                                   : screenArrangement.editScale
@@ -199,7 +201,10 @@ Rectangle {
             width: scene.width - Constants.kSideMenuWidth
             height: scene.height - Constants.kHeaderHeight
             onExportStyleToComputer: mainview.exportStyleToComputer()
-            onExportStyleToInstrument: function(name) { mainview.exportStyleToInstrument(name) }
+            onExportStyleToInstrument: function(name) {
+                mainview.transferStyleName = name
+                mainview.exportStyleToInstrument(name)
+            }
         }
 
         // Over every screen, so the side menu cannot leave it open; under the question it asks.
@@ -237,6 +242,12 @@ Rectangle {
 
         SelectSectionDialog {
             objectName: "selectSectionPopup"
+        }
+
+        FileTransferDialogs {
+            objectName: "fileTransferDialogs"
+            onOverwriteAccepted: mainview.exportStyleToInstrumentSameFileOK(mainview.transferStyleName)
+            onOverwriteDeclined: mainview.cancelStyleToInstrumentSameFile()
         }
     }
 

@@ -178,12 +178,14 @@ void MainWindow::setupQml(const QUrl& source) {
   setupModelModes(context);
   updateNotificationDialogModel_.registerContext(context);
   setupChordPaletteWindow(context);
+  setupFileTransferWindow(context);
   quickWidget()->setSource(source);
   setupAuxiliaryWindows(quickWidget()->rootObject());
   qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));
   screenArrangement_.setQmlRoot(qmlRoot_);
   setQmlDialogRoot(qmlRoot_);
   if (qmlRoot_ == nullptr) return;
+  connectFileTransferWindow(qmlRoot_);
   connect(qmlRoot_, SIGNAL(acceptFiles(QVariant)), this, SLOT(slotFileURLs(QVariant)));
   connect(qmlRoot_, SIGNAL(refuseFiles(QVariant)), this, SLOT(slotRefuseFileURLs(QVariant)));
   connectSceneGeometrySignals();

@@ -44,6 +44,7 @@
 #include "app/qml/TrackInfoViewModel.h"
 #include "app/qml/modelModeEditor.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/FileTransferWindow.h"
 #include "app/shell/LatestVersionGetter.h"
 #include "app/shell/MainWindowHooks.h"
 #include "app/shell/MidiDeviceConnectionDialog.h"
@@ -594,6 +595,17 @@ class MainWindow : public QMainWindow,
   WidgetDialogRunner widgetDialogRunner_;
   QMetaObject::Connection changePartAssignConnection_;
   // --- end of widget-editor edits and developer actions ---
+
+  // --- Sending the style to the instrument (MainWindowFileTransfer.cpp) ---
+ public:
+  FileTransferWindow* fileTransferWindow() const { return fileTransferWindow_.get(); }
+
+ private:
+  // Made before the scene loads (the scene binds to its popups), wired to the root after.
+  void setupFileTransferWindow(QQmlContext* context);
+  void connectFileTransferWindow(QObject* root);
+  std::shared_ptr<FileTransferWindow> fileTransferWindow_;
+  // --- end of sending to the instrument ---
 
   // --- Detail-edit and re-analysis windows (MainWindowDetailEdit.cpp) ---
  public:

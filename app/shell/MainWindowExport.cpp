@@ -21,17 +21,7 @@
 
 namespace {
 
-constexpr int kMainSections = 4;
 const QString kMarkerTemplateResource = QStringLiteral(":/mid/MarkerTemplate.mid");
-
-bool hasMainSection() {
-  for (int section = 0; section < kMainSections; ++section) {
-    unsigned long start = 0;
-    unsigned long end = 0;
-    if (gTavirelCore.getSecArea(section, start, end)) return true;
-  }
-  return false;
-}
 
 // Through a file beside the target, renamed over it only when the whole write succeeded.
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
@@ -69,7 +59,7 @@ void MainWindow::onActionSaveStyAsQlf1_0() {
 
 bool MainWindow::refusesStyleExport() {
   stopPlayersForFileDialog();
-  if (!hasMainSection()) {
+  if (!getStyleSectionAreas(gTavirelCore)) {
     alertUser(AlertLevelError,
               QStringLiteral("The current data cannot be saved to a Style file, since it does "
                              "not contain any Main sections."));

@@ -38,13 +38,6 @@ bool hasSectionContent(int section) {
   return gTavirelCore.getSecArea(section, start, end);
 }
 
-bool hasAnyMain() {
-  for (int main = 0; main < kMainSections; ++main) {
-    if (hasSectionContent(main)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool MainWindow::isSectionPlayable(int section, bool playing) const {
@@ -52,7 +45,7 @@ bool MainWindow::isSectionPlayable(int section, bool playing) const {
   if (section < kMainSections) return hasSectionContent(section);
   if (section >= kFirstFill && section <= kLastFill) return hasSectionContent(section - kFirstFill);
   if (section >= kFirstEnding && section <= kLastEnding && playing) return true;
-  return hasAnyMain();
+  return getStyleSectionAreas(gTavirelCore);
 }
 
 void MainWindow::showMissingOutputDevice() {

@@ -57,6 +57,16 @@ int exportStyFileQlf1_0(const wchar_t* path, const variConverterInfoLst& list) {
   return static_cast<int>(gTavirelCore.exportSTY_QLF1_0(std::wstring(path), list, limitKb * 1024));
 }
 
+bool getStyleSectionAreas(TavirelCore& core) {
+  constexpr int kMainSections = 4;
+  for (int section = 0; section < kMainSections; ++section) {
+    unsigned long start = 0;
+    unsigned long end = 0;
+    if (core.getSecArea(section, start, end)) return true;
+  }
+  return false;
+}
+
 bool hasStyleData() {
   return !previewStyleImage.empty();
 }

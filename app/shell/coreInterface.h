@@ -25,6 +25,8 @@ int exportStyFile(const wchar_t* path);
 // A two-variation style under the smaller keyboards' fixed limit, whatever mode is current.
 int exportStyFileQlf1_0(const wchar_t* path, const variConverterInfoLst& list);
 bool hasStyleData();
+// True when the style has at least one of Main A to Main D: without one it cannot be saved.
+bool getStyleSectionAreas(TavirelCore& core);
 // Stops the style preview when an image is loaded and its sequencer runs; always 0.
 int stopStylePreviewIfRunning();
 // Replaces out by a new TRA and a new TRB mode, in index order; the caller owns them.

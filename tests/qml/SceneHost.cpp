@@ -39,6 +39,7 @@ SceneHost::SceneHost() {
   reanalyzeSettingWindow = std::make_unique<DetailEdit::ReanalyzeSettingWindow>(
       gTavirelCore, context, &undoStack, &playerController, nullptr);
   chordPaletteWindow = std::make_unique<ChordPaletteWindow>(context);
+  fileTransferWindow.registerContext(context);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

@@ -30,6 +30,7 @@
 #include "app/qml/SelectedSectionIF.h"
 #include "app/qml/StyleBeatEditorViewModel.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/FileTransferWindow.h"
 #include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeIF.h"
 #include "app/shell/UpdateNotificationDialogModel.h"
@@ -123,6 +124,8 @@ class SceneHost {
   std::unique_ptr<DetailEdit::ReanalyzeSettingWindow> reanalyzeSettingWindow;
   // Made on the scene's context before it loads, as the main window makes it.
   std::unique_ptr<ChordPaletteWindow> chordPaletteWindow;
+  // Its popups' models; no transfer starts without a case asking for one.
+  FileTransferWindow fileTransferWindow{nullptr, &playerController, &screenArrangement};
 
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.

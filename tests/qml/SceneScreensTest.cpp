@@ -10,6 +10,7 @@
 #include <QSGRendererInterface>
 #include <QTest>
 #include <QUrl>
+#include <cstdlib>
 #include <memory>
 
 #include "app/shell/CalventoSettings.h"
@@ -131,6 +132,57 @@ TEST_F(SceneScreensTest, AnOpenedSongShowsItsSectionsInTheirFamilyColours) {
   EXPECT_EQ(pixels.validColoured, pixels.valid);
   EXPECT_EQ(pixels.otherColoured, 0);
   gTavirelCore.clear();
+}
+
+// The transfer's popups over the export panel: the finished progress and the same-file
+// question. Around the popup the panel shows dimmed; the buttons are drawn where they sit.
+TEST_F(SceneScreensTest, TransferPopupsCoverTheExportPanel) {
+  QMetaObject::invokeMethod(probe_->root(), "clickedStackViewMenu", Q_ARG(QVariant, 3));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* view = qobject_cast<QQuickItem*>(probe_->find("styleExportView"));
+        return view != nullptr && view->x() == 0 &&
+               !probe_->find("rightStack")->property("busy").toBool();
+      },
+      3000));
+  probe_->find("styleNameField")->setProperty("text", "Ballad 2");
+  const QImage panel = grab("transfer-export-panel");
+  const QRect sendButton = rectOf("sendToInstrumentButton");
+  ASSERT_FALSE(sendButton.isEmpty());
+  // Halved by the popup's shade, as the scene's other popups shade it.
+  auto dimmed = [&](const QImage& shot, QPoint at) {
+    const QRgb before = panel.pixel(at);
+    const QRgb after = shot.pixel(at);
+    auto near = [](int value, int expected) { return std::abs(value - expected) <= 2; };
+    return near(qRed(after), qRed(before) * 127 / 255) &&
+           near(qGreen(after), qGreen(before) * 127 / 255) &&
+           near(qBlue(after), qBlue(before) * 127 / 255);
+  };
+
+  FileTransferWindow* transfer = window_->fileTransferWindow();
+  ASSERT_NE(transfer, nullptr);
+  transfer->progressNotify().setProgressCnt(FileTransferWindow::kProgressSteps);
+  transfer->progressNotify().setVisible(true);
+  const QImage finished = grab("transfer-finished");
+  const QRect ok = rectOf("fileTransferProgressOk");
+  ASSERT_FALSE(ok.isEmpty());
+  EXPECT_NE(finished.copy(ok), panel.copy(ok));
+  EXPECT_TRUE(dimmed(finished, sendButton.center()));
+  EXPECT_TRUE(dimmed(finished, rectOf("sideMenu").center()));
+
+  transfer->closeFileTransferWindow();
+  transfer->sameFileNotify().setVisible(true);
+  const QImage question = grab("transfer-same-file");
+  const QRect overwrite = rectOf("fileTransferSameFileOk");
+  const QRect keep = rectOf("fileTransferSameFileCancel");
+  ASSERT_FALSE(overwrite.isEmpty());
+  ASSERT_FALSE(keep.isEmpty());
+  EXPECT_LT(keep.right(), overwrite.left());
+  EXPECT_NE(question.copy(overwrite), panel.copy(overwrite));
+  EXPECT_TRUE(dimmed(question, rectOf("sideMenu").center()));
+
+  transfer->closeFileTransferWindow();
+  EXPECT_TRUE(grab("transfer-closed") == panel);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ void FakeMidiSystem::clear() {
   connects_ = 0;
   failures_ = {};
   arrivalClock_ = nullptr;
+  sendListener_ = nullptr;
 }
 
 void FakeMidiSystem::setFailures(Failures failures) {
@@ -43,6 +44,11 @@ void FakeMidiSystem::setFailures(Failures failures) {
 void FakeMidiSystem::setArrivalClock(std::function<uint64_t()> clock) {
   std::lock_guard lock(lock_);
   arrivalClock_ = std::move(clock);
+}
+
+void FakeMidiSystem::setSendListener(SendListener listener) {
+  std::lock_guard lock(lock_);
+  sendListener_ = std::move(listener);
 }
 
 int FakeMidiSystem::deliver(const std::vector<Meridel::MidiPacketHandler>& handlers,
@@ -187,14 +193,17 @@ bool FakeMidiSystem::disconnectSource(uint32_t port, uint32_t source) {
 
 bool FakeMidiSystem::record(uint32_t port, uint32_t endpoint, const uint8_t* bytes, int length,
                             uint64_t microseconds) {
+  SendListener listener;
   {
     std::lock_guard lock(lock_);
     if (failures_.send || endpoints_.count(endpoint) == 0) return false;
     const uint64_t arrivedAt = arrivalClock_ ? arrivalClock_() : 0;
     sent_.push_back(
         Sent{port, endpoint, std::vector<uint8_t>(bytes, bytes + length), microseconds, arrivedAt});
+    listener = sendListener_;
   }
   sentSignal_.notify_all();
+  if (listener) listener(endpoint, std::vector<uint8_t>(bytes, bytes + length));
   return true;
 }
 

@@ -43,6 +43,10 @@ class FakeMidiSystem : public Meridel::MidiSystem {
   void setFailures(Failures failures);
   // Stamps every later send with this clock's reading (cleared by clear()).
   void setArrivalClock(std::function<uint64_t()> clock);
+  // Called with every later send, after it is recorded, on the sending thread (cleared by
+  // clear()): a device on the far side of the port can answer from here.
+  using SendListener = std::function<void(uint32_t endpoint, const std::vector<uint8_t>& bytes)>;
+  void setSendListener(SendListener listener);
 
   // Delivers to every connection from source; answers how many handlers got the packets.
   int inject(uint32_t source, const std::vector<Packet>& packets);
@@ -102,6 +106,7 @@ class FakeMidiSystem : public Meridel::MidiSystem {
   int connects_ = 0;
   Failures failures_;
   std::function<uint64_t()> arrivalClock_;
+  SendListener sendListener_;
 };
 
 }  // namespace testsupport
