@@ -111,6 +111,8 @@ MainWindow::MainWindow(const QStringList& arguments)
   connectPlayControls();
   connectFileActions();
   connectWidgetEdits();
+  connectMixerEdits();
+  connectEditAndHelpMenus();
   setAppHookReceiver(&hooks_);
 
   undoStack_.setUndoLimit(kUndoLimit);
@@ -235,10 +237,6 @@ void MainWindow::pressStylePartButton(int part, bool on) {
 
 void MainWindow::stopStylePreviewIfRunning() {
   ::stopStylePreviewIfRunning();
-}
-
-void MainWindow::slotEditFromStyleMixerToStylePlay(int, int, int, int, int) {
-  // The style player's mixer reaction comes with the mixer edits.
 }
 
 void MainWindow::logUsageEvent(const std::string& name, const std::vector<std::string>& keys,

@@ -724,6 +724,47 @@ class MainWindow : public QMainWindow,
 
   modelModeEditor modelModeEditor_{sectionEditor_.views(), gModelModeMngr, undoStack_};
   // --- end of model modes ---
+
+  // --- Mixer edits while playing and the widget editor's tool buttons (MainWindowMixerEdits.cpp)
+ public:
+  // The current section's own voice and mixer values, sent again to the running preview.
+  void resendSectionMixerToPreview();
+
+ public slots:
+  // A song-mixer edit of channel ch, for the preview's style part and for the playing song.
+  void slotEditFromSmfMixerToStylePlay(char ch, char kind, char val1, char val2, char val3);
+  void slotEditFromSmfMixerToSmfPlay(char ch, char kind, char val1, char val2, char val3);
+  void slotEditFromSmfMixerCancelButton();
+  void releasedBtnMixer();
+  void releasedBtnCfgSys();
+  void releasedBtnChConv();
+  void releasedBtnPanic();
+  void releasedBtnViewer();
+  void releasedBtnSetAllTrk();
+  void releasedBtnClrAllTrk();
+
+ private:
+  void connectMixerEdits();
+  // --- end of mixer edits and tool buttons ---
+
+  // --- Style-volume resets, voice-list import and the Help pages (MainWindowEditHelpMenus.cpp)
+ public slots:
+  void onActionResetStyleVolumeAll();
+  void onActionResetStyleVolumeRhy1();
+  void onActionResetStyleVolumeRhy2();
+  void onActionResetStyleVolumeBass();
+  void onActionResetStyleVolumeChd1();
+  void onActionResetStyleVolumeChd2();
+  void onActionResetStyleVolumePad();
+  void onActionResetStyleVolumePhr1();
+  void onActionResetStyleVolumePhr2();
+  void onActionImportVoiceList();
+  void onActionOpenManual();
+  void onActionOpenPrivacyStatement();
+
+ private:
+  void connectEditAndHelpMenus();
+  // --- end of volume resets, voice list and Help ---
 };
 
 // The one window; the engine and player callbacks reach it only through this and do nothing

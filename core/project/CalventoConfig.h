@@ -27,6 +27,11 @@ class CalventoConfig {
   static constexpr size_t kSysNotTransposeSnapChord = 6;
   static constexpr size_t kSysConsolidateChord = 12;
   static constexpr size_t kSysConvProcessMode = 20;
+  // Entries the main window's widget controls show.
+  static constexpr size_t kSysVariableMeter = 7;
+  static constexpr size_t kSysAutoScroll = 8;
+  static constexpr size_t kSysSnapAreaStart = 9;
+  static constexpr size_t kSysSnapAreaEnd = 10;
 
   virtual ~CalventoConfig() = default;
 

@@ -28,6 +28,9 @@ class MainWindowHarness : public testing::Test {
   static void SetUpTestSuite() {
     static const bool chosen = [] {
       testsupport::ensureQtApplication();
+      // The fake devices must be in place before the first window asks the device factory,
+      // whichever suite of the process comes first.
+      testsupport::fakeDeviceSystems();
       QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
       // Any warning naming the scene fails the case that caused it.
       testsupport::failTestsOnQtWarning("qrc:/");
