@@ -212,7 +212,17 @@ TEST_F(MainWindowMixerEditsTest, CancellingTheStyleMixerResendsWhatTheSectionDef
       if (value > 127) unset.push_back({static_cast<u8>(0xB0 | part), controller, 127});
     }
   }
+  const size_t started = sentCount();
   startPreview(section);
+  // The preview's own set-up, which may carry any value, goes before its first note.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const Message& m : sentFrom(started)) {
+          if (m.size() == 3 && (m[0] & 0xF0) == 0x90 && m[2] > 0) return true;
+        }
+        return false;
+      },
+      kDeadlineMs));
   const mixerMngr before = gTavirelCore.backupMixerMngr();
 
   const size_t from = sentCount();
@@ -237,9 +247,9 @@ TEST_F(MainWindowMixerEditsTest, CancellingTheStyleMixerResendsWhatTheSectionDef
   if (ownVolume <= 127) {
     EXPECT_TRUE(waitForMessage(from + *edit + 1, {0xBF, 7, ownVolume}).has_value());
   }
-  // The preview's own set-up at its start may hold any value; what follows the edit may not.
   for (const Message& m : sentFrom(from + *edit + 1)) {
-    EXPECT_EQ(std::count(unset.begin(), unset.end(), m), 0);
+    EXPECT_EQ(std::count(unset.begin(), unset.end(), m), 0)
+        << "status " << int(m[0]) << " controller " << int(m[1]);
   }
 }
 
