@@ -74,7 +74,8 @@ class DetailParameterModel : public QObject {
   DetailParameter* parameter() const { return parameter_.get(); }
 
   Q_INVOKABLE void reset();
-  // Opens display section sec (0-14) and channel trk (0-15) on a fresh working copy.
+  // Starts editing one table cell: column sec of the 15 shown, channel trk of 16. Earlier
+  // unconfirmed choices are dropped with the old working copy.
   Q_INVOKABLE void update(int sec, int trk);
   Q_INVOKABLE void sectionNamesUpdate(int index);
   Q_INVOKABLE void keySignaturesUpdate(int index);

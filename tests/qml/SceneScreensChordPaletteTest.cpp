@@ -20,6 +20,7 @@
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/qml/SceneProbe.h"
+#include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
@@ -42,29 +43,18 @@ bool isLit(QRgb pixel) {
 
 // The chord palette opened from the Easy page's button, drawn by OpenGL on a virtual display,
 // read by pixels and clicked like a user would. The grabs go to screenshots/chord-palette-*.
-class SceneScreensChordPaletteTest : public testing::Test {
+class SceneScreensChordPaletteTest : public qmltest::SceneWindowTest {
  protected:
-  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    QFile::remove(CalventoSettings::settingsFilePath());
-    QCursor::setPos(0, 0);
-    gTavirelCore.clear();
-    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
     LF_Chord_SetChord(kRootD, kTypeM7, kNoBass, kNoBass);
     window_->slotUpdateChord();
     window_->screenArrangement().setEasyPageNo(kStylePlayPage);
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    window_.reset();
-    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
-    warnings_.reset();
     LF_Chord_SetChord(0, 0, kNoBass, kNoBass);
-    QFile::remove(CalventoSettings::settingsFilePath());
+    SceneWindowTest::TearDown();
   }
 
   QQuickWindow* palette() {
@@ -125,8 +115,6 @@ class SceneScreensChordPaletteTest : public testing::Test {
         .toString();
   }
 
-  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
-  std::unique_ptr<MainWindow> window_;
   QImage grab_;
   // What the last grab showed wrongly: item names and their lit shares.
   QString mismatch_;

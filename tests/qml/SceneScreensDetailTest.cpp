@@ -29,6 +29,7 @@
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/qml/SceneProbe.h"
+#include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
@@ -43,29 +44,13 @@ const QRgb kGrey = qRgb(0x80, 0x80, 0x80);
 
 // The detail-edit window and the re-analysis popup over a real song, drawn by OpenGL on a
 // virtual display and read by pixels. The grabs go to screenshots/detail-*.png.
-class SceneScreensDetailTest : public testing::Test {
+class SceneScreensDetailTest : public qmltest::SceneWindowTest {
  protected:
-  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
     if (!QFile::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
-    QFile::remove(CalventoSettings::settingsFilePath());
-    // A pointer over a cell would draw it in the hover colour.
-    QCursor::setPos(0, 0);
-    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    gTavirelCore.clear();
     ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
-  }
-  void TearDown() override {
-    if (window_ == nullptr) return;
-    window_.reset();
-    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
-    warnings_.reset();
-    gTavirelCore.clear();
-    QFile::remove(CalventoSettings::settingsFilePath());
   }
 
   QQuickWindow* detailWindow() {
@@ -76,14 +61,6 @@ class SceneScreensDetailTest : public testing::Test {
   }
   static QRect sceneRect(QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
-  }
-  static int pixelsOf(const QImage& image, const QRect& area, QRgb colour) {
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-      for (int x = inside.left(); x <= inside.right(); ++x) count += image.pixel(x, y) == colour;
-    }
-    return count;
   }
   // A channel that carries no bass anywhere, so choosing it moves the part from the others.
   int channelWithoutBass() {
@@ -99,8 +76,6 @@ class SceneScreensDetailTest : public testing::Test {
   }
 
   static constexpr const char* kSong = "/usr/share/planetblupi/music/music003.mid";
-  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(SceneScreensDetailTest, ChosenPartGreysItsCellsAndHeadsShowTheirFamilies) {

@@ -18,6 +18,7 @@
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/qml/SceneProbe.h"
+#include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
@@ -35,30 +36,16 @@ bool isNotePixel(QRgb pixel) {
 }
 
 // The edit screen over a real song, drawn by OpenGL on a virtual display and read by pixels.
-class SceneScreensEditTest : public testing::Test {
+class SceneScreensEditTest : public qmltest::SceneWindowTest {
  protected:
-  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
     if (!QFile::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
-    QFile::remove(CalventoSettings::settingsFilePath());
-    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    gTavirelCore.clear();
     ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
     window_->screenArrangement().setEditScale(kScale);
     window_->screenArrangement().setFtMode(1);
     window_->resize(1600 * kScale + 40, 900 * kScale + 60);
-  }
-  void TearDown() override {
-    if (window_ == nullptr) return;
-    window_.reset();
-    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
-    warnings_.reset();
-    gTavirelCore.clear();
-    QFile::remove(CalventoSettings::settingsFilePath());
   }
 
   QQuickItem* item(const QString& name) {
@@ -70,8 +57,6 @@ class SceneScreensEditTest : public testing::Test {
   }
 
   static constexpr const char* kSong = "/usr/share/planetblupi/music/music003.mid";
-  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSections) {

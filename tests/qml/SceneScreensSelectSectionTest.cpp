@@ -18,31 +18,23 @@
 #include "app/shell/SelectSectionDialog.h"
 #include "core/convert/selectSectionForTra6Section.h"
 #include "tests/qml/SceneProbe.h"
+#include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
 
 // The six-section popup of the two-Main format as the window shows it on a real (virtual)
 // display, checked by pixels; the grab goes to the build tree's screenshots/.
-class SceneScreensSelectSectionTest : public testing::Test {
+class SceneScreensSelectSectionTest : public qmltest::SceneWindowTest {
  protected:
-  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    QFile::remove(CalventoSettings::settingsFilePath());
-    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
     probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
     probe_.reset();
-    window_.reset();
-    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
-    warnings_.reset();
-    QFile::remove(CalventoSettings::settingsFilePath());
+    SceneWindowTest::TearDown();
   }
 
   QImage grab() {
@@ -65,8 +57,6 @@ class SceneScreensSelectSectionTest : public testing::Test {
     return count;
   }
 
-  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
-  std::unique_ptr<MainWindow> window_;
   std::unique_ptr<qmltest::SceneProbe> probe_;
 };
 

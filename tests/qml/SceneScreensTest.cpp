@@ -18,6 +18,7 @@
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/qml/SceneProbe.h"
+#include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/SectionButtonPixels.h"
 
@@ -25,25 +26,16 @@ namespace {
 
 // The application's window as a user meets it at start, drawn by OpenGL on a real (virtual)
 // display and compared by pixels. The grabs go to the build tree's screenshots/ as start-*.png.
-class SceneScreensTest : public testing::Test {
+class SceneScreensTest : public qmltest::SceneWindowTest {
  protected:
-  static void SetUpTestSuite() { qmltest::ensureSceneApplication(QSGRendererInterface::OpenGL); }
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    QFile::remove(CalventoSettings::settingsFilePath());
-    warnings_ = std::make_unique<qmltest::QmlWarningRecorder>();
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
     probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
     probe_.reset();
-    window_.reset();
-    EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
-    warnings_.reset();
-    QFile::remove(CalventoSettings::settingsFilePath());
+    SceneWindowTest::TearDown();
   }
 
   QImage grab(const char* caseName) {
@@ -56,16 +48,7 @@ class SceneScreensTest : public testing::Test {
     if (item == nullptr) return {};
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
   }
-  static int pixelsOf(const QImage& image, const QRect& area, QRgb colour) {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == colour;
-    }
-    return count;
-  }
 
-  std::unique_ptr<qmltest::QmlWarningRecorder> warnings_;
-  std::unique_ptr<MainWindow> window_;
   std::unique_ptr<qmltest::SceneProbe> probe_;
 };
 

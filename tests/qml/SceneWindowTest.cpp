@@ -1,0 +1,47 @@
+#include "tests/qml/SceneWindowTest.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include "app/shell/CalventoSettings.h"
+#include "core/convert/TavirelCore.h"
+
+namespace qmltest {
+
+void SceneWindowTest::SetUpTestSuite() {
+  ensureSceneApplication(QSGRendererInterface::OpenGL);
+}
+
+void SceneWindowTest::SetUp() {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QFile::remove(CalventoSettings::settingsFilePath());
+  QCursor::setPos(0, 0);
+  gTavirelCore.clear();
+  warnings_ = std::make_unique<QmlWarningRecorder>();
+  window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void SceneWindowTest::TearDown() {
+  if (window_ == nullptr) return;
+  window_.reset();
+  EXPECT_TRUE(warnings_->warnings().isEmpty()) << warnings_->warnings().join("\n").toStdString();
+  warnings_.reset();
+  gTavirelCore.clear();
+  QFile::remove(CalventoSettings::settingsFilePath());
+}
+
+int SceneWindowTest::pixelsOf(const QImage& image, const QRect& area, QRgb colour) {
+  int count = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) count += image.pixel(x, y) == colour;
+  }
+  return count;
+}
+
+}  // namespace qmltest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QRect>
+#include <memory>
+
+#include "app/shell/MainWindow.h"
+#include "tests/qml/SceneProbe.h"
+
+namespace qmltest {
+
+// The main window shown on the virtual display under OpenGL, for the screenshot suites.
+// Every QML warning while it lives fails the case; no settings file outlives it, and the
+// pointer is parked in a corner so that no cell is drawn hovered.
+class SceneWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  // Skips the case without an X display; a suite's own set-up goes on only when
+  // windowIsUp() says so.
+  void SetUp() override;
+  void TearDown() override;
+  bool windowIsUp() const { return window_ != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+  // Pixels of exactly the colour inside the area, clipped to the image.
+  static int pixelsOf(const QImage& image, const QRect& area, QRgb colour);
+
+  std::unique_ptr<QmlWarningRecorder> warnings_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace qmltest
