@@ -1,9 +1,6 @@
 #include "core/analysis/analyzeRhythmAlliance3.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <map>
 
 #include "core/analysis/internal/rhythmBars.h"
 #include "core/project/CInfoSmf.h"
@@ -42,8 +39,7 @@ void analyzeRhythmAlliance3::doAnalyzeSmf(std::vector<unsigned char>& fillFlags,
   Bars effective;
   makeEffectiveBarList(pattern, effective);
   if (effective.empty()) return;
-  Matrix scores;
-  calcDisagreeDeviation(pattern, effective, scores);
+  const Scores scores = calcDisagreeDeviation(pattern, effective);
   Bars perNoteFills;
   calcDisagreeDeviationEachNote(pattern, effective, perNoteFills);
   std::vector<double> noteCountScores;
@@ -79,126 +75,38 @@ void analyzeRhythmAlliance3::makeEffectiveBarList(const _tRhyPattern& pattern,
   }
 }
 
-void analyzeRhythmAlliance3::makeDisagreeRateList(const _tRhyPattern& pattern,
-                                                  const Bars& effectiveBars,
-                                                  tDisagreeRates& out) const {
-  std::map<std::vector<u32>, size_t> known;
-  std::vector<std::vector<u32>> patterns;
-  for (int bar : effectiveBars) {
-    std::vector<u32> masks(pattern.size(), 0);
-    for (size_t e = 0; e < pattern.size(); ++e) {
-      const auto& labels = pattern[e].labels;
-      if (static_cast<size_t>(bar) < labels.size()) {
-        masks[e] = static_cast<u32>(labels[bar].patternBits);
-      }
-    }
-    const auto [it, fresh] = known.try_emplace(masks, patterns.size());
-    if (fresh) {
-      patterns.push_back(masks);
-      out.barCount.push_back(0.0);
-    }
-    out.patternOf.push_back(it->second);
-    out.barCount[it->second] += 1.0;
-  }
-  const size_t k = patterns.size();
-  out.rates.assign(k, std::vector<double>(k, 0.0));
-  // Both counts are symmetric, so each unordered pair is counted once.
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = a; b < k; ++b) {
-      int agree = 0;
-      int disagree = 0;
-      for (size_t e = 0; e < pattern.size(); ++e) {
-        agree += std::popcount(patterns[a][e] & patterns[b][e]);
-        disagree += std::popcount(patterns[a][e] ^ patterns[b][e]);
-      }
-      if (agree + disagree > 0) {
-        out.rates[a][b] = static_cast<double>(disagree) / (agree + disagree);
-        out.rates[b][a] = out.rates[a][b];
-      }
-    }
-  }
-}
-
-analyzeRhythmAlliance3::Matrix analyzeRhythmAlliance3::pooledScores(const tDisagreeRates& r) {
-  const size_t k = r.rates.size();
-  double pairs = 0.0;
-  double sum = 0.0;
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < k; ++b) {
-      pairs += r.barCount[a] * r.barCount[b];
-      sum += r.barCount[a] * r.barCount[b] * r.rates[a][b];
-    }
-  }
-  const double mean = pairs > 0.0 ? sum / pairs : 0.0;
-  double variance = 0.0;
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < k; ++b) {
-      const double d = mean - r.rates[a][b];
-      variance += r.barCount[a] * r.barCount[b] * d * d;
-    }
-  }
-  const double deviation = pairs > 0.0 ? std::sqrt(variance / pairs) : 0.0;
-  Matrix scores(k, std::vector<double>(k, 50.0));
-  if (deviation > 0.0) {
-    for (size_t a = 0; a < k; ++a) {
-      for (size_t b = 0; b < k; ++b)
-        scores[a][b] = 50.0 + 10.0 * (r.rates[a][b] - mean) / deviation;
-    }
-  }
-  return scores;
-}
-
-void analyzeRhythmAlliance3::calcDisagreeDeviation(const _tRhyPattern& pattern,
-                                                   const Bars& effectiveBars,
-                                                   Matrix& scores) const {
-  tDisagreeRates rates;
-  makeDisagreeRateList(pattern, effectiveBars, rates);
-  const Matrix byPattern = pooledScores(rates);
-  const size_t n = effectiveBars.size();
-  for (size_t i = 0; i < n; ++i) {
-    const std::vector<double>& from = byPattern[rates.patternOf[i]];
-    std::vector<double> row(n);
-    for (size_t j = 0; j < n; ++j) row[j] = from[rates.patternOf[j]];
-    scores.push_back(std::move(row));
-  }
-}
-
-bool analyzeRhythmAlliance3::passesGroupTest(const _tRhyPattern& pattern, const Bars& E,
-                                             const Matrix& D,
-                                             const std::vector<unsigned char>& fillFlags, size_t c,
-                                             size_t x, bool& presence) const {
-  int rowSimilar = 0;
-  int rowOther = 0;
-  for (size_t k = c; k <= x; ++k) {
-    const bool present = hasPresence(pattern, E[k]);
-    const bool matched = present == presence;
-    // The flag follows the bar even when it did not match.
-    presence = present;
-    if (!matched || D[c][k] > kDifferent || isFillBar(fillFlags, E[k])) return false;
-    (D[c][k] < kSimilar ? rowSimilar : rowOther)++;
-  }
-  int colSimilar = 0;
-  int colOther = 0;
-  for (size_t k = c; k <= x; ++k) {
-    if (D[k][x] > kDifferent || isFillBar(fillFlags, E[k])) return false;
-    (D[k][x] < kSimilar ? colSimilar : colOther)++;
-  }
-  return rowOther <= rowSimilar && colOther <= colSimilar &&
-         (rowOther < rowSimilar || colOther < colSimilar);
+analyzeRhythmAlliance3::Scores analyzeRhythmAlliance3::calcDisagreeDeviation(
+    const _tRhyPattern& pattern, const Bars& effectiveBars) const {
+  return Scores(pattern, effectiveBars);
 }
 
 void analyzeRhythmAlliance3::makeRhyGrpList(const _tRhyPattern& pattern, const Bars& E,
-                                            const Matrix& D, const Bars& perNoteFills,
+                                            const Scores& D, const Bars& perNoteFills,
                                             std::vector<unsigned char>& fillFlags,
                                             Groups& groups) const {
   const size_t n = E.size();
   bool presence = false;
+  // A run's bars per pattern. Nothing a test reads changes while a run grows,
+  // so a joining bar keeps the checks of the bars before it: each test checks
+  // the new bar's row entry and reads the new column once per pattern.
+  std::vector<u32> barsInRun(D.patternCount(), 0);
+  std::vector<size_t> runPatterns;
+  auto joinRun = [&](size_t k) {
+    const size_t p = D.patternOf(k);
+    if (barsInRun[p]++ == 0) runPatterns.push_back(p);
+  };
   size_t c = 0;
   while (c < n) {
     if (E[c] < 0 || isFillBar(fillFlags, E[c])) {
       ++c;
       continue;
     }
+    for (size_t p : runPatterns) barsInRun[p] = 0;
+    runPatterns.clear();
+    joinRun(c);
+    int rowSimilar = 0;
+    int rowOther = 0;
+    size_t rowFrom = c;
     size_t i = c;
     int u = 0;
     bool reachedEnd = false;
@@ -212,7 +120,31 @@ void analyzeRhythmAlliance3::makeRhyGrpList(const _tRhyPattern& pattern, const B
         u = E[i];  // a gap: the run's last bar stays outside the group
         break;
       }
-      if (!passesGroupTest(pattern, E, D, fillFlags, c, x, presence)) {
+      bool passed = true;
+      for (size_t k = rowFrom; k <= x && passed; ++k) {
+        const bool present = hasPresence(pattern, E[k]);
+        const bool matched = present == presence;
+        // The flag follows the bar even when it did not match.
+        presence = present;
+        const double score = D(c, k);
+        passed = matched && score <= kDifferent && !isFillBar(fillFlags, E[k]);
+        if (passed) (score < kSimilar ? rowSimilar : rowOther)++;
+      }
+      rowFrom = x + 1;
+      if (passed) {
+        // Every bar of the run passed the fill check in its row entry.
+        joinRun(x);
+        int colSimilar = 0;
+        int colOther = 0;
+        for (size_t p : runPatterns) {
+          const double score = D.patternScore(p, D.patternOf(x));
+          passed = passed && score <= kDifferent;
+          (score < kSimilar ? colSimilar : colOther) += static_cast<int>(barsInRun[p]);
+        }
+        passed = passed && rowOther <= rowSimilar && colOther <= colSimilar &&
+                 (rowOther < rowSimilar || colOther < colSimilar);
+      }
+      if (!passed) {
         u = E[x];
         break;
       }
@@ -257,7 +189,7 @@ void analyzeRhythmAlliance3::makeRhyGrpList(const _tRhyPattern& pattern, const B
   mediateRhyGrpBoundary(E, D, groups);
 }
 
-void analyzeRhythmAlliance3::extendRhyGrp(const Bars& E, const Matrix& D,
+void analyzeRhythmAlliance3::extendRhyGrp(const Bars& E, const Scores& D,
                                           const std::vector<unsigned char>& fillFlags,
                                           Groups& groups) const {
   // a counts clear likeness, b likeness at all; one clear difference stops the test.
@@ -280,7 +212,7 @@ void analyzeRhythmAlliance3::extendRhyGrp(const Bars& E, const Matrix& D,
       const int p = positionOf(E, before);
       const int q = positionOf(E, e);
       if (p >= 0 && q >= 0 && p + 1 < q &&
-          joins([&](int k) { return D[p][k]; }, p + 1, q, q - p + 1)) {
+          joins([&](int k) { return D(p, k); }, p + 1, q, q - p + 1)) {
         groups[g].startBar = before;
       }
     }
@@ -289,18 +221,18 @@ void analyzeRhythmAlliance3::extendRhyGrp(const Bars& E, const Matrix& D,
         (g + 1 == groups.size() || groups[g + 1].startBar != after)) {
       const int p = positionOf(E, s);
       const int q = positionOf(E, after);
-      if (p >= 0 && q >= 0 && p < q && joins([&](int k) { return D[k][q]; }, p, q - 1, q - p + 1)) {
+      if (p >= 0 && q >= 0 && p < q && joins([&](int k) { return D(k, q); }, p, q - 1, q - p + 1)) {
         groups[g].endBar = after;
       }
     }
   }
 }
 
-void analyzeRhythmAlliance3::mediateRhyGrpBoundary(const Bars& E, const Matrix& D,
+void analyzeRhythmAlliance3::mediateRhyGrpBoundary(const Bars& E, const Scores& D,
                                                    Groups& groups) const {
-  auto anyDifferent = [](const std::vector<double>& row, int first, int last) {
+  auto anyDifferent = [&D](int row, int first, int last) {
     for (int k = first; k <= last; ++k) {
-      if (row[k] > kDifferent) return true;
+      if (D(row, k) > kDifferent) return true;
     }
     return false;
   };
@@ -314,12 +246,12 @@ void analyzeRhythmAlliance3::mediateRhyGrpBoundary(const Bars& E, const Matrix& 
     const int g = positionOf(E, b + 1);
     const int f = positionOf(E, B.endBar);
     if (e < 0 || l < 0 || g < 0 || f < 0) continue;
-    const double ownA = rhythmbars::shareSimilar(D[l], e, l - 1);
-    const double toB = rhythmbars::shareSimilar(D[l], g, f);
-    const bool dA = anyDifferent(D[l], g, f);
-    const double toA = rhythmbars::shareSimilar(D[g], e, l);
-    const bool dB = anyDifferent(D[g], e, l);
-    const double ownB = rhythmbars::shareSimilar(D[g], g + 1, f);
+    const double ownA = rhythmbars::shareSimilar(D, l, e, l - 1);
+    const double toB = rhythmbars::shareSimilar(D, l, g, f);
+    const bool dA = anyDifferent(l, g, f);
+    const double toA = rhythmbars::shareSimilar(D, g, e, l);
+    const bool dB = anyDifferent(g, e, l);
+    const double ownB = rhythmbars::shareSimilar(D, g, g + 1, f);
     if (!dA && ownA > toB && toA >= ownB) {
       A.endBar = b + 1;
       B.startBar = b + 2;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/analysis/analyzeSMFbyDrumAllianceSupper.h"
+#include "core/analysis/rhythmBarScores.h"
 #include "core/model/types.h"
 #include "core/project/_tLabelRhythmGrp.h"
 
@@ -22,17 +23,9 @@ struct tWorkRhythmGrp {
   s32 nextGroup = -1;
 };
 
-// Disagreement rates of the effective bars. Bars whose notes all have equal
-// masks share every rate, so rates are held once per distinct bar pattern.
-struct tDisagreeRates {
-  std::vector<size_t> patternOf;           // per effective bar
-  std::vector<double> barCount;            // per pattern
-  std::vector<std::vector<double>> rates;  // pattern x pattern
-};
-
 class analyzeRhythmAlliance3 : public analyzeSMFbyDrumAllianceSupper {
  public:
-  using Matrix = std::vector<std::vector<double>>;
+  using Scores = rhythmBarScores;
   using Bars = std::vector<int>;
   using Groups = std::vector<_tLabelRhythmGrp>;
 
@@ -46,55 +39,49 @@ class analyzeRhythmAlliance3 : public analyzeSMFbyDrumAllianceSupper {
   void investLabelPerNoteAsCompleteAgree(_tRhyPattern& pattern) const;
   // The bars in which some drum note is struck, ascending.
   void makeEffectiveBarList(const _tRhyPattern& pattern, Bars& effectiveBars) const;
-  void makeDisagreeRateList(const _tRhyPattern& pattern, const Bars& effectiveBars,
-                            tDisagreeRates& out) const;
-  // Standard scores of the rates pooled over every pair of effective bars, one
-  // per pair of patterns.
-  static Matrix pooledScores(const tDisagreeRates& rates);
-  // The scores as a matrix over the effective bars.
-  void calcDisagreeDeviation(const _tRhyPattern& pattern, const Bars& effectiveBars,
-                             Matrix& scores) const;
+  // Standard scores of the disagreement of every pair of effective bars.
+  Scores calcDisagreeDeviation(const _tRhyPattern& pattern, const Bars& effectiveBars) const;
 
   // --- Group search ---
-  void makeRhyGrpList(const _tRhyPattern& pattern, const Bars& effectiveBars, const Matrix& scores,
+  void makeRhyGrpList(const _tRhyPattern& pattern, const Bars& effectiveBars, const Scores& scores,
                       const Bars& perNoteFills, std::vector<unsigned char>& fillFlags,
                       Groups& groups) const;
-  void extendRhyGrp(const Bars& effectiveBars, const Matrix& scores,
+  void extendRhyGrp(const Bars& effectiveBars, const Scores& scores,
                     const std::vector<unsigned char>& fillFlags, Groups& groups) const;
-  void mediateRhyGrpBoundary(const Bars& effectiveBars, const Matrix& scores, Groups& groups) const;
+  void mediateRhyGrpBoundary(const Bars& effectiveBars, const Scores& scores, Groups& groups) const;
 
   // --- Fill bars ---
   void makeNoteCountDeviation(const Bars& effectiveBars, std::vector<double>& scores) const;
   void makeNoteCountDeviationEachNote(int trk, int note, const Bars& effectiveBars,
                                       std::vector<double>& scores) const;
   static bool isRefNoteForFill(unsigned char note);
-  void registerFillBarByDeviation(const Matrix& scores, const Bars& effectiveBars,
+  void registerFillBarByDeviation(const Scores& scores, const Bars& effectiveBars,
                                   const std::vector<double>& noteCountScores,
                                   std::vector<unsigned char>& fillFlags) const;
   void calcDisagreeDeviationEachNote(const _tRhyPattern& pattern, const Bars& effectiveBars,
                                      Bars& perNoteFills) const;
-  void evaFillBarInRhyGrp(const Matrix& scores, const Bars& effectiveBars,
+  void evaFillBarInRhyGrp(const Scores& scores, const Bars& effectiveBars,
                           const std::vector<double>& noteCountScores, Groups& groups) const;
   void registerFillBarInGrp(const Groups& groups, std::vector<unsigned char>& fillFlags) const;
   void registerFillByEachNoteInArea(const Bars& perNoteFills, int first, int last,
                                     std::vector<unsigned char>& fillFlags) const;
 
   // --- Two-bar patterns, labels and no-rhythm groups ---
-  void eva2BarPatternInRhyGrp(const Matrix& scores, const Bars& effectiveBars,
+  void eva2BarPatternInRhyGrp(const Scores& scores, const Bars& effectiveBars,
                               Groups& groups) const;
-  void eva2BarPatternOutOfRhyGrp(const Matrix& scores, const Bars& effectiveBars,
+  void eva2BarPatternOutOfRhyGrp(const Scores& scores, const Bars& effectiveBars,
                                  const std::vector<unsigned char>& fillFlags, Groups& groups) const;
   void makeOutOfRhyGrp(const Bars& effectiveBars, const Groups& groups,
                        const std::vector<unsigned char>& fillFlags,
                        std::vector<tWorkRhythmGrp>& regions) const;
-  void doEva2BarPatternOutOfRhyGrp(const Matrix& scores, const Bars& effectiveBars,
+  void doEva2BarPatternOutOfRhyGrp(const Scores& scores, const Bars& effectiveBars,
                                    const Groups& groups, const std::vector<tWorkRhythmGrp>& regions,
                                    std::vector<tWorkRhythmGrp>& patternRegions) const;
-  void eva2BarRhyGrpBoundary(const Matrix& scores, const Bars& effectiveBars,
+  void eva2BarRhyGrpBoundary(const Scores& scores, const Bars& effectiveBars,
                              std::vector<tWorkRhythmGrp>& patternRegions, Groups& groups) const;
-  void appendRhyGrpLabel(const Matrix& scores, const Bars& effectiveBars, Groups& groups,
+  void appendRhyGrpLabel(const Scores& scores, const Bars& effectiveBars, Groups& groups,
                          u64& counter) const;
-  void appendRhyGrpLabelFor2Bar(const Matrix& scores, const Bars& effectiveBars, Groups& groups,
+  void appendRhyGrpLabelFor2Bar(const Scores& scores, const Bars& effectiveBars, Groups& groups,
                                 u64& counter) const;
   void makeRhythmGroupForNoRhythm(const Bars& effectiveBars, Groups& groups) const;
   void renumberRhythmGroupLabelByNoteCount(Groups& groups) const;
@@ -108,10 +95,7 @@ class analyzeRhythmAlliance3 : public analyzeSMFbyDrumAllianceSupper {
   void markIsolatedFills(const std::vector<double>& differentShare, const Bars& effectiveBars,
                          const std::vector<double>& noteCountScores,
                          std::vector<unsigned char>& fillFlags) const;
-  bool passesGroupTest(const _tRhyPattern& pattern, const Bars& effectiveBars, const Matrix& scores,
-                       const std::vector<unsigned char>& fillFlags, size_t start, size_t candidate,
-                       bool& presence) const;
-  void labelGroupsOfKind(u64 kind, const Matrix& scores, const Bars& effectiveBars, Groups& groups,
+  void labelGroupsOfKind(u64 kind, const Scores& scores, const Bars& effectiveBars, Groups& groups,
                          u64& counter) const;
   // Cells of the bar before `bar` at the grid step (960 ticks before bar 1).
   int cellsOfBarBefore(int bar) const;

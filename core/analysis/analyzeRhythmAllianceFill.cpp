@@ -2,6 +2,7 @@
 // running pattern and play more notes than usual.
 
 #include <algorithm>
+#include <span>
 
 #include "core/analysis/analyzeRhythmAlliance3.h"
 #include "core/analysis/internal/rhythmBars.h"
@@ -47,14 +48,20 @@ bool analyzeRhythmAlliance3::isRefNoteForFill(unsigned char note) {
 }
 
 void analyzeRhythmAlliance3::registerFillBarByDeviation(
-    const Matrix& D, const Bars& E, const std::vector<double>& noteCountScores,
+    const Scores& D, const Bars& E, const std::vector<double>& noteCountScores,
     std::vector<unsigned char>& fillFlags) const {
+  // Bars of one pattern share their row: clear differences are counted per
+  // pattern, each column pattern weighted by its bars.
+  std::vector<double> differentOfPattern(D.patternCount(), 0.0);
+  for (size_t a = 0; a < D.patternCount(); ++a) {
+    for (size_t b = 0; b < D.patternCount(); ++b) {
+      if (D.patternScore(a, b) > kDifferent) differentOfPattern[a] += D.barCount(b);
+    }
+  }
   const size_t n = E.size();
   std::vector<double> differentShare;
   for (size_t i = 0; i < n && i < D.size(); ++i) {
-    int different = 0;
-    for (size_t j = 0; j < n && j < D[i].size(); ++j) different += D[i][j] > kDifferent ? 1 : 0;
-    differentShare.push_back(static_cast<double>(different) / n);
+    differentShare.push_back(differentOfPattern[D.patternOf(i)] / static_cast<double>(n));
   }
   markIsolatedFills(differentShare, E, noteCountScores, fillFlags);
 }
@@ -81,60 +88,76 @@ void analyzeRhythmAlliance3::markIsolatedFills(const std::vector<double>& differ
 void analyzeRhythmAlliance3::calcDisagreeDeviationEachNote(const _tRhyPattern& pattern,
                                                            const Bars& E,
                                                            Bars& perNoteFills) const {
-  const size_t n = E.size();
-  // Only reference notes contribute; a clear difference counts per pattern of
-  // the note, weighted by the bars that play it.
   for (const _tRhyPatternNote& entry : pattern) {
     if (!isRefNoteForFill(entry.noteNo)) continue;
-    tDisagreeRates rates;
-    makeDisagreeRateList(_tRhyPattern{entry}, E, rates);
-    const Matrix scores = pooledScores(rates);
-    std::vector<double> differentOfPattern(scores.size(), 0.0);
-    for (size_t a = 0; a < scores.size(); ++a) {
-      for (size_t b = 0; b < scores.size(); ++b) {
-        if (scores[a][b] > kDifferent) differentOfPattern[a] += rates.barCount[b];
-      }
-    }
-    std::vector<double> differentShare;
-    for (size_t i = 0; i < n; ++i) {
-      differentShare.push_back(differentOfPattern[rates.patternOf[i]] / n);
-    }
+    const Scores scores(std::span(&entry, 1), E);
     std::vector<double> counts;
     makeNoteCountDeviationEachNote(entry.trk, entry.noteNo, E, counts);
     std::vector<unsigned char> flags;
-    markIsolatedFills(differentShare, E, counts, flags);
+    registerFillBarByDeviation(scores, E, counts, flags);
     for (size_t bar = 0; bar < flags.size(); ++bar) {
       if (flags[bar] == rhythmbars::kFillMark) perNoteFills.push_back(static_cast<int>(bar));
     }
   }
 }
 
-void analyzeRhythmAlliance3::evaFillBarInRhyGrp(const Matrix& D, const Bars& E,
+void analyzeRhythmAlliance3::evaFillBarInRhyGrp(const Scores& D, const Bars& E,
                                                 const std::vector<double>& noteCountScores,
                                                 Groups& groups) const {
   const standardDeviation deviation;
+  constexpr size_t kNoSlot = ~size_t{0};
+  // A group's patterns in the order of their first bar, with their bars.
+  std::vector<size_t> slotOf(D.patternCount(), kNoSlot);
+  std::vector<size_t> patterns;
+  std::vector<int> bars;
   for (_tLabelRhythmGrp& group : groups) {
     const int s = group.startBar;
     const int e = group.endBar;
     const int c = positionOf(E, s);
     const int k = positionOf(E, e);
-    if (c < 0 || k < 0) continue;
-    Matrix block;
+    if (c < 0 || k < 0 || e - s < 2 || c > k) continue;
+    patterns.clear();
+    bars.clear();
+    // The group's block of scores is pooled again by itself, bar by bar as
+    // the block would be listed, so its sums round as they always did. Bars
+    // of one pattern share their block row: its clear differences are
+    // counted per pattern, each weighted by its bars in the block.
     tDeviationPrm prm;
-    deviation.calcDeviation_2D_area(D, c, k, block, prm);
+    deviation.calcDeviation_walk(
+        [&](auto visit) {
+          for (int row = c; row <= k; ++row) {
+            for (int column = c; column <= k; ++column) visit(D(row, column));
+          }
+        },
+        prm);
+    for (int at = c; at <= k; ++at) {
+      size_t& slot = slotOf[D.patternOf(static_cast<size_t>(at))];
+      if (slot == kNoSlot) {
+        slot = patterns.size();
+        patterns.push_back(D.patternOf(static_cast<size_t>(at)));
+        bars.push_back(0);
+      }
+      ++bars[slot];
+    }
+    std::vector<int> differentOfSlot(patterns.size(), 0);
+    for (size_t a = 0; a < patterns.size(); ++a) {
+      for (size_t b = 0; b < patterns.size(); ++b) {
+        const double score = D.patternScore(patterns[a], patterns[b]);
+        if (standardDeviation::standardScore(score, prm) > kDifferent)
+          differentOfSlot[a] += bars[b];
+      }
+    }
     std::vector<double> counts;
     tDeviationPrm countPrm;
     deviation.calcDeviation_1D_area(noteCountScores, c, k, counts, countPrm);
-    if (e - s < 2) continue;
-    for (int l = 0; l <= e - s && static_cast<size_t>(l) < block.size(); ++l) {
-      const auto& row = block[l];
-      const int different = static_cast<int>(
-          std::count_if(row.begin(), row.end(), [](double v) { return v > kDifferent; }));
-      if (different > (e - s) / 2 && static_cast<size_t>(l) < counts.size() &&
+    for (int l = 0; l <= e - s && l <= k - c; ++l) {
+      const size_t slot = slotOf[D.patternOf(static_cast<size_t>(c + l))];
+      if (differentOfSlot[slot] > (e - s) / 2 && static_cast<size_t>(l) < counts.size() &&
           counts[l] > kDifferent) {
         group.fillBars.push_back(s + l);
       }
     }
+    for (size_t p : patterns) slotOf[p] = kNoSlot;
   }
 }
 

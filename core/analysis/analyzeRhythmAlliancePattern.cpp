@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "core/analysis/analyzeRhythmAlliance3.h"
 #include "core/analysis/internal/rhythmBars.h"
@@ -39,7 +40,7 @@ int ceilCells(u64 length, int gridStep) {
 
 }  // namespace
 
-void analyzeRhythmAlliance3::eva2BarPatternInRhyGrp(const Matrix& D, const Bars& E,
+void analyzeRhythmAlliance3::eva2BarPatternInRhyGrp(const Scores& D, const Bars& E,
                                                     Groups& groups) const {
   for (_tLabelRhythmGrp& group : groups) {
     const int s = group.startBar;
@@ -58,12 +59,20 @@ void analyzeRhythmAlliance3::eva2BarPatternInRhyGrp(const Matrix& D, const Bars&
     // Bars that differ from the bars of their own parity split the group.
     std::vector<int> splits;
     if (e - s >= 3 && k >= d) {
+      // A bar's count depends only on its pattern and parity: the bars of
+      // each parity are counted per pattern, and each count made once.
+      std::map<size_t, int> barsOfParity[2];
+      for (int o = 0; o <= k - d; ++o) ++barsOfParity[o % 2][D.patternOf(d + o)];
+      std::map<std::pair<size_t, int>, int> differentOf;
       for (int r = 0; r <= k - d; ++r) {
-        int m = 0;
-        for (int o = 0; o <= k - d; ++o) {
-          if (sameParity(o, r) && D[d + r][d + o] > kDifferent) ++m;
+        const size_t p = D.patternOf(d + r);
+        const auto [it, fresh] = differentOf.try_emplace({p, r % 2}, 0);
+        if (fresh) {
+          for (const auto& [q, bars] : barsOfParity[r % 2]) {
+            if (D.patternScore(p, q) > kDifferent) it->second += bars;
+          }
         }
-        if (m > (e - s) / 4) splits.push_back(E[d + r]);
+        if (it->second > (e - s) / 4) splits.push_back(E[d + r]);
       }
     }
     std::vector<std::pair<int, int>> subGroups;
@@ -87,7 +96,7 @@ void analyzeRhythmAlliance3::eva2BarPatternInRhyGrp(const Matrix& D, const Bars&
   }
 }
 
-void analyzeRhythmAlliance3::eva2BarPatternOutOfRhyGrp(const Matrix& D, const Bars& E,
+void analyzeRhythmAlliance3::eva2BarPatternOutOfRhyGrp(const Scores& D, const Bars& E,
                                                        const std::vector<unsigned char>& fillFlags,
                                                        Groups& groups) const {
   std::vector<tWorkRhythmGrp> regions;
@@ -142,7 +151,7 @@ void analyzeRhythmAlliance3::makeOutOfRhyGrp(const Bars& E, const Groups& groups
 }
 
 void analyzeRhythmAlliance3::doEva2BarPatternOutOfRhyGrp(
-    const Matrix& D, const Bars& E, const Groups& groups,
+    const Scores& D, const Bars& E, const Groups& groups,
     const std::vector<tWorkRhythmGrp>& regions, std::vector<tWorkRhythmGrp>& patternRegions) const {
   for (const tWorkRhythmGrp& region : regions) {
     const int a = region.startBar;
@@ -153,12 +162,17 @@ void analyzeRhythmAlliance3::doEva2BarPatternOutOfRhyGrp(
     const int length = std::min(z - a + 1, static_cast<int>(E.size()) - p0);
     int x = 0;
     int bound = 0;
+    std::unordered_set<size_t> scanned;
     do {
-      // The stretch keeps going while every bar agrees with the bars of its parity.
+      // The stretch keeps going while every bar agrees with the bars of its
+      // parity. Bars of one pattern and parity clash at the same places, so
+      // only the first of them needs its scan.
       bound = length;
+      scanned.clear();
       for (int m = x; m < bound; ++m) {
+        if (!scanned.insert(D.patternOf(p0 + m) * 2 + m % 2).second) continue;
         for (int l = x; l < bound; ++l) {
-          if (sameParity(l, m) && D[p0 + m][p0 + l] > kSimilar) {
+          if (sameParity(l, m) && D(p0 + m, p0 + l) > kSimilar) {
             bound = l;
             break;
           }
@@ -179,7 +193,7 @@ void analyzeRhythmAlliance3::doEva2BarPatternOutOfRhyGrp(
   }
 }
 
-void analyzeRhythmAlliance3::eva2BarRhyGrpBoundary(const Matrix& D, const Bars& E,
+void analyzeRhythmAlliance3::eva2BarRhyGrpBoundary(const Scores& D, const Bars& E,
                                                    std::vector<tWorkRhythmGrp>& patternRegions,
                                                    Groups& groups) const {
   // Mean score of row k over the effective bars of [first, last], divided by span.
@@ -187,7 +201,7 @@ void analyzeRhythmAlliance3::eva2BarRhyGrpBoundary(const Matrix& D, const Bars& 
     double sum = 0.0;
     for (int y = first; y <= last; ++y) {
       const int pos = positionOf(E, y);
-      if (pos >= 0) sum += D[k][pos];
+      if (pos >= 0) sum += D(k, pos);
     }
     return sum;
   };
@@ -199,7 +213,7 @@ void analyzeRhythmAlliance3::eva2BarRhyGrpBoundary(const Matrix& D, const Bars& 
       if (!sameParity(y, parityOf)) continue;
       ++n;
       const int pos = positionOf(E, y);
-      if (pos >= 0) t += D[k][pos];
+      if (pos >= 0) t += D(k, pos);
     }
     if (n < 1) return false;
     mean = t / n;
@@ -247,52 +261,64 @@ void analyzeRhythmAlliance3::eva2BarRhyGrpBoundary(const Matrix& D, const Bars& 
   }
 }
 
-void analyzeRhythmAlliance3::labelGroupsOfKind(u64 kind, const Matrix& D, const Bars& E,
+void analyzeRhythmAlliance3::labelGroupsOfKind(u64 kind, const Scores& D, const Bars& E,
                                                Groups& groups, u64& counter) const {
   std::vector<size_t> members;
   for (size_t g = 0; g < groups.size(); ++g) {
     if (groups[g].kind == kind) members.push_back(g);
   }
   const size_t count = members.size();
-  // Positions in the effective bar list of every bar of each group, -1 for a non-effective bar.
-  std::vector<std::vector<int>> positions(count);
+  // Each group's bars, and its effective bars per pattern: a pair of groups
+  // counts its similar pairs of bars over pairs of patterns.
+  std::vector<size_t> barsOf(count, 0);
+  std::vector<std::map<size_t, s64>> patternsOf(count);
   for (size_t a = 0; a < count; ++a) {
     const _tLabelRhythmGrp& g = groups[members[a]];
-    for (int bar = g.startBar; bar <= g.endBar; ++bar) positions[a].push_back(positionOf(E, bar));
-  }
-  Matrix dissimilar(count, std::vector<double>(count, 0.5));
-  for (size_t a = 0; a < count; ++a) {
-    for (size_t b = 0; b < count; ++b) {
-      if (positions[a].empty() || positions[b].empty()) continue;
-      int similar = 0;
-      for (int px : positions[a]) {
-        if (px < 0) continue;
-        for (int py : positions[b]) similar += py >= 0 && D[px][py] < kSimilar ? 1 : 0;
-      }
-      const double pairs = static_cast<double>(positions[a].size() * positions[b].size());
-      dissimilar[a][b] = (pairs - similar) / pairs;
+    for (int bar = g.startBar; bar <= g.endBar; ++bar) {
+      ++barsOf[a];
+      const int pos = positionOf(E, bar);
+      if (pos >= 0) ++patternsOf[a][D.patternOf(static_cast<size_t>(pos))];
     }
   }
-  Matrix scores;
+  auto dissimilar = [&](size_t a, size_t b) {
+    if (barsOf[a] == 0 || barsOf[b] == 0) return 0.5;
+    s64 similar = 0;
+    for (const auto& [p, barsA] : patternsOf[a]) {
+      for (const auto& [q, barsB] : patternsOf[b]) {
+        if (D.patternScore(p, q) < kSimilar) similar += barsA * barsB;
+      }
+    }
+    const double pairs = static_cast<double>(barsOf[a] * barsOf[b]);
+    return (pairs - static_cast<double>(similar)) / pairs;
+  };
+  // The groups' matrix is pooled as it would be listed, row by row.
   tDeviationPrm prm;
-  standardDeviation().calcDeviation_2D(dissimilar, scores, prm);
+  standardDeviation().calcDeviation_walk(
+      [&](auto visit) {
+        for (size_t a = 0; a < count; ++a) {
+          for (size_t b = 0; b < count; ++b) visit(dissimilar(a, b));
+        }
+      },
+      prm);
   for (size_t a = 0; a < count; ++a) {
     if (groups[members[a]].label != 0) continue;
     const u64 label = counter++;
     groups[members[a]].label = label;
     for (size_t b = a + 1; b < count; ++b) {
-      if (groups[members[b]].label == 0 && scores[a][b] < kSimilar)
+      if (groups[members[b]].label == 0 &&
+          standardDeviation::standardScore(dissimilar(a, b), prm) < kSimilar) {
         groups[members[b]].label = label;
+      }
     }
   }
 }
 
-void analyzeRhythmAlliance3::appendRhyGrpLabel(const Matrix& D, const Bars& E, Groups& groups,
+void analyzeRhythmAlliance3::appendRhyGrpLabel(const Scores& D, const Bars& E, Groups& groups,
                                                u64& counter) const {
   labelGroupsOfKind(kKindSearched, D, E, groups, counter);
 }
 
-void analyzeRhythmAlliance3::appendRhyGrpLabelFor2Bar(const Matrix& D, const Bars& E,
+void analyzeRhythmAlliance3::appendRhyGrpLabelFor2Bar(const Scores& D, const Bars& E,
                                                       Groups& groups, u64& counter) const {
   labelGroupsOfKind(kKindTwoBar, D, E, groups, counter);
 }

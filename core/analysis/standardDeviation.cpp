@@ -1,28 +1,19 @@
 #include "core/analysis/standardDeviation.h"
 
-#include <cmath>
 #include <cstddef>
 
 void standardDeviation::calcDeviation_1D(const Values& values, Values& scores,
                                          tDeviationPrm& prm) const {
-  prm.sum = 0.0;
-  prm.count = static_cast<s32>(values.size());
-  if (values.empty()) {
-    prm.mean = 0.0;
-    prm.deviation = 0.0;
-    return;
-  }
-  for (double value : values) prm.sum += value;
-  prm.mean = prm.sum / prm.count;
-  double variance = 0.0;
-  for (double value : values) variance += (prm.mean - value) * (prm.mean - value);
-  prm.deviation = std::sqrt(variance / prm.count);
+  calcDeviation_walk(
+      [&values](auto visit) {
+        for (double value : values) visit(value);
+      },
+      prm);
+  if (values.empty()) return;
   // Only a fresh list is sized ahead: callers that collect several lists keep
   // the vector's own growth.
   if (scores.empty()) scores.reserve(values.size());
-  for (double value : values) {
-    scores.push_back(prm.deviation > 0.0 ? 50.0 + 10.0 * (value - prm.mean) / prm.deviation : 50.0);
-  }
+  for (double value : values) scores.push_back(standardScore(value, prm));
 }
 
 void standardDeviation::calcDeviation_1D_area(const Values& values, int first, int last,

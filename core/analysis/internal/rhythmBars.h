@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/analysis/rhythmBarScores.h"
+
 namespace rhythmbars {
 
 constexpr unsigned char kFillMark = 4;
@@ -27,11 +29,11 @@ inline void markFill(std::vector<unsigned char>& flags, int bar) {
   flags[bar] = kFillMark;
 }
 
-// Share of entries below 45 in row[first..last]; 0 for an empty range.
-inline double shareSimilar(const std::vector<double>& row, int first, int last) {
+// Share of scores below 45 in row `row`, columns first..last; 0 for an empty range.
+inline double shareSimilar(const rhythmBarScores& scores, int row, int first, int last) {
   if (last < first) return 0.0;
   int similar = 0;
-  for (int i = first; i <= last; ++i) similar += row[i] < 45.0 ? 1 : 0;
+  for (int i = first; i <= last; ++i) similar += scores(row, i) < 45.0 ? 1 : 0;
   return static_cast<double>(similar) / (last - first + 1);
 }
 

@@ -4,6 +4,10 @@
 
 #include <bit>
 #include <filesystem>
+#include <map>
+#include <numeric>
+#include <string>
+#include <tuple>
 
 #include "core/analysis/standardDeviation.h"
 #include "tests/core/analysis/analysisSong.h"
@@ -13,7 +17,8 @@ namespace {
 
 using analysistest::kAtriDrum;
 using analysistest::SongBuilder;
-using Matrix = analyzeRhythmAlliance3::Matrix;
+using Matrix = rhythmBarScores::Matrix;
+using Scores = rhythmBarScores;
 using Groups = analyzeRhythmAlliance3::Groups;
 
 constexpr int kGrid = 60;
@@ -83,7 +88,7 @@ TEST_P(FillCandidates, OnlyIsolatedCandidatesAreMarked) {
     counts[c] = 58.0;
   }
   std::vector<unsigned char> flags;
-  r.ops.registerFillBarByDeviation(d, bars, counts, flags);
+  r.ops.registerFillBarByDeviation(Scores(d), bars, counts, flags);
   EXPECT_EQ(marked(flags), GetParam().expectFills);
 }
 
@@ -102,7 +107,7 @@ TEST(RhythmFill, ExactlyThreeQuartersApartIsNoCandidate) {
   Matrix d = uniform(4, kAlike);
   d[0] = {kAlike, kApart, kApart, kApart};  // 3 of 4
   std::vector<unsigned char> flags;
-  r.ops.registerFillBarByDeviation(d, bars, {60, 40, 40, 40}, flags);
+  r.ops.registerFillBarByDeviation(Scores(d), bars, {60, 40, 40, 40}, flags);
   EXPECT_TRUE(marked(flags).empty());
 }
 
@@ -151,47 +156,136 @@ Matrix everyPairScores(const _tRhyPattern& pattern, const std::vector<int>& bars
   return scores;
 }
 
-// Bars are pooled over their distinct masks to keep the cost down; the scores
-// and the per-note fills must be those of the full bar-by-bar matrix.
-TEST(RhythmScores, PoolingByPatternMatchesEveryPair) {
-  std::vector<CInfoSmf> songs;
-  std::vector<int> grids;
-  SongBuilder b(48);
-  b.track(9, kAtriDrum);
-  for (int bar = 0; bar < 48; ++bar) {
-    if (bar % 8 == 7 || bar == 20) {
-      for (int s = 0; s < 16; ++s) b.hit(9, bar, s, static_cast<u8>(s % 3 == 0 ? 36 : 45));
-    } else {
-      b.hit(9, bar, 0, 36).hit(9, bar, 8, 36).hit(9, bar, 4, 38).hit(9, bar, 12, 38);
-      if (bar % 4 == 3) b.hit(9, bar, 14, 45);
-    }
+// The same scores given bar by bar, each bar a pattern of its own.
+Matrix barByBar(const Scores& scores) {
+  Matrix out(scores.size(), std::vector<double>(scores.size()));
+  for (size_t i = 0; i < scores.size(); ++i) {
+    for (size_t j = 0; j < scores.size(); ++j) out[i][j] = scores(i, j);
   }
-  songs.push_back(b.build(kGrid));
-  grids.push_back(kGrid);
+  return out;
+}
+
+// Drum songs whose bars repeat a few patterns: fills, two-bar rhythms, long
+// stretches of one rhythm and short blocks of three, then real songs when
+// installed. Each comes with its rhythm cell length.
+struct ScoredSong {
+  std::string name;
+  CInfoSmf song;
+  int grid = kGrid;
+};
+
+std::vector<ScoredSong> patternSongs() {
+  auto beatA = [](SongBuilder& b, int bar) {
+    for (int s = 0; s < 16; s += 2) b.hit(9, bar, s, 42);
+    b.hit(9, bar, 0, 36).hit(9, bar, 8, 36).hit(9, bar, 4, 38).hit(9, bar, 12, 38);
+  };
+  auto beatB = [](SongBuilder& b, int bar) {
+    for (int s = 0; s < 16; s += 4) b.hit(9, bar, s, 51);
+    b.hit(9, bar, 0, 36).hit(9, bar, 6, 36).hit(9, bar, 10, 36).hit(9, bar, 12, 38);
+  };
+  auto fill = [](SongBuilder& b, int bar) {
+    for (int s = 0; s < 16; ++s) b.hit(9, bar, s, static_cast<u8>(s % 3 == 0 ? 36 : 45 + s % 3));
+  };
+  std::vector<ScoredSong> songs;
+  {
+    SongBuilder b(48);
+    b.track(9, kAtriDrum);
+    for (int bar = 0; bar < 48; ++bar) {
+      if (bar % 8 == 7 || bar == 20) {
+        fill(b, bar);
+      } else {
+        b.hit(9, bar, 0, 36).hit(9, bar, 8, 36).hit(9, bar, 4, 38).hit(9, bar, 12, 38);
+        if (bar % 4 == 3) b.hit(9, bar, 14, 45);
+      }
+    }
+    songs.push_back({"fillsEveryEight", b.build(kGrid)});
+  }
+  {
+    SongBuilder b(64);
+    b.track(9, kAtriDrum);
+    for (int bar = 0; bar < 64; ++bar) {
+      if (bar == 15 || bar == 47) {
+        fill(b, bar);
+      } else {
+        bar < 32 ? beatA(b, bar) : beatB(b, bar);
+        if (bar % 16 == 5) b.hit(9, bar, 14, 36);
+      }
+    }
+    songs.push_back({"halves", b.build(kGrid)});
+  }
+  {
+    // The two bars swap places at bar 32.
+    SongBuilder b(64);
+    b.track(9, kAtriDrum);
+    for (int bar = 0; bar < 64; ++bar) {
+      if (bar == 23) {
+        fill(b, bar);
+      } else {
+        (bar % 2 == 1) != (bar >= 32) ? beatB(b, bar) : beatA(b, bar);
+      }
+    }
+    songs.push_back({"twoBar", b.build(kGrid)});
+  }
+  {
+    SongBuilder b(60);
+    b.track(9, kAtriDrum);
+    for (int bar = 0; bar < 60; ++bar) {
+      switch (bar / 3 % 3) {
+        case 0:
+          beatA(b, bar);
+          break;
+        case 1:
+          beatB(b, bar);
+          break;
+        default:
+          for (int s = 0; s < 16; ++s) b.hit(9, bar, s, 42);
+          b.hit(9, bar, 0, 35);
+      }
+    }
+    songs.push_back({"blocksOfThree", b.build(kGrid)});
+  }
   const std::filesystem::path folder = analysistest::kRealSongFolder;
   for (const char* name : {"music001.mid", "music004.mid", "music008.mid"}) {
-    CInfoSmf song;
-    int grid = 0;
-    if (analysistest::loadRealSong((folder / name).string(), song, grid)) {
-      songs.push_back(song);
-      grids.push_back(grid);
+    ScoredSong real{name, {}, 0};
+    if (analysistest::loadRealSong((folder / name).string(), real.song, real.grid)) {
+      songs.push_back(std::move(real));
     }
   }
-  size_t total = 0;
-  for (size_t i = 0; i < songs.size(); ++i) {
-    std::vector<unsigned char> flags;
-    Groups groups;
-    const analyzeRhythmAlliance3 ops(songs[i], grids[i], flags, groups);
-    _tRhyPattern pattern;
+  return songs;
+}
+
+// A song's analyser with the song's drum pattern and effective bars.
+struct SongPattern {
+  std::vector<unsigned char> flags;
+  Groups groups;
+  analyzeRhythmAlliance3 ops;
+  _tRhyPattern pattern;
+  std::vector<int> bars;
+
+  explicit SongPattern(const ScoredSong& s) : ops(s.song, s.grid, flags, groups) {
     ops.investLabelPerNoteAsCompleteAgree(pattern);
-    std::vector<int> bars;
     ops.makeEffectiveBarList(pattern, bars);
-    Matrix scores;
-    ops.calcDisagreeDeviation(pattern, bars, scores);
+  }
+  auto parts() const { return std::tie(ops, pattern, bars); }
+};
+
+// Bars are pooled over their distinct masks to keep the cost down; the scores
+// and the per-note fills must be those of the full bar-by-bar matrix, and
+// scores worked out from the masks on every read those of the kept table.
+TEST(RhythmScores, PoolingByPatternMatchesEveryPair) {
+  size_t total = 0;
+  for (const ScoredSong& s : patternSongs()) {
+    const SongPattern song(s);
+    const auto& [ops, pattern, bars] = song.parts();
+    const Scores scores = ops.calcDisagreeDeviation(pattern, bars);
+    const Scores unkept(pattern, bars, 0);
     const Matrix expected = everyPairScores(pattern, bars);
-    ASSERT_EQ(scores.size(), expected.size());
+    ASSERT_EQ(scores.size(), expected.size()) << s.name;
     for (size_t r = 0; r < scores.size(); ++r) {
-      for (size_t c = 0; c < scores.size(); ++c) ASSERT_NEAR(scores[r][c], expected[r][c], 1e-9);
+      for (size_t c = 0; c < scores.size(); ++c) {
+        ASSERT_NEAR(scores(r, c), expected[r][c], 1e-9) << s.name;
+        ASSERT_EQ(unkept(r, c), scores(r, c)) << s.name;
+      }
     }
     std::vector<int> pooled;
     ops.calcDisagreeDeviationEachNote(pattern, bars, pooled);
@@ -202,13 +296,68 @@ TEST(RhythmScores, PoolingByPatternMatchesEveryPair) {
       ops.makeNoteCountDeviationEachNote(entry.trk, entry.noteNo, bars, counts);
       const Matrix d = everyPairScores({entry}, bars);
       std::vector<unsigned char> noteFlags;
-      ops.registerFillBarByDeviation(d, bars, counts, noteFlags);
+      ops.registerFillBarByDeviation(Scores(d), bars, counts, noteFlags);
       for (int bar : marked(noteFlags)) full.push_back(bar);
     }
-    EXPECT_EQ(pooled, full) << "song " << i;
+    EXPECT_EQ(pooled, full) << s.name;
     total += full.size();
   }
   EXPECT_GT(total, 0u);
+}
+
+// The steps that read the scores, from the fill bars to the labels, run once
+// on the scores per pattern and once on the same scores given bar by bar.
+struct StepsOutcome {
+  std::vector<unsigned char> flags;
+  Groups groups;
+};
+
+StepsOutcome runScoreSteps(const analyzeRhythmAlliance3& ops, const _tRhyPattern& pattern,
+                           const std::vector<int>& bars, const Scores& d) {
+  StepsOutcome out;
+  std::vector<int> perNoteFills;
+  ops.calcDisagreeDeviationEachNote(pattern, bars, perNoteFills);
+  std::vector<double> counts;
+  ops.makeNoteCountDeviation(bars, counts);
+  ops.registerFillBarByDeviation(d, bars, counts, out.flags);
+  ops.makeRhyGrpList(pattern, bars, d, perNoteFills, out.flags, out.groups);
+  ops.evaFillBarInRhyGrp(d, bars, counts, out.groups);
+  ops.eva2BarPatternInRhyGrp(d, bars, out.groups);
+  ops.eva2BarPatternOutOfRhyGrp(d, bars, out.flags, out.groups);
+  u64 counter = 2;
+  ops.appendRhyGrpLabel(d, bars, out.groups, counter);
+  ops.appendRhyGrpLabelFor2Bar(d, bars, out.groups, counter);
+  return out;
+}
+
+// Steps walk pairs of patterns where the bar-by-bar rules count or compare
+// scores; the groups, their labels and fills and the fill bars are the same.
+TEST(RhythmScores, PatternWalksGiveTheGroupsOfBarByBarWalks) {
+  std::map<u64, size_t> kinds;
+  size_t fills = 0;
+  for (const ScoredSong& s : patternSongs()) {
+    const SongPattern song(s);
+    const auto& [ops, pattern, bars] = song.parts();
+    const Scores byPattern = ops.calcDisagreeDeviation(pattern, bars);
+    ASSERT_LT(byPattern.patternCount(), bars.size()) << s.name;
+    const StepsOutcome got = runScoreSteps(ops, pattern, bars, byPattern);
+    const StepsOutcome want = runScoreSteps(ops, pattern, bars, Scores(barByBar(byPattern)));
+    EXPECT_EQ(got.flags, want.flags) << s.name;
+    ASSERT_EQ(got.groups.size(), want.groups.size()) << s.name;
+    for (size_t g = 0; g < got.groups.size(); ++g) {
+      const _tLabelRhythmGrp& a = got.groups[g];
+      const _tLabelRhythmGrp& b = want.groups[g];
+      EXPECT_EQ(std::tie(a.startBar, a.endBar, a.label, a.kind, a.fillBars),
+                std::tie(b.startBar, b.endBar, b.label, b.kind, b.fillBars))
+          << s.name << " group " << g;
+      ++kinds[a.kind];
+      fills += a.fillBars.size();
+    }
+    fills += marked(got.flags).size();
+  }
+  EXPECT_GT(kinds[0], 0u);
+  EXPECT_GT(kinds[2], 0u);
+  EXPECT_GT(fills, 0u);
 }
 
 // Effective bars 0..last, a gap, then four more bars that run to the end of
@@ -233,7 +382,7 @@ TEST(RhythmGroupSearch, SparseNoteFillsStayInsideTheGroup) {
   setCross(f.d, 12, 50.0);  // the bar before the gap fits neither way
   std::vector<unsigned char> flags;
   Groups groups;
-  r.ops.makeRhyGrpList(f.pattern, f.bars, f.d, {4, 8}, flags, groups);
+  r.ops.makeRhyGrpList(f.pattern, f.bars, Scores(f.d), {4, 8}, flags, groups);
   // The very first tested bar always fails on the presence flag, so the run starts at bar 1.
   EXPECT_EQ(spans(groups), (std::vector<std::pair<int, int>>{{1, 11}}));
   EXPECT_EQ(marked(flags), (std::vector<int>{4, 8}));
@@ -244,7 +393,7 @@ TEST(RhythmGroupSearch, DenseNoteFillsCutTheRunAtTheFirst) {
   SearchFixture f(10);
   std::vector<unsigned char> flags;
   Groups groups;
-  r.ops.makeRhyGrpList(f.pattern, f.bars, f.d, {6, 7, 8, 9}, flags, groups);
+  r.ops.makeRhyGrpList(f.pattern, f.bars, Scores(f.d), {6, 7, 8, 9}, flags, groups);
   // The run is cut before its first per-note fill; the rest of it is dense too.
   EXPECT_EQ(spans(groups), (std::vector<std::pair<int, int>>{{1, 5}}));
   EXPECT_EQ(marked(flags), (std::vector<int>{6}));
@@ -255,9 +404,46 @@ TEST(RhythmGroupSearch, DenseFillsTooCloseToTheStartMakeNoGroup) {
   SearchFixture f(10);
   std::vector<unsigned char> flags;
   Groups groups;
-  r.ops.makeRhyGrpList(f.pattern, f.bars, f.d, {3, 6, 7, 9}, flags, groups);
+  r.ops.makeRhyGrpList(f.pattern, f.bars, Scores(f.d), {3, 6, 7, 9}, flags, groups);
   EXPECT_TRUE(groups.empty());
 }
+
+// A joining bar is checked against every bar of the run, and each score of
+// the run's first row counts once however long the run grows.
+struct RunCase {
+  const char* name;
+  int last;
+  std::vector<std::tuple<int, int, double>> scores;  // set both ways
+  std::vector<std::pair<int, int>> expectGroups;
+};
+
+class RhythmGroupRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RhythmGroupRuns, RunEndsWhereTheRulesSay) {
+  RhythmOps r;
+  SearchFixture f(GetParam().last);
+  for (const auto& [i, j, score] : GetParam().scores) f.d[i][j] = f.d[j][i] = score;
+  std::vector<unsigned char> flags;
+  Groups groups;
+  r.ops.makeRhyGrpList(f.pattern, f.bars, Scores(f.d), {}, flags, groups);
+  EXPECT_EQ(spans(groups), GetParam().expectGroups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RhythmGroupRuns,
+                         ::testing::Values(
+                             // Bar 7 fits bar 1 but clashes with bar 3.
+                             RunCase{.name = "clashWithAMiddleBar",
+                                     .last = 10,
+                                     .scores = {{3, 7, kApart}},
+                                     .expectGroups = {{1, 6}, {7, 9}}},
+                             // Bars 3 and 4 are neither alike nor apart from bar 1: the run goes on
+                             // while such bars do not outnumber the alike ones, and bar 7 widens
+                             // the group.
+                             RunCase{.name = "othersCountOnce",
+                                     .last = 7,
+                                     .scores = {{1, 3, 50.0}, {1, 4, 50.0}},
+                                     .expectGroups = {{1, 7}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RhythmGroupSearch, IdenticalBarsNeverCountAsSimilar) {
   // Every rate 0 gives every score 50: nothing is below 45.
@@ -265,7 +451,7 @@ TEST(RhythmGroupSearch, IdenticalBarsNeverCountAsSimilar) {
   std::vector<int> bars = {0, 1, 2, 3, 4, 5};
   std::vector<unsigned char> flags;
   Groups groups;
-  r.ops.makeRhyGrpList(patternOn(bars), bars, uniform(6, 50.0), {}, flags, groups);
+  r.ops.makeRhyGrpList(patternOn(bars), bars, Scores(uniform(6, 50.0)), {}, flags, groups);
   EXPECT_TRUE(groups.empty());
 }
 
@@ -280,7 +466,7 @@ TEST(RhythmGroupBoundary, OneBarMovesToTheGroupItFits) {
     }
   }
   Groups groups = {{0, 3, 0, 0, {}}, {4, 7, 0, 0, {}}};
-  r.ops.mediateRhyGrpBoundary(bars, d, groups);
+  r.ops.mediateRhyGrpBoundary(bars, Scores(d), groups);
   EXPECT_EQ(spans(groups), (std::vector<std::pair<int, int>>{{0, 4}, {5, 7}}));
 }
 
@@ -302,8 +488,8 @@ TEST(RhythmGroupLabels, SimilarGroupsShareALabelAndKindsNeverMix) {
   alike(3, 5, 9, 11);  // the kind-2 group 9-11 plays the rhythm of 3-5
   Groups groups = {{0, 2, 0, 0, {}}, {3, 5, 0, 0, {}}, {6, 8, 0, 0, {}}, {9, 11, 0, 2, {}}};
   u64 counter = 2;
-  r.ops.appendRhyGrpLabel(d, bars, groups, counter);
-  r.ops.appendRhyGrpLabelFor2Bar(d, bars, groups, counter);
+  r.ops.appendRhyGrpLabel(Scores(d), bars, groups, counter);
+  r.ops.appendRhyGrpLabelFor2Bar(Scores(d), bars, groups, counter);
   EXPECT_EQ(groups[0].label, 2u);
   EXPECT_EQ(groups[1].label, 3u);
   EXPECT_EQ(groups[2].label, 2u);
@@ -315,8 +501,67 @@ TEST(RhythmTwoBar, ThreeBarGroupLosesItsDenseFills) {
   RhythmOps r;
   std::vector<int> bars = {0, 1, 2};
   Groups groups = {{0, 2, 0, 0, {1, 2}}};
-  r.ops.eva2BarPatternInRhyGrp(uniform(3, kApart), bars, groups);
+  r.ops.eva2BarPatternInRhyGrp(Scores(uniform(3, kApart)), bars, groups);
   EXPECT_TRUE(groups[0].fillBars.empty());
+}
+
+// One drum note whose mask in each bar is given: bars whose masks are equal
+// play one pattern.
+_tRhyPattern patternOfMasks(const std::vector<u64>& masks) {
+  _tRhyPattern pattern(1);
+  pattern[0].noteNo = 36;
+  pattern[0].labels.resize(masks.size());
+  for (size_t bar = 0; bar < masks.size(); ++bar) pattern[0].labels[bar].patternBits = masks[bar];
+  return pattern;
+}
+
+// A group's block is pooled again value by value as listed: bars of one
+// pattern make a block of equal scores, whose rounding the bar-by-bar sum
+// decides, and the fills must follow it.
+TEST(RhythmFill, GroupBlockPoolsBarByBar) {
+  RhythmOps r;
+  for (int length = 3; length <= 16; ++length) {
+    std::vector<u64> masks(static_cast<size_t>(length), 1);
+    masks.insert(masks.end(), {2, 2});
+    std::vector<int> bars(masks.size());
+    std::iota(bars.begin(), bars.end(), 0);
+    const Scores byPattern(patternOfMasks(masks), bars);
+    std::vector<double> counts(bars.size(), 48.0);
+    counts[1] = 60.0;
+    Groups got = {{0, length - 1, 0, 0, {}}};
+    Groups want = got;
+    r.ops.evaFillBarInRhyGrp(byPattern, bars, counts, got);
+    r.ops.evaFillBarInRhyGrp(Scores(barByBar(byPattern)), bars, counts, want);
+    EXPECT_EQ(got[0].fillBars, want[0].fillBars) << length;
+  }
+}
+
+// A bar is counted against the bars of its own parity, so bars of one pattern
+// split the group or not by where they stand; fills on split bars stay.
+TEST(RhythmTwoBar, BarsClashingWithTheirParitySplitTheGroup) {
+  RhythmOps r;
+  constexpr u64 A = 1, B = 2, C = 3;
+  const std::vector<u64> masks = {C, A, A, C, B, B, B, C, A, B, A};
+  std::vector<int> bars(masks.size());
+  std::iota(bars.begin(), bars.end(), 0);
+  const Scores scores(patternOfMasks(masks), bars);
+  Groups groups = {{0, 10, 0, 0, {1, 2, 4, 6, 8, 9, 10}}};
+  r.ops.eva2BarPatternInRhyGrp(scores, bars, groups);
+  EXPECT_EQ(groups[0].fillBars, (std::vector<s32>{4, 6}));
+}
+
+// Bar 5 clashes with the bars of odd parity only: the stretch of two-bar
+// pattern ends before it although its neighbours' pattern agrees at even parity.
+TEST(RhythmTwoBar, ClashAtOneParityEndsTheStretch) {
+  RhythmOps r;
+  const std::vector<u64> masks = {7, 7, 7, 7, 7, 3};
+  const std::vector<int> bars = {0, 1, 2, 3, 4, 5};
+  const Scores scores(patternOfMasks(masks), bars);
+  std::vector<tWorkRhythmGrp> found;
+  r.ops.doEva2BarPatternOutOfRhyGrp(scores, bars, {}, {{.startBar = 0, .endBar = 5}}, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].startBar, 0);
+  EXPECT_EQ(found[0].endBar, 4);
 }
 
 // Drums only in the first quarter of bar 9 let the no-rhythm group after it take the bar in.

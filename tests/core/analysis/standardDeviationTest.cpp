@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -117,6 +118,35 @@ TEST(standardDeviation, IndexSelectionStoresEachScoreInPlace) {
   expectScores(scores[0], {36.58, 0, 45.53});
   EXPECT_TRUE(scores[1].empty());
   expectScores(scores[2], {54.47, 0, 63.42});
+}
+
+// Weighted items stand for their copies: the pool is that of the expanded
+// matrix, and a count beyond the 32-bit range stays at its largest value.
+TEST(standardDeviation, WeightedPairsPoolTheExpandedMatrix) {
+  const Matrix values = {{1, 3}, {5, 7}};
+  auto value = [&values](size_t a, size_t b) { return values[a][b]; };
+  tDeviationPrm prm;
+  standardDeviation().calcDeviation_weightedPairs({2, 1}, value, prm);
+  Matrix expandedScores;
+  tDeviationPrm expanded;
+  standardDeviation().calcDeviation_2D({{1, 1, 3}, {1, 1, 3}, {5, 5, 7}}, expandedScores, expanded);
+  EXPECT_EQ(prm.count, 9);
+  EXPECT_DOUBLE_EQ(prm.sum, expanded.sum);
+  EXPECT_DOUBLE_EQ(prm.mean, 3.0);
+  EXPECT_DOUBLE_EQ(prm.deviation, expanded.deviation);
+  EXPECT_DOUBLE_EQ(standardDeviation::standardScore(7, prm), expandedScores[2][2]);
+
+  prm = {1, 1, 1, 1};
+  standardDeviation().calcDeviation_weightedPairs({}, value, prm);
+  EXPECT_EQ(prm.count, 0);
+  EXPECT_EQ(prm.mean, 0.0);
+  EXPECT_EQ(prm.deviation, 0.0);
+
+  standardDeviation().calcDeviation_weightedPairs(
+      {50000}, [](size_t, size_t) { return 0.25; }, prm);
+  EXPECT_EQ(prm.count, std::numeric_limits<s32>::max());
+  EXPECT_EQ(prm.mean, 0.25);
+  EXPECT_EQ(standardDeviation::standardScore(0.25, prm), 50.0);
 }
 
 }  // namespace
