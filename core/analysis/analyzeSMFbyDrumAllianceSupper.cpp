@@ -114,6 +114,9 @@ void analyzeSMFbyDrumAllianceSupper::labelNotesByExactMask(
         pattern.push_back(std::move(entry));
       }
       std::vector<CNoteAlncLabel>& labels = pattern[at].labels;
+      // Sized once to the most labels the note can get, so a long song's
+      // labels never stand twice in memory while their list grows.
+      if (labels.capacity() == 0) labels.reserve(everyBar ? barCount : note.kindByBar.size());
       if (everyBar) {
         labels.push_back(*same);
       } else if (bits != 0) {
