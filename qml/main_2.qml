@@ -122,6 +122,7 @@ Rectangle {
             editMode: mainview.isEditMode
             songPlayerVisible: mainview.isEditMode || screenArrangement.easyPageNo >= 3
             onExportClicked: mainview.clickedStackViewMenu(3)
+            onTransportRequested: function(message) { mainview.transportControl(message) }
         }
 
         SideMenu {

@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import "../constants.js" as Constants
+import "../easy/parts"
 
-// The bar above the side menu and the main area. In Edit mode it offers the export panel;
-// the song players of the later screens sit in it too.
+// The bar above the side menu and the main area: the Easy song player from the style play
+// page on, or in Edit mode the Edit song player with the export button.
 Rectangle {
     id: header
     color: "#1b1c1f"
@@ -12,6 +13,7 @@ Rectangle {
     property bool songPlayerVisible: false
 
     signal exportClicked()
+    signal transportRequested(string message)
 
     Text {
         x: 20
@@ -23,37 +25,24 @@ Rectangle {
         font.pixelSize: 26
     }
 
-    Text {
-        x: 160
-        anchors.verticalCenter: parent.verticalCenter
-        visible: header.editMode && developMode
-        text: "Debug"
-        color: "#f2b227"
-        font.pixelSize: 14
+    // Up to the drop tab at the right end.
+    Easy_SMF_play {
+        objectName: "easySongPlayer"
+        x: 150
+        width: header.width - x - 90
+        height: header.height
+        visible: !header.editMode && header.songPlayerVisible
+        onTransportRequested: function(message) { header.transportRequested(message) }
     }
 
-    // The song player: the loaded song's name; its transport buttons come with playback.
-    Text {
-        objectName: "songFileName"
-        x: 160
-        width: header.width - 160 - (header.editMode ? 180 : 90)
-        anchors.verticalCenter: parent.verticalCenter
-        visible: header.songPlayerVisible
-        text: transportInfo.filename
-        textFormat: Text.PlainText
-        elide: Text.ElideMiddle
-        color: "#d8d8d8"
-        font.pixelSize: 15
-    }
-
-    Button {
-        objectName: "headerExportButton"
-        anchors.right: parent.right
-        anchors.rightMargin: 90
-        anchors.verticalCenter: parent.verticalCenter
+    Header_Edit {
+        objectName: "headerEdit"
+        x: 150
+        width: header.width - x
+        height: header.height
         visible: header.editMode
-        text: "Export"
-        onClicked: header.exportClicked()
+        onExportClicked: header.exportClicked()
+        onTransportRequested: function(message) { header.transportRequested(message) }
     }
 
     Rectangle {

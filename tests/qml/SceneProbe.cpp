@@ -43,6 +43,9 @@ void ensureSceneApplication(QSGRendererInterface::GraphicsApi api) {
   QStandardPaths::setTestModeEnabled(true);
   if (chosen) return;
   chosen = true;
+  // The fake devices must be in place before the first scene or window asks the device
+  // factory, whichever suite of the process comes first.
+  testsupport::fakeDeviceSystems();
   QQuickWindow::setGraphicsApi(api);
 }
 

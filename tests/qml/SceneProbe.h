@@ -8,8 +8,8 @@
 
 namespace qmltest {
 
-// The test process's application with the scene graph's graphics interface chosen once,
-// before any window exists; settings files in the test folders.
+// The test process's application with the scene graph's graphics interface and the fake
+// devices chosen once, before any window exists; settings files in the test folders.
 void ensureSceneApplication(QSGRendererInterface::GraphicsApi api);
 
 // Records every QML warning while it lives; the scene tests fail on any.

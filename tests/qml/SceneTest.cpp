@@ -634,4 +634,116 @@ TEST_F(SceneTest, TwoVariationsOfferOneIntroTwoMainsTwoFillsAndOneEnding) {
   EXPECT_EQ(titles, (QStringList{"Main A", "Main B", "Fill A", "Fill B", "Intro", "Ending"}));
 }
 
+struct PlayerCase {
+  const char* name;
+  int ftMode;
+  const char* shown;  // the header's song player of the mode
+  const char* hidden;
+  const char* playButton;
+};
+
+class ScenePlayerTest : public SceneTest, public testing::WithParamInterface<PlayerCase> {};
+
+// The button turns at once and asks the transport; the main window turns it back when the
+// song cannot start or has stopped.
+TEST_P(ScenePlayerTest, ThePlayButtonTurnsAtOnceAndAsksTheTransport) {
+  const PlayerCase& c = GetParam();
+  screen().setEditScale(0.4);
+  screen().setEasyPageNo(3);
+  screen().storeFtMode(c.ftMode);
+  EXPECT_TRUE(qobject_cast<QQuickItem*>(host_->probe.find(c.shown))->isVisible());
+  EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->probe.find(c.hidden))->isVisible());
+  QObject* button = host_->probe.find(c.playButton);
+  ASSERT_NE(button, nullptr);
+  QSignalSpy transport(root(), SIGNAL(transportControl(QString)));
+
+  host_->probe.click(c.playButton);
+  EXPECT_TRUE(host_->transportInfo.isPlaying());
+  EXPECT_EQ(button->property("kind").toString(), "stop");
+  host_->probe.click(c.playButton);
+  EXPECT_FALSE(host_->transportInfo.isPlaying());
+  EXPECT_EQ(button->property("kind").toString(), "play");
+  host_->transportInfo.setIsPlaying(true);
+  host_->probe.click(c.playButton);
+  ASSERT_EQ(transport.count(), 3);
+  EXPECT_EQ(transport[0][0].toString(), "play_start");
+  EXPECT_EQ(transport[1][0].toString(), "play_stop");
+  EXPECT_EQ(transport[2][0].toString(), "play_stop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScenePlayerTest,
+                         testing::Values(PlayerCase{.name = "Easy",
+                                                    .ftMode = 0,
+                                                    .shown = "easySongPlayer",
+                                                    .hidden = "headerEdit",
+                                                    .playButton = "easyPlayButton"},
+                                         PlayerCase{.name = "Edit",
+                                                    .ftMode = 1,
+                                                    .shown = "headerEdit",
+                                                    .hidden = "easySongPlayer",
+                                                    .playButton = "editPlayButton"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Easy player belongs to the style play page; the import pages have no song to play.
+TEST_F(SceneTest, TheEasySongPlayerShowsFromTheStylePlayPageOn) {
+  auto* player = qobject_cast<QQuickItem*>(host_->probe.find("easySongPlayer"));
+  ASSERT_NE(player, nullptr);
+  for (int page : {0, 1, 2}) {
+    screen().setEasyPageNo(page);
+    EXPECT_FALSE(player->isVisible()) << page;
+  }
+  screen().setEasyPageNo(3);
+  EXPECT_TRUE(player->isVisible());
+}
+
+TEST_F(SceneTest, TheEditPlayersOtherButtonsMoveTheSongAndNoDebugControlShows) {
+  screen().setEditScale(0.4);
+  screen().storeFtMode(1);
+  QSignalSpy transport(root(), SIGNAL(transportControl(QString)));
+  for (const char* button : {"editSongRewind", "editSongBack", "editSongForward"}) {
+    host_->probe.click(button);
+  }
+  ASSERT_EQ(transport.count(), 3);
+  EXPECT_EQ(transport[0][0].toString(), "rewind");
+  EXPECT_EQ(transport[1][0].toString(), "back");
+  EXPECT_EQ(transport[2][0].toString(), "ff");
+  EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->probe.find("debugPositionSlider"))->isVisible());
+}
+
+// Both players draw the same transport: nothing before a song, then the two position texts
+// and a bar filled at position / song length, never beyond its end.
+TEST_F(SceneTest, ThePlayersTextAndBarFollowTheTransport) {
+  screen().setEasyPageNo(3);
+  struct Player {
+    const char* text;
+    const char* bar;
+    const char* fill;
+  };
+  const std::vector<Player> players = {{"easySongPosition", "easySongBar", "easySongBarFill"},
+                                       {"editSongPosition", "editSongBar", "editSongBarFill"}};
+  auto fillShare = [&](const Player& p) {
+    const double whole = host_->probe.find(p.bar)->property("width").toDouble();
+    return host_->probe.find(p.fill)->property("width").toDouble() / whole;
+  };
+  for (const Player& p : players) {
+    EXPECT_EQ(host_->probe.find(p.text)->property("text").toString(), "") << p.text;
+    EXPECT_EQ(fillShare(p), 0.0) << p.bar;
+  }
+
+  TransportInfo& transport = host_->transportInfo;
+  transport.setMaxPosition(960 * 4 * 12);
+  transport.setMaxPositionString("13.1");
+  transport.setPosition(960 * 4 * 3);
+  transport.setPositionString("4.1");
+  for (const Player& p : players) {
+    EXPECT_EQ(host_->probe.find(p.text)->property("text").toString(), "4.1 / 13.1") << p.text;
+    EXPECT_NEAR(fillShare(p), 0.25, 0.01) << p.bar;
+  }
+  transport.setPosition(960 * 4 * 20);
+  for (const Player& p : players) EXPECT_EQ(fillShare(p), 1.0) << p.bar;
+  // Without a song length nothing is filled.
+  transport.setMaxPosition(0);
+  for (const Player& p : players) EXPECT_EQ(fillShare(p), 0.0) << p.bar;
+}
+
 }  // namespace

@@ -316,9 +316,17 @@ Window {
                     text: modelData.message !== "" ? modelData.caption
                                                    : transportInfo.isPlaying ? "Stop" : "Play"
                     font.pixelSize: 12
-                    onClicked: detailWindow.transportRequested(
-                        modelData.message !== "" ? modelData.message
-                                                 : transportInfo.isPlaying ? "play_stop" : "play_start")
+                    // The play button turns at once, as the header's does; the main window
+                    // turns it back when the song cannot start.
+                    onClicked: {
+                        if (modelData.message !== "") {
+                            detailWindow.transportRequested(modelData.message)
+                            return
+                        }
+                        transportInfo.isPlaying = !transportInfo.isPlaying
+                        detailWindow.transportRequested(transportInfo.isPlaying ? "play_start"
+                                                                                : "play_stop")
+                    }
                 }
             }
             Text {
