@@ -360,19 +360,22 @@ class MainWindow : public QMainWindow,
  public:
   enum class FileDialogKind { kOpen, kSave };
   // One file dialog as the window asks for it. folder is the start folder, or a proposed
-  // name; parent null makes a dialog without a parent.
+  // name; parent null makes a dialog without a parent. A save names its kind's suffix, which a
+  // typed name without one receives: the window opens files by their suffix.
   struct FileRequest {
     FileDialogKind kind;
     QWidget* parent;
     QString caption;
     QString folder;
     QString filter;
+    QString defaultSuffix = {};
   };
   // The chosen path; empty when the user cancelled.
   using FileChooser = std::function<QString(const FileRequest&)>;
   // Every file dialog of the window passes here; tests put their own chooser in. Returns the
   // chooser replaced.
   FileChooser setFileChooser(FileChooser chooser);
+  // The chosen path, with the request's suffix added to a name that has none.
   QString chooseFile(const FileRequest& request);
 
   // True when a compressed project was written.
@@ -404,7 +407,7 @@ class MainWindow : public QMainWindow,
   void alertUser(int level, const QString& text);
   void openChosenProject(const QString& path, bool alertWhenCancelled);
   int openOldProject(const QString& path);
-  void saveProjectAs(const QString& caption, const QString& filter,
+  void saveProjectAs(const QString& caption, const QString& filter, const QString& suffix,
                      const std::function<int(const std::wstring&)>& save);
   // Stops playback; true, after telling the user, when the style cannot be written at all.
   bool refusesStyleExport();
@@ -588,7 +591,7 @@ class MainWindow : public QMainWindow,
   void stopSoundForSectionDialog();
   // Stores the dialog's records in the facade and re-extracts each section they changed.
   bool applySectionRecords(const std::vector<CSecInfo>& records);
-  void debugExport(const QString& caption, const QString& filter,
+  void debugExport(const QString& caption, const QString& filter, const QString& suffix,
                    Result (TavirelCore::*exportCall)(const std::wstring&));
   void showDevelopInfo(void (TavirelCore::*report)(bool, std::vector<std::string>&) const);
 

@@ -89,10 +89,10 @@ void MainWindow::connectDeveloperActions() {
           &MainWindow::onItemChanged_TblTrk);
 }
 
-void MainWindow::debugExport(const QString& caption, const QString& filter,
+void MainWindow::debugExport(const QString& caption, const QString& filter, const QString& suffix,
                              Result (TavirelCore::*exportCall)(const std::wstring&)) {
   const QString path =
-      chooseFile({FileDialogKind::kSave, this, caption, storedFileFolder(), filter});
+      chooseFile({FileDialogKind::kSave, this, caption, storedFileFolder(), filter, suffix});
   if (path.isEmpty()) {
     alertUser(AlertLevelError, QStringLiteral("file not found!"));
     return;
@@ -105,16 +105,19 @@ void MainWindow::debugExport(const QString& caption, const QString& filter,
 }
 
 void MainWindow::onActionDebugExportSMF() {
-  debugExport(QStringLiteral("Export SMF for debug"), kSmfFilter, &TavirelCore::debugExportSMF);
+  debugExport(QStringLiteral("Export SMF for debug"), kSmfFilter, QStringLiteral("mid"),
+              &TavirelCore::debugExportSMF);
 }
 
 void MainWindow::onActionDebugExportSmfQnt() {
-  debugExport(QStringLiteral("Export SMF for debug"), kSmfFilter, &TavirelCore::debugExportSmfQnt);
+  debugExport(QStringLiteral("Export SMF for debug"), kSmfFilter, QStringLiteral("mid"),
+              &TavirelCore::debugExportSmfQnt);
 }
 
 void MainWindow::onActionDebugExportAuditionSty() {
   debugExport(QStringLiteral("Export Audition Style File for debug"),
-              QStringLiteral("SMF (*.sty);;All Files (*)"), &TavirelCore::debugExportAuditionSty);
+              QStringLiteral("SMF (*.sty);;All Files (*)"), QStringLiteral("sty"),
+              &TavirelCore::debugExportAuditionSty);
 }
 
 QUrl MainWindow::developerQmlSource(const QString& stored, bool developerBuild) {

@@ -78,8 +78,8 @@ bool MainWindow::refusesStyleExport() {
 void MainWindow::exportStyleToFile(const QString& caption,
                                    const std::function<int(const QString&)>& write,
                                    const char* method) {
-  const QString path = chooseFile(
-      {FileDialogKind::kSave, this, caption, storedFileFolder(), tr("Style File (*.sty)")});
+  const QString path = chooseFile({FileDialogKind::kSave, this, caption, storedFileFolder(),
+                                   tr("Style File (*.sty)"), QStringLiteral("sty")});
   if (path.isEmpty() || !checkPathLength(path)) return;
   if (write(path) != 0) {
     alertUser(AlertLevelError, QString::fromStdString(gTavirelCore.getStrErr()));
@@ -92,8 +92,9 @@ void MainWindow::exportStyleToFile(const QString& caption,
 
 void MainWindow::releasedBtnExportSEQ() {
   // A playing song goes on: the sequence is the style's, not the song's.
-  const QString path = chooseFile({FileDialogKind::kSave, this, tr("Export SMF"),
-                                   storedFileFolder(), tr("SMF (*.mid);;All Files (*)")});
+  const QString path =
+      chooseFile({FileDialogKind::kSave, this, tr("Export SMF"), storedFileFolder(),
+                  tr("SMF (*.mid);;All Files (*)"), QStringLiteral("mid")});
   if (path.isEmpty()) {
     alertUser(AlertLevelError, QStringLiteral("file not Found! or canceled."));
     return;
@@ -131,9 +132,9 @@ void MainWindow::onActionExportMarkerTemplate() {
   const QByteArray bytes = resource.readAll();
   resource.close();
   // A relative proposed name: the dialog starts in the process's folder, not the stored one.
-  const QString path =
-      chooseFile({FileDialogKind::kSave, nullptr, QStringLiteral("Save File As"),
-                  QStringLiteral("MarkerTemplate.mid"), QStringLiteral("MIDI Files (*.mid);")});
+  const QString path = chooseFile({FileDialogKind::kSave, nullptr, QStringLiteral("Save File As"),
+                                   QStringLiteral("MarkerTemplate.mid"),
+                                   QStringLiteral("MIDI Files (*.mid);"), QStringLiteral("mid")});
   if (path.isEmpty() || !checkPathLength(path)) return;
   errno = 0;
   if (!writeWholeFile(path, bytes)) {

@@ -31,8 +31,21 @@ QString askWithSystemDialog(const MainWindow::FileRequest& request) {
     return QFileDialog::getOpenFileName(request.parent, request.caption, request.folder,
                                         request.filter);
   }
-  return QFileDialog::getSaveFileName(request.parent, request.caption, request.folder,
-                                      request.filter);
+  // The dialog itself adds the suffix, so its question before overwriting names the file
+  // that is written.
+  QFileDialog dialog(request.parent, request.caption, request.folder, request.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+// The file dialog's own rule: a name with any dot in it is left as typed.
+QString withDefaultSuffix(const QString& path, const QString& suffix) {
+  if (path.isEmpty() || suffix.isEmpty() || QFileInfo(path).fileName().contains(u'.')) {
+    return path;
+  }
+  return path + u'.' + suffix;
 }
 
 void logProjectSave() {
@@ -48,7 +61,8 @@ MainWindow::FileChooser MainWindow::setFileChooser(FileChooser chooser) {
 }
 
 QString MainWindow::chooseFile(const FileRequest& request) {
-  return fileChooser_ ? fileChooser_(request) : askWithSystemDialog(request);
+  return withDefaultSuffix(fileChooser_ ? fileChooser_(request) : askWithSystemDialog(request),
+                           request.defaultSuffix);
 }
 
 QString MainWindow::storedFileFolder() {
@@ -180,21 +194,22 @@ int MainWindow::openOldProject(const QString& path) {
 
 void MainWindow::onActionSaveXmlProject() {
   saveProjectAs(
-      tr("Save Project"), tr("Calvento project file (*.xml);;All Files (*)"),
+      tr("Save Project"), tr("Calvento project file (*.xml);;All Files (*)"), QStringLiteral("xml"),
       [](const std::wstring& path) { return static_cast<int>(gTavirelCore.saveXmlProject(path)); });
 }
 
 void MainWindow::onActionSaveProject() {
-  saveProjectAs(
-      tr("Save old Project"), tr("Calvento old project file (*.tvp);;All Files (*)"),
-      [](const std::wstring& path) { return static_cast<int>(gTavirelCore.saveProject(path)); });
+  saveProjectAs(tr("Save old Project"), tr("Calvento old project file (*.tvp);;All Files (*)"),
+                QStringLiteral("tvp"), [](const std::wstring& path) {
+                  return static_cast<int>(gTavirelCore.saveProject(path));
+                });
 }
 
-void MainWindow::saveProjectAs(const QString& caption, const QString& filter,
+void MainWindow::saveProjectAs(const QString& caption, const QString& filter, const QString& suffix,
                                const std::function<int(const std::wstring&)>& save) {
   stopPlayersForFileDialog();
   const QString path =
-      chooseFile({FileDialogKind::kSave, this, caption, storedFileFolder(), filter});
+      chooseFile({FileDialogKind::kSave, this, caption, storedFileFolder(), filter, suffix});
   if (path.isEmpty()) {
     alertUser(AlertLevelError, QStringLiteral("file not found!"));
     return;
@@ -215,10 +230,12 @@ void MainWindow::onActionSaveXmlZlibProject() {
 
 bool MainWindow::saveProjectWithDialog() {
   stopPlayersForFileDialog();
-  const QString filter = gModelModeMngr.isTra() ? tr("Tavirel Project File (*.tvpl)")
-                                                : tr("Tavirel Project File (*.tvp)");
+  const bool tra = gModelModeMngr.isTra();
+  const QString filter =
+      tra ? tr("Tavirel Project File (*.tvpl)") : tr("Tavirel Project File (*.tvp)");
   const QString path =
-      chooseFile({FileDialogKind::kSave, this, tr("Save Project"), storedFileFolder(), filter});
+      chooseFile({FileDialogKind::kSave, this, tr("Save Project"), storedFileFolder(), filter,
+                  tra ? QStringLiteral("tvpl") : QStringLiteral("tvp")});
   if (path.isEmpty() || !checkPathLength(path)) return false;
   // The facade writes beside the file and renames: a failed save leaves the old one whole.
   if (failed(gTavirelCore.saveXmlZlibProject(path.toStdWString()))) {
