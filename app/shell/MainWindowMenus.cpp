@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QMenu>
@@ -17,6 +18,17 @@ namespace {
 
 constexpr int kRecentFileActions = 10;
 
+// Whether the focus is in the area or in a menu it opened, climbing as Qt does when it asks
+// whether an action there answers a key.
+bool focusInside(const QWidget* focus, const QWidget* area) {
+  for (const QWidget* widget = focus; widget != nullptr; widget = widget->parentWidget()) {
+    if (widget == area) return true;
+    const Qt::WindowType type = widget->windowType();
+    if (type != Qt::Widget && type != Qt::Popup && type != Qt::SubWindow) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void MainWindow::setUpMenus() {
@@ -25,14 +37,19 @@ void MainWindow::setUpMenus() {
   modelModeGroup_->addAction(ui_->actionTraMode);
   modelModeGroup_->addAction(ui_->actionTrbMode);
 
-  // The QML view owns these keys and reaches the actions through the shortcut connector; the
-  // actions keep their keys for the menus but answer them only inside the widget editor, so
-  // Qt never sees two owners of one key. Exit has no QML key and keeps the window's.
+  // The QML view owns these keys and reaches the actions through the shortcut connector. The
+  // actions keep their keys for the menus and answer them only while the menu bar (through
+  // its menus) or the widget editor has the keyboard; the scene lets go of its keys exactly
+  // then, so Qt never sees two owners of one key. Exit has no QML key and keeps the window's.
   for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
     if (action->shortcut().isEmpty() || action == ui_->actionQuit) continue;
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     ui_->widgetEditor->addAction(action);
   }
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    shortCutReceiver_.setSceneOwnsKeys(!focusInside(now, ui_->menubar) &&
+                                       !focusInside(now, ui_->widgetEditor));
+  });
   shortCutConnector_.connectReceiver();
 }
 

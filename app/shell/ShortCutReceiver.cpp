@@ -5,6 +5,12 @@
 ShortCutReceiver::ShortCutReceiver(const ScreenArrangement* screenArrangement)
     : screenArrangement_(screenArrangement) {}
 
+void ShortCutReceiver::setSceneOwnsKeys(bool owns) {
+  if (owns == sceneOwnsKeys_) return;
+  sceneOwnsKeys_ = owns;
+  emit sceneOwnsKeysChanged();
+}
+
 bool ShortCutReceiver::interfaceFree() const {
   return screenArrangement_->uiStatus() == 0;
 }

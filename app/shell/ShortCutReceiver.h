@@ -9,9 +9,15 @@ class ScreenArrangement;
 // interface, so a key pressed behind a popup never reaches a menu action. UI thread only.
 class ShortCutReceiver : public QObject {
   Q_OBJECT
+  // Whether the scene's shortcuts own their keys; false while the menu bar or the widget
+  // editor has the keyboard, whose actions then answer the same keys.
+  Q_PROPERTY(bool sceneOwnsKeys READ sceneOwnsKeys NOTIFY sceneOwnsKeysChanged)
 
  public:
   explicit ShortCutReceiver(const ScreenArrangement* screenArrangement);
+
+  bool sceneOwnsKeys() const { return sceneOwnsKeys_; }
+  void setSceneOwnsKeys(bool owns);
 
   Q_INVOKABLE void space();
   Q_INVOKABLE void shiftSpace();
@@ -27,6 +33,7 @@ class ShortCutReceiver : public QObject {
   Q_INVOKABLE void controlShiftD();
 
  signals:
+  void sceneOwnsKeysChanged();
   void signalSpace();
   void signalShiftSpace();
   void signalLeft();
@@ -44,4 +51,5 @@ class ShortCutReceiver : public QObject {
   bool interfaceFree() const;
 
   const ScreenArrangement* screenArrangement_;
+  bool sceneOwnsKeys_ = true;
 };

@@ -29,6 +29,7 @@ SceneHost::SceneHost() {
   context->setContextProperty("partPanelViewModel", &partPanelViewModel);
   context->setContextProperty("styleBeatEditorViewModel", &styleBeatEditorViewModel);
   context->setContextProperty("midiDeviceWindow", &midiDeviceWindow);
+  context->setContextProperty("shortCutDistributor", &shortCutReceiver);
   updateNotificationDialogModel.registerContext(context);
   detailEditWindow = std::make_unique<DetailEdit::DetailEditWindow>(
       gTavirelCore, context, &undoStack, &playerController, &screenArrangement,

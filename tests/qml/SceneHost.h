@@ -33,6 +33,7 @@
 #include "app/shell/FileTransferWindow.h"
 #include "app/shell/MidiDeviceWindow.h"
 #include "app/shell/ModelModeIF.h"
+#include "app/shell/ShortCutReceiver.h"
 #include "app/shell/UpdateNotificationDialogModel.h"
 #include "app/shell/coreInterface.h"
 #include "tests/qml/SceneProbe.h"
@@ -117,6 +118,7 @@ class SceneHost {
   // Without the wave-data resource: the built-in synthesizer is listed but has no device.
   MidiDeviceWindow midiDeviceWindow{nullptr, QStringLiteral("iTQLTGData.tbl")};
   UpdateNotificationDialogModel updateNotificationDialogModel;
+  ShortCutReceiver shortCutReceiver{&screenArrangement};
   // Published on the scene's context before it loads; the detail window and the re-analysis
   // popup read them.
   std::unique_ptr<DetailEdit::DetailEditWindow> detailEditWindow;

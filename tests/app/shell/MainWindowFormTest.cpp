@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QUndoCommand>
 #include <QUrl>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -462,6 +463,33 @@ TEST_F(ShortcutKeysTest, UndoKeyUndoesOnceStopsPlayAndLogs) {
   EXPECT_EQ(eventsNamed("edit_redoundo"), 1);
 
   press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(redos_, 2);  // the push and the redo key
+  EXPECT_EQ(window_->undoStack().index(), 1);
+}
+
+// The Edit menu opened and closed by keys: while the menu bar keeps the keyboard its action
+// answers Ctrl+Z, once the menu bar lets go the scene answers Ctrl+Shift+Z; never both, so
+// each key does its one step.
+TEST_F(ShortcutKeysTest, UndoAndRedoKeysWorkAroundTheEditMenuOpenedByKeys) {
+  testsupport::failTestsOnQtWarning("Ambiguous shortcut");
+  startActive();
+  window_->undoStack().push(new CountingCommand(&undos_, &redos_));
+  QWindow* handle = window_->windowHandle();
+  QTest::keyClick(handle, Qt::Key_Alt);
+  QTest::keyClick(handle, Qt::Key_Right);
+  QTest::keyClick(handle, Qt::Key_Down);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ui().menuEdit->isVisible(); }, 3000));
+  QTest::keyClick(ui().menuEdit, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui().menuEdit->isVisible(); }, 3000));
+  ASSERT_EQ(QApplication::focusWidget(), ui().menubar);
+
+  QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undos_, 1);
+  EXPECT_EQ(window_->undoStack().index(), 0);
+
+  QTest::keyClick(handle, Qt::Key_Escape);
+  ASSERT_NE(QApplication::focusWidget(), ui().menubar);
+  QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(redos_, 2);  // the push and the redo key
   EXPECT_EQ(window_->undoStack().index(), 1);
 }
