@@ -20,6 +20,7 @@ class ScrollLine {
   int magnification = 1;
   int minimum = 1;
   int maximum = 13;
+  int contentWidth = -1;  // a column's content as its owner last set it; below 0 never set
   QScrollBar* scrollBar;
   QPushButton* zoomIn;
   QPushButton* zoomOut;

@@ -221,12 +221,18 @@ void WSyncScrollBox::setRowContentHeight(int row, int height) {
 }
 
 void WSyncScrollBox::setColumnContentWidth(int column, int width, int position) {
+  ScrollLine* l = line(columnLines_, column);
+  if (l == nullptr) return;
+  l->contentWidth = width;
+  fitColumnToContent(column, width);
+  l->scrollBar->setValue(std::max(position - l->scrollBar->pageStep() / 4, 0));
+}
+
+void WSyncScrollBox::fitColumnToContent(int column, int width) {
   QScrollBar* bar = getHorizontalScrollBar(column);
-  if (bar == nullptr) return;
   const int page = bar->pageStep();
   bar->setRange(0, width - page);
   bar->setSingleStep(page / 2);
-  bar->setValue(std::max(position - page / 4, 0));
   for (const auto& cells : grid_) {
     if (QWidget* content = cells[static_cast<size_t>(column)]->widget()) {
       content->setMinimumWidth(width);
@@ -315,7 +321,9 @@ void WSyncScrollBox::layoutGrid() {
       l.zoomOut->setGeometry(x + columnWidth - 2 * barHeight, y, barHeight, barHeight);
       l.zoomIn->setGeometry(x + columnWidth - barHeight, y, barHeight, barHeight);
     }
-    if (rowCount() > 0) setColumnContentWidth(c, columnWidth, l.scrollBar->value());
+    // The song keeps its width through a resize, and the view stays where it was; a content
+    // narrower than the column fills it.
+    if (rowCount() > 0) fitColumnToContent(c, std::max(l.contentWidth, columnWidth));
     x += columnWidth;
   }
 }

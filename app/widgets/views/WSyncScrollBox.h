@@ -78,6 +78,8 @@ class WSyncScrollBox : public QWidget {
   QScrollArea* makeCell(int row, int column);
   void rewire();
   void layoutGrid();
+  // Range, step and the cells' minimum width for a content this wide; the value stays.
+  void fitColumnToContent(int column, int width);
   // The zoom step of a line's button; false when the sender is no zoom button.
   bool zoomStep(const Lines& lines, int& index, int& magnification) const;
 

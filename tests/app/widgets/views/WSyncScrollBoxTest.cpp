@@ -158,6 +158,36 @@ TEST_F(WSyncScrollBoxTest, ContentWidthSetsRangeStepValueAndEveryShownWidget) {
   EXPECT_EQ(bar->value(), 0);
 }
 
+// The song's width outlives a window resize: the view still scrolls over the whole song and
+// stays where the user left it. A column wider than the song is filled and does not scroll.
+TEST_F(WSyncScrollBoxTest, AResizeKeepsTheContentWidthAndTheScrolledPlace) {
+  WSyncScrollBox box;
+  box.setRowCount(1);
+  box.setColumnCount(1);
+  auto* content = new QWidget;
+  box.getScrollArea(0, 0)->setWidget(content);
+  const int side = box.getVerticalScrollBar(0)->sizeHint().width();
+  box.resize(400 + side, 200);
+  box.show();
+  QScrollBar* bar = box.getHorizontalScrollBar(0);
+  box.setColumnContentWidth(0, 2000, 500);
+  ASSERT_EQ(bar->value(), 400);
+
+  box.resize(600 + side, 200);
+  EXPECT_EQ(bar->pageStep(), 600);
+  EXPECT_EQ(bar->maximum(), 1400);
+  EXPECT_EQ(bar->value(), 400);
+  EXPECT_EQ(content->minimumWidth(), 2000);
+
+  box.resize(2500 + side, 200);
+  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_EQ(content->minimumWidth(), 2500);
+
+  box.resize(400 + side, 200);
+  EXPECT_EQ(bar->maximum(), 1600);
+  EXPECT_EQ(content->minimumWidth(), 2000);
+}
+
 TEST_F(WSyncScrollBoxTest, ScrollingOneCellMovesItsWholeColumnAndNothingElse) {
   WSyncScrollBox box;
   box.setRowCount(2);
