@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/playback/PreviewClock.h"
+#include "app/playback/debugPrint.h"
 #include "core/mixer/mixerEditorForSmf.h"
 #include "core/model/CEvnt.h"
 #include "core/model/CSmf.h"
@@ -129,6 +130,7 @@ void MidiMngr::stop(int reason) {
   }
   for (int waits = 0; mProcessor.isRunning(); ++waits) {
     if (waits == kStopPollLimit) {
+      debugPrint("Sleep Limit Error");
       mProcessor.stopProcessing();
       break;
     }
@@ -212,11 +214,14 @@ void MidiMngr::seekAndPrime() {
   if (resetOutputAtStart_) resetOutput();
   startTime_ = currentTime();
   const s64 first = pushQueueLocked();
+  debugPrint("pushQueue(seek1) deltaTicks=%lld", static_cast<long long>(first));
   // With no later event the second walk would queue the position's events once more.
   if (first == 0) return;
   cursor_ = 0;
   mCurrentTicks += first;
-  mCurrentTicks += pushQueueLocked();
+  const s64 second = pushQueueLocked();
+  debugPrint("pushQueue(seek2) %lld", static_cast<long long>(second));
+  mCurrentTicks += second;
 }
 
 s64 MidiMngr::pushQueueLocked() {

@@ -1,0 +1,19 @@
+#include "app/playback/debugPrint.h"
+
+#include <QLoggingCategory>
+#include <QString>
+#include <cstdarg>
+
+namespace {
+Q_LOGGING_CATEGORY(playerTrace, "tavirel.playback.trace", QtWarningMsg)
+}  // namespace
+
+void debugPrint(const char* format, ...) {
+  // The players trace per pass; nothing is formatted while nobody listens.
+  if (!playerTrace().isDebugEnabled()) return;
+  va_list arguments;
+  va_start(arguments, format);
+  const QString text = QString::vasprintf(format, arguments);
+  va_end(arguments);
+  qCDebug(playerTrace).noquote() << text;
+}
