@@ -52,6 +52,7 @@ DetailEditWindow::DetailEditWindow(TavirelCore& core, QQmlContext* context, QUnd
     context->setContextProperty("smfMixerModel", smfMixerModel_.get());
     context->setContextProperty("partChSettingModel", partChSettingModel_.get());
   }
+  setIsOpen(false);
   // OK and Cancel pass through the mixer model, which finishes its own work first.
   connect(smfMixerModel_.get(), &SMFMixerModel::signalOnTapOKButton, this,
           &DetailEditWindow::onTapOkButton);

@@ -37,9 +37,8 @@ void UpdateDetailEditWindowCommand::refresh() {
   // The players take the restored mixer state first.
   emit window_->signalCancelButton();
   window_->updateAll();
-  if (ScreenArrangement* arrangement = window_->arrangement()) {
-    arrangement->setSetctionSelectPanelVisible(false);
-  }
+  // Announced even when it was closed already, as the section editor's undo steps do.
+  if (ScreenArrangement* arrangement = window_->arrangement()) arrangement->closeSectionPannel();
   if (SectionLabelViewModel* labels = window_->sectionLabels()) labels->sortAndUpdate();
   if (PlayerController* player = window_->player()) {
     for (int part = kFirstStylePart; part <= kLastStylePart; ++part) {

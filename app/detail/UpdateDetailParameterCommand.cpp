@@ -39,9 +39,8 @@ void UpdateDetailParameterCommand::refresh() {
   if (SectionViewModel* sections = window_->sectionViewModel()) sections->refresh(sectionId_);
   if (SectionLabelViewModel* labels = window_->sectionLabelViewModel()) labels->sortAndUpdate();
   if (DetailEditWindow* detailEdit = window_->detailEditWindow()) detailEdit->updatePartModels();
-  if (ScreenArrangement* arrangement = window_->arrangement()) {
-    arrangement->setSetctionSelectPanelVisible(false);
-  }
+  // Announced even when it was closed already, as the section editor's undo steps do.
+  if (ScreenArrangement* arrangement = window_->arrangement()) arrangement->closeSectionPannel();
   if (PlayerController* player = window_->player()) {
     for (int part = kFirstStylePart; part <= kLastStylePart; ++part) {
       player->setStyleVolume(part, window_->core().getStyleVolume(static_cast<u8>(part)), true);

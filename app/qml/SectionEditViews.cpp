@@ -15,9 +15,7 @@ constexpr int kLastStylePart = 15;
 }  // namespace
 
 void SectionEditViews::closePanel() {
-  const bool wasVisible = screen_.setctionSelectPanelVisible();
-  screen_.setSetctionSelectPanelVisible(false);
-  if (!wasVisible) emit screen_.setctionSelectPanelVisibleChanged();
+  screen_.closeSectionPannel();
 }
 
 void SectionEditViews::resendVolumes() {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QUndoStack>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/detail/AssignPartModel.h"
@@ -13,6 +17,7 @@
 #include "app/detail/ReanalyzeSettingWindow.h"
 #include "app/detail/SMFMixerModel.h"
 #include "app/qml/QmlDialog.h"
+#include "app/qml/ScreenArrangement.h"
 #include "app/qml/TavirelUndoCommandZlib.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/infoCommonDecorator.h"
@@ -206,6 +211,38 @@ TEST_F(DetailEditUndoSequence, WindowOkSectionEditParameterOkAndReanalysisUndoAn
   for (size_t index = 1; index < states.size(); ++index) {
     stack().redo();
     expectState(index, "redo");
+  }
+}
+
+// Both windows' OK steps, and each undo and redo of them, announce the section panel closed,
+// also when it was closed already.
+TEST_F(DetailEditUndoSequence, EveryStepOfTheWindowsOksAnnouncesTheClosedSectionPanel) {
+  const std::optional<testsupport::DetailCell> cell = testsupport::firstCellWithPart(core());
+  ASSERT_TRUE(cell.has_value());
+  const std::vector<std::pair<const char*, std::function<void()>>> oks = {
+      {"detail-edit OK",
+       [&] {
+         window_->open();
+         window_->smfMixerModel().onTapOKButton();
+       }},
+      {"parameter OK", [&] {
+         parameters_->openCell(cell->column, cell->channel);
+         parameters_->onTapOKButton();
+       }}};
+  ASSERT_FALSE(models_->screenArrangement.setctionSelectPanelVisible());
+  QSignalSpy panel(&models_->screenArrangement,
+                   &ScreenArrangement::setctionSelectPanelVisibleChanged);
+  for (const auto& [name, ok] : oks) {
+    SCOPED_TRACE(name);
+    panel.clear();
+    const int steps = stack().count();
+    ok();
+    ASSERT_EQ(stack().count(), steps + 1);
+    EXPECT_EQ(panel.count(), 1);
+    models_->undoStack.undo();
+    EXPECT_EQ(panel.count(), 2);
+    models_->undoStack.redo();
+    EXPECT_EQ(panel.count(), 3);
   }
 }
 
