@@ -84,6 +84,9 @@ class PlayerController : public QObject {
   // The consumer's reports, already on this object's thread.
   void onChannelSound(int channel, u8 bankMsb, u8 bankLsb, u8 program);
   void onTrackLamp(int channel);
+  // The mute and solo lists from the player's switches, each followed by its signal.
+  void refreshStyleSoloMuteList();
+  void refreshSmfSoloMuteList();
 
   // The transport buttons are the main window's; these stay empty.
   Q_INVOKABLE void playStart() {}
@@ -119,8 +122,6 @@ class PlayerController : public QObject {
 
  private:
   void refreshVolumeLists();
-  void refreshStyleSoloMuteList();
-  void refreshSmfSoloMuteList();
 
   AppPlayer appPlayer_;
   PlayerViewsIF* views_;

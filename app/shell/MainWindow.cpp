@@ -50,6 +50,7 @@ void installSectionKeySource() {
 }  // namespace
 
 MainWindow* gMainWindow = nullptr;
+bool gStatusMessagesEnabled = true;
 
 QObject* findQuickItemByObjectName(QObject* item, const QString& name) {
   if (item == nullptr) return nullptr;
@@ -103,6 +104,7 @@ MainWindow::MainWindow(const QStringList& arguments)
   CalventoSettings().getStringArray(QStringLiteral("recent_filepath_array"), &recentFilePaths_);
   updateRecentFilesMenu();
   setStatusBar(nullptr);
+  gStatusMessagesEnabled = false;
   replacedMessageDialog_ = installQmlMessageDialog();
 
   connectGeometrySignals();
@@ -158,6 +160,9 @@ void MainWindow::setupQml(const QUrl& source) {
   screenArrangement_.setEasyPageNo(easyPageNo);
   screenArrangement_.setFtMode(ftMode);
   emit screenArrangement_.ftModeChanged();
+  // The views read the mute and solo lists before the user first switches anything.
+  playerController_.refreshStyleSoloMuteList();
+  playerController_.refreshSmfSoloMuteList();
 
   QQmlContext* context = quickWidget()->rootContext();
   context->setContextProperty(QStringLiteral("developMode"), false);

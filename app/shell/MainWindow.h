@@ -314,6 +314,8 @@ class MainWindow : public QMainWindow,
   // The device settings window asks for every player to stop before it changes devices.
   void slotStopPlayers();
   void about();
+  // The widget editor's messages; shown only while the window keeps a status bar.
+  void updateMessage(QString str);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -773,6 +775,9 @@ class MainWindow : public QMainWindow,
 // The one window; the engine and player callbacks reach it only through this and do nothing
 // while it is null.
 extern MainWindow* gMainWindow;
+// Whether the widget editor's messages reach a status bar; the window removes its status bar
+// and switches this off while it is built.
+extern bool gStatusMessagesEnabled;
 
 // Depth first through the object and its child items: the first whose objectName is name.
 QObject* findQuickItemByObjectName(QObject* item, const QString& name);

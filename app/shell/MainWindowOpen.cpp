@@ -89,6 +89,8 @@ void MainWindow::endOpenProgress(int kind, bool opened) {
   }
   enableSaveActions();
   if (opened) refreshWidgetEditor();
+  // A parameter popup speaks of the data that was there before.
+  closeDetailParameterWindow();
   // An opened file starts a new history; a re-analysis continues the old one.
   if (kind != kReanalysisKind) undoStack_.clear();
 }

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <string>
 
 #include "app/detail/ChordPaletteWindow.h"
@@ -274,4 +275,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Control) controlPressed_ = false;
   if (event->key() == Qt::Key_Shift) shiftPressed_ = false;
+}
+
+void MainWindow::updateMessage(QString str) {
+  if (gStatusMessagesEnabled) statusBar()->showMessage(str);
 }

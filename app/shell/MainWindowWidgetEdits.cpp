@@ -60,6 +60,7 @@ void MainWindow::connectWidgetEdits() {
   connect(mainUiCtrl_.get(), &mainUiCtrl::signalsSwapPartAssign, this, &MainWindow::swapPartAssign);
   connect(mainUiCtrl_.get(), &mainUiCtrl::signalDoubleClicked_TblSec, this,
           &MainWindow::onDoubleClicked_TblSec);
+  connect(mainUiCtrl_.get(), &mainUiCtrl::signalUpdateMessage, this, &MainWindow::updateMessage);
   if (detailEditWindow_ != nullptr) {
     connect(detailEditWindow_.get(), &DetailEdit::DetailEditWindow::signalClickTbl, this,
             &MainWindow::onDoubleClicked_MixerForSmf);

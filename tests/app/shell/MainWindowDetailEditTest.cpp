@@ -7,6 +7,7 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
@@ -344,6 +345,29 @@ TEST_F(MainWindowDetailEditTest, AFinishedReanalysisRefreshesTheWindowsModels) {
   EXPECT_TRUE(detail().melodyPartModel().validities()[ch]);
   EXPECT_FALSE(detail().assignPartModel().validities()[ch]);
   EXPECT_EQ(window_->screenArrangement().showEditViewProgress(), false);
+}
+
+// The parameter popup speaks of one section and channel of the data that was there: every
+// open request closes it, one that fails included.
+TEST_F(MainWindowDetailEditTest, EveryOpenClosesTheParameterPopup) {
+  openSong();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString broken = folder.filePath(QStringLiteral("broken.mid"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a song");
+  file.close();
+  testsupport::RecordingMessageDialog dialog(0);  // "YES" to losing the edits
+  DetailEdit::DetailParameterWindow& popup = *window_->detailParameterWindow();
+
+  popup.setIsOpen(true);
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+  EXPECT_FALSE(popup.isOpen());
+
+  popup.setIsOpen(true);
+  window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(broken)});
+  EXPECT_FALSE(popup.isOpen());
 }
 
 }  // namespace

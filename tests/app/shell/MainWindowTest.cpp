@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QStatusBar>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +20,7 @@
 #include "app/shell/UsageEventSender.h"
 #include "app/shell/coreInterface.h"
 #include "app/shell/usageEvents.h"
+#include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/app/shell/MainWindowHarness.h"
@@ -169,6 +172,32 @@ TEST_F(MainWindowTest, RefusedDropsAreLoggedOnePerFileAndNothingOpens) {
   files.sort();
   EXPECT_EQ(files, (QStringList{"cover.png", "notes.txt"}));
   EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
+}
+
+TEST_F(MainWindowTest, TheMuteAndSoloListsAreThereBeforeAnythingIsSwitched) {
+  start();
+  const QVariantList allPlaying(16, 0);
+  EXPECT_EQ(window_->playerController().styleSoloMuteList(), allPlaying);
+  EXPECT_EQ(window_->playerController().smfSoloMuteList(), allPlaying);
+}
+
+// The widget editor's messages go to the status bar only while the window keeps one; the
+// window it builds keeps none, and the messages must not bring one back.
+TEST_F(MainWindowTest, WidgetEditorMessagesShowOnlyWhileStatusMessagesAreOn) {
+  start();
+  // The form's own status bar goes once the events run.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  mainUiCtrl* widgets = window_->widgetController();
+  ASSERT_NE(widgets, nullptr);
+  emit widgets->signalUpdateMessage(QStringLiteral("mouse moved [ 1 , 2 ]"));
+  EXPECT_EQ(window_->findChild<QStatusBar*>(), nullptr);
+
+  gStatusMessagesEnabled = true;
+  emit widgets->signalUpdateMessage(QStringLiteral("mouse moved [ 3 , 4 ]"));
+  gStatusMessagesEnabled = false;
+  auto* bar = window_->findChild<QStatusBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->currentMessage(), "mouse moved [ 3 , 4 ]");
 }
 
 }  // namespace
