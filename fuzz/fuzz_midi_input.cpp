@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes, cut into packets, to the MIDI input parser and checks that every
-// message it hands over is well formed and that its pending bytes stay bounded.
+// message it hands over is well formed, with data bytes below 0x80, and that its pending
+// bytes stay bounded.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,16 @@ namespace {
 
 class CheckingReceiver : public Meridel::CmidiInCallbackIF {
  public:
-  bool onShortMessage(uint8_t status, uint8_t, uint8_t, uint64_t) override {
-    if (status < 0x80 || status == 0xF0) std::abort();
+  bool onShortMessage(uint8_t status, uint8_t data1, uint8_t data2, uint64_t) override {
+    if (status < 0x80 || status == 0xF0 || data1 >= 0x80 || data2 >= 0x80) std::abort();
     return true;
   }
   bool onLongMessage(const uint8_t* data, int length, uint64_t) override {
     if (length < 2 || data[0] != 0xF0 || data[length - 1] != 0xF7) std::abort();
+    // Only real-time bytes may interrupt a message, and they are handed over apart.
+    for (int i = 1; i + 1 < length; ++i) {
+      if (data[i] >= 0x80) std::abort();
+    }
     return true;
   }
 };

@@ -1,20 +1,22 @@
 #include "app/device/MidiInputParser.h"
 
-#include <algorithm>
-
 #include "app/device/midiInIF.h"
 
 namespace Meridel {
 
 namespace {
 
+constexpr uint8_t kFirstStatus = 0x80;
+constexpr uint8_t kLastChannelStatus = 0xEF;
 constexpr uint8_t kSysEx = 0xF0;
 constexpr uint8_t kEndOfSysEx = 0xF7;
 constexpr uint8_t kFirstRealTime = 0xF8;
 
 // Bytes of a message with its status byte; 1 for the single-byte system messages.
-int messageLength(uint8_t status) {
-  if (status >= 0x80 && status <= 0xEF) return (status >= 0xC0 && status <= 0xDF) ? 2 : 3;
+std::size_t messageLength(uint8_t status) {
+  if (status >= kFirstStatus && status <= kLastChannelStatus) {
+    return (status >= 0xC0 && status <= 0xDF) ? 2 : 3;
+  }
   if (status == 0xF1 || status == 0xF3) return 2;
   if (status == 0xF2) return 3;
   return 1;
@@ -30,77 +32,61 @@ void handShort(CmidiInCallbackIF* callback, uint8_t status, uint8_t data1, uint8
 int MidiInputParser::parse(const uint8_t* data, int length, uint64_t microseconds,
                            CmidiInCallbackIF* callback) {
   if (data == nullptr || length <= 0) return 0;
-  pending_.insert(pending_.end(), data, data + length);
   int strayRuns = 0;
-  while (!pending_.empty()) {
-    const uint8_t status = pending_.front();
-    if (status < 0x80) {
+  for (int i = 0; i < length; ++i) {
+    const uint8_t byte = data[i];
+    if (byte >= kFirstRealTime) {
+      // Real-time bytes interrupt nothing: the message around them goes on.
+      handShort(callback, byte, 0, 0, microseconds);
+    } else if (byte >= kFirstStatus) {
+      inStrayRun_ = false;
+      takeStatus(byte, microseconds, callback);
+    } else if (takeData(byte, microseconds, callback)) {
+      inStrayRun_ = false;
+    } else if (!inStrayRun_) {
+      inStrayRun_ = true;
       ++strayRuns;
-      auto next =
-          std::find_if(pending_.begin(), pending_.end(), [](uint8_t b) { return b >= 0x80; });
-      pending_.erase(pending_.begin(), next);
-      continue;
     }
-    if (status == kSysEx) {
-      if (!takeSystemExclusive(microseconds, callback)) break;
-      continue;
-    }
-    const int needed = messageLength(status);
-    if (needed > 1) {
-      if (!takeChannelMessage(needed, microseconds, callback)) break;
-      continue;
-    }
-    handShort(callback, status, 0, 0, microseconds);
-    pending_.erase(pending_.begin());
   }
-  // Only an open system-exclusive message can wait with more than two bytes pending.
-  if (pending_.size() > kMaxPending) pending_.clear();
   return strayRuns;
 }
 
-bool MidiInputParser::takeSystemExclusive(uint64_t microseconds, CmidiInCallbackIF* callback) {
-  if (pending_.size() < 2) return false;
-  std::size_t i = 1;
-  while (i < pending_.size()) {
-    const uint8_t b = pending_[i];
-    if (b >= kFirstRealTime) {
-      handShort(callback, b, 0, 0, microseconds);
-      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
+void MidiInputParser::takeStatus(uint8_t status, uint64_t microseconds,
+                                 CmidiInCallbackIF* callback) {
+  const bool inSysEx = !message_.empty() && message_.front() == kSysEx;
+  if (status == kEndOfSysEx && inSysEx) {
+    message_.push_back(status);
+    if (callback != nullptr) {
+      callback->onLongMessage(message_.data(), static_cast<int>(message_.size()), microseconds);
     }
-    if (b == kEndOfSysEx) break;
-    ++i;
+    message_.clear();
+    return;
   }
-  if (i >= pending_.size()) return false;
-  const std::size_t total = i + 1;
-  if (callback != nullptr) {
-    callback->onLongMessage(pending_.data(), static_cast<int>(total), microseconds);
+  // Whatever was incomplete is cut off here and dropped.
+  message_.clear();
+  runningStatus_ = status <= kLastChannelStatus ? status : 0;
+  if (status != kSysEx && messageLength(status) == 1) {
+    handShort(callback, status, 0, 0, microseconds);
+    return;
   }
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(total));
-  return true;
+  message_.push_back(status);
 }
 
-bool MidiInputParser::takeChannelMessage(int messageLength, uint64_t microseconds,
-                                         CmidiInCallbackIF* callback) {
-  if (pending_.size() < static_cast<std::size_t>(messageLength)) return false;
-  uint8_t dataBytes[2] = {0, 0};
-  int collected = 1;
-  std::size_t i = 1;
-  while (collected < messageLength && i < pending_.size()) {
-    const uint8_t b = pending_[i];
-    if (b >= kFirstRealTime) {
-      handShort(callback, b, 0, 0, microseconds);
-      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    // Whatever its value, the byte is taken as data: there is no running status to resume.
-    dataBytes[collected - 1] = b;
-    ++collected;
-    ++i;
+bool MidiInputParser::takeData(uint8_t byte, uint64_t microseconds, CmidiInCallbackIF* callback) {
+  if (message_.empty()) {
+    if (runningStatus_ == 0) return false;
+    message_.push_back(runningStatus_);
   }
-  if (collected < messageLength) return false;
-  handShort(callback, pending_.front(), dataBytes[0], dataBytes[1], microseconds);
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
+  message_.push_back(byte);
+  const uint8_t status = message_.front();
+  if (status == kSysEx) {
+    // A lost F7: the message is given up and what follows of it counts as stray.
+    if (message_.size() > kMaxPending) message_.clear();
+    return true;
+  }
+  if (message_.size() < messageLength(status)) return true;
+  handShort(callback, status, message_[1], message_.size() > 2 ? message_[2] : 0, microseconds);
+  message_.clear();
   return true;
 }
 

@@ -27,13 +27,16 @@ struct InputHarness {
   QSharedPointer<RecordingMidiInCallback> callback =
       QSharedPointer<RecordingMidiInCallback>::create();
 
-  // An open device on source, or null.
-  QSharedPointer<Meridel::CmidiInDeviceIF> openDeviceOn(uint32_t source) {
+  // An open device on source handing its messages to receiver (the recording callback when
+  // none is given), or null.
+  QSharedPointer<Meridel::CmidiInDeviceIF> openDeviceOn(
+      uint32_t source, QSharedPointer<Meridel::CmidiInCallbackIF> receiver = {}) {
+    if (receiver.isNull()) receiver = callback;
     std::vector<QSharedPointer<Meridel::CmidiInDeviceInfoIF>> infos;
     manager.getDeviceInfoList(infos);
     for (const auto& info : infos) {
       if (info->getName() == system->endpointName(source)) {
-        auto device = manager.createDevice(info, callback);
+        auto device = manager.createDevice(info, receiver);
         if (device && device->open()) return device;
       }
     }
@@ -91,10 +94,39 @@ INSTANTIATE_TEST_SUITE_P(
                   .packets = {{7, {0x3C, 0x64, 0x90, 0x3C, 0x00}}},
                   .expected = {shortMessage(0x90, 0x3C, 0x00, 7)},
                   .errorLines = 1},
-        ParseCase{.name = "RunningStatusIsNotSupported",
-                  .packets = {{7, {0x90, 0x3C, 0x64, 0x3E, 0x64}}},
-                  .expected = {shortMessage(0x90, 0x3C, 0x64, 7)},
+        ParseCase{
+            .name = "RunningStatusAcrossPackets",
+            .packets = {{7, {0x90, 0x3C, 0x64, 0x3E}}, {8, {0x64, 0x40}}},
+            .expected = {shortMessage(0x90, 0x3C, 0x64, 7), shortMessage(0x90, 0x3E, 0x64, 8)},
+            .errorLines = 0},
+        ParseCase{.name = "RealTimeKeepsRunningStatus",
+                  .packets = {{7, {0xC0, 0x05, 0xF8, 0x06, 0xFE, 0x07}}},
+                  .expected = {shortMessage(0xC0, 0x05, 0, 7), shortMessage(0xF8, 0, 0, 7),
+                               shortMessage(0xC0, 0x06, 0, 7), shortMessage(0xFE, 0, 0, 7),
+                               shortMessage(0xC0, 0x07, 0, 7)},
+                  .errorLines = 0},
+        // System common messages end running status: the data after them has no owner.
+        ParseCase{.name = "SystemCommonCancelsRunningStatus",
+                  .packets = {{7, {0x90, 0x3C, 0x64, 0xF6, 0x3E, 0x64}}},
+                  .expected = {shortMessage(0x90, 0x3C, 0x64, 7), shortMessage(0xF6, 0, 0, 7)},
                   .errorLines = 1},
+        // A keyboard's status bytes must never leave as another message's data bytes.
+        ParseCase{.name = "StatusCutsAProgramChangeShort",
+                  .packets = {{7, {0xC0, 0xF5}}},
+                  .expected = {shortMessage(0xF5, 0, 0, 7)},
+                  .errorLines = 0},
+        ParseCase{.name = "SysExCutsAControlChangeShort",
+                  .packets = {{7, {0xB0, 0x03, 0xF0}}, {8, {0x43, 0xF7}}},
+                  .expected = {longMessage({0xF0, 0x43, 0xF7}, 8)},
+                  .errorLines = 0},
+        ParseCase{.name = "ChannelStatusCutsANoteShort",
+                  .packets = {{7, {0x90, 0x3C, 0x80, 0x3C, 0x00}}},
+                  .expected = {shortMessage(0x80, 0x3C, 0x00, 7)},
+                  .errorLines = 0},
+        ParseCase{.name = "StatusCutsASysExShort",
+                  .packets = {{7, {0xF0, 0x43, 0x10, 0x90, 0x3C, 0x64, 0xF7}}},
+                  .expected = {shortMessage(0x90, 0x3C, 0x64, 7), shortMessage(0xF7, 0, 0, 7)},
+                  .errorLines = 0},
         // The 90 stays pending and is completed by the next packet.
         ParseCase{.name = "ProgramChangeThenPartialNote",
                   .packets = {{1, {0xC0, 0x05, 0x90}}, {2, {0x3C, 0x40}}},
@@ -118,6 +150,37 @@ INSTANTIATE_TEST_SUITE_P(
                   .expected = {shortMessage(0x90, 0x3C, 0x64, 2)},
                   .errorLines = 1}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+// Counts what arrives: a recording of millions of messages would outweigh the parse.
+class CountingMidiInCallback : public Meridel::CmidiInCallbackIF {
+ public:
+  bool onShortMessage(uint8_t status, uint8_t, uint8_t, uint64_t) override {
+    if (status == 0xF8) ++clocks;
+    return true;
+  }
+  bool onLongMessage(const uint8_t* data, int length, uint64_t) override {
+    longMessages.emplace_back(data, data + length);
+    return true;
+  }
+  size_t clocks = 0;
+  std::vector<std::vector<uint8_t>> longMessages;
+};
+
+// Each clock byte inside a system-exclusive message used to move every pending byte after
+// it, so one packet of a few megabytes kept the receive thread busy for hours.
+TEST(MidiInputDevice, ClockBytesThroughoutALongSysExTakeOnePass) {
+  InputHarness harness;
+  const uint32_t source = harness.system->addSource("Keyboard");
+  auto counter = QSharedPointer<CountingMidiInCallback>::create();
+  auto device = harness.openDeviceOn(source, counter);
+  ASSERT_TRUE(device);
+  std::vector<uint8_t> bytes(4 << 20, 0xF8);
+  bytes.front() = 0xF0;
+  bytes.back() = 0xF7;
+  harness.system->inject(source, {{1, bytes}});
+  EXPECT_EQ(counter->clocks, bytes.size() - 2);
+  EXPECT_EQ(counter->longMessages, (std::vector<std::vector<uint8_t>>{{0xF0, 0xF7}}));
+}
 
 TEST(MidiInputDevice, ListsSourcesAsOfTheCallThenVirtualDestinations) {
   InputHarness harness;
