@@ -342,11 +342,12 @@ void ScreenArrangement::setVirtualScreenSize(const QRect& rect) {
   detailEdit_.displayRect = rect;
 }
 
+// Values no screen can have keep the window's current geometry; the fit handles the rest.
 void ScreenArrangement::loadGeometry(WindowGeometry& window) {
-  int value = 0;
-  if (settings_->getInt(window.keyX, &value)) window.x = value;
-  if (settings_->getInt(window.keyY, &value)) window.y = value;
-  if (settings_->getInt(window.keyWidth, &value)) window.width = value;
+  constexpr int kLimit = IntSettingsIF::kCoordinateLimit;
+  settings_->getIntInRange(window.keyX, -kLimit, kLimit, &window.x);
+  settings_->getIntInRange(window.keyY, -kLimit, kLimit, &window.y);
+  settings_->getIntInRange(window.keyWidth, 1, kLimit, &window.width);
   qDebug() << "load" << window.name << "Geometry" << window.x << window.y << window.width;
 }
 

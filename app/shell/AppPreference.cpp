@@ -1,7 +1,10 @@
 #include "app/shell/AppPreference.h"
 
+#include <climits>
+
 #include "app/playback/PlaybackCoreIF.h"
 #include "app/playback/notifyingAssign.h"
+#include "app/qml/MarkerViewModel.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/ModelModeIF.h"
 
@@ -15,6 +18,9 @@ const QString kDisplayMarkerIndex = QStringLiteral("displayMarkerIndex");
 const QString kUseSectionPartMarker = QStringLiteral("useSectionPartMarker");
 
 constexpr int kDefaultStyleFileMaxSize = 128;
+// The sizes the settings page offers.
+constexpr int kSmallestStyleFileMaxSize = 1;
+constexpr int kLargestStyleFileMaxSize = 100000;
 
 // Only a stored 1 reads as true.
 void loadFlag(CalventoSettings& settings, const QString& key, bool& field) {
@@ -57,7 +63,8 @@ void AppPreference::loadStyleFileMaxSize() {
   isMutableStyleFileMaxSize_ = modelMode_->isMutableStyleSizeLimit();
   if (isMutableStyleFileMaxSize_) {
     styleFileMaxSize_ = kDefaultStyleFileMaxSize;
-    CalventoSettings().getInt(kStyleFileMaxSize, &styleFileMaxSize_);
+    CalventoSettings().getIntInRange(kStyleFileMaxSize, kSmallestStyleFileMaxSize,
+                                     kLargestStyleFileMaxSize, &styleFileMaxSize_);
   } else {
     styleFileMaxSize_ = modelMode_->getStyleSizeLimit();
   }
@@ -69,12 +76,12 @@ void AppPreference::loadStyleFileMaxSize() {
 void AppPreference::load() {
   loadStyleFileMaxSize();
   CalventoSettings settings;
-  settings.getInt(kMaxSumDeltaTime, &maxSumDeltaTime_);
+  settings.getIntInRange(kMaxSumDeltaTime, 1, INT_MAX, &maxSumDeltaTime_);
   core_->setSumDeltaTimeLimit(static_cast<u64>(maxSumDeltaTime_));
   loadFlag(settings, kOpenChordPallete, openChordPalleteAutomatically_);
   loadFlag(settings, kAllowDataToBeSent, allowDataToBeSent_);
   loadFlag(settings, kUseSectionPartMarker, useSectionPartMarker_);
-  settings.getInt(kDisplayMarkerIndex, &displayMarkerIndex_);
+  settings.getIntInRange(kDisplayMarkerIndex, 0, MarkerViewModel::kChords, &displayMarkerIndex_);
 }
 
 void AppPreference::save() {

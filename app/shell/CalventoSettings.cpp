@@ -1,6 +1,7 @@
 #include "app/shell/CalventoSettings.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -38,7 +39,10 @@ bool CalventoSettings::setInt(const QString& key, int value) {
 
 bool CalventoSettings::getInt(const QString& key, int* out) {
   if (key.isEmpty() || out == nullptr || !contains(key)) return false;
-  *out = value(key).toInt();
+  bool isInt = false;
+  const int stored = value(key).toInt(&isInt);
+  if (!isInt) return false;
+  *out = stored;
   return true;
 }
 
@@ -76,14 +80,18 @@ bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values
 }
 
 template <typename T, typename Convert>
-bool CalventoSettings::getArray(const QString& key, std::vector<T>* out, Convert convert) {
+bool CalventoSettings::getArray(const QString& key, std::vector<T>* out, std::size_t maxCount,
+                                Convert convert) {
   if (out == nullptr) return false;
   out->clear();
   if (key.isEmpty()) return false;
   const int size = beginReadArray(key);
-  for (int i = 0; i < size; ++i) {
+  const int count = static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), maxCount));
+  for (int i = 0; i < count; ++i) {
     setArrayIndex(i);
-    out->push_back(convert(value(kArrayElement)));
+    // A size the entries do not back is no reason to make elements up.
+    if (contains(kArrayElement)) out->push_back(convert(value(kArrayElement)));
   }
   endArray();
   return !out->empty();
@@ -93,14 +101,16 @@ bool CalventoSettings::setIntArray(const QString& key, const std::vector<int>& v
   return setArray(key, values);
 }
 
-bool CalventoSettings::getIntArray(const QString& key, std::vector<int>* out) {
-  return getArray(key, out, [](const QVariant& v) { return v.toInt(); });
+bool CalventoSettings::getIntArray(const QString& key, std::vector<int>* out,
+                                   std::size_t maxCount) {
+  return getArray(key, out, maxCount, [](const QVariant& v) { return v.toInt(); });
 }
 
 bool CalventoSettings::setStringArray(const QString& key, const std::vector<QString>& values) {
   return setArray(key, values);
 }
 
-bool CalventoSettings::getStringArray(const QString& key, std::vector<QString>* out) {
-  return getArray(key, out, [](const QVariant& v) { return v.toString(); });
+bool CalventoSettings::getStringArray(const QString& key, std::vector<QString>* out,
+                                      std::size_t maxCount) {
+  return getArray(key, out, maxCount, [](const QVariant& v) { return v.toString(); });
 }

@@ -29,6 +29,9 @@ constexpr int kMidiInPortSlots = 5;
 // The Easy import page and the Easy mode, unless the developer settings say otherwise.
 constexpr int kFirstEasyPage = 1;
 constexpr int kFtModeEasy = 0;
+// The scene has these Easy pages and screens; a stored number beyond them is ignored.
+constexpr int kLastEasyPage = 3;
+constexpr int kFtModeEdit = 1;
 constexpr int kKeyModifierType = 1;
 constexpr int kTimerMilliseconds = 10;
 // The operating system hands over the file the program was started with in this time.
@@ -101,7 +104,8 @@ MainWindow::MainWindow(const QStringList& arguments)
   registerEngineCallbacks();
   LF_Midi_ResetInPortMap(kMidiInPortSlots);
   LF_Smf_SetPlaySetting(0);
-  CalventoSettings().getStringArray(QStringLiteral("recent_filepath_array"), &recentFilePaths_);
+  CalventoSettings().getStringArray(QStringLiteral("recent_filepath_array"), &recentFilePaths_,
+                                    kMaxRecentFiles);
   updateRecentFilesMenu();
   setStatusBar(nullptr);
   gStatusMessagesEnabled = false;
@@ -149,8 +153,8 @@ void MainWindow::setupQml(const QUrl& source) {
   int ftMode = kFtModeEasy;
   {
     CalventoSettings settings;
-    settings.getInt(QStringLiteral("dbg_qml_easy_page_no"), &easyPageNo);
-    settings.getInt(QStringLiteral("dbg_qml_ft_mode"), &ftMode);
+    settings.getIntInRange(QStringLiteral("dbg_qml_easy_page_no"), 0, kLastEasyPage, &easyPageNo);
+    settings.getIntInRange(QStringLiteral("dbg_qml_ft_mode"), kFtModeEasy, kFtModeEdit, &ftMode);
   }
   appPreference_.load();
   screenArrangement_.setKeyModifierType(kKeyModifierType);

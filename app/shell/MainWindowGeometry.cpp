@@ -129,11 +129,14 @@ void MainWindow::updateMainGeometry(const QRect& available) {
   availableRect_ = available;
 }
 
+// Values no screen can have keep the first-start geometry; those that only miss this display
+// are fitted to it below.
 void MainWindow::loadMainWindowGeometry() {
-  settingsInts_.getInt(kKeyWindowX, &storedX_);
-  settingsInts_.getInt(kKeyWindowY, &storedY_);
-  settingsInts_.getInt(kKeyWidthEasy, &widthEasy_);
-  settingsInts_.getInt(kKeyWidthEdit, &widthEdit_);
+  constexpr int kLimit = IntSettingsIF::kCoordinateLimit;
+  settingsInts_.getIntInRange(kKeyWindowX, -kLimit, kLimit, &storedX_);
+  settingsInts_.getIntInRange(kKeyWindowY, -kLimit, kLimit, &storedY_);
+  settingsInts_.getIntInRange(kKeyWidthEasy, 1, kLimit, &widthEasy_);
+  settingsInts_.getIntInRange(kKeyWidthEdit, 1, kLimit, &widthEdit_);
   qDebug() << "loadMainWindowGeometry" << storedX_ << storedY_ << widthEasy_ << widthEdit_;
 }
 

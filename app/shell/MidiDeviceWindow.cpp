@@ -159,8 +159,11 @@ void MidiDeviceWindow::slotUpdateDeviceAndSetting(QVariant midiInIndex, QVariant
 
 int MidiDeviceWindow::loadMidiInSelection(CalventoSettings& settings) {
   std::vector<QString> names;
-  if (LF_Midi_GetInPortSlotCount() < 1 ||
-      !settings.getStringArray(QStringLiteral("inputPortArray"), &names) || names.empty()) {
+  const int slotCount = LF_Midi_GetInPortSlotCount();
+  if (slotCount < 1 ||
+      !settings.getStringArray(QStringLiteral("inputPortArray"), &names,
+                               static_cast<size_t>(slotCount)) ||
+      names.empty()) {
     return -1;
   }
   return LF_Midi_FindDevice(kMidiIn, names.front().toStdWString().c_str());

@@ -71,14 +71,14 @@ TEST_F(AppPreferenceTest, StoredValuesAreReadAsTheSettingsPageLeftThem) {
   store("openChordPalleteAutomatically", 2);
   store("allowDataToBeSent", 0);
   store("useSectionPartMarker", 1);
-  store("displayMarkerIndex", 7);
+  store("displayMarkerIndex", 3);
   store("MaxSumDeltaTime", 1000);
   store("styleFileMaxSize", 256);
   preference_.load();
   EXPECT_FALSE(preference_.openChordPalleteAutomatically());
   EXPECT_FALSE(preference_.allowDataToBeSent());
   EXPECT_TRUE(preference_.useSectionPartMarker());
-  EXPECT_EQ(preference_.displayMarkerIndex(), 7);
+  EXPECT_EQ(preference_.displayMarkerIndex(), 3);
   EXPECT_EQ(core_.deltaTimeLimits.back(), 1000u);
   EXPECT_EQ(preference_.styleFileMaxSize(), 256);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QStandardPaths>
 #include <functional>
@@ -93,8 +95,8 @@ TEST_F(CalventoSettingsTest, ValuesReadBackInANewObject) {
   EXPECT_TRUE(settings.getInt("number", &number));
   EXPECT_TRUE(settings.getString("text", &text));
   EXPECT_TRUE(settings.getFont("font", &font));
-  EXPECT_TRUE(settings.getIntArray("ints", &ints));
-  EXPECT_TRUE(settings.getStringArray("names", &names));
+  EXPECT_TRUE(settings.getIntArray("ints", &ints, 8));
+  EXPECT_TRUE(settings.getStringArray("names", &names, 8));
   EXPECT_EQ(number, -5);
   EXPECT_EQ(text, "Ärger / ü");
   EXPECT_EQ(font.pointSize(), 13);
@@ -108,16 +110,61 @@ TEST_F(CalventoSettingsTest, MissingOrEmptyArraysReadBackEmptyAndFalse) {
   EXPECT_TRUE(settings.setStringArray("emptyNames", {}));
   std::vector<int> ints{9};
   std::vector<QString> names{"stale"};
-  EXPECT_FALSE(settings.getIntArray("emptyInts", &ints));
-  EXPECT_FALSE(settings.getStringArray("emptyNames", &names));
+  EXPECT_FALSE(settings.getIntArray("emptyInts", &ints, 8));
+  EXPECT_FALSE(settings.getStringArray("emptyNames", &names, 8));
   EXPECT_TRUE(ints.empty());
   EXPECT_TRUE(names.empty());
   ints = {9};
   names = {"stale"};
-  EXPECT_FALSE(settings.getIntArray("absent", &ints));
-  EXPECT_FALSE(settings.getStringArray("", &names));
+  EXPECT_FALSE(settings.getIntArray("absent", &ints, 8));
+  EXPECT_FALSE(settings.getStringArray("", &names, 8));
   EXPECT_TRUE(ints.empty());
   EXPECT_TRUE(names.empty());
+}
+
+// The file is the user's: what it claims is not what a reader takes.
+class HandWrittenSettingsTest : public CalventoSettingsTest {
+ protected:
+  static void writeFile(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(CalventoSettings::settingsFilePath()).path());
+    QFile file(CalventoSettings::settingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+};
+
+TEST_F(HandWrittenSettingsTest, AnArrayGivesAtMostTheCountAskedForWhateverSizeItClaims) {
+  writeFile(
+      "[names]\n1\\value=a\n2\\value=b\n3\\value=c\nsize=2147483647\n"
+      "[negative]\n1\\value=a\nsize=-4\n");
+  std::vector<QString> names;
+  EXPECT_TRUE(CalventoSettings().getStringArray("names", &names, 2));
+  EXPECT_EQ(names, (std::vector<QString>{"a", "b"}));
+  // Entries the size promises but the file lacks are no elements.
+  EXPECT_TRUE(CalventoSettings().getStringArray("names", &names, 5));
+  EXPECT_EQ(names, (std::vector<QString>{"a", "b", "c"}));
+  EXPECT_FALSE(CalventoSettings().getStringArray("negative", &names, 5));
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(HandWrittenSettingsTest, IntsOutsideTheirRangeOrNotIntsKeepTheCallersValue) {
+  writeFile(
+      "[General]\nlow=-2\nhigh=2147483647\nedge=4\ntext=abc\nhuge=99999999999\n"
+      "empty=\n");
+  CalventoSettings settings;
+  for (const char* key : {"low", "high", "text", "huge", "empty"}) {
+    int value = 1;
+    EXPECT_FALSE(settings.getIntInRange(key, 0, 4, &value)) << key;
+    EXPECT_EQ(value, 1) << key;
+  }
+  int value = 1;
+  EXPECT_TRUE(settings.getIntInRange("edge", 0, 4, &value));
+  EXPECT_EQ(value, 4);
+  value = 1;
+  EXPECT_FALSE(settings.getInt("text", &value));
+  EXPECT_EQ(value, 1);
+  EXPECT_TRUE(settings.getInt("low", &value));
+  EXPECT_EQ(value, -2);
 }
 
 TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {

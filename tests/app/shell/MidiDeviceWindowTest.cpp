@@ -190,7 +190,7 @@ class MainWindowDevices : public MainWindowHarness {
   }
   static Names storedPorts() {
     Names names;
-    CalventoSettings().getStringArray("inputPortArray", &names);
+    CalventoSettings().getStringArray("inputPortArray", &names, 5);
     return names;
   }
   testsupport::FakeDeviceSystems* systems_ = nullptr;
