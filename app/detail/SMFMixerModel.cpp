@@ -1,8 +1,6 @@
 #include "app/detail/SMFMixerModel.h"
 
-#include <QDebug>
-#include <QFile>
-
+#include "app/detail/VoiceListFile.h"
 #include "app/detail/VoiceListParser.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
@@ -196,13 +194,11 @@ void SMFMixerModel::resetAllCh() {
 }
 
 int SMFMixerModel::loadVoiceList(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    qDebug() << "error";
+  std::string text;
+  if (Tavirel::VoiceListFile::read(path, &text) != Tavirel::VoiceListFile::Result::kRead) {
     return 1;
   }
-  Tavirel::VoiceList loaded =
-      Tavirel::VoiceListParser().parseFromText(file.readAll().toStdString());
+  Tavirel::VoiceList loaded = Tavirel::VoiceListParser().parseFromText(text);
   if (loaded.size() == 0) return 1;
   voiceList_ = std::move(loaded);
   allVoiceListStr_.clear();

@@ -92,7 +92,8 @@ class SMFMixerModel : public QObject {
   Q_INVOKABLE void resetAllCh();
   Q_INVOKABLE int allVoiceListSize() const { return static_cast<int>(allVoiceListStr_.size()); }
 
-  // 0 when the file gave at least one voice; 1 keeps the list loaded before.
+  // 0 when the file passed the voice-list file checks and gave at least one voice; 1 keeps
+  // the list loaded before.
   int loadVoiceList(const QString& path);
   void updateVoiceIndex(int ch);
   void rebuildVoiceIndexList();

@@ -1,5 +1,6 @@
 #include "app/detail/VoiceListParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -81,6 +82,14 @@ VoiceList VoiceListParser::parseFromFilePath(const std::wstring& path) const {
 
 bool VoiceListParser::isVersionCheckOK(const std::string& text) {
   return text.find("0001") != std::string::npos;
+}
+
+bool VoiceListParser::isListText(const std::string& text) {
+  const bool binary = std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && (byte < '\t' || byte > '\r')) || byte == 0x7F;
+  });
+  return !binary && text.find("[parser version") != std::string::npos;
 }
 
 std::string VoiceListParser::formatToCategory(const std::string& piece) {

@@ -15,6 +15,10 @@ class VoiceListParser {
   // An unreadable, missing or empty file gives an empty list.
   VoiceList parseFromFilePath(const std::wstring& path) const;
   static bool isVersionCheckOK(const std::string& text);
+  // Whether a text read from a file is a list at all: it carries the version tag and no NUL
+  // or other control byte than the blanks and line ends a text has. The parser itself takes
+  // any text; this is for what comes from outside.
+  static bool isListText(const std::string& text);
   // The name after the tag of a "g1" or "g2" piece; line feeds dropped, returns kept.
   static std::string formatToCategory(const std::string& piece);
   // The numbers and name of a "p2"/"p3" piece; category and sub-category stay empty.

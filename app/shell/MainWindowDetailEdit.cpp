@@ -14,7 +14,8 @@ void MainWindow::createDetailEditWindows(QQmlContext* context) {
       gTavirelCore, context, &sectionViewModel_, &sectionLabelViewModel_, detailEditWindow_.get(),
       &undoStack_, &playerController_, &screenArrangement_, &sectionEditUsageLog_);
   sectionEditor_.views().setDetailWindows(this);
-  // A list the user imported earlier replaces the built-in one from the start.
+  // A list the user imported earlier replaces the built-in one from the start, unless it no
+  // longer passes the import's checks: then the built-in one stays and the start goes on.
   const QString userVoiceList = CalventoSettings::voiceListFilePath();
   if (QFileInfo::exists(userVoiceList)) detailEditWindow_->importVoiceList(userVoiceList);
 }

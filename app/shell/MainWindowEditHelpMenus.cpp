@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <string>
 #include <utility>
 
+#include "app/detail/VoiceListFile.h"
 #include "app/qml/QmlDialog.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
@@ -19,17 +21,17 @@
 namespace {
 
 // Replaces the kept copy only once the whole new one is written, so a failed import never
-// costs the user the list the next start would load.
+// costs the user the list the next start would load. The source is read under the checks
+// the import passed, in case it changed since.
 bool keepVoiceListCopy(const QString& source) {
-  QFile input(source);
-  if (!input.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = input.readAll();
-  if (input.error() != QFileDevice::NoError) return false;
+  std::string text;
+  if (Tavirel::VoiceListFile::read(source, &text) != Tavirel::VoiceListFile::Result::kRead) {
+    return false;
+  }
   const QString target = CalventoSettings::voiceListFilePath();
   if (!QDir().mkpath(QFileInfo(target).path())) return false;
   StagedFile staged(QFile::encodeName(target).toStdString());
-  return staged.isOpen() && staged.write(bytes.constData(), static_cast<size_t>(bytes.size())) &&
-         staged.commit();
+  return staged.isOpen() && staged.write(text.data(), text.size()) && staged.commit();
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ void MainWindow::onActionImportVoiceList() {
   const QString path = chooseFile({FileDialogKind::kOpen, this, tr("Import Voice List"),
                                    storedFileFolder(), tr("VoiceList (*.txt)")});
   if (path.isEmpty()) return;
-  if (!QFileInfo::exists(path)) {
+  // A pipe, device or folder is no list file either, and opening one could wait for ever.
+  if (!QFileInfo(path).isFile()) {
     alertUser(AlertLevelError, QStringLiteral("File not found!."));
     return;
   }

@@ -129,6 +129,34 @@ TEST(VoiceListParser, FileThatCannotBeReadGivesEmptyList) {
   EXPECT_EQ(read.at(0).name, "Bright Keys");
 }
 
+struct ListTextCase {
+  const char* name;
+  std::string text;
+  bool isList;
+};
+
+class ListText : public testing::TestWithParam<ListTextCase> {};
+
+TEST_P(ListText, NeedsTheVersionTagAndNoControlBytesButThoseOfText) {
+  EXPECT_EQ(VoiceListParser::isListText(GetParam().text), GetParam().isList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ListText,
+    testing::Values(
+        ListTextCase{"WithTabsAndWindowsLineEnds",
+                     "[parser version 0001]\r\n[g1]Keys\t\r\n[p2,4,0,112]Basic Bright\r\n", true},
+        // Names in any encoding: only control bytes mark a binary file.
+        ListTextCase{"WithBytesAboveAscii", "[parser version 0001][p2,4,0,1]Basic \xc3\xa9\x93\xfa",
+                     true},
+        ListTextCase{"WithoutTheVersionTag", "[g1]Keys\n[p2,4,0,112]Basic Bright Keys\n", false},
+        ListTextCase{"WithANul", std::string("[parser version 0001][p2,4,0,1]Basic A\0B", 40),
+                     false},
+        ListTextCase{"WithAnEscape", "[parser version 0001][p2,4,0,1]Basic \x1b[0m", false},
+        ListTextCase{"WithADelete", "[parser version 0001][p2,4,0,1]Basic \x7f", false},
+        ListTextCase{"Empty", "", false}),
+    [](const testing::TestParamInfo<ListTextCase>& info) { return std::string(info.param.name); });
+
 TEST(VoiceList, LookupsAnswerWithTheFirstMatch) {
   const VoiceList list = parse("[p2,1,2,3]Basic First[p2,0,0,0]Basic Zero[p2,1,2,3]Basic Again");
   EXPECT_EQ(list.searchVoiceIndexByNumber(2, 3, 1), 0);

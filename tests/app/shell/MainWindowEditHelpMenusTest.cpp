@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include "app/detail/DetailEditWindow.h"
 #include "app/detail/SMFMixerModel.h"
+#include "app/detail/VoiceListFile.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/SectionEditor.h"
 #include "app/shell/CalventoSettings.h"
@@ -170,10 +172,51 @@ TEST_F(MainWindowEditHelpMenusTest, ASecondImportReplacesTheKeptCopyAndTheNextSt
   EXPECT_EQ(voiceNames(), (QStringList{"Second Organ", "Third Organ"}));
 }
 
+// What stands at a path the user chose or the settings folder holds: a file of some bytes,
+// or no list file at all.
+struct ListPlace {
+  enum Kind { kFile, kMissing, kFifo, kFolder, kLinkToDevice };
+  Kind kind = kFile;
+  QByteArray bytes;
+};
+
+// Makes the place at path; false when the system refuses.
+bool makePlace(const ListPlace& place, const QString& path) {
+  switch (place.kind) {
+    case ListPlace::kFile: {
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) && file.write(place.bytes) == place.bytes.size();
+    }
+    case ListPlace::kMissing:
+      return true;
+    case ListPlace::kFifo:
+      return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case ListPlace::kFolder:
+      return QDir().mkpath(path);
+    case ListPlace::kLinkToDevice:
+      return QFile::link(QStringLiteral("/dev/zero"), path);
+  }
+  return false;
+}
+
+// A valid list past the size limit: every line would parse.
+QByteArray oversizedList() {
+  QByteArray list = kFirstList;
+  while (static_cast<size_t>(list.size()) <= Tavirel::VoiceListFile::kMaxBytes) {
+    list += "[p2,1,0,112]Basic Padding Grand\n";
+  }
+  return list;
+}
+
+// A list with one more voice, whose name holds a NUL and two other control bytes.
+QByteArray binaryList() {
+  static const char kJunk[] = "[p2,2,0,0]Basic \x00\x01\x02 Junk\n";
+  return kFirstList + QByteArray(kJunk, sizeof kJunk - 1);
+}
+
 struct RefusedImport {
   const char* name;
-  // Written as the chosen file; null: the file does not exist. An empty answer cancels.
-  const char* text;
+  ListPlace chosen;
   bool cancelled;
   const char* message;
 };
@@ -190,7 +233,8 @@ TEST_P(RefusedImports, KeepTheListInUseAndTheKeptCopy) {
 
   QString path;
   if (!c.cancelled) {
-    path = c.text != nullptr ? writeList("chosen.txt", c.text) : pathInFolder("missing.txt");
+    path = pathInFolder("chosen.txt");
+    ASSERT_TRUE(makePlace(c.chosen, path));
   }
   importList(path);
   EXPECT_EQ(voiceNames(), before);
@@ -202,13 +246,69 @@ TEST_P(RefusedImports, KeepTheListInUseAndTheKeptCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, RefusedImports,
     testing::Values(
-        RefusedImport{.name = "Cancelled", .text = nullptr, .cancelled = true, .message = nullptr},
-        RefusedImport{
-            .name = "Missing", .text = nullptr, .cancelled = false, .message = "File not found!."},
-        RefusedImport{.name = "NoVoices",
-                      .text = "[parser version 0001]\n[g1]Nothing\n",
+        RefusedImport{.name = "Cancelled", .chosen = {}, .cancelled = true, .message = nullptr},
+        RefusedImport{.name = "Missing",
+                      .chosen = {.kind = ListPlace::kMissing},
                       .cancelled = false,
-                      .message = "voice list format is incorrect"}),
+                      .message = "File not found!."},
+        RefusedImport{.name = "NoVoices",
+                      .chosen = {.bytes = "[parser version 0001]\n[g1]Nothing\n"},
+                      .cancelled = false,
+                      .message = "voice list format is incorrect"},
+        // Random bytes often hold a voice tag; these used to replace the list as a success.
+        RefusedImport{.name = "NulAndControlBytes",
+                      .chosen = {.bytes = binaryList()},
+                      .cancelled = false,
+                      .message = "voice list format is incorrect"},
+        RefusedImport{.name = "NoVersionTag",
+                      .chosen = {.bytes = "[g1]Piano\n[p2,1,0,112]Basic First Grand\n"},
+                      .cancelled = false,
+                      .message = "voice list format is incorrect"},
+        // Read whole, a big text held the window for the parse and its copies.
+        RefusedImport{.name = "PastTheSizeLimit",
+                      .chosen = {.bytes = oversizedList()},
+                      .cancelled = false,
+                      .message = "voice list format is incorrect"},
+        // Opening a pipe waits for a writer that never comes.
+        RefusedImport{.name = "Fifo",
+                      .chosen = {.kind = ListPlace::kFifo},
+                      .cancelled = false,
+                      .message = "File not found!."},
+        RefusedImport{.name = "Folder",
+                      .chosen = {.kind = ListPlace::kFolder},
+                      .cancelled = false,
+                      .message = "File not found!."},
+        RefusedImport{.name = "LinkToEndlessDevice",
+                      .chosen = {.kind = ListPlace::kLinkToDevice},
+                      .cancelled = false,
+                      .message = "File not found!."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A kept copy that no longer passes the import's checks leaves the built-in list in use; the
+// start goes on.
+class UnusableKeptCopies : public MainWindowEditHelpMenusTest,
+                           public testing::WithParamInterface<RefusedImport> {};
+
+TEST_P(UnusableKeptCopies, LeaveTheBuiltInList) {
+  startQuietly();
+  const QStringList builtIn = voiceNames();
+  ASSERT_FALSE(builtIn.isEmpty());
+  window_.reset();
+  const QString kept = CalventoSettings::voiceListFilePath();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).path()));
+  ASSERT_TRUE(makePlace(GetParam().chosen, kept));
+  start();
+  ASSERT_NE(window_->qmlRoot(), nullptr);
+  EXPECT_EQ(voiceNames(), builtIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptCopies, UnusableKeptCopies,
+    testing::Values(RefusedImport{.name = "NulAndControlBytes", .chosen = {.bytes = binaryList()}},
+                    RefusedImport{.name = "PastTheSizeLimit", .chosen = {.bytes = oversizedList()}},
+                    RefusedImport{.name = "Fifo", .chosen = {.kind = ListPlace::kFifo}},
+                    RefusedImport{.name = "LinkToEndlessDevice",
+                                  .chosen = {.kind = ListPlace::kLinkToDevice}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowEditHelpMenusTest, ACopyThatCannotBeWrittenIsReportedAndReplacesNothing) {
