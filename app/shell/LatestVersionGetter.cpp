@@ -1,13 +1,15 @@
 #include "app/shell/LatestVersionGetter.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(versionLog, "tavirel.shell.version", QtWarningMsg)
 
 namespace {
 
@@ -28,25 +30,40 @@ QUrl LatestVersionGetter::endpointUrl() {
 int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl& endpoint) {
   QNetworkAccessManager manager;
   QNetworkReply* reply = manager.get(QNetworkRequest(endpoint));
+  // The network stops reading once this much waits unread, so a reply that streams on is
+  // never held in memory beyond the limit.
+  reply->setReadBufferSize(kBodyLimit + 1);
+  QByteArray bytes;
+  const auto takeArrived = [&] { bytes += reply->read(kBodyLimit + 1 - bytes.size()); };
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
   // A coarse timer may fire up to 5% early; the wait is a promise to the caller.
   timer.setTimerType(Qt::PreciseTimer);
+  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    takeArrived();
+    if (bytes.size() > kBodyLimit) loop.quit();
+  });
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   timer.start(kTimeoutMs);
   if (!reply->isFinished()) loop.exec();
+  takeArrived();
   reply->deleteLater();
-  if (reply->error() != QNetworkReply::NoError) {
-    qDebug() << "network error:"
-             << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
-             << reply->errorString();
+  if (bytes.size() > kBodyLimit) {
+    reply->abort();
+    qCDebug(versionLog) << "response is too large";
     return kNetworkError;
   }
-  const QByteArray bytes = reply->readAll();
+  if (reply->error() != QNetworkReply::NoError) {
+    qCDebug(versionLog) << "network error:"
+                        << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
+                               reply->error())
+                        << reply->errorString();
+    return kNetworkError;
+  }
   if (bytes.isEmpty()) {
-    qDebug() << "response is empty";
+    qCDebug(versionLog) << "response is empty";
     return kEmpty;
   }
   return parseVersionJson(bytes, version);
@@ -55,19 +72,19 @@ int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl
 int32_t LatestVersionGetter::parseVersionJson(const QByteArray& bytes, VersionRecord& version) {
   const QJsonDocument document = QJsonDocument::fromJson(bytes);
   if (!document.isArray()) {
-    qDebug() << "json is not array";
+    qCDebug(versionLog) << "json is not array";
     return kNotNumber;
   }
   const QJsonArray entries = document.array();
   if (entries.isEmpty()) {
-    qDebug() << "json is empty";
+    qCDebug(versionLog) << "json is empty";
     return kEmpty;
   }
   int32_t bestId = -1;
   for (const QJsonValue& value : entries) {
     const QJsonObject entry = value.toObject();
     if (!entry.value("ID").isDouble()) {
-      qDebug() << "id not found";
+      qCDebug(versionLog) << "id not found";
       return kIdMissing;
     }
     if (!hasVersionKeys(entry)) return kKeyMissing;
@@ -80,7 +97,7 @@ int32_t LatestVersionGetter::parseVersionJson(const QByteArray& bytes, VersionRe
     }
   }
   if (bestId == -1) {
-    qDebug() << "version is not updated";
+    qCDebug(versionLog) << "version is not updated";
     return kEmpty;
   }
   return kFound;
@@ -89,7 +106,7 @@ int32_t LatestVersionGetter::parseVersionJson(const QByteArray& bytes, VersionRe
 bool LatestVersionGetter::hasVersionKeys(const QJsonObject& entry) {
   for (const char* key : kVersionKeys) {
     if (!entry.contains(QLatin1String(key))) {
-      qDebug() << "key not found";
+      qCDebug(versionLog) << "key not found";
       return false;
     }
   }
@@ -99,7 +116,7 @@ bool LatestVersionGetter::hasVersionKeys(const QJsonObject& entry) {
 bool LatestVersionGetter::hasIntValues(const QJsonObject& entry) {
   for (const char* key : kVersionKeys) {
     if (!entry.value(QLatin1String(key)).isDouble()) {
-      qDebug() << "value is not int";
+      qCDebug(versionLog) << "value is not int";
       return false;
     }
   }

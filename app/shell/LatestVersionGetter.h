@@ -16,10 +16,13 @@ struct VersionRecord {
 };
 
 // Fetches the release list and picks the latest release, for one check. UI thread; the fetch
-// lets the event loop run for at most a second.
+// lets the event loop run for at most a second and reads the reply as it arrives.
 class LatestVersionGetter : public QObject {
  public:
   static constexpr int kTimeoutMs = 1000;
+  // A release list is a few hundred bytes a release; a reply beyond this is no list and
+  // fails the check unread.
+  static constexpr qint64 kBodyLimit = 16 * 1024;
   enum Code : int32_t {
     kFound = 0,
     kNetworkError = 1,
@@ -31,7 +34,8 @@ class LatestVersionGetter : public QObject {
 
   // The endpoint the build names, "https://<host>/version.json"; empty when it names no host.
   static QUrl endpointUrl();
-  // 0 with the latest release, or a code; failures go to the debug log only.
+  // 0 with the latest release, or a code; failures go to the debug log only. A reply over
+  // kBodyLimit is a failed request (kNetworkError).
   int32_t getLatestVersion(VersionRecord& version, const QUrl& endpoint = endpointUrl());
   // Entries taken before a bad one stay in version.
   static int32_t parseVersionJson(const QByteArray& bytes, VersionRecord& version);

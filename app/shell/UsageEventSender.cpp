@@ -1,10 +1,10 @@
 #include "app/shell/UsageEventSender.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -12,9 +12,17 @@
 #include <QTimer>
 #include <QUrl>
 
+Q_LOGGING_CATEGORY(usageLog, "tavirel.shell.usage", QtWarningMsg)
+
 namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy_MM_dd_hh_mm_ss_zzz");
+
+// One path segment whatever the text holds: "/", "?", "#" and "%" are escaped, and dots too,
+// so no id can climb out of its own folder.
+QString pathSegment(const QString& text) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray(), "."));
+}
 
 }  // namespace
 
@@ -37,10 +45,13 @@ bool UsageEventSender::mustDrop(const QStringList& keys, const QStringList& valu
 }
 
 QNetworkRequest UsageEventSender::makeRequest(const QString& name) const {
-  const QString address = baseAddress_ + userId_ + "/" + name + "/" +
+  const QString address = baseAddress_ + pathSegment(userId_) + "/" + pathSegment(name) + "/" +
                           QDateTime::currentDateTime().toString(kTimeFormat) + ".json";
   QNetworkRequest request{QUrl(address)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+  // An event goes to the database it was meant for or nowhere: a redirect is an answer.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   return request;
 }
 
@@ -53,10 +64,25 @@ QByteArray UsageEventSender::makeBody(const QStringList& keys, const QStringList
 void UsageEventSender::logReply(QNetworkReply* reply) {
   if (reply == nullptr) return;
   if (reply->error() != QNetworkReply::NoError) {
-    qDebug() << reply->errorString();
+    qCDebug(usageLog) << reply->errorString();
   } else {
-    qDebug() << QString::fromUtf8(reply->readAll());
+    qCDebug(usageLog) << QString::fromUtf8(reply->read(kReplyBodyLimit));
   }
+}
+
+QNetworkReply* UsageEventSender::put(QNetworkAccessManager& network, const QString& name,
+                                     const QStringList& keys, const QStringList& values) const {
+  QNetworkReply* reply = network.put(makeRequest(name), makeBody(keys, values));
+  // The network stops reading once the buffer is full, so a reply that streams on costs
+  // nothing while it waits to be cut off here.
+  reply->setReadBufferSize(kReplyBodyLimit);
+  connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+    if (reply->bytesAvailable() >= kReplyBodyLimit) {
+      qCDebug(usageLog) << "Reply too long, cut off.";
+      reply->abort();
+    }
+  });
+  return reply;
 }
 
 void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
@@ -68,7 +94,7 @@ void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
     return;
   }
   auto* network = new QNetworkAccessManager;
-  QNetworkReply* reply = network->put(makeRequest(name), makeBody(keys, values));
+  QNetworkReply* reply = put(*network, name, keys, values);
   QPointer<QTimer> timer = new QTimer(this);
   timer->setSingleShot(true);
   connect(reply, &QNetworkReply::finished, this, [reply, network, timer] {
@@ -82,7 +108,7 @@ void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
   });
   connect(timer, &QTimer::timeout, this, [reply, timer] {
     if (reply->isRunning()) {
-      qDebug() << "Request timed out.";
+      qCDebug(usageLog) << "Request timed out.";
       // Aborting finishes the reply, whose handler releases the rest.
       reply->abort();
     }
@@ -95,7 +121,7 @@ void UsageEventSender::sendEventAndWait(const QString& name, const QStringList& 
                                         const QStringList& values) {
   if (mustDrop(keys, values)) return;
   auto* network = new QNetworkAccessManager;
-  QNetworkReply* reply = network->put(makeRequest(name), makeBody(keys, values));
+  QNetworkReply* reply = put(*network, name, keys, values);
   QEventLoop loop;
   QTimer::singleShot(kWaitTimeoutMs, &loop, &QEventLoop::quit);
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // Sends each usage event as one JSON document by an HTTP PUT under the installation's id,
@@ -20,6 +21,8 @@ class UsageEventSender : public QObject {
   static constexpr int kReplyTimeoutMs = 5000;
   // The waiting form gives up after this long, so a silent server cannot hold the exit.
   static constexpr int kWaitTimeoutMs = 1000;
+  // The database answers a few bytes; a reply that goes on past this is cut off unread.
+  static constexpr qint64 kReplyBodyLimit = 4096;
 
   static std::shared_ptr<UsageEventSender> instance();
 
@@ -45,6 +48,9 @@ class UsageEventSender : public QObject {
  private:
   UsageEventSender();
   bool mustDrop(const QStringList& keys, const QStringList& values) const;
+  // The PUT of one event, its reply bounded to kReplyBodyLimit.
+  QNetworkReply* put(QNetworkAccessManager& network, const QString& name, const QStringList& keys,
+                     const QStringList& values) const;
 
   std::atomic<bool> sendingAllowed_{false};
   QString userId_;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QOperatingSystemVersion>
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 
@@ -13,6 +14,13 @@
 namespace {
 
 const QString kUserIdKey = QStringLiteral("userID");
+
+// Ids this program makes are time stamps of digits and "_"; a stored id of anything but a
+// short run of letters, digits, "_" and "-" was not made here and is made anew.
+bool isWellFormedUserId(const QString& id) {
+  static const QRegularExpression kForm(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+  return kForm.match(id).hasMatch();
+}
 
 QStringList texts(const std::vector<std::string>& list) {
   QStringList out;
@@ -53,7 +61,7 @@ QString usageUserId(bool* firstStart) {
   CalventoSettings settings;
   QString id;
   settings.getString(kUserIdKey, &id);
-  const bool made = id.isEmpty();
+  const bool made = !isWellFormedUserId(id);
   if (made) {
     id = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss_zzz"));
     settings.setString(kUserIdKey, id);

@@ -16,7 +16,8 @@ void logUsageEventWithText(const std::string& name, const std::string& key,
 void logUsageEventAndWait(const std::string& name, const std::string& key,
                           const std::string& value);
 // The installation's id, made from the local time of the first start and stored in the
-// settings; firstStart tells whether it was made now.
+// settings (and made again when the stored one is malformed); firstStart tells whether it
+// was made now.
 QString usageUserId(bool* firstStart);
 void startUsageLogging(const QString& userId, bool firstStart);
 void logEnvironmentInfo();

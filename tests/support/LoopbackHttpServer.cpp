@@ -43,12 +43,42 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
     request.body = buffer.mid(headEnd + 4, length);
     buffer.remove(0, headEnd + 4 + length);
     requests_.append(request);
-    if (!silent_) {
-      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                    QByteArray::number(responseBody_.size()) + "\r\n\r\n" + responseBody_);
-    }
+    if (!silent_) answer(socket);
   }
   socket->setProperty("pending", buffer);
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket) {
+  if (!rawResponse_.isEmpty()) {
+    socket->write(rawResponse_);
+  } else if (endlessBody_) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                  QByteArray::number(Q_INT64_C(1) << 32) + "\r\n\r\n");
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { streamTo(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedStreams_; });
+    streamTo(socket);
+  } else {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                  QByteArray::number(responseBody_.size()) + "\r\n\r\n" + responseBody_);
+  }
+}
+
+// Keeps a little queued, so what was streamed is what the client let through.
+void LoopbackHttpServer::streamTo(QTcpSocket* socket) {
+  static const QByteArray kChunk(64 * 1024, '7');
+  while (socket->state() == QAbstractSocket::ConnectedState &&
+         socket->bytesToWrite() < kChunk.size()) {
+    socket->write(kChunk);
+    bytesStreamed_ += kChunk.size();
+  }
+}
+
+bool LoopbackHttpServer::waitForClosedStreams(int count, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (closedStreams_ < count && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return closedStreams_ >= count;
 }
 
 bool LoopbackHttpServer::waitForRequests(int count, int timeoutMs) {

@@ -12,7 +12,8 @@ class QTcpSocket;
 namespace testsupport {
 
 // An HTTP server on 127.0.0.1 that records each request and answers 200 with "null", or,
-// when silent, reads requests and never answers. It runs on the thread that made it, so the
+// when silent, reads requests and never answers. A test may script another answer: bytes
+// sent as they stand, or a body that never ends. It runs on the thread that made it, so the
 // code under test must let that thread's event loop run.
 class LoopbackHttpServer : public QObject {
  public:
@@ -27,6 +28,14 @@ class LoopbackHttpServer : public QObject {
 
   // What later answers carry in place of "null".
   void setResponseBody(const QByteArray& body) { responseBody_ = body; }
+  // Later answers are these bytes, status line and headers included.
+  void setRawResponse(const QByteArray& response) { rawResponse_ = response; }
+  // Later answers promise a body of 4 GiB and stream it for as long as the client reads.
+  void setEndlessBody() { endlessBody_ = true; }
+  // Body bytes handed to the sockets of endless answers so far.
+  qint64 bytesStreamed() const { return bytesStreamed_; }
+  // Runs the event loop until count clients closed an endless answer or timeoutMs passed.
+  bool waitForClosedStreams(int count, int timeoutMs);
   // "http://127.0.0.1:<port>/" + prefix.
   QString baseAddress(const QString& prefix) const;
   const QList<Request>& requests() const { return requests_; }
@@ -35,10 +44,16 @@ class LoopbackHttpServer : public QObject {
 
  private:
   void readFrom(QTcpSocket* socket);
+  void answer(QTcpSocket* socket);
+  void streamTo(QTcpSocket* socket);
 
   QTcpServer server_;
   bool silent_;
   QByteArray responseBody_ = "null";
+  QByteArray rawResponse_;
+  bool endlessBody_ = false;
+  qint64 bytesStreamed_ = 0;
+  int closedStreams_ = 0;
   QList<Request> requests_;
 };
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 #include <thread>
 
 #include "app/shell/CalventoSettings.h"
@@ -148,6 +149,86 @@ TEST_F(UsageEventsTest, TheUserIdIsMadeOnceAndKept) {
   EXPECT_EQ(usageUserId(&firstStart), id);
   EXPECT_FALSE(firstStart);
 }
+
+TEST_F(UsageEventsTest, AMalformedStoredIdIsMadeAnewAsOnAFirstStart) {
+  for (const QString& stored :
+       {QStringLiteral("../../other?x=1#frag"), QStringLiteral("a/b"), QStringLiteral(".."),
+        QStringLiteral("id with blanks"), QString(65, 'x')}) {
+    CalventoSettings().setString("userID", stored);
+    bool firstStart = false;
+    const QString id = usageUserId(&firstStart);
+    EXPECT_TRUE(firstStart) << stored.toStdString();
+    EXPECT_TRUE(kTimeStamp.match(id).hasMatch()) << id.toStdString();
+    QString kept;
+    CalventoSettings().getString("userID", &kept);
+    EXPECT_EQ(kept, id);
+  }
+  // What an earlier start made is kept.
+  CalventoSettings().setString("userID", "2020_01_02_03_04_05_006");
+  bool firstStart = true;
+  EXPECT_EQ(usageUserId(&firstStart), "2020_01_02_03_04_05_006");
+  EXPECT_FALSE(firstStart);
+}
+
+// Whatever id the sender is handed, the event lands in one folder below the base address.
+TEST_F(UsageEventsTest, TheUserIdIsOnePathSegment) {
+  sender_->setUserId("../../other?x=1#frag");
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  const QStringList parts = QString::fromUtf8(server_.requests()[0].path).split('/');
+  ASSERT_EQ(parts.size(), 5) << server_.requests()[0].path.toStdString();
+  EXPECT_EQ(parts[1], "usage");
+  EXPECT_EQ(QUrl::fromPercentEncoding(parts[2].toUtf8()), "../../other?x=1#frag");
+  EXPECT_EQ(parts[3], "manual_open");
+  EXPECT_TRUE(kTimeStamp.match(parts[4].chopped(5)).hasMatch());
+}
+
+TEST_F(UsageEventsTest, ARedirectIsAnAnswerNotAnAddressToSendTo) {
+  testsupport::LoopbackHttpServer elsewhere;
+  server_.setRawResponse("HTTP/1.1 307 Temporary Redirect\r\nLocation: " +
+                         elsewhere.baseAddress("usage/taken.json").toUtf8() +
+                         "\r\nContent-Length: 0\r\n\r\n");
+  // The waiting form returns once the reply is done with, a redirect followed included.
+  logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent");
+  EXPECT_EQ(server_.requests().size(), 1);
+  EXPECT_FALSE(elsewhere.waitForRequests(1, 300));
+}
+
+// A server that streams without end is cut off after a few kilobytes, by either form: the
+// body used to be read whole, gigabytes of it, before the event was let go.
+struct SendForm {
+  const char* name;
+  void (*send)();
+};
+
+class EndlessReplyTest : public UsageEventsTest, public testing::WithParamInterface<SendForm> {};
+
+TEST_P(EndlessReplyTest, IsCutOffUnread) {
+  testsupport::LoopbackHttpServer endless;
+  endless.setEndlessBody();
+  sender_->setBaseAddress(endless.baseAddress("usage"));
+  GetParam().send();
+  ASSERT_TRUE(endless.waitForClosedStreams(1, 20000));
+  // What the sockets between the two ends hold, not what a whole read would take.
+  EXPECT_LT(endless.bytesStreamed(), 64 << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EndlessReplyTest,
+                         testing::Values(SendForm{.name = "queued",
+                                                  .send =
+                                                      [] {
+                                                        logUsageEventWithText(
+                                                            "manual_open", "Method",
+                                                            "MainWindow::onActionOpenManual");
+                                                      }},
+                                         SendForm{.name = "waiting",
+                                                  .send =
+                                                      [] {
+                                                        logUsageEventAndWait(
+                                                            "app_exit", "Method",
+                                                            "MainWindow::closeEvent");
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct NameCase {
   int number;

@@ -115,6 +115,33 @@ TEST_F(UpdateNotice, ARefusedConnectionGivesOneAndASilentServerTwoAfterASecond) 
   EXPECT_GE(elapsed.elapsed(), 1000);
 }
 
+// A release list padded with blanks to a given length: still a valid list.
+QByteArray paddedList(qsizetype length) {
+  QByteArray list = QByteArray("[") + kThree + "]";
+  return list + QByteArray(length - list.size(), ' ');
+}
+
+TEST_F(UpdateNotice, AReplyBeyondTheLimitIsAFailedCheck) {
+  testsupport::LoopbackHttpServer server;
+  VersionRecord record;
+  server.setResponseBody(paddedList(LatestVersionGetter::kBodyLimit));
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, server.baseAddress("version.json")), 0);
+  EXPECT_EQ(record.id, 3);
+  server.setResponseBody(paddedList(LatestVersionGetter::kBodyLimit + 1));
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, server.baseAddress("version.json")), 1);
+}
+
+// The whole stream used to be taken in while the check held the window.
+TEST_F(UpdateNotice, AReplyThatNeverEndsIsCutOffAtTheLimit) {
+  testsupport::LoopbackHttpServer endless;
+  endless.setEndlessBody();
+  VersionRecord record;
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, endless.baseAddress("version.json")), 1);
+  ASSERT_TRUE(endless.waitForClosedStreams(1, 5000));
+  // What the sockets between the two ends hold, not what a whole read would take.
+  EXPECT_LT(endless.bytesStreamed(), 64 << 20);
+}
+
 struct Offer {
   const char* name;
   const char* release;
