@@ -24,7 +24,7 @@ namespace {
 struct HostileSettingsCase {
   std::string name;
   QByteArray file;
-  QByteArray reference;
+  QByteArray reference = {};
 };
 
 class HostileSettingsStart : public MainWindowHarness,

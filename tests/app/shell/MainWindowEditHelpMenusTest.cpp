@@ -177,7 +177,7 @@ TEST_F(MainWindowEditHelpMenusTest, ASecondImportReplacesTheKeptCopyAndTheNextSt
 struct ListPlace {
   enum Kind { kFile, kMissing, kFifo, kFolder, kLinkToDevice };
   Kind kind = kFile;
-  QByteArray bytes;
+  QByteArray bytes = {};
 };
 
 // Makes the place at path; false when the system refuses.
@@ -286,8 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A kept copy that no longer passes the import's checks leaves the built-in list in use; the
 // start goes on.
+struct KeptCopy {
+  const char* name;
+  ListPlace kept;
+};
+
 class UnusableKeptCopies : public MainWindowEditHelpMenusTest,
-                           public testing::WithParamInterface<RefusedImport> {};
+                           public testing::WithParamInterface<KeptCopy> {};
 
 TEST_P(UnusableKeptCopies, LeaveTheBuiltInList) {
   startQuietly();
@@ -296,7 +301,7 @@ TEST_P(UnusableKeptCopies, LeaveTheBuiltInList) {
   window_.reset();
   const QString kept = CalventoSettings::voiceListFilePath();
   ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).path()));
-  ASSERT_TRUE(makePlace(GetParam().chosen, kept));
+  ASSERT_TRUE(makePlace(GetParam().kept, kept));
   start();
   ASSERT_NE(window_->qmlRoot(), nullptr);
   EXPECT_EQ(voiceNames(), builtIn);
@@ -304,11 +309,11 @@ TEST_P(UnusableKeptCopies, LeaveTheBuiltInList) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeptCopies, UnusableKeptCopies,
-    testing::Values(RefusedImport{.name = "NulAndControlBytes", .chosen = {.bytes = binaryList()}},
-                    RefusedImport{.name = "PastTheSizeLimit", .chosen = {.bytes = oversizedList()}},
-                    RefusedImport{.name = "Fifo", .chosen = {.kind = ListPlace::kFifo}},
-                    RefusedImport{.name = "LinkToEndlessDevice",
-                                  .chosen = {.kind = ListPlace::kLinkToDevice}}),
+    testing::Values(KeptCopy{.name = "NulAndControlBytes", .kept = {.bytes = binaryList()}},
+                    KeptCopy{.name = "PastTheSizeLimit", .kept = {.bytes = oversizedList()}},
+                    KeptCopy{.name = "Fifo", .kept = {.kind = ListPlace::kFifo}},
+                    KeptCopy{.name = "LinkToEndlessDevice",
+                             .kept = {.kind = ListPlace::kLinkToDevice}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowEditHelpMenusTest, ACopyThatCannotBeWrittenIsReportedAndReplacesNothing) {
