@@ -94,7 +94,7 @@ Item {
         objectName: "pianoRollScrollView"
         x: Layout.kTrackColumnWidth
         y: Layout.kToolbarHeight
-        width: 1252
+        width: Layout.kPageWidth
         height: parent.height - Layout.kToolbarHeight
     }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,27 +37,32 @@ bool isNotePixel(QRgb pixel) {
 }
 
 // The edit screen over a real song, drawn by OpenGL on a virtual display and read by pixels.
-class SceneScreensEditTest : public qmltest::SceneWindowTest {
+class EditScreenTest : public qmltest::SceneWindowTest {
  protected:
-  void SetUp() override {
-    SceneWindowTest::SetUp();
-    if (!windowIsUp()) return;
-    if (!QFile::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
-    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+  // Opens a song of the planetblupi package and shows it on the edit screen.
+  void openOnEditScreen(const char* song) {
+    if (!QFile::exists(song)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(song)}), 1);
     window_->screenArrangement().setEditScale(kScale);
     window_->screenArrangement().setFtMode(1);
     window_->resize(1600 * kScale + 40, 900 * kScale + 60);
   }
 
-  QQuickItem* item(const QString& name) {
+  QQuickItem* item(const QString& name) const {
     return qobject_cast<QQuickItem*>(
         findQuickItemByObjectName(window_->quickWidget()->rootObject(), name));
   }
-  static QRect sceneRect(QQuickItem* item) {
+  static QRect sceneRect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
   }
+};
 
-  static constexpr const char* kSong = "/usr/share/planetblupi/music/music003.mid";
+class SceneScreensEditTest : public EditScreenTest {
+ protected:
+  void SetUp() override {
+    SceneWindowTest::SetUp();
+    if (windowIsUp()) openOnEditScreen("/usr/share/planetblupi/music/music003.mid");
+  }
 };
 
 TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSections) {
@@ -143,9 +149,9 @@ namespace {
 
 constexpr int kMainA = 0, kChord2 = 12;
 
-bool nearColour(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
-         std::abs(a.blue() - b.blue()) <= 2;
+bool nearColour(const QColor& a, const QColor& b, int tolerance = 2) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 }  // namespace
@@ -315,3 +321,204 @@ TEST_F(SceneScreensEditTest, TheBeatAndKeyEditorsShowAndChangeTheSelectedSection
   QTest::qWait(100);
   EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(), "key-editor"));
 }
+
+namespace {
+
+constexpr int kPageWidth = PositionConverter::kViewWidth;
+constexpr int kTopZoom = 8;
+const QColor kTagColour("#2a2e35");
+
+// Bar lines and numbers are the only grey marks on the ruler's dark ground; scaled down, a
+// one-pixel line or a thin glyph comes out dimmer than its colour.
+bool isInk(QRgb pixel) {
+  return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 50;
+}
+
+// The edit screen over the 836-bar song of the planetblupi package, with the meters in the
+// marker lane.
+class SceneScreensZoomTest : public EditScreenTest {
+ protected:
+  void SetUp() override {
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
+    openOnEditScreen("/usr/share/planetblupi/music/music000.mid");
+    if (IsSkipped() || HasFatalFailure()) return;
+    window_->markerViewModel().setMarkerDisplayType(MarkerViewModel::kTimeSignatures);
+    window_->markerViewModel().update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("pianoRollTrack15") != nullptr; }, 3000));
+    contents_ = item("pianoRollContents");
+    view_ = item("pianoRollScrollView");
+    ASSERT_NE(contents_, nullptr);
+    ASSERT_NE(view_, nullptr);
+  }
+
+  // Presses "+" as the user does.
+  void zoomInTo(int zoom) {
+    while (converter().zoom() < zoom) {
+      const int before = converter().zoom();
+      QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {},
+                        sceneRect(item("zoomIn")).center());
+      ASSERT_EQ(converter().zoom(), before + 1);
+    }
+  }
+  PositionConverter& converter() { return window_->positionConverter(); }
+  int pageX() const { return qRound(view_->property("contentX").toDouble()); }
+  // Scrolls through the screen arrangement so that the page starts at x.
+  void scrollTo(int x) {
+    const int range = converter().pianoRollWidth() - kPageWidth;
+    window_->screenArrangement().setScrollPosition(static_cast<double>(x) / range);
+    ASSERT_NEAR(pageX(), x, 1);
+  }
+  QImage grab() const {
+    return window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+  // Scene x of a content x.
+  int sceneX(int x) const { return qRound(contents_->mapToScene(QPointF(x, 0)).x()); }
+  // Pixels of a kind inside the visible page over one item.
+  int pixels(const QImage& image, const QQuickItem* over, bool (*kind)(QRgb)) const {
+    const QRect area = sceneRect(over).intersected(sceneRect(view_)).intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) count += kind(image.pixel(x, y));
+    }
+    return count;
+  }
+
+  // What the page at pageX shows, read against the models: a track row has light pixels
+  // exactly when notes reach into the page; every bar line in the page stands in the ruler
+  // with its number; every tag and every section label starting in the page is drawn in its
+  // colour. Returns the number of tags seen.
+  int expectThePageDrawn(const char* screenshot) {
+    const int left = pageX();
+    const int right = left + kPageWidth;
+    const int zoom = converter().zoom();
+    std::vector<bool> hasNotes;
+    for (int track = 0; track < 16; ++track) {
+      hasNotes.push_back(
+          !window_->pianoRollViewModel().pageNotes(zoom, track, left, right).isEmpty());
+    }
+    // The tiles paint on the frames after they are made or moved.
+    QImage image;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+          image = grab();
+          for (int track = 0; track < 16; ++track) {
+            QQuickItem* row = item(QStringLiteral("pianoRollTrack%1").arg(track));
+            if ((pixels(image, row, isNotePixel) > 0) != hasNotes[track]) return false;
+          }
+          return true;
+        },
+        5000);
+    EXPECT_TRUE(testsupport::saveScreenshot(image, screenshot));
+    EXPECT_TRUE(painted) << "note rows at page " << left;
+    EXPECT_TRUE(std::find(hasNotes.begin(), hasNotes.end(), true) != hasNotes.end())
+        << "a page without notes proves nothing";
+
+    const QRect ruler = sceneRect(item("measureRuler"));
+    int bars = 0;
+    for (int bar = 0; bar < converter().measureCount(); ++bar) {
+      const int x = converter().measureToX(bar);
+      if (x < left || x >= right || bar % converter().measureStep() != 0) continue;
+      ++bars;
+      const int column = sceneX(x);
+      EXPECT_TRUE(isInk(image.pixel(column - 1, ruler.top() + 2)) ||
+                  isInk(image.pixel(column, ruler.top() + 2)) ||
+                  isInk(image.pixel(column + 1, ruler.top() + 2)))
+          << "bar line " << bar + 1;
+      QQuickItem* number = item(QStringLiteral("rulerNumber%1").arg(bar));
+      EXPECT_NE(number, nullptr) << "bar " << bar + 1;
+      if (number == nullptr) continue;
+      EXPECT_EQ(number->property("text").toString(), QString::number(bar + 1));
+      EXPECT_GT(pixels(image, number, isInk), 0) << "number of bar " << bar + 1;
+    }
+    EXPECT_GT(bars, 0);
+
+    const MarkerViewModel& markers = window_->markerViewModel();
+    int tags = 0;
+    for (int tag = 0; tag < markers.markerPositionList().size(); ++tag) {
+      const int x = markers.markerPositionList()[tag];
+      if (x < left || x + 8 >= right || !markers.markerVisibleList()[tag]) continue;
+      ++tags;
+      QQuickItem* drawn = item(QStringLiteral("markerTag%1").arg(tag));
+      EXPECT_NE(drawn, nullptr) << markers.markerTextList()[tag].toStdString();
+      if (drawn == nullptr) continue;
+      const QPoint probe(sceneX(x) + 3, sceneRect(drawn).top() + 3);
+      EXPECT_TRUE(nearColour(QColor(image.pixel(probe)), kTagColour, 6))
+          << markers.markerTextList()[tag].toStdString() << " "
+          << QColor(image.pixel(probe)).name().toStdString();
+    }
+
+    const auto& sections = window_->sectionViewModel().sections();
+    for (int section = 0; section < 20; ++section) {
+      const int x = converter().timeToX(static_cast<int>(sections[section].startTick));
+      if (!sections[section].valid || kTypeOf[section] < 0 || x < left || x + 8 >= right) continue;
+      QQuickItem* label = item(QStringLiteral("sectionLabel%1").arg(section));
+      EXPECT_NE(label, nullptr) << section;
+      if (label == nullptr) continue;
+      const QRect rect = sceneRect(label);
+      EXPECT_TRUE(nearColour(QColor(image.pixel(rect.left() + 4, rect.bottom() - 3)),
+                             kFamily[kTypeOf[section]], 6))
+          << "section " << section;
+    }
+    return tags;
+  }
+
+  QQuickItem* contents_ = nullptr;
+  QQuickItem* view_ = nullptr;
+};
+
+// At the top step the first page, the page where the last section starts and the page of the
+// song's last notes are drawn whole.
+TEST_F(SceneScreensZoomTest, TheTopStepDrawsEveryPageOfALongSong) {
+  zoomInTo(kTopZoom);
+  ASSERT_GT(converter().pianoRollWidth(), 800 * kPageWidth);
+  scrollTo(0);
+  EXPECT_EQ(expectThePageDrawn("zoom-top-first-page"), 1) << "the song's one meter";
+
+  int lastStart = 0;
+  for (const auto& section : window_->sectionViewModel().sections()) {
+    if (section.valid) lastStart = std::max(lastStart, static_cast<int>(section.startTick));
+  }
+  scrollTo(converter().timeToX(lastStart) - kPageWidth / 2);
+  expectThePageDrawn("zoom-top-last-section");
+
+  int lastNoteEnd = 0;
+  for (const QVariant& track :
+       window_->pianoRollViewModel().noteCoordinateList()[kTopZoom].toList()) {
+    const QList<int> notes = track.value<QList<int>>();
+    for (qsizetype i = 0; i + 3 < notes.size(); i += 4) {
+      lastNoteEnd = std::max(lastNoteEnd, notes[i] + notes[i + 2]);
+    }
+  }
+  scrollTo(lastNoteEnd - kPageWidth + kPageWidth / 8);
+  expectThePageDrawn("zoom-top-last-notes");
+}
+
+// What the timeline builds follows the page, not the song's width at the zoom: at every step
+// four canvases no wider than a page (two tiles of notes, two of ruler ticks), and no more
+// items than at the first step, where the whole song is on the page, but for the numbers and
+// lines of the second tile's bars (the ruler numbers at most 16 bars of a page).
+TEST_F(SceneScreensZoomTest, WhatTheTimelineBuildsIsBoundedByThePage) {
+  std::function<void(QQuickItem*, int&, std::vector<QQuickItem*>&)> walk =
+      [&](QQuickItem* at, int& items, std::vector<QQuickItem*>& canvases) {
+        ++items;
+        if (QString(at->metaObject()->className()).contains("Canvas")) canvases.push_back(at);
+        for (QQuickItem* child : at->childItems()) walk(child, items, canvases);
+      };
+  int itemsAtFirstStep = 0;
+  for (int zoom = 0; zoom <= kTopZoom; ++zoom) {
+    zoomInTo(zoom);
+    for (int place : {0, 1}) {
+      scrollTo(place * (converter().pianoRollWidth() - kPageWidth) / 2);
+      int items = 0;
+      std::vector<QQuickItem*> canvases;
+      walk(contents_, items, canvases);
+      EXPECT_EQ(canvases.size(), 4u) << "zoom " << zoom;
+      for (QQuickItem* canvas : canvases) EXPECT_LE(canvas->width(), kPageWidth);
+      if (zoom == 0) itemsAtFirstStep = items;
+      EXPECT_LE(items, itemsAtFirstStep + 2 * 2 * 16) << "zoom " << zoom;
+    }
+  }
+}
+
+}  // namespace

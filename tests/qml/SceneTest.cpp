@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -744,6 +745,93 @@ TEST_F(SceneTest, ThePlayersTextAndBarFollowTheTransport) {
   // Without a song length nothing is filled.
   transport.setMaxPosition(0);
   for (const Player& p : players) EXPECT_EQ(fillShare(p), 0.0) << p.bar;
+}
+
+// A long song at the top zoom step, scrolled to its last bars: the marker lane makes a tag, at
+// its own place and with its own text, for every marker reaching into the page, and none for
+// the hundreds a page or more away.
+TEST_F(SceneTest, TheMarkerLaneMakesTheTagsAroundThePageOnly) {
+  constexpr int kBar = 1920;
+  constexpr int kBars = 900;
+  constexpr int kPage = PositionConverter::kViewWidth;
+  tMasterInfo& master = host_->core.info.master;
+  master.songLength = kBars * kBar;
+  for (int bar = 0; bar <= kBars; ++bar) master.barLine.push_back(static_cast<u64>(bar) * kBar);
+  for (int beat = 0; beat < kBars * 4; ++beat) {
+    master.allMarker.push_back({static_cast<u64>(beat) * 480, "m" + std::to_string(beat)});
+  }
+  PositionConverter& converter = host_->positionConverter;
+  converter.update();
+  converter.setZoom(8);
+  MarkerViewModel& markers = host_->markerViewModel;
+  markers.setMarkerDisplayType(MarkerViewModel::kMarkers);
+  markers.update();
+  screen().setEditScale(0.5);
+  screen().storeFtMode(1);
+  QQuickItem* lane = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    lane = qobject_cast<QQuickItem*>(host_->probe.find("markerLane"));
+    return lane != nullptr;
+  }));
+  const int pageX = converter.measureToX(kBars - 3);
+  screen().setScrollPosition(static_cast<double>(pageX) / (converter.pianoRollWidth() - kPage));
+
+  std::map<int, QQuickItem*> made;
+  for (QQuickItem* child : lane->childItems()) {
+    if (child->objectName().startsWith("markerTag")) {
+      made[child->objectName().mid(9).toInt()] = child;
+    }
+  }
+  int inPage = 0;
+  for (int tag = 0; tag < markers.markerPositionList().size(); ++tag) {
+    const int left = markers.markerPositionList()[tag];
+    const int right = left + markers.markerLengthList()[tag];
+    if (right <= pageX - 2 * kPage || left >= pageX + 3 * kPage) {
+      EXPECT_EQ(made.count(tag), 0u) << "tag " << tag << " far from the page";
+    }
+    if (right <= pageX || left >= pageX + kPage) continue;
+    ++inPage;
+    ASSERT_EQ(made.count(tag), 1u) << "tag " << tag << " in the page";
+    EXPECT_EQ(made[tag]->x(), left);
+    EXPECT_TRUE(made[tag]->isVisible());
+    ASSERT_FALSE(made[tag]->childItems().isEmpty());
+    EXPECT_EQ(made[tag]->childItems()[0]->property("text").toString(),
+              markers.markerTextList()[tag]);
+  }
+  EXPECT_GT(inPage, 2);
+}
+
+// The piano roll's scroll bar and the screen arrangement hold one place: moving the bar sets
+// the arrangement's page, and the arrangement's paging moves the view.
+TEST_F(SceneTest, TheTimelineViewAndTheScreenArrangementScrollTogether) {
+  constexpr int kPage = PositionConverter::kViewWidth;
+  host_->core.info.master.songLength = 100 * 1920;
+  PositionConverter& converter = host_->positionConverter;
+  converter.update();
+  converter.setZoom(3);
+  screen().setEditScale(0.5);
+  screen().storeFtMode(1);
+  QObject* view = nullptr;
+  QObject* bar = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    view = host_->probe.find("pianoRollScrollView");
+    bar = host_->probe.find("pianoRollScrollBar");
+    return view != nullptr && bar != nullptr;
+  }));
+  const int range = converter.pianoRollWidth() - kPage;
+
+  bar->setProperty("position", 0.5);
+  const int shown = qRound(view->property("contentX").toDouble());
+  EXPECT_NEAR(shown, converter.pianoRollWidth() / 2, 1);
+  EXPECT_NEAR(screen().scrollPosition(), static_cast<double>(shown) / range, 1e-9);
+  EXPECT_EQ(screen().pageBegX(), shown);
+  EXPECT_EQ(screen().pageEndX(), shown + kPage);
+
+  screen().pageDown(1.0);
+  EXPECT_NEAR(view->property("contentX").toDouble(), shown - kPage, 1);
+  EXPECT_EQ(screen().pageBegX(), qRound(view->property("contentX").toDouble()));
+  screen().setPositionFromTick(converter.getMaxTick());
+  EXPECT_EQ(view->property("contentX").toDouble(), range);
 }
 
 }  // namespace

@@ -1,22 +1,40 @@
 import QtQuick
+import "../EditLayout.js" as Layout
 import "../../constants.js" as Constants
 
-// The tags of the song's markers, meters, tempos or chords. A tag standing for several at
-// one x carries a mark; a tag the next one overlaps gets a grey border.
+// The tags of the song's markers, meters, tempos or chords that reach into the two tiles
+// around the visible page. A tag standing for several at one x carries a mark; a tag the next
+// one overlaps gets a grey border.
 Item {
     id: lane
+    property real pageX: 0
+    readonly property int windowLeft: Layout.windowLeft(pageX)
+    readonly property var positions: markerViewModel.markerPositionList
+    readonly property var lengths: markerViewModel.markerLengthList
+    readonly property int longest: {
+        var widest = 0
+        for (var i = 0; i < lengths.length; ++i)
+            widest = Math.max(widest, lengths[i])
+        return widest
+    }
+    // Tags lie left to right; the first that may reach into the tiles and the first past them.
+    readonly property int first: Layout.firstFrom(positions.length, function(i) { return lane.positions[i] },
+                                                  windowLeft - longest)
+    readonly property int end: Layout.firstFrom(positions.length, function(i) { return lane.positions[i] },
+                                                windowLeft + Layout.kWindowWidth)
     clip: true
 
     Repeater {
-        model: markerViewModel.markerTextList
+        model: Math.max(0, lane.end - lane.first)
         delegate: Rectangle {
-            objectName: "markerTag" + index
-            visible: markerViewModel.markerVisibleList[index]
-            x: markerViewModel.markerPositionList[index]
-            width: markerViewModel.markerLengthList[index]
+            readonly property int item: lane.first + index
+            objectName: "markerTag" + item
+            visible: markerViewModel.markerVisibleList[item]
+            x: lane.positions[item]
+            width: lane.lengths[item]
             height: 21
             color: "#2a2e35"
-            border.width: markerViewModel.markerCoveredList[index] ? 1 : 0
+            border.width: markerViewModel.markerCoveredList[item] ? 1 : 0
             border.color: "#7d828b"
 
             Text {
@@ -27,10 +45,10 @@ Item {
                 font.family: Constants.kLabelFontFamily
                 font.pixelSize: 12
                 font.bold: true
-                text: modelData
+                text: markerViewModel.markerTextList[item]
             }
             Rectangle {
-                visible: markerViewModel.markerSameVisibleList[index]
+                visible: markerViewModel.markerSameVisibleList[item]
                 anchors.right: parent.right
                 anchors.top: parent.top
                 width: 5

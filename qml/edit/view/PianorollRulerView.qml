@@ -1,21 +1,33 @@
 import QtQuick
+import "../EditLayout.js" as Layout
 
-// Faint lines across the note lanes at the bars the ruler labels; placed as the ruler places
-// them.
+// Faint lines across the note lanes at the bars the ruler numbers, around the visible page.
 Item {
     id: ruler
+    property real pageX: 0
     property int step: positionConveter.measureStep
+    property var numberedBars: []
+    readonly property int windowLeft: Layout.windowLeft(pageX)
+
+    function refresh() {
+        numberedBars = Layout.labelledBars(positionConveter, step, windowLeft,
+                                           windowLeft + Layout.kWindowWidth)
+    }
+    onWindowLeftChanged: refresh()
+    Component.onCompleted: refresh()
 
     Connections {
         target: positionConveter
-        function onMeasureCountChanged() { ruler.step = positionConveter.measureStep }
+        function onMeasureCountChanged() {
+            ruler.step = positionConveter.measureStep
+            ruler.refresh()
+        }
     }
 
     Repeater {
-        model: positionConveter.measureCount
+        model: ruler.numberedBars
         delegate: Rectangle {
-            visible: index % ruler.step === 0
-            x: positionConveter.measureToX(index) + 0 * positionConveter.pianoRollWidth
+            x: positionConveter.measureToX(modelData)
             width: 1
             height: ruler.height
             color: "#26ffffff"

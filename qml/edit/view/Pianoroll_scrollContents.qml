@@ -2,9 +2,11 @@ import QtQuick
 import "../EditLayout.js" as Layout
 import "../parts"
 
-// Lanes of the timeline from top to bottom, all placed with the converter's tick-to-x.
+// Lanes of the timeline from top to bottom, all placed with the converter's tick-to-x. Those
+// that paint or repeat per bar, note or tag build only around the visible page at pageX.
 Item {
     id: contents
+    property real pageX: 0
     height: Layout.kTracksTop + Layout.kTracksHeight + 16
 
     MeasureRulerView {
@@ -12,12 +14,14 @@ Item {
         y: 0
         width: contents.width
         height: Layout.kRulerHeight
+        pageX: contents.pageX
     }
     MarkerView {
         objectName: "markerLane"
         y: Layout.kMarkerTop
         width: contents.width
         height: Layout.kMarkerHeight
+        pageX: contents.pageX
     }
     SectionAreaView {
         objectName: "sectionAreas"
@@ -28,13 +32,15 @@ Item {
     Pianoroll_trackList {
         objectName: "pianoRollTracks"
         y: Layout.kTracksTop
-        width: contents.width
+        pageX: contents.pageX
+        contentWidth: contents.width
     }
     PianorollRulerView {
         objectName: "pianoRollRuler"
         y: Layout.kTracksTop
         width: contents.width
         height: Layout.kTracksHeight
+        pageX: contents.pageX
     }
     SelectDragArea {
         objectName: "selectDragArea"
