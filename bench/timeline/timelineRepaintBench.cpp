@@ -18,35 +18,17 @@
 #include "app/widgets/views/TrackView.h"
 #include "app/widgets/views/WSyncScrollBox.h"
 #include "app/widgets/views/scroolAreaMngr.h"
+#include "bench/generatedSong.h"
 #include "core/convert/TavirelCore.h"
-#include "tests/core/convert/smfBytes.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {
 
-constexpr u16 kDivision = 480;
-constexpr u64 kBar = 4 * kDivision;
 constexpr int kBars = 300;
-constexpr int kTracks = 16;
 
 bool openGeneratedSong(TavirelCore& core) {
-  const char* const names[] = {"Main A", "Main B", "Main C", "Main D"};
-  std::vector<smfbytes::Track> tracks(kTracks);
-  tracks[0].timeSignature(0, 4, 2);
-  for (int section = 0; section * 16 < kBars; ++section) {
-    tracks[0].text(static_cast<u64>(section) * 16 * kBar, 0x06, names[section % 4]);
-  }
-  for (int ch = 0; ch < kTracks; ++ch) {
-    for (u64 eighth = 0; eighth < static_cast<u64>(kBars) * 8; ++eighth) {
-      const u64 on = eighth * kDivision / 2;
-      tracks[static_cast<size_t>(ch)].note(on, on + kDivision / 3,
-                                           static_cast<u8>(36 + (eighth * 7 + ch * 5) % 60),
-                                           static_cast<u8>(ch));
-    }
-    tracks[static_cast<size_t>(ch)].endTick = kBars * kBar;
-  }
   const std::string path =
-      smfbytes::writeTemp("timelineBench.mid", smfbytes::build(1, kDivision, tracks));
+      smfbytes::writeTemp("timelineBench.mid", benchsong::generatedSong(kBars, 8));
   return core.openSty(std::wstring(path.begin(), path.end())) == kOk;
 }
 
@@ -64,7 +46,7 @@ void BM_TimelinePageRepaint(benchmark::State& state) {
   scroolAreaMngr manager(&box, &core, &sectionBox);
   manager.setupViews();
   manager.reloadSections();
-  manager.setSongLength(core.getLastTime(), kDivision);
+  manager.setSongLength(core.getLastTime(), benchsong::kDivision);
   const int magnification = static_cast<int>(state.range(0));
   manager.syncScrollBoxHorizontalMagnificationChanged(0, magnification);
 
