@@ -135,8 +135,8 @@ void BM_EditZoomStepsMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_EditZoomStepsMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// At the top step: a frame of a page already drawn (arg 0), and a frame after a jump to a page
-// far away, whose tiles are all new (arg 1).
+// At the top step, one frame of: the page already drawn (arg 0); a page far away, whose tiles
+// are all new (arg 1); the page moved by ten pixels inside its tiles (arg 2).
 void BM_EditTopZoomPageRepaint(benchmark::State& state) {
   EditScreen screen;
   if (!screen.ready()) {
@@ -149,17 +149,27 @@ void BM_EditTopZoomPageRepaint(benchmark::State& state) {
   int page = pages / 2;
   screen.scrollTo(page * pageWidth);
   screen.frame();
-  const bool jump = state.range(0) != 0;
+  const int mode = static_cast<int>(state.range(0));
+  int nudge = 0;
   for (auto _ : state) {
-    if (jump) {
+    if (mode == 1) {
       page = (page + 37) % pages;
       screen.scrollTo(page * pageWidth);
+    }
+    if (mode == 2) {
+      nudge = 10 - nudge;
+      screen.scrollTo(page * pageWidth + nudge);
     }
     benchmark::DoNotOptimize(screen.frame());
   }
   state.counters["pages"] = pages;
   state.counters["peak_MB"] = memoryMb("VmHWM:");
 }
-BENCHMARK(BM_EditTopZoomPageRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditTopZoomPageRepaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
