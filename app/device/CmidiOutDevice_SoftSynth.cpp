@@ -28,15 +28,11 @@ bool CmidiOutDevice_SoftSynth::close() {
 
 bool CmidiOutDevice_SoftSynth::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2,
                                                 uint64_t) {
-  if (processor_.isNull()) return false;
-  processor_->sendShortMessage(status, data1, data2);
-  return true;
+  return !processor_.isNull() && processor_->sendShortMessage(status, data1, data2);
 }
 
 bool CmidiOutDevice_SoftSynth::sendLongMessage(const uint8_t* data, int length, uint64_t) {
-  if (processor_.isNull()) return false;
-  processor_->sendLongMessage(data, length);
-  return true;
+  return !processor_.isNull() && processor_->sendLongMessage(data, length);
 }
 
 // The synthesizer queues nothing, so forgetting future messages means silencing it.

@@ -6,64 +6,111 @@
 #include "synth/core/wsynIF.h"
 #include "synth/image/wvdFormat.h"
 
+namespace {
+
+// What a ring record asks of the model.
+constexpr uint32_t kMessage = 0;
+constexpr uint32_t kReset = 1;
+
+}  // namespace
+
+iSTGProcessor_sys::Loaded::~Loaded() = default;
+
 iSTGProcessor_sys::iSTGProcessor_sys() = default;
-iSTGProcessor_sys::~iSTGProcessor_sys() = default;
 
-// Runs once before the device is selected or played, so decoding needs no lock; only
-// the hand-over of the new model is locked.
+// No render runs any more: the audio callback holds the processor while it renders.
+iSTGProcessor_sys::~iSTGProcessor_sys() {
+  delete pending_.exchange(nullptr);
+  delete retired_.exchange(nullptr);
+  delete current_;
+}
+
+// Decodes and builds off the render thread; the render thread takes the result at its next
+// block. A load that gives no model hands over an empty one, which renders silence.
 bool iSTGProcessor_sys::load(const uint8_t* waveData, int length) {
-  std::unique_ptr<CWsynIF> made;
-  std::vector<unsigned char> image;
-  T_WVD wvd{};
+  auto loaded = std::make_unique<Loaded>();
   if (waveData != nullptr && length > 0) {
-    image.assign(waveData, waveData + length);
-    STQ032_DecodeWvd(kWvdHeaderLength, kWvdSizePos, kWvdWordPos, kWvdImageKey, image.data(),
-                     static_cast<unsigned>(image.size()), &wvd);
-    if (wvd.voiceData != nullptr) made.reset(STQ032_Create(&wvd));
+    loaded->image.assign(waveData, waveData + length);
+    STQ032_DecodeWvd(kWvdHeaderLength, kWvdSizePos, kWvdWordPos, kWvdImageKey, loaded->image.data(),
+                     static_cast<unsigned>(loaded->image.size()), &loaded->wvd);
+    if (loaded->wvd.voiceData != nullptr) loaded->model.reset(STQ032_Create(&loaded->wvd));
   }
-  std::lock_guard lock(lock_);
-  model_ = std::move(made);
-  image_ = std::move(image);  // the vector's buffer moves with it: wvd's pointers stay valid
-  wvd_ = wvd;
-  if (!model_) return false;
-  model_->SetSampleRate(sampleRate_);
-  return true;
+  const bool made = loaded->model != nullptr;
+  if (made) {
+    loaded->appliedRate = sampleRate_.load();
+    loaded->model->SetSampleRate(loaded->appliedRate);
+  }
+  std::lock_guard lock(sendLock_);
+  delete retired_.exchange(nullptr);
+  // A model the render thread never took is simply replaced.
+  delete pending_.exchange(loaded.release());
+  hasModel_ = made;
+  return made;
 }
 
+// A reset always finds room: messages leave space for one, and when that space is gone
+// the last record queued is a reset that has not been applied yet.
 void iSTGProcessor_sys::reset() {
-  std::lock_guard lock(lock_);
-  if (model_) model_->Reset();
+  std::lock_guard lock(sendLock_);
+  if (hasModel_) ring_.push(nullptr, 0, kReset);
 }
 
-void iSTGProcessor_sys::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
-  const unsigned char message[3] = {status, data1, data2};
-  std::lock_guard lock(lock_);
-  if (model_) model_->ProcessMidiMessage(message, sizeof message);
+bool iSTGProcessor_sys::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  const uint8_t message[3] = {status, data1, data2};
+  return send(message, sizeof message);
 }
 
-void iSTGProcessor_sys::sendLongMessage(const uint8_t* bytes, int length) {
-  if (bytes == nullptr || length <= 0) return;
-  std::lock_guard lock(lock_);
-  if (model_) model_->ProcessMidiMessage(bytes, static_cast<unsigned long>(length));
+bool iSTGProcessor_sys::sendLongMessage(const uint8_t* bytes, int length) {
+  if (bytes == nullptr || length <= 0) return false;
+  return send(bytes, static_cast<uint32_t>(length));
 }
 
-// Audio thread: no allocation; without a model the block is silence.
+bool iSTGProcessor_sys::send(const uint8_t* bytes, uint32_t length) {
+  std::lock_guard lock(sendLock_);
+  return hasModel_ && ring_.push(bytes, length, kMessage, MidiMessageRing::kHeaderBytes);
+}
+
+// Audio thread: no lock, no allocation, nothing freed. Without a model the block is silence.
 void iSTGProcessor_sys::render(float* left, float* right, int frames) {
   if (left == nullptr || right == nullptr || frames <= 0) return;
-  output_[0] = left;
-  output_[1] = right;
-  std::lock_guard lock(lock_);
-  if (model_) {
-    model_->Process(output_, frames);
-  } else {
+  takeNewModel();
+  if (current_ == nullptr || !current_->model) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
+    return;
+  }
+  const float rate = sampleRate_.load();
+  if (rate != current_->appliedRate) {
+    current_->appliedRate = rate;
+    current_->model->SetSampleRate(rate);
+  }
+  feedMessages();
+  output_[0] = left;
+  output_[1] = right;
+  current_->model->Process(output_, frames);
+}
+
+// The model it replaces is only parked: freeing it is left to the loading thread.
+void iSTGProcessor_sys::takeNewModel() {
+  if (pending_.load() == nullptr || retired_.load() != nullptr) return;
+  Loaded* fresh = pending_.exchange(nullptr);
+  if (fresh == nullptr) return;
+  retired_.store(current_);
+  current_ = fresh;
+}
+
+void iSTGProcessor_sys::feedMessages() {
+  uint32_t length = 0;
+  uint32_t kind = kMessage;
+  while (ring_.pop(message_.data(), length, kind)) {
+    if (kind == kReset) {
+      current_->model->Reset();
+    } else {
+      current_->model->ProcessMidiMessage(message_.data(), length);
+    }
   }
 }
 
 void iSTGProcessor_sys::setSampleRate(float rate) {
-  std::lock_guard lock(lock_);
-  if (!(rate > 0) || rate == sampleRate_) return;
-  sampleRate_ = rate;
-  if (model_) model_->SetSampleRate(rate);
+  if (rate > 0) sampleRate_ = rate;
 }

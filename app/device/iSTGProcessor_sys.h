@@ -1,36 +1,66 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "app/device/MidiMessageRing.h"
 #include "app/device/iSTGProcessorIF.h"
 #include "synth/image/wvd.h"
 
 class CWsynIF;
 
 // The tone generator behind the built-in synthesizer: the synthesizer model over the
-// processor's own copy of a wave-data image. The model refers into that copy, so the copy
-// lives as long as the model; one mutex serialises every model call.
+// processor's own copy of a wave-data image. Only the render thread calls into the model:
+// messages and resets reach it in order through a ring that it empties at the start of each
+// block, a rate change through an atomic value, a newly loaded model through an atomic
+// hand-over.
+// Senders take turns on a mutex of their own, which the render thread never touches.
 class iSTGProcessor_sys : public iSTGProcessorIF {
  public:
+  // Over two seconds of short messages at 10,000 a second: well beyond the longest block
+  // an audio device may ask for, so only a stalled render thread lets it run full.
+  static constexpr uint32_t kRingBytes = 256 * 1024;
+
   iSTGProcessor_sys();
   ~iSTGProcessor_sys() override;
 
   bool load(const uint8_t* waveData, int length) override;
   void reset() override;
-  void sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
-  void sendLongMessage(const uint8_t* bytes, int length) override;
+  bool sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  bool sendLongMessage(const uint8_t* bytes, int length) override;
   void render(float* left, float* right, int frames) override;
   void setSampleRate(float rate) override;
   int getSampleRate() override { return 44100; }
   int getMaxBlockFrames() override { return 1024; }
 
  private:
-  float sampleRate_ = 44100;
-  std::unique_ptr<CWsynIF> model_;  // null until a load succeeds
+  // A model with the image it refers into; the image lives as long as the model.
+  struct Loaded {
+    std::vector<unsigned char> image;
+    T_WVD wvd{};
+    std::unique_ptr<CWsynIF> model;
+    float appliedRate = 0;
+    ~Loaded();
+  };
+
+  bool send(const uint8_t* bytes, uint32_t length);
+  // Render thread only.
+  void takeNewModel();
+  void feedMessages();
+
+  std::mutex sendLock_;  // senders and loads take turns; never the render thread
+  MidiMessageRing ring_{kRingBytes};
+  bool hasModel_ = false;  // under sendLock_
+  std::atomic<float> sampleRate_{44100};
+  // A loaded model waits in pending_ until the render thread takes it; the one it replaced
+  // waits in retired_ until the next load or the destructor frees it, off the render thread.
+  std::atomic<Loaded*> pending_{nullptr};
+  std::atomic<Loaded*> retired_{nullptr};
+  // Render thread only.
+  Loaded* current_ = nullptr;
   float* output_[2] = {nullptr, nullptr};
-  T_WVD wvd_{};
-  std::vector<unsigned char> image_;
-  std::mutex lock_;
+  std::array<uint8_t, MidiMessageRing::kMaxLength> message_{};
 };

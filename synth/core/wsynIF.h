@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The synthesizer as the soft-synth device sees it. Results are 0 or one of the
-// codes below; every call is made under the caller's lock.
+// codes below. Not thread-safe: the caller makes every call from one thread at a time.
 
 namespace wsyn {
 inline constexpr uint32_t kResultOk = 0;

@@ -13,14 +13,16 @@ void RecordingSTGProcessor::reset() {
   ++resets_;
 }
 
-void RecordingSTGProcessor::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+bool RecordingSTGProcessor::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
   std::lock_guard lock(lock_);
   messages_.push_back({status, data1, data2});
+  return true;
 }
 
-void RecordingSTGProcessor::sendLongMessage(const uint8_t* bytes, int length) {
+bool RecordingSTGProcessor::sendLongMessage(const uint8_t* bytes, int length) {
   std::lock_guard lock(lock_);
   messages_.emplace_back(bytes, bytes + length);
+  return true;
 }
 
 void RecordingSTGProcessor::render(float* left, float* right, int frames) {

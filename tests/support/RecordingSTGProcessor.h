@@ -14,8 +14,8 @@ class RecordingSTGProcessor : public iSTGProcessorIF {
 
   bool load(const uint8_t* waveData, int length) override;
   void reset() override;
-  void sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
-  void sendLongMessage(const uint8_t* bytes, int length) override;
+  bool sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  bool sendLongMessage(const uint8_t* bytes, int length) override;
   void render(float* left, float* right, int frames) override;
   void setSampleRate(float rate) override;
   int getSampleRate() override { return 44100; }

@@ -27,9 +27,9 @@ void iSTGProcessor_sine::reset() {
   if (loaded_) silence(-1);
 }
 
-void iSTGProcessor_sine::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+bool iSTGProcessor_sine::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
   std::lock_guard lock(lock_);
-  if (!loaded_) return;
+  if (!loaded_) return false;
   const uint8_t channel = status & 0x0F;
   switch (status & 0xF0) {
     case 0x90:
@@ -50,10 +50,14 @@ void iSTGProcessor_sine::sendShortMessage(uint8_t status, uint8_t data1, uint8_t
     default:
       break;
   }
+  return true;
 }
 
 // The stand-in has nothing to set up from system-exclusive messages.
-void iSTGProcessor_sine::sendLongMessage(const uint8_t*, int) {}
+bool iSTGProcessor_sine::sendLongMessage(const uint8_t*, int) {
+  std::lock_guard lock(lock_);
+  return loaded_;
+}
 
 // Audio thread: no allocation.
 void iSTGProcessor_sine::render(float* left, float* right, int frames) {

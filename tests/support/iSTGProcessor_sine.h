@@ -5,17 +5,17 @@
 
 #include "app/device/iSTGProcessorIF.h"
 
-// Test double of the tone generator: one sine voice per
-// sounding note. It keeps the real processor's contract (one lock around the model, no
-// model after a failed load) so callers and threads are exercised the same way.
+// Test double of the tone generator: one sine voice per sounding note, applied at once under
+// one lock (simpler than the real processor's queue). Like the real one it has no model after
+// a failed load and refuses messages then.
 class iSTGProcessor_sine : public iSTGProcessorIF {
  public:
   static constexpr int kVoices = 32;
 
   bool load(const uint8_t* waveData, int length) override;
   void reset() override;
-  void sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
-  void sendLongMessage(const uint8_t* bytes, int length) override;
+  bool sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  bool sendLongMessage(const uint8_t* bytes, int length) override;
   void render(float* left, float* right, int frames) override;
   void setSampleRate(float rate) override;
   int getSampleRate() override { return 44100; }

@@ -5,7 +5,11 @@
 #include <QSharedPointer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "app/device/CdeviceFactory.h"
@@ -60,6 +64,132 @@ TEST(SynthProcessor, NoteOnThroughTheDeviceSoundsWithTheGeneralMidiImage) {
   EXPECT_EQ(peakOf(*callback, 4), 0);
 }
 
+// The render thread alone feeds the model: what was sent before a block, resets included,
+// takes effect in that block and in the order sent, even when the queue ran full.
+TEST(SynthProcessor, AFullQueueRefusesMessagesButNeverLosesAReset) {
+  QByteArray image = gmImage();
+  ASSERT_FALSE(image.isEmpty()) << SF_GM_IMAGE;
+  auto device = deviceOver(image);
+  ASSERT_TRUE(device->isLoaded());
+  auto callback = device->getAudioCallback();
+  const int capacity = static_cast<int>(iSTGProcessor_sys::kRingBytes);
+  int accepted = 0;
+  while (device->sendShortMessage(0x90, static_cast<uint8_t>(40 + accepted % 40), 100, 0)) {
+    ASSERT_LT(++accepted, capacity) << "the queue never ran full";
+  }
+  EXPECT_GT(accepted, 10000) << "room for a burst of a whole song's set-up";
+  EXPECT_FALSE(device->sendShortMessage(0xB0, 7, 100, 0));
+  device->close();  // a reset after every queued note-on
+  peakOf(*callback, 8);
+  EXPECT_EQ(peakOf(*callback, 4), 0) << "the reset was lost";
+
+  ASSERT_TRUE(device->sendShortMessage(0x90, 60, 110, 0)) << "room again after a render";
+  EXPECT_GT(peakOf(*callback, 4), 300);
+  device->close();
+  ASSERT_TRUE(device->sendShortMessage(0x90, 64, 110, 0)) << "sent after the reset: it sounds";
+  EXPECT_GT(peakOf(*callback, 4), 300);
+}
+
+// Three senders (song, preview, interface) at once with the render thread: every note that
+// starts also ends, so once they are done the synthesizer falls silent. A lost or torn
+// message leaves a note hanging.
+TEST(SynthProcessor, SendersOnSeveralThreadsWhileTheAudioThreadRenders) {
+  QByteArray image = gmImage();
+  ASSERT_FALSE(image.isEmpty()) << SF_GM_IMAGE;
+  auto device = deviceOver(image);
+  ASSERT_TRUE(device->isLoaded());
+  auto callback = device->getAudioCallback();
+  std::atomic<bool> rendering{true};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    std::vector<int16_t> left(1024), right(1024);
+    while (rendering) {
+      callback->render(left.data(), right.data(), 1024);
+      ++blocks;
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto sendAll = [&](uint8_t channel) {
+    auto send = [&](uint8_t status, uint8_t data1, uint8_t data2) {
+      while (!device->sendShortMessage(status, data1, data2, 0)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+      }
+      return true;
+    };
+    const uint8_t masterVolume[] = {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x64, 0xF7};
+    for (int n = 0; n < 400; ++n) {
+      const auto key = static_cast<uint8_t>(36 + n % 48);
+      if (!send(static_cast<uint8_t>(0x90 | channel), key, 100)) return false;
+      if (!send(static_cast<uint8_t>(0xB0 | channel), 11, static_cast<uint8_t>(n % 128))) {
+        return false;
+      }
+      if (n % 50 == 0) device->sendLongMessage(masterVolume, sizeof masterVolume, 0);
+      if (!send(static_cast<uint8_t>(0x80 | channel), key, 0)) return false;
+    }
+    return true;
+  };
+  std::vector<std::future<bool>> senders;
+  for (uint8_t channel : {0, 1, 2}) {
+    senders.push_back(std::async(std::launch::async, sendAll, channel));
+  }
+  for (auto& sender : senders) EXPECT_TRUE(sender.get()) << "a send was refused until the deadline";
+  rendering = false;
+  audio.join();
+  EXPECT_GT(blocks.load(), 0);
+  peakOf(*callback, 100);  // release tails
+  EXPECT_EQ(peakOf(*callback, 4), 0) << "a note was left hanging";
+}
+
+// A second load hands a fresh model to the running render thread; the old one is freed
+// on the loading thread, and a failed load leaves silence.
+TEST(SynthProcessor, ReloadWhileRenderingHandsOverTheNewModel) {
+  QByteArray image = gmImage();
+  ASSERT_FALSE(image.isEmpty()) << SF_GM_IMAGE;
+  auto processor = QSharedPointer<iSTGProcessor_sys>::create();
+  auto load = [&](const QByteArray& bytes) {
+    return processor->load(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                           static_cast<int>(bytes.size()));
+  };
+  ASSERT_TRUE(load(image));
+  SoftSynthCallBack callback(processor.toWeakRef());
+  std::atomic<bool> rendering{true};
+  std::atomic<int> loudBlocks{0};
+  std::atomic<int> blocks{0};
+  std::thread audio([&] {
+    std::vector<int16_t> left(1024), right(1024);
+    while (rendering) {
+      callback.render(left.data(), right.data(), 1024);
+      if (*std::max_element(left.begin(), left.end()) > 300) ++loudBlocks;
+      ++blocks;
+    }
+  });
+  auto waitForBlocks = [&](int count) {
+    const int target = blocks + count;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (blocks < target && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    return blocks >= target;
+  };
+  ASSERT_TRUE(processor->sendShortMessage(0xC0, 16, 0));  // an organ holds its level
+  ASSERT_TRUE(processor->sendShortMessage(0x90, 60, 110));
+  ASSERT_TRUE(waitForBlocks(4));
+  EXPECT_GT(loudBlocks.load(), 0);
+
+  for (int round = 0; round < 5; ++round) ASSERT_TRUE(load(image));
+  ASSERT_TRUE(waitForBlocks(4));
+  loudBlocks = 0;
+  ASSERT_TRUE(waitForBlocks(4));
+  EXPECT_EQ(loudBlocks.load(), 0) << "the held note belonged to the replaced model";
+
+  EXPECT_FALSE(load(QByteArray(64, '\x5A')));
+  EXPECT_FALSE(processor->sendShortMessage(0x90, 60, 110));
+  ASSERT_TRUE(waitForBlocks(4));
+  rendering = false;
+  audio.join();
+}
+
 struct BadImageCase {
   const char* name;
   int keep;  // leading bytes of the real image kept; -1 for the garbage image
@@ -80,9 +210,9 @@ TEST_P(SynthProcessorBadImage, LoadFailsAndTheModelIsNeverReached) {
   iSTGProcessor_sys processor;
   EXPECT_FALSE(processor.load(reinterpret_cast<const uint8_t*>(image.constData()),
                               static_cast<int>(image.size())));
-  processor.sendShortMessage(0x90, 60, 110);
+  EXPECT_FALSE(processor.sendShortMessage(0x90, 60, 110));
   const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-  processor.sendLongMessage(gmOn, sizeof gmOn);
+  EXPECT_FALSE(processor.sendLongMessage(gmOn, sizeof gmOn));
   processor.reset();
   std::vector<float> left(1024, 1.0f), right(1024, 1.0f);
   processor.render(left.data(), right.data(), 1024);
