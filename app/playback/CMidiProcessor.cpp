@@ -25,9 +25,10 @@ void CMidiProcessor::updateMicrosecondsPerTick() {
   microsecondsPerTick_ = product != 0 ? 60000000.0 / product : 0.0;
 }
 
-void CMidiProcessor::setQueue(SequencerQueue* queue, QMutex* mutex) {
+void CMidiProcessor::setQueue(SequencerQueue* queue, QMutex* mutex, WakeSignal* taken) {
   queue_ = queue;
   queueMutex_ = mutex;
+  taken_ = taken;
 }
 
 void CMidiProcessor::setClock(PreviewClock* clock) {
@@ -41,14 +42,18 @@ void CMidiProcessor::start() {
 
 void CMidiProcessor::stop() {
   running_ = 0;
+  queued_.notify();
   wait();
 }
 
 bool CMidiProcessor::takeFront(SequencerQueueEvent& event) {
-  QMutexLocker locker(queueMutex_);
-  if (queue_->empty()) return false;
-  event = std::move(queue_->front());
-  queue_->pop_front();
+  {
+    QMutexLocker locker(queueMutex_);
+    if (queue_->empty()) return false;
+    event = std::move(queue_->front());
+    queue_->pop_front();
+  }
+  if (taken_ != nullptr) taken_->notify();
   return true;
 }
 
@@ -62,7 +67,7 @@ void CMidiProcessor::run() {
   for (;;) {
     if (!takeFront(event)) {
       if (running_ != 1) break;
-      clock_->idle();
+      clock_->waitUntil(WakeSignal::kNever, queued_);
       continue;
     }
     if (event.tick != lastTick_) {

@@ -6,10 +6,12 @@
 
 #include "app/playback/PreviewClock.h"
 #include "app/playback/SequencerQueueEvent.h"
+#include "app/playback/WakeSignal.h"
 
 // The preview dispatcher: takes the queued events in order and sends each to the MIDI
 // device at its time. The schedule is absolute from the start of a run, so rounding and
-// late wake-ups never add up. It ends only once told to stop and the queue is empty.
+// late wake-ups never add up. It ends only once told to stop and the queue is empty; with
+// the queue empty it sleeps until an event is pushed or it is told to stop.
 class CMidiProcessor : public QThread {
  public:
   CMidiProcessor() = default;
@@ -19,9 +21,13 @@ class CMidiProcessor : public QThread {
   void setDivision(s16 ticks);
   void updateMicrosecondsPerTick();
   u64 getLastTick() const { return lastTick_; }
-  void setQueue(SequencerQueue* queue, QMutex* mutex);
+  // taken, when given, is notified each time an event leaves the queue.
+  void setQueue(SequencerQueue* queue, QMutex* mutex, WakeSignal* taken = nullptr);
+  // The queue's owner calls it after each push, so an idle dispatcher wakes.
+  void notifyQueued() { queued_.notify(); }
   // Null puts the host clock back.
   void setClock(PreviewClock* clock);
+  PreviewClock& clock() const { return *clock_; }
 
   void start();
   void stop();
@@ -39,6 +45,8 @@ class CMidiProcessor : public QThread {
   u64 lastTick_ = 0;
   SequencerQueue* queue_ = nullptr;
   QMutex* queueMutex_ = nullptr;
+  WakeSignal queued_;
+  WakeSignal* taken_ = nullptr;
   PreviewClock hostClock_;
   PreviewClock* clock_ = &hostClock_;
 };

@@ -35,8 +35,13 @@ CMidiProcessor2::CMidiProcessor2()
     : queue_(std::make_shared<MidiEventQueueForSmf>()), clock_(&hostClock()) {}
 
 CMidiProcessor2::~CMidiProcessor2() {
-  runFlag_ = 0;
+  endRun();
   wait();
+}
+
+void CMidiProcessor2::endRun() {
+  runFlag_ = 0;
+  queue_->consumerWake().notify();
 }
 
 void CMidiProcessor2::setClock(PreviewClock* clock) {
@@ -46,7 +51,7 @@ void CMidiProcessor2::setClock(PreviewClock* clock) {
 void CMidiProcessor2::startProcessing() {
   if (isRunning()) {
     if (runFlag_ == 0) clearQueue();
-    runFlag_ = 0;
+    endRun();
     wait();
     while (isRunning()) clock_->sleepMilliseconds(1);
   }
@@ -56,15 +61,17 @@ void CMidiProcessor2::startProcessing() {
 
 void CMidiProcessor2::stopProcessing() {
   if (runFlag_ == 0) clearQueue();
-  runFlag_ = 0;
+  endRun();
   wait();
 }
 
+// Sleeps until the front record is due, a record arrives or the run ends; never polls.
 void CMidiProcessor2::run() {
   for (ChannelNoteState& state : noteStates_) state.reset();
   DueComparison comparison;
   while (runFlag_ == 1) {
-    if (!processDueEvent(comparison)) clock_->sleepMilliseconds(1);
+    u64 wakeAt = WakeSignal::kNever;
+    if (!processDueEvent(comparison, wakeAt)) clock_->waitUntil(wakeAt, queue_->consumerWake());
   }
   clearQueue();
   releaseSoundingNotes();
@@ -91,12 +98,18 @@ bool CMidiProcessor2::DueComparison::isDue(u64 now, u64 due) {
   return now >= due;
 }
 
-bool CMidiProcessor2::processDueEvent(DueComparison& comparison) {
+bool CMidiProcessor2::processDueEvent(DueComparison& comparison, u64& wakeAt) {
   QMutexLocker lock(&queue_->mutex());
   const Record* front = queue_->frontLocked();
   const u64 due = front != nullptr ? front->due : 0;
-  const bool isDue = comparison.isDue(clock_->nowMicroseconds(), due);
-  if (front == nullptr || !isDue) return false;
+  const u64 now = clock_->nowMicroseconds();
+  const bool isDue = comparison.isDue(now, due);
+  if (front == nullptr) return false;
+  if (!isDue) {
+    // A record held back across a wrap of the clock is looked at again each millisecond.
+    wakeAt = due > now ? due : now + 1000;
+    return false;
+  }
   dispatch(*front, front->due);
   queue_->popLocked();
   return true;

@@ -51,7 +51,9 @@ class CMidiProcessor2 : public QThread {
     bool isDue(u64 now, u64 due);
   };
 
-  bool processDueEvent(DueComparison& comparison);
+  // False when nothing was sent; wakeAt then tells when the front record falls due.
+  bool processDueEvent(DueComparison& comparison, u64& wakeAt);
+  void endRun();
   void dispatch(const Record& record, u64 stamp);
   void releaseSoundingNotes();
 

@@ -22,7 +22,7 @@ CTrelvinMidiSequencer::~CTrelvinMidiSequencer() {
 void CTrelvinMidiSequencer::start(u64 startTick) {
   processor_.setTempo(gQuenta4AcmpWrapper.getPresetTempo());
   processor_.setDivision(gQuenta4AcmpWrapper.getPresetTimeBase());
-  processor_.setQueue(&queue_, &queueMutex_);
+  processor_.setQueue(&queue_, &queueMutex_, &taken_);
   processor_.start();
   startTick_ = startTick;
   running_ = 1;
@@ -31,6 +31,7 @@ void CTrelvinMidiSequencer::start(u64 startTick) {
 
 void CTrelvinMidiSequencer::stop() {
   running_ = 0;
+  taken_.notify();
   wait();
   processor_.stop();
   {
@@ -45,7 +46,7 @@ void CTrelvinMidiSequencer::run() {
   pushMarker();
   while (running_ == 1) {
     if (queueLength() >= kQueueAhead) {
-      QThread::msleep(1);
+      processor_.clock().waitUntil(WakeSignal::kNever, taken_);
       continue;
     }
     queuedThisStep_ = false;
@@ -65,9 +66,12 @@ size_t CTrelvinMidiSequencer::queueLength() {
 
 void CTrelvinMidiSequencer::push(SequencerQueueEvent::Kind kind, std::vector<u8> bytes, u64 time) {
   SequencerQueueEvent event{kind, currentTick_.load(), std::move(bytes), time};
-  QMutexLocker locker(&queueMutex_);
-  queue_.push_back(std::move(event));
-  queuedThisStep_ = true;
+  {
+    QMutexLocker locker(&queueMutex_);
+    queue_.push_back(std::move(event));
+    queuedThisStep_ = true;
+  }
+  processor_.notifyQueued();
 }
 
 void CTrelvinMidiSequencer::pushShort(u8 status, u8 data1, u8 data2, u64 time) {
@@ -160,6 +164,9 @@ void CTrelvinMidiSequencer::resetSetupByTqOn() {
 }
 
 void CTrelvinMidiSequencer::clearQueue() {
-  QMutexLocker locker(&queueMutex_);
-  queue_.clear();
+  {
+    QMutexLocker locker(&queueMutex_);
+    queue_.clear();
+  }
+  taken_.notify();
 }

@@ -9,9 +9,10 @@
 #include "app/playback/SetupChaseMngr.h"
 
 // The preview producer: steps the engine on its own thread while fewer than six events
-// wait, so it stays only one step ahead of the dispatcher and a section or chord change
-// is heard within a few steps. The engine's output comes back through the hooks and the
-// MIDI accessor into the push operations, stamped with the current tick.
+// wait (sleeping until the dispatcher takes one), so it stays only one step ahead of the
+// dispatcher and a section or chord change is heard within a few steps. The engine's output comes
+// back through the hooks and the MIDI accessor into the push operations, stamped with the current
+// tick.
 class CTrelvinMidiSequencer : public QThread {
  public:
   CTrelvinMidiSequencer();
@@ -53,6 +54,7 @@ class CTrelvinMidiSequencer : public QThread {
   CMidiProcessor processor_;
   SequencerQueue queue_;
   QMutex queueMutex_;
+  WakeSignal taken_;  // the dispatcher took an event: room to step again
   std::atomic<u64> currentTick_{0};
   u64 startTick_ = 0;
   std::atomic<bool> queuedThisStep_{false};

@@ -3,8 +3,16 @@
 #include <QMutexLocker>
 
 void MidiEventQueueForSmf::push(Record record) {
-  QMutexLocker lock(&mutex_);
-  records_.push_back(std::move(record));
+  {
+    QMutexLocker lock(&mutex_);
+    records_.push_back(std::move(record));
+  }
+  consumerWake_.notify();
+}
+
+void MidiEventQueueForSmf::popLocked() {
+  records_.pop_front();
+  producerWake_.notify();
 }
 
 size_t MidiEventQueueForSmf::size() {
@@ -13,6 +21,9 @@ size_t MidiEventQueueForSmf::size() {
 }
 
 void MidiEventQueueForSmf::clear() {
-  QMutexLocker lock(&mutex_);
-  records_.clear();
+  {
+    QMutexLocker lock(&mutex_);
+    records_.clear();
+  }
+  producerWake_.notify();
 }

@@ -4,9 +4,11 @@
 #include <deque>
 #include <vector>
 
+#include "app/playback/WakeSignal.h"
 #include "core/model/types.h"
 
 // The song player's hand-over between producer and consumer; every access takes the one lock.
+// A push wakes the consumer, a record taken out wakes the producer.
 class MidiEventQueueForSmf {
  public:
   struct Record {
@@ -24,9 +26,14 @@ class MidiEventQueueForSmf {
   QMutex& mutex() { return mutex_; }
   // The two below are for a caller that already holds mutex().
   const Record* frontLocked() const { return records_.empty() ? nullptr : &records_.front(); }
-  void popLocked() { records_.pop_front(); }
+  void popLocked();
+
+  WakeSignal& consumerWake() { return consumerWake_; }
+  WakeSignal& producerWake() { return producerWake_; }
 
  private:
   QMutex mutex_;
+  WakeSignal consumerWake_;
+  WakeSignal producerWake_;
   std::deque<Record> records_;
 };

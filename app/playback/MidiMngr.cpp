@@ -73,7 +73,7 @@ MidiMngr::MidiMngr(const CSmf* song, const mixerEditorForSmf* songMixer)
 }
 
 MidiMngr::~MidiMngr() {
-  running_ = 0;
+  endProducer();
   wait();
   QMutexLocker lock(&playerLock_);
   mProcessor.stopProcessing();
@@ -85,6 +85,11 @@ u64 MidiMngr::currentTime() {
 
 void MidiMngr::waitMilliseconds(u32 milliseconds) {
   mProcessor.clock().sleepMilliseconds(milliseconds);
+}
+
+void MidiMngr::endProducer() {
+  running_ = 0;
+  mProcessor.queue()->producerWake().notify();
 }
 
 void MidiMngr::setPlayArea(s32 a, s32 b) {
@@ -122,7 +127,7 @@ void MidiMngr::startPlayback() {
 }
 
 void MidiMngr::stop(int reason) {
-  running_ = 0;
+  endProducer();
   if (QThread::currentThread() != this) wait();
   {
     QMutexLocker lock(&playerLock_);
@@ -185,22 +190,28 @@ void MidiMngr::runPass() {
       }
       nextReport += kPositionReportMicroseconds;
     }
+    // A full queue: sleep until the consumer takes a record or the next report is due.
     if (mProcessor.queue()->size() >= kQueueAhead) {
-      waitMilliseconds(1);
+      mProcessor.clock().waitUntil(nextReport, mProcessor.queue()->producerWake());
       continue;
     }
     const s64 delta = pushQueueLocked();
     const s64 end = mEndTicks != -1 ? mEndTicks : songLength_.load();
-    if (tempoMap_.tickAt(currentTime(), startTime_, static_cast<u64>(mOffseTicks)) >=
+    const u64 after = currentTime();
+    if (tempoMap_.tickAt(after, startTime_, static_cast<u64>(mOffseTicks)) >=
         static_cast<u64>(end)) {
       break;
     }
-    // Nothing left to queue before the end: poll the clock instead of spinning.
-    if (delta == 0) {
-      waitMilliseconds(1);
-    } else {
+    if (delta != 0) {
       mCurrentTicks += delta;
+      continue;
     }
+    // Nothing left to queue before the end: sleep until the end's time or the next report.
+    // The end's time is rounded down, so one found early waits a millisecond more.
+    const u64 endDue = startTime_ + tempoMap_.microsecondsBetween(static_cast<u64>(end),
+                                                                  static_cast<u64>(mOffseTicks));
+    mProcessor.clock().waitUntil(std::min(nextReport, std::max(endDue, after + 1000)),
+                                 mProcessor.queue()->producerWake());
   }
 }
 

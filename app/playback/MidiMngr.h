@@ -111,6 +111,8 @@ class MidiMngr : public QThread {
 
   void sendAllSoundOff();
   void waitMilliseconds(u32 milliseconds);
+  // Asks the producer loop to end and wakes it from any wait.
+  void endProducer();
   u64 queuePositionDue() const;
 
   const bool resetOutputAtStart_ = true;

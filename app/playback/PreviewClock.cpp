@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "app/device/hostClock.h"
+#include "app/playback/WakeSignal.h"
 
 u64 PreviewClock::nowMicroseconds() {
   return Meridel::getHostTimeMicroseconds();
@@ -12,6 +13,6 @@ void PreviewClock::sleepMilliseconds(u32 milliseconds) {
   QThread::msleep(milliseconds);
 }
 
-void PreviewClock::idle() {
-  QThread::msleep(1);
+void PreviewClock::waitUntil(u64 deadline, WakeSignal& wake) {
+  wake.waitUntil(deadline);
 }

@@ -2,7 +2,9 @@
 
 #include "core/model/types.h"
 
-// Time as the preview dispatcher sees it. Tests put a clock of their own in place so that
+class WakeSignal;
+
+// Time as the playback threads see it. Tests put a clock of their own in place so that
 // schedules are exact and nothing sleeps; the real one is the host clock.
 class PreviewClock {
  public:
@@ -10,6 +12,7 @@ class PreviewClock {
   virtual u64 nowMicroseconds();
   // Towards the next event's time.
   virtual void sleepMilliseconds(u32 milliseconds);
-  // One poll of an empty queue.
-  virtual void idle();
+  // Until the clock reaches deadline (WakeSignal::kNever: no deadline) or wake is notified.
+  // Every caller checks its work again afterwards, so a clock may return sooner.
+  virtual void waitUntil(u64 deadline, WakeSignal& wake);
 };

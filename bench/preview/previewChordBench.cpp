@@ -11,10 +11,10 @@
 #include "app/device/hostClock.h"
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/Quenta4AcmpWrapper.h"
+#include "bench/preview/stampingOutput.h"
 #include "engine/acc/engineReset.h"
 #include "engine/acc/kernelShim.h"
 #include "tests/app/playback/previewStyle.h"
-#include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/PreviewTestDoubles.h"
 
 namespace {
@@ -37,14 +37,7 @@ u64 nextNoteOnOtherThan(testsupport::FakeMidiSystem& midi, size_t from, u8 key) 
 }
 
 void BM_PreviewChordChangeToChangedNote(benchmark::State& state) {
-  testsupport::ensureQtApplication();
-  auto& systems = testsupport::fakeDeviceSystems();
-  systems.midi->addDestination("Module");
-  systems.midi->setArrivalClock([] { return Meridel::getHostTimeMicroseconds(); });
-  g_midiDevice.reset();
-  MidiDevice::createInstance();
-  g_midiDevice->selectMidiOutDevice(0);
-  g_midiDevice->openMidiOutDevice();
+  testsupport::FakeMidiSystem& midi = benchsupport::selectStampingOutput();
   testsupport::HookReceiverDouble receiver;
   setAppHookReceiver(&receiver);
 
@@ -59,7 +52,7 @@ void BM_PreviewChordChangeToChangedNote(benchmark::State& state) {
   receiver.stylePlaying = true;
   gQuenta4AcmpWrapper.playStart();
   gMidiAccessor.startSequencer(0);
-  nextNoteOnOtherThan(*systems.midi, 0, 0xFF);
+  nextNoteOnOtherThan(midi, 0, 0xFF);
 
   double sum = 0;
   double worst = 0;
@@ -68,10 +61,10 @@ void BM_PreviewChordChangeToChangedNote(benchmark::State& state) {
   for (auto _ : state) {
     const u8 previousKey = static_cast<u8>(36 + root);
     root = root == 0 ? 2 : 0;
-    const size_t from = systems.midi->sent().size();
+    const size_t from = midi.sent().size();
     const u64 changed = Meridel::getHostTimeMicroseconds();
     gQuenta4AcmpWrapper.changeChord(root, 0, root, 0);
-    const u64 arrived = nextNoteOnOtherThan(*systems.midi, from, previousKey);
+    const u64 arrived = nextNoteOnOtherThan(midi, from, previousKey);
     if (arrived > changed) {
       sum += static_cast<double>(arrived - changed);
       worst = std::max(worst, static_cast<double>(arrived - changed));

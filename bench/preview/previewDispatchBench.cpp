@@ -11,7 +11,7 @@
 #include "app/device/MidiDevice.h"
 #include "app/device/hostClock.h"
 #include "app/playback/CMidiProcessor.h"
-#include "tests/support/DeviceTestEnvironment.h"
+#include "bench/preview/stampingOutput.h"
 
 namespace {
 
@@ -20,21 +20,14 @@ constexpr u64 kTicksApart = 480;
 constexpr double kMicrosApart = 125000.0;
 
 void BM_PreviewDispatchLateness(benchmark::State& state) {
-  testsupport::ensureQtApplication();
-  auto& systems = testsupport::fakeDeviceSystems();
-  systems.midi->addDestination("Module");
-  systems.midi->setArrivalClock([] { return Meridel::getHostTimeMicroseconds(); });
-  g_midiDevice.reset();
-  MidiDevice::createInstance();
-  g_midiDevice->selectMidiOutDevice(0);
-  g_midiDevice->openMidiOutDevice();
+  testsupport::FakeMidiSystem& midi = benchsupport::selectStampingOutput();
 
   double lateSum = 0;
   double lateMax = 0;
   double jitterMax = 0;
   int counted = 0;
   for (auto _ : state) {
-    const size_t before = systems.midi->sent().size();
+    const size_t before = midi.sent().size();
     SequencerQueue queue;
     for (int i = 0; i < kEvents; ++i) {
       queue.push_back({SequencerQueueEvent::Short, i * kTicksApart, {0x99, 36, 100}, 0});
@@ -47,7 +40,7 @@ void BM_PreviewDispatchLateness(benchmark::State& state) {
     const u64 start = Meridel::getHostTimeMicroseconds();
     processor.start();
     processor.stop();
-    auto sent = systems.midi->sent();
+    auto sent = midi.sent();
     sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
     for (size_t i = 0; i < sent.size(); ++i) {
       const double late = static_cast<double>(sent[i].arrivedAt - start) - i * kMicrosApart;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QThread>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,15 +14,43 @@
 namespace testsupport {
 
 // A dispatcher clock that moves only when the dispatcher sleeps towards an event, so the
-// time each event goes out is its exact schedule; empty-queue polls just yield.
+// time each event goes out is its exact schedule; waits for an empty queue just yield.
 class ManualPreviewClock : public PreviewClock {
  public:
   u64 nowMicroseconds() override { return now_.load(); }
   void sleepMilliseconds(u32 milliseconds) override { now_ += u64{milliseconds} * 1000; }
-  void idle() override { std::this_thread::yield(); }
+  void waitUntil(u64, WakeSignal&) override { std::this_thread::yield(); }
 
  private:
   std::atomic<u64> now_{1'000'000};
+};
+
+// The host clock, counting how often each playback thread waits for work: a thread that
+// sleeps until its next event waits about once per event, one that polls once a millisecond.
+class CountingHostClock : public PreviewClock {
+ public:
+  void waitUntil(u64 deadline, WakeSignal& wake) override {
+    {
+      std::lock_guard lock(mutex_);
+      ++waits_[QThread::currentThread()];
+    }
+    PreviewClock::waitUntil(deadline, wake);
+  }
+  int waitsOf(const QThread* thread) {
+    std::lock_guard lock(mutex_);
+    auto found = waits_.find(thread);
+    return found == waits_.end() ? 0 : found->second;
+  }
+  int allWaits() {
+    std::lock_guard lock(mutex_);
+    int sum = 0;
+    for (const auto& [thread, count] : waits_) sum += count;
+    return sum;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<const QThread*, int> waits_;
 };
 
 // The main window's side of the hooks, with switches the tests set. The engine output

@@ -143,3 +143,22 @@ TEST_F(StylePreview, ChordAndSectionChangesDuringPlayAreSerialised) {
 }
 
 }  // namespace
+
+// On the real clock the sequencer sleeps until the dispatcher takes an event and the
+// dispatcher, with nothing queued, until an event is pushed: each waits at most about once
+// per queued event, where polling would wake them once a millisecond.
+TEST_F(StylePreview, ThreadsSleepUntilThereIsWorkInsteadOfPolling) {
+  testsupport::CountingHostClock clock;
+  gMidiAccessor.sequencer()->setClock(&clock);
+  systems_->midi->setArrivalClock([&] { return clock.nowMicroseconds(); });
+  const u64 started = clock.nowMicroseconds();
+  startPreview(oneBarImage(480));
+  ASSERT_TRUE(waitForNoteOns(4));
+  stopPreview();
+  const u64 elapsedMs = (clock.nowMicroseconds() - started) / 1000;
+  EXPECT_GE(elapsedMs, 1500u) << "four beats at 120 BPM";
+  const int sequencerWaits = clock.waitsOf(gMidiAccessor.sequencer());
+  const int dispatcherWaits = clock.allWaits() - sequencerWaits;
+  EXPECT_LT(sequencerWaits, static_cast<int>(elapsedMs) / 4);
+  EXPECT_LT(dispatcherWaits, static_cast<int>(elapsedMs) / 4);
+}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "core/model/CSmf.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FakeMidiSystem.h"
+#include "tests/support/PreviewTestDoubles.h"
 
 namespace {
 
@@ -37,7 +39,8 @@ class SongClock : public PreviewClock {
     }
     std::this_thread::yield();
   }
-  void idle() override { sleepMilliseconds(1); }
+  // Each wait of either thread counts as a poll, whatever it waits for.
+  void waitUntil(u64, WakeSignal&) override { sleepMilliseconds(1); }
   void setCeiling(u64 ceiling) { ceiling_ = ceiling; }
 
  private:
@@ -481,4 +484,36 @@ TEST_F(SongPlayerTest, NothingPlaysWithoutASongLengthAndStopStillSilences) {
   ASSERT_EQ(all.size(), 32u);
   EXPECT_EQ(all.front().bytes, (Bytes{0xB0, 0x78, 0x00}));
   EXPECT_EQ(all.back().bytes, (Bytes{0xBF, 0x7B, 0x00}));
+}
+
+// On the real clock both song threads sleep until there is work: over two seconds with two
+// notes each waits about once per record and per 100 ms position report, where polling
+// would wake them some two thousand times. A stop wakes them from any wait.
+TEST_F(SongPlayerTest, ThreadsSleepUntilTheirNextEventInsteadOfPolling) {
+  load(480, {{0, {0x90, 0x3C, 0x64}}, {1920, {0x80, 0x3C, 0x00}}, {0, {0xFF, 0x2F, 0}}}, 1920);
+  testsupport::CountingHostClock clock;
+  player_->setClock(&clock);
+  const u64 started = clock.nowMicroseconds();
+  player_->play();
+  ASSERT_TRUE(waitForStops(1));
+  player_->wait();
+  EXPECT_GE(clock.nowMicroseconds() - started, 2'000'000u) << "the end is decided by the clock";
+  const auto all = sent();
+  const auto noteOff = std::find_if(all.begin(), all.end(), [](const auto& s) {
+    return s.bytes == Bytes{0x80, 0x3C, 0};
+  });
+  ASSERT_NE(noteOff, all.end());
+  const int records = static_cast<int>(all.size());
+  EXPECT_LE(clock.waitsOf(player_.get()), records + 40);
+  EXPECT_LE(clock.waitsOf(&player_->processor()), records + 40);
+
+  // A second pass stopped while the producer waits for the end and the consumer for the
+  // note-off, both far ahead.
+  load(480, {{0, {0x90, 0x3C, 0x64}}, {480 * 300, {0x80, 0x3C, 0x00}}, {0, {0xFF, 0x2F, 0}}},
+       480 * 400);
+  player_->setClock(&clock);
+  player_->play();
+  ASSERT_TRUE(systems_->midi->waitForSends(records + 1, 10s));
+  auto stopped = std::async(std::launch::async, [&] { player_->stop(kSmfStopByApp); });
+  ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready) << "a wait was never woken";
 }
