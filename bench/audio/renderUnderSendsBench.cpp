@@ -3,10 +3,13 @@
 // sends MIDI at a steady rate (notes on and off, controllers, system-exclusive messages) or
 // sends nothing. The
 // counters give the distribution of one block's render time; the goal is a 99.9th
-// percentile under half the block period.
+// percentile under half the block period. Wall times (what the audio device waits) and
+// the render thread's CPU times are both given.
 #include <benchmark/benchmark.h>
 
 #include <QSharedPointer>
+
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -80,6 +83,14 @@ class MessageStream {
   int step_ = 0;
 };
 
+// The render thread's own CPU time: unlike the wall time it leaves out the time the thread
+// was preempted, which a busy machine adds.
+double threadCpuMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 double percentile(std::vector<double> sorted, double fraction) {
   const auto at = static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
   return sorted[std::min(at, sorted.size() - 1)];
@@ -110,7 +121,9 @@ void BM_RenderBlockWhileSending(benchmark::State& state) {
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(kFrames / kSampleRate));
   std::vector<double> micros;
+  std::vector<double> cpuMicros;
   micros.reserve(static_cast<size_t>(blocks));
+  cpuMicros.reserve(static_cast<size_t>(blocks));
   long long sent = 0;
   long long refused = 0;
 
@@ -133,7 +146,9 @@ void BM_RenderBlockWhileSending(benchmark::State& state) {
     for (int b = 0; b < blocks; ++b) {
       std::this_thread::sleep_until(start + period * b);
       const auto before = Clock::now();
+      const double cpuBefore = threadCpuMicros();
       callback->render(left.data(), right.data(), kFrames);
+      cpuMicros.push_back(threadCpuMicros() - cpuBefore);
       const auto after = Clock::now();
       micros.push_back(std::chrono::duration<double, std::micro>(after - before).count());
       benchmark::DoNotOptimize(left.data());
@@ -142,11 +157,15 @@ void BM_RenderBlockWhileSending(benchmark::State& state) {
     sender.join();
   }
   std::sort(micros.begin(), micros.end());
+  std::sort(cpuMicros.begin(), cpuMicros.end());
   const double periodMicros = kFrames / kSampleRate * 1e6;
   state.counters["p50_us"] = percentile(micros, 0.5);
   state.counters["p99_us"] = percentile(micros, 0.99);
   state.counters["p99.9_us"] = percentile(micros, 0.999);
   state.counters["max_us"] = micros.back();
+  state.counters["cpu_p50_us"] = percentile(cpuMicros, 0.5);
+  state.counters["cpu_p99.9_us"] = percentile(cpuMicros, 0.999);
+  state.counters["cpu_max_us"] = cpuMicros.back();
   state.counters["halfPeriod_us"] = periodMicros / 2;
   state.counters["sent"] = static_cast<double>(sent);
   state.counters["refused"] = static_cast<double>(refused);
