@@ -1,6 +1,7 @@
 #include "core/convert/TavirelCore.h"
 
 #include <array>
+#include <utility>
 
 #include "core/convert/progress.h"
 #include "core/model/nameTables.h"
@@ -27,6 +28,18 @@ bool playableTempo(short tempo) {
 void TavirelCore::clear() {
   Lock lock(mutex_);
   engine.clear();
+}
+
+std::unique_ptr<calvento> TavirelCore::takeDocument() {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  return engine.takeDocument();
+}
+
+void TavirelCore::putBackDocument(std::unique_ptr<calvento> kept) {
+  Lock lock(mutex_);
+  styleDataDirty = true;
+  engine.putBackDocument(std::move(kept));
 }
 
 Result TavirelCore::openSmf(const std::wstring& path) {

@@ -4,6 +4,7 @@
 // call, so the transfer thread's image requests never meet a UI edit; it is
 // recursive because the progress callback may call back in on the same thread.
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class TavirelCore : public modelModeFacade {
 
   // --- Song and style files ---
   void clear();
+  // An open of several steps (read, model mode, analysis) moves the loaded
+  // document aside first and puts it back when a step fails (calvento::takeDocument).
+  std::unique_ptr<calvento> takeDocument();
+  void putBackDocument(std::unique_ptr<calvento> kept);
   Result openSmf(const std::wstring& path);
   Result openSty(const std::wstring& path);
   Result importSEQ(const std::wstring& path);

@@ -4,18 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/chord/CSmfAccessor.h"
 #include "core/convert/fileIO.h"
-#include "core/project/StagedFile.h"
+#include "core/project/RegularFile.h"
 
 namespace {
 
 constexpr u64 kMicrosPerMinute = 60000000;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 u64 bpmOf(u64 microsPerQuarter) {
   // A tempo of 0 is faster than anything; above a minute per beat it is 0.
@@ -55,10 +52,58 @@ Result calvento::failOpen(Result code, const char* text) {
   return code;
 }
 
+std::unique_ptr<calvento> calvento::takeDocument() {
+  auto kept = std::make_unique<calvento>();
+  // The settings travel with the document, so the engine keeps reading with them.
+  kept->config = config;
+  kept->styleEnv = styleEnv;
+  swapDocument(*kept);
+  clear();
+  return kept;
+}
+
+void calvento::putBackDocument(std::unique_ptr<calvento> kept) {
+  if (kept) swapDocument(*kept);
+}
+
+void calvento::swapDocument(calvento& other) {
+  using std::swap;
+  swap(config, other.config);
+  swap(styleEnv, other.styleEnv);
+  swap(fileName, other.fileName);
+  swap(smfBuf, other.smfBuf);
+  swap(infoSmf, other.infoSmf);
+  // The style under construction moves inside anadInfo; the mixers stay bound to
+  // the same objects, which now hold the other style.
+  swap(anadInfo, other.anadInfo);
+  swap(procInfo, other.procInfo);
+  swap(candidate, other.candidate);
+  swap(variConvInfo, other.variConvInfo);
+  swap(editTempo, other.editTempo);
+  swap(fixTempo, other.fixTempo);
+  swap(tempoMainA, other.tempoMainA);
+  smfOrg.swap(other.smfOrg);
+  smfWrk.swap(other.smfWrk);
+  smfQnt.swap(other.smfQnt);
+  smfForPlay.swap(other.smfForPlay);
+  mixerMngr.swapState(other.mixerMngr);
+}
+
+Result calvento::openInPlaceOfDocument(Load load, const std::wstring& path) {
+  std::unique_ptr<calvento> kept = takeDocument();
+  const Result r = (this->*load)(path);
+  // The error text and the copy of the failed state stay for the caller.
+  if (failed(r)) putBackDocument(std::move(kept));
+  return r;
+}
+
 Result calvento::openSmf(const std::wstring& path) {
+  return openInPlaceOfDocument(&calvento::loadSmf, path);
+}
+
+Result calvento::loadSmf(const std::wstring& path) {
   strErr.clear();
-  const std::optional<std::string> utf8 = utf8Path(path);
-  std::unique_ptr<std::FILE, FileCloser> file(utf8 ? std::fopen(utf8->c_str(), "rb") : nullptr);
+  RegularFile file = openRegularFile(path);
   if (!file) return failOpen(failStep(kSmfOpenFile), "read SMF error!");
 
   const fileIO io;
@@ -66,7 +111,6 @@ Result calvento::openSmf(const std::wstring& path) {
   if (size == 0 || size > kMaxSmfSize) {
     return failOpen(failStep(kSmfFileSize), "read SMF error! (invalid file size)");
   }
-  clear();
   smfBuf.resize(size);
   // A short read is as unusable as an empty one.
   if (std::fread(smfBuf.data(), 1, size, file.get()) != size) {

@@ -4,6 +4,7 @@
 // mixers and settings live here. Called from the UI thread only, so no locks.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,16 @@ class calvento : public projectXmlEngine {
   void clear();
   void clearBuf() { smfBuf.clear(); }
 
+  // Moves what an open replaces (song, records, style, mixers, tempos, style
+  // environment, configuration) into the returned engine and leaves this one as
+  // clear() does. The opens below, and callers opening in several steps, put it
+  // back when they fail, so a failed open keeps what the user had.
+  std::unique_ptr<calvento> takeDocument();
+  // Drops whatever the engine holds for the taken document; null is ignored.
+  void putBackDocument(std::unique_ptr<calvento> kept);
+
   // Opens a Standard MIDI File as the source of a conversion. Any failure leaves
-  // the engine without a song (the previous one is gone too) and an error text.
+  // the engine as it was, with an error text.
   enum SmfOpenStep : unsigned {
     kSmfOpenFile = 2,
     kSmfFileSize = 3,
@@ -251,7 +260,7 @@ class calvento : public projectXmlEngine {
                                     int& value) const;
 
   // --- Projects and undo snapshots (calventoProject.cpp) ---
-  // A failed open leaves an empty engine, never a half-read project.
+  // A failed open leaves the engine as it was, never a half-read project.
   Result openProject(const std::wstring& path);
   Result saveProject(const std::wstring& path);
   Result openXmlProject(const std::wstring& path);
@@ -367,6 +376,18 @@ class calvento : public projectXmlEngine {
                           int sizeLimit);
 
  private:
+  // Trades the document (see takeDocument) with other's; nothing is copied but
+  // the mixers' values, and each mixer stays bound to its own engine's style.
+  void swapDocument(calvento& other);
+  // Runs one of the loads below in place of the loaded document, which comes
+  // back when the load fails.
+  using Load = Result (calvento::*)(const std::wstring&);
+  Result openInPlaceOfDocument(Load load, const std::wstring& path);
+  // The opens' own work, each starting from an empty document.
+  Result loadSmf(const std::wstring& path);
+  Result loadProject(const std::wstring& path);
+  Result loadXmlProject(const std::wstring& path);
+  Result loadXmlZlibProject(const std::wstring& path);
   Result makeStyImageOf(bool forExport, CFabricateSec& style, std::vector<unsigned char>& image);
   // Sets the error text, keeps a copy of the failed state, clears the engine.
   Result failOpen(Result code, const char* text);

@@ -318,8 +318,11 @@ Result calvento::remakeFromProject(bool binary) {
 }
 
 Result calvento::openProject(const std::wstring& path) {
+  return openInPlaceOfDocument(&calvento::loadProject, path);
+}
+
+Result calvento::loadProject(const std::wstring& path) {
   strErr.clear();
-  clear();
   if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path)) {
     return failOpen(failStep(kOpenFile), kOpenFailed);
   }
@@ -340,15 +343,21 @@ Result calvento::saveProject(const std::wstring& path) {
 }
 
 Result calvento::openXmlProject(const std::wstring& path) {
+  return openInPlaceOfDocument(&calvento::loadXmlProject, path);
+}
+
+Result calvento::loadXmlProject(const std::wstring& path) {
   strErr.clear();
-  clear();
   if (TavirelXmlMngr(*this).openXml(path)) return failOpen(failStep(kOpenFile), kOpenFailed);
   return remakeFromProject(false);
 }
 
 Result calvento::openXmlZlibProject(const std::wstring& path) {
+  return openInPlaceOfDocument(&calvento::loadXmlZlibProject, path);
+}
+
+Result calvento::loadXmlZlibProject(const std::wstring& path) {
   strErr.clear();
-  clear();
   if (TavirelXmlMngr(*this).openPrj(path)) return failOpen(failStep(kOpenFile), kOpenFailed);
   return remakeFromProject(false);
 }

@@ -2,25 +2,14 @@
 // sequence file whose markers re-time the sections of the style being built.
 
 #include <cstdio>
-#include <memory>
 
 #include "core/chord/CSmfAccessor.h"
 #include "core/chord/CSmfWrapper.h"
 #include "core/convert/calvento.h"
 #include "core/convert/fileIO.h"
-#include "core/project/StagedFile.h"
+#include "core/project/RegularFile.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForReading(const std::wstring& path) {
-  const std::optional<std::string> utf8 = utf8Path(path);
-  return File(utf8 ? std::fopen(utf8->c_str(), "rb") : nullptr);
-}
 
 // The whole file into bytes; false when it reads short.
 bool readWhole(std::FILE* file, u64 size, std::vector<char>& bytes) {
@@ -38,7 +27,7 @@ std::wstring baseName(const std::wstring& path) {
 
 Result calvento::openSty(const std::wstring& path) {
   strErr.clear();
-  File file = openForReading(path);
+  RegularFile file = openRegularFile(path);
   if (!file) return failOpen(failStep(kStyOpenFile), "read Sty error!");
   const u64 size = fileIO().getSize(file.get());
   if (size == 0 || size > kMaxStySize) return failOpen(failStep(kStyFileSize), nullptr);
@@ -66,7 +55,7 @@ Result calvento::openSty(const std::wstring& path) {
 
 Result calvento::importSEQ(const std::wstring& path) {
   strErr.clear();
-  File file = openForReading(path);
+  RegularFile file = openRegularFile(path);
   if (!file) {
     strErr = "read SMF error!";
     return failStep(kImportOpenFile);

@@ -1,6 +1,7 @@
 #include "core/mixer/mixerMngr.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
@@ -78,6 +79,13 @@ mixerMngr& mixerMngr::operator=(const mixerMngr& other) {
   smfMixer = other.smfMixer;
   chPartConv = other.chPartConv;
   return *this;
+}
+
+void mixerMngr::swapState(mixerMngr& other) {
+  std::swap(initialSetup, other.initialSetup);
+  std::swap(styleMixer, other.styleMixer);
+  std::swap(smfMixer, other.smfMixer);
+  std::swap(chPartConv, other.chPartConv);
 }
 
 Result mixerMngr::init() {

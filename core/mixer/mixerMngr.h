@@ -32,6 +32,9 @@ class mixerMngr {
   // Copies the other's style content into the bound style (the binding stays),
   // then the set-up state, both mixers and the channel conversion.
   mixerMngr& operator=(const mixerMngr& other);
+  // Trades the set-up state, both mixers and the channel conversion with other;
+  // the bound styles are left to their owners.
+  void swapState(mixerMngr& other);
   virtual ~mixerMngr() = default;
 
   Result init();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/model/CEvntAccessor.h"
 #include "core/model/byteOrder.h"
@@ -211,6 +212,13 @@ Result CSmf::initialize() {
   rawChunks_.clear();
   const Result result = doInitialize();
   return failed(result) ? failStep(kInitialize, result) : kOk;
+}
+
+void CSmf::swap(CSmf& other) noexcept {
+  std::swap(head_, other.head_);
+  trkList_.swap(other.trkList_);
+  std::swap(runningStatusFlag_, other.runningStatusFlag_);
+  rawChunks_.swap(other.rawChunks_);
 }
 
 Result CSmf::load(const std::vector<u8>& image) {

@@ -130,6 +130,9 @@ class CSmf : public CChunkBase {
   // Back to the new state (format 0, 0 tracks, division 480, no tracks, no raw
   // chunks), then doInitialize. Code 5 (nested) if that fails.
   Result initialize();
+  // Trades everything with other, tracks by pointer: nothing is copied. A style
+  // trades its sections too through its own swap.
+  void swap(CSmf& other) noexcept;
 
   Result load(const std::vector<u8>& image);
   // Reads a file image, replacing the tracks. A failed load keeps the tracks read

@@ -117,6 +117,11 @@ CSmfStyle::~CSmfStyle() {
   clearSection(sectionList_);
 }
 
+void CSmfStyle::swap(CSmfStyle& other) noexcept {
+  CSmf::swap(other);
+  sectionList_.swap(other.sectionList_);
+}
+
 Result CSmfStyle::doInitialize() {
   return clearSection(sectionList_);
 }

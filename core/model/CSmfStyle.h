@@ -171,6 +171,9 @@ class CSmfStyle : public CSmf {
   // chunks actually written; an empty track list fails.
   Result store(std::vector<u8>& out) const;
 
+  // Trades the song and the sections with other, nothing copied.
+  void swap(CSmfStyle& other) noexcept;
+
   const SectionList& getSectionList() const { return sectionList_; }
   // Destroys the sections of the vector and empties it.
   Result clearSection(SectionList& sections) const;

@@ -9,6 +9,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/readBudget.h"
+#include "core/project/RegularFile.h"
 #include "core/project/StagedFile.h"
 #include "core/project/XmlNodes.h"
 
@@ -30,17 +31,14 @@ constexpr int kProjectCompressionLevel = 2;
 
 // Reads the whole file of at most maxLength bytes; fails with an open's steps.
 Result readFile(const std::string& path, long maxLength, std::vector<char>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const RegularFile open = openRegularFile(path);
+  std::FILE* file = open.get();
   if (file == nullptr) return failStep(kCannotOpen);
   const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  if (length < 1 || length > maxLength) {
-    std::fclose(file);
-    return failStep(kUnusableLength);
-  }
+  if (length < 1 || length > maxLength) return failStep(kUnusableLength);
   bytes.assign(static_cast<size_t>(length), '\0');
   const bool read = std::fseek(file, 0, SEEK_SET) == 0 &&
                     std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  std::fclose(file);
   return read ? kOk : failStep(kCannotRead);
 }
 

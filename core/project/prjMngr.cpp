@@ -9,6 +9,7 @@
 
 #include "core/model/byteOrder.h"
 #include "core/model/readBudget.h"
+#include "core/project/RegularFile.h"
 #include "core/project/StagedFile.h"
 
 namespace {
@@ -49,20 +50,6 @@ BlockRead readBlock(std::FILE* file, u32 length, std::vector<Byte>& block) {
   return std::fread(block.data(), 1, length, file) == length ? BlockRead::kOk : BlockRead::kShort;
 }
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  std::FILE* get() const { return file_; }
-
- private:
-  std::FILE* file_;
-};
-
 bool readWord(std::FILE* file, u32& value) {
   u8 bytes[4];
   if (std::fread(bytes, 1, 4, file) != 4) return false;
@@ -83,7 +70,7 @@ u64 bytesLeft(std::FILE* file) {
 Result prjMngr::openPrj(const std::wstring& path) {
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return failStep(OpenStep::kCannotOpen);
-  OpenFile open(*utf8);
+  const RegularFile open = openRegularFile(*utf8);
   std::FILE* file = open.get();
   if (file == nullptr) return failStep(OpenStep::kCannotOpen);
 

@@ -1,9 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/convert/smfBytes.h"
 
@@ -214,7 +225,7 @@ TEST(ProjectFileName, EncodesBigEndianUnitsAndDecodesOnlyABaseName) {
   }
 }
 
-TEST(ProjectFiles, FailuresReportTextAndClear) {
+TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
   calvento engine;
   Track trk;
   trk.note(0, 400, 60);
@@ -228,7 +239,7 @@ TEST(ProjectFiles, FailuresReportTextAndClear) {
 
   EXPECT_EQ(engine.openXmlZlibProject(missing), 0x80000002u);
   EXPECT_EQ(engine.getStrErr(), "open project file failed!");
-  EXPECT_TRUE(engine.smfBuf.empty());
+  EXPECT_FALSE(engine.smfBuf.empty());
 
   // A project whose song bytes are no song opens but cannot be rebuilt.
   const std::string noSong = smfbytes::writeTemp(
@@ -247,6 +258,213 @@ TEST(ProjectFiles, FailuresReportTextAndClear) {
   EXPECT_EQ(env.QlfVersion, 0);
   EXPECT_EQ(env.indivTS, 1);
   EXPECT_TRUE(engine.smfBuf.empty());  // reading the environment alone empties the engine
+}
+
+// --- Failed opens ---
+
+using smfbytes::Bytes;
+using Open = Result (calvento::*)(const std::wstring&);
+
+// Everything an open replaces, in comparable form: the project text holds the song bytes,
+// the records, the style, the mixers, the tempos and the environment; the song objects and
+// the configuration's song estimates are not in it.
+struct DocumentPrint {
+  std::string project;
+  std::vector<Bytes> songs;
+  u64 quantiseLength = 0;
+  u8 quantiseOffset = 0;
+  u8 songKey = 0;
+  bool operator==(const DocumentPrint&) const = default;
+};
+
+DocumentPrint printOf(const calvento& engine) {
+  DocumentPrint print{.project = projectText(engine),
+                      .quantiseLength = engine.config.qntData.qntLen,
+                      .quantiseOffset = engine.config.qntData.qntOffsetRatio,
+                      .songKey = engine.config.songKey};
+  for (const CSmf* song : {static_cast<const CSmf*>(&engine.smfOrg), &engine.smfWrk, &engine.smfQnt,
+                           &engine.smfForPlay}) {
+    Bytes image;
+    (void)song->store(image);
+    print.songs.push_back(image);
+  }
+  return print;
+}
+
+std::string fileWith(const std::string& folder, const std::string& name, const Bytes& bytes) {
+  const std::string path = folder + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return path;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+Bytes textBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+std::string fifo(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+  return path;
+}
+
+// A reader still waiting on the FIFO gets its end of file, so a failing case cannot hang.
+void releaseReaders(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+}
+
+struct BrokenFile {
+  const char* name;
+  Open open;
+  // Makes the broken file in the folder, with the engine's own project at hand.
+  std::function<std::string(const std::string& folder, calvento& engine)> make;
+};
+
+void PrintTo(const BrokenFile& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The same, with a folder of the case's own for the files it makes.
+class ProjectInFolderTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    std::string pattern = std::string(::testing::TempDir()) + "projectFolderXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+};
+
+class FailedOpen : public ProjectInFolderTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(FailedOpen, SaysWhyAndLeavesTheLoadedDocumentAsItWas) {
+  const std::string path = GetParam().make(folder_, engine);
+  const DocumentPrint before = printOf(engine);
+  // A file that would block the reader must not: the open runs with a deadline.
+  auto opening =
+      std::async(std::launch::async, [&] { return (engine.*GetParam().open)(widen(path)); });
+  const bool returned = opening.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!returned) releaseReaders(path);
+  const Result result = opening.get();
+  ASSERT_TRUE(returned) << "the open waited on " << path;
+
+  EXPECT_TRUE(failed(result));
+  EXPECT_FALSE(engine.getStrErr().empty());
+  EXPECT_TRUE(printOf(engine) == before);
+  EXPECT_EQ(engine.fileName, L"projectSong");
+  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 1);
+}
+
+// The engine's project saved whole, then cut in half: the stream ends before the text does.
+std::string halfOfTheProject(const std::string& folder, calvento& engine) {
+  const std::string whole = folder + "/whole.tvpl";
+  EXPECT_EQ(engine.saveXmlZlibProject(widen(whole)), kOk);
+  Bytes bytes(std::filesystem::file_size(whole));
+  std::FILE* file = std::fopen(whole.c_str(), "rb");
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  bytes.resize(bytes.size() / 2);
+  return fileWith(folder, "half.tvpl", bytes);
+}
+
+Bytes songOfNoTempo() {
+  Track trk;
+  trk.tempo(0, 12000001);
+  trk.note(0, 400, 60);
+  return smfbytes::build(0, 480, {trk});
+}
+
+Bytes songCutShort() {
+  Track trk;
+  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
+  Bytes bytes = smfbytes::build(0, 480, {trk});
+  bytes.resize(bytes.size() - 20);
+  return bytes;
+}
+
+Bytes compressedText(const std::string& text) {
+  std::vector<char> out;
+  EXPECT_EQ(infoCommonDecorator::compress_string(text, out), 0);
+  return Bytes(out.begin(), out.end());
+}
+
+using Folder = const std::string&;
+using Engine = calvento&;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpen,
+    ::testing::Values(
+        BrokenFile{"MissingSong", &calvento::openSmf,
+                   [](Folder f, Engine) { return f + "/missing.mid"; }},
+        BrokenFile{"EmptySong", &calvento::openSmf,
+                   [](Folder f, Engine) { return fileWith(f, "empty.mid", {}); }},
+        BrokenFile{
+            "TextAsSong", &calvento::openSmf,
+            [](Folder f, Engine) { return fileWith(f, "readme.mid", textBytes("hello world\n")); }},
+        BrokenFile{"SongCutShort", &calvento::openSmf,
+                   [](Folder f, Engine) { return fileWith(f, "cut.mid", songCutShort()); }},
+        BrokenFile{"SongOfNoTempo", &calvento::openSmf,
+                   [](Folder f, Engine) { return fileWith(f, "slow.mid", songOfNoTempo()); }},
+        BrokenFile{"SongIsAFifo", &calvento::openSmf,
+                   [](Folder f, Engine) { return fifo(f, "song.mid"); }},
+        BrokenFile{"SongIsAFolder", &calvento::openSmf,
+                   [](Folder f, Engine) {
+                     std::filesystem::create_directory(f + "/song folder.mid");
+                     return f + "/song folder.mid";
+                   }},
+        BrokenFile{"SongIsADevice", &calvento::openSmf,
+                   [](Folder f, Engine) {
+                     std::filesystem::create_symlink("/dev/zero", f + "/zero.mid");
+                     return f + "/zero.mid";
+                   }},
+        BrokenFile{
+            "TextAsPlainProject", &calvento::openXmlProject,
+            [](Folder f, Engine) { return fileWith(f, "hello.xml", textBytes("hello world")); }},
+        BrokenFile{
+            "PlainProjectWithoutSong", &calvento::openXmlProject,
+            [](Folder f, Engine) { return fileWith(f, "empty.xml", textBytes(projectWith(""))); }},
+        BrokenFile{
+            "TextAsCompressedProject", &calvento::openXmlZlibProject,
+            [](Folder f, Engine) { return fileWith(f, "hello.tvpl", textBytes("hello world")); }},
+        BrokenFile{"CompressedProjectCutShort", &calvento::openXmlZlibProject, halfOfTheProject},
+        BrokenFile{"CompressedTextNoProject", &calvento::openXmlZlibProject,
+                   [](Folder f, Engine) {
+                     return fileWith(f, "text.tvpl", compressedText("hello world"));
+                   }},
+        BrokenFile{"CompressedProjectIsAFifo", &calvento::openXmlZlibProject,
+                   [](Folder f, Engine) { return fifo(f, "project.tvpl"); }},
+        BrokenFile{"OldProjectOfText", &calvento::openProject,
+                   [](Folder f, Engine) {
+                     return fileWith(f, "old.tvp", textBytes("hello world, not a project"));
+                   }},
+        BrokenFile{"OldProjectIsAFifo", &calvento::openProject,
+                   [](Folder f, Engine) { return fifo(f, "old.tvp"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A caller opening in several steps takes the document first; whatever it opened since goes
+// when the document comes back.
+TEST_F(ProjectInFolderTest, APutBackDocumentReplacesWhatWasOpenedSince) {
+  const DocumentPrint before = printOf(engine);
+  std::unique_ptr<calvento> kept = engine.takeDocument();
+  // Taken away, the engine holds no song but reads with the same settings.
+  EXPECT_FALSE(engine.hasBufferForSaveProjectFile());
+  EXPECT_EQ(engine.styleEnv, kept->styleEnv);
+  Track other;
+  other.note(0, 400, 72);
+  const std::string path = fileWith(folder_, "takenAside.mid", smfbytes::build(0, 96, {other}));
+  ASSERT_EQ(engine.openSmf(widen(path)), kOk);
+  EXPECT_EQ(engine.fileName, L"takenAside");
+
+  engine.putBackDocument(std::move(kept));
+  EXPECT_TRUE(printOf(engine) == before);
+  EXPECT_EQ(engine.fileName, L"projectSong");
 }
 
 }  // namespace
