@@ -121,7 +121,8 @@ class MainWindow : public QMainWindow,
 
   // --- Timer, engine callbacks and opening files (MainWindowTimer.cpp, MainWindowOpen.cpp) ---
   // Every open passes here. kind 0 opens the first URL only, 1 (drops) the whole list; asks
-  // before loaded work is replaced. 0 when declined or nothing opened.
+  // before loaded work is replaced, but only for a request with a file that can be opened.
+  // 0 when declined, refused or failed; a failed open keeps what was loaded.
   int openFilesWithConfirmation(int kind, const QList<QUrl>& urls);
   // False, after telling the user, for a save path too long for the file system.
   bool checkPathLength(const QString& path);
@@ -168,16 +169,22 @@ class MainWindow : public QMainWindow,
   int openXmlZlibPrj(const QString& path);
   int openXmlPrj(const QString& path);
   int openProjectWith(const QString& path, bool compressed);
-  void hideOpenProgress();
+  // The core's text of a failed project open. Some failures leave none (putting the previous
+  // model mode back empties it, an old project's unplayable song has none): the user still
+  // reads one.
+  static QString projectOpenErrorText();
+  // The core's origin of the style and the widget editor's choice that shows it.
+  void setOriginMode(u8 mode);
   void addRecentFile(const QString& path);
   void enableSaveActions();
-  // A declined or impossible request puts the screen back where the request found it.
+  // A declined, refused or failed request puts the screen back to what is loaded.
   void restoreScreenAfterDeclinedOpen();
   // The form's widget or action of that name; null until the form provides it.
   template <typename T>
   T* formChild(const char* name) const {
     return findChild<T*>(QString::fromLatin1(name));
   }
+  QString formText(const char* name) const;
   void setFormText(const char* name, const QString& text);
   void registerEngineCallbacks();
   void unregisterEngineCallbacks();

@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <memory>
+#include <utility>
 
 #include "app/playback/SongTransport.h"
 #include "app/playback/chordBridge.h"
@@ -31,6 +33,8 @@ constexpr int kFirstStylePart = 8;
 constexpr int kLastStylePart = 15;
 
 enum class FileKind { kNone, kSong, kCompressedProject, kXmlProject };
+// What keeps a file of a request from opening.
+enum class Refusal { kNone, kMissing, kNotRegular, kUnknownKind };
 
 // Old binary projects share ".tvp"; they open through the developer action only.
 FileKind fileKindOf(const QString& path) {
@@ -40,6 +44,42 @@ FileKind fileKindOf(const QString& path) {
     return FileKind::kCompressedProject;
   if (suffix == QLatin1String("xml")) return FileKind::kXmlProject;
   return FileKind::kNone;
+}
+
+Refusal refusalOf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return Refusal::kMissing;
+  // A FIFO would hold the reader for ever, a folder or a device holds no song.
+  if (!info.isFile()) return Refusal::kNotRegular;
+  if (fileKindOf(path) == FileKind::kNone) return Refusal::kUnknownKind;
+  return Refusal::kNone;
+}
+
+QString unknownKindText(const QString& fileName) {
+  return QStringLiteral(
+             "Cannot open \"%1\".\nOnly \".mid\", \".midi\", \".tvp\", \".tvpl\" and "
+             "\".xml\" files can be opened.")
+      .arg(fileName);
+}
+
+// Empty when a file of the request opens; else what to tell: the reason of the first
+// file that is there, or that none is.
+QString refusalOfRequest(const QList<QUrl>& urls) {
+  QString told;
+  for (const QUrl& url : urls) {
+    const QString path = url.toLocalFile();
+    const Refusal refusal = refusalOf(path);
+    if (refusal == Refusal::kNone) return {};
+    if (!told.isEmpty() || refusal == Refusal::kMissing) continue;
+    const QString name = QFileInfo(path).fileName();
+    told = refusal == Refusal::kUnknownKind
+               ? unknownKindText(name)
+               : QStringLiteral(
+                     "Cannot open \"%1\".\nIt is a folder or a special file, not a song "
+                     "or a project.")
+                     .arg(name);
+  }
+  return told.isEmpty() ? QStringLiteral("File not found!.") : told;
 }
 
 std::string yesOrNo(bool value) {
@@ -64,6 +104,63 @@ void showError(const QString& text) {
 
 }  // namespace
 
+int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
+  const QList<QUrl> requested = kind == kDropKind ? urls : urls.mid(0, 1);
+  // Refused before anything changes or is asked: reading a FIFO would block for ever, and a
+  // request of nothing openable would otherwise ask, then fail.
+  const QString refusal = refusalOfRequest(requested);
+  if (!refusal.isEmpty()) {
+    restoreScreenAfterDeclinedOpen();
+    alertUser(AlertLevelError, refusal);
+    return 0;
+  }
+
+  if ((kind == 0 || kind == kDropKind) && gTavirelCore.hasBufferForSaveProjectFile()) {
+    show();
+    raise();
+    activateWindow();
+    // Busy while asking too: drops, shortcuts and the menus wait for the answer.
+    screenArrangement_.setUiStatus(1);
+    const int answer = showMessageDialog(AlertLevelQuestion, "Tavirel",
+                                         "The current editing data will be lost by this "
+                                         "operation. Are you sure you want to continue?",
+                                         "YES", "NO");
+    screenArrangement_.setUiStatus(0);
+    if (answer == 1) {
+      restoreScreenAfterDeclinedOpen();
+      return 0;
+    }
+  }
+
+  // The song player reads the loaded song: it stops before the song is replaced.
+  const QString playerFile = playerController_.transportInfo()->filename();
+  playerController_.clearTransportPosition();
+  activateWindow();
+  screenArrangement_.setUiStatus(1);
+  beginOpenProgress(kind);
+  if (kind != kDropKind) {
+    openFileCount_ = 1;
+    openFileIndex_ = 0;
+  }
+  const bool opened = openUrls(requested);
+  endOpenProgress(kind, opened);
+  if (!opened && gTavirelCore.hasBufferForSaveProjectFile()) {
+    playerController_.loadSong(playerFile, static_cast<int>(gTavirelCore.getSongLength()));
+  }
+  screenArrangement_.setUiStatus(0);
+  return opened ? 1 : 0;
+}
+
+void MainWindow::restoreScreenAfterDeclinedOpen() {
+  if (screenArrangement_.ftMode() == kEditScreen) {
+    screenArrangement_.setProperty("showEditViewProgress", false);
+    return;
+  }
+  // A drop has already moved the Easy screen to the progress page.
+  const int page = gTavirelCore.hasBufferForSaveProjectFile() ? kStylePlayPage : kImportPage;
+  screenArrangement_.setEasyPageNo(page);
+}
+
 void MainWindow::beginOpenProgress(int kind) {
   // A drop has switched its progress display on already.
   if (kind != 0 && kind != kReanalysisKind) return;
@@ -76,21 +173,19 @@ void MainWindow::beginOpenProgress(int kind) {
 }
 
 void MainWindow::endOpenProgress(int kind, bool opened) {
-  if (!opened) resetViewsForFile(QStringLiteral("---"), 0);
-  if (screenArrangement_.ftMode() == kEditScreen) {
+  if (!opened) {
+    // A failed open has put back what was loaded: the screen goes back to showing it.
+    restoreScreenAfterDeclinedOpen();
+  } else if (screenArrangement_.ftMode() == kEditScreen) {
     screenArrangement_.setProperty("showEditViewProgress", false);
-    if (!opened) {
-      // A failed open leaves the edit screen for the start page.
-      screenArrangement_.setEasyPageNo(kImportPage);
-      screenArrangement_.setFtMode(0);
-    }
   } else {
-    screenArrangement_.setEasyPageNo(opened ? kStylePlayPage : kImportPage);
+    screenArrangement_.setEasyPageNo(kStylePlayPage);
   }
   enableSaveActions();
-  if (opened) refreshWidgetEditor();
   // A parameter popup speaks of the data that was there before.
   closeDetailParameterWindow();
+  if (!opened) return;
+  refreshWidgetEditor();
   // An opened file starts a new history; a re-analysis continues the old one.
   if (kind != kReanalysisKind) undoStack_.clear();
 }
@@ -108,11 +203,17 @@ bool MainWindow::openUrls(const QList<QUrl>& urls) {
   QStringList accepted;
   for (const QUrl& url : urls) {
     const QString path = url.toLocalFile();
-    if (!QFileInfo::exists(path)) continue;
-    if (fileKindOf(path) != FileKind::kNone) accepted.append(path);
+    if (refusalOf(path) == Refusal::kNone) accepted.append(path);
   }
   // Only files of this request are opened; an earlier request's list stays for display.
   if (accepted.isEmpty()) return false;
+
+  // Any step of the open may fail, the analysis included: what the user had is held aside
+  // and comes back whole.
+  const QStringList previousFiles = currentFilePaths_;
+  const QString previousFileField = formText("file1Info");
+  const u8 previousOrigin = gTavirelCore.getOriginMode();
+  std::unique_ptr<calvento> previous = gTavirelCore.takeDocument();
   currentFilePaths_ = accepted;
   showFileNames(currentFilePaths_);
 
@@ -129,7 +230,13 @@ bool MainWindow::openUrls(const QList<QUrl>& urls) {
       result = openSmf(path);
       break;
   }
-  if (result != 0) return false;
+  if (result != 0) {
+    gTavirelCore.putBackDocument(std::move(previous));
+    setOriginMode(previousOrigin);
+    currentFilePaths_ = previousFiles;
+    setFormText("file1Info", previousFileField);
+    return false;
+  }
   resetViewsForFile(QFileInfo(path).fileName(), static_cast<int>(gTavirelCore.getSongLength()));
   addRecentFile(path);
   return true;
@@ -141,20 +248,15 @@ void MainWindow::showFileNames(const QStringList& paths) {
   setFormText("file1Info", names.join(QStringLiteral(", ")));
 }
 
-void MainWindow::hideOpenProgress() {
-  if (screenArrangement_.ftMode() == kEditScreen) {
-    screenArrangement_.setProperty("showEditViewProgress", false);
-  } else {
-    screenArrangement_.setEasyPageNo(kImportPage);
-  }
+void MainWindow::setOriginMode(u8 mode) {
+  gTavirelCore.setOriginMode(mode);
+  if (auto* origin = formChild<QComboBox>("cmbOrientedMode")) origin->setCurrentIndex(mode);
 }
 
 int MainWindow::openSmf(const QString& path) {
-  gTavirelCore.setOriginMode(0);
-  if (auto* origin = formChild<QComboBox>("cmbOrientedMode")) origin->setCurrentIndex(0);
+  setOriginMode(0);
   const int result = openSmfFile(path.toStdWString().c_str());
   if (result != 0) {
-    hideOpenProgress();
     showError(QString::fromStdString(gTavirelCore.getStrErr()));
     return result;
   }
@@ -189,6 +291,11 @@ int MainWindow::openSmf(const QString& path) {
   return 0;
 }
 
+QString MainWindow::projectOpenErrorText() {
+  const std::string text = gTavirelCore.getStrErr();
+  return text.empty() ? QStringLiteral("open project file failed!") : QString::fromStdString(text);
+}
+
 int MainWindow::openXmlZlibPrj(const QString& path) {
   return openProjectWith(path, true);
 }
@@ -207,8 +314,7 @@ int MainWindow::openProjectWith(const QString& path, bool compressed) {
   const int result = static_cast<int>(compressed ? gModelModeMngr.openXmlZlibProject(wide, mode)
                                                  : gModelModeMngr.openXmlProject(wide, mode));
   if (result != 0 || mode < 0) {
-    hideOpenProgress();
-    showError(QString::fromStdString(gTavirelCore.getStrErr()));
+    showError(projectOpenErrorText());
     return result;
   }
   updateActionModelMode(gModelModeMngr.currentMode);
@@ -273,10 +379,12 @@ void MainWindow::slotFileURLs(QVariant inFileURLs) {
 }
 
 void MainWindow::slotRefuseFileURLs(QVariant inFileURLs) {
-  for (const QUrl& url : inFileURLs.value<QList<QUrl>>()) {
+  const auto urls = inFileURLs.value<QList<QUrl>>();
+  for (const QUrl& url : urls) {
     ::logUsageEvent("any_file_load", {"Method", "FileName"},
                     {"MainWindow::slotRefuseFileURLs", url.fileName().toStdString()});
   }
+  if (!urls.isEmpty()) alertUser(AlertLevelError, unknownKindText(urls.first().fileName()));
 }
 
 void MainWindow::slotStartReanalyze() {

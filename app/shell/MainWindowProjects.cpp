@@ -178,9 +178,9 @@ int MainWindow::openOldProject(const QString& path) {
   // stays, so only the code tells a failed open.
   int mode = -1;
   const int result = static_cast<int>(gModelModeMngr.openProject(path.toStdWString(), mode));
+  // A failed open keeps what was loaded, and the screen showing it.
   if (result != 0) {
-    hideOpenProgress();
-    alertUser(AlertLevelError, QString::fromStdString(gTavirelCore.getStrErr()));
+    alertUser(AlertLevelError, projectOpenErrorText());
     return result;
   }
   updateActionModelMode(gModelModeMngr.currentMode);

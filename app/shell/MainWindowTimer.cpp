@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLineEdit>
 #include <QQuickWidget>
@@ -31,9 +30,6 @@ constexpr int kChordNameBytes = 20;
 constexpr int kLastPaletteChordType = 34;
 // Save paths from this length on are refused.
 constexpr int kMaxPathLength = 256;
-constexpr int kEditScreen = 1;
-constexpr int kStylePlayPage = 3;
-constexpr int kImportPage = 1;
 
 // Song player threads: only signals, queued to the window by their automatic connections.
 void smfStopCallback(int status) {
@@ -155,65 +151,6 @@ void MainWindow::slotUpdateEditMenu() {
   if (auto* redo = formChild<QAction>("actionRedo")) redo->setEnabled(undoStack_.canRedo());
 }
 
-int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
-  // A request none of whose files is there would otherwise ask, then reopen the previous
-  // request's file: it is refused before anything changes.
-  const QList<QUrl> requested = kind == 1 ? urls : urls.mid(0, 1);
-  bool anyExists = false;
-  for (const QUrl& url : requested) anyExists |= QFileInfo::exists(url.toLocalFile());
-  if (!anyExists) {
-    restoreScreenAfterDeclinedOpen();
-    show();
-    raise();
-    activateWindow();
-    showMessageDialog(AlertLevelError, "Tavirel", "File not found!.", "OK", "OK");
-    return 0;
-  }
-
-  if ((kind == 0 || kind == 1) && gTavirelCore.hasBufferForSaveProjectFile()) {
-    show();
-    raise();
-    activateWindow();
-    // Busy while asking too: drops, shortcuts and the menus wait for the answer.
-    screenArrangement_.setUiStatus(1);
-    const int answer = showMessageDialog(AlertLevelQuestion, "Tavirel",
-                                         "The current editing data will be lost by this "
-                                         "operation. Are you sure you want to continue?",
-                                         "YES", "NO");
-    screenArrangement_.setUiStatus(0);
-    if (answer == 1) {
-      restoreScreenAfterDeclinedOpen();
-      return 0;
-    }
-  }
-
-  playerController_.clearTransportPosition();
-  activateWindow();
-  screenArrangement_.setUiStatus(1);
-  beginOpenProgress(kind);
-  bool opened = false;
-  if (kind == 1) {
-    opened = openUrls(urls);
-  } else {
-    openFileCount_ = 1;
-    openFileIndex_ = 0;
-    opened = openUrls(urls.mid(0, 1));
-  }
-  endOpenProgress(kind, opened);
-  screenArrangement_.setUiStatus(0);
-  return opened ? 1 : 0;
-}
-
-void MainWindow::restoreScreenAfterDeclinedOpen() {
-  if (screenArrangement_.ftMode() == kEditScreen) {
-    screenArrangement_.setProperty("showEditViewProgress", false);
-    return;
-  }
-  // A drop has already moved the Easy screen to the progress page.
-  const int page = gTavirelCore.hasBufferForSaveProjectFile() ? kStylePlayPage : kImportPage;
-  screenArrangement_.setEasyPageNo(page);
-}
-
 bool MainWindow::checkPathLength(const QString& path) {
   if (path.size() < kMaxPathLength) return true;
   show();
@@ -224,6 +161,12 @@ bool MainWindow::checkPathLength(const QString& path) {
       "File path is too long.\nSave the file in a higher folder or shorten the file name.", "OK",
       "OK");
   return false;
+}
+
+QString MainWindow::formText(const char* name) const {
+  if (const auto* edit = formChild<QLineEdit>(name)) return edit->text();
+  if (const auto* area = formChild<QTextEdit>(name)) return area->toPlainText();
+  return {};
 }
 
 void MainWindow::setFormText(const char* name, const QString& text) {

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,6 +22,7 @@
 #include "app/shell/MainWindow.h"
 #include "tests/qml/SceneHost.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/QtTestHarness.h"
 
 namespace {
 
@@ -56,17 +54,9 @@ class SceneTest : public testing::Test {
            !stack->property("busy").toBool();
   }
 
-  // Drags the files over the item and lets go at its centre, as a file manager would.
+  // Drops the files at the item's centre.
   void dropOn(const char* objectName, const QList<QUrl>& urls) {
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint at = host_->probe.centreOf(objectName);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&host_->widget(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&host_->widget(), &move);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&host_->widget(), &dropped);
+    testsupport::dropUrls(host_->widget(), host_->probe.centreOf(objectName), urls);
   }
 
   std::unique_ptr<qmltest::SceneHost> host_;

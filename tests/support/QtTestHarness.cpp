@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QStringList>
 
 #include <mutex>
@@ -68,6 +71,17 @@ double shareOfHue(const QImage& image, int hue) {
     }
   }
   return static_cast<double>(hits) / (image.width() * image.height());
+}
+
+void dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls) {
+  QMimeData mime;
+  mime.setUrls(urls);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &move);
+  QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &dropped);
 }
 
 }  // namespace testsupport

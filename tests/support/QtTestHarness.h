@@ -4,7 +4,10 @@
 // fail a test, and the grabs written for a person to look at.
 
 #include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 namespace testsupport {
@@ -12,6 +15,9 @@ namespace testsupport {
 // A Qt warning whose text contains the fragment fails the running test. ensureQtApplication
 // registers "QObject::connect", so a connection that did not take is never silent.
 void failTestsOnQtWarning(const QString& fragment);
+
+// Drags the files over the widget and lets go at the point, as a file manager would.
+void dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls);
 
 // The widget painted onto white, without the window background a top-level widget gets.
 QImage renderOnWhite(QWidget& widget);

@@ -33,10 +33,10 @@ class FileActionsHarness : public MainWindowHarness {
   }
 
   // A first start that has sent its own two events already, so a case counts only its own.
-  void startQuietly() {
+  // Files on the command line open on the timer's first tick, with the stubs in place.
+  void startQuietly(const QStringList& arguments = {"tavirel"}) {
     CalventoSettings().setString("userID", "2020_01_02_03_04_05_006");
-    start();
-    ASSERT_TRUE(server_.waitForRequests(2, 5000));
+    start(arguments);
     setQmlDialogRoot(&stub_);
     window_->setFileChooser([this](const MainWindow::FileRequest& request) {
       requests_.push_back(request);
@@ -45,6 +45,7 @@ class FileActionsHarness : public MainWindowHarness {
       answers_.pop_front();
       return path;
     });
+    ASSERT_TRUE(server_.waitForRequests(2, 5000));
   }
 
   // The shared analysed song, as a project the window's facade opens: false (the case is
