@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kQ = 480;
-constexpr std::uint32_t kBars = 90;  // three minutes at 120 beats per minute
+constexpr std::uint32_t kSongBars = 90;  // three minutes at 120 beats per minute
 
 // Bass on every eighth, a four-note chord on every sixteenth and a melody in sixths on
 // every sixteenth, over a progression of four chords per bar: about 10,000 notes.
@@ -23,7 +23,7 @@ std::vector<iasdriver::NoteEvent> buildSong() {
     events.push_back({start, static_cast<unsigned char>(key), 96});
     events.push_back({start + length - 1, static_cast<unsigned char>(key), 0});
   };
-  for (std::uint32_t beat = 0; beat < kBars * 4; ++beat) {
+  for (std::uint32_t beat = 0; beat < kSongBars * 4; ++beat) {
     const int step = static_cast<int>(beat % 8);
     const int root = kRoots[step];
     const int third = kMinor[step] ? 3 : 4;
@@ -48,7 +48,7 @@ void BM_RecogniseSong(benchmark::State& state) {
   std::size_t jobs = 0;
   for (auto _ : state) {
     ias.if_ias_VInitialize();
-    const auto chords = iasdriver::replay(ias, song, kQ, kBars * 4 * kQ - 1);
+    const auto chords = iasdriver::replay(ias, song, kQ, kSongBars * 4 * kQ - 1);
     jobs = chords.size();
     benchmark::DoNotOptimize(chords.data());
   }

@@ -18,18 +18,18 @@
 
 namespace {
 
-constexpr int kBars = 300;
+constexpr int kEstimatedBars = 300;
 constexpr int kSectionBars = 8;
-constexpr u64 kBar = letterSong::kBarTicks;
+using letterSong::kBarTicks;
 
 // Verse, chorus and bridge: two alternating labels each, merged by one super
 // label; the last bar of every section is a fill.
 std::string sectionLetters() {
   std::string letters;
-  for (int bar = 0; bar < kBars; ++bar) {
+  for (int bar = 0; bar < kEstimatedBars; ++bar) {
     const int kind = (bar / kSectionBars) % 3;
     const char c = static_cast<char>('A' + kind * 2 + bar % 2);
-    const bool fill = bar % kSectionBars == kSectionBars - 1 || bar == kBars - 1;
+    const bool fill = bar % kSectionBars == kSectionBars - 1 || bar == kEstimatedBars - 1;
     letters += fill ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return letters;
@@ -43,8 +43,8 @@ struct GeneratedSong : letterSong::Song {
     for (int ch = 0; ch < 16; ++ch) smf.addTrk(new CTrk);
     groups.clear();
     std::string super;
-    for (int first = 0; first < kBars; first += kSectionBars) {
-      const int last = std::min(kBars, first + kSectionBars) - 1;
+    for (int first = 0; first < kEstimatedBars; first += kSectionBars) {
+      const int last = std::min(kEstimatedBars, first + kSectionBars) - 1;
       groups.push_back(letterSong::group(first, last));
       bars.setDbcBar(first);
       for (int bar = first; bar <= last; ++bar) {
@@ -58,10 +58,10 @@ struct GeneratedSong : letterSong::Song {
 
   // Eight notes a bar per channel, pitches by section kind and bar parity.
   void phrase(u8 ch, int kind, int bar) {
-    const u64 start = u64(bar) * kBar;
+    const u64 start = u64(bar) * kBarTicks;
     for (u64 k = 0; k < 8; ++k) {
       const u8 note = static_cast<u8>(36 + ch * 6 + kind * 2 + (k + u64(bar)) % 4);
-      const u64 on = start + k * kBar / 8;
+      const u64 on = start + k * kBarTicks / 8;
       infoCommonDecorator::insertNoteOn(note, 100, ch, on, smf.getTrk(ch));
       infoCommonDecorator::insertNoteOff(note, 0, ch, on + (ch % 2 == 0 ? 200 : 460),
                                          smf.getTrk(ch));
@@ -103,7 +103,7 @@ BENCHMARK(BM_EvaAllianceSection)->Unit(benchmark::kMillisecond);
 void BM_WholeEstimation(benchmark::State& state) {
   GeneratedSong song;
   song.env.VariCount = 0;
-  const std::vector<CNoteAlncLabel> rhythm(kBars);
+  const std::vector<CNoteAlncLabel> rhythm(kEstimatedBars);
   size_t named = 0;
   for (auto _ : state) {
     std::vector<_tLabelRhythmGrp> chorus, repeat;

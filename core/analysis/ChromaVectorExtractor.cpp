@@ -6,6 +6,7 @@
 #include "core/model/CEvntAccessor.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
+#include "core/model/midiBytes.h"
 #include "core/project/CInfoSmf.h"
 
 namespace Tavirel {
@@ -13,7 +14,6 @@ namespace Tavirel {
 namespace {
 
 constexpr u8 kStatusControl = 0xB0;
-constexpr u8 kCcVolume = 7;
 constexpr size_t kMasterVolumeCoarse = 5;  // data byte of the universal master volume
 
 // Integer elements hold the truncated double sum, so small levels add up only
@@ -49,7 +49,7 @@ void ChromaVectorExtractor::makeChromaSequence(ChromaSequence& backing, ChromaSe
       u64 time = 0;
       u8 ch = 0, status = 0, d1 = 0, d2 = 0;
       const bool channelMessage = event.getChMessageEvent(time, ch, status, d1, d2);
-      if (status == kStatusControl && channelMessage && d1 == kCcVolume) {
+      if (status == kStatusControl && channelMessage && d1 == midi::kControlVolume) {
         levels.channelVolume[ch] = d2;
       } else if (event.isMasterVolume()) {
         u8 data[8] = {};

@@ -1,12 +1,7 @@
 #include "core/analysis/SectionBeatAccessor.h"
 
 #include "core/mixer/CSetupData.h"
-
-namespace {
-
-constexpr MAX_SECTION_T kSectionCount = 20;
-
-}  // namespace
+#include "core/model/nameTables.h"
 
 void SectionBeatAccessor::setAllBeats(const tTS& ts) {
   setup_.ts = ts;
@@ -33,7 +28,7 @@ tTS SectionBeatAccessor::getSectionModeBeat(MAX_SECTION_T section) const {
 }
 
 bool SectionBeatAccessor::areAllBeatsEqual() const {
-  for (MAX_SECTION_T section = 0; section < kSectionCount; ++section) {
+  for (MAX_SECTION_T section = 0; section < kStyleSectionCount; ++section) {
     tTS ts;
     const int answer = style_.getTS(section, ts);
     if (answer == 1) continue;

@@ -10,8 +10,8 @@ using rhythmbars::positionOf;
 
 namespace {
 
-constexpr double kSimilar = 45.0;
-constexpr double kDifferent = 55.0;
+using rhythmbars::kDifferent;
+using rhythmbars::kSimilar;
 // Share of per-note fill bars in a run above which the run is cut at its first one.
 constexpr double kFillDensity = 0.3;
 

@@ -14,7 +14,7 @@ using rhythmbars::positionOf;
 
 namespace {
 
-constexpr double kDifferent = 55.0;
+using rhythmbars::kDifferent;
 // A fill candidate disagrees clearly with more than this share of all bars.
 constexpr double kFillDisagreeShare = 0.75;
 

@@ -16,8 +16,8 @@ using rhythmbars::positionOf;
 
 namespace {
 
-constexpr double kSimilar = 45.0;
-constexpr double kDifferent = 55.0;
+using rhythmbars::kDifferent;
+using rhythmbars::kSimilar;
 constexpr u64 kNoRhythmLabel = 1;
 constexpr u64 kKindSearched = 0;
 constexpr u64 kKindNoRhythm = 1;

@@ -14,12 +14,12 @@
 #include "core/project/CInfoSmf.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/configSysEntries.h"
 
 namespace {
 
 // System settings read by the run.
 constexpr size_t kSysInterlude = 1;
-constexpr size_t kSysFillBars = 22;
 constexpr u8 kNoBarLimit = 255;
 
 }  // namespace

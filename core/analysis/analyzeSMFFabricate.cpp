@@ -10,15 +10,11 @@
 #include "core/project/CAnadInfo.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/configSysEntries.h"
 #include "core/project/vecSecCandiAccessor.h"
 
 namespace {
 
-// Bar limits of the system settings.
-constexpr size_t kSysMainBars = 21;
-constexpr size_t kSysFillBars = 22;
-constexpr size_t kSysIntroBars = 23;
-constexpr size_t kSysEndingBars = 24;
 constexpr u8 kKindSearchedFill = 10;
 constexpr u8 kKindCompensatedMain = 4;
 // Rhythm cells a melody may leave empty at its start and still count as on the beat.

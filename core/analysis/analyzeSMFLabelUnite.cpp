@@ -11,11 +11,11 @@
 #include "core/project/CInfoSmf.h"
 #include "core/project/CNoteAlncLabel.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/configSysEntries.h"
 #include "core/project/vecSecCandiAccessor.h"
 
 namespace {
 
-constexpr size_t kSysMainBars = 21;
 constexpr size_t kSysSnapStart = 9;
 constexpr size_t kSysSnapEnd = 10;
 constexpr int kPasses = 12;

@@ -141,6 +141,9 @@ class estimateSectionCandidate {
     kRankChorusList = 1,
     kRankRhythmGrpCandidateIndex = 2,
   };
+  static constexpr Result kBadIndex = failStep(kRankCandidateIndex);
+  // A candidate index that names no candidate.
+  static constexpr s32 kNoIndex = -1;
   static void sortCandidate(bool ascending, const Priorities& criterion, Priorities& priorities);
   static void sortCandidate6(const std::array<bool, 6>& ascending, const Priorities6& criterion,
                              Priorities& priorities);

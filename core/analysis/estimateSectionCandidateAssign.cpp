@@ -17,7 +17,6 @@ using Tavirel::_tPriority;
 
 namespace {
 
-constexpr s32 kNoIndex = -1;
 constexpr s32 kMainC = 2;
 constexpr size_t kFillOffset = 4;  // secName index of a Main's Fill In
 constexpr u64 kNoTick = ~u64{0};
@@ -184,14 +183,14 @@ Result estimateSectionCandidate::fabricateAssign(const LabelChannels& labelChann
 
   const s32 fillMains = fourVariations ? 4 : 3;  // Main C of the chorus pass included
   for (s32 n = 0; n < fillMains; ++n) {
-    s32 main = kNoIndex;
+    s32 main = estimateSectionCandidate::kNoIndex;
     for (size_t i = 0; i < candidates.size(); ++i) {
       if (candidates[i].kind == _tSecCandi::kKindAssignedMain &&
           candidates[i].name == secName[static_cast<size_t>(n)]) {
         main = static_cast<s32>(i);
       }
     }
-    if (main == kNoIndex) continue;
+    if (main == estimateSectionCandidate::kNoIndex) continue;
     u64 start = kNoTick, end = kNoTick, label = 0;
     bool found = false;
     if (searchAdjacentFillForMainSamePriority(candidates, main, marks, true, false, start, end,
@@ -284,18 +283,21 @@ bool estimateSectionCandidate::compareLength(const Candidates& candidates,
     return x.timeS == y.timeS && x.timeE == y.timeE && x.label == y.label;
   };
   // The similarity was measured on the searched originals of the named copies.
-  s32 sourceA = kNoIndex, sourceB = kNoIndex;
+  s32 sourceA = estimateSectionCandidate::kNoIndex, sourceB = estimateSectionCandidate::kNoIndex;
   for (s32 i = 0; i < count; ++i) {
     const _tSecCandi& c = candidates[static_cast<size_t>(i)];
     if (c.isAssigned()) continue;
-    const bool hadA = sourceA != kNoIndex, hadB = sourceB != kNoIndex;
+    const bool hadA = sourceA != estimateSectionCandidate::kNoIndex,
+               hadB = sourceB != estimateSectionCandidate::kNoIndex;
     const bool givesA = same(c, ca), givesB = same(c, cb);
     if (givesA) sourceA = i;
     if (givesB) sourceB = i;
     if ((givesA && hadB) || (givesB && hadA)) break;
   }
   const u64 lengthA = ca.timeE - ca.timeS, lengthB = cb.timeE - cb.timeS;
-  if (sourceA == kNoIndex || sourceB == kNoIndex || lengthA == 0 || lengthB == 0) return true;
+  if (sourceA == estimateSectionCandidate::kNoIndex ||
+      sourceB == estimateSectionCandidate::kNoIndex || lengthA == 0 || lengthB == 0)
+    return true;
   const nEvaAllianceSection::tResult* result =
       nEvaAllianceSection::findPair(similarities, sourceA, sourceB);
   if (result == nullptr) return true;
@@ -312,7 +314,7 @@ void estimateSectionCandidate::updateAssignByUsedLength(const Similarities& simi
                                                         Candidates& candidates) const {
   const size_t mains = styleEnv_.VariCount != 0 ? 4 : 2;
   std::array<s32, 8> slots;
-  slots.fill(kNoIndex);
+  slots.fill(estimateSectionCandidate::kNoIndex);
   for (size_t i = 0; i < candidates.size(); ++i) {
     const _tSecCandi& c = candidates[i];
     for (size_t k = 0; k < mains; ++k) {
@@ -326,7 +328,9 @@ void estimateSectionCandidate::updateAssignByUsedLength(const Similarities& simi
   }
   IndexPairs pairs;
   for (size_t k = 0; k < 4; ++k) {
-    if (slots[k] != kNoIndex) pairs.emplace_back(slots[k], slots[k + kFillOffset]);
+    if (slots[k] != estimateSectionCandidate::kNoIndex) {
+      pairs.emplace_back(slots[k], slots[k + kFillOffset]);
+    }
   }
   // Repeated selection of the largest: not a total order, kept so that the
   // letters match what earlier analyses gave the same song.
@@ -345,7 +349,8 @@ void estimateSectionCandidate::updateAssignByUsedLength(const Similarities& simi
   for (size_t letter = 0; letter < ranked.size(); ++letter) {
     const auto& [main, fill] = ranked[ranked.size() - 1 - letter];
     candidates[static_cast<size_t>(main)].name = secName[letter];
-    if (fill != kNoIndex)
+    if (fill != estimateSectionCandidate::kNoIndex) {
       candidates[static_cast<size_t>(fill)].name = secName[letter + kFillOffset];
+    }
   }
 }

@@ -17,7 +17,6 @@ using Tavirel::_tLabelRelation;
 
 namespace {
 
-constexpr s32 kNoIndex = -1;
 constexpr s32 kLastMain = 3;
 
 bool validIndex(s32 i, const std::vector<_tSecCandi>& candidates) {
@@ -322,10 +321,10 @@ void estimateSectionCandidate::assignSectionAsPriority(const Relations& relation
     mainCopy.kind = _tSecCandi::kKindAssignedMain;
     candidates.push_back(std::move(mainCopy));
 
-    s32 fill = pairs.empty() ? kNoIndex : pairs.front().second;
+    s32 fill = pairs.empty() ? estimateSectionCandidate::kNoIndex : pairs.front().second;
     const auto own = std::find_if(pairs.begin(), pairs.end(),
                                   [&r](const auto& p) { return p.first == r.candiIndex; });
-    if (own != pairs.end() && own->second != kNoIndex) fill = own->second;
+    if (own != pairs.end() && own->second != estimateSectionCandidate::kNoIndex) fill = own->second;
     if (validIndex(fill, candidates)) {
       _tSecCandi fillCopy = candidates[static_cast<size_t>(fill)];
       fillCopy.name = secName[static_cast<size_t>(counter + 4)];

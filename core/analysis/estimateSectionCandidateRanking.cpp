@@ -15,7 +15,6 @@ namespace {
 using Tavirel::_tPriority;
 using Priorities = std::vector<_tPriority>;
 
-constexpr Result kBadIndex = failStep(estimateSectionCandidate::kRankCandidateIndex);
 constexpr Result kNoChorusList = failStep(estimateSectionCandidate::kRankChorusList);
 constexpr s32 kTempoDemotion = 5;
 constexpr s32 kOutOfChorusDemotion = 10;
@@ -104,7 +103,7 @@ Result estimateSectionCandidate::rankBy(const Candidates& candidates, Priorities
 Result estimateSectionCandidate::SortCandidateByPriority(const Candidates& candidates,
                                                          Priorities& priorities,
                                                          LogLines& /*logLines*/) const {
-  return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
+  return rankBy(candidates, priorities, true, estimateSectionCandidate::kBadIndex, [&](size_t pos) {
     const _tSecCandi& c = candidates[static_cast<size_t>(priorities[pos].candiIndex)];
     return tJudgement{static_cast<s32>(c.label), 0};
   });
@@ -113,7 +112,7 @@ Result estimateSectionCandidate::SortCandidateByPriority(const Candidates& candi
 Result estimateSectionCandidate::SortCandidateByOverlapAssigned(const Candidates& candidates,
                                                                 Priorities& priorities,
                                                                 LogLines& /*logLines*/) const {
-  return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
+  return rankBy(candidates, priorities, true, estimateSectionCandidate::kBadIndex, [&](size_t pos) {
     const s32 v = judgePriority_SortCandidateByOverlapAssigned(candidates, priorities, pos);
     return tJudgement{v, v == 1 ? 1 : 0};
   });
@@ -129,7 +128,7 @@ Result estimateSectionCandidate::SortCandidateByParticularLabel(const Candidates
                                                                 const std::vector<u8>& marks,
                                                                 Priorities& priorities,
                                                                 LogLines& /*logLines*/) const {
-  return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
+  return rankBy(candidates, priorities, true, estimateSectionCandidate::kBadIndex, [&](size_t pos) {
     const s32 v = judgePriority_SortCandidateByParticularLabel(candidates, priorities, pos, marks);
     return tJudgement{v, v >= 1 ? 1 : 0};
   });
@@ -153,10 +152,11 @@ s32 estimateSectionCandidate::judgePriority_SortCandidateByParticularLabel(
 Result estimateSectionCandidate::SortCandidateByBarSize(const Candidates& candidates,
                                                         Priorities& priorities,
                                                         LogLines& /*logLines*/) const {
-  return rankBy(candidates, priorities, false, kBadIndex, [&](size_t pos) {
-    const s32 v = judgePriority_SortCandidateByBarSize(candidates, priorities, pos);
-    return tJudgement{v, v == 1 ? 3 : v == 2 ? 1 : 0};
-  });
+  return rankBy(candidates, priorities, false, estimateSectionCandidate::kBadIndex,
+                [&](size_t pos) {
+                  const s32 v = judgePriority_SortCandidateByBarSize(candidates, priorities, pos);
+                  return tJudgement{v, v == 1 ? 3 : v == 2 ? 1 : 0};
+                });
 }
 
 s32 estimateSectionCandidate::judgePriority_SortCandidateByBarSize(const Candidates& candidates,
@@ -183,7 +183,9 @@ Result estimateSectionCandidate::SortCandidateByAssignedEvaAllianceSection(
   Priorities6 criterion;
   for (size_t pos = 0; pos < priorities.size(); ++pos) {
     const s32 c = priorities[pos].candiIndex;
-    if (c < 0 || static_cast<size_t>(c) >= candidates.size()) return kBadIndex;
+    if (c < 0 || static_cast<size_t>(c) >= candidates.size()) {
+      return estimateSectionCandidate::kBadIndex;
+    }
     s32 first = 0, end = 0;
     barsOf(candidates[static_cast<size_t>(c)], first, end);
     Tavirel::_tPriority6 e;
@@ -230,7 +232,7 @@ s32 estimateSectionCandidate::judgePriority_SortCandidateByAssignedEvaAllianceSe
 Result estimateSectionCandidate::SortCandidateByTempoDiff(const Candidates& candidates,
                                                           Priorities& priorities,
                                                           LogLines& /*logLines*/) const {
-  return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
+  return rankBy(candidates, priorities, true, estimateSectionCandidate::kBadIndex, [&](size_t pos) {
     const _tSecCandi& c = candidates[static_cast<size_t>(priorities[pos].candiIndex)];
     const bool diff = hasTempoDiffBar(c) || hasTempoDiffPrevOrNextFillBar(c);
     return tJudgement{diff ? 1 : 0, diff ? kTempoDemotion : 0};
@@ -275,7 +277,7 @@ Result estimateSectionCandidate::SortCandidateByMelodyBackingSimilarity(
   // Equal scores give no spread; they then count as one step apart.
   const u64 spread = static_cast<u64>(largest - smallest);
   const double span = spread == 0 ? 1.0 : static_cast<double>(spread);
-  return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
+  return rankBy(candidates, priorities, true, estimateSectionCandidate::kBadIndex, [&](size_t pos) {
     const _tSecCandi& c = candidates[static_cast<size_t>(priorities[pos].candiIndex)];
     const auto found = chorusStarts.find(c.timeS);
     if (found == chorusStarts.end()) return tJudgement{1, kOutOfChorusDemotion};

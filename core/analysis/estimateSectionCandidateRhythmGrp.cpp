@@ -10,34 +10,31 @@
 #include "core/project/CInfoSmf.h"
 #include "core/project/_tLabelRhythmGrp.h"
 #include "core/project/_tSecCandi.h"
+#include "core/project/ctabCodes.h"
 #include "core/project/vecSecCandiAccessor.h"
 
 namespace {
 
 constexpr Result kRhythmGrpBadIndex =
     failStep(estimateSectionCandidate::kRankRhythmGrpCandidateIndex);
-constexpr Result kBadIndex = failStep(estimateSectionCandidate::kRankCandidateIndex);
 constexpr double kRareScore = 45.0;
 constexpr double kFrequentScore = 55.0;
 constexpr s32 kRareScoreKey = 44;  // truncated scores up to this are demoted after the sort
 constexpr s32 kStraddling = 3;
 constexpr s32 kFirstBarTicks = 960;  // bar 0 has no earlier bar line to measure from
 
-// Track attributes and the class each gives in the part balance.
-constexpr u8 kAtriDrum = 1;
-constexpr u8 kAtriSfx = 2;
-constexpr u8 kAtriBass = 6;
+// The class each track attribute gives in the part balance.
 constexpr s32 kClassDrum = 1;
 constexpr s32 kClassBass = 2;
 constexpr s32 kClassHarmony = 3;
 
 s32 classOf(u8 atri, bool drumOrSfx) {
   switch (atri) {
-    case kAtriDrum:
+    case trkAtri::kDrum:
       return kClassDrum;
-    case kAtriSfx:
+    case trkAtri::kSfx:
       return drumOrSfx ? kClassDrum : 0;
-    case kAtriBass:
+    case trkAtri::kBass:
       return kClassBass;
     case 3:
     case 4:
@@ -203,7 +200,7 @@ Result estimateSectionCandidate::SortCandidateBy3BigPart(const Candidates& candi
                                                          Priorities& priorities,
                                                          const Shares& scores,
                                                          LogLines& /*logLines*/) const {
-  return rankBy(candidates, priorities, true, kBadIndex, [&](size_t pos) {
+  return rankBy(candidates, priorities, true, estimateSectionCandidate::kBadIndex, [&](size_t pos) {
     const s32 v = judgePriorityPortal_SortCandidateBy3BigPart(candidates, priorities, pos, scores);
     return tJudgement{v, v == 2 ? 1 : 0};
   });

@@ -40,49 +40,49 @@ constexpr tStep step(tSearch search, bool useSuper, bool dbcStart, bool irregula
   return {search, useSuper, dbcStart, irregularStart, allowFillInRun, true};
 }
 
-using S = tSearch;
+using Search = tSearch;
 constexpr bool kSuper = true;
 constexpr bool kPlain = false;
 
 // Accent-led starts first, then starts after an odd bar, then plain label changes.
 constexpr std::array<tStep, 46> kSchedule = {{
-    {},                                                     // 0
-    step(S::agreeChSuite, kPlain, true, false),             // 1
-    step(S::agreeChSuite, kSuper, true, false),             // 2
-    step(S::longerChSuite, kPlain, true, false),            // 3
-    step(S::longerChSuite, kSuper, true, false),            // 4
-    step(S::loopSeqChSuite, kPlain, true, false),           // 5
-    step(S::loopSeqChSuite, kSuper, true, false),           // 6
-    step(S::farLoopSeqChSuite, kPlain, true, false),        // 7
-    step(S::farLoopSeqChSuite, kSuper, true, false),        // 8
-    {.search = S::rhyGrpStart},                             // 9
-    step(S::preDbcLongerChSuite, kPlain, false, false),     // 10
-    step(S::preDbcLongerChSuite, kSuper, false, false),     // 11
-    step(S::agreeChSuite, kPlain, false, true),             // 12
-    step(S::agreeChSuite, kSuper, false, true),             // 13
-    step(S::longerChSuite, kPlain, false, true),            // 14
-    step(S::longerChSuite, kSuper, false, true),            // 15
-    step(S::loopSeqChSuite, kPlain, false, true),           // 16
-    step(S::loopSeqChSuite, kSuper, false, true),           // 17
-    step(S::farLoopSeqChSuite, kPlain, false, true),        // 18
-    step(S::farLoopSeqChSuite, kSuper, false, true),        // 19
-    step(S::agreeChSuite, kPlain, false, false),            // 20
-    step(S::agreeChSuite, kSuper, false, false),            // 21
-    step(S::agreeChSuite, kPlain, false, false, true),      // 22
-    step(S::agreeChSuite, kSuper, false, false, true),      // 23
-    step(S::longerChSuite, kPlain, false, false),           // 24
-    step(S::longerChSuite, kSuper, false, false),           // 25
-    step(S::loopSeqChSuite, kPlain, false, false),          // 26
-    step(S::loopSeqChSuite, kSuper, false, false),          // 27
-    step(S::agreeHalfRegionChSuite, kPlain, false, false),  // 28
-    step(S::agreeHalfRegionChSuite, kSuper, false, false),  // 29
-    {.search = S::agreeRhythm, .needRhythmGrp = true},      // 30
-    {.search = S::longerRhythm, .needRhythmGrp = true},     // 31
-    step(S::exFillChSuite, kPlain, false, false),           // 32
-    step(S::exFillChSuite, kSuper, false, false),           // 33
-    {.search = S::prevToFill},                              // 34
-    {.search = S::nextToFill},                              // 35
-    {.search = S::rhythmFill},                              // 36
+    {},                                                          // 0
+    step(Search::agreeChSuite, kPlain, true, false),             // 1
+    step(Search::agreeChSuite, kSuper, true, false),             // 2
+    step(Search::longerChSuite, kPlain, true, false),            // 3
+    step(Search::longerChSuite, kSuper, true, false),            // 4
+    step(Search::loopSeqChSuite, kPlain, true, false),           // 5
+    step(Search::loopSeqChSuite, kSuper, true, false),           // 6
+    step(Search::farLoopSeqChSuite, kPlain, true, false),        // 7
+    step(Search::farLoopSeqChSuite, kSuper, true, false),        // 8
+    {.search = Search::rhyGrpStart},                             // 9
+    step(Search::preDbcLongerChSuite, kPlain, false, false),     // 10
+    step(Search::preDbcLongerChSuite, kSuper, false, false),     // 11
+    step(Search::agreeChSuite, kPlain, false, true),             // 12
+    step(Search::agreeChSuite, kSuper, false, true),             // 13
+    step(Search::longerChSuite, kPlain, false, true),            // 14
+    step(Search::longerChSuite, kSuper, false, true),            // 15
+    step(Search::loopSeqChSuite, kPlain, false, true),           // 16
+    step(Search::loopSeqChSuite, kSuper, false, true),           // 17
+    step(Search::farLoopSeqChSuite, kPlain, false, true),        // 18
+    step(Search::farLoopSeqChSuite, kSuper, false, true),        // 19
+    step(Search::agreeChSuite, kPlain, false, false),            // 20
+    step(Search::agreeChSuite, kSuper, false, false),            // 21
+    step(Search::agreeChSuite, kPlain, false, false, true),      // 22
+    step(Search::agreeChSuite, kSuper, false, false, true),      // 23
+    step(Search::longerChSuite, kPlain, false, false),           // 24
+    step(Search::longerChSuite, kSuper, false, false),           // 25
+    step(Search::loopSeqChSuite, kPlain, false, false),          // 26
+    step(Search::loopSeqChSuite, kSuper, false, false),          // 27
+    step(Search::agreeHalfRegionChSuite, kPlain, false, false),  // 28
+    step(Search::agreeHalfRegionChSuite, kSuper, false, false),  // 29
+    {.search = Search::agreeRhythm, .needRhythmGrp = true},      // 30
+    {.search = Search::longerRhythm, .needRhythmGrp = true},     // 31
+    step(Search::exFillChSuite, kPlain, false, false),           // 32
+    step(Search::exFillChSuite, kSuper, false, false),           // 33
+    {.search = Search::prevToFill},                              // 34
+    {.search = Search::nextToFill},                              // 35
+    {.search = Search::rhythmFill},                              // 36
     {},
     {},
     {},
@@ -104,56 +104,56 @@ s64 estimateSectionCandidate::fabricateCandidate(const LabelChannels& labelChann
     const tStep& s = kSchedule[i];
     const s32 n = static_cast<s32>(i);
     switch (s.search) {
-      case S::none:
+      case Search::none:
         break;
-      case S::agreeChSuite:
+      case Search::agreeChSuite:
         searchCandidateByAgreeChSuite(n, s.useSuper, s.dbcStart, s.irregularStart, s.allowFillInRun,
                                       s.needRhythmGrp, labelChannels, groups, candidates, logLines);
         break;
-      case S::longerChSuite:
+      case Search::longerChSuite:
         searchCandidateByLongerChSuite(n, s.useSuper, s.dbcStart, s.irregularStart, s.needRhythmGrp,
                                        labelChannels, groups, candidates, logLines);
         break;
-      case S::loopSeqChSuite:
+      case Search::loopSeqChSuite:
         searchCandidateByLoopSeqChSuite(n, s.useSuper, s.dbcStart, s.irregularStart,
                                         s.needRhythmGrp, labelChannels, groups, candidates,
                                         logLines);
         break;
-      case S::farLoopSeqChSuite:
+      case Search::farLoopSeqChSuite:
         searchCandidateByFarLoopSeqChSuite(n, s.useSuper, s.dbcStart, s.irregularStart,
                                            s.needRhythmGrp, labelChannels, groups, candidates,
                                            logLines);
         break;
-      case S::rhyGrpStart:
+      case Search::rhyGrpStart:
         searchCandidateByRhyGrpStart(n, groups, candidates, logLines);
         break;
-      case S::preDbcLongerChSuite:
+      case Search::preDbcLongerChSuite:
         searchCandidateByPreDbcLongerChSuite(n, s.useSuper, s.needRhythmGrp, labelChannels, groups,
                                              candidates, logLines);
         break;
-      case S::agreeHalfRegionChSuite:
+      case Search::agreeHalfRegionChSuite:
         searchCandidateByAgreeHalfRegionChSuite(n, s.useSuper, s.needRhythmGrp, labelChannels,
                                                 groups, candidates, logLines);
         break;
-      case S::agreeRhythm:
+      case Search::agreeRhythm:
         searchCandidateByAgreeRhythm(n, s.needRhythmGrp, labelChannels, groups, candidates,
                                      logLines);
         break;
-      case S::longerRhythm:
+      case Search::longerRhythm:
         searchCandidateByLongerRhythm(n, s.needRhythmGrp, labelChannels, groups, candidates,
                                       logLines);
         break;
-      case S::exFillChSuite:
+      case Search::exFillChSuite:
         searchCandidateByExFillChSuite(n, s.useSuper, s.needRhythmGrp, labelChannels, groups,
                                        candidates, logLines);
         break;
-      case S::prevToFill:
+      case Search::prevToFill:
         searchCandidateByPrevToFill(n, labelChannels, candidates, logLines);
         break;
-      case S::nextToFill:
+      case Search::nextToFill:
         searchCandidateByNextToFill(n, labelChannels, candidates, logLines);
         break;
-      case S::rhythmFill:
+      case Search::rhythmFill:
         searchCandidateByRhythmFill(n, marks, candidates);
         break;
     }

@@ -12,7 +12,9 @@
 
 namespace {
 
-enum : u8 { kOther, kNoteOn, kNoteOff, kNullEvent };
+struct EventKind {
+  enum : u8 { kOther, kNoteOn, kNoteOff, kNullEvent };
+};
 
 // Weight score above which a channel heard in one region only weighs the pair down.
 constexpr double kOneSidedScore = 45.0;
@@ -166,7 +168,7 @@ const evaAllianceSection::tChEvents* evaAllianceSection::channelEvents(u8 channe
   for (const CEvnt* e : trk->getEvntList()) {
     tChEvent ev;
     if (e == nullptr) {
-      ev.type = kNullEvent;
+      ev.type = EventKind::kNullEvent;
       if (ch.firstNull == SIZE_MAX) ch.firstNull = ch.events.size();
     } else {
       u8 status = 0, note = 0, velocity = 0, d2 = 0, d3 = 0;
@@ -175,9 +177,9 @@ const evaAllianceSection::tChEvents* evaAllianceSection::channelEvents(u8 channe
       e->getPost(note, velocity, d2, d3);
       ev.noteNum = note;
       if (status == 0x90 && velocity > 0) {
-        ev.type = kNoteOn;
+        ev.type = EventKind::kNoteOn;
       } else if (status == 0x80 || status == 0x90) {
-        ev.type = kNoteOff;
+        ev.type = EventKind::kNoteOff;
       }
       reach = std::max(reach, ev.tick);
     }
@@ -214,10 +216,10 @@ Result evaAllianceSection::extractCh(u8 channel, u64 fromTick, u64 toTick,
   notes.reserve(first + (stop > begin ? stop - begin : 0));
   for (size_t k = begin; k < stop; ++k) {
     const tChEvent& e = ch->events[k];
-    if (e.type == kOther || e.tick < fromTick) continue;
+    if (e.type == EventKind::kOther || e.tick < fromTick) continue;
     if (e.noteNum >= 128) return failStep(kNoteNumberAbove127);
     const u64 at = e.tick - fromTick;
-    if (e.type == kNoteOn) {
+    if (e.type == EventKind::kNoteOn) {
       open.push_back({e.noteNum, at});
       continue;
     }

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-namespace {
+#include "core/model/midiBytes.h"
 
-constexpr u8 kMetaStatus = 0xFF;
+namespace {
 
 u64 timeOf(const CEvnt* evnt) {
   u64 time = 0;
@@ -60,7 +60,7 @@ Result CSmfWrapper::insetLocationMeta(CTrk& trk) {
     while (cursor != events.end() && timeOf(*cursor) <= tick) ++cursor;
     CEvnt* marker = new (std::nothrow) CEvnt;
     if (marker == nullptr) return failStep(kAllocateMarker);
-    marker->setStatus(kMetaStatus);
+    marker->setStatus(midi::kMeta);
     marker->setMetaType(kLocationMetaType);
     marker->setTime(tick);
     events.insert(cursor, marker);

@@ -4,19 +4,19 @@
 #include <unordered_set>
 
 #include "core/chord/adaptChord.h"
-#include "core/chord/ctabCodes.h"
 #include "core/chord/groupingNoteArp.h"
 #include "core/chord/groupingNoteChord.h"
 #include "core/chord/groupingNoteGrace.h"
 #include "core/chord/groupingNoteGtrNTT.h"
 #include "core/chord/internal/noteEvents.h"
+#include "core/model/saturatingAdd.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
 constexpr u8 kMaxStylePart = 15;
 // Notes below it count as low notes of a chord part.
 constexpr u8 kLowNoteLimit = 49;
-constexpr u8 kVastaTopNote = 95;
 constexpr double kChordWindowFactor = 1.9;
 
 bool hasLiveNoteBelow(u8 limit, const std::vector<_tNoteGrpSchedule>& groups) {
@@ -56,7 +56,7 @@ void rewriteLowZone(bool lowerNote, tAsgnInfo& asgn) {
 }
 
 u8 upperNote(const tAsgnInfo& asgn) {
-  return asgn.prmHi.ctab == ctabItem::kHiVasta ? kVastaTopNote : 127;
+  return asgn.prmHi.ctab == ctabItem::kHiVasta ? ctabItem::kVastaTopNote : 127;
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ Result adaptChord::addRemoveJudgeForLowZoneInChord(EvntList& events, u8 limit, u
     for (auto& s : g.schedules) {
       if (!s || s->noteNo >= limit) continue;
       const u64 start = s->onTime < window ? 0 : s->onTime - window;
-      const u64 end = noteEvents::addSaturated(s->onTime, window);
+      const u64 end = addSaturated(s->onTime, window);
       // A low note under a full chord is a doubling the chord table drops.
       if (list.countHigherNoteOnInArea(limit, start, end) >= 3) {
         s->choice = adaptChordSchedule::kRemoved;

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "core/chord/adaptChord.h"
-#include "core/chord/ctabCodes.h"
 #include "core/chord/internal/scheduleWalk.h"
 #include "core/model/CEvntListDecorator.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/noteConvSel.h"
+#include "core/project/ctabCodes.h"
 
 using scheduleWalk::inZone;
 using scheduleWalk::pitchClass;

@@ -1,7 +1,7 @@
 #include "core/chord/ctabAssigner.h"
 
-#include "core/chord/ctabCodes.h"
 #include "core/model/noteConvSel.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
@@ -9,7 +9,6 @@ constexpr u8 kModeStable = 0;
 constexpr u8 kModeNoConversion = 2;
 constexpr u8 kLowSplitSelected = 2;
 constexpr u8 kVastaBank = 8;
-constexpr u8 kVastaTopNote = 95;
 // The low zone that a selected low split gives chord-type parts.
 constexpr u8 kLowSplitNote = 49;
 constexpr u8 kLowZoneBottom = 24;
@@ -69,7 +68,7 @@ void ctabAssigner::applyVastaRule(tAsgnInfo& asgn) const {
   // The small format has no high-zone table, so its voices keep the full range.
   if (!smallStyle_ && isVastaVoice(asgn.pro)) {
     asgn.prmHi.ctab = ctabItem::kHiVasta;
-    if (asgn.prmMain.HiLim > kVastaTopNote) asgn.prmMain.HiLim = kVastaTopNote;
+    if (asgn.prmMain.HiLim > ctabItem::kVastaTopNote) asgn.prmMain.HiLim = ctabItem::kVastaTopNote;
   } else {
     asgn.prmHi.ctab = ctabItem::kHiNone;
   }
@@ -79,9 +78,9 @@ void ctabAssigner::applyVastaRule(tAsgnInfo& asgn) const {
 void ctabAssigner::asgnDefaultForDrum(bool introOrEnding, bool drumChannel, u8 mode,
                                       bool majMinIntro, tAsgnInfo& asgn) const {
   asgn.split = 0;
-  if (asgn.atri == trackAtri::kSfx) {
+  if (asgn.atri == trkAtri::kSfx) {
     asgn.prmMain.ctab = ctabItem::kSfx;
-  } else if (asgn.atri == trackAtri::kDrum) {
+  } else if (asgn.atri == trkAtri::kDrum) {
     const bool cymbal = drumChannel && !introOrEnding && !smallStyle_;
     asgn.prmMain.ctab = cymbal ? ctabItem::kDrumCymbal : ctabItem::kDrumNoCymbal;
   } else {
@@ -116,10 +115,10 @@ void ctabAssigner::asgnIntroPreset(u8 mode, bool majMinIntro, tAsgnInfo& asgn) c
 
 bool ctabAssigner::asgnGuitar(tAsgnInfo& asgn, u8 mode, bool majMinIntro) const {
   if (smallStyle_ || !isGuitarVoice(asgn.pro)) return false;
-  if (asgn.atri == trackAtri::kChord) {
+  if (asgn.atri == trkAtri::kChord) {
     asgn.prmMain.ctab = ctabItem::kGuitarStroke;
     asgn.prmMain.conv = convRule::kGuitarStroke;
-  } else if (asgn.atri == trackAtri::kArpeggio) {
+  } else if (asgn.atri == trkAtri::kArpeggio) {
     asgn.prmMain.ctab = ctabItem::kGuitarArpeggio;
     asgn.prmMain.conv = convRule::kGuitarArpeggio;
   } else {

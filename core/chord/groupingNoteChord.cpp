@@ -4,12 +4,10 @@
 #include <array>
 
 #include "core/chord/internal/noteEvents.h"
-
-using noteEvents::isNoteOn;
+#include "core/model/midiBytes.h"
+#include "core/model/saturatingAdd.h"
 
 namespace {
-
-constexpr unsigned kNoteCount = 128;
 
 // The grid point a note at t snaps to; false when it lies outside both windows.
 bool snapToGrid(u64 t, const tQntPrmForWrk& window, u64& onset) {
@@ -25,7 +23,7 @@ bool snapToGrid(u64 t, const tQntPrmForWrk& window, u64& onset) {
   }
   const u64 g = t / base * base;
   onset = g;
-  return t <= noteEvents::addSaturated(g, window.slitAfter);
+  return t <= addSaturated(g, window.slitAfter);
 }
 
 enum ScanStep : unsigned { kTickUnreadable = 1, kNoteOffOfWindowNote = 2 };
@@ -51,16 +49,16 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
     if (failed(r)) return failStep(kNoteOffOfWindowNote, r);
     // Notes begun in the window and still sounding, per number and in all; the
     // scan ends once every one of them has been released.
-    std::array<unsigned, kNoteCount> sounding{};
+    std::array<unsigned, midi::kNoteCount> sounding{};
     unsigned soundingTotal = 0;
-    const u64 windowEnd = noteEvents::addSaturated(onset, window.slitAfter);
+    const u64 windowEnd = addSaturated(onset, window.slitAfter);
     for (Pos it = std::next(first); it != events.end(); ++it) {
       if (*it == nullptr) continue;
       u64 tick = 0;
       if (!CEvntListDecorator::readTime(*it, tick)) return failStep(kTickUnreadable);
       if (tick > windowEnd) break;
       const u8 note = noteEvents::noteNumber(*it);
-      if (isNoteOn(*it)) {
+      if (noteEvents::isNoteOn(*it)) {
         ++sounding[note];
         ++soundingTotal;
         last = it;
@@ -71,7 +69,7 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
         groupEnd = std::max(groupEnd, offTick);
         continue;
       }
-      if (noteEvents::isNoteOff(*it) && note < kNoteCount && sounding[note] > 0) {
+      if (noteEvents::isNoteOff(*it) && note < midi::kNoteCount && sounding[note] > 0) {
         --sounding[note];
         --soundingTotal;
       }
@@ -79,7 +77,7 @@ Result scanGroup(groupingNoteChord::EvntList& events, const groupingNoteChord::P
     }
   }
 
-  next = std::find_if(std::next(last), events.end(), isNoteOn);
+  next = std::find_if(std::next(last), events.end(), noteEvents::isNoteOn);
   u64 nextTick = groupEnd;
   if (next != events.end() && !CEvntListDecorator::readTime(*next, nextTick))
     return failStep(kTickUnreadable);
@@ -94,7 +92,7 @@ template <class OnGroup>
 Result forEachGroup(groupingNoteChord::EvntList& events, OnGroup&& onGroup) {
   groupingNoteChord::Pos it = events.begin();
   while (it != events.end()) {
-    if (!isNoteOn(*it)) {
+    if (!noteEvents::isNoteOn(*it)) {
       ++it;
       continue;
     }

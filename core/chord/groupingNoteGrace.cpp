@@ -2,6 +2,7 @@
 
 #include "core/chord/internal/noteEvents.h"
 #include "core/chord/internal/singleNoteRuns.h"
+#include "core/model/saturatingAdd.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ Result groupingNoteGrace::makeGroupListArea(EvntList& events, u64 threshold, siz
   u64 off = 0;
   Result r = noteSpan(events, groups[first], on, off);
   if (failed(r)) return r;
-  const u64 limit = noteEvents::addSaturated(on, threshold);
+  const u64 limit = addSaturated(on, threshold);
   size_t accepted = first;
   if (off <= limit) {
     for (size_t g = first + 1; g <= last && g < groups.size(); ++g) {

@@ -5,11 +5,9 @@
 
 #include "core/chord/internal/noteEvents.h"
 
-using noteEvents::isNoteOn;
-
 namespace {
 
-bool inRange(u8 note, u8 low, u8 high) {
+bool noteBetween(u8 note, u8 low, u8 high) {
   return note >= low && note <= high;
 }
 
@@ -19,7 +17,7 @@ Result groupingNoteGtrNTT::makeGroupList(EvntList& events,
                                          std::vector<_tNoteGrpSchedule>& groups) const {
   enum Step : unsigned { kNewGroup = 2, kOverlappingNotes = 3 };
   for (Pos it = events.begin(); it != events.end(); ++it) {
-    if (!isNoteOn(*it)) continue;
+    if (!noteEvents::isNoteOn(*it)) continue;
     _tNoteGrpSchedule* group = getFindInSchedule(groups, it);
     if (group == nullptr) {
       const Result r = createNewGrp(events, groups, it);
@@ -79,7 +77,7 @@ Result groupingNoteGtrNTT::addOverlapNote(EvntList& events, _tNoteGrpSchedule& g
   const u64 onTick = self->onTime;
   const u64 offTick = self->offTime;
   for (Pos it = std::next(noteOn); it != events.end(); ++it) {
-    if (!isNoteOn(*it)) continue;
+    if (!noteEvents::isNoteOn(*it)) continue;
     u64 tick = 0;
     if (!CEvntListDecorator::readTime(*it, tick)) return failStep(kLaterNoteOnTime);
     if (tick >= offTick) break;
@@ -117,7 +115,7 @@ void groupingNoteGtrNTT::searchCrossoverUpperLower(const adaptChordSchedule& s, 
     // Judge at m's release, or earlier where a higher note lets go inside m.
     u64 at = m->offTime;
     for (const adaptChordSchedule* x : s.overlaps) {
-      if (x != nullptr && inRange(x->noteNo, low, high) && x->noteNo > s.noteNo &&
+      if (x != nullptr && noteBetween(x->noteNo, low, high) && x->noteNo > s.noteNo &&
           x->offTime > m->onTime && x->offTime <= m->offTime) {
         at = std::min(at, x->offTime);
       }
@@ -125,7 +123,7 @@ void groupingNoteGtrNTT::searchCrossoverUpperLower(const adaptChordSchedule& s, 
     unsigned above = 0;
     unsigned below = 0;
     for (const adaptChordSchedule* x : s.overlaps) {
-      if (x == nullptr || !inRange(x->noteNo, low, high)) continue;
+      if (x == nullptr || !noteBetween(x->noteNo, low, high)) continue;
       if (x->onTime >= at || x->offTime < at) continue;
       if (x->noteNo > s.noteNo) ++above;
       if (x->noteNo < s.noteNo) ++below;
@@ -139,7 +137,7 @@ Result groupingNoteGtrNTT::assignString(u8 low, u8 high,
                                         std::vector<_tNoteGrpSchedule>& groups) const {
   for (_tNoteGrpSchedule& g : groups) {
     for (auto& s : g.schedules) {
-      if (!s || !inRange(s->noteNo, low, high)) continue;
+      if (!s || !noteBetween(s->noteNo, low, high)) continue;
       unsigned above = 0;
       unsigned below = 0;
       searchCrossoverUpperLower(*s, low, high, above, below);
@@ -158,7 +156,7 @@ Result groupingNoteGtrNTT::assignString(u8 low, u8 high,
 Result groupingNoteGtrNTT::assignString_sub(
     u8 low, u8 high, const std::vector<adaptChordSchedule*>& schedules) const {
   for (adaptChordSchedule* s : schedules) {
-    if (s == nullptr || !inRange(s->noteNo, low, high) || s->overlaps.empty() ||
+    if (s == nullptr || !noteBetween(s->noteNo, low, high) || s->overlaps.empty() ||
         s->stringMask != 0) {
       continue;
     }

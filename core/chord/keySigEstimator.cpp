@@ -3,25 +3,27 @@
 #include <algorithm>
 
 #include "core/chord/internal/keyScaleTables.h"
+#include "core/model/midiBytes.h"
 
 using namespace keyScaleTables;
 
 namespace {
 
-enum KeySignatureStep : unsigned {
-  kNoTracks = 1,
-  kNoFirstTrack = 2,
-  kEmptyEntry = 3,
-  kStatus = 4,
-  kMetaType = 5,
-  kSize = 6,
-  kData = 8,
-  kDataSize = 9,
+struct KeySignatureStep {
+  enum : unsigned {
+    kNoTracks = 1,
+    kNoFirstTrack = 2,
+    kEmptyEntry = 3,
+    kStatus = 4,
+    kMetaType = 5,
+    kSize = 6,
+    kData = 8,
+    kDataSize = 9,
+  };
 };
 
 enum EstimateStep : unsigned { kScaleTable = 1 };
 
-constexpr u8 kMetaStatus = 0xFF;
 constexpr u8 kKeySignatureType = 0x59;
 constexpr int kMinorKeyBase = 12;
 constexpr int kRelativeMinorDistance = 9;
@@ -73,26 +75,32 @@ Result keySigEstimator::estimateKeySig(const CSmf& song, const std::vector<CTrkI
 }
 
 Result keySigEstimator::getKeySignature(const CSmf& song, tKS& ks) const {
-  if (song.getTrkList().empty()) return failStep(kNoTracks);
+  if (song.getTrkList().empty()) return failStep(KeySignatureStep::kNoTracks);
   const CTrk* trk = song.getTrk(0);
-  if (trk == nullptr) return failStep(kNoFirstTrack);
+  if (trk == nullptr) return failStep(KeySignatureStep::kNoFirstTrack);
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (evnt == nullptr) return failStep(kEmptyEntry);
+    if (evnt == nullptr) return failStep(KeySignatureStep::kEmptyEntry);
     u8 status = 0;
-    if (const Result r = evnt->getStatus(status); failed(r)) return failStep(kStatus, r);
-    if (status != kMetaStatus) continue;
+    if (const Result r = evnt->getStatus(status); failed(r)) {
+      return failStep(KeySignatureStep::kStatus, r);
+    }
+    if (status != midi::kMeta) continue;
     u8 metaType = 0;
-    if (const Result r = evnt->getMetaType(metaType); failed(r)) return failStep(kMetaType, r);
+    if (const Result r = evnt->getMetaType(metaType); failed(r)) {
+      return failStep(KeySignatureStep::kMetaType, r);
+    }
     if (metaType != kKeySignatureType) continue;
     u64 size = 0;
-    if (const Result r = evnt->getSize(size); failed(r)) return failStep(kSize, r);
+    if (const Result r = evnt->getSize(size); failed(r)) {
+      return failStep(KeySignatureStep::kSize, r);
+    }
     if (size != 2) continue;
     u8 data[2] = {0, 0};
     u64 read = 0;
     if (const Result r = evnt->getData(data, sizeof(data), read); failed(r)) {
-      return failStep(kData, r);
+      return failStep(KeySignatureStep::kData, r);
     }
-    if (read != 2) return failStep(kDataSize);
+    if (read != 2) return failStep(KeySignatureStep::kDataSize);
     const int sharps = static_cast<s8>(data[0]);
     // A damaged signature says nothing about the key; a later one may.
     if (sharps < -kMaxAccidentals || sharps > kMaxAccidentals) continue;

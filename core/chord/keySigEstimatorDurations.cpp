@@ -12,16 +12,15 @@
 
 #include "core/chord/keySigEstimator.h"
 #include "core/model/CEvntListDecorator.h"
+#include "core/model/midiBytes.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
-using Decorator = CEvntListDecorator;
+using ListDecorator = CEvntListDecorator;
 
-constexpr int kNoteNumbers = 128;
 // Notes from here up are too high to tell anything about the key.
 constexpr u8 kFirstIgnoredNote = 96;
-constexpr u8 kAtriDrum = 1;
-constexpr u8 kAtriSfx = 2;
 constexpr size_t kMaskTracks = 16;
 constexpr u16 kAllTracks = 0xFFFF;
 constexpr u64 kNoStart = std::numeric_limits<u64>::max();
@@ -31,7 +30,7 @@ constexpr u64 kBassWeight = 5;
 constexpr u8 kHighestLowNote = 95;
 
 bool isPitched(u8 atri) {
-  return atri != kAtriDrum && atri != kAtriSfx;
+  return atri != trkAtri::kDrum && atri != trkAtri::kSfx;
 }
 
 bool selected(u16 mask, size_t track) {
@@ -53,15 +52,15 @@ enum class ReadFault { kNone, kStatus, kData, kTick };
 ReadFault readNoteEvent(const CEvnt* evnt, NoteRead& read) {
   read = {};
   u8 status = 0;
-  if (!Decorator::readStatus(evnt, status)) return ReadFault::kStatus;
-  if (!Decorator::isNoteStatus(status)) return ReadFault::kNone;
+  if (!ListDecorator::readStatus(evnt, status)) return ReadFault::kStatus;
+  if (!ListDecorator::isNoteStatus(status)) return ReadFault::kNone;
   u8 velocity = 0;
-  if (!Decorator::readNote(evnt, read.note, velocity)) return ReadFault::kData;
-  if (!Decorator::readTime(evnt, read.tick)) return ReadFault::kTick;
+  if (!ListDecorator::readNote(evnt, read.note, velocity)) return ReadFault::kData;
+  if (!ListDecorator::readTime(evnt, read.tick)) return ReadFault::kTick;
   evnt->getCh(read.ch);
   read.ch &= 0x0F;
   read.isNote = true;
-  read.on = Decorator::isNoteOn(status, velocity);
+  read.on = ListDecorator::isNoteOn(status, velocity);
   return ReadFault::kNone;
 }
 
@@ -115,7 +114,7 @@ Result sumTrack(const CTrk& trk, u64 length, s64 minimum, int bassLimit,
     bool on = false;
     bool struck = false;
   };
-  std::array<Sounding, kNoteNumbers> notes{};
+  std::array<Sounding, midi::kNoteCount> notes{};
   for (const CEvnt* evnt : trk.getEvntList()) {
     NoteRead read;
     if (const ReadFault fault = readNoteEvent(evnt, read); fault != ReadFault::kNone) {
@@ -195,7 +194,7 @@ Result keySigEstimator::getMergeList(const CSmf& song, const std::vector<CTrkInf
   if (const Result r = mergePitched(*this, song, tracks, merged, trk); failed(r)) return r;
 
   const u64 minimumLength = resolution / 8;
-  std::array<NoteSlot, kNoteNumbers> slots{};
+  std::array<NoteSlot, midi::kNoteCount> slots{};
   for (const CEvnt* evnt : trk->getEvntList()) {
     NoteRead read;
     readNoteEvent(evnt, read);
@@ -301,15 +300,15 @@ Result keySigEstimator::evaEnableTrkByDistribution(const CSmf& song,
     const CTrk* trk = song.getTrk(i);
     // Marked bars as ranges, so a long song with short bars allocates nothing per bar.
     std::vector<std::pair<u64, u64>> ranges;
-    std::array<bool, kNoteNumbers> open{};
-    std::array<u64, kNoteNumbers> onBar{};
+    std::array<bool, midi::kNoteCount> open{};
+    std::array<u64, midi::kNoteCount> onBar{};
     if (trk != nullptr) {
       for (const CEvnt* evnt : trk->getEvntList()) {
         if (evnt == nullptr) return failStep(kLastTick);
         NoteRead read;
         const ReadFault fault = readNoteEvent(evnt, read);
         if (fault != ReadFault::kNone) return faultStep(fault, kStatus, kData, kTick);
-        if (!read.isNote || read.note >= kNoteNumbers) continue;
+        if (!read.isNote || read.note >= midi::kNoteCount) continue;
         if (read.on) {
           open[read.note] = true;
           onBar[read.note] = barOf(read.tick);
@@ -376,7 +375,7 @@ Result keySigEstimator::getDurationSumByDistributeTop(const CSmf& song,
   if (const Result r = mergePitched(*this, song, tracks, merged, trk); failed(r)) return r;
 
   constexpr int kNoTop = -1;
-  std::array<NoteSlot, kNoteNumbers> slots{};
+  std::array<NoteSlot, midi::kNoteCount> slots{};
   int top = kNoTop;
   const auto endTopStretch = [&](u64 tick) {
     const u64 from = slots[top].start;

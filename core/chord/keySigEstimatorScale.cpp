@@ -6,13 +6,13 @@
 #include "core/chord/internal/keyScaleTables.h"
 #include "core/chord/keySigEstimator.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/noteConvSel.h"
 
 using namespace keyScaleTables;
 
 namespace {
 
-constexpr int kNoteNumbers = 128;
 constexpr u64 kPitchClassBits = 0xFFF;
 // More than this share of the sounding notes must start afresh for a key change.
 constexpr double kFreshShare = 0.98;
@@ -87,7 +87,7 @@ void segmentBounds(size_t k, const std::vector<u64>& candidates, u64 length, u64
 Result keySigEstimator::searchChangeKeyCandidate(const std::vector<tNoteTracking>& notes,
                                                  const tMasterInfo&,
                                                  std::vector<u64>& candidates) const {
-  std::array<u64, kNoteNumbers> endTick{};  // 0: not sounding
+  std::array<u64, midi::kNoteCount> endTick{};  // 0: not sounding
   for (size_t first = 0; first < notes.size();) {
     const u64 start = notes[first].start;
     size_t last = first;
@@ -104,7 +104,9 @@ Result keySigEstimator::searchChangeKeyCandidate(const std::vector<tNoteTracking
       candidates.push_back(start);
     }
     for (size_t i = first; i < last; ++i) {
-      if (notes[i].note < kNoteNumbers) endTick[notes[i].note] = notes[i].start + notes[i].length;
+      if (notes[i].note < midi::kNoteCount) {
+        endTick[notes[i].note] = notes[i].start + notes[i].length;
+      }
     }
     first = last;
   }

@@ -2,30 +2,31 @@
 
 #include <array>
 
+#include "core/chord/internal/keyScaleTables.h"
 #include "core/chord/keySigEstimator.h"
 #include "core/chord/noteSeq.h"
 
 namespace {
 
-constexpr int kPitchClasses = 12;
-
-constexpr int kNone = -1;
+constexpr int kNoRoot = -1;
 using Roots = std::array<int, 3>;
 
 // Roots, as steps above the window's lowest pitch, whose template weight a
-// window shape doubles, by scale kind; kNone pads a row.
+// window shape doubles, by scale kind; kNoRoot pads a row.
 struct ShapeWeights {
   int midStep;
   int highStep;
   std::array<Roots, keySigEstimator::kScaleKindCount> roots;
 };
 
-constexpr Roots kNo = {kNone, kNone, kNone};
+constexpr Roots kNo = {kNoRoot, kNoRoot, kNoRoot};
 constexpr std::array<ShapeWeights, 4> kShapes = {{
-    {1, 2, {{kNo, {10, kNone, kNone}, kNo, {2, kNone, kNone}, kNo}}},
-    {1, 3, {{{8, 1, kNone}, kNo, {10, 1, kNone}, {10, 5, 1}, {10, 5, kNone}}}},
-    {2, 3, {{{10, 3, kNone}, {0, kNone, kNone}, {0, 3, kNone}, {0, 7, 4}, {0, 3, kNone}}}},
-    {2, 4, {{{0, 7, 5}, kNo, {9, 7, 5}, {9, kNone, kNone}, {9, kNone, kNone}}}},
+    {1, 2, {{kNo, {10, kNoRoot, kNoRoot}, kNo, {2, kNoRoot, kNoRoot}, kNo}}},
+    {1, 3, {{{8, 1, kNoRoot}, kNo, {10, 1, kNoRoot}, {10, 5, 1}, {10, 5, kNoRoot}}}},
+    {2,
+     3,
+     {{{10, 3, kNoRoot}, {0, kNoRoot, kNoRoot}, {0, 3, kNoRoot}, {0, 7, 4}, {0, 3, kNoRoot}}}},
+    {2, 4, {{{0, 7, 5}, kNo, {9, 7, 5}, {9, kNoRoot, kNoRoot}, {9, kNoRoot, kNoRoot}}}},
 }};
 
 }  // namespace
@@ -61,8 +62,9 @@ void keySigEstimator::weightByShortSeq(const noteSeq& window, TemplateWeights& w
     if (shape.midStep != mid || shape.highStep != high) continue;
     for (int kind = 0; kind < kScaleKindCount; ++kind) {
       for (int step : shape.roots[kind]) {
-        if (step == kNone) continue;
-        weights[kind * kPitchClasses + (window.low + step) % kPitchClasses] *= 2;
+        if (step == kNoRoot) continue;
+        weights[kind * keyScaleTables::kPitchClasses +
+                (window.low + step) % keyScaleTables::kPitchClasses] *= 2;
       }
     }
   }

@@ -3,12 +3,17 @@
 #include <memory>
 
 #include "core/model/CSmfStyle.h"
+#include "core/model/tChord.h"
 #include "core/project/CSecInfo.h"
 
 namespace {
 
-enum CasmStep : unsigned { kNameList = 2, kTrackRecords = 3, kAddRecord = 5 };
-enum CombineStep : unsigned { kLoad = 1, kMerge = 2, kHeader = 5, kSections = 6, kStore = 7 };
+struct CombineCasmStep {
+  enum : unsigned { kNameList = 2, kTrackRecords = 3, kAddRecord = 5 };
+};
+struct CombineStep {
+  enum : unsigned { kLoad = 1, kMerge = 2, kHeader = 5, kSections = 6, kStore = 7 };
+};
 
 // Chord-table items, conversion rules and chord types the rules below test.
 constexpr u8 kCtabBassIntro = 1;
@@ -21,10 +26,6 @@ constexpr u8 kLoBass = 0;
 constexpr u8 kConvMajorMinor = 12;
 constexpr u8 kConvLast = 15;
 constexpr u8 kHiZoneSplit = 95;
-constexpr u8 kChordMaj = 0;
-constexpr u8 kChordMaj7 = 2;
-constexpr u8 kChordMin = 8;
-constexpr u8 kChordMin11 = 14;
 constexpr int kFirstMinorKey = 12;
 
 void copyZoneLimits(CCtabData& record, u8 zone, const tCTabPrm& prm) {
@@ -131,7 +132,7 @@ Result CasmCombinerV2_0ForV2_0::makeCtabDataFromAssignInfo(const CFabricateSec& 
       record->setPart(part);
     }
     const Result r = section->addCtabData(record.get());
-    if (failed(r)) return failStep(kAddRecord, r);
+    if (failed(r)) return failStep(CombineCasmStep::kAddRecord, r);
     record.release();
   }
   return kOk;
@@ -142,10 +143,10 @@ Result CasmCombinerV2_0ForV2_0::makeCasm(const CFabricateSec& style,
   for (int index = 0; index < style.getSectionSize(); ++index) {
     auto section = std::make_unique<CSection>();
     const Result named = section->setNameList(std::vector<std::string>{style.getName(index)});
-    if (failed(named)) return failStep(kNameList, named);
+    if (failed(named)) return failStep(CombineCasmStep::kNameList, named);
     const Result r =
         makeCtabDataFromAssignInfo(style, section.get(), index, keyOfSection(style, index));
-    if (failed(r)) return failStep(kTrackRecords, r);
+    if (failed(r)) return failStep(CombineCasmStep::kTrackRecords, r);
     sections.push_back(section.release());
   }
   return kOk;
@@ -155,18 +156,18 @@ Result CasmCombinerV2_0ForV2_0::combineQLF(std::vector<unsigned char>& image,
                                            const std::vector<CSection*>& sections) {
   CSmfStyle style;
   Result r = style.load(image);
-  if (failed(r)) return failStep(kLoad, r);
+  if (failed(r)) return failStep(CombineStep::kLoad, r);
   r = style.mergeTrk();
-  if (failed(r)) return failStep(kMerge, r);
+  if (failed(r)) return failStep(CombineStep::kMerge, r);
   CHead head = style.getHead();
   head.format = 0;
   head.numTrks = 1;
   r = style.setHead(head);
-  if (failed(r)) return failStep(kHeader, r);
+  if (failed(r)) return failStep(CombineStep::kHeader, r);
   r = style.loadSection(sections);
-  if (failed(r)) return failStep(kSections, r);
+  if (failed(r)) return failStep(CombineStep::kSections, r);
   r = style.store(image);
-  if (failed(r)) return failStep(kStore, r);
+  if (failed(r)) return failStep(CombineStep::kStore, r);
   return kOk;
 }
 
@@ -176,17 +177,17 @@ void CasmCombinerV2_0ForV2_0::setSourceChordTypeFromConvMain(CCtabData* record, 
   switch (conv) {
     case 2:  // snapMin
     case 6:  // convMin
-      record->setSourceChordType(kChordMin);
+      record->setSourceChordType(kChordTypeMin);
       break;
     case 3:  // Root only
     case 7:  // Active root only
-      record->setSourceChordType(kChordMaj);
+      record->setSourceChordType(kChordTypeMaj);
       break;
     case 9:  // Stable min11
-      record->setSourceChordType(kChordMin11);
+      record->setSourceChordType(kChordTypeMin11);
       break;
     case 15:  // Stable min11 Low cut
-      record->setSourceChordType(lowerNote ? kChordMin11 : kChordMaj7);
+      record->setSourceChordType(lowerNote ? kChordTypeMin11 : kChordTypeMaj7);
       break;
     case 1:
     case 5:
@@ -195,7 +196,7 @@ void CasmCombinerV2_0ForV2_0::setSourceChordTypeFromConvMain(CCtabData* record, 
     case 11:
     case 13:
     case 14:
-      record->setSourceChordType(kChordMaj7);
+      record->setSourceChordType(kChordTypeMaj7);
       break;
     default:  // the record's default stays
       break;
@@ -207,8 +208,8 @@ void CasmCombinerV2_0ForV2_0::setSourceChordTypeFromCtabMain(CCtabData* record, 
   if (record == nullptr) return;
   if (ctab == kCtabBassIntro || ctab == kCtabMajMinIntro) {
     const bool minor = conv == kConvMajorMinor || key >= kFirstMinorKey;
-    record->setSourceChordType(minor ? kChordMin : kChordMaj);
+    record->setSourceChordType(minor ? kChordTypeMin : kChordTypeMaj);
   } else if (ctab == kCtabChordMin11) {
-    record->setSourceChordType(kChordMin11);
+    record->setSourceChordType(kChordTypeMin11);
   }
 }

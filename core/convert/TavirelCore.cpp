@@ -5,10 +5,10 @@
 
 #include "core/convert/progress.h"
 #include "core/model/nameTables.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
-constexpr u8 kCtabNone = 13;
 // A re-analysis keeps the user's melody and assignment choices.
 constexpr unsigned long kReanalyzeFlags = 16;
 
@@ -650,7 +650,7 @@ u8 TavirelCore::convItemToIndexCtabMain(const std::string& name) {
   for (size_t i = 0; i < ctabMainName.size(); ++i) {
     if (ctabMainName[i] == name) return static_cast<u8>(i);
   }
-  return kCtabNone;
+  return ctabItem::kNone;
 }
 
 std::string TavirelCore::convIndexToItemCtabMain(unsigned char index) {

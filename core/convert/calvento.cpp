@@ -8,17 +8,16 @@
 
 #include "core/chord/CSmfAccessor.h"
 #include "core/convert/fileIO.h"
+#include "core/model/midiBytes.h"
 #include "core/project/RegularFile.h"
 
 namespace {
 
-constexpr u64 kMicrosPerMinute = 60000000;
-
-u64 bpmOf(u64 microsPerQuarter) {
+u64 bpmOfMicros(u64 microsPerQuarter) {
   // A tempo of 0 is faster than anything; above a minute per beat it is 0.
   if (microsPerQuarter == 0) return ~u64{0};
-  if (microsPerQuarter > kMicrosPerMinute) return 0;
-  return kMicrosPerMinute / microsPerQuarter;
+  if (microsPerQuarter > midi::kMicrosPerMinute) return 0;
+  return midi::kMicrosPerMinute / microsPerQuarter;
 }
 
 }  // namespace
@@ -148,7 +147,7 @@ Result calvento::validateSmf(const CInfoSmf& info) {
     lowest = ~u64{0};
     highest = 0;
     for (const tTempo& tempo : master.tempo) {
-      const u64 bpm = bpmOf(tempo.tempo);
+      const u64 bpm = bpmOfMicros(tempo.tempo);
       lowest = std::min(lowest, bpm);
       highest = std::max(highest, bpm);
     }

@@ -7,7 +7,9 @@
 #include "core/analysis/SectionBeatAccessor.h"
 #include "core/convert/calvento.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/nameTables.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
@@ -15,8 +17,6 @@ constexpr u8 kRhythm1 = 8;
 constexpr u8 kRhythm2 = 9;
 constexpr u8 kFirstFill = 4;
 constexpr u8 kLastFill = 7;
-constexpr u8 kNoChannel = 255;
-constexpr u8 kVolume = 7;
 
 const std::string& nameOf(int section) {
   return sectionName[static_cast<size_t>(section)];
@@ -239,7 +239,7 @@ void calvento::getConfigTrk(int track, tConfigTrk& out) const {
 
 u8 calvento::getSectionSetupVolume(u8 section, u8 part) const {
   const u8 ch = anadInfo.fabSec.getChFromPart(section, part);
-  return anadInfo.fabSec.getSectionSetupCc(section, ch, kVolume);
+  return anadInfo.fabSec.getSectionSetupCc(section, ch, midi::kControlVolume);
 }
 
 bool calvento::hasMultiValueOfStyleVolume(u8 part) const {
@@ -251,7 +251,7 @@ bool calvento::hasMultiValueOfStyleVolume(u8 part) const {
     const CTrkInfo* track = anadInfo.fabSec.getTrkByNo(section, ch);
     if (track == nullptr) continue;
     u8 highest = 255, lowest = 255;
-    track->mixChMngr.getCcMaxMin(kVolume, highest, lowest);
+    track->mixChMngr.getCcMaxMin(midi::kControlVolume, highest, lowest);
     if (highest == 255 && lowest == 255) continue;
     if (!haveReference) {
       if (highest != lowest) return true;

@@ -2,11 +2,11 @@
 
 #include "core/convert/calvento.h"
 #include "core/convert/partAssigner.h"
+#include "core/project/configSysEntries.h"
 
 namespace {
 
 // The system setting that chooses how split points are estimated.
-constexpr size_t kSysEstimateSplit = 17;
 
 }  // namespace
 

@@ -3,11 +3,11 @@
 
 #include "core/convert/calvento.h"
 #include "core/convert/partAssigner.h"
+#include "core/project/configSysEntries.h"
 
 namespace {
 
 constexpr size_t kSysKeySigToParams = 11;
-constexpr size_t kSysEstimateSplit = 17;
 
 calvento::err errOf(partAssigner::err kind) {
   return kind == partAssigner::errCrossMainFill ? calvento::kErrStyleRule : calvento::kErrOther;

@@ -46,10 +46,14 @@ enum XmlReadStep : unsigned {
 };
 
 // Steps of the project opens.
-enum OpenStep : unsigned { kOpenOnlyEnv = 1, kOpenFile = 2, kRemake = 3, kPlaySong = 4 };
+struct ProjectOpenStep {
+  enum : unsigned { kOpenOnlyEnv = 1, kOpenFile = 2, kRemake = 3, kPlaySong = 4 };
+};
 
 // Step of the project saves.
-enum SaveStep : unsigned { kSave = 1 };
+struct ProjectSaveStep {
+  enum : unsigned { kSave = 1 };
+};
 
 // A tempo outside this range would make the style unplayable; such stored values are ignored.
 constexpr int kMinTempo = 5;
@@ -307,11 +311,11 @@ Result calvento::remakeFromProject(bool binary) {
                        ? smfParser.remakeFromPrj(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr)
                        : smfParser.remakeFromXmlPrj(smfBuf, infoSmf, mixerMngr.initialSetup, smfOrg,
                                                     smfWrk, smfQnt);
-  if (r) return failOpen(failStep(kRemake), kRemakeFailed);
+  if (r) return failOpen(failStep(ProjectOpenStep::kRemake), kRemakeFailed);
   if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
   const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (m) {
-    return failOpen(failStep(kPlaySong, m),
+    return failOpen(failStep(ProjectOpenStep::kPlaySong, m),
                     binary ? nullptr : "remake SmfForPlay by project file failed!");
   }
   return kOk;
@@ -324,7 +328,7 @@ Result calvento::openProject(const std::wstring& path) {
 Result calvento::loadProject(const std::wstring& path) {
   strErr.clear();
   if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path)) {
-    return failOpen(failStep(kOpenFile), kOpenFailed);
+    return failOpen(failStep(ProjectOpenStep::kOpenFile), kOpenFailed);
   }
   if (const Result r = remakeFromProject(true)) return r;
   editTempo = getInitialTempo();
@@ -337,7 +341,7 @@ Result calvento::saveProject(const std::wstring& path) {
   strErr.clear();
   if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
     strErr = kSaveFailed;
-    return failStep(kSave);
+    return failStep(ProjectSaveStep::kSave);
   }
   return kOk;
 }
@@ -348,7 +352,9 @@ Result calvento::openXmlProject(const std::wstring& path) {
 
 Result calvento::loadXmlProject(const std::wstring& path) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).openXml(path)) return failOpen(failStep(kOpenFile), kOpenFailed);
+  if (TavirelXmlMngr(*this).openXml(path)) {
+    return failOpen(failStep(ProjectOpenStep::kOpenFile), kOpenFailed);
+  }
   return remakeFromProject(false);
 }
 
@@ -358,7 +364,9 @@ Result calvento::openXmlZlibProject(const std::wstring& path) {
 
 Result calvento::loadXmlZlibProject(const std::wstring& path) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).openPrj(path)) return failOpen(failStep(kOpenFile), kOpenFailed);
+  if (TavirelXmlMngr(*this).openPrj(path)) {
+    return failOpen(failStep(ProjectOpenStep::kOpenFile), kOpenFailed);
+  }
   return remakeFromProject(false);
 }
 
@@ -367,7 +375,7 @@ Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPr
   clear();
   if (TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env)) {
     strErr = kOpenFailed;
-    return failStep(kOpenOnlyEnv);
+    return failStep(ProjectOpenStep::kOpenOnlyEnv);
   }
   return kOk;
 }
@@ -377,7 +385,7 @@ Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleE
   clear();
   if (TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env)) {
     strErr = kOpenFailed;
-    return failStep(kOpenOnlyEnv);
+    return failStep(ProjectOpenStep::kOpenOnlyEnv);
   }
   return kOk;
 }
@@ -386,7 +394,7 @@ Result calvento::saveXmlProject(const std::wstring& path) {
   strErr.clear();
   if (TavirelXmlMngr(*this).saveXml(path)) {
     strErr = kSaveFailed;
-    return failStep(kSave);
+    return failStep(ProjectSaveStep::kSave);
   }
   return kOk;
 }
@@ -395,7 +403,7 @@ Result calvento::saveXmlZlibProject(const std::wstring& path) {
   strErr.clear();
   if (TavirelXmlMngr(*this).savePrj(path)) {
     strErr = kSaveFailed;
-    return failStep(kSave);
+    return failStep(ProjectSaveStep::kSave);
   }
   return kOk;
 }

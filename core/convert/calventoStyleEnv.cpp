@@ -7,6 +7,7 @@
 
 #include "core/convert/partAssigner.h"
 #include "core/project/CSecInfo.h"
+#include "core/project/ctabCodes.h"
 #include "core/project/tAsgnInfo.h"
 
 namespace {
@@ -14,13 +15,8 @@ namespace {
 enum QlfStep : unsigned { kDown = 1, kUp = 2 };
 
 // Chord-table items and conversion rules the format conversions rewrite.
-constexpr u8 kCtabDrumWithCymbal = 6;
-constexpr u8 kCtabDrumNoCymbal = 7;
 constexpr u8 kCtabGuitarStroke = 11;
 constexpr u8 kCtabGuitarArpeggio = 12;
-constexpr u8 kConvStableForMain = 1;
-constexpr u8 kConvStableLowRoot = 14;
-constexpr u8 kConvStableMin11LowCut = 15;
 
 // Runs fn on the assignment of every track of every numbered section present.
 template <typename Fn>
@@ -133,8 +129,8 @@ Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv,
       asgn.prmLo.resetPrm();
       asgn.prmHi.resetPrm();
       asgn.split = 0;
-      if (asgn.prmMain.ctab == kCtabDrumWithCymbal) {
-        asgn.prmMain.ctab = kCtabDrumNoCymbal;
+      if (asgn.prmMain.ctab == ctabItem::kDrumCymbal) {
+        asgn.prmMain.ctab = ctabItem::kDrumNoCymbal;
       } else if ((asgn.prmMain.ctab == kCtabGuitarStroke ||
                   asgn.prmMain.ctab == kCtabGuitarArpeggio) &&
                  asgn.part != kPartNone) {
@@ -150,8 +146,9 @@ Result calvento::convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv,
 Result calvento::convertQlfVersion_upToQLF2_0(const styleEnvPrm& /*newEnv*/,
                                               CFabricateSec& style) const {
   forEachAssignment(style, [](const CSecInfo&, tAsgnInfo& asgn) {
-    if (asgn.prmMain.conv == kConvStableLowRoot || asgn.prmMain.conv == kConvStableMin11LowCut) {
-      asgn.prmMain.conv = kConvStableForMain;
+    if (asgn.prmMain.conv == convRule::kStableLowRoot ||
+        asgn.prmMain.conv == convRule::kStableMin11LowCut) {
+      asgn.prmMain.conv = convRule::kStableMain;
     }
   });
   return kOk;

@@ -10,19 +10,14 @@
 #include "core/chord/groupingNoteChord.h"
 #include "core/model/CEvntListDecorator.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/polyTracker.h"
 
 namespace {
 
-constexpr u8 kNoteOff = 0x80;
-constexpr u8 kNoteOn = 0x90;
-
 // The one failure step of checkTrkInfoEvntNoteOn; a note-off's distribution
 // nests its failure the same way.
 enum NoteOnStep : unsigned { kNoteDistribution = 1 };
-constexpr u8 kControl = 0xB0;
-constexpr u8 kProgram = 0xC0;
-constexpr u8 kPitchBend = 0xE0;
 
 constexpr int kCellsPerBar = 32;
 constexpr int kTopPatternNote = 94;
@@ -380,13 +375,13 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
   const u64 slot = static_cast<u64>(work.qntHalfBase[i]);
   const CEvntListDecorator decorator(events);
 
-  if (status == kNoteOn || status == kNoteOff) {
+  if (status == midi::kNoteOn || status == midi::kNoteOff) {
     const tProNo& pro = rec.asgn.pro;
     if (pro.msb == 8 && pro.lsb <= 31 && pro.program < 128 && d1 > 95 &&
         !keepsUpperKeys(pro.lsb, pro.program)) {
       return kOk;
     }
-    if (status == kNoteOn && d2 > 0) {
+    if (status == midi::kNoteOn && d2 > 0) {
       u64 qt = t;
       if (ctx.wholeSong) {
         CEvntListDecorator::SnappedEnds ends;
@@ -423,11 +418,11 @@ Result checkerTrkInfo::checkTrkInfoEvnt(size_t i, CTrk::EvntList& events,
     }
     return kOk;
   }
-  if (status == kControl) {
+  if (status == midi::kControlChange) {
     checkTrkInfoEvntCtrlChng(d1, d2, tmp, rec);
-  } else if (status == kPitchBend) {
+  } else if (status == midi::kPitchBend) {
     checkTrkInfoEvntPb(d1, d2, tmp, rec);
-  } else if (status == kProgram) {
+  } else if (status == midi::kProgramChange) {
     checkTrkInfoEvntProChng(d1, tmp, rec);
   }
   return kOk;

@@ -19,26 +19,11 @@
 #include "core/model/types.h"
 #include "core/project/CTrkInfo.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/ctabCodes.h"
 #include "core/project/tMasterInfo.h"
 
 class polyTracker;
 struct songPatternVerdicts;
-
-// Track attributes, rows of the attribute name table.
-namespace trkAtri {
-inline constexpr u8 kNone = 0;
-inline constexpr u8 kDrum = 1;
-inline constexpr u8 kSfx = 2;
-inline constexpr u8 kPad = 3;
-inline constexpr u8 kChord = 4;
-inline constexpr u8 kMeloChord = 5;
-inline constexpr u8 kBass = 6;
-inline constexpr u8 kArpeggio = 7;
-inline constexpr u8 kMelody = 8;
-inline constexpr u8 kCantilo = 9;
-inline constexpr u8 kScore = 10;
-inline constexpr u8 kOther = 11;
-}  // namespace trkAtri
 
 // One melody candidate of the estimation.
 struct _tMelo {

@@ -5,12 +5,11 @@
 #include <new>
 
 #include "core/model/CEvntAccessor.h"
+#include "core/model/inRange.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
-constexpr u8 kStatusCc = 0xB0;
-constexpr u8 kStatusProgram = 0xC0;
-constexpr u8 kStatusSysex = 0xF0;
 constexpr u8 kUnset = 255;
 constexpr u8 kNrpnMsbTq = 1;
 
@@ -35,10 +34,6 @@ u8 zeroIfUnset(u8 value) {
   return value == kUnset ? 0 : value;
 }
 
-bool inRange(u8 v, u8 lo, u8 hi) {
-  return v >= lo && v <= hi;
-}
-
 }  // namespace
 
 Result eventInserter::insertEvnt(const CSetupData& setup, const chConv& conv, CEvnt& evnt,
@@ -48,13 +43,13 @@ Result eventInserter::insertEvnt(const CSetupData& setup, const chConv& conv, CE
   if (failed(evnt.getStatus(status))) return failStep(kStepStatus);
   Result r = kOk;
   switch (status) {
-    case kStatusSysex:
+    case midi::kSysEx:
       r = insertEvntFromSysEx(setup, conv, evnt, trk, inserted);
       return failed(r) ? failStep(kStepSysex, r) : kOk;
-    case kStatusProgram:
+    case midi::kProgramChange:
       r = insertEvntFromPrg(setup, evnt, trk, inserted);
       return failed(r) ? failStep(kStepProgram, r) : kOk;
-    case kStatusCc:
+    case midi::kControlChange:
       r = insertEvntFromCc(setup, conv, evnt, trk, inserted);
       return failed(r) ? failStep(kStepCc, r) : kOk;
     default:
@@ -266,10 +261,10 @@ Result eventInserter::insertMultiPart(const CSetupData& setup, CEvnt& evnt, u8 l
 Result eventInserter::insert3Msg(CEvnt& evnt, u8 kind, u8 first, u8 second, u8 value, CTrk& trk,
                                  bool& inserted) const {
   inserted = false;
-  u8 status = kStatusCc, firstCc = 0, secondCc = 0;
+  u8 status = midi::kControlChange, firstCc = 0, secondCc = 0;
   switch (kind) {
     case kKindProgram:
-      status = kStatusProgram;
+      status = midi::kProgramChange;
       firstCc = 0;
       secondCc = 32;
       break;
@@ -287,12 +282,12 @@ Result eventInserter::insert3Msg(CEvnt& evnt, u8 kind, u8 first, u8 second, u8 v
   std::unique_ptr<CEvnt> firstMsg(new (std::nothrow) CEvnt(evnt));
   std::unique_ptr<CEvnt> secondMsg(new (std::nothrow) CEvnt(evnt));
   if (!firstMsg || !secondMsg) return failStep(kNoCopies);
-  makeChannelMessage(*firstMsg, kStatusCc, firstCc, first);
-  makeChannelMessage(*secondMsg, kStatusCc, secondCc, second);
-  if (status == kStatusProgram) {
-    makeChannelMessage(evnt, kStatusProgram, value, 0);
+  makeChannelMessage(*firstMsg, midi::kControlChange, firstCc, first);
+  makeChannelMessage(*secondMsg, midi::kControlChange, secondCc, second);
+  if (status == midi::kProgramChange) {
+    makeChannelMessage(evnt, midi::kProgramChange, value, 0);
   } else {
-    makeChannelMessage(evnt, kStatusCc, 6, value);
+    makeChannelMessage(evnt, midi::kControlChange, 6, value);
   }
   Result r = trk.insertOwned(std::move(firstMsg));
   if (failed(r)) return failStep(kInsertFirst, r);
@@ -308,7 +303,7 @@ Result eventInserter::insertCc(CEvnt& evnt, u8 controller, u8 value, CTrk& trk,
                                bool& inserted) const {
   enum Step : unsigned { kInsertController = 1 };
   inserted = false;
-  makeChannelMessage(evnt, kStatusCc, controller, value);
+  makeChannelMessage(evnt, midi::kControlChange, controller, value);
   Result r = trk.insertEvnt(&evnt);
   if (failed(r)) return failStep(kInsertController, r);
   inserted = true;
@@ -325,7 +320,7 @@ Result eventInserter::insertTqMulti(const chConv& conv, CEvnt& evnt, u8 paramete
     return kOk;
   }
   const std::array<u8, 8> data = {0x43, 0x10, 0x4C, 0x08, ch, parameter, value, 0xF7};
-  evnt.setStatus(kStatusSysex);
+  evnt.setStatus(midi::kSysEx);
   evnt.setMetaType(0);
   evnt.setPost(0, 0, 0, 0);
   if (failed(evnt.setData(data.data(), data.size()))) return failStep(kMultiPartData);

@@ -8,7 +8,9 @@ namespace {
 enum ChangeStep : unsigned { kIndexOutside = 1, kModeMissing = 2 };
 enum SearchStep : unsigned { kEmptyList = 1 };
 enum PreStep : unsigned { kReadEnv = 1, kSearch = 2, kNoValidIndex = 3, kNoMode = 4 };
-enum OpenStep : unsigned { kPreStep = 1, kLoad = 2 };
+struct ModeOpenStep {
+  enum : unsigned { kPreStep = 1, kLoad = 2 };
+};
 enum UndoStep : unsigned { kRestore = 1 };
 
 // Bytes of the packed environment in the order they decide the nearest mode.
@@ -106,11 +108,11 @@ Result modelModeMngr::preProcOpenXmlZlibProject(const std::wstring& path, int& m
 Result modelModeMngr::openWithMode(Result preResult,
                                    Result (modelModeFacade::*load)(const std::wstring&),
                                    const std::wstring& path, int previous) {
-  if (failed(preResult)) return failStep(kPreStep, preResult);
+  if (failed(preResult)) return failStep(ModeOpenStep::kPreStep, preResult);
   const Result r = (core->*load)(path);
   if (failed(r)) {
     if (modeAt(previous) != nullptr) makeCurrent(previous);
-    return failStep(kLoad, r);
+    return failStep(ModeOpenStep::kLoad, r);
   }
   return kOk;
 }
@@ -129,7 +131,7 @@ Result modelModeMngr::openXmlZlibProject(const std::wstring& path, int& mode) {
 
 Result modelModeMngr::openProject(const std::wstring& path, int& /*mode*/) {
   const Result r = core->openProject(path);
-  return failed(r) ? failStep(kLoad, r) : kOk;
+  return failed(r) ? failStep(ModeOpenStep::kLoad, r) : kOk;
 }
 
 Result modelModeMngr::parseXmlOnlyStyleEnv(const XmlNodes& nodes, int& mode) {

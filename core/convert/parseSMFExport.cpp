@@ -13,18 +13,18 @@
 
 namespace {
 
-enum ExportStep : unsigned {
-  kStyleEmpty = 1,
-  kSetupImage = 2,
-  kEmptySequence = 3,
-  kExtract = 4,
-  kMerge = 5,
-  kAppendToSetup = 6,
-  kStore = 7,
-  kAppendSection = 9,
+struct ExportStep {
+  enum : unsigned {
+    kStyleEmpty = 1,
+    kSetupImage = 2,
+    kEmptySequence = 3,
+    kExtract = 4,
+    kMerge = 5,
+    kAppendToSetup = 6,
+    kStore = 7,
+    kAppendSection = 9,
+  };
 };
-
-constexpr u8 kSectionCount = 20;
 
 }  // namespace
 
@@ -32,26 +32,26 @@ Result parseSMF::exportSEQ(bool forStyleImage, bool qlf1Header, const CSmf& song
                            std::vector<unsigned char>& out, CFabricateSec& style, CInfoSmf& info,
                            _tTempoConvPrm& tempo, extractSectionPassingPrm& pass) {
   pass.setup = mixer.initialSetup;
-  if (style.getSectionSize() == 0) return failStep(kStyleEmpty);
+  if (style.getSectionSize() == 0) return failStep(ExportStep::kStyleEmpty);
 
   CSmf setupSong;
   Result r = makeInitialSetupImage(forStyleImage, qlf1Header, pass, info.master, tempo.editTempo,
                                    mixer, setupSong);
-  if (failed(r)) return failStep(kSetupImage, r);
+  if (failed(r)) return failStep(ExportStep::kSetupImage, r);
 
   CSmf sequence;
   r = sequence.setHead(song.getHead());
-  if (failed(r)) return failStep(kEmptySequence, r);
+  if (failed(r)) return failStep(ExportStep::kEmptySequence, r);
   for (size_t i = 0; i < song.getTrkList().size(); ++i) {
     std::unique_ptr<CTrk> track(new (std::nothrow) CTrk);
-    if (!track || failed(sequence.addTrk(track.get()))) return failStep(kEmptySequence);
+    if (!track || failed(sequence.addTrk(track.get()))) return failStep(ExportStep::kEmptySequence);
     track.release();
   }
 
-  std::vector<CSmf> sectionSongs(kSectionCount);
+  std::vector<CSmf> sectionSongs(kStyleSectionCount);
   r = extractAndEvaAtri(forStyleImage, song, 1, info, 0x42, sectionSongs, mixer, style, pass,
                         tempo);
-  if (failed(r)) return failStep(kExtract, r);
+  if (failed(r)) return failStep(ExportStep::kExtract, r);
 
   // The replacements are best effort: a section they cannot edit stays as extracted.
   const seqExtracterUtil util;
@@ -67,22 +67,22 @@ Result parseSMF::exportSEQ(bool forStyleImage, bool qlf1Header, const CSmf& song
   }
   updateProgress();
 
-  for (u8 position = 0; position < kSectionCount; ++position) {
+  for (u8 position = 0; position < kStyleSectionCount; ++position) {
     const s64 number = convFromCc03ToSection(getDefaultCc03Oder(position));
-    if (number < 0 || number >= kSectionCount) continue;
+    if (number < 0 || number >= kStyleSectionCount) continue;
     const std::string& name = sectionName[static_cast<size_t>(number)];
     for (int index = 0; index < style.getSectionSize(); ++index) {
       if (style.compareName(index, name)) continue;
       r = util.appendSmf(sectionSongs[position], mixer.chPartConv, false, sequence);
-      if (failed(r)) return failStep(kAppendSection, r);
+      if (failed(r)) return failStep(ExportStep::kAppendSection, r);
     }
   }
   r = sequence.mergeTrk();
-  if (failed(r)) return failStep(kMerge, r);
+  if (failed(r)) return failStep(ExportStep::kMerge, r);
   r = util.appendSmf(sequence, mixer.chPartConv, true, setupSong);
-  if (failed(r)) return failStep(kAppendToSetup, r);
+  if (failed(r)) return failStep(ExportStep::kAppendToSetup, r);
   r = setupSong.store(out);
-  if (failed(r)) return failStep(kStore, r);
+  if (failed(r)) return failStep(ExportStep::kStore, r);
   return kOk;
 }
 

@@ -21,15 +21,13 @@
 #include "core/model/CEvntAccessor.h"
 #include "core/model/cc03Section.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/nameTables.h"
 #include "core/project/sectionQntPrm.h"
 
 namespace {
 
-constexpr int kSections = 20;
 constexpr u64 kStyleDivision = 1920;
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u8 kMetaTempo = 0x51;
 constexpr u64 kMaxTempoMicros = 0xFFFFFF;
 
 // The section name at a position of the default section order.
@@ -71,13 +69,13 @@ Result parseSMF::extractAndEvaAtri(bool flag, const CSmf& song, u16 /*format*/,
   };
   quantizedSongCache quantizedSongs(info, song);
   std::vector<u64> starts;
-  for (u8 i = 0; i < kSections; ++i) {
+  for (u8 i = 0; i < kStyleSectionCount; ++i) {
     const int index = sectionIndexOf(style, nameAtOrderPosition(i));
     if (index >= 0) starts.push_back(style.getSection(index)->timeS);
   }
   sectionLeadIns leadIns(std::move(starts));
   songPatternVerdicts verdicts;
-  for (u8 i = 0; i < kSections; ++i) {
+  for (u8 i = 0; i < kStyleSectionCount; ++i) {
     if (sectionSongs.size() <= i) return failStep(kTooFewSongsToExtract);
     const int index = sectionIndexOf(style, nameAtOrderPosition(i));
     if (index < 0) continue;
@@ -90,7 +88,7 @@ Result parseSMF::extractAndEvaAtri(bool flag, const CSmf& song, u16 /*format*/,
     if (Result r = mixer.initChPartConv(); failed(r)) return failStep(kChannelConversion, r);
   }
   const u16 division = static_cast<u16>(song.getHead().division);
-  for (u8 i = 0; i < kSections; ++i) {
+  for (u8 i = 0; i < kStyleSectionCount; ++i) {
     if (sectionSongs.size() <= i) return failStep(kTooFewSongsToEvaluate);
     const int index = sectionIndexOf(style, nameAtOrderPosition(i));
     if (index < 0) continue;
@@ -381,7 +379,7 @@ Result parseSMF::adjustBarLengthUnit(const CSecInfo& section, u16 division, CSmf
   std::unique_ptr<CEvnt> eot(new (std::nothrow) CEvnt);
   if (!eot) return failStep(kNoMemory);
   eot->setStatus(0xFF);
-  eot->setMetaType(kMetaEndOfTrack);
+  eot->setMetaType(midi::kMetaEndOfTrack);
   eot->setTime(tick);
   if (Result r = first->insertOwned(std::move(eot)); failed(r)) return failStep(kPlaceEot, r);
   return kOk;
@@ -420,7 +418,7 @@ Result parseSMF::convTempoByEdited(const _tTempoConvPrm& tempo, CEvnt* evnt) {
   evnt->getStatus(status);
   evnt->getMetaType(type);
   evnt->getSize(size);
-  if (status != 0xFF || type != kMetaTempo || size != 3) return kOk;
+  if (status != 0xFF || type != midi::kMetaTempo || size != 3) return kOk;
   // Without both tempos there is no ratio: the song's value stays.
   if (tempo.editTempo <= 0 || tempo.tempoMainA <= 0) return kOk;
   u8 data[3] = {};

@@ -14,18 +14,10 @@
 #include "core/mixer/mixerEditor.h"
 #include "core/model/CEvntAccessor.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
-constexpr u8 kNoteOff = 0x80;
-constexpr u8 kNoteOn = 0x90;
-constexpr u8 kControl = 0xB0;
-constexpr u8 kProgram = 0xC0;
-constexpr u8 kMeta = 0xFF;
-constexpr u8 kMetaMarker = 0x06;
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u8 kMetaTempo = 0x51;
-constexpr u8 kMetaTimeSignature = 0x58;
 constexpr u8 kCcSectionCode = 3;
 constexpr u8 kCcSustain = 64;
 constexpr u8 kPedalDown = 64;
@@ -47,11 +39,11 @@ Msg readMsg(const CEvnt& evnt) {
 }
 
 bool isNoteOffMsg(const Msg& m) {
-  return m.status == kNoteOff || (m.status == kNoteOn && m.data2 == 0);
+  return m.status == midi::kNoteOff || (m.status == midi::kNoteOn && m.data2 == 0);
 }
 
 bool isNoteOnMsg(const Msg& m) {
-  return m.status == kNoteOn && m.data2 > 0;
+  return m.status == midi::kNoteOn && m.data2 > 0;
 }
 
 // Tick of the first note-off of the note after at; false when there is none.
@@ -71,7 +63,7 @@ bool chaseIgnores(const CEvnt& evnt) {
   u64 time = 0;
   u8 ch = 0, status = 0, d1 = 0, d2 = 0;
   return CEvntAccessor(evnt).getChMessageEvent(time, ch, status, d1, d2) &&
-         (status == kNoteOn || status == kNoteOff);
+         (status == midi::kNoteOn || status == midi::kNoteOff);
 }
 
 // Where each chase update sits in the walk, as its failure codes show it.
@@ -201,7 +193,7 @@ Result parseSMF::walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, 
   if (Result r = extractChSysEx(x, t); failed(r)) return failStep(kWalkChSysEx, r);
   const Msg m = readMsg(*evnt);
 
-  if (m.status == kControl && m.data1 == kCcSustain) {
+  if (m.status == midi::kControlChange && m.data1 == kCcSustain) {
     if (m.data2 >= kPedalDown) {
       x.sustain.pedalDown = true;
     } else if (x.sustain.pedalDown) {
@@ -219,7 +211,7 @@ Result parseSMF::walkTrkEvent(TrkExtract& x, CTrk::EvntList::const_iterator at, 
     }
     return kOk;
   }
-  if (m.status != kNoteOn && m.status != kNoteOff) {
+  if (m.status != midi::kNoteOn && m.status != midi::kNoteOff) {
     if (isProperChSysEx(*evnt)) return kOk;
     if (Result r = judgeExtractAreaOtherEvent(x, *evnt, t); failed(r))
       return failStep(kWalkEvent, r);
@@ -431,28 +423,28 @@ Result parseSMF::doExtractEvent(TrkExtract& x, const CEvnt& evnt, u64 tick) {
       return kOk;
     }
   }
-  if (m.status == kMeta) {
+  if (m.status == midi::kMeta) {
     u8 type = 0;
     if (failed(copy->getMetaType(type))) return failStep(kCopyMetaType);
-    if (type == kMetaMarker || type == kMetaTimeSignature) return kOk;
-    if (type == kMetaTempo && x.tempo.fixTempo) return kOk;
-    if (type == kMetaEndOfTrack) x.eotExtracted = true;
+    if (type == midi::kMetaMarker || type == midi::kMetaTimeSignature) return kOk;
+    if (type == midi::kMetaTempo && x.tempo.fixTempo) return kOk;
+    if (type == midi::kMetaEndOfTrack) x.eotExtracted = true;
   }
   const bool styleMixerDecides = x.pass.forExport;
-  if (m.status == kProgram && styleMixerDecides && x.part != kNoMixerPart) {
+  if (m.status == midi::kProgramChange && styleMixerDecides && x.part != kNoMixerPart) {
     int action = kExtractKeep;
     int value = 0;
-    x.mixer.checkEventForExtractForStyle(x.sectionNo, x.part, kProgram, m.data1, true, action,
-                                         value);
+    x.mixer.checkEventForExtractForStyle(x.sectionNo, x.part, midi::kProgramChange, m.data1, true,
+                                         action, value);
     if (action == kExtractDrop) return kOk;
   }
-  if (m.status == kControl) {
+  if (m.status == midi::kControlChange) {
     if (m.data1 == kCcSectionCode) return kOk;
     if (styleMixerDecides && x.part < 16) {
       int action = kExtractKeep;
       int value = 0;
-      x.mixer.checkEventForExtractForStyle(x.sectionNo, x.part, kControl, m.data1, true, action,
-                                           value);
+      x.mixer.checkEventForExtractForStyle(x.sectionNo, x.part, midi::kControlChange, m.data1, true,
+                                           action, value);
       if (action == kExtractDrop) return kOk;
       if (action == kExtractReplace || action == kExtractReplaceLevel) {
         m.data2 = static_cast<u8>(std::clamp(value, 0, 127));
@@ -527,7 +519,7 @@ Result parseSMF::makeChaseNoteEventForStart(TrkExtract& x) {
       if (*it == nullptr || failed((*it)->getTime(t))) return failStep(kRegionHeadTime);
       if (t > x.start + span) break;
       const Msg m = readMsg(**it);
-      if (m.status == kControl && m.data1 == kCcSustain) {
+      if (m.status == midi::kControlChange && m.data1 == kCcSustain) {
         if (m.data2 >= kPedalDown) {
           pedal = true;
         } else {

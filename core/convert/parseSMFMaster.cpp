@@ -7,13 +7,11 @@
 #include "core/convert/parseSMF.h"
 #include "core/model/CEvntAccessor.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
-constexpr u64 kNoTime = ~u64{0};
-constexpr u8 kMeta = 0xFF;
-constexpr u8 kNoteOff = 0x80;
-constexpr u8 kNoteOn = 0x90;
+constexpr u64 kNoNoteTime = ~u64{0};
 
 namespace meta {
 constexpr u8 kTrackName = 0x03;
@@ -70,7 +68,7 @@ Result parseSMF::collectPartMarker(const CTrk* trk, tMasterInfo& master) const {
     if (evnt == nullptr) return failStep(kNullEvent);
     u8 status = 0;
     evnt->getStatus(status);
-    if (status == kNoteOn || status == kNoteOff) {
+    if (status == midi::kNoteOn || status == midi::kNoteOff) {
       u8 ch = 0;
       evnt->getCh(ch);
       channel = ch;
@@ -83,7 +81,9 @@ Result parseSMF::collectPartMarker(const CTrk* trk, tMasterInfo& master) const {
     u8 type = 0;
     evnt->getStatus(status);
     evnt->getMetaType(type);
-    if (status != kMeta || (type != meta::kTrackName && type != meta::kInstrumentName)) continue;
+    if (status != midi::kMeta || (type != meta::kTrackName && type != meta::kInstrumentName)) {
+      continue;
+    }
     const Result r = checkMasterPartMarker(*evnt, static_cast<u64>(channel), master);
     if (failed(r)) return failStep(kPartMarker, r);
   }
@@ -134,9 +134,9 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
   u8 numerator = 4;
   u8 denominator = 4;
   u64 previousTsTick = 0;
-  u64 firstOn = kNoTime;
-  u64 lastOn = kNoTime;
-  u64 lastOff = kNoTime;
+  u64 firstOn = kNoNoteTime;
+  u64 lastOn = kNoNoteTime;
+  u64 lastOff = kNoNoteTime;
   bool noteSeen = false;
 
   for (const CEvnt* evnt : trk->getEvntList()) {
@@ -151,14 +151,14 @@ Result parseSMF::collectMasterAndIniSetup(CSmf& song, tMasterInfo& master, CSetu
       const Result r = infoCommonDecorator::updateChaseEvnt(*evnt, setup);
       if (failed(r)) return failStep(kCollectChase, r);
     }
-    if (status == kNoteOn && d2 > 0) {
+    if (status == midi::kNoteOn && d2 > 0) {
       if (!noteSeen) firstOn = t;
       noteSeen = true;
-      lastOn = lastOn == kNoTime ? t : std::max(lastOn, t);
-    } else if (status == kNoteOff || status == kNoteOn) {
-      lastOff = lastOff == kNoTime ? t : std::max(lastOff, t);
+      lastOn = lastOn == kNoNoteTime ? t : std::max(lastOn, t);
+    } else if (status == midi::kNoteOff || status == midi::kNoteOn) {
+      lastOff = lastOff == kNoNoteTime ? t : std::max(lastOff, t);
     }
-    if (status != kMeta) continue;
+    if (status != midi::kMeta) continue;
     u8 type = 0;
     evnt->getMetaType(type);
     Result r = kOk;

@@ -8,11 +8,11 @@
 #include "core/convert/parseSMF.h"
 #include "core/model/CEvntAccessor.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/tQntData.h"
 
 namespace {
 
-constexpr u64 kMicrosPerMinute = 60000000;
 constexpr u64 kDefaultTempoMicros = 500000;
 constexpr u8 kInitialSetupSection = 20;
 constexpr u8 kNoPartForSetup = 16;
@@ -22,7 +22,7 @@ constexpr u64 kAfterProgramsTicks = 10;
 u64 microsOfBpm(s64 bpm) {
   if (bpm <= 0) return kDefaultTempoMicros;
   const u64 b = static_cast<u64>(bpm);
-  return (kMicrosPerMinute + b / 2) / b;
+  return (midi::kMicrosPerMinute + b / 2) / b;
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ Result parseSMF::makeMasterEventForFirstTrack(const CSetupData& chase, bool isMa
   }
   if (isMainA && chase.tempo.tempo != 0) {
     const u64 micros = chase.tempo.tempo;
-    tempo.tempoMainA = static_cast<s16>((kMicrosPerMinute + micros / 2) / micros);
+    tempo.tempoMainA = static_cast<s16>((midi::kMicrosPerMinute + micros / 2) / micros);
   }
   return kOk;
 }

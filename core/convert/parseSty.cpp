@@ -7,6 +7,8 @@
 #include "core/chord/CSmfAccessor.h"
 #include "core/convert/checkerTrkInfo.h"
 #include "core/convert/seqExtracterUtil.h"
+#include "core/model/tChord.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
@@ -23,15 +25,14 @@ enum ReadStep : unsigned {
 };
 
 // Steps of makeCasmWithSty and makeCtabDataWithSty.
-enum CasmStep : unsigned { kNames = 2, kCopyRecord = 6, kAddRecord = 7 };
-enum CopyStep : unsigned { kNameList = 1, kNoRecord = 2, kNoSegment = 3 };
+struct StyCasmStep {
+  enum : unsigned { kNames = 2, kCopyRecord = 6, kAddRecord = 7 };
+};
+struct StyCopyStep {
+  enum : unsigned { kNameList = 1, kNoRecord = 2, kNoSegment = 3 };
+};
 
 constexpr int kStyleTracks = 16;
-constexpr u8 kCtabNone = 13;
-constexpr u8 kChordMaj = 0;
-constexpr u8 kChordMaj7 = 2;
-constexpr u8 kChordMin = 8;
-constexpr u8 kChordMin11 = 14;
 
 // The source chord a conversion kind plays from; nothing for kinds that keep the default.
 std::optional<u8> sourceChordOfConv(u8 conv) {
@@ -43,16 +44,16 @@ std::optional<u8> sourceChordOfConv(u8 conv) {
     case 11:
     case 13:
     case 14:
-      return kChordMaj7;
+      return kChordTypeMaj7;
     case 2:
     case 6:
-      return kChordMin;
+      return kChordTypeMin;
     case 3:
     case 7:
-      return kChordMaj;
+      return kChordTypeMaj;
     case 9:
     case 15:
-      return kChordMin11;
+      return kChordTypeMin11;
     default:
       return std::nullopt;
   }
@@ -198,7 +199,7 @@ Result parseSty::makeCasmWithSty(const std::vector<CSection*>& reference,
   for (const CSecInfo& section : fabricated.sections) {
     auto segment = std::make_unique<CSection>();
     if (const Result r = segment->setNameList(std::vector<std::string>{section.name})) {
-      return failStep(kNames, r);
+      return failStep(StyCasmStep::kNames, r);
     }
     const bool minor = sectionKey(section) >= 12;
     for (size_t t = 0; t < section.trkInfo.size() && t < kStyleTracks; ++t) {
@@ -207,8 +208,8 @@ Result parseSty::makeCasmWithSty(const std::vector<CSection*>& reference,
       auto record = std::make_unique<CCtabData>();
       if (kind == kCtabStyOriginated) {
         const Result r = makeCtabDataWithSty(reference, section.name, static_cast<u8>(t), *record);
-        if (r) return failStep(kCopyRecord, r);
-      } else if (kind >= kCtabNone || asgn.part > kPartPhrase2) {
+        if (r) return failStep(StyCasmStep::kCopyRecord, r);
+      } else if (kind >= ctabItem::kNone || asgn.part > kPartPhrase2) {
         continue;
       } else {
         record->setDefault(kind);
@@ -221,14 +222,16 @@ Result parseSty::makeCasmWithSty(const std::vector<CSection*>& reference,
         // Bass(Intro) and Maj-min(Intro) follow the key unless the conversion fixes major.
         if (kind == 1 || kind == 4) {
           const bool major = asgn.prmMain.conv == 12 || !minor;
-          record->setSourceChordType(major ? kChordMaj : kChordMin);
+          record->setSourceChordType(major ? kChordTypeMaj : kChordTypeMin);
         }
         if (asgn.split != 0 && asgn.prmLo.conv >= 1 && asgn.prmLo.conv <= 15) {
           record->setHighLimit(0, static_cast<u8>(asgn.split - 1));
           record->setLowLimit(1, asgn.split);
         }
       }
-      if (const Result r = segment->addCtabData(record.release())) return failStep(kAddRecord, r);
+      if (const Result r = segment->addCtabData(record.release())) {
+        return failStep(StyCasmStep::kAddRecord, r);
+      }
     }
     out.push_back(segment.release());
   }
@@ -237,12 +240,14 @@ Result parseSty::makeCasmWithSty(const std::vector<CSection*>& reference,
 
 Result parseSty::makeCtabDataWithSty(const std::vector<CSection*>& reference,
                                      const std::string& name, u8 trk, CCtabData& out) const {
-  if (reference.empty()) return failStep(kNoSegment);
+  if (reference.empty()) return failStep(StyCopyStep::kNoSegment);
   int found = -1;
-  if (const Result r = findSegment(reference, name, found)) return failStep(kNameList, r);
-  if (found < 0) return failStep(kNoSegment);
+  if (const Result r = findSegment(reference, name, found)) {
+    return failStep(StyCopyStep::kNameList, r);
+  }
+  if (found < 0) return failStep(StyCopyStep::kNoSegment);
   const CCtabData* record = reference[static_cast<size_t>(found)]->getCtabData(trk);
-  if (record == nullptr) return failStep(kNoRecord);
+  if (record == nullptr) return failStep(StyCopyStep::kNoRecord);
   out = *record;
   return kOk;
 }

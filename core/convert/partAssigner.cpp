@@ -4,16 +4,14 @@
 
 #include "core/mixer/chConv.h"
 #include "core/mixer/mixerMngr.h"
+#include "core/model/midiBytes.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
-constexpr int kChannels = 16;
-constexpr u8 kDrumChannel = 9;     // MIDI channel 10
 constexpr u8 kAddDrumChannel = 8;  // MIDI channel 9, the usual second kit
-constexpr u8 kNoPart = kPartNone;
-constexpr u8 kNoChannel = 255;
 constexpr u8 kPartChord1 = 11;
 constexpr u8 kPartChord2 = 12;
 constexpr u8 kPartPad = 13;
@@ -31,20 +29,20 @@ constexpr std::array<u8, 7> kFreePartOrder = {kPartChord1,  kPartChord2, kPartPa
                                               kPartPhrase2, kPartBass,   kPartRhythm1};
 
 struct AttributeParts {
-  u8 first = kNoPart;
-  u8 second = kNoPart;
+  u8 first = kPartNone;
+  u8 second = kPartNone;
 };
 
 AttributeParts partsOfAttribute(s32 atri) {
   switch (atri) {
     case 3:  // Pad
-      return {kPartPad, kNoPart};
+      return {kPartPad, kPartNone};
     case 4:  // Chord
     case 5:  // MeloChord
     case 7:  // Arpeggio
       return {kPartChord1, kPartChord2};
     case 6:  // Bass
-      return {kPartBass, kNoPart};
+      return {kPartBass, kPartNone};
     case 8:  // Melody
       return {kPartPhrase1, kPartPhrase2};
     default:
@@ -68,7 +66,7 @@ bool clearedForSection(const std::vector<_condParts>& conditions, int index, u8 
 }
 
 int trackCount(const CFabricateSec& style, int index) {
-  return std::min(kChannels, style.getTrkSize(index));
+  return std::min<int>(midi::kChannelCount, style.getTrkSize(index));
 }
 
 }  // namespace
@@ -119,10 +117,10 @@ Result partAssigner::assignStylePartFromMarker(const CSmf&, const CInfoSmf& info
   const PartMarkers& markers = info.master.partMarker;
   for (int i = 0; i < style.getSectionSize(); ++i) {
     const bool fill = style.isFill(i);
-    for (u8 ch = 0; ch < kChannels; ++ch) {
+    for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
       if (style.outOfCondition(static_cast<u8>(i), ch, true, prm)) continue;
       const u8 part = markers.getStylePart(ch);
-      if (part >= kNoPart) continue;
+      if (part >= kPartNone) continue;
       // Fills of the small fill set take their accompaniment from their Main.
       if (fill && isSmallFill && part >= kPartBass && part <= kPartPhrase2) continue;
       style.setStylePart(i, ch, part);
@@ -142,7 +140,7 @@ Result partAssigner::updateStylePartAsUpdateSection(const CSmf& smf, const CInfo
   chConv& conv = mixer.chPartConv;
   assignMainDrum(info, style, conv);
   bool rhythm1OnInsertion = false;
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     rhythm1OnInsertion |=
         conv.getRecommendPart(ch, false) == kPartRhythm1 && conv.isInsertionPart(ch);
   }
@@ -164,14 +162,14 @@ Result partAssigner::updateStylePartAsUpdateSection(const CSmf& smf, const CInfo
 }
 
 Result partAssigner::assignMainDrum(const CInfoSmf& info, CFabricateSec& style, chConv& conv) {
-  if (info.getTrkSize() <= kDrumChannel) return kOk;
-  const bool enabled = info.isEnable(kDrumChannel);
-  if (!mayPlayAnywhere(style, kDrumChannel, enabled)) return kOk;
-  conv.setRecommendPart(kDrumChannel, kPartRhythm2, true);
-  if (!info.isDrumKit(kDrumChannel)) return kOk;
+  if (info.getTrkSize() <= midi::kDrumChannel) return kOk;
+  const bool enabled = info.isEnable(midi::kDrumChannel);
+  if (!mayPlayAnywhere(style, midi::kDrumChannel, enabled)) return kOk;
+  conv.setRecommendPart(midi::kDrumChannel, kPartRhythm2, true);
+  if (!info.isDrumKit(midi::kDrumChannel)) return kOk;
   for (int i = 0; i < style.getSectionSize(); ++i) {
-    if (mayPlay(style, i, kDrumChannel, enabled)) {
-      style.setStylePart(i, kDrumChannel, kPartRhythm2);
+    if (mayPlay(style, i, midi::kDrumChannel, enabled)) {
+      style.setStylePart(i, midi::kDrumChannel, kPartRhythm2);
     }
   }
   return kOk;
@@ -193,9 +191,9 @@ Result partAssigner::setRecommendAddDrum(const CInfoSmf& info, const CFabricateS
       }
     }
   }
-  const int count = std::min(kChannels, info.getTrkSize());
+  const int count = std::min<int>(midi::kChannelCount, info.getTrkSize());
   for (u8 ch = 0; ch < count; ++ch) {
-    if (ch == kAddDrumChannel || ch == kDrumChannel) continue;
+    if (ch == kAddDrumChannel || ch == midi::kDrumChannel) continue;
     for (int i = 0; i < style.getSectionSize(); ++i) {
       if (drumPlaysIn(i, ch)) {
         conv.setRecommendPart(ch, kPartRhythm1, hard);
@@ -209,7 +207,7 @@ Result partAssigner::setRecommendAddDrum(const CInfoSmf& info, const CFabricateS
 Result partAssigner::searchPartAssignCondition(const CSmf& smf, const CInfoSmf& info,
                                                const CFabricateSec& style, const chConv& conv,
                                                std::vector<_condParts>& conditions) {
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     if (!conv.isInsertionPart(ch)) continue;
     for (int i = 0; i < style.getSectionSize(); ++i) {
       if (!mayPlay(style, i, ch, info.isEnable(ch))) continue;
@@ -269,7 +267,7 @@ Result partAssigner::makeAttributeList(const CInfoSmf& info, const CFabricateSec
 bool partAssigner::recommendByAttribute(u8 ch, s32 atri, bool hard, chConv& conv) const {
   const AttributeParts parts = partsOfAttribute(atri);
   for (u8 part : {parts.first, parts.second}) {
-    if (part != kNoPart && isFreePart(conv, part)) {
+    if (part != kPartNone && isFreePart(conv, part)) {
       conv.setRecommendPart(ch, part, hard);
       return true;
     }
@@ -282,28 +280,28 @@ Result partAssigner::registInsertionPartForRecommend(const CInfoSmf& info,
                                                      bool hard, const CFabricateSec& style,
                                                      chConv& conv) const {
   auto isCandidate = [&](u8 ch) {
-    if (ch == kDrumChannel || info.isMelodyPart(ch)) return false;
-    if (hard) return conv.getRecommendPart(ch, true) == kNoPart && conv.isInsertionPart(ch);
-    return conv.getRecommendPart(ch, false) == kNoPart;
+    if (ch == midi::kDrumChannel || info.isMelodyPart(ch)) return false;
+    if (hard) return conv.getRecommendPart(ch, true) == kPartNone && conv.isInsertionPart(ch);
+    return conv.getRecommendPart(ch, false) == kPartNone;
   };
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     if (isCandidate(ch) && lists[ch].size() == 1) {
       recommendByAttribute(ch, lists[ch].front().first, hard, conv);
     }
   }
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     if (isCandidate(ch) && !lists[ch].empty()) {
       recommendByAttribute(ch, lists[ch].front().first, hard, conv);
     }
   }
   // Every later attribute that still finds a free part replaces the one before.
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     if (!isCandidate(ch) || lists[ch].size() < 2) continue;
     for (size_t k = 1; k < lists[ch].size(); ++k) {
       recommendByAttribute(ch, lists[ch][k].first, hard, conv);
     }
   }
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     if (!isCandidate(ch)) continue;
     for (u8 part : kFreePartOrder) {
       if (isSmallFill && part == kPartRhythm1) break;
@@ -324,7 +322,7 @@ Result partAssigner::assignStylePartByChConv(const CInfoSmf& info, const chConv&
       if (!clearedForSection(conditions, i, ch, subMelodyAllowed)) continue;
       const u8 part =
           isSmallFill ? conv.getRecommendPartForSmallQlf(ch) : conv.getRecommendPart(ch, false);
-      if (part != kNoPart) style.setStylePart(i, ch, part);
+      if (part != kPartNone) style.setStylePart(i, ch, part);
     }
   }
   return kOk;
@@ -339,7 +337,7 @@ Result partAssigner::chooseAssignStylePartRemain(const std::vector<CTrkInfo>& so
   auto partIsFree = [&](u8 part) {
     // Hard-recommended parts are withheld even where their channel is silent.
     if (conv.getMatchCh(part, true) != kNoChannel) return false;
-    for (u8 ch = 0; ch < kChannels; ++ch) {
+    for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
       if (conv.isInsertionPart(ch) && conv.getRecommendPart(ch, false) == part) return false;
     }
     return section->getAssingedCh(part) == kNoChannel;
@@ -351,7 +349,7 @@ Result partAssigner::chooseAssignStylePartRemain(const std::vector<CTrkInfo>& so
       continue;
     }
     if (!clearedForSection(conditions, sectionIndex, ch, subMelodyAllowed)) continue;
-    if (style.getStylePart(sectionIndex, ch) != kNoPart) continue;
+    if (style.getStylePart(sectionIndex, ch) != kPartNone) continue;
     for (u8 part : kFreePartOrder) {
       if (isSmallFill && part == kPartRhythm1) break;
       if (partIsFree(part)) {

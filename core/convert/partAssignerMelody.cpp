@@ -6,14 +6,13 @@
 #include <cmath>
 
 #include "core/convert/partAssigner.h"
+#include "core/model/midiBytes.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/CSecInfo.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
-constexpr int kChannels = 16;
-constexpr int kNotes = 128;
-constexpr u8 kAtriBass = 6;
 // A standard score above this marks a channel that follows the melody.
 constexpr double kShadowScore = 0.9;
 
@@ -38,7 +37,7 @@ bool isMainLike(const CSecInfo& section) {
 }
 
 u8 firstMelodyTrack(const CInfoSmf& info) {
-  for (int t = 0; t < info.getTrkSize() && t < kChannels; ++t) {
+  for (int t = 0; t < info.getTrkSize() && t < midi::kChannelCount; ++t) {
     if (info.isMelodyPart(t)) return static_cast<u8>(t);
   }
   return partAssigner::kMelodyChannelNone;
@@ -81,8 +80,8 @@ Result partAssigner::analyzeMelodyAllianceForSection(const CSmf&, const CInfoSmf
                                                      const CSecInfo& section,
                                                      _condParts& condition) const {
   const u8 melody = firstMelodyTrack(info);
-  std::array<std::vector<_tMeloNoteInfo>, kChannels> cells;
-  for (u8 ch = 0; ch < kChannels; ++ch) {
+  std::array<std::vector<_tMeloNoteInfo>, midi::kChannelCount> cells;
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     if (const Result r = reserchTimeInterval(info, ch, section.timeS, section.timeE, cells[ch])) {
       return failStep(kTimeIntervals, r);
     }
@@ -96,14 +95,15 @@ Result partAssigner::analyzeMelodyAllianceForSection(const CSmf&, const CInfoSmf
     for (std::vector<u8>& list : condition.parts) list.push_back(_condParts::kMelodyCleared);
     return kOk;
   }
-  std::array<std::vector<_tMelodyInfo>, kChannels> tidy;
-  for (u8 ch = 0; ch < kChannels; ++ch) tidyMelodyInfo(info, ch, cells[ch], tidy[ch]);
+  std::array<std::vector<_tMelodyInfo>, midi::kChannelCount> tidy;
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) tidyMelodyInfo(info, ch, cells[ch], tidy[ch]);
   std::vector<_tMelodyAlncInSec> alliances;
   evaAllianceEachMelodyArea(info, tidy.data(), alliances);
   calcAllianceDeviation(alliances);
   for (const _tMelodyAlncInSec& a : alliances) {
     // A bass line may follow the melody and still be the bass.
-    const bool bass = a.ch < section.trkInfo.size() && section.trkInfo[a.ch].getAtri() == kAtriBass;
+    const bool bass =
+        a.ch < section.trkInfo.size() && section.trkInfo[a.ch].getAtri() == trkAtri::kBass;
     if (bass || a.score <= kShadowScore)
       condition.parts[a.ch].push_back(_condParts::kMelodyCleared);
   }
@@ -147,7 +147,7 @@ Result partAssigner::reserchTimeInterval(const CInfoSmf& info, u8 ch, u64 startT
       u32 active = 0;
       // A slot outside the map holds no notes.
       const _tDistribute128* kinds = info.trkInfo[ch].distribute.getSlot(b, k);
-      for (int note = 0; kinds != nullptr && note < kNotes; ++note) {
+      for (int note = 0; kinds != nullptr && note < midi::kNoteCount; ++note) {
         const u8 kind = kinds->kind[static_cast<size_t>(note)];
         if (!kindActive(kind)) continue;
         sum += static_cast<u32>(note);
@@ -232,7 +232,7 @@ void partAssigner::evaAllianceEachMelodyArea(const CInfoSmf& info,
   const u8 melody = firstMelodyTrack(info);
   if (melody == kMelodyChannelNone || lists == nullptr) return;
   // The melody is measured against itself too: it sets the top of the scale.
-  for (int t = 0; t < info.getTrkSize() && t < kChannels; ++t) {
+  for (int t = 0; t < info.getTrkSize() && t < midi::kChannelCount; ++t) {
     out.push_back({static_cast<u8>(t), evaAllianceMelodyArea(lists[melody], lists[t], 0), 0.0});
   }
 }

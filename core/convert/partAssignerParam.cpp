@@ -3,33 +3,20 @@
 #include <algorithm>
 
 #include "core/chord/ctabAssigner.h"
-#include "core/chord/ctabCodes.h"
 #include "core/convert/partAssigner.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/nameTables.h"
 #include "core/project/CalventoConfig.h"
 #include "core/project/configSysEntries.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
-
-constexpr int kChannels = 16;
-constexpr u8 kDrumChannel = 9;
 
 // System setting handed to the default chord-table choice.
 constexpr size_t kSysSplitMode = 17;
 
 // Track attributes.
-constexpr u8 kAtriDrum = 1;
-constexpr u8 kAtriSfx = 2;
-constexpr u8 kAtriPad = 3;
-constexpr u8 kAtriChord = 4;
-constexpr u8 kAtriMeloChord = 5;
-constexpr u8 kAtriBass = 6;
-constexpr u8 kAtriArpeggio = 7;
-constexpr u8 kAtriMelody = 8;
-constexpr u8 kAtriCantilo = 9;
-constexpr u8 kAtriScore = 10;
-constexpr u8 kAtriOther = 11;
 
 // Chord-table category bits.
 constexpr u64 kCategoryBass = 0x02;
@@ -106,28 +93,29 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
   if (track == nullptr) return failStep(kNoTrackRecord);
   const bool major = style.getKeyMm(sectionIndex) == 0;
   switch (style.getAtri(sectionIndex, ch)) {
-    case kAtriDrum:
-    case kAtriSfx:
-      defaults.asgnDefaultForDrum(introOrEnding, ch == kDrumChannel, convertMode, introTest, asgn);
+    case trkAtri::kDrum:
+    case trkAtri::kSfx:
+      defaults.asgnDefaultForDrum(introOrEnding, ch == midi::kDrumChannel, convertMode, introTest,
+                                  asgn);
       break;
-    case kAtriPad:
+    case trkAtri::kPad:
       defaults.asgnDefaultForPad(introOrEnding, major, convertMode, introTest, splitMode, asgn);
       break;
-    case kAtriBass:
+    case trkAtri::kBass:
       defaults.asgnDefaultForBass(introOrEnding, convertMode, introTest, asgn);
       break;
-    case kAtriArpeggio:
+    case trkAtri::kArpeggio:
       defaults.asgnDefaultForArp(introOrEnding, major, convertMode, introTest, splitMode, asgn);
       break;
-    case kAtriMelody:
+    case trkAtri::kMelody:
       defaults.asgnDefaultForPhrase(introOrEnding, major, infoCommonDecorator::isSeemCroma(*track),
                                     convertMode, introTest, asgn);
       break;
-    case kAtriChord:
-    case kAtriMeloChord:
-    case kAtriCantilo:
-    case kAtriScore:
-    case kAtriOther:
+    case trkAtri::kChord:
+    case trkAtri::kMeloChord:
+    case trkAtri::kCantilo:
+    case trkAtri::kScore:
+    case trkAtri::kOther:
       defaults.asgnDefaultForChord(introOrEnding, major, convertMode, introTest, splitMode, asgn);
       break;
     default:
@@ -155,7 +143,7 @@ Result partAssigner::asgnDefaultCtabForPart(int sectionIndex, int trk, int part,
 
 Result partAssigner::asgnDefaultCtabForAllSection(CFabricateSec& style) const {
   for (int i = 0; i < style.getSectionSize(); ++i) {
-    for (int trk = 0; trk < std::min(kChannels, style.getTrkSize(i)); ++trk) {
+    for (int trk = 0; trk < std::min<int>(midi::kChannelCount, style.getTrkSize(i)); ++trk) {
       const u8 part = style.getStylePart(i, static_cast<u8>(trk));
       if (part == kPartNone) continue;
       if (const Result r = asgnDefaultCtabForPart(i, trk, part, style)) {
@@ -171,11 +159,11 @@ Result partAssigner::accomodateDrumCtab(int sectionIndex, CFabricateSec& style) 
   if (sectionIndex < 0 || sectionIndex >= style.getSectionSize()) return kOk;
   CSecInfo& section = style.sections[static_cast<size_t>(sectionIndex)];
   if (section.isIntro() || section.isEnding()) return kOk;
-  const int count = std::min(kChannels, static_cast<int>(section.trkInfo.size()));
+  const int count = std::min<int>(midi::kChannelCount, static_cast<int>(section.trkInfo.size()));
   // Only one drum track keeps the cymbal table; channel 10 wins ties and is the
   // fallback even when it is no drum track.
-  u8 crash = kDrumChannel;
-  if (!style.getHasCrashNote(sectionIndex, kDrumChannel)) {
+  u8 crash = midi::kDrumChannel;
+  if (!style.getHasCrashNote(sectionIndex, midi::kDrumChannel)) {
     for (u8 t = 0; t < count; ++t) {
       if (style.getHasCrashNote(sectionIndex, t) && section.hasDrumCtab(t)) {
         crash = t;

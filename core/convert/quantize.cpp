@@ -36,7 +36,7 @@ bool isNoteOn(const CEvnt* evnt) {
   return evnt != nullptr && CEvntAccessor(*evnt).isNoteOn();
 }
 
-u64 timeOf(const CEvnt* evnt) {
+u64 eventTime(const CEvnt* evnt) {
   u64 t = 0;
   evnt->getTime(t);
   return t;
@@ -66,7 +66,7 @@ Result noteOnTicks(const CSmf& song, TickRuns& ticks) {
   if (trk == nullptr) return failStep(quantize::kNullTrack);
   ticks = TickRuns();
   for (const CEvnt* evnt : trk->getEvntList()) {
-    if (isNoteOn(evnt)) ticks.add(timeOf(evnt));
+    if (isNoteOn(evnt)) ticks.add(eventTime(evnt));
   }
   return kOk;
 }
@@ -245,7 +245,7 @@ u8 quantize::getQuantizeBaseIndex(const CSmf& song, const tMasterInfo& master,
     std::vector<u64> sorted;
     for (const CTrk* trk : song.getTrkList()) {
       for (const CEvnt* evnt : trk->getEvntList()) {
-        if (isNoteOn(evnt)) sorted.push_back(timeOf(evnt));
+        if (isNoteOn(evnt)) sorted.push_back(eventTime(evnt));
       }
     }
     std::sort(sorted.begin(), sorted.end());
@@ -423,7 +423,7 @@ Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
       ++i;
       continue;
     }
-    const u64 t = timeOf(evnt);
+    const u64 t = eventTime(evnt);
     size_t b = std::max(bar, n - 1);
     for (size_t j = bar; j + 1 < n; ++j) {
       if (bars[j + 1] >= t + prm.slitBefore) {
@@ -438,7 +438,7 @@ Result quantize::snapQntBaseTrk(CTrk& trk, const tMasterInfo& master,
         const CEvnt* next = *pos[k];
         if (next == nullptr) return failStep(kNullLaterEvent);
         if (!isNoteOn(next)) continue;
-        if (timeOf(next) + prm.slitAfter > bars[b + 1]) break;
+        if (eventTime(next) + prm.slitAfter > bars[b + 1]) break;
         last = k;
       }
     }
@@ -480,7 +480,7 @@ Result quantize::snapQntBaseForGrid(const CTrk::EvntList& list, const Positions&
   next = at + 1;
   const CEvnt* evnt = *pos[at];
   if (evnt == nullptr) return failStep(kNullNoteOn);
-  const u64 t = timeOf(evnt);
+  const u64 t = eventTime(evnt);
   const GridLine gl = gridLineOf(t, prm.qntBase);
   if (!isCaptured(t, gl, prm)) return kOk;
 
@@ -500,7 +500,7 @@ Result quantize::snapQntBaseForGrid(const CTrk::EvntList& list, const Positions&
   for (size_t k = at; k < pos.size(); ++k) {
     const CEvnt* e = *pos[k];
     if (e == nullptr) return failStep(kNullAreaEvent);
-    if (timeOf(e) >= areaLimit) break;
+    if (eventTime(e) >= areaLimit) break;
     if (isNoteOn(e)) areaLast = k;
   }
   if (pairInside) {
@@ -524,15 +524,15 @@ Result quantize::doSnapQuntArea(const Positions& pos, size_t first, size_t after
   CEvnt* tail = *pos[after - 1];
   if (head == nullptr) return failStep(kNullHead);
   if (tail == nullptr) return failStep(kNullTail);
-  const u64 tFirst = timeOf(head);
-  const u64 tLast = timeOf(tail);
+  const u64 tFirst = eventTime(head);
+  const u64 tLast = eventTime(tail);
 
   if (tFirst <= line && tLast < line) {
     // Before the line: what lies between the area and the line moves with it.
     for (size_t k = first; k < pos.size(); ++k) {
       CEvnt* e = *pos[k];
       if (e == nullptr) return failStep(kNullAreaEvent);
-      if (timeOf(e) >= line) break;
+      if (eventTime(e) >= line) break;
       e->setTime(line);
     }
     return kOk;
@@ -541,14 +541,14 @@ Result quantize::doSnapQuntArea(const Positions& pos, size_t first, size_t after
     for (size_t k = first; k < after; ++k) {
       CEvnt* e = *pos[k];
       if (e == nullptr) return failStep(kNullAreaEvent);
-      if (timeOf(e) >= line) e->setTime(line);
+      if (eventTime(e) >= line) e->setTime(line);
     }
     // Events just before the area that lie at or after the line come back too;
     // the track's first event never moves.
     for (size_t k = first; k-- > 1;) {
       CEvnt* e = *pos[k];
       if (e == nullptr) return failStep(kNullEventBeforeArea);
-      if (timeOf(e) < line) break;
+      if (eventTime(e) < line) break;
       e->setTime(line);
     }
     return kOk;

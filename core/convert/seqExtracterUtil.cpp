@@ -9,11 +9,11 @@
 #include "core/convert/checkerTrkInfo.h"
 #include "core/model/CEvntAccessor.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
 constexpr u64 kNoTime = ~u64{0};
-constexpr u8 kSysEx = 0xF0;
 
 // Steps of removeZeroLengthNote, which reformEachTrk repeats on its own copy.
 enum ZeroLengthStep : unsigned { kNullTrack = 1, kTrackZeroLength = 2 };
@@ -206,7 +206,7 @@ Result seqExtracterUtil::appendSmf(const CSmf& source, const chConv& conv, bool 
       copy->setTime(t + offset);
       u8 status = 0;
       copy->getStatus(status);
-      if (convert && status == kSysEx) {
+      if (convert && status == midi::kSysEx) {
         bool taken = false;
         Result r = infoCommonDecorator::convPartForMultiPartPrm(conv, copy.get(), taken);
         if (failed(r)) return failStep(kMultiPartConversion, r);

@@ -12,11 +12,10 @@
 #include "core/model/CEvntListEditDecorator.h"
 #include "core/model/cc03Section.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
-constexpr u8 kStatusMeta = 0xFF;
-constexpr u8 kMetaMarker = 0x06;
 constexpr int kFillToMain = 4;  // Fill In AA-DD (4-7) belong to Main A-D (0-3)
 
 // The song position of a section number; past every song for none.
@@ -31,7 +30,7 @@ std::unique_ptr<CEvnt> copyRenamed(const CEvnt& event, const std::string& mainNa
   auto copy = std::make_unique<CEvnt>(event);
   if (CEvntAccessor(event).compareMarker(mainName)) {
     CEvntEditAccessor(*copy).setLongMessageEvent(
-        CEvntAccessor(event).getTime(), kStatusMeta, kMetaMarker,
+        CEvntAccessor(event).getTime(), midi::kMeta, midi::kMetaMarker,
         reinterpret_cast<const u8*>(fillName.data()), fillName.size());
   }
   return copy;

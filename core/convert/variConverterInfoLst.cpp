@@ -5,11 +5,10 @@
 
 namespace {
 
-constexpr s32 kSections = 20;
 constexpr Result kBadLine = 0x80000001;
 
 bool isSectionNo(s32 number) {
-  return number >= 0 && number < kSections;
+  return number >= 0 && number < kStyleSectionCount;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/mixer/CSetupData.h"
 
+#include "core/model/midiBytes.h"
+
 // Channel records, controllers, RPN/NRPN, programs, pitch bend and the life cycle of
 // the set-up state. The TQ parameter blocks are in CSetupDataTq.cpp and the project
 // XML in CSetupDataXml.cpp.
@@ -29,8 +31,6 @@ constexpr std::array<TrkField, CSetupData::kTrkFields> kTrkFieldOf = {
 constexpr std::array<u8, CSetupData::kTrkFields> kTrkTQon = {
     100, 0,  64, 127, 40, 0,  0,  127, 64, 64, 64, 64, 0, 0, 0, 2, 64, 64,  64,  64,  64,
     64,  64, 0,  64,  64, 54, 12, 0,   0,  0,  0,  10, 0, 0, 0, 0, 0,  127, 127, 127, 127};
-
-constexpr u8 kDrumChannel = 9;
 
 // A channel record holding the given values in field order. Resets assign whole
 // records built at compile time instead of writing 42 fields one by one.
@@ -111,7 +111,7 @@ bool isDrumBank(u8 msb) {
 }
 
 u8 defaultBankMsb(u8 ch) {
-  return ch == kDrumChannel ? 127 : 0;
+  return ch == midi::kDrumChannel ? 127 : 0;
 }
 
 std::array<tPendingBank, CSetupData::kChannels> defaultPendingBanks() {
@@ -209,7 +209,7 @@ void CSetupData::resetByTQon() {
   for (tInsPrm& ins : effectInsPrm) ins.fill(kUnset);
   drumInst.clearAll();
   partMode.fill(0);
-  partMode[kDrumChannel] = 2;
+  partMode[midi::kDrumChannel] = 2;
   effectPart.varPart = kUnset;
   effectPart.insPart.clear();
   effectPart.multi.fill(false);
@@ -351,7 +351,7 @@ void CSetupData::selectDrumSetupForBank(u8 ch, bool drumBank) {
     partMode[ch] = 0;
     return;
   }
-  const u8 mode = ch == kDrumChannel ? 2 : 3;
+  const u8 mode = ch == midi::kDrumChannel ? 2 : 3;
   partMode[ch] = mode;
   drumInst.clear(mode - 2);
 }

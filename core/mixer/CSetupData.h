@@ -81,6 +81,16 @@ struct tPendingBank {
 // was sent from what holds in effect. Plain arrays of bytes (255 = unset) keep
 // copies cheap and deep: the mixer and the set-up writers pass it by value.
 // One owner at a time; no locks.
+// Address high bytes of the tone generator's parameter blocks.
+namespace tqHigh {
+inline constexpr u8 kSystem = 0x00;
+inline constexpr u8 kEffect = 0x02;
+inline constexpr u8 kInsertion = 0x03;
+inline constexpr u8 kCantilo = 0x04;
+inline constexpr u8 kMultiPart = 0x08;
+inline constexpr u8 kDrumSetup = 0x30;
+}  // namespace tqHigh
+
 class CSetupData {
  public:
   // Sizes of the parameter blocks.

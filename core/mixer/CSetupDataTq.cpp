@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "core/mixer/CSetupData.h"
+#include "core/model/inRange.h"
 
 // TQ parameter changes of the set-up state: the system effects, the insertion
 // effects, the multi-part parameters that land in the channel records, the drum
@@ -10,14 +11,6 @@
 namespace {
 
 using TrkField = u8 _my_ACC_TRK_DAT::*;
-
-// Address high bytes of the TQ parameter blocks.
-constexpr u8 kHighSystem = 0;
-constexpr u8 kHighEffect = 2;
-constexpr u8 kHighInsertion = 3;
-constexpr u8 kHighCantilo = 4;
-constexpr u8 kHighMultiPart = 8;
-constexpr u8 kHighDrumSetup = 48;
 
 // Positions inside the effect blocks.
 constexpr int kRevPrm1 = 2;
@@ -40,10 +33,6 @@ constexpr int kLastPrmOf6 = 5;  // parameters 11-16 are six in a row
 
 constexpr int kDrumRowDecay = 2;
 constexpr int kDrumRowDecay2 = 20;
-
-constexpr bool inRange(int v, int lo, int hi) {
-  return v >= lo && v <= hi;
-}
 
 // The channel-record field that a multi-part parameter (address low byte) writes.
 TrkField multiPartField(u8 low) {
@@ -112,7 +101,7 @@ int drumRowOfPrmNo(u8 prmNo) {
 }
 
 bool isDrumSetupHigh(u8 high) {
-  return inRange(high, kHighDrumSetup, kHighDrumSetup + 3);
+  return inRange(high, tqHigh::kDrumSetup, tqHigh::kDrumSetup + 3);
 }
 
 // A MIDI data byte; anything above is a malformed message.
@@ -125,7 +114,7 @@ bool isDataByte(u8 b) {
 // The stored byte that answers an address, or null for an address that is not kept.
 // Bank and program of a part answer the bank in force, not the pending bank select.
 const u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) const {
-  if (high == kHighEffect && mid == 1) {
+  if (high == tqHigh::kEffect && mid == 1) {
     if (inRange(low, 0, 13)) return &effectRevPrm[low];
     if (inRange(low, 16, 21)) return &effectRevPrm[low - 2];
     if (inRange(low, 32, 46)) return &effectChoPrm[low - 32];
@@ -134,15 +123,15 @@ const u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) const {
     if (inRange(low, 112, 117)) return &effectDspPrm[low - 79];
     return nullptr;
   }
-  if (high == kHighInsertion && mid < kInsBlocks) {
+  if (high == tqHigh::kInsertion && mid < kInsBlocks) {
     const tInsPrm& ins = effectInsPrm[mid];
     if (inRange(low, 0, 17)) return &ins[low];
     if (inRange(low, 32, 37)) return &ins[low - 14];
     if (inRange(low, 48, 67)) return &ins[low - 24];
     return nullptr;
   }
-  if (high == kHighCantilo && mid == 0 && low == 20) return &cantiloPart;
-  if (high == kHighMultiPart) {
+  if (high == tqHigh::kCantilo && mid == 0 && low == 20) return &cantiloPart;
+  if (high == tqHigh::kMultiPart) {
     const u8 part = mid & 0x0F;
     const _my_ACC_TRK_DAT& trk = trkData[part];
     switch (low) {
@@ -162,7 +151,7 @@ const u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) const {
   }
   if (isDrumSetupHigh(high) && mid < kNotes) {
     const int row = drumRowOfPrmNo(low);
-    if (row >= 0) return &drumInst[high - kHighDrumSetup][row][mid];
+    if (row >= 0) return &drumInst[high - tqHigh::kDrumSetup][row][mid];
   }
   return nullptr;
 }
@@ -170,7 +159,7 @@ const u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) const {
 u8* CSetupData::tqPrmField(u8 high, u8 mid, u8 low) {
   // The caller writes through the pointer: a drum setup gets its own storage
   // first, or the lookup would point into the shared table of unset values.
-  if (isDrumSetupHigh(high)) drumInst.writable(high - kHighDrumSetup);
+  if (isDrumSetupHigh(high)) drumInst.writable(high - tqHigh::kDrumSetup);
   return const_cast<u8*>(std::as_const(*this).tqPrmField(high, mid, low));
 }
 
@@ -180,13 +169,13 @@ u8 CSetupData::getTqPrm(u8 high, u8 mid, u8 low) const {
 }
 
 bool CSetupData::is1BytePrm(u8 high, u8 mid, u8 low) const {
-  if (high == kHighMultiPart) {
+  if (high == tqHigh::kMultiPart) {
     return low == 1 || low == 2 || low == 3 || low == 7 || multiPartField(low) != nullptr;
   }
-  if (high == kHighInsertion) {
+  if (high == tqHigh::kInsertion) {
     return mid <= 63 && (inRange(low, 2, 17) || inRange(low, 32, 37));
   }
-  if (high == kHighEffect) {
+  if (high == tqHigh::kEffect) {
     return mid == 1 && (inRange(low, 2, 13) || inRange(low, 16, 21) || inRange(low, 34, 46) ||
                         inRange(low, 48, 53) || inRange(low, 86, 96) || inRange(low, 112, 117));
   }
@@ -194,10 +183,10 @@ bool CSetupData::is1BytePrm(u8 high, u8 mid, u8 low) const {
 }
 
 bool CSetupData::is2BytePrm(u8 high, u8 mid, u8 low) const {
-  if (high == kHighInsertion) {
+  if (high == tqHigh::kInsertion) {
     return mid <= 63 && (low == 0 || (inRange(low, 48, 66) && low % 2 == 0));
   }
-  if (high == kHighEffect) {
+  if (high == tqHigh::kEffect) {
     return mid == 1 && (low == 0 || low == 32 || (inRange(low, 64, 84) && low % 2 == 0));
   }
   return false;
@@ -222,16 +211,16 @@ void CSetupData::updateTqMulti1(tTqPrm1 prm) {
       !isDataByte(prm.data)) {
     return;
   }
-  if (prm.high == kHighSystem && prm.mid == 0 && prm.low == 126) {
+  if (prm.high == tqHigh::kSystem && prm.mid == 0 && prm.low == 126) {
     resetByTQon();
     return;
   }
-  if (prm.high == kHighCantilo && prm.mid == 0 && prm.low == 20) {
+  if (prm.high == tqHigh::kCantilo && prm.mid == 0 && prm.low == 20) {
     cantiloPart = prm.data;
     return;
   }
   if (!is1BytePrm(prm.high, prm.mid, prm.low)) return;
-  if (prm.high == kHighMultiPart) {
+  if (prm.high == tqHigh::kMultiPart) {
     const u8 part = prm.mid & 0x0F;
     switch (prm.low) {
       case 1:
@@ -250,13 +239,13 @@ void CSetupData::updateTqMulti1(tTqPrm1 prm) {
         if (marksMulti(prm.low)) effectPart.multi[part] = true;
         break;
     }
-  } else if (prm.high == kHighEffect) {
+  } else if (prm.high == tqHigh::kEffect) {
     if (prm.low == 90) {
       updateVarConnect(prm.data);
       return;
     }
     if (prm.low == 91 && effectDspPrm[kVarConnect] == 0) effectPart.varPart = prm.data;
-  } else if (prm.high == kHighInsertion && prm.low == kInsPart) {
+  } else if (prm.high == tqHigh::kInsertion && prm.low == kInsPart) {
     effectPart.insPart.push_back(static_cast<u16>(prm.mid | (prm.data << 8)));
   }
   if (u8* field = tqPrmField(prm.high, prm.mid, prm.low)) *field = prm.data;
@@ -282,7 +271,7 @@ void CSetupData::updateTqMulti2(tTqPrm2 prm) {
   *first = prm.msb;
   *second = prm.lsb;
   // A new effect type makes its old parameters meaningless.
-  if (prm.high == kHighEffect) {
+  if (prm.high == tqHigh::kEffect) {
     if (prm.low == 0) setRevUnset();
     if (prm.low == 32) setChoUnset();
     if (prm.low == 64) setVarUnset();

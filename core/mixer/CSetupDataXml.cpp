@@ -21,7 +21,7 @@ constexpr int kFirstUnsavedField = 35;  // Dummy1 ... RpnLsb are never saved
 constexpr int kMaxPitchBend = 16383;
 constexpr int kMaxByte = 255;
 constexpr double kMicrosecondsPerMinute = 60000000.0;
-constexpr int kDefaultBpm = 120;
+constexpr int kDefaultTempoBpm = 120;
 
 constexpr const char* kInitialSetup = "InitialSetup";
 constexpr const char* kTrkData = "trkData";
@@ -29,13 +29,13 @@ constexpr const char* kEffectData = "effectData";
 constexpr const char* kDrumInstData = "drumInstData";
 constexpr const char* kPartMode = "partMode";
 constexpr const char* kEffectPart = "effectPart";
-constexpr const char* kVarPart = "varPart";
-constexpr const char* kIns = "ins";
-constexpr const char* kMulti = "multi";
+constexpr const char* kVarPartElement = "varPart";
+constexpr const char* kInsElement = "ins";
+constexpr const char* kMultiElement = "multi";
 constexpr const char* kTs = "TS";
 constexpr const char* kChord = "chord";
 constexpr const char* kKs = "KS";
-constexpr const char* kTempo = "tempo";
+constexpr const char* kTempoElement = "tempo";
 constexpr const char* kInsPrefix = "TqIns";
 constexpr const char* kChannelNo = "no";
 
@@ -134,9 +134,10 @@ Result CSetupData::convToXml(Lines& lines) const {
   // A zero tempo is refused on update, but the field is public: never divide by it.
   const int bpm =
       tempo.tempo == 0
-          ? kDefaultBpm
+          ? kDefaultTempoBpm
           : static_cast<int>(kMicrosecondsPerMinute / static_cast<double>(tempo.tempo) + 0.5);
-  lines.push_back(infoCommonDecorator::formatXmlLine("  <%s>%d</%s>\n", kTempo, bpm, kTempo));
+  lines.push_back(
+      infoCommonDecorator::formatXmlLine("  <%s>%d</%s>\n", kTempoElement, bpm, kTempoElement));
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kInitialSetup));
   return kOk;
 }
@@ -223,15 +224,17 @@ Result CSetupData::convToXmlDrumInst(Lines& lines) const {
 
 Result CSetupData::convToXmlEffectPart(Lines& lines) const {
   lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", kEffectPart));
-  if (effectPart.varPart != kUnset) lines.push_back(valueLine("  ", kVarPart, effectPart.varPart));
+  if (effectPart.varPart != kUnset) {
+    lines.push_back(valueLine("  ", kVarPartElement, effectPart.varPart));
+  }
   for (const u16 entry : effectPart.insPart) {
-    lines.push_back(infoCommonDecorator::formatXmlLine("  <%s no=\"%d\">%d</%s>\n", kIns,
-                                                       entry & 0xFF, entry >> 8, kIns));
+    lines.push_back(infoCommonDecorator::formatXmlLine("  <%s no=\"%d\">%d</%s>\n", kInsElement,
+                                                       entry & 0xFF, entry >> 8, kInsElement));
   }
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!effectPart.multi[ch]) continue;
-    lines.push_back(
-        infoCommonDecorator::formatXmlLine("  <%s ch=\"%d\">on</%s>\n", kMulti, ch, kMulti));
+    lines.push_back(infoCommonDecorator::formatXmlLine("  <%s ch=\"%d\">on</%s>\n", kMultiElement,
+                                                       ch, kMultiElement));
   }
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kEffectPart));
   return kOk;
@@ -283,7 +286,7 @@ Result CSetupData::parseXml(const std::vector<tXmlElement>& children) {
       if (const auto row = valueForName(keyName, element.text.front())) {
         ks = tKS{0, static_cast<u8>(*row % 12), static_cast<u8>(*row / 12)};
       }
-    } else if (element.name == kTempo) {
+    } else if (element.name == kTempoElement) {
       const int bpm = infoCommonDecorator::convXmlDecimal(element.text.front());
       if (bpm > 0) {
         // Above 120 million BPM the quotient rounds to 0, which no reader can divide by.
@@ -362,9 +365,9 @@ Result CSetupData::parseXmlDrumInst(const std::vector<tXmlElement>& children) {
 
 Result CSetupData::parseXmlEffectPart(const std::vector<tXmlElement>& children) {
   for (const tXmlElement& child : children) {
-    if (child.name == kVarPart) {
+    if (child.name == kVarPartElement) {
       if (!child.text.empty()) readByte(child, effectPart.varPart);
-    } else if (child.name == kIns) {
+    } else if (child.name == kInsElement) {
       int no = -1;
       if (child.text.empty() || !infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", no) ||
           no < 0 || no > kMaxByte) {
@@ -376,7 +379,7 @@ Result CSetupData::parseXmlEffectPart(const std::vector<tXmlElement>& children) 
       if (part >= 0 && part <= kMaxByte) {
         effectPart.insPart.push_back(static_cast<u16>(no | (part << 8)));
       }
-    } else if (child.name == kMulti) {
+    } else if (child.name == kMultiElement) {
       int ch = -1;
       if (child.text.empty() || !infoCommonDecorator::getNumFromXmlAtri(child.attr, "ch", ch) ||
           ch < 0 || ch >= kChannels) {

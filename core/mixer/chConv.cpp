@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kElement = "chConv";
+constexpr const char* kChConvElement = "chConv";
 constexpr const char* kHard = "recommendPartHard";
 constexpr const char* kSoft = "recommendPartSoft";
 constexpr const char* kEnable = "enable";
@@ -296,7 +296,7 @@ void chConv::updateNoConv(u8 source, u8 target) {
 
 Result chConv::convToXml(std::vector<std::string>& lines) const {
   using ICD = infoCommonDecorator;
-  lines.push_back(ICD::formatXmlLine("<%s>\n", kElement));
+  lines.push_back(ICD::formatXmlLine("<%s>\n", kChConvElement));
   for (const auto& [name, table] :
        {std::pair{kHard, &recommendPartHard}, {kSoft, &recommendPartSoft}}) {
     for (int ch = 0; ch < kChannels; ++ch) {
@@ -330,7 +330,7 @@ Result chConv::convToXml(std::vector<std::string>& lines) const {
           ICD::formatXmlLine("  <%s ch=\"%d\">%d</%s>\n", kPartAssgn, ch, part, kPartAssgn));
     }
   }
-  lines.push_back(ICD::formatXmlLine("</%s>\n", kElement));
+  lines.push_back(ICD::formatXmlLine("</%s>\n", kChConvElement));
   return kOk;
 }
 

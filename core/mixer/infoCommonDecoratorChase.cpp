@@ -6,53 +6,45 @@
 #include "core/model/CEvnt.h"
 #include "core/model/CEvntAccessor.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 // Records single events in a set-up state, the way the tone generator would take
 // them, so that writers and players know what it holds at any point of a song.
 
 namespace {
 
-constexpr u8 kStatusSysEx = 0xF0;
-constexpr u8 kStatusMeta = 0xFF;
-constexpr u8 kStatusControlChange = 0xB0;
-constexpr u8 kStatusProgramChange = 0xC0;
-constexpr u8 kStatusChannelPressure = 0xD0;
-constexpr u8 kStatusPitchBend = 0xE0;
-
-constexpr u8 kMetaTempo = 0x51;
-constexpr u8 kMetaTimeSignature = 0x58;
-constexpr u8 kMetaKeySignature = 0x59;
-constexpr u8 kMetaSequencerSpecific = 0x7F;
-
-constexpr u8 kSysExEnd = 0xF7;
 constexpr u8 kMaxSharpsFlats = 7;
 
 // Steps of the system-exclusive update that reading an event's data can fail.
-enum DataStep : unsigned { kDataSize = 1, kDataCopy = 2, kDataSizeChanged = 3 };
+struct DataStep {
+  enum : unsigned { kDataSize = 1, kDataCopy = 2, kDataSizeChanged = 3 };
+};
 
 // Steps of following one event; the meta types name the step of a failed read.
-enum ChaseStep : unsigned {
-  kStatus = 1,
-  kSysEx = 2,
-  kMetaType = 3,
-  kSequencerSpecific = 3,
-  kTimeSignature = 4,
-  kKeySignature = 5,
-  kTempo = 6,
-  kChannelMessage = 7,
+struct ChaseStep {
+  enum : unsigned {
+    kStatus = 1,
+    kSysEx = 2,
+    kMetaType = 3,
+    kSequencerSpecific = 3,
+    kTimeSignature = 4,
+    kKeySignature = 5,
+    kTempo = 6,
+    kChannelMessage = 7,
+  };
 };
 
 // The whole data of an event.
 class EventData {
  public:
   Result read(const CEvnt& event) {
-    if (failed(event.getSize(size_))) return failStep(kDataSize);
+    if (failed(event.getSize(size_))) return failStep(DataStep::kDataSize);
     if (size_ == 0) return kOk;
     bytes_.reset(new (std::nothrow) u8[size_]);
-    if (bytes_ == nullptr) return failStep(kDataCopy);
+    if (bytes_ == nullptr) return failStep(DataStep::kDataCopy);
     u64 copied = 0;
-    if (failed(event.getData(bytes_.get(), size_, copied))) return failStep(kDataCopy);
-    if (copied != size_) return failStep(kDataSizeChanged);
+    if (failed(event.getData(bytes_.get(), size_, copied))) return failStep(DataStep::kDataCopy);
+    if (copied != size_) return failStep(DataStep::kDataSizeChanged);
     return kOk;
   }
   u64 size() const { return size_; }
@@ -80,30 +72,34 @@ Result readFixedMeta(const CEvnt& event, unsigned bad, bool& matches, u8 (&data)
 
 Result chaseMeta(const CEvnt& event, CSetupData& state) {
   u8 metaType = 0;
-  if (failed(event.getMetaType(metaType))) return failStep(kMetaType);
+  if (failed(event.getMetaType(metaType))) return failStep(ChaseStep::kMetaType);
   bool matches = false;
   switch (metaType) {
-    case kMetaTempo: {
+    case midi::kMetaTempo: {
       u8 data[3];
-      if (Result r = readFixedMeta(event, kTempo, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, ChaseStep::kTempo, matches, data); failed(r)) return r;
       if (matches) state.updateTempo((u64{data[0]} << 16) | (u64{data[1]} << 8) | data[2]);
       return kOk;
     }
-    case kMetaTimeSignature: {
+    case midi::kMetaTimeSignature: {
       u8 data[4];
-      if (Result r = readFixedMeta(event, kTimeSignature, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, ChaseStep::kTimeSignature, matches, data); failed(r)) {
+        return r;
+      }
       // 2^8 and above do not fit the denominator byte; shifting them would also
       // pass the width of the type.
       if (matches) state.updateTS(data[0], data[1] < 8 ? static_cast<u8>(1u << data[1]) : 0);
       return kOk;
     }
-    case kMetaKeySignature: {
+    case midi::kMetaKeySignature: {
       u8 data[2];
-      if (Result r = readFixedMeta(event, kKeySignature, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, ChaseStep::kKeySignature, matches, data); failed(r)) {
+        return r;
+      }
       if (!matches) return kOk;
       const s8 sharpsFlats = static_cast<s8>(data[0]);
       if (sharpsFlats > kMaxSharpsFlats || sharpsFlats < -kMaxSharpsFlats) {
-        return failStep(kKeySignature);
+        return failStep(ChaseStep::kKeySignature);
       }
       // Each sharp moves the tonic a fifth up; +12*7 keeps the remainder positive.
       u8 tonic = static_cast<u8>((7 * sharpsFlats + 12 * 7) % 12);
@@ -111,9 +107,12 @@ Result chaseMeta(const CEvnt& event, CSetupData& state) {
       state.updateKS(tonic, data[1]);
       return kOk;
     }
-    case kMetaSequencerSpecific: {
+    case midi::kMetaSequencerSpecific: {
       u8 data[7];
-      if (Result r = readFixedMeta(event, kSequencerSpecific, matches, data); failed(r)) return r;
+      if (Result r = readFixedMeta(event, ChaseStep::kSequencerSpecific, matches, data);
+          failed(r)) {
+        return r;
+      }
       if (matches && data[0] == 0x43 && data[1] == 0x7B && data[2] == 0x01) {
         state.updateChord(data[3], data[4], data[5], data[6]);
       }
@@ -130,9 +129,9 @@ void chaseTqParameter(const CEvnt& event, const EventData& data, CSetupData& sta
   if (data.size() < 8) return;
   const CEvntAccessor accessor(event);
   if (accessor.isTqParameterChange()) {
-    if (data[7] == kSysExEnd) {
+    if (data[7] == midi::kSysExEnd) {
       state.updateTqMulti1(tTqPrm1{data[3], data[4], data[5], data[6]});
-    } else if (data.size() == 9 && data[8] == kSysExEnd) {
+    } else if (data.size() == 9 && data[8] == midi::kSysExEnd) {
       state.updateTqMulti2(tTqPrm2{data[3], data[4], data[5], data[6], data[7]});
     }
   } else if (accessor.isCantiloParam()) {
@@ -149,32 +148,32 @@ struct ChaseForm {
 
 Result chaseEvnt(const CEvnt& event, CSetupData& state, ChaseForm form) {
   u8 status = 0;
-  if (failed(event.getStatus(status))) return failStep(kStatus);
-  if (status == kStatusMeta) return chaseMeta(event, state);
-  if (status == kStatusSysEx) {
+  if (failed(event.getStatus(status))) return failStep(ChaseStep::kStatus);
+  if (status == midi::kMeta) return chaseMeta(event, state);
+  if (status == midi::kSysEx) {
     const Result r = form.play != nullptr
                          ? infoCommonDecorator::updateChaseEvntSysEx(event, *form.play)
                          : infoCommonDecorator::updateChaseEvntSysEx(event, state);
-    return failed(r) ? failStep(kSysEx, r) : kOk;
+    return failed(r) ? failStep(ChaseStep::kSysEx, r) : kOk;
   }
   u64 time = 0;
   u8 ch = 0;
   u8 d1 = 0;
   u8 d2 = 0;
   if (!CEvntAccessor(event).getChMessageEvent(time, ch, status, d1, d2)) {
-    return failStep(kChannelMessage);
+    return failStep(ChaseStep::kChannelMessage);
   }
   switch (status) {
-    case kStatusPitchBend:
+    case midi::kPitchBend:
       state.updatePb(tPbEvnt{ch, static_cast<u16>(d2 * 128 + d1)});
       break;
-    case kStatusProgramChange:
+    case midi::kProgramChange:
       state.updatePro(ch, d1);
       break;
-    case kStatusControlChange:
+    case midi::kControlChange:
       state.updateCtrl(tCtrlEvnt{ch, d1, d2});
       break;
-    case kStatusChannelPressure:
+    case midi::kChannelPressure:
       if (form.play != nullptr && form.aftertouch) form.play->updateAftr(ch, d1);
       break;
     default:

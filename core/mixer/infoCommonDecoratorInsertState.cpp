@@ -8,28 +8,15 @@
 #include "core/mixer/chConv.h"
 #include "core/model/CEvnt.h"
 #include "core/model/CTrk.h"
+#include "core/model/inRange.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 // Event builders of the utility class that record what they insert into a set-up
 // state (meta and system-exclusive events, TQ messages), and the renumbering of TQ
 // parts after channel conversion. They live beside the set-up state they update.
 
 namespace {
-
-constexpr u8 kStatusSysEx = 0xF0;
-constexpr u8 kStatusMeta = 0xFF;
-constexpr u8 kSysExEnd = 0xF7;
-constexpr u8 kMaxDataByte = 0x7F;
-constexpr u8 kChannels = 16;
-
-constexpr u8 kMetaCopyright = 0x02;
-constexpr u8 kMetaSequenceName = 0x03;
-constexpr u8 kMetaMarker = 0x06;
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u8 kMetaTempo = 0x51;
-constexpr u8 kMetaTimeSignature = 0x58;
-constexpr u8 kMetaKeySignature = 0x59;
-constexpr u8 kMetaSequencerSpecific = 0x7F;
 
 // Sharps (positive) or flats (negative) of each tonic pitch class, C to B.
 constexpr std::array<s8, 12> kMajorSharpsFlats = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5};
@@ -64,7 +51,7 @@ class TqData {
     ok = false;
     u8 status = 0;
     if (failed(event.getStatus(status))) return failStep(Renumber::kReadStatus);
-    if (status != kStatusSysEx) return kOk;
+    if (status != midi::kSysEx) return kOk;
     if (failed(event.getSize(size_))) return failStep(Renumber::kReadSize);
     if (size_ < 8) return kOk;
     bytes_.reset(new (std::nothrow) u8[size_]);
@@ -96,10 +83,6 @@ Result readForRenumber(CEvnt* event, bool& converted, TqData& data, bool& isTq) 
 bool isRenumberedMultiPartAddress(u8 low) {
   return low == 0x11 || low == 0x72 || low == 0x73 || low == 0x76 || low == 0x77;
 }
-
-bool inRange(u8 v, u8 lo, u8 hi) {
-  return v >= lo && v <= hi;
-}
 }  // namespace
 
 // --- Meta events ---
@@ -108,8 +91,9 @@ Result infoCommonDecorator::insertMetaEvent(u8 metaType, const u8* data, u64 len
                                             CTrk* trk, CSetupData& state) {
   if (trk == nullptr) return failStep(MetaEventStep::kNoTrack);
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusMeta)))
+  if (event == nullptr || failed(event->setStatus(midi::kMeta))) {
     return failStep(MetaEventStep::kStatus);
+  }
   if (failed(event->setMetaType(metaType))) return failStep(MetaEventStep::kMetaType);
   if (Result r = event->setData(data, length); failed(r)) return failStep(MetaEventStep::kData, r);
   if (failed(event->setTime(tick))) return failStep(MetaEventStep::kTime);
@@ -127,7 +111,7 @@ Result infoCommonDecorator::insertTimeSignature(const tTS& ts, u64 tick, CTrk* t
   if (ts.denominator == 0) return failStep(TimeSignatureStep::kNoDenominator);
   const u8 data[4] = {ts.numerator, static_cast<u8>(std::bit_width(ts.denominator) - 1), 0x18,
                       0x08};
-  const Result r = insertMetaEvent(kMetaTimeSignature, data, sizeof(data), tick, trk, state);
+  const Result r = insertMetaEvent(midi::kMetaTimeSignature, data, sizeof(data), tick, trk, state);
   return failed(r) ? failStep(TimeSignatureStep::kMetaEvent, r) : kOk;
 }
 
@@ -139,7 +123,7 @@ Result infoCommonDecorator::insertKeySignature(const tKS& ks, u64 tick, CTrk* tr
     return failStep(minor ? KeySignatureStep::kMinorKey : KeySignatureStep::kMajorKey);
   const s8 sharpsFlats = minor ? kMinorSharpsFlats[ks.key] : kMajorSharpsFlats[ks.key];
   const u8 data[2] = {static_cast<u8>(sharpsFlats), ks.mode};
-  const Result r = insertMetaEvent(kMetaKeySignature, data, sizeof(data), tick, trk, state);
+  const Result r = insertMetaEvent(midi::kMetaKeySignature, data, sizeof(data), tick, trk, state);
   return failed(r) ? failStep(KeySignatureStep::kMetaEvent, r) : kOk;
 }
 
@@ -147,34 +131,35 @@ Result infoCommonDecorator::insertTempo(const tTempo& tempo, u64 tick, double /*
                                         CSetupData& state) {
   const u8 data[3] = {static_cast<u8>(tempo.tempo >> 16), static_cast<u8>(tempo.tempo >> 8),
                       static_cast<u8>(tempo.tempo)};
-  const Result r = insertMetaEvent(kMetaTempo, data, sizeof(data), tick, trk, state);
+  const Result r = insertMetaEvent(midi::kMetaTempo, data, sizeof(data), tick, trk, state);
   return failed(r) ? failStep(WrapStep::kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertChord(const tChord& chord, u64 tick, CTrk* trk,
                                         CSetupData& state) {
   const u8 data[7] = {0x43, 0x7B, 0x01, chord.root, chord.type, chord.bassRoot, chord.bassType};
-  const Result r = insertMetaEvent(kMetaSequencerSpecific, data, sizeof(data), tick, trk, state);
+  const Result r =
+      insertMetaEvent(midi::kMetaSequencerSpecific, data, sizeof(data), tick, trk, state);
   return failed(r) ? failStep(WrapStep::kMetaEvent, r) : kOk;
 }
 
 Result infoCommonDecorator::insertCopyRight(const std::string& text, u64 tick, CTrk* trk,
                                             CSetupData& state) {
-  return insertTextMeta(kMetaCopyright, text, tick, trk, state);
+  return insertTextMeta(midi::kMetaCopyright, text, tick, trk, state);
 }
 
 Result infoCommonDecorator::insertSeqName(const std::string& text, u64 tick, CTrk* trk,
                                           CSetupData& state) {
-  return insertTextMeta(kMetaSequenceName, text, tick, trk, state);
+  return insertTextMeta(midi::kMetaSequenceName, text, tick, trk, state);
 }
 
 Result infoCommonDecorator::insertMarker(const std::string& text, u64 tick, CTrk* trk,
                                          CSetupData& state) {
-  return insertTextMeta(kMetaMarker, text, tick, trk, state);
+  return insertTextMeta(midi::kMetaMarker, text, tick, trk, state);
 }
 
 Result infoCommonDecorator::insertEOT(u64 tick, CTrk* trk, CSetupData& state) {
-  const Result r = insertMetaEvent(kMetaEndOfTrack, nullptr, 0, tick, trk, state);
+  const Result r = insertMetaEvent(midi::kMetaEndOfTrack, nullptr, 0, tick, trk, state);
   return failed(r) ? failStep(WrapStep::kMetaEvent, r) : kOk;
 }
 
@@ -183,14 +168,15 @@ Result infoCommonDecorator::insertEOT(u64 tick, CTrk* trk, CSetupData& state) {
 Result infoCommonDecorator::insertSysEx(const u8* data, u64 length, u64 tick, CTrk* trk,
                                         CSetupData& state) {
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-  if (event == nullptr || failed(event->setStatus(kStatusSysEx)))
+  if (event == nullptr || failed(event->setStatus(midi::kSysEx))) {
     return failStep(SysExStep::kStatus);
+  }
   if (length > 0 && data == nullptr) return failStep(SysExStep::kData);
   // A status byte inside the message would end it on the wire; only the closing
   // F7H may be one.
   for (u64 i = 0; i < length; ++i) {
-    const bool closing = i + 1 == length && data[i] == kSysExEnd;
-    if (data[i] > kMaxDataByte && !closing) return failStep(SysExStep::kData);
+    const bool closing = i + 1 == length && data[i] == midi::kSysExEnd;
+    if (data[i] > midi::kMaxDataByte && !closing) return failStep(SysExStep::kData);
   }
   if (Result r = event->setData(data, length); failed(r)) return failStep(SysExStep::kData, r);
   if (failed(event->setTime(tick))) return failStep(SysExStep::kTime);
@@ -213,27 +199,28 @@ Result insertFixedSysEx(const std::array<u8, N>& data, u64 tick, CTrk* trk, CSet
 }  // namespace
 
 Result infoCommonDecorator::insertGMon(u64 tick, CTrk* trk, CSetupData& state) {
-  return insertFixedSysEx(std::array<u8, 5>{0x7E, 0x7F, 0x09, 0x01, kSysExEnd}, tick, trk, state);
+  return insertFixedSysEx(std::array<u8, 5>{0x7E, 0x7F, 0x09, 0x01, midi::kSysExEnd}, tick, trk,
+                          state);
 }
 
 Result infoCommonDecorator::insertTQon(u64 tick, CTrk* trk, CSetupData& state) {
   return insertFixedSysEx(
-      std::array<u8, 8>{kTqMaker, kTqDevice, kTqModel, 0x00, 0x00, 0x7E, 0x00, kSysExEnd}, tick,
-      trk, state);
+      std::array<u8, 8>{kTqMaker, kTqDevice, kTqModel, 0x00, 0x00, 0x7E, 0x00, midi::kSysExEnd},
+      tick, trk, state);
 }
 
 Result infoCommonDecorator::insertTqParamChange1(u8 high, u8 mid, u8 low, u8 data, u64 tick,
                                                  CTrk* trk, CSetupData& state) {
   return insertFixedSysEx(
-      std::array<u8, 8>{kTqMaker, kTqDevice, kTqModel, high, mid, low, data, kSysExEnd}, tick, trk,
-      state);
+      std::array<u8, 8>{kTqMaker, kTqDevice, kTqModel, high, mid, low, data, midi::kSysExEnd}, tick,
+      trk, state);
 }
 
 Result infoCommonDecorator::insertTqParamChange2(u8 high, u8 mid, u8 low, u8 data1, u8 data2,
                                                  u64 tick, CTrk* trk, CSetupData& state) {
-  return insertFixedSysEx(
-      std::array<u8, 9>{kTqMaker, kTqDevice, kTqModel, high, mid, low, data1, data2, kSysExEnd},
-      tick, trk, state);
+  return insertFixedSysEx(std::array<u8, 9>{kTqMaker, kTqDevice, kTqModel, high, mid, low, data1,
+                                            data2, midi::kSysExEnd},
+                          tick, trk, state);
 }
 
 // --- Renumbering after channel conversion ---
@@ -244,10 +231,10 @@ Result infoCommonDecorator::convPartForMultiPartPrm(const chConv& conv, CEvnt* e
   bool isTq = false;
   if (Result r = readForRenumber(event, converted, data, isTq); failed(r)) return r;
   if (!isTq || data[3] != kTqHighMultiPart || !isRenumberedMultiPartAddress(data[5])) return kOk;
-  const u8 part = data[4] % kChannels;
+  const u8 part = data[4] % midi::kChannelCount;
   if (!conv.isAssigned(part)) return kOk;
   u8 target = kNoAssignment;
-  if (!conv.getValidAsgnForCh(part, target) || target >= kChannels) return kOk;
+  if (!conv.getValidAsgnForCh(part, target) || target >= midi::kChannelCount) return kOk;
   data[4] = target;
   if (Result r = data.writeBack(*event); failed(r)) return r;
   converted = true;
@@ -263,7 +250,7 @@ Result infoCommonDecorator::convPartForInsEffect(const chConv& conv, CEvnt* even
   const u8 low = data[5];
   if (data[3] == kTqHighInsertion && (inRange(low, 0x02, 0x0B) || inRange(low, 0x20, 0x43))) {
     const u8 block = conv.getMatchAsFrom(data[4]);
-    if (block == kNone || block > kMaxDataByte || !conv.isValidInsNo(block)) return kOk;
+    if (block == kNone || block > midi::kMaxDataByte || !conv.isValidInsNo(block)) return kOk;
     data[4] = block;
     if (Result r = data.writeBack(*event); failed(r)) return r;
     converted = true;

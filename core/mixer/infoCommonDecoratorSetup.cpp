@@ -6,6 +6,8 @@
 #include "core/mixer/chConv.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
+#include "core/project/tAsgnInfo.h"
 
 // Writers of a tone-generator set-up: TQ parameter changes of the effects, multi
 // parts and drum set-ups, and per channel bank, program, controllers, RPN, NRPN
@@ -13,23 +15,13 @@
 
 namespace {
 
-constexpr u8 kUnset = CSetupData::kUnset;
 constexpr u16 kPbUnset = 0xFFFF;
-constexpr u8 kChannels = 16;
 constexpr u8 kInitialSection = 20;
-constexpr u8 kNoPart = 16;
 
-constexpr u8 kHighEffect = 0x02;
 constexpr u8 kMidEffect = 0x01;
-constexpr u8 kHighInsertion = 0x03;
-constexpr u8 kHighMultiPart = 0x08;
-constexpr u8 kHighDrumSetup = 0x30;
 constexpr u8 kInsBlocks = 64;
 constexpr u8 kDrumSetups = 4;
-constexpr u8 kNotes = 128;
 
-constexpr u8 kStatusControlChange = 0xB0;
-constexpr u8 kStatusProgramChange = 0xC0;
 constexpr u8 kCcBankMsb = 0;
 constexpr u8 kCcBankLsb = 32;
 constexpr u8 kCcNrpnLsb = 98;
@@ -49,20 +41,22 @@ constexpr std::array<u8, 6> kMultiPartInitial = {0x07, 0x11, 0x72, 0x73, 0x76, 0
 constexpr std::array<u8, 5> kMultiPartSection = {0x11, 0x72, 0x73, 0x76, 0x77};
 
 bool isSet(u8 value) {
-  return value != kUnset;
+  return value != CSetupData::kUnset;
 }
 
 // A mixer value as a byte; values no byte holds read as unset and are refused
 // by the insertion.
 u8 toByte(int value) {
-  return value >= 0 && value <= std::numeric_limits<u8>::max() ? static_cast<u8>(value) : kUnset;
+  return value >= 0 && value <= std::numeric_limits<u8>::max() ? static_cast<u8>(value)
+                                                               : CSetupData::kUnset;
 }
 
 // The converted part of a channel's multi-part or effect-part setting: true when
 // the part is assigned and fed by that channel alone.
 bool convertedPart(const chConv& conv, u8 part, u8& target) {
-  target = kNoPart;
-  return conv.isAssigned(part) && conv.getValidAsgnForCh(part, target) && target < kChannels;
+  target = kPartNone;
+  return conv.isAssigned(part) && conv.getValidAsgnForCh(part, target) &&
+         target < midi::kChannelCount;
 }
 
 // The running position of one writer: each message goes at tick, which then grows
@@ -191,7 +185,7 @@ Result writeRuns(SetupWriter& w, const CSetupData& source, u8 high, u8 mid,
 Result infoCommonDecorator::insertTqParamChangeRev(const CSetupData& source, u64 step, CTrk* trk,
                                                    CSetupData& output, u64& tick) {
   SetupWriter w(step, trk, output, tick);
-  return writeRuns(w, source, kHighEffect, kMidEffect,
+  return writeRuns(w, source, tqHigh::kEffect, kMidEffect,
                    {{1, 0x00, 0x00, true},
                     {2, 0x0C, 0x0D, false},
                     {3, 0x02, 0x0B, false},
@@ -201,7 +195,7 @@ Result infoCommonDecorator::insertTqParamChangeRev(const CSetupData& source, u64
 Result infoCommonDecorator::insertTqParamChangeCho(const CSetupData& source, u64 step, CTrk* trk,
                                                    CSetupData& output, u64& tick) {
   SetupWriter w(step, trk, output, tick);
-  return writeRuns(w, source, kHighEffect, kMidEffect,
+  return writeRuns(w, source, tqHigh::kEffect, kMidEffect,
                    {{1, 0x20, 0x20, true},
                     {2, 0x2C, 0x2E, false},
                     {3, 0x22, 0x2B, false},
@@ -213,18 +207,18 @@ Result infoCommonDecorator::insertTqParamChangeDspForInitial(u64 step, const mix
                                                              u64& tick) {
   const CSetupData& source = mixer.initialSetup;
   SetupWriter w(step, trk, output, tick);
-  if (Result r = writeRuns(w, source, kHighEffect, kMidEffect,
+  if (Result r = writeRuns(w, source, tqHigh::kEffect, kMidEffect,
                            {{1, 0x40, 0x40, true}, {2, 0x5A, 0x5A, false}});
       failed(r)) {
     return r;
   }
   // The variation sits in a song channel; the style has it in that channel's part.
-  const u8 part = source.getTqPrm(kHighEffect, kMidEffect, 0x5B);
-  u8 target = kNoPart;
-  if (isSet(part) && convertedPart(mixer.chPartConv, part % kChannels, target)) {
-    if (Result r = w.tq1(3, kHighEffect, kMidEffect, 0x5B, target); failed(r)) return r;
+  const u8 part = source.getTqPrm(tqHigh::kEffect, kMidEffect, 0x5B);
+  u8 target = kPartNone;
+  if (isSet(part) && convertedPart(mixer.chPartConv, part % midi::kChannelCount, target)) {
+    if (Result r = w.tq1(3, tqHigh::kEffect, kMidEffect, 0x5B, target); failed(r)) return r;
   }
-  return writeRuns(w, source, kHighEffect, kMidEffect,
+  return writeRuns(w, source, tqHigh::kEffect, kMidEffect,
                    {{4, 0x56, 0x59, false}, {5, 0x42, 0x54, true}, {6, 0x70, 0x75, false}});
 }
 
@@ -233,11 +227,11 @@ Result infoCommonDecorator::insertTqParamChangeDspForSection(const CSetupData& r
                                                              CTrk* trk, CSetupData& output,
                                                              u64& tick) {
   SetupWriter w(step, trk, output, tick);
-  if (Result r = w.tq2RangeIfChanged(1, reference, source, kHighEffect, kMidEffect, 0x42, 0x54);
+  if (Result r = w.tq2RangeIfChanged(1, reference, source, tqHigh::kEffect, kMidEffect, 0x42, 0x54);
       failed(r)) {
     return r;
   }
-  return w.tq1RangeIfChanged(2, reference, source, kHighEffect, kMidEffect, 0x70, 0x75);
+  return w.tq1RangeIfChanged(2, reference, source, tqHigh::kEffect, kMidEffect, 0x70, 0x75);
 }
 
 Result infoCommonDecorator::insertTqParamChangeInsForInitial(u64 step, const mixerMngr& mixer,
@@ -251,32 +245,32 @@ Result infoCommonDecorator::insertTqParamChangeInsForInitial(u64 step, const mix
     const u8 styleBlock = conv.getMatchAsFrom(block);
     const bool matched = styleBlock != chConv::kNone;
     const bool valid = matched && conv.isValidInsNo(styleBlock);
-    const u8 msb = source.getTqPrm(kHighInsertion, block, 0x00);
-    const u8 lsb = source.getTqPrm(kHighInsertion, block, 0x01);
+    const u8 msb = source.getTqPrm(tqHigh::kInsertion, block, 0x00);
+    const u8 lsb = source.getTqPrm(tqHigh::kInsertion, block, 0x01);
     if (valid && isSet(msb) && isSet(lsb)) {
-      if (Result r = w.tq2(1, kHighInsertion, styleBlock, 0x00, msb, lsb); failed(r)) return r;
+      if (Result r = w.tq2(1, tqHigh::kInsertion, styleBlock, 0x00, msb, lsb); failed(r)) return r;
     }
-    const u8 part = source.getTqPrm(kHighInsertion, block, 0x0C);
-    u8 target = kNoPart;
-    if (matched && isSet(part) && convertedPart(conv, part % kChannels, target)) {
-      if (Result r = w.tq1(2, kHighInsertion, styleBlock, 0x0C, target); failed(r)) return r;
+    const u8 part = source.getTqPrm(tqHigh::kInsertion, block, 0x0C);
+    u8 target = kPartNone;
+    if (matched && isSet(part) && convertedPart(conv, part % midi::kChannelCount, target)) {
+      if (Result r = w.tq1(2, tqHigh::kInsertion, styleBlock, 0x0C, target); failed(r)) return r;
     }
     if (!valid) continue;
     for (u8 low = 0x02; low <= 0x0B; ++low) {
-      const u8 value = source.getTqPrm(kHighInsertion, block, low);
+      const u8 value = source.getTqPrm(tqHigh::kInsertion, block, low);
       if (!isSet(value)) continue;
-      if (Result r = w.tq1(3, kHighInsertion, styleBlock, low, value); failed(r)) return r;
+      if (Result r = w.tq1(3, tqHigh::kInsertion, styleBlock, low, value); failed(r)) return r;
     }
     for (u8 low = 0x20; low <= 0x25; ++low) {
-      const u8 value = source.getTqPrm(kHighInsertion, block, low);
+      const u8 value = source.getTqPrm(tqHigh::kInsertion, block, low);
       if (!isSet(value)) continue;
-      if (Result r = w.tq1(4, kHighInsertion, styleBlock, low, value); failed(r)) return r;
+      if (Result r = w.tq1(4, tqHigh::kInsertion, styleBlock, low, value); failed(r)) return r;
     }
     for (u8 low = 0x30; low <= 0x42; low += 2) {
-      const u8 pairMsb = source.getTqPrm(kHighInsertion, block, low);
-      const u8 pairLsb = source.getTqPrm(kHighInsertion, block, static_cast<u8>(low + 1));
+      const u8 pairMsb = source.getTqPrm(tqHigh::kInsertion, block, low);
+      const u8 pairLsb = source.getTqPrm(tqHigh::kInsertion, block, static_cast<u8>(low + 1));
       if (!isSet(pairMsb) || !isSet(pairLsb)) continue;
-      if (Result r = w.tq2(5, kHighInsertion, styleBlock, low, pairMsb, pairLsb); failed(r)) {
+      if (Result r = w.tq2(5, tqHigh::kInsertion, styleBlock, low, pairMsb, pairLsb); failed(r)) {
         return r;
       }
     }
@@ -290,15 +284,15 @@ Result infoCommonDecorator::insertTqParamChangeInsForSection(const CSetupData& r
                                                              u64& tick) {
   SetupWriter w(step, trk, output, tick);
   for (u8 block = 0; block < kInsBlocks; ++block) {
-    if (Result r = w.tq1RangeIfChanged(1, reference, source, kHighInsertion, block, 0x02, 0x0B);
+    if (Result r = w.tq1RangeIfChanged(1, reference, source, tqHigh::kInsertion, block, 0x02, 0x0B);
         failed(r)) {
       return r;
     }
-    if (Result r = w.tq1RangeIfChanged(2, reference, source, kHighInsertion, block, 0x20, 0x25);
+    if (Result r = w.tq1RangeIfChanged(2, reference, source, tqHigh::kInsertion, block, 0x20, 0x25);
         failed(r)) {
       return r;
     }
-    if (Result r = w.tq2RangeIfChanged(3, reference, source, kHighInsertion, block, 0x30, 0x42);
+    if (Result r = w.tq2RangeIfChanged(3, reference, source, tqHigh::kInsertion, block, 0x30, 0x42);
         failed(r)) {
       return r;
     }
@@ -312,11 +306,11 @@ Result infoCommonDecorator::insertTqParamChangeMultiForInitial(u64 step, const m
   const CSetupData& source = mixer.initialSetup;
   SetupWriter w(step, trk, output, tick);
   for (u8 address : kMultiPartInitial) {
-    for (u8 part = 0; part < kChannels; ++part) {
-      const u8 value = source.getTqPrm(kHighMultiPart, part, address);
-      u8 target = kNoPart;
+    for (u8 part = 0; part < midi::kChannelCount; ++part) {
+      const u8 value = source.getTqPrm(tqHigh::kMultiPart, part, address);
+      u8 target = kPartNone;
       if (!isSet(value) || !convertedPart(mixer.chPartConv, part, target)) continue;
-      if (Result r = w.tq1(1, kHighMultiPart, target, address, value); failed(r)) return r;
+      if (Result r = w.tq1(1, tqHigh::kMultiPart, target, address, value); failed(r)) return r;
     }
   }
   return kOk;
@@ -327,15 +321,15 @@ Result infoCommonDecorator::insertTqParamChangeMultiForSection(const CSetupData&
                                                                const chConv& conv, CTrk* trk,
                                                                CSetupData& output, u64& tick) {
   SetupWriter w(step, trk, output, tick);
-  for (u8 part = 0; part < kChannels; ++part) {
-    u8 target = kNoPart;
+  for (u8 part = 0; part < midi::kChannelCount; ++part) {
+    u8 target = kPartNone;
     if (!convertedPart(conv, part, target)) continue;
     for (u8 address : kMultiPartSection) {
-      const u8 value = source.getTqPrm(kHighMultiPart, part, address);
-      if (!isSet(value) || !reference.isChangedTqPrm(kHighMultiPart, part, address, value, 0)) {
+      const u8 value = source.getTqPrm(tqHigh::kMultiPart, part, address);
+      if (!isSet(value) || !reference.isChangedTqPrm(tqHigh::kMultiPart, part, address, value, 0)) {
         continue;
       }
-      if (Result r = w.tq1(1, kHighMultiPart, part, address, value); failed(r)) return r;
+      if (Result r = w.tq1(1, tqHigh::kMultiPart, part, address, value); failed(r)) return r;
     }
   }
   return kOk;
@@ -345,8 +339,8 @@ Result infoCommonDecorator::insertTqParamChangeDrumInst(const CSetupData& source
                                                         CTrk* trk, CSetupData& output, u64& tick) {
   SetupWriter w(step, trk, output, tick);
   for (u8 setup = 0; setup < kDrumSetups; ++setup) {
-    const u8 high = static_cast<u8>(kHighDrumSetup + setup);
-    for (u8 note = 0; note < kNotes; ++note) {
+    const u8 high = static_cast<u8>(tqHigh::kDrumSetup + setup);
+    for (u8 note = 0; note < midi::kNoteCount; ++note) {
       if (Result r = writeRuns(w, source, high, note,
                                {{1, 0x00, 0x0F, false},
                                 {2, 0x20, 0x21, false},
@@ -365,8 +359,8 @@ Result infoCommonDecorator::insertInitialSetupShortMessagePgOnly(
     u64 step, u8 part, const mixerMngr& mixer, CTrk* trk, CSetupData& output, u64& tick) {
   int verdict = kExtractKeep;
   int value = 0;
-  if (useMixer && part < kNoPart) {
-    mixer.checkEventForExtractForStyle(section, part, kStatusProgramChange, 0, true, verdict,
+  if (useMixer && part < kPartNone) {
+    mixer.checkEventForExtractForStyle(section, part, midi::kProgramChange, 0, true, verdict,
                                        value);
     if (verdict == kExtractDrop) return kOk;
   }
@@ -406,7 +400,7 @@ Result infoCommonDecorator::insertInitialSetupShortMessage(bool useMixer, u8 sec
                               : previousSection == kInitialSection
                                   ? mixer.getInitialSetupAffectSmfMixer()
                                   : mixer.affectStyleMixer(output, previousSection);
-  const bool withMixer = useMixer && part < kNoPart;
+  const bool withMixer = useMixer && part < kPartNone;
   SetupWriter w(step, trk, output, tick);
 
   for (u8 controller : kSetupControllers) {
@@ -415,10 +409,10 @@ Result infoCommonDecorator::insertInitialSetupShortMessage(bool useMixer, u8 sec
     int verdict = kExtractKeep;
     int mixerValue = value;
     if (withMixer && section == kInitialSection) {
-      mixer.checkEventForExtractForSmf(ch, kStatusControlChange, controller, true, verdict,
+      mixer.checkEventForExtractForSmf(ch, midi::kControlChange, controller, true, verdict,
                                        mixerValue);
     } else if (withMixer) {
-      mixer.checkEventForExtractForStyle(section, part, kStatusControlChange, controller, true,
+      mixer.checkEventForExtractForStyle(section, part, midi::kControlChange, controller, true,
                                          verdict, mixerValue);
     }
     if (verdict == kExtractDrop) continue;

@@ -8,11 +8,9 @@ namespace {
 
 using ICD = infoCommonDecorator;
 
-constexpr const char* kElement = "StyleMixer";
+constexpr const char* kStyleMixerElement = "StyleMixer";
 constexpr const char* kEdited = "edited";
-constexpr const char* kMixOrg = "mixOrg";
 constexpr const char* kMixOrgSec = "mixOrgSec";
-constexpr const char* kMixEdit = "mixEdit";
 constexpr const char* kPart = "part";
 
 constexpr Result kPartWithoutNumber = 0x80000001;
@@ -306,16 +304,16 @@ bool mixerEditor::checkEventForExtract(u8 part, u8 status, u8 data, bool keep, i
 }
 
 Result mixerEditor::convToXml(std::vector<std::string>& lines) const {
-  lines.push_back(ICD::formatXmlLine("<%s>\n", kElement));
+  lines.push_back(ICD::formatXmlLine("<%s>\n", kStyleMixerElement));
   mixerEditedFlagsXml::convToXml(
       edited, {editedPro, editedVolume, editedPan, editedRevSend, editedChoSend, editedVarSend},
       lines);
   std::vector<std::string> block;
-  mixOrg.convToXml(kMixOrg, block);
+  mixOrg.convToXml(mixerXml::kMixOrg, block);
   for (int row = 0; row < kCommonRow; ++row) mixOrg.convToXmlOfSec(kMixOrgSec, row, block);
-  mixEdit.convToXml(kMixEdit, block);
+  mixEdit.convToXml(mixerXml::kMixEdit, block);
   XmlFormatter::appendIndented(block, lines);
-  lines.push_back(ICD::formatXmlLine("</%s>\n", kElement));
+  lines.push_back(ICD::formatXmlLine("</%s>\n", kStyleMixerElement));
   return kOk;
 }
 
@@ -331,7 +329,7 @@ Result mixerEditor::parseXml(const std::vector<tXmlElement>& children) {
       continue;
     }
     if (element.children.empty()) continue;
-    if (element.name == kMixOrg) {
+    if (element.name == mixerXml::kMixOrg) {
       if (const Result r = mixOrg.parseXml(kCommonRow, element.children); failed(r)) {
         return failStep(kOriginalMixer, r);
       }
@@ -341,7 +339,7 @@ Result mixerEditor::parseXml(const std::vector<tXmlElement>& children) {
       if (const Result r = mixOrg.parseXml(row, element.children); failed(r)) {
         return failStep(kOriginalSectionMixer, r);
       }
-    } else if (element.name == kMixEdit) {
+    } else if (element.name == mixerXml::kMixEdit) {
       if (const Result r = mixEdit.parseXml(kCommonRow, element.children); failed(r)) {
         return failStep(kEditedMixer, r);
       }

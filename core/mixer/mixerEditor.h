@@ -78,6 +78,12 @@ struct mixerEditedFlagsXml {
                        const std::array<std::span<bool>, kSets>& sets, Result& error);
 };
 
+// Elements that the style mixer and the song mixer write alike.
+namespace mixerXml {
+inline constexpr const char* kMixOrg = "mixOrg";
+inline constexpr const char* kMixEdit = "mixEdit";
+}  // namespace mixerXml
+
 class mixerEditor {
  public:
   static constexpr int kParts = mixerData::kParts;

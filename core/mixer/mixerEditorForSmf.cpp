@@ -9,14 +9,12 @@ namespace {
 using ICD = infoCommonDecorator;
 using Lock = std::lock_guard<std::mutex>;
 
-constexpr const char* kElement = "SmfMixer";
-constexpr const char* kMixOrg = "mixOrg";
-constexpr const char* kMixEdit = "mixEdit";
+constexpr const char* kSmfMixerElement = "SmfMixer";
 constexpr const char* kRecord = "ch";
 
 constexpr Result kRecordWithoutNumber = 0x80000001;
 
-bool isChannel(u8 ch) {
+bool isMixerChannel(u8 ch) {
   return ch < mixerEditorForSmf::kChannels;
 }
 
@@ -67,7 +65,7 @@ mixerEditorForSmf::State mixerEditorForSmf::snapshot() const {
 }
 
 bool mixerEditorForSmf::isEdited(mixerEvent::FlagSet set, u8 ch) const {
-  if (!isChannel(ch) || set == mixerEvent::kNoSet) return false;
+  if (!isMixerChannel(ch) || set == mixerEvent::kNoSet) return false;
   Lock lock(mutex_);
   return flagsOf(state_, set)[ch];
 }
@@ -95,14 +93,14 @@ void mixerEditorForSmf::resetEdit() {
 }
 
 void mixerEditorForSmf::resetCh(u8 ch) {
-  if (!isChannel(ch)) return;
+  if (!isMixerChannel(ch)) return;
   Lock lock(mutex_);
   state_.mixEdit.ch[ch] = state_.mixOrg.ch[ch];
   setEditFlags(state_, ch, false);
 }
 
 void mixerEditorForSmf::resetPro(u8 ch, u8 program) {
-  if (!isChannel(ch)) return;
+  if (!isMixerChannel(ch)) return;
   Lock lock(mutex_);
   state_.mixOrg.ch[ch].pro = program;
   state_.mixEdit.ch[ch].pro = program;
@@ -110,7 +108,7 @@ void mixerEditorForSmf::resetPro(u8 ch, u8 program) {
 
 void mixerEditorForSmf::resetCc(u8 ch, u8 controller, u8 value) {
   u8 mixerCh::*field = ccField(controller);
-  if (!isChannel(ch) || field == nullptr) return;
+  if (!isMixerChannel(ch) || field == nullptr) return;
   Lock lock(mutex_);
   state_.mixOrg.ch[ch].*field = value;
   state_.mixEdit.ch[ch].*field = value;
@@ -118,7 +116,7 @@ void mixerEditorForSmf::resetCc(u8 ch, u8 controller, u8 value) {
 
 void mixerEditorForSmf::updateMaxCc(bool force, u8 ch, u8 controller, u8 value) {
   u8 mixerCh::*field = ccField(controller);
-  if (!isChannel(ch) || field == nullptr) return;
+  if (!isMixerChannel(ch) || field == nullptr) return;
   const bool bank = controller == 0 || controller == 32;
   Lock lock(mutex_);
   const u8 song = state_.mixOrg.ch[ch].*field;
@@ -129,7 +127,7 @@ void mixerEditorForSmf::updateMaxCc(bool force, u8 ch, u8 controller, u8 value) 
 }
 
 void mixerEditorForSmf::setPro(u8 ch, u8 program) {
-  if (!isChannel(ch)) return;
+  if (!isMixerChannel(ch)) return;
   Lock lock(mutex_);
   state_.mixEdit.ch[ch].pro = program;
   state_.editedPro[ch] = true;
@@ -137,7 +135,7 @@ void mixerEditorForSmf::setPro(u8 ch, u8 program) {
 
 void mixerEditorForSmf::setCc(u8 ch, u8 controller, u8 value) {
   u8 mixerCh::*field = ccField(controller);
-  if (!isChannel(ch) || field == nullptr) return;
+  if (!isMixerChannel(ch) || field == nullptr) return;
   Lock lock(mutex_);
   u8& stored = state_.mixEdit.ch[ch].*field;
   if (stored == value) return;
@@ -191,7 +189,7 @@ void mixerEditorForSmf::restoreMixEditorForCancel(const mixerEditorForSmf& saved
 
 bool mixerEditorForSmf::checkEventForExtract(u8 ch, u8 status, u8 data, bool keep, int& action,
                                              int& value) const {
-  if (!isChannel(ch)) return false;
+  if (!isMixerChannel(ch)) return false;
   const mixerEvent::FlagSet set = mixerEvent::flagSetOf(status, data);
   if (set != mixerEvent::kNoSet) {
     Lock lock(mutex_);
@@ -204,16 +202,16 @@ bool mixerEditorForSmf::checkEventForExtract(u8 ch, u8 status, u8 data, bool kee
 
 Result mixerEditorForSmf::convToXml(std::vector<std::string>& lines) const {
   const State state = snapshot();
-  lines.push_back(ICD::formatXmlLine("<%s>\n", kElement));
+  lines.push_back(ICD::formatXmlLine("<%s>\n", kSmfMixerElement));
   mixerEditedFlagsXml::convToXml(state.edited,
                                  {state.editedPro, state.editedVolume, state.editedPan,
                                   state.editedRevSend, state.editedChoSend, state.editedVarSend},
                                  lines);
   std::vector<std::string> block;
-  convToXmlMixerForSmf(kMixOrg, state.mixOrg, block);
-  convToXmlMixerForSmf(kMixEdit, state.mixEdit, block);
+  convToXmlMixerForSmf(mixerXml::kMixOrg, state.mixOrg, block);
+  convToXmlMixerForSmf(mixerXml::kMixEdit, state.mixEdit, block);
   XmlFormatter::appendIndented(block, lines);
-  lines.push_back(ICD::formatXmlLine("</%s>\n", kElement));
+  lines.push_back(ICD::formatXmlLine("</%s>\n", kSmfMixerElement));
   return kOk;
 }
 
@@ -286,11 +284,11 @@ Result mixerEditorForSmf::parseXmlLocked(const std::vector<tXmlElement>& childre
       continue;
     }
     if (element.children.empty()) continue;
-    if (element.name == kMixOrg) {
+    if (element.name == mixerXml::kMixOrg) {
       if (const Result r = parseXmlMixerForSmf(element.children, state.mixOrg); failed(r)) {
         return failStep(kOriginalMixer, r);
       }
-    } else if (element.name == kMixEdit) {
+    } else if (element.name == mixerXml::kMixEdit) {
       if (const Result r = parseXmlMixerForSmf(element.children, state.mixEdit); failed(r)) {
         return failStep(kEditedMixer, r);
       }

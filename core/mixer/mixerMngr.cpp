@@ -5,18 +5,15 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
+#include "core/model/nameTables.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
-constexpr const char* kElement = "Mixer";
-constexpr u8 kSectionCount = 20;
-constexpr u8 kFirstStylePart = 8;
-constexpr u8 kLastStylePart = 15;
-constexpr u8 kNoPart = 16;
-constexpr u8 kNoChannel = 255;
-constexpr u8 kCcVolume = 7;
+constexpr const char* kMixerElement = "Mixer";
 
 bool isReplace(int action) {
   return action == kExtractReplace || action == kExtractReplaceLevel;
@@ -39,7 +36,7 @@ constexpr SendEdit kSendEdits[] = {
 void recordSmfEdits(const mixerEditorForSmf::State& smf, u8 ch, bool volume, CSetupData& setup) {
   const mixerCh& edit = smf.mixEdit.ch[ch];
   if (volume && smf.editedVolume[ch] && edit.volume <= mixerEvent::kMaxValue) {
-    setup.updateCtrl({ch, kCcVolume, edit.volume});
+    setup.updateCtrl({ch, midi::kControlVolume, edit.volume});
   }
   if (smf.editedPro[ch] && mixerEvent::isValidVoice(edit)) {
     setup.updatePro3({ch, edit.msb, edit.lsb, edit.pro});
@@ -114,18 +111,19 @@ void mixerMngr::remakeForStyle() {
 }
 
 void mixerMngr::makeSectionSetup() {
-  for (u8 part = kFirstStylePart; part <= kLastStylePart; ++part) {
+  for (u8 part = kPartRhythm1; part <= kPartPhrase2; ++part) {
     const int p = part & 7;
     u8 loudest = 255;
-    for (u8 section = 0; section < kSectionCount; ++section) {
+    for (u8 section = 0; section < kStyleSectionCount; ++section) {
       const u8 ch = fabSec.getChFromPart(section, part);
       if (ch > 15) continue;
 
       u8 volume = 255;
-      fabSec.getSectionCc(section, ch, kCcVolume, volume);
+      fabSec.getSectionCc(section, ch, midi::kControlVolume, volume);
       int action = kExtractKeep;
       int value = volume;
-      smfMixer.checkEventForExtract(ch, mixerEvent::kControlChange, kCcVolume, true, action, value);
+      smfMixer.checkEventForExtract(ch, mixerEvent::kControlChange, midi::kControlVolume, true,
+                                    action, value);
       if (isReplace(action)) volume = static_cast<u8>(value);
       if (volume <= mixerEvent::kMaxValue && action != kExtractDrop) {
         styleMixer.mixOrg.rows[section][p].volume = volume;
@@ -191,12 +189,12 @@ CSetupData mixerMngr::affectStyleMixer(const CSetupData& setup, u8 section) cons
   const mixerEditorForSmf::State smf = smfMixer.snapshot();
   for (u8 ch = 0; ch < mixerEditorForSmf::kChannels; ++ch) {
     const u8 part = fabSec.getPartFromCh(section, ch);
-    if (part == kNoPart) continue;
+    if (part == kPartNone) continue;
     if (styleMixer.editedVolume[part & 7] || smf.editedVolume[ch]) {
       const u8 volume = fabSec.getChFromPart(section, part) == kNoChannel
                             ? 0
                             : styleMixer.getMixerAffectVolume(section, part & 7);
-      result.updateCtrl({ch, kCcVolume, volume});
+      result.updateCtrl({ch, midi::kControlVolume, volume});
     }
     recordSmfEdits(smf, ch, false, result);
   }
@@ -266,7 +264,7 @@ void mixerMngr::setStyleMixerVolume(u8 part, u8 volume) {
 }
 
 void mixerMngr::resetStyleMixerVolume(u8 part) {
-  if (part == kNoPart) {
+  if (part == kPartNone) {
     for (u8 p = 0; p < mixerData::kParts; ++p) styleMixer.resetVolume(p);
     return;
   }
@@ -274,7 +272,7 @@ void mixerMngr::resetStyleMixerVolume(u8 part) {
 }
 
 bool mixerMngr::isEditedVolume(u8 part) const {
-  if (part == kNoPart) {
+  if (part == kPartNone) {
     return std::any_of(styleMixer.editedVolume.begin(), styleMixer.editedVolume.end(),
                        [](bool edited) { return edited; });
   }
@@ -288,9 +286,9 @@ Result mixerMngr::convToXml(std::vector<std::string>& lines) const {
   if (r = smfMixer.convToXml(block); failed(r)) return failStep(kSmfMixerBlock, r);
   if (r = styleMixer.convToXml(block); failed(r)) return failStep(kStyleMixerBlock, r);
   if (r = chPartConv.convToXml(block); failed(r)) return failStep(kChannelConversionBlock, r);
-  lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", kElement));
+  lines.push_back(infoCommonDecorator::formatXmlLine("<%s>\n", kMixerElement));
   XmlFormatter::appendIndented(block, lines);
-  lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kElement));
+  lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kMixerElement));
   return kOk;
 }
 

@@ -23,8 +23,6 @@ const u8 CChunkBase::s_btChunkCheck[kChunkCheckEntries][5] = {
 
 namespace {
 
-constexpr u64 kIdBytes = 4;
-
 // An unsigned number of `width` bytes at pos.
 Result readUnsigned(const u8* data, u64 len, u64& pos, u64 width, bool bigEndian, u64& value) {
   value = 0;

@@ -23,6 +23,9 @@ class CChunkBase {
   static constexpr u8 kChunkCtb2 = 18;
   static constexpr u8 kChunkUnknown = 255;
 
+  // Every chunk starts with four ID bytes.
+  static constexpr u64 kIdBytes = 4;
+
   static constexpr int kChunkCheckEntries = 40;
   // Four ID bytes exactly as in a file, then the chunk code.
   static const u8 s_btChunkCheck[kChunkCheckEntries][5];

@@ -1,9 +1,9 @@
 #include "core/model/CCnttData.h"
 
+#include "core/model/internal/nttOnBassByte.h"
+
 namespace {
 
-constexpr u8 kOnBassBit = 0x80;
-constexpr u8 kNttMask = 0x7F;
 constexpr u8 kTrackCount = 16;
 
 // Default Ntt byte per style track.
@@ -34,19 +34,19 @@ Result CCnttData::getNttOnBass(u8& value) const {
   return kOk;
 }
 Result CCnttData::setNtt(u8 value) {
-  nttOnBass_ = static_cast<u8>((nttOnBass_ & kOnBassBit) | (value & kNttMask));
+  nttOnBass_ = nttOnBassByte::withNtt(nttOnBass_, value);
   return kOk;
 }
 Result CCnttData::getNtt(u8& value) const {
-  value = nttOnBass_ & kNttMask;
+  value = nttOnBassByte::nttOf(nttOnBass_);
   return kOk;
 }
 Result CCnttData::setOnBass(u8 value) {
-  nttOnBass_ = static_cast<u8>((nttOnBass_ & kNttMask) | ((value & 1) << 7));
+  nttOnBass_ = nttOnBassByte::withOnBass(nttOnBass_, value);
   return kOk;
 }
 Result CCnttData::getOnBass(u8& value) const {
-  value = (nttOnBass_ & kOnBassBit) ? 1 : 0;
+  value = nttOnBassByte::onBassOf(nttOnBass_);
   return kOk;
 }
 

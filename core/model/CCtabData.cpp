@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/model/internal/nttOnBassByte.h"
+
 namespace {
 
 constexpr u8 kBlank = 0x20;
-constexpr u8 kOnBassBit = 0x80;
-constexpr u8 kNttMask = 0x7F;
 constexpr u8 kTopNote = 127;
 
 constexpr u8 kItemDummy = 15;
@@ -299,23 +299,23 @@ Result CCtabData::getNttOnBass(u8 zone, u8& value) const {
 Result CCtabData::setNtt(u8 zone, u8 value) {
   if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
   u8& byte = zone_[zone].nttOnBass;
-  byte = static_cast<u8>((byte & kOnBassBit) | (value & kNttMask));
+  byte = nttOnBassByte::withNtt(byte, value);
   return kOk;
 }
 Result CCtabData::getNtt(u8 zone, u8& value) const {
   if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
-  value = zone_[zone].nttOnBass & kNttMask;
+  value = nttOnBassByte::nttOf(zone_[zone].nttOnBass);
   return kOk;
 }
 Result CCtabData::setOnBass(u8 zone, u8 value) {
   if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
   u8& byte = zone_[zone].nttOnBass;
-  byte = static_cast<u8>((byte & kNttMask) | ((value & 1) << 7));
+  byte = nttOnBassByte::withOnBass(byte, value);
   return kOk;
 }
 Result CCtabData::getOnBass(u8 zone, u8& value) const {
   if (zone >= kZoneCount) return failStep(Access::kOutOfRange);
-  value = (zone_[zone].nttOnBass & kOnBassBit) ? 1 : 0;
+  value = nttOnBassByte::onBassOf(zone_[zone].nttOnBass);
   return kOk;
 }
 Result CCtabData::setHighestKey(u8 zone, u8 value) {
@@ -490,9 +490,9 @@ Result CCtabData::setDefaultHiZone(u8 item, u8 split) {
 }
 
 Result CCtabData::unifyOnB() {
-  const u8 onBass = zone_[kMainZone].nttOnBass & kOnBassBit;
+  const u8 onBass = nttOnBassByte::onBassOf(zone_[kMainZone].nttOnBass);
   auto carry = [onBass](Zone& zone) {
-    zone.nttOnBass = static_cast<u8>((zone.nttOnBass & kNttMask) | onBass);
+    zone.nttOnBass = nttOnBassByte::withOnBass(zone.nttOnBass, onBass);
   };
   if (lowerSplitPoint_ == 0) carry(zone_[0]);
   if (upperSplitPoint_ == kTopNote) carry(zone_[2]);

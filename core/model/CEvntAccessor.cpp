@@ -7,19 +7,11 @@
 #include <memory>
 #include <new>
 
+#include "core/model/midiBytes.h"
+
 namespace {
 
 constexpr u64 kAllOnes = std::numeric_limits<u64>::max();
-
-constexpr u8 kStatusNoteOff = 0x80;
-constexpr u8 kStatusNoteOn = 0x90;
-constexpr u8 kStatusControlChange = 0xB0;
-constexpr u8 kStatusSysex = 0xF0;
-constexpr u8 kStatusMeta = 0xFF;
-constexpr u8 kMetaMarker = 0x06;
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u8 kDataByteLimit = 0x80;
-constexpr u8 kMaxChannel = 15;
 
 // TQ parameter-change blocks (address high byte).
 constexpr u8 kTqBlockVariationEffect = 0x02;
@@ -72,7 +64,7 @@ bool readPost(const CEvnt& evnt, u8& d1, u8& d2) {
 
 bool isMeta(const CEvnt& evnt, u8 expectedType) {
   u8 metaType = 0;
-  return hasStatus(evnt, kStatusMeta) && !failed(evnt.getMetaType(metaType)) &&
+  return hasStatus(evnt, midi::kMeta) && !failed(evnt.getMetaType(metaType)) &&
          metaType == expectedType;
 }
 
@@ -129,14 +121,14 @@ class EvntData {
 
 bool sysexMatches(const CEvnt& evnt, SizeRange range, std::initializer_list<PatternByte> pattern) {
   EvntData data;
-  return data.read(evnt, kStatusSysex, range) && data.matchesAt(0, pattern);
+  return data.read(evnt, midi::kSysEx, range) && data.matchesAt(0, pattern);
 }
 
 // A TQ parameter change is at least 8 bytes: a shorter one is not one. `address`
 // is matched from the fourth byte on (the block, then its part).
 bool isTqParameterChangeOf(const CEvnt& evnt, std::initializer_list<PatternByte> address) {
   EvntData data;
-  return data.read(evnt, kStatusSysex, atLeast(8)) &&
+  return data.read(evnt, midi::kSysEx, atLeast(8)) &&
          data.matchesAt(0, {exact(0x43), kTqDeviceByte, exact(0x4C)}) && data.matchesAt(3, address);
 }
 
@@ -203,7 +195,7 @@ bool CEvntAccessor::isFmVoiceParam() const {
   // The closing F7H is tested at index 9, so the data must hold 10 bytes although
   // the header is only 8 long.
   EvntData data;
-  if (!data.read(*evnt_, kStatusSysex, atLeast(10)) ||
+  if (!data.read(*evnt_, midi::kSysEx, atLeast(10)) ||
       !data.matchesAt(0, {exact(0x43), exact(0x73), exact(0x01), exact(0x52), exact(0x33)})) {
     return false;
   }
@@ -219,21 +211,21 @@ bool CEvntAccessor::isCantiloParam() const {
 
 bool CEvntAccessor::isChannelMessage() const {
   u8 status = 0;
-  return readStatus(*evnt_, status) && status < kStatusSysex;
+  return readStatus(*evnt_, status) && status < midi::kSysEx;
 }
 
 bool CEvntAccessor::isNonChannelMessage() const {
   u8 status = 0;
-  return readStatus(*evnt_, status) && status >= kStatusSysex;
+  return readStatus(*evnt_, status) && status >= midi::kSysEx;
 }
 
 bool CEvntAccessor::isEot() const {
   u64 size = 0;
-  return isMeta(*evnt_, kMetaEndOfTrack) && readDataSize(*evnt_, size) && size == 0;
+  return isMeta(*evnt_, midi::kMetaEndOfTrack) && readDataSize(*evnt_, size) && size == 0;
 }
 
 bool CEvntAccessor::isMarker() const {
-  return isMeta(*evnt_, kMetaMarker);
+  return isMeta(*evnt_, midi::kMetaMarker);
 }
 
 bool CEvntAccessor::compareMarker(std::string_view text) const {
@@ -241,43 +233,45 @@ bool CEvntAccessor::compareMarker(std::string_view text) const {
   u64 size = 0;
   if (!isMarker() || !readDataSize(*evnt_, size) || size != text.size()) return false;
   EvntData data;
-  return data.read(*evnt_, kStatusMeta, exactly(size)) && data.equals(text);
+  return data.read(*evnt_, midi::kMeta, exactly(size)) && data.equals(text);
 }
 
 bool CEvntAccessor::isNoteOn() const {
   u8 d1 = 0;
   u8 d2 = 0;
-  return hasStatus(*evnt_, kStatusNoteOn) && readPost(*evnt_, d1, d2) && d1 < kDataByteLimit &&
-         d2 >= 1 && d2 < kDataByteLimit;
+  return hasStatus(*evnt_, midi::kNoteOn) && readPost(*evnt_, d1, d2) && d1 <= midi::kMaxDataByte &&
+         d2 >= 1 && d2 <= midi::kMaxDataByte;
 }
 
 bool CEvntAccessor::isNoteOff() const {
   u8 status = 0;
   if (!readStatus(*evnt_, status)) return false;
-  if (status == kStatusNoteOff) return true;
+  if (status == midi::kNoteOff) return true;
   u8 d1 = 0;
   u8 d2 = 0;
-  return status == kStatusNoteOn && readPost(*evnt_, d1, d2) && d1 < kDataByteLimit && d2 == 0;
+  return status == midi::kNoteOn && readPost(*evnt_, d1, d2) && d1 <= midi::kMaxDataByte && d2 == 0;
 }
 
 bool CEvntAccessor::isBankSel() const {
   u8 d1 = 0;
   u8 d2 = 0;
-  return hasStatus(*evnt_, kStatusControlChange) && readPost(*evnt_, d1, d2) &&
+  return hasStatus(*evnt_, midi::kControlChange) && readPost(*evnt_, d1, d2) &&
          (d1 == 0 || d1 == 32);
 }
 
 bool CEvntAccessor::isCc(u8 n) const {
   u8 d1 = 0;
   u8 d2 = 0;
-  return hasStatus(*evnt_, kStatusControlChange) && readPost(*evnt_, d1, d2) && d1 == n &&
-         d2 < kDataByteLimit;
+  return hasStatus(*evnt_, midi::kControlChange) && readPost(*evnt_, d1, d2) && d1 == n &&
+         d2 <= midi::kMaxDataByte;
 }
 
 bool CEvntAccessor::getChMessageEvent(u64& time, u8& ch, u8& status, u8& d1, u8& d2) const {
-  if (failed(evnt_->getTime(time)) || failed(evnt_->getCh(ch)) || ch > kMaxChannel) return false;
+  if (failed(evnt_->getTime(time)) || failed(evnt_->getCh(ch)) || ch >= midi::kChannelCount) {
+    return false;
+  }
   if (!readStatus(*evnt_, status) || !readPost(*evnt_, d1, d2)) return false;
-  return d1 < kDataByteLimit && d2 < kDataByteLimit;
+  return d1 <= midi::kMaxDataByte && d2 <= midi::kMaxDataByte;
 }
 
 bool CEvntAccessor::getLongMessageEvent(u64& time, u8& status, u8& metaType, u8* buf, u64 bufSize,

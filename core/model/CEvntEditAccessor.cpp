@@ -1,16 +1,11 @@
 #include "core/model/CEvntEditAccessor.h"
 
-namespace {
-
-constexpr u8 kMaxChannel = 15;
-constexpr u8 kDataByteLimit = 0x80;
-
-}  // namespace
+#include "core/model/midiBytes.h"
 
 bool CEvntEditAccessor::setChMessageEvent(u64 time, u8 ch, u8 status, u8 d1, u8 d2) {
-  if (failed(evnt_->setTime(time)) || ch > kMaxChannel) return false;
+  if (failed(evnt_->setTime(time)) || ch >= midi::kChannelCount) return false;
   if (failed(evnt_->setCh(ch)) || failed(evnt_->setStatus(status))) return false;
-  if (d1 >= kDataByteLimit || d2 >= kDataByteLimit) return false;
+  if (d1 > midi::kMaxDataByte || d2 > midi::kMaxDataByte) return false;
   return !failed(evnt_->setPost(d1, d2, 0, 0));
 }
 

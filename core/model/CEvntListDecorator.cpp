@@ -6,18 +6,17 @@
 #include <unordered_set>
 
 #include "core/model/CEvntAccessor.h"
+#include "core/model/midiBytes.h"
+#include "core/model/saturatingAdd.h"
 
 namespace {
 
-constexpr u8 kControlChange = 0xB0;
 constexpr u8 kPortamentoControl = 84;
 // Note-ons at or below this note are bass notes, each worth a chord detection.
 constexpr u8 kBassRangeTop = 36;
-constexpr u8 kChannelCount = 16;
-constexpr u8 kNoteCount = 128;
 
 // One flag per channel and note number: which notes of a slit have begun.
-using NoteFlags = std::array<std::array<bool, kNoteCount>, kChannelCount>;
+using NoteFlags = std::array<std::array<bool, midi::kNoteCount>, midi::kChannelCount>;
 
 // Whether a note-on and a later note-off of the same channel and note lie in
 // [start, limit], walking from it; events before start are passed over. The two
@@ -44,10 +43,10 @@ Result findPairInSlit(CTrk::EvntList::const_iterator it, CTrk::EvntList::const_i
     u8 ch = 0;
     const bool postRead = !failed((*it)->getPost(note, velocity, p2, p3));
     const bool on = CEvntListDecorator::isNoteOn(status, velocity);
-    if (failed((*it)->getCh(ch)) || ch >= kChannelCount) {
+    if (failed((*it)->getCh(ch)) || ch >= midi::kChannelCount) {
       return failStep(codeBase + (on ? Slit::kNoteOnChannel : Slit::kNoteOffChannel));
     }
-    if (!postRead || note >= kNoteCount) {
+    if (!postRead || note >= midi::kNoteCount) {
       return failStep(codeBase + (on ? Slit::kNoteOnData : Slit::kNoteOffData));
     }
     if (on) {
@@ -63,11 +62,6 @@ Result findPairInSlit(CTrk::EvntList::const_iterator it, CTrk::EvntList::const_i
 // sum = a + b, or false past 64 bits.
 bool addChecked(u64 a, u64 b, u64& sum) {
   return !__builtin_add_overflow(a, b, &sum);
-}
-
-u64 addSaturated(u64 a, u64 b) {
-  u64 sum = 0;
-  return addChecked(a, b, sum) ? sum : ~u64{0};
 }
 
 // The point w ticks before g, or g itself when the window reaches below tick 0.
@@ -254,7 +248,7 @@ Result CEvntListDecorator::getCorrespondCC84(const Iter& on, const Iter& stop, I
     if (!CEvntAccessor(**it).getChMessageEvent(time, ch, status, d1, d2)) {
       return failStep(PortamentoStep::kChannelMessage);
     }
-    if (status == kControlChange) {
+    if (status == midi::kControlChange) {
       u8 controller = 0;
       u8 value = 0;
       if (!readNote(*it, controller, value)) return failStep(PortamentoStep::kControlData);

@@ -7,14 +7,13 @@
 #include "core/model/CEvntAccessor.h"
 #include "core/model/CEvntListDecorator.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
-constexpr u8 kStatusSysex = 0xF0;
-
 bool isChannelMessage(const CEvnt& evnt) {
   u8 status = 0;
-  return CEvntListDecorator::readStatus(&evnt, status) && status < kStatusSysex;
+  return CEvntListDecorator::readStatus(&evnt, status) && status < midi::kSysEx;
 }
 
 bool isKeptMarkerOrEot(const CEvnt& evnt, const std::string& text) {

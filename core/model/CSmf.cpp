@@ -10,28 +10,12 @@
 
 #include "core/model/CEvntAccessor.h"
 #include "core/model/byteOrder.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
-constexpr u8 kNoteOff = 0x80;
-constexpr u8 kNoteOn = 0x90;
-constexpr u8 kPolyPressure = 0xA0;
-constexpr u8 kControlChange = 0xB0;
-constexpr u8 kProgramChange = 0xC0;
-constexpr u8 kChannelPressure = 0xD0;
-constexpr u8 kPitchBend = 0xE0;
-constexpr u8 kSysEx = 0xF0;
-constexpr u8 kSysExEscape = 0xF7;
-constexpr u8 kMeta = 0xFF;
-constexpr u8 kMetaSequenceName = 0x03;
-constexpr u8 kMetaMarker = 0x06;
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u64 kIdBytes = 4;
 constexpr u64 kHeaderBodyBytes = 6;
 constexpr u64 kMaxChunkBody = 0xFFFFFFFFULL;
-constexpr int kChannels = 16;
-constexpr u8 kMaxDataByte = 0x7F;
-constexpr int kNotes = 128;
 constexpr char kTripletText[] = "Triplet";
 constexpr u64 kTripletTextBytes = sizeof(kTripletText) - 1;
 
@@ -57,20 +41,20 @@ bool isEndOfTrack(const CEvnt& evnt) {
   u8 metaType = 0;
   evnt.getStatus(status);
   evnt.getMetaType(metaType);
-  return status == kMeta && metaType == kMetaEndOfTrack;
+  return status == midi::kMeta && metaType == midi::kMetaEndOfTrack;
 }
 
 // Data bytes the writer puts after a channel status, 0 for one it refuses.
 int channelDataBytes(u8 status) {
   switch (status) {
-    case kNoteOff:
-    case kNoteOn:
-    case kPolyPressure:
-    case kControlChange:
-    case kPitchBend:
+    case midi::kNoteOff:
+    case midi::kNoteOn:
+    case midi::kPolyPressure:
+    case midi::kControlChange:
+    case midi::kPitchBend:
       return 2;
-    case kProgramChange:
-    case kChannelPressure:
+    case midi::kProgramChange:
+    case midi::kChannelPressure:
       return 1;
     default:
       return 0;
@@ -86,7 +70,7 @@ std::unique_ptr<CEvnt> storedFormOf(const CEvnt& evnt) {
   evnt.getStatus(status);
   evnt.getTime(time);
   std::unique_ptr<CEvnt> copy;
-  if (status < kSysEx) {
+  if (status < midi::kSysEx) {
     u8 ch = 0;
     u8 post[4] = {0, 0, 0, 0};
     evnt.getCh(ch);
@@ -102,7 +86,7 @@ std::unique_ptr<CEvnt> storedFormOf(const CEvnt& evnt) {
     copy->getSize(copied);
     if (copied != size) throw std::bad_alloc();
     u8 metaType = 0;
-    if (status == kMeta) evnt.getMetaType(metaType);
+    if (status == midi::kMeta) evnt.getMetaType(metaType);
     copy->setMetaType(metaType);
     copy->setCh(0);
     copy->setGateTime(0);
@@ -127,7 +111,7 @@ class StoredFormCheck {
     // end-of-track widens the next gap; the writer's own delta is never wider.
     if (time < previous_ || time - lastKept_ > CChunkBase::kMaxVarLenValue) return false;
     previous_ = time;
-    if (status == kSysEx || status == kSysExEscape || status == kMeta) {
+    if (status == midi::kSysEx || status == midi::kSysExEnd || status == midi::kMeta) {
       u64 size = 0;
       evnt->getSize(size);
       if (size > CChunkBase::kMaxVarLenValue) return false;
@@ -140,8 +124,8 @@ class StoredFormCheck {
     u8 post[4] = {0, 0, 0, 0};
     evnt->getCh(ch);
     evnt->getPost(post[0], post[1], post[2], post[3]);
-    if (dataBytes == 0 || ch >= kChannels || post[0] > kMaxDataByte ||
-        (dataBytes == 2 && post[1] > kMaxDataByte)) {
+    if (dataBytes == 0 || ch >= midi::kChannelCount || post[0] > midi::kMaxDataByte ||
+        (dataBytes == 2 && post[1] > midi::kMaxDataByte)) {
       return false;
     }
     chunkBytes_ += CChunkBase::kMaxVarLenBytes + 3;
@@ -177,8 +161,8 @@ bool appendStoredForm(const CTrk& trk, CTrk& copy) {
   u64 last = 0;
   events.back()->getTime(last);
   std::unique_ptr<CEvnt> endOfTrack(new CEvnt);
-  endOfTrack->setStatus(kMeta);
-  endOfTrack->setMetaType(kMetaEndOfTrack);
+  endOfTrack->setStatus(midi::kMeta);
+  endOfTrack->setMetaType(midi::kMetaEndOfTrack);
   endOfTrack->setTime(last);
   out.push_back(endOfTrack.get());
   endOfTrack.release();
@@ -364,7 +348,7 @@ Result CSmf::isSequenceNameEvent(const CEvnt* evnt, bool& yes) const {
   u8 metaType = 0;
   evnt->getStatus(status);
   evnt->getMetaType(metaType);
-  yes = status == kMeta && metaType == kMetaSequenceName;
+  yes = status == midi::kMeta && metaType == midi::kMetaSequenceName;
   return kOk;
 }
 
@@ -378,7 +362,9 @@ Result CSmf::isTripletMarkerEvent(const CEvnt* evnt, bool& yes) const {
   evnt->getStatus(status);
   evnt->getMetaType(metaType);
   evnt->getSize(size);
-  if (status != kMeta || metaType != kMetaMarker || size < kTripletTextBytes) return kOk;
+  if (status != midi::kMeta || metaType != midi::kMetaMarker || size < kTripletTextBytes) {
+    return kOk;
+  }
   const std::unique_ptr<u8[]> text(new (std::nothrow) u8[size]);
   if (!text) return failStep(kMarkerText);
   u64 copied = 0;
@@ -449,8 +435,8 @@ Result CSmf::mergeTrk() {
   if (!merged) return failStep(MergeStep::kNoTrackMemory);
   std::unique_ptr<CEvnt> endOfTrack(new (std::nothrow) CEvnt);
   if (!endOfTrack) return failStep(MergeStep::kEndOfTrack, failStep(MergeStep::kNoEventMemory));
-  endOfTrack->setStatus(kMeta);
-  endOfTrack->setMetaType(kMetaEndOfTrack);
+  endOfTrack->setStatus(midi::kMeta);
+  endOfTrack->setMetaType(midi::kMetaEndOfTrack);
   CTrk::EvntList& out = merged->getEvntList();
   out.push_back(endOfTrack.get());
   endOfTrack.release();
@@ -501,7 +487,7 @@ Result CSmf::mergeTrk() {
 }
 
 Result CSmf::separateTrk() {
-  std::array<std::unique_ptr<CTrk>, kChannels> channelTrks;
+  std::array<std::unique_ptr<CTrk>, midi::kChannelCount> channelTrks;
   for (auto& trk : channelTrks) {
     trk.reset(new (std::nothrow) CTrk);
     if (!trk) return failStep(SeparateStep::kNoTrackMemory);
@@ -532,25 +518,25 @@ Result CSmf::separateTrk() {
       entries.push_back(entry);
     }
   }
-  std::array<u64, kChannels> latestTime{};
+  std::array<u64, midi::kChannelCount> latestTime{};
   // Whether each note of each channel sounds.
-  std::array<std::array<bool, kNotes>, kChannels> sounding{};
+  std::array<std::array<bool, midi::kNoteCount>, midi::kChannelCount> sounding{};
 
   for (const Entry& entry : entries) {
     latestTime[entry.ch] = std::max(latestTime[entry.ch], entry.time);
     CTrk& target = *channelTrks[entry.ch];
     bool& isSounding = sounding[entry.ch][entry.note];
-    if (entry.status == kNoteOn && entry.velocity > 0) {
+    if (entry.status == midi::kNoteOn && entry.velocity > 0) {
       if (isSounding) {
         // A re-struck note ends the sounding one where the new one starts.
         CEvnt* noteOff = new (std::nothrow) CEvnt(**entry.at);
         if (noteOff == nullptr) return failStep(SeparateStep::kSortByChannel);
-        noteOff->setStatus(kNoteOff);
+        noteOff->setStatus(midi::kNoteOff);
         noteOff->setPost(entry.note, 0, 0, 0);
         target.insertEvnt(noteOff);
       }
       isSounding = true;
-    } else if (entry.status == kNoteOff || entry.status == kNoteOn) {
+    } else if (entry.status == midi::kNoteOff || entry.status == midi::kNoteOn) {
       // The first note-off ends the note however often it was struck, as a
       // sound module hears it; a note-off of a silent note stays behind and
       // goes with its track. Counting strokes held a re-struck note to the end.
@@ -560,12 +546,12 @@ Result CSmf::separateTrk() {
     target.insertFrom(*entry.from, entry.at);
   }
 
-  for (int ch = 0; ch < kChannels; ++ch) {
-    for (int note = 0; note < kNotes; ++note) {
+  for (int ch = 0; ch < midi::kChannelCount; ++ch) {
+    for (int note = 0; note < midi::kNoteCount; ++note) {
       if (!sounding[ch][note]) continue;
       CEvnt* noteOff = new (std::nothrow) CEvnt;
       if (noteOff == nullptr) return failStep(SeparateStep::kCloseNotes);
-      noteOff->setStatus(kNoteOff);
+      noteOff->setStatus(midi::kNoteOff);
       noteOff->setCh(static_cast<u8>(ch));
       noteOff->setPost(static_cast<u8>(note), 0, 0, 0);
       noteOff->setTime(latestTime[ch]);
@@ -578,8 +564,8 @@ Result CSmf::separateTrk() {
     if (trk->getEvntList().empty()) {
       CEvnt* endOfTrack = new (std::nothrow) CEvnt;
       if (endOfTrack == nullptr) return failStep(SeparateStep::kEndOfTrack);
-      endOfTrack->setStatus(kMeta);
-      endOfTrack->setMetaType(kMetaEndOfTrack);
+      endOfTrack->setStatus(midi::kMeta);
+      endOfTrack->setMetaType(midi::kMetaEndOfTrack);
       trk->insertEvnt(endOfTrack);
     }
     trkList_.push_back(trk.release());
@@ -656,20 +642,20 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       result = failStep(EventReadStep::kStatus, result);
       break;
     }
-    if (status == kSysEx || status == kSysExEscape) {
+    if (status == midi::kSysEx || status == midi::kSysExEnd) {
       result = getSysExEvent(data, len, pos, status, time, trk);
       if (failed(result)) result = failStep(EventReadStep::kSysExEvent, result);
-    } else if (status == kMeta) {
+    } else if (status == midi::kMeta) {
       // Only an end-of-track whose type and length are the chunk's last two
       // bytes closes the chunk; any other one is dropped.
       const bool lastEvent = end - pos == 2;
       result = getMetaEvent(data, len, pos, time, lastEvent, closedByEndOfTrack, trk);
       if (failed(result)) result = failStep(EventReadStep::kMetaEvent, result);
-    } else if (status >= kSysEx || (status < kNoteOff && runningStatus == 0)) {
+    } else if (status >= midi::kSysEx || (status < midi::kNoteOff && runningStatus == 0)) {
       // System common and real-time bytes, or a data byte with no status to repeat.
       result = failStep(EventReadStep::kNoStatus);
     } else {
-      if (status < kNoteOff) {
+      if (status < midi::kNoteOff) {
         // A data byte: running status. Meta and system-exclusive events leave it
         // in effect, unlike the standard, so files that rely on that still read.
         --pos;
@@ -677,10 +663,10 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
       }
       runningStatus = status;
       const u8 kind = status & 0xF0;
-      if (kind == kNoteOff || kind == kNoteOn) {
+      if (kind == midi::kNoteOff || kind == midi::kNoteOn) {
         result = getNoteEvent(data, len, pos, status, time, trk);
         if (failed(result)) result = failStep(EventReadStep::kNoteEvent, result);
-      } else if (kind == kProgramChange || kind == kChannelPressure) {
+      } else if (kind == midi::kProgramChange || kind == midi::kChannelPressure) {
         result = get02Event(data, len, pos, status, time, trk);
         if (failed(result)) result = failStep(EventReadStep::kTwoByteEvent, result);
       } else {
@@ -704,8 +690,8 @@ Result CSmf::getEvent(const u8* data, u64 len, u64& pos, u64 chunkLength, CTrk* 
     if (endOfTrack == nullptr) {
       result |= failStep(EventReadStep::kNoMemory);
     } else {
-      endOfTrack->setStatus(kMeta);
-      endOfTrack->setMetaType(kMetaEndOfTrack);
+      endOfTrack->setStatus(midi::kMeta);
+      endOfTrack->setMetaType(midi::kMetaEndOfTrack);
       endOfTrack->setTime(time);
       trk->pushBackEvent(endOfTrack);
     }
@@ -791,7 +777,7 @@ Result CSmf::setMetaType(std::vector<u8>& out, u8 metaType) const {
 }
 
 Result CSmf::setEndOfTrackEvent(std::vector<u8>& out) const {
-  const u8 bytes[] = {0x00, kMeta, kMetaEndOfTrack, 0x00};
+  const u8 bytes[] = {0x00, midi::kMeta, midi::kMetaEndOfTrack, 0x00};
   out.insert(out.end(), bytes, bytes + sizeof(bytes));
   return kOk;
 }
@@ -806,7 +792,7 @@ Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool last
   result = getLength(data, len, pos, length);
   if (failed(result)) return failStep(MetaReadStep::kLength, result);
   if (!hasBytes(len, pos, length)) return failStep(MetaReadStep::kPastImage);
-  if (metaType == kMetaEndOfTrack) {
+  if (metaType == midi::kMetaEndOfTrack) {
     if (!lastEvent) {
       pos += length;
       return kOk;
@@ -814,7 +800,7 @@ Result CSmf::getMetaEvent(const u8* data, u64 len, u64& pos, u64 time, bool last
     closedByEndOfTrack = true;
   }
   Result dataResult = kOk;
-  CEvnt* evnt = newLongEvnt(kMeta, metaType, time, data + pos, length, dataResult);
+  CEvnt* evnt = newLongEvnt(midi::kMeta, metaType, time, data + pos, length, dataResult);
   pos += length;
   if (failed(dataResult)) return failStep(MetaReadStep::kData, dataResult);
   if (evnt == nullptr) return failStep(MetaReadStep::kNoMemory);
@@ -853,7 +839,7 @@ Result CSmf::getChannelEvent(const u8* data, u64 len, u64& pos, u8 status, u64 t
   if (data == nullptr || trk == nullptr) return failStep(ChannelReadStep::kNoInput);
   if (!hasBytes(len, pos, static_cast<u64>(dataBytes)))
     return failStep(ChannelReadStep::kPastImage);
-  if (data[pos] > kMaxDataByte || (dataBytes == 2 && data[pos + 1] > kMaxDataByte)) {
+  if (data[pos] > midi::kMaxDataByte || (dataBytes == 2 && data[pos + 1] > midi::kMaxDataByte)) {
     return failStep(ChannelReadStep::kDataByte);
   }
   CEvnt* evnt = new (std::nothrow) CEvnt;
@@ -888,26 +874,26 @@ Result CSmf::setEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta, u8& ru
   evnt->getStatus(status);
   Result result = kOk;
   switch (status) {
-    case kSysEx:
-    case kSysExEscape:
+    case midi::kSysEx:
+    case midi::kSysExEnd:
       result = setSysExEvent(out, evnt, delta);
       runningStatus = 0;
       return failed(result) ? failStep(EventWriteStep::kSysExEvent, result) : kOk;
-    case kMeta:
+    case midi::kMeta:
       result = setMetaEvent(out, evnt, delta);
       runningStatus = 0;
       return failed(result) ? failStep(EventWriteStep::kMetaEvent, result) : kOk;
-    case kNoteOff:
-    case kNoteOn:
+    case midi::kNoteOff:
+    case midi::kNoteOn:
       result = setNoteEvent(out, evnt, delta, runningStatus);
       return failed(result) ? failStep(EventWriteStep::kNoteEvent, result) : kOk;
-    case kPolyPressure:
-    case kControlChange:
-    case kPitchBend:
+    case midi::kPolyPressure:
+    case midi::kControlChange:
+    case midi::kPitchBend:
       result = set03Event(out, evnt, delta, runningStatus);
       return failed(result) ? failStep(EventWriteStep::kThreeByteEvent, result) : kOk;
-    case kProgramChange:
-    case kChannelPressure:
+    case midi::kProgramChange:
+    case midi::kChannelPressure:
       result = set02Event(out, evnt, delta, runningStatus);
       return failed(result) ? failStep(EventWriteStep::kTwoByteEvent, result) : kOk;
     default:
@@ -921,7 +907,7 @@ Result CSmf::setMetaEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta) co
   evnt->getMetaType(metaType);
   if (const Result r = setDeltaTime(out, delta); failed(r))
     return failStep(MetaWriteStep::kDeltaTime, r);
-  setStatus(out, kMeta);
+  setStatus(out, midi::kMeta);
   setMetaType(out, metaType);
   const Result result = appendLengthAndData(*this, out, evnt);
   return failed(result) ? failStep(MetaWriteStep::kData, result) : kOk;
@@ -962,9 +948,9 @@ Result CSmf::setChannelEvent(std::vector<u8>& out, const CEvnt* evnt, u64 delta,
   evnt->getStatus(status);
   evnt->getCh(ch);
   // A channel above 15 would spill into the status nibble and corrupt the stream.
-  if (ch >= kChannels) return failStep(ChannelWriteStep::kChannel);
+  if (ch >= midi::kChannelCount) return failStep(ChannelWriteStep::kChannel);
   evnt->getPost(post[0], post[1], post[2], post[3]);
-  if (post[0] > kMaxDataByte || (dataBytes == 2 && post[1] > kMaxDataByte)) {
+  if (post[0] > midi::kMaxDataByte || (dataBytes == 2 && post[1] > midi::kMaxDataByte)) {
     return failStep(ChannelWriteStep::kDataByte);
   }
   if (const Result r = setDeltaTime(out, delta); failed(r))

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "core/model/CEvntAccessor.h"
+#include "core/model/midiBytes.h"
 
 namespace {
-
-constexpr u8 kNoteOff = 0x80;
-constexpr u8 kNoteOn = 0x90;
-constexpr u8 kMeta = 0xFF;
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr int kNoteCount = 128;
 
 u64 timeOf(const CEvnt* evnt) {
   u64 time = 0;
@@ -27,7 +22,7 @@ bool isEndOfTrack(const CEvnt* evnt) {
   u8 metaType = 0;
   evnt->getStatus(status);
   evnt->getMetaType(metaType);
-  return status == kMeta && metaType == kMetaEndOfTrack;
+  return status == midi::kMeta && metaType == midi::kMetaEndOfTrack;
 }
 
 // A copy of the event, or null when it cannot be allocated.
@@ -68,8 +63,8 @@ class EndOfTrackSweep {
     enum Step : unsigned { kNoMemory = 6 };
     CEvnt* endOfTrack = new (std::nothrow) CEvnt;
     if (endOfTrack == nullptr) return failStep(kNoMemory);
-    endOfTrack->setStatus(kMeta);
-    endOfTrack->setMetaType(kMetaEndOfTrack);
+    endOfTrack->setStatus(midi::kMeta);
+    endOfTrack->setMetaType(midi::kMetaEndOfTrack);
     endOfTrack->setTime(endTime_);
     trk.insertEvnt(endOfTrack);
     return kOk;
@@ -221,7 +216,7 @@ u64 CTrk::endTimeOf(const CEvnt& evnt) {
   evnt.getStatus(status);
   evnt.getTime(time);
   evnt.getGateTime(gateTime);
-  if (status != kNoteOn) return time;
+  if (status != midi::kNoteOn) return time;
   return gateTime > ~time ? ~u64{0} : time + gateTime;
 }
 
@@ -242,7 +237,7 @@ Result CTrk::removeZeroLengthNote() {
     u64 time = 0;
     EvntList::iterator at;
   };
-  std::array<Pending, kNoteCount> pending{};
+  std::array<Pending, midi::kNoteCount> pending{};
   auto it = evntList_.begin();
   while (it != evntList_.end()) {
     const CEvnt* evnt = *it;
@@ -255,12 +250,12 @@ Result CTrk::removeZeroLengthNote() {
     if (!CEvntAccessor(*evnt).getChMessageEvent(time, ch, status, note, velocity)) {
       return failStep(kNotAChannelMessage);
     }
-    if (status == kNoteOn && velocity > 0) {
+    if (status == midi::kNoteOn && velocity > 0) {
       pending[note] = {true, time, it};
       ++it;
       continue;
     }
-    const bool isNoteOff = status == kNoteOff || (status == kNoteOn && velocity == 0);
+    const bool isNoteOff = status == midi::kNoteOff || (status == midi::kNoteOn && velocity == 0);
     const Pending& on = pending[note];
     if (!isNoteOff || !on.set || on.time != time || *on.at == nullptr) {
       ++it;

@@ -8,15 +8,13 @@
 #include "core/model/CEvntListEditDecorator.h"
 #include "core/model/CSmf.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/tQntData.h"
 
 namespace {
 
-constexpr u8 kChannelCount = 16;
-constexpr u8 kNoteCount = 128;
-
 bool channelSelected(u16 mask, u8 ch) {
-  return ch < kChannelCount && (mask >> ch & 1) != 0;
+  return ch < midi::kChannelCount && (mask >> ch & 1) != 0;
 }
 
 // A copy of evnt appended to trk, or false when it cannot be allocated.
@@ -54,7 +52,7 @@ Result infoCommonDecorator::mergeNoteToSingleTrk(const CTrk& source, u16 mask, C
 }
 
 Result infoCommonDecorator::multiToSingle(const CTrk& source, CTrk& destination) {
-  std::array<u64, kNoteCount> sounding{};
+  std::array<u64, midi::kNoteCount> sounding{};
   for (const CEvnt* evnt : source.getEvntList()) {
     if (evnt == nullptr) continue;
     u8 status = 0;
@@ -62,7 +60,7 @@ Result infoCommonDecorator::multiToSingle(const CTrk& source, CTrk& destination)
     if (!CEvntListDecorator::isNoteStatus(status)) continue;
     u8 note = 0;
     u8 velocity = 0;
-    if (!CEvntListDecorator::readNote(evnt, note, velocity) || note >= kNoteCount) {
+    if (!CEvntListDecorator::readNote(evnt, note, velocity) || note >= midi::kNoteCount) {
       return failStep(MultiToSingleStep::kNote);
     }
     bool edge = false;
@@ -112,8 +110,8 @@ Result infoCommonDecorator::researchImportantTimingForChordDetect(const CSmf& so
                                                                   CSmf& destination,
                                                                   std::vector<u64>& timings) {
   // One work track per channel: repeated chords are joined channel by channel.
-  std::array<CTrk, kChannelCount> work;
-  for (u8 ch = 0; ch < kChannelCount; ++ch) {
+  std::array<CTrk, midi::kChannelCount> work;
+  for (u8 ch = 0; ch < midi::kChannelCount; ++ch) {
     const CTrk* trk = song.getTrk(ch);
     if (!channelSelected(mask, ch) || trk == nullptr) continue;
     std::vector<ChordGroup> groups;

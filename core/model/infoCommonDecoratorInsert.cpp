@@ -8,24 +8,13 @@
 #include "core/model/CTrk.h"
 #include "core/model/cc03Section.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/nameTables.h"
 
 // Builds single events into tracks: channel messages, section codes and song-format
 // chords. The builders that also record into a set-up state sit with the mixer.
 
 namespace {
-
-constexpr u8 kStatusNoteOff = 0x80;
-constexpr u8 kStatusNoteOn = 0x90;
-constexpr u8 kStatusControlChange = 0xB0;
-constexpr u8 kStatusProgramChange = 0xC0;
-constexpr u8 kStatusPitchBend = 0xE0;
-constexpr u8 kStatusMeta = 0xFF;
-constexpr u8 kMaxDataByte = 0x7F;
-constexpr u8 kChannels = 16;
-
-constexpr u8 kMetaEndOfTrack = 0x2F;
-constexpr u8 kMetaSequencerSpecific = 0x7F;
 
 constexpr u8 kCcSectionCode = 3;
 constexpr u8 kCcDataEntry = 6;
@@ -35,7 +24,7 @@ constexpr u8 kCcRpnLsb = 100;
 constexpr u8 kCcRpnMsb = 101;
 
 bool isChannelStatus(u8 status) {
-  return status >= kStatusNoteOff && status <= kStatusPitchBend && (status & 0x0F) == 0;
+  return status >= midi::kNoteOff && status <= midi::kPitchBend && (status & 0x0F) == 0;
 }
 
 }  // namespace
@@ -47,8 +36,10 @@ Result infoCommonDecorator::insertShortMessage(u8 status, u8 ch, u8 data1, u8 da
   // A status with a channel in its low nibble, a channel above 15 or a data byte
   // above 127 would be written as a different message.
   if (!isChannelStatus(status)) return failStep(ShortMessageStep::kStatus);
-  if (ch >= kChannels) return failStep(ShortMessageStep::kChannel);
-  if (data1 > kMaxDataByte || data2 > kMaxDataByte) return failStep(ShortMessageStep::kDataBytes);
+  if (ch >= midi::kChannelCount) return failStep(ShortMessageStep::kChannel);
+  if (data1 > midi::kMaxDataByte || data2 > midi::kMaxDataByte) {
+    return failStep(ShortMessageStep::kDataBytes);
+  }
   auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
   if (event == nullptr || failed(event->setStatus(status)))
     return failStep(ShortMessageStep::kStatus);
@@ -61,27 +52,27 @@ Result infoCommonDecorator::insertShortMessage(u8 status, u8 ch, u8 data1, u8 da
 }
 
 Result infoCommonDecorator::insertCtrl(u8 controller, u8 value, u8 ch, u64 tick, CTrk* trk) {
-  const Result r = insertShortMessage(kStatusControlChange, ch, controller, value, tick, trk);
+  const Result r = insertShortMessage(midi::kControlChange, ch, controller, value, tick, trk);
   return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertNoteOn(u8 note, u8 velocity, u8 ch, u64 tick, CTrk* trk) {
-  const Result r = insertShortMessage(kStatusNoteOn, ch, note, velocity, tick, trk);
+  const Result r = insertShortMessage(midi::kNoteOn, ch, note, velocity, tick, trk);
   return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertNoteOff(u8 note, u8 velocity, u8 ch, u64 tick, CTrk* trk) {
-  const Result r = insertShortMessage(kStatusNoteOff, ch, note, velocity, tick, trk);
+  const Result r = insertShortMessage(midi::kNoteOff, ch, note, velocity, tick, trk);
   return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertPro(u8 program, u8 ch, u64 tick, CTrk* trk) {
-  const Result r = insertShortMessage(kStatusProgramChange, ch, program, 0, tick, trk);
+  const Result r = insertShortMessage(midi::kProgramChange, ch, program, 0, tick, trk);
   return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
 
 Result infoCommonDecorator::insertPb(u16 value, u8 ch, u64 tick, CTrk* trk) {
-  const Result r = insertShortMessage(kStatusPitchBend, ch, static_cast<u8>(value & 0x7F),
+  const Result r = insertShortMessage(midi::kPitchBend, ch, static_cast<u8>(value & 0x7F),
                                       static_cast<u8>((value >> 7) & 0x7F), tick, trk);
   return failed(r) ? failStep(WrapStep::kShortMessage, r) : kOk;
 }
@@ -118,7 +109,7 @@ Result infoCommonDecorator::insertNRPN(u8 msb, u8 lsb, u8 data, u8 ch, u64 tick,
 Result infoCommonDecorator::insertSectionCc3(u64 tick, CTrk* trk, std::string_view name) {
   const u8 section = convSectionNo(name);
   if (section >= sectionName.size()) return failStep(SectionCodeStep::kUnknownSection);
-  const Result r = insertShortMessage(kStatusControlChange, 0, kCcSectionCode,
+  const Result r = insertShortMessage(midi::kControlChange, 0, kCcSectionCode,
                                       convFromSectionToCc03(section), tick, trk);
   return failed(r)
              ? failStep(SectionCodeStep::kSectionControl, failStep(WrapStep::kShortMessage, r))
@@ -133,10 +124,10 @@ Result infoCommonDecorator::moveEOT(u64 tick, CTrk* trk) {
     if (event == nullptr) continue;
     u8 status = 0;
     if (failed(event->getStatus(status))) return failStep(MoveEotStep::kStatus);
-    if (status != kStatusMeta) continue;
+    if (status != midi::kMeta) continue;
     u8 metaType = 0;
     if (failed(event->getMetaType(metaType))) return failStep(MoveEotStep::kMetaType);
-    if (metaType != kMetaEndOfTrack) continue;
+    if (metaType != midi::kMetaEndOfTrack) continue;
     if (failed(event->setTime(tick))) return failStep(MoveEotStep::kTime);
     // Splicing moves the node itself, so positions other code keeps into the list
     // (this event's included) stay valid; other slots holding it go.
@@ -160,9 +151,12 @@ Result infoCommonDecorator::makePvChord(const std::vector<tChord>& chords, CSmf&
                         chord.root,    chord.type, bassOnRoot ? u8{0x7F} : chord.bassRoot,
                         chord.bassType};
     auto event = std::unique_ptr<CEvnt>(new (std::nothrow) CEvnt);
-    if (event == nullptr || failed(event->setStatus(kStatusMeta)))
+    if (event == nullptr || failed(event->setStatus(midi::kMeta))) {
       return failStep(PvChordStep::kStatus);
-    if (failed(event->setMetaType(kMetaSequencerSpecific))) return failStep(PvChordStep::kMetaType);
+    }
+    if (failed(event->setMetaType(midi::kMetaSequencerSpecific))) {
+      return failStep(PvChordStep::kMetaType);
+    }
     if (Result r = event->setData(data, sizeof(data)); failed(r))
       return failStep(PvChordStep::kData, r);
     if (failed(event->setTime(chord.time))) return failStep(PvChordStep::kTime);

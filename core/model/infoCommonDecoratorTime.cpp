@@ -6,15 +6,11 @@
 #include "core/model/CSmf.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
+#include "core/model/saturatingAdd.h"
 
 namespace {
 
 constexpr u64 kTickMax = ~u64{0};
-
-u64 addSaturated(u64 a, u64 b) {
-  u64 sum = 0;
-  return __builtin_add_overflow(a, b, &sum) ? kTickMax : sum;
-}
 
 u64 mulSaturated(u64 a, u64 b) {
   u64 product = 0;

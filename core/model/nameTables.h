@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/model/types.h"
+
 // --- Chord-table and note-conversion items of a track assignment ---
 extern const std::array<std::string, 15> ctabMainName;
 extern const std::array<std::string, 1> ctabLoName;
@@ -61,8 +63,9 @@ extern const std::array<std::string, 2> indivTSName;
 // The first eight sections (Main A-D, Fill In AA-DD), used by the section analysis.
 extern const std::array<std::string, 8> secName;
 // All twenty sections by section number; kNoSection stands for no known section.
-extern const std::array<std::string, 20> sectionName;
-inline constexpr unsigned kNoSection = 20;
+inline constexpr u8 kStyleSectionCount = 20;
+extern const std::array<std::string, kStyleSectionCount> sectionName;
+inline constexpr unsigned kNoSection = kStyleSectionCount;
 
 // The text written for a value that no row of a table holds.
 inline const std::string kNoName = "-";

@@ -25,6 +25,10 @@ constexpr u8 makeChordRoot(u8 letter, u8 accidental) {
 inline constexpr u8 kChordTypeCount = 59;
 inline constexpr u8 kChordTypeNoChord = 34;
 inline constexpr u8 kChordTypeNone = 127;
+inline constexpr u8 kChordTypeMaj = 0;
+inline constexpr u8 kChordTypeMaj7 = 2;
+inline constexpr u8 kChordTypeMin = 8;
+inline constexpr u8 kChordTypeMin11 = 14;
 
 // One chord change. The owner of a chord list decides what `time` counts from.
 // A default chord holds no root and no type.

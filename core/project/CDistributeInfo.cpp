@@ -9,6 +9,7 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/nameTables.h"
 #include "core/model/polyTracker.h"
 #include "core/model/readBudget.h"
@@ -17,8 +18,6 @@
 #include "core/project/tMasterInfo.h"
 
 namespace {
-
-constexpr int kNoteCount = 128;
 
 // The groups of eight notes that hold the notes of the duration pass.
 constexpr int kGroupSize = _tDistribute128::kGroupSize;
@@ -199,7 +198,7 @@ Result CDistributeInfo::updateDistributeInfo(int bar, int slot, bool noteOn, u8 
   if (slot < 0 || static_cast<size_t>(slot) >= slotCountOf(static_cast<size_t>(bar))) {
     return failStep(CellStep::kSlotOutsideBar);
   }
-  if (note >= kNoteCount) return failStep(CellStep::kNoteOutOfRange);
+  if (note >= midi::kNoteCount) return failStep(CellStep::kNoteOutOfRange);
   const u8 kind = getDistKind(bar, slot, note);
   if (kind >= kAfterNoteOn.size()) {
     return failStep(noteOn ? CellStep::kUnknownKindOnNoteOn : CellStep::kUnknownKindOnNoteOff);
@@ -217,7 +216,7 @@ Result CDistributeInfo::updateNoteCountForRhythm(int bar, int slot, u64 tick,
                                                  std::vector<tCountNote>& countNote) const {
   const std::vector<u64>& barLine = master.barLine;
   if (bar < 1 || slot < 0 || static_cast<size_t>(bar) >= barLine.size() || bar > kMaxBars ||
-      slot >= slotCount || slotCount > kMaxSlotsPerBar || note >= kNoteCount) {
+      slot >= slotCount || slotCount > kMaxSlotsPerBar || note >= midi::kNoteCount) {
     return failStep(CountStep::kOutsideMap);
   }
   const size_t old = countNote.size();
@@ -251,7 +250,7 @@ Result CDistributeInfo::updateNoteCountForRhythm(int bar, int slot, u64 tick,
   for (size_t i = old; i + 2 <= static_cast<size_t>(bar); ++i) {
     tCountNote& skipped = countNote[i];
     skipped.numNote = tracker.num();
-    for (int j = 0; j < kNoteCount; ++j) {
+    for (int j = 0; j < midi::kNoteCount; ++j) {
       if (!tracker.isOn(static_cast<u8>(j))) continue;
       addNoteToCount(skipped, static_cast<u8>(j));
       skipped.area |= 0x03;
@@ -367,7 +366,7 @@ Result CDistributeInfo::replaceDbcDistribute(const u8* notes, int noteCount,
     MarkedSlot& downbeat = marked[static_cast<size_t>(firstSlot - marked.data())];
     for (int k = 0; k < noteCount; ++k) {
       const u8 note = notes[k];
-      if (note >= kNoteCount) continue;
+      if (note >= midi::kNoteCount) continue;
       if (downbeat.cells.kind[note] != kDistOnOff) continue;
       const MarkedSlot* lastSlot = findSlot(i - 1, previousSlots - 1);
       MarkedSlot* before = nullptr;
@@ -401,7 +400,7 @@ void CDistributeInfo::setDistKind(int bar, int slot, int note, u8 kind) {
   growBars(static_cast<size_t>(bar) + 1);
   if (slot < 0 || slot >= kMaxSlotsPerBar) return;
   growSlots(static_cast<size_t>(bar), static_cast<size_t>(slot) + 1);
-  if (note < 0 || note >= kNoteCount) return;
+  if (note < 0 || note >= midi::kNoteCount) return;
   writeKind(static_cast<size_t>(bar), static_cast<size_t>(slot), static_cast<u8>(note), kind);
 }
 
@@ -440,11 +439,11 @@ int CDistributeInfo::getRhythmSize(int bar) const {
 int CDistributeInfo::getRhythmSizeAll() const {
   u64 slots = 0;
   for (const u16 count : slotCounts) slots += count;
-  return static_cast<int>(slots * kNoteCount);
+  return static_cast<int>(slots * midi::kNoteCount);
 }
 
 u8 CDistributeInfo::getDistKind(int bar, int slot, int note) const {
-  if (note < 0 || note >= kNoteCount) return kDistNone;
+  if (note < 0 || note >= midi::kNoteCount) return kDistNone;
   const _tDistribute128* cells = getSlot(bar, slot);
   return cells != nullptr ? cells->kind[note] : u8{kDistNone};
 }
@@ -487,7 +486,7 @@ int CDistributeInfo::getNoteOnCountInBar(int bar) const {
 }
 
 int CDistributeInfo::getNoteOnCountInBar(int note, int bar) const {
-  if (note < 0 || note >= kNoteCount) return 0;
+  if (note < 0 || note >= midi::kNoteCount) return 0;
   const std::span<const MarkedSlot> slots = getMarkedSlots(bar);
   return static_cast<int>(std::count_if(slots.begin(), slots.end(), [note](const MarkedSlot& slot) {
     return isBarNoteOnKind(slot.cells.kind[note]);
@@ -593,7 +592,7 @@ Result CDistributeInfo::checkContinuousCymbal(const u8* notes, int noteCount,
       int hits = 0;
       for (const MarkedSlot& slot : getMarkedSlots(static_cast<int>(bar))) {
         if (slot.slot % step != 0 || slot.slot / step >= samples) continue;
-        const u8 kind = note < kNoteCount ? slot.cells.kind[note] : u8{kDistNone};
+        const u8 kind = note < midi::kNoteCount ? slot.cells.kind[note] : u8{kDistNone};
         if (kind == kDistOnOnly || kind == kDistOnOff) ++hits;
       }
       if (hits <= samples / 2) {
@@ -647,7 +646,7 @@ Result CDistributeInfo::convToXmlBar(int bar, std::span<const MarkedSlot> slots,
 
 Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
                                         std::vector<std::string>& lines, size_t indent) const {
-  std::array<u8, kNoteCount> notes;
+  std::array<u8, midi::kNoteCount> notes;
   size_t written = 0;
   // Most notes of a slot are silent: only the groups with a kind are walked.
   for (unsigned busy = cells.busyGroups(); busy != 0; busy &= busy - 1) {
@@ -741,7 +740,7 @@ Result CDistributeInfo::parseXmlBarWithin(const tXmlElement& element, u32 bar, u
     if (written.any()) {
       const u64 bytes = sizeof(MarkedSlot) + written.count() * sizeof(ReadCell);
       if (!ReadBudget::draw(bytes)) return failStep(RhythmXmlStep::kRhythmNumber);
-      for (size_t note = 0; note < kNoteCount; ++note) {
+      for (size_t note = 0; note < midi::kNoteCount; ++note) {
         if (!written.test(note)) continue;
         cells.push_back({bar, static_cast<u16>(number), static_cast<u8>(note), read.kind[note]});
       }
@@ -764,7 +763,7 @@ Result CDistributeInfo::readNotes(const tXmlElement& element, _tDistribute128& c
     if (!infoCommonDecorator::getNumFromXmlAtri(child.attr, "no", note)) {
       return failStep(NoteXmlStep::kNoteNumber);
     }
-    if (note < 0 || note >= kNoteCount || child.text.empty()) continue;
+    if (note < 0 || note >= midi::kNoteCount || child.text.empty()) continue;
     if (const auto kind = valueForName(distKindName, child.text.front())) {
       cells.kind[note] = static_cast<u8>(*kind);
       if (written != nullptr) written->set(static_cast<size_t>(note));

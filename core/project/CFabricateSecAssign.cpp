@@ -6,24 +6,24 @@
 
 #include <algorithm>
 
+#include "core/model/midiBytes.h"
+#include "core/model/nameTables.h"
 #include "core/project/CFabricateSec.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
-constexpr u8 kSectionCount = 20;
 constexpr u8 kMainCount = 4;
 constexpr u8 kFirstFillSecNo = 4;  // Fill In AA; AA-DD are 4-7
 constexpr u8 kFirstStylePart = kPartRhythm1;
 constexpr u8 kStylePartCount = 8;
-constexpr u8 kCcVolume = 7;
 // Attribute (atriName row) of a melody track.
-constexpr u8 kAtriMelody = 8;
 
 }  // namespace
 
 void CFabricateSec::getRelationOfChPart(std::array<int, 8>& relation) const {
   relation.fill(-1);
-  for (u8 number = 0; number < kSectionCount; ++number) {
+  for (u8 number = 0; number < kStyleSectionCount; ++number) {
     for (size_t i = 0; i < sections.size(); ++i) {
       const CSecInfo& section = sections[i];
       if (section.getSecNo() != number) continue;
@@ -38,8 +38,8 @@ void CFabricateSec::getRelationOfChPart(std::array<int, 8>& relation) const {
 }
 
 u8 CFabricateSec::getPartFromCh(u8 number, u8 ch) const {
-  if (number >= kSectionCount) {
-    for (u8 n = 0; n < kSectionCount; ++n) {
+  if (number >= kStyleSectionCount) {
+    for (u8 n = 0; n < kStyleSectionCount; ++n) {
       const u8 part = getPartFromCh(n, ch);
       if (part != kPartNone) return part;
     }
@@ -52,7 +52,7 @@ u8 CFabricateSec::getPartFromCh(u8 number, u8 ch) const {
 
 u8 CFabricateSec::getChFromPart(u8 number, u8 part) const {
   if (part == kPartNone) return 255;
-  if (number >= kSectionCount) {
+  if (number >= kStyleSectionCount) {
     if (part < kFirstStylePart || part >= kFirstStylePart + kStylePartCount) return 255;
     std::array<int, 8> relation{};
     getRelationOfChPart(relation);
@@ -78,7 +78,7 @@ bool CFabricateSec::isIndivAsgnForPart(u8 ch, u8 part) const {
 }
 
 void CFabricateSec::getSectionPro(u8 number, u8 ch, u8& msb, u8& lsb, u8& program) const {
-  const CSecInfo* section = number < kSectionCount ? getSectionByNo(number) : nullptr;
+  const CSecInfo* section = number < kStyleSectionCount ? getSectionByNo(number) : nullptr;
   if (section == nullptr) return;
   if (ch >= section->trkInfo.size()) {
     msb = lsb = program = 255;
@@ -88,13 +88,13 @@ void CFabricateSec::getSectionPro(u8 number, u8 ch, u8& msb, u8& lsb, u8& progra
 }
 
 void CFabricateSec::getSectionCc(u8 number, u8 ch, u8 controller, u8& value) const {
-  const CSecInfo* section = number < kSectionCount ? getSectionByNo(number) : nullptr;
+  const CSecInfo* section = number < kStyleSectionCount ? getSectionByNo(number) : nullptr;
   if (section == nullptr) return;
   value = ch < section->trkInfo.size() ? section->trkInfo[ch].mixChMngr.getCc(controller) : 255;
 }
 
 u8 CFabricateSec::getSectionSetupCc(u8 number, u8 ch, u8 controller) const {
-  if (number >= kSectionCount) return 255;
+  if (number >= kStyleSectionCount) return 255;
   for (const CSecInfo& section : sections) {
     if (section.getSecNo() == number && ch < section.trkInfo.size()) {
       return section.trkInfo[ch].mixChMngr.getSetupCc(controller);
@@ -115,7 +115,7 @@ bool CFabricateSec::hasMultiValueOfVolumeForStyle(int partIndex) const {
       if (track.asgn.part != part) continue;
       u8 max = 255;
       u8 min = 255;
-      track.mixChMngr.getCcMaxMin(kCcVolume, max, min);
+      track.mixChMngr.getCcMaxMin(midi::kControlVolume, max, min);
       if (highest == 255 || highest < max) highest = max;
       if (min < lowest) lowest = min;
     }
@@ -129,7 +129,7 @@ bool CFabricateSec::outOfCondition(u8 index, u8 ch, bool enabled, _tOutOfCOnditi
   if (!enabled) return true;
   const CTrkInfo& track = section->trkInfo[ch];
   if (prm.excludePbMoreHalfTone && track.agregate.hasPbMoreHalfTone) return true;
-  if (!prm.allowMonoMelody && track.agregate.mono && track.asgn.atri == kAtriMelody &&
+  if (!prm.allowMonoMelody && track.agregate.mono && track.asgn.atri == trkAtri::kMelody &&
       !section->isIntro() && !section->isEnding()) {
     return true;
   }

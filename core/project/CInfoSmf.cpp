@@ -5,6 +5,7 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 
@@ -14,7 +15,6 @@ using Lines = std::vector<std::string>;
 using Decorator = infoCommonDecorator;
 
 // The drum-channel record keeps its mixer values through an undo restore.
-constexpr int kDrumChannel = 9;
 
 // A list block: opening line, value lines, closing line.
 template <typename Record, typename LineOf>
@@ -25,7 +25,7 @@ void appendListBlock(const char* name, const std::vector<Record>& list, LineOf l
   lines.push_back(Decorator::formatXmlLine("</%s>\n", name));
 }
 
-std::string tickLeaf(const char* name, u64 value) {
+std::string signedTickLeaf(const char* name, u64 value) {
   return Decorator::formatXmlLine("  <%s>%lld</%s>\n", name, static_cast<long long>(value), name);
 }
 
@@ -45,7 +45,7 @@ Result CInfoSmf::resetForUndoParseXml() {
   enum Step : unsigned { kTrack = 1 };
   const int count = std::min(getTrkSize(), kMaxTracks);
   for (int i = 0; i < count; ++i) {
-    const Result r = trkInfo[i].resetForUndoParseXml(i == kDrumChannel);
+    const Result r = trkInfo[i].resetForUndoParseXml(i == midi::kDrumChannel);
     if (r) return failStep(kTrack, r);
   }
   return kOk;
@@ -366,11 +366,11 @@ Result CInfoSmf::convToXml(Lines& lines, size_t indent) const {
 
 Result CInfoSmf::convToXmlMaster(Lines& lines) const {
   lines.push_back(Decorator::formatXmlLine("<%s>\n", "master"));
-  lines.push_back(tickLeaf("SongLength", master.songLength));
-  lines.push_back(tickLeaf("FirstNoteOnTime", master.firstNoteOnTime));
-  lines.push_back(tickLeaf("LastNoteOnTime", master.lastNoteOnTime));
-  lines.push_back(tickLeaf("LastNoteOffTime", master.lastNoteOffTime));
-  lines.push_back(tickLeaf("division", master.division));
+  lines.push_back(signedTickLeaf("SongLength", master.songLength));
+  lines.push_back(signedTickLeaf("FirstNoteOnTime", master.firstNoteOnTime));
+  lines.push_back(signedTickLeaf("LastNoteOnTime", master.lastNoteOnTime));
+  lines.push_back(signedTickLeaf("LastNoteOffTime", master.lastNoteOffTime));
+  lines.push_back(signedTickLeaf("division", master.division));
   Lines block;
   convToXmlBarLine(block);
   convToXmlTS(block);

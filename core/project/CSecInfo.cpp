@@ -8,6 +8,7 @@
 #include "core/model/nameTables.h"
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/ctabCodes.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ using Lines = std::vector<std::string>;
 using Decorator = infoCommonDecorator;
 
 // Main chord-table items of the two drum tables (ctabMainName rows).
-constexpr u8 kCtabDrumWithCymbal = 6;
-constexpr u8 kCtabDrumNoCymbal = 7;
 
 constexpr std::string_view kBreakName = "Fill In BA";
 
@@ -114,7 +113,7 @@ u8 CSecInfo::getSecNo() const {
 bool CSecInfo::hasDrumCtab(u8 trk) const {
   if (trk >= trkInfo.size()) return false;
   const u8 ctab = trkInfo[trk].asgn.prmMain.ctab;
-  return ctab == kCtabDrumWithCymbal || ctab == kCtabDrumNoCymbal;
+  return ctab == ctabItem::kDrumCymbal || ctab == ctabItem::kDrumNoCymbal;
 }
 
 u8 CSecInfo::getAssingedCh(u8 part) const {

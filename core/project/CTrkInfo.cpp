@@ -8,9 +8,11 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/model/nameTables.h"
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/ctabCodes.h"
 #include "core/project/internal/XmlLineWriter.h"
 
 namespace {
@@ -19,23 +21,10 @@ using Lines = std::vector<std::string>;
 using Decorator = infoCommonDecorator;
 
 // Attributes (atriName rows) that make a track a foundation-channel candidate.
-constexpr u8 kAtriDrum = 1;
-constexpr u8 kAtriPad = 3;
-constexpr u8 kAtriChord = 4;
-constexpr u8 kAtriMeloChord = 5;
-constexpr u8 kAtriBass = 6;
-constexpr u8 kAtriArpeggio = 7;
-constexpr u8 kAtriCantilo = 9;
-constexpr u8 kAtriScore = 10;
-constexpr u8 kAtriOther = 11;
 
-constexpr u8 kCcVolume = 7;
 constexpr u8 kCtabHiVasta = 1;
 // Conversion modes the main zone of older projects cannot name; they are
 // written as "Stable for Main" with the true word in a second leaf.
-constexpr u8 kConvStableForMain = 1;
-constexpr u8 kConvStableLowRoot = 14;
-constexpr u8 kConvStableMin11LowCut = 15;
 
 // Cells of the note counts a project file may create over the whole track.
 constexpr u64 kMaxCountCellsOnRead = CDistributeInfo::kMaxSlotsOnRead;
@@ -83,7 +72,7 @@ void readWord(const tXmlElement& element, const std::array<std::string, N>& tabl
   field = row ? static_cast<Field>(*row) : unknown;
 }
 
-void readByte(const tXmlElement& element, u8& field) {
+void readLeafByte(const tXmlElement& element, u8& field) {
   const std::string* text = leafText(element);
   int value = 0;
   if (text != nullptr && Decorator::getNumInRangeFromXmlText(*text, 0, 255, value)) {
@@ -153,17 +142,17 @@ bool CTrkInfo::isDrumOrSfx() const {
 }
 
 bool CTrkInfo::isAtriDrum() const {
-  return asgn.atri == kAtriDrum;
+  return asgn.atri == trkAtri::kDrum;
 }
 
 bool CTrkInfo::isBoneChAtri() const {
   switch (asgn.atri) {
-    case kAtriPad:
-    case kAtriChord:
-    case kAtriMeloChord:
-    case kAtriBass:
-    case kAtriArpeggio:
-    case kAtriOther:
+    case trkAtri::kPad:
+    case trkAtri::kChord:
+    case trkAtri::kMeloChord:
+    case trkAtri::kBass:
+    case trkAtri::kArpeggio:
+    case trkAtri::kOther:
       return true;
     default:
       return false;
@@ -172,14 +161,14 @@ bool CTrkInfo::isBoneChAtri() const {
 
 bool CTrkInfo::isAtriDisable() const {
   if (agregate.existNote == 0) return true;
-  if (asgn.atri == 0 || asgn.atri == kAtriCantilo || asgn.atri == kAtriScore) return true;
+  if (asgn.atri == 0 || asgn.atri == trkAtri::kCantilo || asgn.atri == trkAtri::kScore) return true;
   return !hasNonZeroVolume();
 }
 
 bool CTrkInfo::hasNonZeroVolume() const {
   u8 max = 0;
   u8 min = 0;
-  mixChMngr.getCcMaxMin(kCcVolume, max, min);
+  mixChMngr.getCcMaxMin(midi::kControlVolume, max, min);
   return max != 0;
 }
 
@@ -427,9 +416,10 @@ Result CTrkInfo::convToXmlAsgnPrm(const std::string& name, const tCTabPrm& prm, 
   wordLeaf(body, "ctab", nameForValue(ctabMainName, prm.ctab));
   if (low) wordLeaf(body, "ctab_V1_2", nameForValue(ctabLoName, prm.ctab));
   if (high) wordLeaf(body, "ctab_V1_2", nameForValue(ctabHiName, prm.ctab));
-  const bool lowCutMode = prm.conv == kConvStableLowRoot || prm.conv == kConvStableMin11LowCut;
+  const bool lowCutMode =
+      prm.conv == convRule::kStableLowRoot || prm.conv == convRule::kStableMin11LowCut;
   if (main && lowCutMode) {
-    wordLeaf(body, "conv", convName[kConvStableForMain]);
+    wordLeaf(body, "conv", convName[convRule::kStableMain]);
     wordLeaf(body, "conv_V1_2", convName[prm.conv]);
   } else {
     wordLeaf(body, "conv", nameForValue(convName, prm.conv));
@@ -657,7 +647,7 @@ Result CTrkInfo::parseXmlAgregate(const tXmlElement& element) {
       continue;
     }
     for (const auto& [leaf, field] : bytes) {
-      if (name == leaf) readByte(child, *field);
+      if (name == leaf) readLeafByte(child, *field);
     }
     for (const auto& [leaf, field] : sums) {
       const std::string* text = leafText(child);
@@ -703,7 +693,7 @@ Result CTrkInfo::parseXmlAgregateCountNoteWithin(const tXmlElement& element, u64
         count.NoteNo[i] = static_cast<u64>(static_cast<s64>(Decorator::convXmlDecimal(fields[i])));
       }
     } else if (name == "area") {
-      readByte(child, count.area);
+      readLeafByte(child, count.area);
     } else if (name == "rhythm") {
       int cell = 0;
       if (!Decorator::getNumFromXmlAtri(child.attr, "no", cell))

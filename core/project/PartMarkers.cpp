@@ -3,16 +3,16 @@
 #include <array>
 
 #include "core/project/MarkerStringCandidates.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
 constexpr s32 kFirstKind = 1;
 constexpr s32 kLastKind = 8;
 constexpr u8 kFirstPart = 8;  // style part of kind 1
-constexpr u8 kNoPart = 16;
 
 // Kind k is entry k - 1.
-const std::array<MarkerStringCandidates, 8> kKinds = {{
+const std::array<MarkerStringCandidates, 8> kPartKinds = {{
     {"Rhy1", "Rhythm1", "AddDrum"},
     {"Rhy2", "Rhythm2", "MainDrum"},
     {"Bass"},
@@ -30,7 +30,9 @@ PartMarker::PartMarker(s32 channel, std::string_view text)
 
 s32 PartMarker::strToType(std::string_view text, bool caseSensitive, bool blankSensitive) {
   for (s32 kind = kFirstKind; kind <= kLastKind; ++kind) {
-    if (kKinds[static_cast<size_t>(kind - 1)].in(text, caseSensitive, blankSensitive)) return kind;
+    if (kPartKinds[static_cast<size_t>(kind - 1)].in(text, caseSensitive, blankSensitive)) {
+      return kind;
+    }
   }
   return 0;
 }
@@ -40,7 +42,7 @@ s32 PartMarker::strToTypeDefault(std::string_view text) {
 }
 
 u8 PartMarker::getStylePart() const {
-  if (type < kFirstKind || type > kLastKind) return kNoPart;
+  if (type < kFirstKind || type > kLastKind) return kPartNone;
   return static_cast<u8>(kFirstPart + type - kFirstKind);
 }
 
@@ -64,5 +66,5 @@ u8 PartMarkers::getStylePart(s32 channel) const {
   for (const PartMarker& marker : markers_) {
     if (marker.channel == channel) return marker.getStylePart();
   }
-  return kNoPart;
+  return kPartNone;
 }

@@ -15,7 +15,7 @@ struct KindSpelling {
 };
 
 // In matching order: Break (9) is tried after the Intro and Ending kinds.
-const std::array<KindSpelling, 16> kKinds = {{
+const std::array<KindSpelling, 16> kSectionKinds = {{
     {1, 0, {"Main A"}},
     {2, 1, {"Main B"}},
     {3, 2, {"Main C"}},
@@ -42,7 +42,7 @@ SectionMarker::SectionMarker(u32 tick, std::string_view text)
     : tick(tick), type(strToTypeDefault(text)), text(text) {}
 
 s32 SectionMarker::strToType(std::string_view text, bool caseSensitive, bool blankSensitive) {
-  for (const KindSpelling& kind : kKinds) {
+  for (const KindSpelling& kind : kSectionKinds) {
     if (kind.texts.in(text, caseSensitive, blankSensitive)) return kind.kind;
   }
   return kNone;
@@ -53,7 +53,7 @@ s32 SectionMarker::strToTypeDefault(std::string_view text) {
 }
 
 std::optional<int> SectionMarker::toMaxSectionType() const {
-  for (const KindSpelling& kind : kKinds) {
+  for (const KindSpelling& kind : kSectionKinds) {
     if (kind.kind == type && kind.section >= 0) return kind.section;
   }
   return std::nullopt;

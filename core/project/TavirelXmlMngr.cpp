@@ -15,15 +15,19 @@
 
 namespace {
 
-enum OpenStep : unsigned {
-  kCannotOpen = 1,
-  kUnusableLength = 2,
-  kCannotRead = 3,
-  kNodeList = 4,
-  kEngineRecords = 5,
-  kNoMemory = 6,
+struct XmlOpenStep {
+  enum : unsigned {
+    kCannotOpen = 1,
+    kUnusableLength = 2,
+    kCannotRead = 3,
+    kNodeList = 4,
+    kEngineRecords = 5,
+    kNoMemory = 6,
+  };
 };
-enum SaveStep : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3 };
+struct XmlSaveStep {
+  enum : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3 };
+};
 
 // zlib's fast level: a long song's project text runs to megabytes, and the
 // default level took longer than analysing the song. Any inflater reads either.
@@ -33,22 +37,22 @@ constexpr int kProjectCompressionLevel = 2;
 Result readFile(const std::string& path, long maxLength, std::vector<char>& bytes) {
   const RegularFile open = openRegularFile(path);
   std::FILE* file = open.get();
-  if (file == nullptr) return failStep(kCannotOpen);
+  if (file == nullptr) return failStep(XmlOpenStep::kCannotOpen);
   const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  if (length < 1 || length > maxLength) return failStep(kUnusableLength);
+  if (length < 1 || length > maxLength) return failStep(XmlOpenStep::kUnusableLength);
   bytes.assign(static_cast<size_t>(length), '\0');
   const bool read = std::fseek(file, 0, SEEK_SET) == 0 &&
                     std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return read ? kOk : failStep(kCannotRead);
+  return read ? kOk : failStep(XmlOpenStep::kCannotRead);
 }
 
-// Fails with a save's steps: kCannotCreate when no temporary file can be made
-// beside the target, kCannotWrite when a write, the flush, the close or the
+// Fails with a save's steps: XmlSaveStep::kCannotCreate when no temporary file can be made
+// beside the target, XmlSaveStep::kCannotWrite when a write, the flush, the close or the
 // rename fails; the previous file stays whole.
 Result replaceFile(const std::string& target, const char* data, size_t size) {
   StagedFile file(target);
-  if (!file.isOpen()) return failStep(kCannotCreate);
-  if (!file.write(data, size) || !file.commit()) return failStep(kCannotWrite);
+  if (!file.isOpen()) return failStep(XmlSaveStep::kCannotCreate);
+  if (!file.write(data, size) || !file.commit()) return failStep(XmlSaveStep::kCannotWrite);
   return kOk;
 }
 
@@ -85,13 +89,13 @@ Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* en
   try {
     return openWithin(path, form, envOnly);
   } catch (const std::bad_alloc&) {
-    return failStep(kNoMemory);
+    return failStep(XmlOpenStep::kNoMemory);
   }
 }
 
 Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return failStep(kCannotOpen);
+  if (!utf8) return failStep(XmlOpenStep::kCannotOpen);
   std::vector<char> bytes;
   // Plain text gets the bound inflated text has, so neither form can feed the
   // node list more than the other.
@@ -106,7 +110,7 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     text.assign(bytes.data(), bytes.size());
   } else if (infoCommonDecorator::decompress_string(bytes, text) != 0) {
     // A damaged, truncated or foreign stream must not open as a shortened project.
-    return failStep(kCannotRead);
+    return failStep(XmlOpenStep::kCannotRead);
   }
   bytes = std::vector<char>();
 
@@ -117,25 +121,25 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     // The node list's code is a 32-bit value taken with its sign, so its top bit
     // fills the upper half of the nested code.
     const auto widened = static_cast<Result>(static_cast<s64>(static_cast<s32>(r)));
-    return failStep(kNodeList, widened);
+    return failStep(XmlOpenStep::kNodeList, widened);
   }
   const Result r = envOnly != nullptr ? engine.parseXmlOnlyStyleEnv(nodes, *envOnly)
                                       : engine.parseXml(nodes, false);
-  return r ? failStep(kEngineRecords, r) : kOk;
+  return r ? failStep(XmlOpenStep::kEngineRecords, r) : kOk;
 }
 
 Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   const std::optional<std::string> utf8 = utf8Path(path);
-  if (!utf8) return failStep(kCannotCreate);
+  if (!utf8) return failStep(XmlSaveStep::kCannotCreate);
   // The whole content is built before the file is touched.
   std::vector<std::string> lines;
-  if (const Result r = engine.convToXml(false, lines)) return failStep(kEngineText, r);
+  if (const Result r = engine.convToXml(false, lines)) return failStep(XmlSaveStep::kEngineText, r);
   if (form == Form::kCompressed) {
     std::vector<char> compressed;
     const int result =
         infoCommonDecorator::compress_lines(lines, compressed, kProjectCompressionLevel);
     lines = std::vector<std::string>();
-    if (result != 0) return failStep(kCannotWrite);
+    if (result != 0) return failStep(XmlSaveStep::kCannotWrite);
     return replaceFile(*utf8, compressed.data(), compressed.size());
   }
   size_t length = 0;

@@ -2,12 +2,12 @@
 
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 #include "core/project/XmlNodes.h"
 
 namespace {
 
 constexpr u8 kBankMsb = 0;
-constexpr u8 kVolume = 7;
 constexpr u8 kPan = 10;
 constexpr u8 kBankLsb = 32;
 constexpr u8 kReverb = 91;
@@ -22,7 +22,7 @@ const u8* mixerChMngr::ccField(const mixerCh& record, u8 controller) {
       return &record.msb;
     case kBankLsb:
       return &record.lsb;
-    case kVolume:
+    case midi::kControlVolume:
       return &record.volume;
     case kPan:
       return &record.pan;
@@ -80,7 +80,7 @@ u8 mixerChMngr::getSetupCc(u8 controller) const {
 }
 
 void mixerChMngr::getCcMaxMin(u8 controller, u8& max, u8& min) const {
-  if (controller != kBankMsb && controller != kBankLsb && controller != kVolume) {
+  if (controller != kBankMsb && controller != kBankLsb && controller != midi::kControlVolume) {
     max = mixerCh::kUnset;
     min = mixerCh::kUnset;
     return;
@@ -103,7 +103,7 @@ void mixerChMngr::getProMaxMin(u8& max, u8& min) const {
 namespace {
 
 // The step of each block, in both directions.
-enum BlockStep : unsigned { kSetup = 1, kMax = 2, kMin = 3 };
+enum ChannelBlockStep : unsigned { kSetup = 1, kMax = 2, kMin = 3 };
 
 }  // namespace
 
@@ -112,7 +112,7 @@ Result mixerChMngr::convToXml(std::vector<std::string>& lines) const {
   const struct {
     const mixerCh& record;
     const char* name;
-    BlockStep step;
+    ChannelBlockStep step;
   } blocks[] = {{setup_, "mixSetup", kSetup}, {max_, "mixMax", kMax}, {min_, "mixMin", kMin}};
   for (const auto& block : blocks) {
     std::vector<std::string> blockLines;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/midiBytes.h"
 #include "engine/acc/accControl.h"
 #include "engine/acc/accObjects.h"
 #include "engine/acc/accPartObject.h"
@@ -23,7 +24,6 @@ constexpr u8 kInsertionHigh = 0x03;
 constexpr u32 kReverbBlock = 0;
 constexpr u32 kChorusBlock = 32;
 constexpr u32 kEffectBlockEnd = 128;
-constexpr u8 kAllSoundOff = 120;
 constexpr u8 kMixPlayEffect = 27;
 constexpr u8 kMixBarTrigger = 28;
 constexpr u32 kRegistPlayFlag = 0x9000000;
@@ -229,7 +229,7 @@ void acc_VSetMuteInsPart(const u8* /*block*/) {
   acc_VPartObjAllPartSetInsEffectPartOn(0);
   acc_VTrkObjAllTrkChgOnOff(onTracks);
   for (u8 channel = 8; channel <= 15; ++channel) {
-    acc_VSendData(static_cast<u8>(0xB0 | channel), kAllSoundOff, 0, kCodeWordTag);
+    acc_VSendData(static_cast<u8>(0xB0 | channel), midi::kControlAllSoundOff, 0, kCodeWordTag);
   }
 }
 void acc_VSetMuteInsPartDummy(const u8* /*block*/) {}

@@ -80,6 +80,9 @@ inline constexpr u32 kLowSplit = 28;
 inline constexpr u32 kHighSplit = 29;
 inline constexpr u32 kZones = 30;  // low, main, high: six bytes each
 inline constexpr u32 kZoneSize = 6;
+inline constexpr u32 kLowZone = kZones;
+inline constexpr u32 kMainZone = kZones + kZoneSize;
+inline constexpr u32 kHighZone = kZones + 2 * kZoneSize;
 inline constexpr u32 kAppendRoot = 48;
 inline constexpr u32 kNgenCC = 49;
 inline constexpr u32 kNgenCCLength = 50;
@@ -90,6 +93,17 @@ inline constexpr u32 kNgenLength = 55;
 inline constexpr u32 kNgenNotes = 57;  // note, velocity pairs
 inline constexpr u32 kHeadSize = 8;
 }  // namespace ctab
+
+// The bit of a record's part-edit byte (ctab::kPartEdit) that marks an edited part.
+inline constexpr u8 kPartEditOn = 0x80;
+
+// The six bytes of one zone of a CTAB record.
+inline constexpr u8 kZoneNtr = 0;
+inline constexpr u8 kZoneNtt = 1;
+inline constexpr u8 kZoneHighestKey = 2;
+inline constexpr u8 kZoneLowLimit = 3;
+inline constexpr u8 kZoneHighLimit = 4;
+inline constexpr u8 kZoneRtr = 5;
 
 struct PartObject;
 struct TrackObject;
@@ -149,13 +163,17 @@ struct KeyOnEntry {
   bool operator==(const KeyOnEntry&) const = default;
 };
 
+// Bits of TrackObject::chordMute.
+inline constexpr u8 kMuteChord = 0x01;
+inline constexpr u8 kMuteBass = 0x02;
+
 struct TrackObject {
   const u8* ctab = nullptr;  // bound CTAB work record
   PartObject* part = nullptr;
   PlayObject* play = nullptr;
   u8 channel = 0;
   u8 off = kTrackOff;  // 0 sounds
-  u8 chordMute = 3;    // bit 0 chord, bit 1 bass chord
+  u8 chordMute = 3;    // kMuteChord, kMuteBass
   u8 bassZones = 0;    // bit z: zone z follows the bass chord
   u8 setupPending = 0;
   u8 keyCount = 0;

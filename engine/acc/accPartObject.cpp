@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/midiBytes.h"
 #include "engine/acc/accControl.h"
 #include "engine/acc/accDynamics.h"
 #include "engine/acc/accPlayObject.h"
@@ -13,10 +14,6 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kControlChange = 0xB0;
-constexpr u8 kProgramChange = 0xC0;
-constexpr u8 kPitchBend = 0xE0;
-constexpr u8 kAllSoundOff = 120;
 constexpr u8 kPartModeParam = 0x07;
 constexpr u32 kPartParamKind = 0x08;
 constexpr u32 kRevoiceRecordsSize = 16 * kSetupChannelRecordSize;
@@ -45,7 +42,8 @@ struct Voice {
 // Offers a voice; false when the application drops it, else `voice` is what to use.
 bool offerVoice(u8 section, const PartObject& part, u8 setupSend, Voice& voice) {
   u32 value = voiceWord(voice.msb, voice.lsb, voice.program);
-  const Verdict verdict = offer(section, part, kProgramChange, voice.program, setupSend, value);
+  const Verdict verdict =
+      offer(section, part, midi::kProgramChange, voice.program, setupSend, value);
   if (verdict == Verdict::kDrop) return false;
   if (verdict == Verdict::kReplace) {
     voice = {static_cast<u8>(value >> 16 & 0x7F), static_cast<u8>(value >> 8 & 0x7F),
@@ -70,7 +68,8 @@ bool fixed(const PartObject& part, u32 byte) {
 }
 
 void sendControl(const PartObject& part, u8 controller, u8 value) {
-  acc_VSendData(static_cast<u8>(kControlChange | part.channel), controller, value, kCodeWordTag);
+  acc_VSendData(static_cast<u8>(midi::kControlChange | part.channel), controller, value,
+                kCodeWordTag);
 }
 
 void sendPartParam(const PartObject& part, u8 parameter, u8 value) {
@@ -116,7 +115,7 @@ const DataEntryTarget* dataEntryTarget(u8 target) {
 }
 
 void sendParamGroup(const PartObject& part, const DataEntryTarget& t, u8 value) {
-  const u8 status = static_cast<u8>(kControlChange | part.channel);
+  const u8 status = static_cast<u8>(midi::kControlChange | part.channel);
   if (t.rpn) {
     acc_VSendRpnData(status, t.msb, t.lsb, value);
   } else {
@@ -311,7 +310,7 @@ void acc_VPartObjSendMWAMOD(PartObject& part, u8 value) {
 void my_acc_VPartObjSendVol(PartObject& part, u8 volume, u8 section) {
   if (fixed(part, chrec::kVolume)) return;
   u32 value = volume;
-  const Verdict verdict = offer(section, part, kControlChange, 7, 0, value);
+  const Verdict verdict = offer(section, part, midi::kControlChange, 7, 0, value);
   if (verdict == Verdict::kDrop) return;
   const u8 taken = verdict == Verdict::kReplace ? static_cast<u8>(value & 0x7F) : volume;
   part.sent[chrec::kVolume] = taken;
@@ -337,7 +336,7 @@ void acc_VPartObjSendPitchBend(PartObject& part, u8 lsb, u8 msb) {
 }
 
 void acc_VPartObjSendPitchBend_Normal(PartObject& part) {
-  acc_VSendData(static_cast<u8>(kPitchBend | part.channel), part.sent[chrec::kBendLsb],
+  acc_VSendData(static_cast<u8>(midi::kPitchBend | part.channel), part.sent[chrec::kBendLsb],
                 part.sent[chrec::kBendMsb], kCodeWordTag);
 }
 
@@ -367,7 +366,7 @@ void my_acc_VPartObjSendSetupData(PartObject& part, TrackObject& track, u8 secti
 
   const u8 volume = setupValue(part, track, chrec::kVolume);
   u32 value = part.volume(part, volume);
-  const Verdict verdict = offer(section, part, kControlChange, 7, 1, value);
+  const Verdict verdict = offer(section, part, midi::kControlChange, 7, 1, value);
   if (verdict == Verdict::kReplace) {
     part.sent[chrec::kVolume] = static_cast<u8>(value & 0x7F);
     sendControl(part, 7, static_cast<u8>(value & 0x7F));
@@ -424,7 +423,7 @@ void acc_VPartObjSendAllData_Stop(PartObject& part, TrackObject& track) {
 void acc_VPartObjSendAllData_Dummy(PartObject& /*part*/, TrackObject& /*track*/) {}
 
 void acc_VPartObjSendExpData_Stop(PartObject& part, TrackObject& track) {
-  sendControl(part, kAllSoundOff, 0);
+  sendControl(part, midi::kControlAllSoundOff, 0);
   const u8 expression = setupValue(part, track, chrec::kExpression);
   part.sent[chrec::kExpression] = expression;
   sendControl(part, 11, expression);

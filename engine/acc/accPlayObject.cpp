@@ -12,7 +12,6 @@ namespace fw {
 namespace {
 
 constexpr u32 kGrooveSlotLen = 160;
-constexpr u32 kMaxMeterPower = 5;
 
 constexpr std::array<BeatGroove, kBeatGrooveCount> makeBeatGrooves() {
   std::array<BeatGroove, kBeatGrooveCount> table{};

@@ -111,7 +111,9 @@ extern PlayObject acc_sPlayObject;
 
 void acc_VInitPlayObject(PlayObject& play);
 u32 acc_VPlayObjSetTime(PlayObject& play, u32 time);
-// Ignores a meter without beats or with a denominator power above 5.
+// The largest denominator power of a meter: 5, a thirty-second note.
+inline constexpr u32 kMaxMeterPower = 5;
+// Ignores a meter without beats or with a denominator power above kMaxMeterPower.
 void acc_VPlayObjChgMeter(PlayObject& play, u32 beats, u32 denominatorPower);
 void acc_VPlayObjChgTempo(PlayObject& play, u32 bpm);
 // Select groove template n; a number outside the table is ignored (null result).

@@ -17,7 +17,6 @@ namespace fw {
 namespace {
 
 constexpr u32 kTicksPerWhole = 7680;
-constexpr u32 kMaxMeterPower = 5;
 constexpr u8 kCrvsMainA = 8;
 constexpr u8 kCrvsEndingA = 32;
 constexpr u32 kMicrosPerMinute = 60000000;

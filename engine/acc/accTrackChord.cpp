@@ -1,5 +1,7 @@
 #include "engine/acc/accTrackChord.h"
 
+#include "core/model/midiBytes.h"
+#include "engine/acc/accObjects.h"
 #include "engine/acc/accPartObject.h"
 #include "engine/acc/accPlayObject.h"
 #include "engine/acc/accTrackObject.h"
@@ -11,16 +13,9 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kControlChange = 0xB0;
-constexpr u8 kPortamentoControl = 84;
-constexpr u8 kMuteChord = 0x01;
-constexpr u8 kMuteBass = 0x02;
 constexpr u8 kMuteBoth = 0x03;
 constexpr u8 kAllZonesBass = 0x07;
-constexpr u8 kPartEditOn = 0x80;
 constexpr s32 kLagAfterChordChange = -960;
-constexpr u8 kZoneNtt = 1;
-constexpr u8 kZoneRtr = 5;
 
 // Transition codes: bit 1 the track sounded before the change, bit 0 it sounds after.
 constexpr u32 kOffToOn = 1;
@@ -105,8 +100,8 @@ void acc_VTrkObjChdChgOnTrkOffForOneNote(TrackObject& track, KeyOnEntry& entry) 
 void acc_VTrkObjChdChgOnTrkOffSlideForOneNote(TrackObject& track, KeyOnEntry& entry) {
   if (entry.output != kNone) {
     if (track.slideNote == kNone) {
-      acc_VSendData(static_cast<u8>(kControlChange | (track.part->channel & 0x0F)),
-                    kPortamentoControl, entry.output, kCodeWordTag);
+      acc_VSendData(static_cast<u8>(midi::kControlChange | (track.part->channel & 0x0F)),
+                    midi::kControlPortamento, entry.output, kCodeWordTag);
       track.slideNote = entry.output;
     } else {
       noteOff(track, entry.output);
@@ -124,7 +119,8 @@ void slideNote(TrackObject& track, const KeyOnEntry& entry, u8 from, u8 to, u8 v
   } else if (to == kNone) {
     acc_VTrkObjSendNote(track, from, 0);
   } else {
-    acc_VSendPrtmData(static_cast<u8>(kControlChange | (track.part->channel & 0x0F)), from, to, c);
+    acc_VSendPrtmData(static_cast<u8>(midi::kControlChange | (track.part->channel & 0x0F)), from,
+                      to, c);
   }
 }
 

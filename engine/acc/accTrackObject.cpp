@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/model/midiBytes.h"
+#include "engine/acc/accObjects.h"
 #include "engine/acc/accPartObject.h"
 #include "engine/acc/accPlayObject.h"
 #include "engine/acc/apm.h"
@@ -14,24 +16,12 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kNoteOn = 0x90;
-constexpr u8 kControlChange = 0xB0;
-constexpr u8 kPortamentoControl = 84;
-constexpr u8 kDrumChannel = 9;
 constexpr u32 kLowZone = 0;
 constexpr u32 kMainZone = 1;
 constexpr u32 kHighZone = 2;
 constexpr u8 kNtrRoot = 0;
 constexpr u8 kNtrFixed = 1;
 constexpr u8 kNtrGuitar = 2;
-constexpr u8 kZoneNtr = 0;
-constexpr u8 kZoneNtt = 1;
-constexpr u8 kZoneHighestKey = 2;
-constexpr u8 kZoneLowLimit = 3;
-constexpr u8 kZoneHighLimit = 4;
-constexpr u8 kZoneRtr = 5;
-constexpr u8 kMuteChord = 0x01;
-constexpr u8 kMuteBass = 0x02;
 constexpr u32 kToRootLastNote = 95;
 
 // Chord types whose appended root would double a chord tone.
@@ -98,7 +88,8 @@ void acc_VInitTrackObject(TrackObject& track, u8 channel) {
   track.play = &acc_sPlayObject;
   track.channel = channel;
   track.initData =
-      (channel == kDrumChannel ? acc_stDefaultRhythmTrkData : acc_stDefaultNormalTrkData).data();
+      (channel == midi::kDrumChannel ? acc_stDefaultRhythmTrkData : acc_stDefaultNormalTrkData)
+          .data();
   std::copy_n(track.initData, kSetupChannelRecordSize, track.state.begin());
 }
 
@@ -108,7 +99,7 @@ u8 acc_BTrkObjVelocity(const TrackObject& track, u8 velocity) {
 }
 
 void acc_VTrkObjSendNote(const TrackObject& track, u8 note, u8 velocity) {
-  acc_VSendData(static_cast<u8>(kNoteOn | (track.part->channel & 0x0F)), note, velocity,
+  acc_VSendData(static_cast<u8>(midi::kNoteOn | (track.part->channel & 0x0F)), note, velocity,
                 kCodeWordTag);
 }
 
@@ -171,11 +162,11 @@ void acc_VTrkObjSendPrtmCtrl(u32 index, u8 note) {
   for (u32 i = 0; i < track->keyCount; ++i) {
     const KeyOnEntry& entry = track->keys[i];
     if (entry.source != note) continue;
-    const u8 status = static_cast<u8>(kControlChange | (track->part->channel & 0x0F));
+    const u8 status = static_cast<u8>(midi::kControlChange | (track->part->channel & 0x0F));
     if (entry.output != kNone)
-      acc_VSendData(status, kPortamentoControl, entry.output, kCodeWordTag);
+      acc_VSendData(status, midi::kControlPortamento, entry.output, kCodeWordTag);
     if (entry.appended != kNone) {
-      acc_VSendData(status, kPortamentoControl, entry.appended, kCodeWordTag);
+      acc_VSendData(status, midi::kControlPortamento, entry.appended, kCodeWordTag);
     }
     return;
   }

@@ -92,10 +92,6 @@ constexpr bool has(u16 bits, s32 degree) {
   return (bits >> (((degree % 12) + 12) % 12) & 1u) != 0;
 }
 
-constexpr s32 mod12(s32 v) {
-  return ((v % 12) + 12) % 12;
-}
-
 // Signed step from d to the nearest degree in `bits`; of two equally near, the lower.
 constexpr s32 nearestStep(u16 bits, s32 d) {
   for (s32 dist = 0; dist <= 6; ++dist) {

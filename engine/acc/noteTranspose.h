@@ -20,6 +20,11 @@ inline constexpr u8 kGuitarLowNote = 48;
 inline constexpr u8 kGuitarHighNote = 96;  // this and above pass unchanged
 inline constexpr u8 kNoNote = 255;
 
+// v modulo 12 in 0..11, for negative v as well: the pitch class of a note or an interval.
+inline constexpr s32 mod12(s32 v) {
+  return ((v % 12) + 12) % 12;
+}
+
 template <typename T, u32 N>
 using Degrees = std::array<T, N>;
 using ScaleTable = std::array<std::array<u8, 128>, 12>;

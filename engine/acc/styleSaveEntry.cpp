@@ -20,15 +20,9 @@ namespace fw {
 
 namespace {
 
-constexpr u16 kNoPath = 0xFFFF;
 constexpr u16 kUserPathLimit = 0x4000;
 constexpr s32 kEstimateBase = 8352;
-constexpr u32 kSectBits = 0xFFFFF;
 constexpr u32 kRevoiceFields = 32;
-
-StyleSaveState& st() {
-  return saveState;
-}
 
 // The save area holds a style whose database record may be written.
 bool hasTwpRecord() {
@@ -36,11 +30,11 @@ bool hasTwpRecord() {
 }
 
 void closeSave() {
-  st().bStylePart = 0;
+  saveState.bStylePart = 0;
 }
 
 s32 finish(u8 result) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   s.bStyleFlag = result;
   if (result == kSaveFinished) return static_cast<s32>(s.lStyleTotalSize);
   if (result == kSaveFailed) closeSave();
@@ -68,14 +62,14 @@ s32 estimateFd(bool addTwp) {
 }
 
 void clearPatchTable() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   s.bStyleSizeCount = 0;
   s.lStyleDataAddress.fill(0);
   s.lStyleDataSize.fill(0);
 }
 
 void releaseOtsJob() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (!s.psOTSSaveWk) return;
   rst_SLStopSaveOtsToUser();
   rst_SLSaveEndOtsToUser();
@@ -83,7 +77,7 @@ void releaseOtsJob() {
 }
 
 s32 endSave() {
-  st().shStyleNum = kNoSaveOpen;
+  saveState.shStyleNum = kNoSaveOpen;
   return 0;
 }
 
@@ -104,7 +98,7 @@ s32 iniCopy(StyleSaveRequest* request) {
 }
 
 s32 ffsSize(StyleSaveRequest* request) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   std::copy(acc_btStyIntFmtHeader.begin(), acc_btStyIntFmtHeader.end(), s.sSaveHeaderToFFS.begin());
   std::fill(s.sSaveHeaderToFFS.begin() + 8, s.sSaveHeaderToFFS.end(), 0);
   s.slSaveOTSSize = 0;
@@ -138,7 +132,7 @@ void acc_VSaveInitModule() {
 }
 
 void acc_VStyleSaveRamClear(StyleSaveInfo* info, u32 area) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   // Every writer position starts afresh; what outlives a save is kept.
   StyleSaveState fresh;
   fresh.acc_division = s.acc_division;
@@ -159,7 +153,7 @@ void acc_VStyleSaveRamClear(StyleSaveInfo* info, u32 area) {
 }
 
 void acc_VStyleCopyRamClear(StyleSaveInfo* info, u32 area) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   s.lStyleTotalSize = 0;
   clearPatchTable();
   s.saveAreaKind = area;
@@ -168,7 +162,7 @@ void acc_VStyleCopyRamClear(StyleSaveInfo* info, u32 area) {
 }
 
 s32 acc_SLSaveStyle(StyleSaveRequest* request) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (request == nullptr || s.bStylePart < kStepHeader || s.bStylePart > kStepTwp) return 0;
   acc_VSaveSetBlock(request->tempArea, request->tempAreaSize);
   u8 result = kSaveStepDone;
@@ -199,7 +193,7 @@ s32 acc_SLSaveStyle(StyleSaveRequest* request) {
 
 s32 my_acc_SLSavePattern(StyleSaveRequest* request, const u8* order, const u8* setup, u32 setupSize,
                          u8 fullStyle, u8 skipEmpty) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (request == nullptr || order == nullptr || s.bStylePart < kStepHeader) return 0;
   acc_VSaveSetBlock(request->tempArea, request->tempAreaSize);
   u8 result = kSaveStepDone;
@@ -234,7 +228,7 @@ s32 my_acc_SLSavePatternToFD(StyleSaveRequest* request, const u8* order, const u
 }
 
 s32 acc_SLCopyStyle(StyleSaveRequest* request) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (request == nullptr) return 0;
   acc_VSaveSetBlock(request->tempArea, request->tempAreaSize);
   svSetH(hdr::hPathId, kUserPathLimit);
@@ -342,7 +336,7 @@ s32 acc_SLStyleBlkSizeFFStoFD(StyleSaveRequest*) {
 }
 s32 acc_SLStyleBlkSizeToFD(StyleSaveRequest*) {
   acc_SLLoadStyleCurrentToDisk(acc_LGetPlayTempAdr(), acc_LGetTempTopAdr(kSaveAreaKind));
-  st().saveAreaKind = kSaveAreaKind;
+  saveState.saveAreaKind = kSaveAreaKind;
   return estimateFd(hasTwpRecord());
 }
 
@@ -390,20 +384,20 @@ s32 acc_SLStyleBlkSizeFDtoFFS(StyleSaveRequest* r) {
 }
 s32 acc_SLStyleBlkSizeToFFS(StyleSaveRequest* r) {
   acc_SLLoadStyleCurrentToUsr(acc_LGetPlayTempAdr(), acc_LGetTempTopAdr(kSaveAreaKind));
-  st().saveAreaKind = kSaveAreaKind;
+  saveState.saveAreaKind = kSaveAreaKind;
   return ffsSize(r);
 }
 
 // --- small accessors -------------------------------------------------------------
 
 u8 acc_BSaveGetDiskWriteNum() {
-  return st().bStyleSizeCount;
+  return saveState.bStyleSizeCount;
 }
 u32 acc_LSaveGetDiskWriteAddress(u32 k) {
-  return k < kPatchCapacity ? st().lStyleDataAddress[k] : 0;
+  return k < kPatchCapacity ? saveState.lStyleDataAddress[k] : 0;
 }
 u32 acc_LSaveGetDiskWriteData(u32 k) {
-  return k < kPatchCapacity ? st().lStyleDataSize[k] : 0;
+  return k < kPatchCapacity ? saveState.lStyleDataSize[k] : 0;
 }
 
 void acc_VGetUserFileID(u16 id, StyleSaveRequest* request) {
@@ -415,11 +409,11 @@ u8 acc_oChkPresetData() {
 }
 
 u16 my_acc_oGetDivision() {
-  return st().acc_division;
+  return saveState.acc_division;
 }
 
 void my_acc_oSetDivision(u16 division) {
-  st().acc_division = division;
+  saveState.acc_division = division;
 }
 
 u8 my_acc_oGetTriplet() {

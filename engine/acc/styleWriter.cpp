@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/acc/accEffect.h"
 #include "engine/acc/internal/styleChunk.h"
 #include "engine/acc/internal/styleWork.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 constexpr u8 kEffectOneByte = 1;
 constexpr u8 kEffectTwoBytes = 2;
-constexpr u32 kInsertionBlockOfs = 128;
-constexpr u32 kInsertionBlockBytes = 72;
-constexpr u32 kInsertionBlockCount = 8;
 constexpr u32 kDrumSysExBytes = 10;
 constexpr u32 kDrumNrpnBytes = 9;
 constexpr u32 kNoteOffBytes = 4;
@@ -426,8 +424,7 @@ void acc_VWriteEffect2Parameter(u8 blockNum, u8 address, u8 data1, u8 data2) {
   address &= 0x7F;
   const u8 kind = acc_btTqEffect2Check[address];
   u8* setup = systemEffectBlock();
-  u8* block =
-      setup == nullptr ? nullptr : setup + kInsertionBlockOfs + kInsertionBlockBytes * blockNum;
+  u8* block = setup == nullptr ? nullptr : setup + kInsertionBlock + kInsertionBlockSize * blockNum;
   const bool stores = (kind == kEffectOneByte && data1 < 128) ||
                       (kind == kEffectTwoBytes && data1 < 128 && data2 < 128);
   if (!stores) return;

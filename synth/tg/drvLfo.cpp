@@ -8,9 +8,6 @@
 #include "synth/voice/vtg.h"
 
 namespace {
-constexpr int kPrmRate = 31, kPrmDepth = 32, kPrmDelay = 33;
-constexpr uint8_t kCtrlPmd = 3, kCtrlCmd = 4, kCtrlAmd = 5;
-constexpr int kRecordUnits = static_cast<int>(sizeof(_VTG_CHNL::lfoUnit) / sizeof(VTG_VR_LFO_UNIT));
 
 template <typename T>
 T clampTo(int32_t v, int32_t lo, int32_t hi) {
@@ -71,7 +68,7 @@ int16_t DRV_LFO::CalcVceFixedEgFadeInTime() {
 }
 
 int16_t DRV_LFO::ReflectCtrlrEgDelayTime(short delay) {
-  const int v = PartPrm(kPrmDelay) & 0x7F;
+  const int v = PartPrm(part_prm::kLfoDelay) & 0x7F;
   return static_cast<int16_t>(Limit(delay, v, tCnvPartLfoDelayFadeInTime[v]));
 }
 
@@ -81,7 +78,7 @@ int16_t DRV_LFO::ReflectVceVariableEgPmd(short fixed) {
 }
 
 int16_t DRV_LFO::ReflectCtrlrEgPmd(short depth) {
-  const int v = PartPrm(kPrmDepth);
+  const int v = PartPrm(part_prm::kLfoDepth);
   if (v == 64) return depth;
   return static_cast<int16_t>(depth + utgd_tCnv0_127ToPm64[v & 0x7F] * 25 / 4);
 }
@@ -100,20 +97,20 @@ int32_t DRV_LFO::ReflectVceVariableFreq(int) {
 }
 
 int32_t DRV_LFO::ReflectCtrlrFreq(int frequency) {
-  const int v = PartPrm(kPrmRate) & 0x7F;
+  const int v = PartPrm(part_prm::kLfoRate) & 0x7F;
   return Limit(frequency, v, tCnvPartLfoFrequency[v]);
 }
 
 int16_t DRV_LFO::ReflectCtrlrPmd(short depth) {
-  return clampTo<int16_t>(depth + ch->CtrlrValue(kCtrlPmd), -32768, 32767);
+  return clampTo<int16_t>(depth + ch->CtrlrValue(DRV_CH_C::kCtrlPmd), -32768, 32767);
 }
 
 int16_t DRV_LFO::ReflectCtrlrAmd(short depth) {
-  return clampTo<int16_t>(depth + ch->CtrlrValue(kCtrlAmd), -32768, 32767);
+  return clampTo<int16_t>(depth + ch->CtrlrValue(DRV_CH_C::kCtrlAmd), -32768, 32767);
 }
 
 int32_t DRV_LFO::ReflectCtrlrCmd(int depth) {
-  return depth + ch->CtrlrValue(kCtrlCmd);
+  return depth + ch->CtrlrValue(DRV_CH_C::kCtrlCmd);
 }
 
 int16_t DRV_LFO::EgPmd(Entry& e) {
@@ -208,7 +205,7 @@ void DRV_LFO::SetKeyOnRt(DRV_CH_C* left) {
   const _VTG_CHNL& f = *left->chnl;
   r.lfoEgDelayTime = f.lfoEgDelayTime;
   r.lfoEgFadeInTime = f.lfoEgFadeInTime;
-  const int units = std::min<int>({lfoCount, 2, kRecordUnits});
+  const int units = std::min<int>({lfoCount, 2, kVtgLfoUnits});
   for (int i = 0; i < units; ++i) r.lfoUnit[i] = f.lfoUnit[i];
 }
 

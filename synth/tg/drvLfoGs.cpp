@@ -8,11 +8,6 @@
 // tables that depend on the part's program, and controller depths that count
 // only above the voice's own.
 
-namespace {
-constexpr int kPrmRate = 31, kPrmDepth = 32, kPrmDelay = 33;
-constexpr uint8_t kCtrlPmd = 3, kCtrlCmd = 4, kCtrlAmd = 5;
-}  // namespace
-
 const uint8_t DRV_LFO_GS::tGsPcDelayType[128] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0,
@@ -92,7 +87,7 @@ const int16_t DRV_LFO_GS::tGsCnvtVibDelayRkToUtg[3][128] = {
 };
 
 int16_t DRV_LFO_GS::ReflectCtrlrEgDelayTime(short delay) {
-  const int v = PartPrm(kPrmDelay) & 0x7F;
+  const int v = PartPrm(part_prm::kLfoDelay) & 0x7F;
   if (v == 64) return delay;
   const int row = ch->drumFlag ? 0 : tGsPcDelayType[PartPrm(part_prm::kProgram) & 0x7F];
   return static_cast<int16_t>(Limit(delay, v, tGsCnvtVibDelayRkToUtg[row][v]));
@@ -100,7 +95,7 @@ int16_t DRV_LFO_GS::ReflectCtrlrEgDelayTime(short delay) {
 
 // Random waves take the smaller of the two depth curves.
 int16_t DRV_LFO_GS::ReflectCtrlrEgPmd(short depth) {
-  const int v = PartPrm(kPrmDepth) & 0x7F;
+  const int v = PartPrm(part_prm::kLfoDepth) & 0x7F;
   if (v == 64) return depth;
   const int wave = ch->lfo->b[0] & 15;
   const bool random = wave == 3 || wave == 8;
@@ -110,20 +105,21 @@ int16_t DRV_LFO_GS::ReflectCtrlrEgPmd(short depth) {
 }
 
 int32_t DRV_LFO_GS::ReflectCtrlrFreq(int frequency) {
-  const int v = PartPrm(kPrmRate) & 0x7F;
+  const int v = PartPrm(part_prm::kLfoRate) & 0x7F;
   if (v == 64) return frequency;
   const int offset = tGsPcLfoSpeed[PartPrm(part_prm::kProgram) & 0x7F];
   return Limit(frequency, v, tGsCnvtLfoFreqRkToUtg[offset + v]);
 }
 
 int16_t DRV_LFO_GS::ReflectCtrlrPmd(short depth) {
-  return static_cast<int16_t>(std::clamp(ch->CtrlrValue(kCtrlPmd) - depth, 0, 32767));
+  return static_cast<int16_t>(std::clamp(ch->CtrlrValue(DRV_CH_C::kCtrlPmd) - depth, 0, 32767));
 }
 
 int16_t DRV_LFO_GS::ReflectCtrlrAmd(short) {
-  return static_cast<int16_t>(std::clamp(ch->CtrlrValue(kCtrlAmd) - ch->lfo->b[3], 0, 32767));
+  return static_cast<int16_t>(
+      std::clamp(ch->CtrlrValue(DRV_CH_C::kCtrlAmd) - ch->lfo->b[3], 0, 32767));
 }
 
 int32_t DRV_LFO_GS::ReflectCtrlrCmd(int) {
-  return std::max(0, ch->CtrlrValue(kCtrlCmd) - le_U16(ch->lfo->b + 6));
+  return std::max(0, ch->CtrlrValue(DRV_CH_C::kCtrlCmd) - le_U16(ch->lfo->b + 6));
 }

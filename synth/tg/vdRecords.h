@@ -214,6 +214,8 @@ inline constexpr uint8_t kWaveFormat16 = 10;
 struct BNK_CNDTN {
   uint16_t mask;
   uint8_t value;
+  // A value that every bank of the mask meets.
+  static constexpr uint8_t kAnyValue = 255;
 };
 
 // One selected element of a key-on.

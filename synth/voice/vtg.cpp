@@ -14,10 +14,6 @@ CSvtgCh* voiceOf(const _VTG_CHNL* chnl) {
   return chnl && chnl->owner ? chnl->owner->VoiceOf(chnl) : nullptr;
 }
 
-// The model's units per voice: one LFO, one filter, no equaliser.
-constexpr uint8_t kLfoUnits = 1;
-constexpr uint8_t kDcfUnits = 1;
-
 }  // namespace
 
 extern "C" {
@@ -157,17 +153,17 @@ void vtg_SetConnectDevice(_VTG_CHNL* chnl, int32_t device, uint8_t aux, int16_t 
 }
 
 uint8_t vtg_GetLfoCount(_VTG_CHNL*) {
-  return kLfoUnits;
+  return kVtgLfoUnits;
 }
 uint8_t vtg_GetDcfCount(_VTG_CHNL*) {
-  return kDcfUnits;
+  return kVtgDcfUnits;
 }
 uint8_t vtg_GetCeqCount(_VTG_CHNL*) {
   return 0;
 }
 
 void vtg_SetLfoFrequency(_VTG_CHNL* chnl, uint8_t unit, int32_t frequency) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].frequency = frequency;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoFrequency(unit);
 }
@@ -411,61 +407,61 @@ void vtg_SetCegReleaseLevel(_VTG_CHNL* chnl, int16_t value) {
 }
 
 void vtg_SetLfoPitchModulationDepth(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].pmDepth = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoPMDepth(unit);
 }
 
 void vtg_SetLfoAmplitudeModulationDepth(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].amDepth = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoAMDepth(unit);
 }
 
 void vtg_SetLfoCutoffModulationDepth(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].cmDepth = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoCMDepth(unit);
 }
 
 void vtg_SetLfoAmplitudeModulationDepthRate(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].amDepthRate = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoAMDepthRate(unit);
 }
 
 void vtg_SetLfoEgPitchModulationDepth(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].egPmDepth = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoEgPMDepth(unit);
 }
 
 void vtg_SetLfoEgAmplitudeModulationDepth(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].egAmDepth = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoEgAMDepth(unit);
 }
 
 void vtg_SetLfoEgCutoffModulationDepth(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kLfoUnits) return;
+  if (!chnl || unit >= kVtgLfoUnits) return;
   chnl->lfoUnit[unit].egCmDepth = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateLfoEgCMDepth(unit);
 }
 
 void vtg_SetDcfCutoff(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kDcfUnits) return;
+  if (!chnl || unit >= kVtgDcfUnits) return;
   chnl->dcfUnit[unit].cutoff = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateDcfCutoff(unit);
 }
 
 void vtg_SetDcfCutoffRate(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kDcfUnits) return;
+  if (!chnl || unit >= kVtgDcfUnits) return;
   chnl->dcfUnit[unit].cutoffRate = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateDcfCutoffRate(unit);
 }
 
 void vtg_SetDcfResonance(_VTG_CHNL* chnl, uint8_t unit, int16_t value) {
-  if (!chnl || unit >= kDcfUnits) return;
+  if (!chnl || unit >= kVtgDcfUnits) return;
   chnl->dcfUnit[unit].resonance = value;
   if (CSvtgCh* v = voiceOf(chnl)) v->UpdateDcfResonance(unit);
 }

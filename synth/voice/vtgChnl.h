@@ -51,6 +51,10 @@ struct VTG_VR_CEQ_UNIT {
   int16_t word;
 };
 
+// Filter and LFO units in one channel record: the model has one of each.
+inline constexpr uint8_t kVtgDcfUnits = 1;
+inline constexpr uint8_t kVtgLfoUnits = 1;
+
 // Levels 0..255 are attenuations of 4096 EG counts a step; times are 10 ms units;
 // rates index the voice generator's tables (0 slowest .. 127 fastest).
 struct _VTG_CHNL {
@@ -79,13 +83,13 @@ struct _VTG_CHNL {
   int32_t dcfWideRange;
   int32_t dcfConnection;
   int16_t dcfReserved;
-  VTG_VR_DCF_UNIT dcfUnit[1];
+  VTG_VR_DCF_UNIT dcfUnit[kVtgDcfUnits];
   int16_t cegOn;
   int16_t cegHoldTime;
   int16_t cegRate1, cegRate2, cegRate3, cegReleaseRate;
   int16_t cegInitialLevel, cegLevel1, cegLevel2, cegLevel3, cegReleaseLevel;
   int16_t lfoEgDelayTime, lfoEgFadeInTime;
-  VTG_VR_LFO_UNIT lfoUnit[1];
+  VTG_VR_LFO_UNIT lfoUnit[kVtgLfoUnits];
   uint8_t aegPianoDamperMode;
   int32_t aegKeyOffMode;
   int16_t aegAttackRate, aegDecay1Rate, aegDecay2Rate, aegDecay3Rate, aegReleaseRate;

@@ -16,6 +16,11 @@
 
 namespace fixtures {
 
+// A path of plain characters as the converter's entry points take it.
+inline std::wstring widen(const std::string& s) {
+  return std::wstring(s.begin(), s.end());
+}
+
 // The bytes of tests/data/<name>; empty when the file is missing.
 inline std::vector<u8> readFixture(const std::string& name) {
   std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);

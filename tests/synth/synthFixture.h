@@ -2,6 +2,7 @@
 
 // Builds small wave-data images in code and a synthesizer model on them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "synth/image/wvdFormat.h"
 #include "synth/tg/vdWriter.h"
 #include "synth/voice/svtg.h"
+#include "synth/voice/svtgModel.h"
+#include "synth/voice/vtg.h"
 #include "synth/voice/vtgChnl.h"
 
 namespace synthtest {
@@ -103,5 +106,40 @@ inline double measureFrequency(const std::vector<float>& x, double rate) {
   }
   return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
 }
+
+// A voice generator writing one page into its eight buses, with a looped sine of the given
+// amplitude for the channel records it fills.
+struct Voices {
+  explicit Voices(double amplitude) : wave(sineWave16(100, amplitude)) {}
+
+  std::vector<float> buses = std::vector<float>(8 * 64, 0.0f);
+  std::unique_ptr<wsyn::sopw::svtg::CSvtg> svtg{
+      wsyn::sopw::svtg::STQ032::svtg_Create(buses.data())};
+  std::vector<unsigned char> wave;
+
+  _VTG_CHNL* record(int channel) {
+    _VTG_CHNL* c = vtg_GetChnlPtr(channel, svtg.get());
+    fillPlainRecord(*c, wave.data(), 100);
+    return c;
+  }
+  void start(_VTG_CHNL* c) {
+    vtg_RegisterKeyOn(c);
+    vtg_KeyOn(svtg.get());
+  }
+  _VTG_CHNL* keyOn(int channel) {
+    _VTG_CHNL* c = record(channel);
+    start(c);
+    return c;
+  }
+  void page() {
+    std::fill(buses.begin(), buses.end(), 0.0f);
+    svtg->GeneratePage();
+  }
+  double energy(int bus) const {
+    double e = 0;
+    for (int i = 0; i < 64; ++i) e += std::fabs(buses[64 * bus + i]);
+    return e;
+  }
+};
 
 }  // namespace synthtest

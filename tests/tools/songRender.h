@@ -19,6 +19,9 @@
 
 namespace synthtest {
 
+// Frames a second of every render.
+inline constexpr double kRate = 44100.0;
+
 struct TimedMessage {
   uint64_t frame;
   std::vector<unsigned char> bytes;

@@ -12,6 +12,10 @@ namespace rhythmbars {
 
 constexpr unsigned char kFillMark = 4;
 
+// Standard scores of a bar's pattern distance: below kSimilar alike, above kDifferent apart.
+constexpr double kSimilar = 45.0;
+constexpr double kDifferent = 55.0;
+
 // Position of the bar in the ascending effective bar list, -1 when absent.
 inline int positionOf(const std::vector<int>& effectiveBars, int bar) {
   const auto it = std::lower_bound(effectiveBars.begin(), effectiveBars.end(), bar);

@@ -48,10 +48,4 @@ void takeFreeNoteOff(const CTrk::EvntList& events, const std::unordered_set<cons
 // out because the order is no strict weak ordering, which std::list::sort needs.
 void sortNoteOffFirst(CTrk::EvntList& events);
 
-// a + b, held at the top of the range instead of wrapping.
-inline u64 addSaturated(u64 a, u64 b) {
-  const u64 sum = a + b;
-  return sum < a ? ~u64{0} : sum;
-}
-
 }  // namespace noteEvents

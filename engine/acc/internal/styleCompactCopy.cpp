@@ -15,17 +15,12 @@ namespace {
 constexpr u32 kChunkHead = 8;
 constexpr u32 kNotFound = static_cast<u32>(-10);
 constexpr u16 kUserPath = 0x4000;
-constexpr u16 kNoPath = 0xFFFF;
 constexpr u32 kPresetBits = 0x1FFFF;
 constexpr u32 kWholeStyleAlias = 0x1FFFF;
 
-StyleSaveState& st() {
-  return saveState;
-}
-
 // The destination header as its area is now (a play area may have moved).
 StyleRef dst() {
-  const StyleSaveState& s = st();
+  const StyleSaveState& s = saveState;
   return headerOfArea(s.copyDstKind != 0 ? acc_LGetTempTopAdr(s.copyDstKind) : s.copyDst);
 }
 
@@ -40,7 +35,7 @@ void dstSetL(u32 field, u32 v) {
 }
 
 u32 srcL(u32 field) {
-  const StyleRef& s = st().copySrc;
+  const StyleRef& s = saveState.copySrc;
   return s.valid() ? hdrWord(s, field) : 0;
 }
 
@@ -52,7 +47,7 @@ u32 room() {
 // Address of `len` new bytes at the destination's end, growing a play area; null when
 // the area limit or a fixed area's size does not allow them.
 u8* reserve(u32 len) {
-  const StyleSaveState& s = st();
+  const StyleSaveState& s = saveState;
   const u32 used = dstL(hdr::lDataSize);
   if (len > room()) return nullptr;
   if (s.copyDstKind != 0) acc_LGrowTempArea(s.copyDstKind, kOtsAreaSize + used + len);
@@ -75,10 +70,11 @@ bool isDataOffset(u32 ofs) {
 
 // Size of the chunk at a source offset; 0 when it leaves the source area.
 u32 srcChunkSize(u32 ofs) {
-  const u8* head = styleAt(st().copySrc, ofs, kChunkHead);
+  const u8* head = styleAt(saveState.copySrc, ofs, kChunkHead);
   if (head == nullptr) return 0;
   const u64 size = static_cast<u64>(rdBe32(head + 4)) + kChunkHead;
-  return styleAt(st().copySrc, ofs, static_cast<u32>(std::min<u64>(size, 0xFFFFFFFF))) != nullptr
+  return styleAt(saveState.copySrc, ofs, static_cast<u32>(std::min<u64>(size, 0xFFFFFFFF))) !=
+                 nullptr
              ? static_cast<u32>(size)
              : 0;
 }
@@ -88,7 +84,7 @@ u32 srcChunkSize(u32 ofs) {
 u32 copyChunk(u32 ofs) {
   const u32 size = srcChunkSize(ofs);
   const u32 at = dstL(hdr::lDataSize);
-  if (size == 0 || !append(styleAt(st().copySrc, ofs, size), size)) return 0;
+  if (size == 0 || !append(styleAt(saveState.copySrc, ofs, size), size)) return 0;
   return at;
 }
 
@@ -96,7 +92,7 @@ u32 copyChunk(u32 ofs) {
 s64 copyChunkList(u32 ofs) {
   u32 copied = 0;
   for (;;) {
-    const u8* id = styleAt(st().copySrc, ofs + copied, 1);
+    const u8* id = styleAt(saveState.copySrc, ofs + copied, 1);
     if (id == nullptr) return -1;
     if (*id == 0xFF) break;
     const u32 size = srcChunkSize(ofs + copied);
@@ -109,7 +105,7 @@ s64 copyChunkList(u32 ofs) {
 
 // Copies a byte list up to and including its 0xFF terminator.
 bool copyByteList(u32 ofs) {
-  const StyleRef& src = st().copySrc;
+  const StyleRef& src = saveState.copySrc;
   for (u32 n = 0;; ++n) {
     const u8* p = styleAt(src, ofs + n, 1);
     if (p == nullptr) return false;
@@ -160,7 +156,7 @@ u8 copyTrackCtab(u32 field) {
 }
 
 u8 copyBlock(u32 ofsField, u32 size) {
-  const u8* block = styleAt(st().copySrc, srcL(ofsField), size);
+  const u8* block = styleAt(saveState.copySrc, srcL(ofsField), size);
   const u32 at = dstL(hdr::lDataSize);
   if (block == nullptr || !append(block, size)) return kCopyNoRoom;
   dstSetL(ofsField, at);
@@ -169,7 +165,7 @@ u8 copyBlock(u32 ofsField, u32 size) {
 
 template <size_t N>
 s32 runCopy(StyleArea source, StyleArea destination, const std::array<CopyStep, N>& steps) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   s.copySrc = headerOfArea(source);
   s.copyDst = destination;
   s.copyDstKind = acc_LTempAreaKind(destination.top);
@@ -208,12 +204,12 @@ s32 acc_SLLoadStyleCurrentToUsr(StyleArea source, StyleArea destination) {
 }
 
 void acc_VSetCopySourcePath(const char* path) {
-  st().copySourcePath = path;
+  saveState.copySourcePath = path;
 }
 
 u8 acc_BCurStyleCopyStepHeader() {
   u8 result = kCopyNoRoom;
-  if (append(st().copySrc.header, kStyleHeaderSize)) {
+  if (append(saveState.copySrc.header, kStyleHeaderSize)) {
     dstSetL(hdr::lDataSize, kStyleHeaderSize);
     result = kCopyDone;
   }
@@ -253,7 +249,7 @@ u8 acc_BCurStyleCopyStepBlock640() {
   if (room() < kRevoiceBlockSize) return kCopyNoRoom;
   dstSetL(hdr::lRvceTempo, srcL(hdr::lRvceTempo));
   const StyleRef d = dst();
-  if (d.valid()) wr16(d.header + hdr::hRvcePartOn, hdrHalf(st().copySrc, hdr::hRvcePartOn));
+  if (d.valid()) wr16(d.header + hdr::hRvcePartOn, hdrHalf(saveState.copySrc, hdr::hRvcePartOn));
   return copyBlock(hdr::lRvceISetupOfs, kRevoiceBlockSize);
 }
 
@@ -264,9 +260,9 @@ u8 acc_BCurStyleCopyStepList2() {
 u8 acc_BCurStyleCopyStepGhost() {
   FileInfoRecord info;
   fil_com_SetCateID(&info, static_cast<u8>(fil_com_GetCateIDFromExtstr()));
-  fil_com_SetFileID(&info, hdrHalf(st().copySrc, hdr::hPathId));
+  fil_com_SetFileID(&info, hdrHalf(saveState.copySrc, hdr::hPathId));
   if (fil_com_GetFilePathFromFFSID() == kNotFound) return kCopyNoPath;
-  const char* name = fil_com_GetLongNameFromFilInf(st().copySourcePath);
+  const char* name = fil_com_GetLongNameFromFilInf(saveState.copySourcePath);
   const char* full = name != nullptr ? fil_com_MakePath(name) : nullptr;
   // The path is built in a bounded buffer; one that does not fit fails the step.
   std::array<char, kGhostPathCapacity> path{};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/acc/accObjects.h"
 #include "engine/acc/internal/styleChunk.h"
 
 namespace fw {
@@ -12,18 +13,13 @@ namespace {
 
 constexpr u32 kTrkNoByte = 8;
 constexpr u32 kPartEditByte = 18;
-constexpr u32 kPartEditOn = 0x80;
 constexpr u32 kCtabHeadBytes = 28;  // id, length and TrkNo .. SourceChordType
 constexpr u32 kZoneBytes = 6;
-constexpr u32 kLowZone = 30;
-constexpr u32 kMainZone = 36;
-constexpr u32 kHighZone = 42;
 constexpr u32 kNgenGroupBytes = 11;
 constexpr u32 kNgenByte = 54;
 constexpr u32 kCtabNgenByte = 34;  // Ngen in a QLF1 Ctab chunk
 constexpr u32 kCtabZoneByte = 28;
 constexpr u32 kNgenTailFill = 10;  // NgenLength and four note/velocity pairs
-constexpr u8 kRestNote = 0x80;
 
 struct DefaultPart {
   std::string_view name;
@@ -58,7 +54,7 @@ std::array<CtabRecord, 16> makeDefaults() {
     r[27] = 2;
     r[28] = 0;
     r[29] = 127;
-    for (u32 zone : {kLowZone, kMainZone, kHighZone}) {
+    for (u32 zone : {ctab::kLowZone, ctab::kMainZone, ctab::kHighZone}) {
       std::memcpy(r.data() + zone, part.zone, kZoneBytes);
     }
   }
@@ -85,7 +81,7 @@ void takeCtab(const CtabRecord& chunk, u32 bodyLength) {
   std::memcpy(r.data() + kTrkNoByte, chunk.data() + kTrkNoByte, kCtabHeadBytes - kTrkNoByte);
   r[28] = 0;
   r[29] = 127;
-  for (u32 zone : {kLowZone, kMainZone, kHighZone}) {
+  for (u32 zone : {ctab::kLowZone, ctab::kMainZone, ctab::kHighZone}) {
     std::memcpy(r.data() + zone, chunk.data() + kCtabZoneByte, kZoneBytes);
   }
   std::memset(r.data() + 48, 0, kNgenByte - 48);
@@ -104,7 +100,7 @@ void takeCntt(const CtabRecord& chunk) {
   const u8 track = chunk[kTrkNoByte];
   if (st.bQLFVer != 0 || track > 15 || !marked(track)) return;
   CtabRecord& r = st.sLoadStyleCtb2Wk[track];
-  for (u32 zone : {kLowZone, kMainZone, kHighZone}) r[zone + 1] = chunk[9];
+  for (u32 zone : {ctab::kLowZone, ctab::kMainZone, ctab::kHighZone}) r[zone + 1] = chunk[9];
   st.bCnttCopy = 0x7F;
 }
 

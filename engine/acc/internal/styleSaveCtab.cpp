@@ -14,17 +14,11 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kStageStart = 0;
 constexpr u8 kStageSegments = 1;
-constexpr u8 kStageEnd = 2;
-constexpr u32 kMainZone = ctab::kZones + ctab::kZoneSize;
+constexpr u8 kStageCtabEnd = 2;
 constexpr u32 kQlf1Body = 27;
 constexpr u32 kQlf1NgenBody = 37;
 constexpr u8 kPartMayPlay = 0x80;
-
-StyleSaveState& st() {
-  return saveState;
-}
 
 bool partOn(u8 part) {
   return part < kStyleTrackCount && (svH(hdr::hRvcePartOn) & ht_Bit[part]) != 0;
@@ -90,12 +84,12 @@ void stageCnttRecords(u32 list) {
 }
 
 void putWorkBe32(u32 at, u32 v) {
-  putBe32(st().bStyleWk.data() + at, v);
+  putBe32(saveState.bStyleWk.data() + at, v);
 }
 
 // Builds the CSEG of the lowest section still in the set.
 void stageSegment() {
-  StyleSaveState& save = st();
+  StyleSaveState& save = saveState;
   const u32 s = static_cast<u32>(std::countr_zero(save.lCtabSet));
   save.lCtabSet &= ~lt_Bit[s];
   acc_VSaveStageBegin();
@@ -156,7 +150,7 @@ u32 acc_LSaveStyleCtabTrack(const u8* r, u32 size) {
   std::array<u8, ctab::kNgenNotes + 8> body{};
   std::copy_n(r, std::min<u32>(size, static_cast<u32>(body.size())), body.begin());
   const u8 ngen = body[ctab::kNgen];
-  u8 ntt = body[kMainZone + 1];
+  u8 ntt = body[ctab::kMainZone + 1];
   if (styleLoad.bQLFVer == 0) {
     if (ntt == 3) {
       ntt = 4;
@@ -169,21 +163,21 @@ u32 acc_LSaveStyleCtabTrack(const u8* r, u32 size) {
   const u32 length = ngen != 0 ? kQlf1NgenBody : kQlf1Body;
   acc_VWriteStyleWkList({'C', 't', 'a', 'b', 0, 0, 0, static_cast<u8>(length)});
   acc_VWriteStyleWk(20, body.data() + ctab::kTrkNo);
-  acc_VWriteStyleWkList({body[kMainZone], ntt});
-  acc_VWriteStyleWk(4, body.data() + kMainZone + 2);
+  acc_VWriteStyleWkList({body[ctab::kMainZone], ntt});
+  acc_VWriteStyleWk(4, body.data() + ctab::kMainZone + 2);
   acc_VWriteStyleWkList({ngen});
   if (ngen != 0) acc_VWriteStyleWk(10, body.data() + ctab::kNgenLength);
   return size;
 }
 
 u32 acc_LSaveStyleCnttChunk(const u8* r, u32 size) {
-  if (styleLoad.bQLFVer != 1 || size <= kMainZone + 1) return size;
-  acc_VWriteStyleWkList({'C', 'n', 't', 't', 0, 0, 0, 2, r[ctab::kTrkNo], r[kMainZone + 1]});
+  if (styleLoad.bQLFVer != 1 || size <= ctab::kMainZone + 1) return size;
+  acc_VWriteStyleWkList({'C', 'n', 't', 't', 0, 0, 0, 2, r[ctab::kTrkNo], r[ctab::kMainZone + 1]});
   return size;
 }
 
 u8 acc_BSaveStyleCtab() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
     switch (s.bStepStage) {
@@ -208,7 +202,7 @@ u8 acc_BSaveStyleCtab() {
         break;
       case kStageSegments:
         if (s.lCtabSet == 0) {
-          s.bStepStage = kStageEnd;
+          s.bStepStage = kStageCtabEnd;
           break;
         }
         stageSegment();

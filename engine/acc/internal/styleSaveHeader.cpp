@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/acc/accEffect.h"
 #include "engine/acc/internal/styleSaveWork.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/stubModules.h"
@@ -16,17 +17,11 @@ namespace {
 
 constexpr u32 kCopyrightTextSize = 20;
 constexpr u32 kNameSize = 32;
-constexpr u32 kInsertionBlockTop = 128;
-constexpr u32 kInsertionBlockSize = 72;
 constexpr u32 kInsertionPart = 0x0C;
-
-StyleSaveState& st() {
-  return saveState;
-}
 
 // Copies the staged piece out after moving to `next`, so a full block resumes there.
 u8 flush(u8 next) {
-  st().bStepStage = next;
+  saveState.bStepStage = next;
   return acc_BSaveStageOut();
 }
 
@@ -63,14 +58,14 @@ u32 headerTempo() {
 }
 
 void stageMThd() {
-  const u16 division = st().acc_division;
+  const u16 division = saveState.acc_division;
   acc_VWriteStyleWkList({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, static_cast<u8>(division >> 8),
                          static_cast<u8>(division)});
 }
 
 // "MTrk" with a zero length, the meter and the tempo, each with its delta.
 void stageTrackStart() {
-  st().lStyleChunkSize = 0;
+  saveState.lStyleChunkSize = 0;
   acc_VWriteStyleWkList({'M', 'T', 'r', 'k', 0, 0, 0, 0});
   ev({0xFF, 0x58, 0x04, svB(hdr::bBeatNum), svB(hdr::bBeatDen), svB(hdr::bClocks),
       svB(hdr::bNotated32nd)});
@@ -81,7 +76,7 @@ void stageTrackStart() {
 
 void stageName() {
   std::array<u8, kNameSize> name{};
-  const auto& file = st().bFileName;
+  const auto& file = saveState.bFileName;
   for (u32 i = 0; i < kNameSize && file[i] != '\0'; ++i) name[i] = static_cast<u8>(file[i]);
   acc_VWriteStyleWkList({0xFF, 0x03, kNameSize});
   acc_VWriteStyleWk(kNameSize, name.data());
@@ -246,7 +241,7 @@ bool inDrumNrpnRange(u8 msb) {
 
 // Stages the events of the list record at `ofs`; the bytes it took (0 at the list end).
 u32 stageDrumRecord(u32 ofs, u8 mode) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   const u8* p = svAt(ofs, 1);
   if (p == nullptr || *p == 0xFF) return 0;
   if ((*p & 0xF0) == 0xB0) {
@@ -352,7 +347,7 @@ void stageStyleTrackHead() {
 }
 
 void stagePatternTrackHead() {
-  const bool full = st().bFullStyle != 0;
+  const bool full = saveState.bFullStyle != 0;
   stageTrackStart();
   if (full) {
     acc_VWriteStyleWkList({0x00});
@@ -373,7 +368,7 @@ void stagePatternTrackHead() {
 
 // The header chunk, then the track's first events; no image without a division.
 u8 saveHeader(void (*stageTrackHead)()) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (s.acc_division == 0) return kSaveFailed;
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
@@ -403,7 +398,7 @@ u8 acc_BSaveStyleHeader() {
 }
 
 u8 acc_BSavePatternHeader(u8 fullStyle) {
-  st().bFullStyle = fullStyle;
+  saveState.bFullStyle = fullStyle;
   return saveHeader(stagePatternTrackHead);
 }
 
@@ -420,7 +415,7 @@ void acc_VMakeCopyrightMsg(std::array<u8, kCopyrightMsgSize>& out) {
 // --- initial setup -----------------------------------------------------------------
 
 u8 acc_BSaveStyleISetup() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   const u32 setup = svL(hdr::lISetupOfs);
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
@@ -435,14 +430,14 @@ u8 acc_BSaveStyleISetup() {
         if (const u8 r = flush(s.bStyleTrack == 0 ? 1 : 0)) return r;
         break;
       case 1:
-        if (const u8* block = svAt(setup, kInsertionBlockTop)) stageSystemEffects(block);
+        if (const u8* block = svAt(setup, kInsertionBlock)) stageSystemEffects(block);
         s.bStyleTrack = 0;
         if (const u8 r = flush(2)) return r;
         break;
       case 2: {  // insertion blocks 0..7
         const u8 d = s.bStyleTrack++;
         const u8* block =
-            svAt(setup + kInsertionBlockTop + kInsertionBlockSize * d, kInsertionBlockSize);
+            svAt(setup + kInsertionBlock + kInsertionBlockSize * d, kInsertionBlockSize);
         if (block != nullptr) stageInsertionBlock(d, block);
         if (const u8 r = flush(s.bStyleTrack == 8 ? 3 : 2)) return r;
         break;
@@ -500,7 +495,7 @@ u8 acc_BSaveStyleISetup() {
 }
 
 u8 acc_BWriteDrumSetupDisk(u32 listOfs, u8 mode) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
     acc_VSaveStageBegin();
@@ -522,7 +517,7 @@ u8 acc_BWriteDrumSetupDisk(u32 listOfs, u8 mode) {
 }
 
 u8 acc_BWriteDrumSetupInitRvceDisk() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (s.bCntFlg == 0) {
     if (const u32 list = svL(hdr::lDSetupOfs)) {
       if (const u8 r = acc_BWriteDrumSetupDisk(list, 0)) return r;
@@ -539,7 +534,7 @@ u8 acc_BWriteDrumSetupInitRvceDisk() {
 // --- caller setup stream ------------------------------------------------------------
 
 u8 acc_BSaveSetupData(const u8* events, u32 size) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (s.bStepStage == 0) {
     s.lSetupReadPos = 0;
     s.setupRunStatus = 0;
@@ -620,7 +615,7 @@ u8 acc_BChgPartToTrk(u8 part) {
 }
 
 u16 acc_HChgRvcePartToTrk(u8 part) {
-  const u8 s = st().bStyleSection;
+  const u8 s = saveState.bStyleSection;
   if (s >= kSectionCount) return 0;
   u16 tracks = 0;
   for (u32 t = 0; t < kStyleTrackCount; ++t) {
@@ -639,7 +634,7 @@ u16 acc_HChgRvcePartToTrk(u8 part) {
 }
 
 u16 acc_HChgRvcePartToTrkAllSect(u8 part) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   const u8 keep = s.bStyleSection;
   u16 tracks = 0;
   for (u8 section = 0; section < kSectionCount; ++section) {
@@ -653,7 +648,7 @@ u16 acc_HChgRvcePartToTrkAllSect(u8 part) {
 // --- revoice data of a section ---------------------------------------------------------
 
 u8 acc_BSaveRvceData() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   const u32 rv = svL(hdr::lRvceISetupOfs);
   if (rv == 0) return kSaveStepDone;
   for (;;) {

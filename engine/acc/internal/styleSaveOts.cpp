@@ -13,26 +13,20 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kStageStart = 0;
 constexpr u8 kStageTracks = 1;
-constexpr u8 kStageEnd = 2;
+constexpr u8 kStageOtsEnd = 2;
 constexpr u8 kTrackEnd = 9;
 constexpr u32 kOtsRecordCountSaved = 4;
 constexpr u32 kPathSize = 256;
-constexpr u16 kNoPath = 0xFFFF;
 constexpr u32 kEmptyTwpRecord = 8;
 // Voice and organ areas of panel parts 0..3 inside a record (parts 2 and 3 swapped).
 constexpr u32 kVoiceArea[4] = {60, 120, 240, 180};
 constexpr u32 kOrganArea[4] = {604, 626, 670, 648};
 constexpr u32 kOrganBytes = 17;
 
-StyleSaveState& st() {
-  return saveState;
-}
-
 // Byte of the save area's OTS area (0 outside it).
 u8 ots(u32 pos) {
-  const StyleArea area = acc_LGetTempTopAdr(st().saveAreaKind);
+  const StyleArea area = acc_LGetTempTopAdr(saveState.saveAreaKind);
   return area.top != nullptr && pos < kOtsAreaSize && pos < area.size ? area.top[pos] : 0;
 }
 
@@ -232,7 +226,7 @@ u8 acc_BChkOTSData() {
 }
 
 u8 acc_VWriteOTSData(u8 n) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   const u32 r = kOtsRecordFirst + kOtsRecordSize * n;
   for (;;) {
     if (const u8 res = acc_BSaveStyleWriteDisk()) return res;
@@ -284,7 +278,7 @@ u8 acc_VWriteOTSData(u8 n) {
 }
 
 u8 acc_BSaveStyleOTS() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
     switch (s.bStepStage) {
@@ -305,7 +299,7 @@ u8 acc_BSaveStyleOTS() {
         break;
       case kStageTracks:
         if (s.bOTSSwCount >= kOtsRecordCountSaved) {
-          s.bStepStage = kStageEnd;
+          s.bStepStage = kStageOtsEnd;
           break;
         }
         if (const u8 r = acc_VWriteOTSData(s.bOTSSwCount)) return r;

@@ -15,14 +15,12 @@ namespace fw {
 
 namespace {
 
-constexpr u32 kSectBits = 0xFFFFF;
 constexpr u32 kNoTime = 0xFFFFFFFF;
 constexpr u8 kSubNone = 255;
 constexpr u8 kSubDefinition = 0;
 constexpr u8 kSubRevoice = 1;
 constexpr u8 kSubMerge = 2;
 constexpr u8 kSubClose = 3;
-constexpr u8 kStageStart = 0;
 constexpr u8 kStageSections = 1;
 constexpr u8 kStageEnd = 2;
 constexpr u8 kStageDone = 3;
@@ -41,12 +39,8 @@ constexpr std::array<u8, 128> makeControllerItems() {
 }
 constexpr std::array<u8, 128> kControllerItem = makeControllerItems();
 
-StyleSaveState& st() {
-  return saveState;
-}
-
 u8 flushStage(u8 next) {
-  st().bStepStage = next;
+  saveState.bStepStage = next;
   return acc_BSaveStageOut();
 }
 
@@ -85,7 +79,7 @@ void stageMarker(u32 s) {
 
 // Opens section s: its marker, and the meter event by `mode`.
 void openSection(u8 s, u8 mode) {
-  StyleSaveState& save = st();
+  StyleSaveState& save = saveState;
   save.bStyleSection = s;
   save.bStyleTrack = 0;
   save.bRvceTrkNum = 16;
@@ -108,7 +102,7 @@ struct Event {
 
 // Reads the event at the source's position; false when it leaves the chunk.
 bool readEvent(u32 c, Event& e) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   u32 pos = s.lSeqPtr[c];
   const u32 end = s.lSeqEnd[c];
   if (pos >= end) return false;
@@ -145,7 +139,7 @@ bool readEvent(u32 c, Event& e) {
 // Moves a source behind an event and adds its next delta time; an exhausted source
 // closes (position 0).
 void advance(u32 c, u32 next) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   u32 delta = 0;
   const u32 avail = next < s.lSeqEnd[c] ? s.lSeqEnd[c] - next : 0;
   const u8* p = avail != 0 ? svAt(next, std::min<u32>(avail, 4)) : nullptr;
@@ -161,7 +155,7 @@ void advance(u32 c, u32 next) {
 // The source whose event is next: the section sequence first, then tracks 15 down to 0,
 // each taking over only with a strictly earlier event.
 u32 candidate() {
-  const StyleSaveState& s = st();
+  const StyleSaveState& s = saveState;
   u32 best = kMergeSources;
   if (s.lSeqPtr[kSectionSource] != 0 && s.lSeqDeltaTime[kSectionSource] != kNoTime) {
     best = kSectionSource;
@@ -174,7 +168,7 @@ u32 candidate() {
 }
 
 void countNote(u8 status, u8 note, u8 velocity) {
-  u8& count = st().bSeqNtOnBuf[status & 0x0F][note & 0x7F];
+  u8& count = saveState.bSeqNtOnBuf[status & 0x0F][note & 0x7F];
   if ((status & 0xF0) == 0x90 && velocity != 0) {
     if (count < 0xFF) ++count;
   } else if (count != 0) {
@@ -185,7 +179,7 @@ void countNote(u8 status, u8 note, u8 velocity) {
 // Stages the candidate's event as it is kept: delta, explicit status and data, with RPN
 // and NRPN data entries carrying their selection; false when it is dropped.
 bool stageEvent(u32 c, const Event& e) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   const u8* data = svAt(e.dataOfs, e.dataLen);
   u8 channel = kNone;
   const u8 item = e.status == 0xFF ? (e.dataLen >= 3 && data[0] == 'f' && data[1] == 'n' &&
@@ -239,7 +233,7 @@ bool stageEvent(u32 c, const Event& e) {
 // One merge round: 0 after an event was staged and copied (or dropped), 1 when the
 // merge is over, or an output result.
 u8 mergeOne(bool& over) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   over = false;
   const u32 c = candidate();
   if (c == kMergeSources || s.lSeqDeltaTime[c] > s.lLengthDeltaTime) {
@@ -267,7 +261,7 @@ u8 mergeOne(bool& over) {
 // Section end: the rest of its length, then a note-off for every note still counted,
 // staged in pieces that fit the buffer.
 u8 closeSection(bool& done) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   done = false;
   acc_VSaveStageBegin();
   if (s.bStyleTrack == 0) {
@@ -293,7 +287,7 @@ u8 closeSection(bool& done) {
 }
 
 u8 startBody() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   s.lStyleWrSectFlg = svL(hdr::lSectFlg) & kSectBits;
   s.bStyleSection = kNone;
   s.bCntFlg = kSubNone;
@@ -308,7 +302,7 @@ u8 startBody() {
 
 // FF 2F 00 and the MTrk length, in place when its field lies in this block.
 u8 endBody() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (s.bStepStage == kStageSections) {
     acc_VSaveStageBegin();
     acc_VWriteStyleWkList({0xFF, 0x2F, 0x00});
@@ -323,7 +317,7 @@ u8 endBody() {
 
 // Runs the open section's merge and close; 0 once the section is closed.
 u8 runSection(bool rollbackEmpty) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
     if (s.bCntFlg == kSubMerge) {
@@ -355,7 +349,7 @@ u8 runSection(bool rollbackEmpty) {
 }  // namespace
 
 void acc_VSaveInitStyleSource(u8 section) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   s.lSeqPtr.fill(0);
   s.lSeqEnd.fill(0);
   s.lSeqDeltaTime.fill(0);
@@ -389,7 +383,7 @@ u8 acc_VChkSectDefault(u8 s) {
                                     hdr::bDefEndingSect};
   const u32 group = s / 4;
   if (svB(kDefaultField[group]) != s) return kNone;
-  const u32 others = st().lStyleWrSectFlg & (0xFu << (4 * group)) & ~lt_Bit[s];
+  const u32 others = saveState.lStyleWrSectFlg & (0xFu << (4 * group)) & ~lt_Bit[s];
   return others == 0 ? 1 : 0;
 }
 
@@ -425,7 +419,7 @@ void acc_VWriteSectionTimeSignature(u8 s, u8 mode) {
 }
 
 u8 acc_BGetChDataNum(u8 status, const u8* d, u32 len, u8& channel) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   channel = kNone;
   if (status < 0xF0) {
     const u8 n = status & 0x0F;
@@ -567,7 +561,7 @@ u32 acc_LSaveSourceLength(const u8* stream, u32 size) {
 }
 
 u8 acc_BSaveStyleSource() {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   for (;;) {
     if (const u8 r = acc_BSaveStyleWriteDisk()) return r;
     if (s.bStepStage == kStageStart) {
@@ -610,7 +604,7 @@ u8 acc_BSaveStyleSource() {
 }
 
 u8 acc_BSaveStyleSourceByOrder(const u8* order, u8 skipEmpty, u8 fullStyle) {
-  StyleSaveState& s = st();
+  StyleSaveState& s = saveState;
   if (s.bStepStage == kStageStart) {
     if (const u8 r = startBody()) return r;
   }

@@ -27,6 +27,10 @@ inline constexpr u32 kFfsHeaderSize = 12;
 inline constexpr u32 kOtsJobSize = 21944;
 inline constexpr u32 kMergeSources = 17;  // 16 track sequences and the section sequence
 inline constexpr u32 kSectionSource = 16;
+// The path id of a style without a database record.
+inline constexpr u16 kNoPath = 0xFFFF;
+// The section flags of a header, one bit a section.
+inline constexpr u32 kSectBits = 0xFFFFF;
 
 // Results of every step and writer. 3 is the saver's own: a piece that cannot be built
 // (it does not fit the staging buffer, or the division is 0) ends the save.
@@ -42,6 +46,8 @@ inline constexpr u8 kStepSource = 3;
 inline constexpr u8 kStepCtab = 4;
 inline constexpr u8 kStepOts = 5;
 inline constexpr u8 kStepTwp = 6;
+// The stage (bStepStage) at which every step begins.
+inline constexpr u8 kStageStart = 0;
 
 // Quick-setting job of the internal-form save, handed to the registration service.
 struct OtsSaveJob {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/model/midiBytes.h"
+
 namespace fw {
 
 StyleLoadState styleLoad;
@@ -16,7 +18,6 @@ constexpr std::array<u8, kSetupChannelRecordSize> makeISetupDef(u8 bankMsb) {
 
 constexpr std::array<u8, kSetupChannelRecordSize> kISetupDef = makeISetupDef(0);
 constexpr std::array<u8, kSetupChannelRecordSize> kISetupDef10 = makeISetupDef(127);
-constexpr u32 kDrumChannel = 9;
 
 }  // namespace
 
@@ -211,7 +212,7 @@ void acc_VWriteISetupInit() {
   if (!acc_OEmitFill(0xFF, 128)) return;
   if (!acc_OEmitFill(0xFF, 576)) return;
   for (u32 c = 16; c-- > 0;) {
-    const auto& record = c == kDrumChannel ? kISetupDef10 : kISetupDef;
+    const auto& record = c == midi::kDrumChannel ? kISetupDef10 : kISetupDef;
     if (!acc_OEmit(record.data(), kSetupChannelRecordSize)) return;
   }
 }
@@ -227,7 +228,7 @@ u32 acc_LStyleISetupAddressEven() {
 void acc_VInitBankSelBuf() {
   styleLoad.bBankMsb.fill(0);
   styleLoad.bBankLsb.fill(0);
-  styleLoad.bBankMsb[kDrumChannel] = 127;
+  styleLoad.bBankMsb[midi::kDrumChannel] = 127;
 }
 
 void acc_VClearAddNoteOff() {

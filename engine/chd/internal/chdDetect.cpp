@@ -23,10 +23,6 @@ constexpr u8 kReleased = 1;
 constexpr u8 kShapeSingle = 1;
 constexpr u8 kShapeFingered = 3;
 
-u8 pitchOf(u8 note) {
-  return CHD_T_KEYSCALE[note & 0x7F];
-}
-
 u8 heldCount(u8 source) {
   return std::min(chdState.chd_bDctNoteBufWp[source], kChdSlotCount);
 }

@@ -19,10 +19,6 @@ constexpr u8 kScanMarkedLast = 255;
 constexpr u8 kGroupSize = 4;
 constexpr u8 kLastGroupNote = kChdNoteCount - kGroupSize;
 
-u8 pitchOf(u8 note) {
-  return CHD_T_KEYSCALE[note & 0x7F];
-}
-
 bool isHeld(u8 note) {
   return (chdState.chd_hFullNoteBuf[note / 16] & ht_Bit_forChordDetect[note % 16]) != 0;
 }

@@ -13,10 +13,6 @@ namespace {
 
 constexpr u16 kPitchSetMask = 0xFFF;
 
-u8 pitchOf(u8 note) {
-  return CHD_T_KEYSCALE[note & 0x7F];
-}
-
 // Pitch class of collected key `count` - 1 (0 when there is none).
 u8 pitchOfSlotBelow(u8 count) {
   if (count == 0 || count > kChdCollectMax) return 0;

@@ -185,6 +185,10 @@ constexpr std::array<u8, 128> makeChdNoteTable(bool octave) {
 }
 inline constexpr std::array<u8, 128> CHD_T_KEYSCALE = makeChdNoteTable(false);
 inline constexpr std::array<u8, 128> CHD_T_KEYOCTAVE = makeChdNoteTable(true);
+// The pitch class of a note; a byte above 127 counts as its low seven bits.
+inline u8 pitchOf(u8 note) {
+  return CHD_T_KEYSCALE[note & 0x7F];
+}
 inline constexpr std::array<u8, 12> CHD_T_KOKKEN = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
 inline constexpr u16 kChdWhiteKeys = 0xAB5;
 

@@ -28,13 +28,9 @@ bool modeHas(u8 bit) {
   return (ias.CurrentMode & bit) != 0;
 }
 
-bool held(const KeyOnBuf& buf, int note) {
-  return note >= 0 && note < 128 && IAS_IsKeyOn(buf, static_cast<u8>(note)) != 0;
-}
-
 // Struck after the last pre timing.
 bool freshNote(int note) {
-  return held(ias.KeyOnBuf, note) && !held(ias.PreTmgKeyOnBuf, note);
+  return isKeyHeld(ias.KeyOnBuf, note) && !isKeyHeld(ias.PreTmgKeyOnBuf, note);
 }
 
 u16 keyBit(int note) {
@@ -66,7 +62,7 @@ bool chordToneClusterTest(const VoiceView& v) {
   u16 bits = 0;
   int previous = v.L;
   for (int note = v.L; note <= v.L + 12 && note < 128; ++note) {
-    if (!held(ias.KeyOnBuf, note)) continue;
+    if (!isKeyHeld(ias.KeyOnBuf, note)) continue;
     if (note - previous > 7) break;
     bits |= keyBit(note);
     previous = note;
@@ -115,7 +111,7 @@ void chordToneStep(const VoiceView& v) {
       return;
     }
   }
-  if (held(v.V8C, v.L)) {
+  if (isKeyHeld(v.V8C, v.L)) {
     const bool cluster = chordToneClusterTest(v);
     if (!cluster && modeHas(kMode8)) return choosePattern(2, kMode4);
     if (v.L2 - v.L < 8) return choosePattern(6);
@@ -123,7 +119,7 @@ void chordToneStep(const VoiceView& v) {
     return choosePattern(6);
   }
   const int lastDelayLow = IAS_GetBottomNote(ias.LastDlyTmgKeyOnBuf, kNoNote);
-  if (v.L - v.B == 11 && held(v.V8C, lastDelayLow) && lastDelayLow > v.L) {
+  if (v.L - v.B == 11 && isKeyHeld(v.V8C, lastDelayLow) && lastDelayLow > v.L) {
     return choosePattern(2, kMode1);
   }
   if (modeHas(kMode8)) {
@@ -138,7 +134,7 @@ void onChangeTiming(const VoiceView& v) {
   if (v.L <= v.B + 2) return choosePattern(2, kMode1);
   if (v.nib == 0) {
     if (v.L > v.B + 12) return choosePattern(0);
-    if (v.n >= 3 && !held(ias.LastDlyTmgKeyOnBuf, v.B)) {
+    if (v.n >= 3 && !isKeyHeld(ias.LastDlyTmgKeyOnBuf, v.B)) {
       if (v.n != 3) setModeOutsidePre(kMode4);
       if (!isSixthOrOctave(v.T1 - v.T2)) return choosePattern(2, kMode4);
     }
@@ -161,7 +157,7 @@ void onChangeTiming(const VoiceView& v) {
 // part's top.
 void chordPartContinuation(const VoiceView& v, bool onBeat) {
   if (modeHas(kMode4)) {
-    if (!preTiming() && held(ias.PreTmgKeyOnBuf, v.L)) return choosePattern(6);
+    if (!preTiming() && isKeyHeld(ias.PreTmgKeyOnBuf, v.L)) return choosePattern(6);
     if (v.n < 2) {
       if (v.L == v.CT) return choosePattern(10);
       if ((v.F & kMelodyFlag) != 0 && v.L >= v.MB - 4) return choosePattern(10);
@@ -174,10 +170,10 @@ void chordPartContinuation(const VoiceView& v, bool onBeat) {
     setDetectionMode(kMode4);
     return;
   }
-  if (v.L - v.B == 5 && held(v.V8C, v.B + 7) && anyFreshTriadOrOctave()) {
+  if (v.L - v.B == 5 && isKeyHeld(v.V8C, v.B + 7) && anyFreshTriadOrOctave()) {
     return choosePattern(2, kMode1);
   }
-  const bool inLastChord = held(v.V8C, v.L);
+  const bool inLastChord = isKeyHeld(v.V8C, v.L);
   if (!onBeat) {
     if (inLastChord) return choosePattern(6);
     const bool melodyChordEmpty =
@@ -224,7 +220,7 @@ void onBeat(const VoiceView& v) {
     if (nearBass) return choosePattern(2, kMode1);
     if (v.L < v.B - 2) return MFV_1VceBelowBass();
     if (v.L > v.B + 12) return choosePattern(3);
-    if (v.n == 3 && !held(ias.LastDlyTmgKeyOnBuf, v.B) && !isSixthOrOctave(v.T1 - v.T2)) {
+    if (v.n == 3 && !isKeyHeld(ias.LastDlyTmgKeyOnBuf, v.B) && !isSixthOrOctave(v.T1 - v.T2)) {
       return choosePattern(2, kMode4);
     }
     if ((ias.Last8thBeatMode & kMode4) == 0 || v.L <= v.B + 7) return choosePattern(1, kMode2);
@@ -274,7 +270,7 @@ void offBeatAfterBass(const VoiceView& v) {
   if (v.L == v.B) return choosePattern(12, kMode1);
   if (v.L > v.B + 16) return choosePattern(3);
   if (!blockChordHolds()) return choosePattern(1, kMode2);
-  if (!held(ias.LastDlyTmgKeyOnBuf, v.B)) return choosePattern(2, kMode4);
+  if (!isKeyHeld(ias.LastDlyTmgKeyOnBuf, v.B)) return choosePattern(2, kMode4);
   choosePattern(1, kMode2);
 }
 
@@ -375,7 +371,7 @@ bool isSixthOrOctave(int interval) {
 
 bool intervalProbe(int k) {
   for (int note = getBottomNote1() + k; note < 128; note += 12) {
-    if (held(ias.KeyOnBuf, note)) return true;
+    if (isKeyHeld(ias.KeyOnBuf, note)) return true;
   }
   return false;
 }
@@ -483,7 +479,7 @@ void MFV_1VceAboveChord() {
     if (v.L <= v.B + 7) return choosePattern(2, kMode4);
     if (blockChordHolds() && v.T1 - v.L >= 13) return choosePattern(2, kMode4);
   }
-  if (held(ias.PreTmgKeyOnBuf, v.L)) return choosePattern(10);
+  if (isKeyHeld(ias.PreTmgKeyOnBuf, v.L)) return choosePattern(10);
   if (modeHas(kMode4)) {
     const int d = v.L2 - v.L;
     if ((v.F & (kBassFlag | kChordFlag | kMelodyChordFlag)) == (kBassFlag | kChordFlag) &&

@@ -11,6 +11,8 @@ namespace fw {
 
 // Voice patterns of the one-note decision.
 inline constexpr u8 kNoVoicePattern = 255;
+// The separation of three or four notes before it has chosen its pattern.
+inline constexpr u8 kNoSeparationPattern = 255;
 
 // The values every separation rule reads, taken when a decision starts. Notes of the
 // last eighth's parts read 0 when the part is empty.

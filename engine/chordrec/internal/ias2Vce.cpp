@@ -13,10 +13,6 @@ namespace {
 
 constexpr u8 kUnplacedType = 255;
 
-bool held(const KeyOnBuf& buf, int note) {
-  return note >= 0 && note < 128 && IAS_IsKeyOn(buf, static_cast<u8>(note)) != 0;
-}
-
 bool addsLowestToChord(u8 pattern) {
   return pattern == 8 || pattern == 9;
 }
@@ -68,7 +64,7 @@ u8 typeForUpperPair(const VoiceView& v, int d12) {
 
 u8 typeForKeptChord(const VoiceView& v, u8& append) {
   const u8 pattern = ias.VcePat;
-  if (held(v.V8C, v.L) && IAS_GetKeyOnCount(v.V8C) == 1) {
+  if (isKeyHeld(v.V8C, v.L) && IAS_GetKeyOnCount(v.V8C) == 1) {
     const u8 type = MFV_2VceUpperNote(&append);
     if (v.nib != 0 && addsLowestToChord(pattern)) IAS_KeyOn(ias.Bcnts, static_cast<u8>(v.L));
     return type;
@@ -77,7 +73,7 @@ u8 typeForKeptChord(const VoiceView& v, u8& append) {
   if (addsLowestToChord(pattern)) IAS_KeyOn(ias.Bcnts, static_cast<u8>(v.L));
   const int k = IAS_GetTopNote(ias.Bcnts, 0);
   if (v.L == v.B && v.L + 5 <= k && IAS_GetKeyOnCount(ias.Bcnts) == 1 &&
-      !held(ias.PreTmgKeyOnBuf, v.L2)) {
+      !isKeyHeld(ias.PreTmgKeyOnBuf, v.L2)) {
     setModeOutsidePre(kMode1);
     return 4;
   }
@@ -88,7 +84,7 @@ u8 typeForKeptChord(const VoiceView& v, u8& append) {
     return type;
   }
   u8 type = 8;
-  if (!held(ias.Bcnts, v.L2)) {
+  if (!isKeyHeld(ias.Bcnts, v.L2)) {
     IAS_HigherKeyOff(ias.Bcnts, static_cast<u8>(v.L2));
     ias.Cbcnts = ias.Bcnts;
     IAS_KeyOn(ias.Cbcnts, static_cast<u8>(v.L2));
@@ -102,7 +98,7 @@ u8 typeForMelodyOverChord(const VoiceView& v, int d12) {
   if (d12 < 8) return 5;
   if (!isSixthOrOctave(d12)) return 7;
   if (v.MC8 == 2) return 6;
-  return held(ias.PreTmgKeyOnBuf, v.L) || held(ias.PreTmgKeyOnBuf, v.L2) ? 7 : 6;
+  return isKeyHeld(ias.PreTmgKeyOnBuf, v.L) || isKeyHeld(ias.PreTmgKeyOnBuf, v.L2) ? 7 : 6;
 }
 
 u8 typeForNewBassUnderChord(const VoiceView& v) {
@@ -110,7 +106,7 @@ u8 typeForNewBassUnderChord(const VoiceView& v) {
   IAS_KeyOn(ias.Bcnts, static_cast<u8>(v.B));
   const int k = IAS_GetTopNote(ias.Bcnts, 0);
   setModeOutsidePre(kMode4);
-  if (held(ias.Bcnts, v.L2)) return 10;
+  if (isKeyHeld(ias.Bcnts, v.L2)) return 10;
   if (v.L2 > k) return 15;
   ias.Cbcnts = ias.Bcnts;
   IAS_KeyOn(ias.Cbcnts, static_cast<u8>(v.L2));

@@ -12,12 +12,6 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kNoPattern = 255;
-
-bool held(const KeyOnBuf& buf, int note) {
-  return note >= 0 && note < 128 && IAS_IsKeyOn(buf, static_cast<u8>(note)) != 0;
-}
-
 bool extendsLastChord(u8 pattern) {
   return pattern == 6 || pattern == 8 || pattern == 9;
 }
@@ -30,7 +24,7 @@ KeyOnBuf lastChordWithLowest(const VoiceView& v, u8 pattern) {
 
 // Neither upper note was held at the last pre timing.
 bool freshUpperPair(const VoiceView& v) {
-  return !held(ias.PreTmgKeyOnBuf, v.L2) && !held(ias.PreTmgKeyOnBuf, v.L3);
+  return !isKeyHeld(ias.PreTmgKeyOnBuf, v.L2) && !isKeyHeld(ias.PreTmgKeyOnBuf, v.L3);
 }
 
 // A melody in sixths or octaves over the chord, as the last eighth played it.
@@ -49,12 +43,13 @@ u8 patternOverKeptBass(const VoiceView& v, int d12, int d23) {
     if (voice == 3 || voice == 4) return 3;
     if (extendsLastChord(voice)) {
       ias.CbcntsAllot = lastChordWithLowest(v, voice);
-      if (!held(ias.CbcntsAllot, v.L2)) {
+      if (!isKeyHeld(ias.CbcntsAllot, v.L2)) {
         allotTwoNotesToMCMelVce(static_cast<u8>(v.L3), static_cast<u8>(v.L2), 1);
         return 50;
       }
-      if (!held(ias.CbcntsAllot, v.L3))
+      if (!isKeyHeld(ias.CbcntsAllot, v.L3)) {
         return allotBufferToMCMelVce(keyOnOf(static_cast<u8>(v.L3)));
+      }
       IAS_ClearKeyOnBuffer(ias.Cmcnts);
       IAS_ClearKeyOnBuffer(ias.Cmnts);
       return 50;
@@ -67,8 +62,8 @@ u8 patternOverKeptBass(const VoiceView& v, int d12, int d23) {
     // Voice pattern 1.
     const u8 pattern = allotBufferToBCMCMelVce(ias.Ntlis, static_cast<u8>(v.B));
     KeyOnBuf rest = ias.CbcntsAllot;
-    const bool lowPairInChord = held(rest, v.L) && held(rest, v.L2);
-    if (lowPairInChord && held(rest, v.L3)) {
+    const bool lowPairInChord = isKeyHeld(rest, v.L) && isKeyHeld(rest, v.L2);
+    if (lowPairInChord && isKeyHeld(rest, v.L3)) {
       IAS_KeyOff(rest, static_cast<u8>(v.L));
       IAS_KeyOff(rest, static_cast<u8>(v.L2));
       IAS_KeyOff(rest, static_cast<u8>(v.L3));
@@ -98,13 +93,13 @@ u8 patternOverKeptBass(const VoiceView& v, int d12, int d23) {
 
 // A close three-note chord over a lowest note that is or repeats the bass.
 u8 closeChordOnBass(const VoiceView& v) {
-  const bool p1 = held(ias.PreTmgKeyOnBuf, v.L);
-  const bool p2 = held(ias.PreTmgKeyOnBuf, v.L2);
-  const bool p3 = held(ias.PreTmgKeyOnBuf, v.L3);
-  if (v.L == v.B && held(v.V8C, v.L2)) {
-    const bool q1 = held(ias.LastDlyTmgKeyOnBuf, v.L);
-    const bool q2 = held(ias.LastDlyTmgKeyOnBuf, v.L2);
-    const bool q3 = held(ias.LastDlyTmgKeyOnBuf, v.L3);
+  const bool p1 = isKeyHeld(ias.PreTmgKeyOnBuf, v.L);
+  const bool p2 = isKeyHeld(ias.PreTmgKeyOnBuf, v.L2);
+  const bool p3 = isKeyHeld(ias.PreTmgKeyOnBuf, v.L3);
+  if (v.L == v.B && isKeyHeld(v.V8C, v.L2)) {
+    const bool q1 = isKeyHeld(ias.LastDlyTmgKeyOnBuf, v.L);
+    const bool q2 = isKeyHeld(ias.LastDlyTmgKeyOnBuf, v.L2);
+    const bool q3 = isKeyHeld(ias.LastDlyTmgKeyOnBuf, v.L3);
     // Only the top note changed, or only the top note stayed: a melody over the chord.
     const bool topMoved = (ias.CurrentMode & kMode2) == 0 && p1 && p2 && q1 && q2 && !p3 && !q3;
     const bool topStayed = !p1 && !p2 && !q1 && !q2 && p3 && q3;
@@ -140,7 +135,7 @@ u8 closeChordOnBass(const VoiceView& v) {
     setModeOutsidePre(kMode4);
     return 1;
   }
-  if (held(last.parts[kMelodyPart].keys, v.L3) && v.L == v.B && blockChordHolds()) {
+  if (isKeyHeld(last.parts[kMelodyPart].keys, v.L3) && v.L == v.B && blockChordHolds()) {
     setModeOutsidePre(kMode4);
     return 0;
   }
@@ -166,8 +161,9 @@ u8 patternOnLowestBass(const VoiceView& v, int d12, int d23) {
     return 1;
   }
   if (d23 <= 7 && d12 <= 12) {
-    if (held(ias.PreTmgKeyOnBuf, v.L2) &&
-        (!held(ias.PreTmgKeyOnBuf, v.L3) || v.L3 != IAS_GetTopNote(ias.PreTmgKeyOnBuf, kNoNote))) {
+    if (isKeyHeld(ias.PreTmgKeyOnBuf, v.L2) &&
+        (!isKeyHeld(ias.PreTmgKeyOnBuf, v.L3) ||
+         v.L3 != IAS_GetTopNote(ias.PreTmgKeyOnBuf, kNoNote))) {
       setModeOutsidePre(kMode4);
       return 1;
     }
@@ -199,7 +195,7 @@ u8 patternOnLowestBass(const VoiceView& v, int d12, int d23) {
 }
 
 // Voice patterns 0 and 13: no bass.
-u8 patternWithoutBass(const VoiceView& v, int d12, int d23) {
+u8 threeNotePatternWithoutBass(const VoiceView& v, int d12, int d23) {
   if (d12 <= 7 && d23 <= 7) {
     if ((v.F & kMelodyFlag) != 0 && (d23 == 6 || d23 == 7) && v.L3 >= v.MB) return 12;
     return 11;
@@ -224,7 +220,7 @@ void MFV_3Vce() {
   const u8 voice = ias.VcePat;
   const int d12 = static_cast<u8>(v.L2 - v.L);
   const int d23 = static_cast<u8>(v.L3 - v.L2);
-  u8 pattern = kNoPattern;
+  u8 pattern = kNoSeparationPattern;
   if (ias.Per4 != 0) {
     IAS_KeyOff(ias.Ntlis, static_cast<u8>(v.L));
     setBottomNote1(static_cast<u8>(v.B));
@@ -239,7 +235,7 @@ void MFV_3Vce() {
   } else if (voice == 2 || voice == 5 || voice == 7 || voice == 11 || voice == 12) {
     pattern = patternOnLowestBass(v, d12, d23);
   } else if (voice == 0 || voice == 13) {
-    pattern = patternWithoutBass(v, d12, d23);
+    pattern = threeNotePatternWithoutBass(v, d12, d23);
   }
   IAS_3VceSet(pattern);
 }

@@ -12,12 +12,6 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kNoPattern = 255;
-
-bool held(const KeyOnBuf& buf, int note) {
-  return note >= 0 && note < 128 && IAS_IsKeyOn(buf, static_cast<u8>(note)) != 0;
-}
-
 bool lowestIsBassVoice(u8 voice) {
   return voice == 2 || voice == 5 || voice == 7 || voice == 11 || voice == 12;
 }
@@ -78,7 +72,7 @@ bool patternOnLowestBass(const VoiceView& v, int d12, int d23, u8& pattern) {
       ias.LastBassNoteNum = static_cast<u8>(v.L);
       pattern = allotBufferToBCMCMelVce(ias.Butllis, static_cast<u8>(v.B));
       if (IAS_HasKeyOn(ias.CbcntsAllot)) MFV_ModeFlgSet();
-      return pattern != kNoPattern;
+      return pattern != kNoSeparationPattern;
     }
     MFV_ModeFlgSet();
     pattern = kind == 1 ? (octaveMelody(v) ? 24 : 5) : kind;
@@ -125,7 +119,7 @@ bool patternOverKeptBass(const VoiceView& v, int d12, int d23, u8& pattern) {
     switch (rightHandBeyondWholeCluster()) {
       case 0:
         pattern = allotBufferToBCMCMelVce(ias.Ntlis, static_cast<u8>(v.B));
-        return pattern != kNoPattern;
+        return pattern != kNoSeparationPattern;
       case 1:
         pattern = octaveMelody(v) ? 25 : 13;
         return true;
@@ -142,7 +136,7 @@ bool patternOverKeptBass(const VoiceView& v, int d12, int d23, u8& pattern) {
     const bool extendsChord = voice == 6 || voice == 8 || voice == 9 || voice == 11;
     if (!extendsChord && voice == 3 && d23 < 13) {
       pattern = allotBufferToBCMCMelVce(ias.Ntlis, static_cast<u8>(v.B));
-      return pattern != kNoPattern;
+      return pattern != kNoSeparationPattern;
     }
     if (kind != 2 && kind != 3) {
       iasCheck(false, "0");
@@ -169,9 +163,9 @@ bool patternOverKeptBass(const VoiceView& v, int d12, int d23, u8& pattern) {
   }
 }
 
-u8 patternWithoutBass(const VoiceView& v, int d12, int d23) {
+u8 fourNotePatternWithoutBass(const VoiceView& v, int d12, int d23) {
   const u8 voice = ias.VcePat;
-  if (voice != 0 && voice != 13) return kNoPattern;
+  if (voice != 0 && voice != 13) return kNoSeparationPattern;
   if (d12 >= 13) {
     switch (rightHandBeyondCluster()) {
       case 0:
@@ -194,7 +188,7 @@ u8 patternWithoutBass(const VoiceView& v, int d12, int d23) {
     if (kind == 2) return 22;
     if (kind == 3) return 23;
     iasCheck(false, "0");
-    return kNoPattern;
+    return kNoSeparationPattern;
   }
   switch (rightHandBeyondCluster()) {
     case 0:
@@ -214,7 +208,7 @@ KeyOnBuf closeCluster(const KeyOnBuf& notes) {
   KeyOnBuf cluster{};
   int previous = -1;
   for (int note = 0; note < 128; ++note) {
-    if (!held(notes, note)) continue;
+    if (!isKeyHeld(notes, note)) continue;
     if (previous >= 0 && note - previous > 7) break;
     IAS_KeyOn(cluster, static_cast<u8>(note));
     previous = note;
@@ -232,7 +226,7 @@ u8 MFV_4VceRightHandKind() {
   const VoiceView v = voiceView();
   // A pair a sixth or an octave apart plays a melody in parallel, unless it was held.
   if (v.MC8 == 2 && isSixthOrOctave(v.MT - v.MB)) return 2;
-  if (held(ias.LastDlyTmgKeyOnBuf, t1) || held(ias.LastDlyTmgKeyOnBuf, t2)) return 3;
+  if (isKeyHeld(ias.LastDlyTmgKeyOnBuf, t1) || isKeyHeld(ias.LastDlyTmgKeyOnBuf, t2)) return 3;
   return 2;
 }
 
@@ -244,19 +238,19 @@ void MFV_4Vce() {
   const int d23 = static_cast<u8>(v.L3 - v.L2);
   ias.Undint5 = closeCluster(ias.Ntlis);
   ias.Bundint5 = closeCluster(ias.Butllis);
-  u8 pattern = kNoPattern;
+  u8 pattern = kNoSeparationPattern;
   bool decided = false;
   if (ias.Per4 != 0) {
     IAS_KeyOff(ias.Butllis, static_cast<u8>(v.L2));
     pattern = allotBufferToBCMCMelVce(ias.Butllis, static_cast<u8>(v.B));
-    decided = pattern != kNoPattern;
+    decided = pattern != kNoSeparationPattern;
   } else if (lowestIsBassVoice(ias.VcePat)) {
     decided = patternOnLowestBass(v, d12, d23, pattern);
   }
   if (!decided && (ias.Per4 != 0 || keptBassVoice(ias.VcePat))) {
     decided = patternOverKeptBass(v, d12, d23, pattern);
   }
-  if (!decided) pattern = patternWithoutBass(v, d12, d23);
+  if (!decided) pattern = fourNotePatternWithoutBass(v, d12, d23);
   IAS_4VceSet(pattern);
 }
 

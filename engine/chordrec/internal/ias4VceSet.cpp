@@ -10,10 +10,6 @@ namespace fw {
 
 namespace {
 
-bool isThird(int interval) {
-  return interval == 3 || interval == 4;
-}
-
 u8 flagOf(u8 part) {
   return static_cast<u8>(1u << part);
 }

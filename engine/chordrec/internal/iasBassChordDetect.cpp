@@ -12,7 +12,6 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kUpperParts = kMelodyChordFlag | kMelodyFlag;
 constexpr u8 kBassAndChord = kBassFlag | kChordFlag;
 constexpr u8 kLowerThree = kBassFlag | kChordFlag | kMelodyChordFlag;
 

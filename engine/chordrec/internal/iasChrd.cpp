@@ -138,10 +138,6 @@ u8 includeChordCheckForBlockChord_Strict(u16 bits) {
 
 namespace {
 
-bool haveInfo(const DetectInfo* info) {
-  return iasCheck(info != nullptr, "ioChordDetectInfo != 0");
-}
-
 void setSingleNoteChord(DetectInfo& info) {
   info.result.chord.pattern = 0x001;
   info.result.chord.root = info.lowest;
@@ -172,7 +168,7 @@ u8 lastBassBottom() {
 }  // namespace
 
 u8 IAS_1Cod(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (ias.IsChangeTiming == 0 && info->lowest == ias.LastChordData.root) {
     if (keptWithoutConflict(includeChordCheck_Strict1(info->keyBits), *info, kConflictKind2)) {
       info->result.code = kLastChordNewBass;
@@ -199,7 +195,7 @@ u8 IAS_2Cod_NoneM(DetectInfo* info) {
 }
 
 u8 IAS_2CodPatternMatch(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   const u8 direct = MFB_2VcePatBagNorm(info);
   if (direct != 0) return direct;
   // Read the two notes the other way up: the upper note becomes the lowest.
@@ -217,7 +213,7 @@ u8 IAS_2CodPatternMatch(DetectInfo* info) {
 }
 
 u8 IAS_2Cod_NoneM_IncB(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   const bool barHead = IAS_isBarHead() != 0;
   const u8 bb = bassBottom();
   const u8 b8 = lastBassBottom();
@@ -259,7 +255,7 @@ u8 IAS_2Cod_NoneM_IncB(DetectInfo* info) {
 }
 
 u8 IAS_2Cod_IncB(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   // Keeping the chord recomputes its bass unless the bass is the one of the last eighth.
   const auto keep = [info] {
     info->result.code =
@@ -294,7 +290,7 @@ u8 IAS_2Cod_IncB(DetectInfo* info) {
 }
 
 u8 IAS_3Cod(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   u8 r = MFB_3VceBasPat(info);
   if (r == 0) r = MFB_3VceBasBag(info);
   if (r == 0) r = MFB_3VcePat(info);
@@ -310,7 +306,7 @@ u8 IAS_3Cod(DetectInfo* info) {
 }
 
 u8 IAS_3Cod_BlockChord(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   u8 r = MFB_3VceBasPat_Block(info);
   if (r == 0) r = MFB_3VcePat(info);
   if (r == 0) r = MFB_3VcePat2(info, 0);
@@ -325,7 +321,7 @@ u8 IAS_3Cod_BlockChord(DetectInfo* info) {
 }
 
 u8 IAS_3FractionCod(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   u8 r = MFB_3VcePat(info);
   if (r != 0) {
     info->result.code = kNewChordLowestBass;

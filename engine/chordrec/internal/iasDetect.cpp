@@ -10,10 +10,6 @@ namespace fw {
 
 namespace {
 
-bool haveInfo(const DetectInfo* info) {
-  return iasCheck(info != nullptr, "ioChordDetectInfo != 0");
-}
-
 // The last eighth had a bass, chord or melody-chord part.
 bool lastEighthHadLowerParts() {
   return (ias.Last8thBeatVoicingResult.flags & (kBassFlag | kChordFlag | kMelodyChordFlag)) != 0;
@@ -26,7 +22,7 @@ bool restricted(u8 restrictFlg) {
 }  // namespace
 
 u8 IAS_1NoteChordDetect(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (ias.IsChangeTiming != 0 || IAS_isBarHead() ||
       (IAS_isStrongBeat() && ias.DlyTmgSingleChordFlg != 0) || !lastEighthHadLowerParts()) {
     return IAS_1Cod(info);
@@ -36,13 +32,13 @@ u8 IAS_1NoteChordDetect(DetectInfo* info) {
 }
 
 u8 IAS_2NotesChordDetect_NoneM(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (IAS_isWeekBeat() && lastEighthHadLowerParts()) return 0;
   return IAS_2Cod_NoneM(info);
 }
 
 u8 IAS_2NotesChordDetect_NoneMIncB(DetectInfo* info, u8 restrictFlg) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   const u16 bass = ias.VoicingResult.parts[kBassPart].lowest;
   const ChordDataRec& last = ias.LastChordData;
   const bool bassFitsLastChord =
@@ -60,14 +56,14 @@ u8 IAS_2NotesChordDetect_NoneMIncB(DetectInfo* info, u8 restrictFlg) {
 }
 
 u8 IAS_2NotesChordDetect_IncB(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   const u8 r = IAS_2Cod_IncB(info);
   if (r == 0) info->result.code = kKeepLastChord;
   return r;
 }
 
 u8 IAS_3NotesChordDetect(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   // A block chord struck at once is always named afresh.
   const bool struckAtOnce =
       (ias.BlockChordFlg & 0x0F) != 0 && ias.VceCnt >= 3 && ias.PreTmgVceCnt < 2;
@@ -83,7 +79,7 @@ u8 IAS_3NotesChordDetect(DetectInfo* info) {
 }
 
 u8 IAS_BlockChordDetect(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (ias.PreTmgVceCnt != 0 && (ias.PreTmgVoicingResult.flags & 0x0F) != kMelodyFlag &&
       ias.VceCnt >= 3 && includeChordCheckForBlockChord_Strict(info->keyBits) != kNotIncluded) {
     info->result.code = kKeepLastChord;
@@ -96,7 +92,7 @@ u8 IAS_BlockChordDetect(DetectInfo* info) {
 }
 
 u8 IAS_FractionChordDetect(DetectInfo* info, u8 restrictFlg) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (IAS_GetKeyBitCount(info->keyBits) < 3 || restricted(restrictFlg)) return 0;
   ias.DetectTargetVoice = kAllParts;
   const u16 upper = ias.VoicingResult.parts[kMelodyChordPart].pattern;

@@ -42,6 +42,10 @@ void IAS_KeyOn(KeyOnBuf& buf, u8 note);
 void IAS_KeyOff(KeyOnBuf& buf, u8 note);
 void IAS_HigherKeyOff(KeyOnBuf& buf, u8 note);
 u8 IAS_IsKeyOn(const KeyOnBuf& buf, u8 note);
+// IAS_IsKeyOn for a note counted from another, which may fall outside 0..127 (never held).
+inline bool isKeyHeld(const KeyOnBuf& buf, int note) {
+  return note >= 0 && note < 128 && IAS_IsKeyOn(buf, static_cast<u8>(note)) != 0;
+}
 u8 IAS_IsKeyOff(const KeyOnBuf& buf, u8 note);
 void IAS_ClearKeyOnBuffer(KeyOnBuf& buf);
 void IAS_CopyKeyOnBuf(KeyOnBuf& dst, const KeyOnBuf& src);

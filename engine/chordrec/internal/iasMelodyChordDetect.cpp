@@ -11,8 +11,6 @@ namespace fw {
 
 namespace {
 
-constexpr u8 kUpperParts = kMelodyChordFlag | kMelodyFlag;
-
 u8 detectWithBass(DetectResult& out) {
   DetectInfo info;
   ias.DetectTargetVoice = kUpperParts;
@@ -43,7 +41,7 @@ u8 detectWithBass(DetectResult& out) {
   return r;
 }
 
-u8 detectWithoutBass(DetectResult& out) {
+u8 detectMelodyChordWithoutBass(DetectResult& out) {
   const VoicingRec& voicing = ias.VoicingResult;
   const VoicePart& melodyChord = voicing.parts[kMelodyChordPart];
   const u16 upper = melodyChord.pattern | voicing.parts[kMelodyPart].pattern;
@@ -96,7 +94,7 @@ u8 detectWithoutBass(DetectResult& out) {
 u8 IAS_MFB_MelodyChordDetect(DetectResult* out) {
   if (!iasCheck(out != nullptr, "outDetectResult != 0")) return 0;
   if ((ias.VoicingResult.flags & kBassFlag) != 0) return detectWithBass(*out);
-  return detectWithoutBass(*out);
+  return detectMelodyChordWithoutBass(*out);
 }
 
 }  // namespace fw

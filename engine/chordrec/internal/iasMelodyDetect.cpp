@@ -1,5 +1,6 @@
 #include "engine/chordrec/internal/iasMelodyDetect.h"
 
+#include "engine/acc/noteTranspose.h"
 #include "engine/chordrec/internal/iasChordDetectInfo.h"
 #include "engine/chordrec/internal/iasChrd.h"
 #include "engine/chordrec/internal/iasDetect.h"
@@ -12,10 +13,6 @@
 namespace fw {
 
 namespace {
-
-int mod12(int v) {
-  return ((v % 12) + 12) % 12;
-}
 
 // The melody keeps the last chord while its bass stays and nothing new was struck on
 // a strong beat.

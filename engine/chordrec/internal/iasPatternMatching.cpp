@@ -215,10 +215,6 @@ bool lookUp(DetectInfo& info, std::span<const PatternEntry> table, Lookup how, b
   return false;
 }
 
-bool haveInfo(const DetectInfo* info) {
-  return iasCheck(info != nullptr, "ioChordDetectInfo != 0");
-}
-
 // 6 when the bass walked down one or two semitones from the last chord's bass (and
 // not merely because a held legato bass was dropped), else 4.
 u8 walkingBassCode() {
@@ -241,24 +237,24 @@ u8 passesConflictCheck(const DetectInfo& info) {
 }  // namespace
 
 u8 MFB_2VcePat(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   return lookUp(*info, IAS_2VCE_TBL, Lookup::kExactKey, false) ? 1 : 0;
 }
 
 u8 MFB_2VcePatBagNorm(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (info->others == 0) return 0;
   return lookUp(*info, IAS_2VCE_BUG_TBL, Lookup::kExactKey, true) ? 1 : 0;
 }
 
 u8 MFB_2VcePatBagFirstInversion(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (info->others == 0) return 0;
   return lookUp(*info, IAS_2VCE_BUG_INV1_TBL, Lookup::kExactKey, true) ? 1 : 0;
 }
 
 u8 MFB_3VcePat(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_TBL, Lookup::kRotation, false)) return 0;
   const VoicePart& bass = ias.VoicingResult.parts[kBassPart];
   // A bass three octaves or more under the top is its own voice, not a chord tone.
@@ -268,14 +264,14 @@ u8 MFB_3VcePat(DetectInfo* info) {
 }
 
 u8 MFB_3VcePat2(DetectInfo* info, u8 check) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_TBL2, Lookup::kRotation, false)) return 0;
   info->result.code = walkingBassCode();
   return check != 0 ? passesConflictCheck(*info) : 1;
 }
 
 u8 MFB_3VceBasPat(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_BASS_DEPEND_TBL, Lookup::kExactKey, false)) return 0;
   if (passesConflictCheck(*info) == 0) return 0;
   info->result.code = kNewChordLowestBass;
@@ -283,14 +279,14 @@ u8 MFB_3VceBasPat(DetectInfo* info) {
 }
 
 u8 MFB_3VceBasPat2(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_BASS_DEPEND_TBL2, Lookup::kExactKey, false)) return 0;
   info->result.code = kNewChordLowestBass;
   return 1;
 }
 
 u8 MFB_3VceBasPat3(DetectInfo* info, u8 check) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (info->intervals == 0) return 0;
   const bool listed = lookUp(*info, IAS_3VCE_BASS_DEPEND_TBL3, Lookup::kExactKey, false);
   // A seventh with a flattened fifth wins over the listed reading of the same notes.
@@ -301,7 +297,7 @@ u8 MFB_3VceBasPat3(DetectInfo* info, u8 check) {
 }
 
 u8 MFB_3VceBasPat_Block(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   const int gap = getBottomNote2() - getBottomNote1();
   const bool stepApart = gap == 1 || gap == 2;
   std::span<const PatternEntry> rows = IAS_3VCE_BASS_DEPEND_BLOCK_TBL;
@@ -313,7 +309,7 @@ u8 MFB_3VceBasPat_Block(DetectInfo* info) {
 }
 
 u8 MFB_3VceBag(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (IAS_GetKeyBitCount(info->intervals) != 3) return 0;
   if (!lookUp(*info, IAS_3VCE_BUG_TBL, Lookup::kRotation, true)) return 0;
   info->result.code = walkingBassCode();
@@ -321,14 +317,14 @@ u8 MFB_3VceBag(DetectInfo* info) {
 }
 
 u8 MFB_3VceBasBag(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_BASS_DEPEND_BUG_TBL, Lookup::kExactKey, true)) return 0;
   info->result.code = kNewChordLowestBass;
   return 1;
 }
 
 u8 MFB_3FractionVcePat(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_FRACTION_TBL, Lookup::kExactKey, false)) return 0;
   if (passesConflictCheck(*info) == 0) return 0;
   info->result.code = kNewChordLowestBass;
@@ -336,7 +332,7 @@ u8 MFB_3FractionVcePat(DetectInfo* info) {
 }
 
 u8 MFB_3FractionVceBag(DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   if (!lookUp(*info, IAS_3VCE_FRACTION_BUG_TBL, Lookup::kExactKey, true)) return 0;
   info->result.code = kNewChordLowestBass;
   return 1;
@@ -389,7 +385,7 @@ u16 conflictMask(u8 kind, u16 pattern) {
 }  // namespace
 
 u8 checkConfict(u8 kind, const DetectInfo* info) {
-  if (!haveInfo(info)) return 0;
+  if (!haveDetectInfo(info)) return 0;
   const u8 root = IAS_KeyBitToIndex(info->result.chord.root);
   const u16 pattern = info->result.chord.pattern;
   const u8 outside = static_cast<u8>(~ias.DetectTargetVoice & kAllParts);

@@ -29,6 +29,7 @@ inline constexpr u8 kBassFlag = 0x01;
 inline constexpr u8 kChordFlag = 0x02;
 inline constexpr u8 kMelodyChordFlag = 0x04;
 inline constexpr u8 kMelodyFlag = 0x08;
+inline constexpr u8 kUpperParts = kMelodyChordFlag | kMelodyFlag;
 inline constexpr u8 kAllParts = 0x0F;
 
 // The notes of one voice part with the values derived from them (top and bottom 255

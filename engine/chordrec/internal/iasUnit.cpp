@@ -24,10 +24,6 @@ int topOr(const VoicePart& part, int empty) {
   return part.top == kNoNote ? empty : part.top;
 }
 
-bool isThird(int interval) {
-  return interval == 3 || interval == 4;
-}
-
 }  // namespace
 
 void IAS_ClearScaleKey12() {

@@ -12,6 +12,11 @@ namespace fw {
 inline constexpr u16 thirdThreshold = 2;
 inline constexpr u16 fifthThreshold = 1;
 
+// A minor or major third, in semitones.
+inline bool isThird(int interval) {
+  return interval == 3 || interval == 4;
+}
+
 void IAS_ClearScaleKey12();
 void IAS_AddNote2Scale(u8 note);
 void IAS_ScaleBarHead();

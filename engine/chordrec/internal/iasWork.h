@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/acc/engineCommon.h"
+#include "engine/acc/noteTranspose.h"
 #include "engine/chordrec/internal/iasRecords.h"
 
 namespace fw {
@@ -14,8 +15,6 @@ namespace fw {
 using SendChordFunc = void (*)(u8 root, u8 type, u8 bassRoot, u8 bassType);
 
 inline constexpr u32 kIasRingSize = 64;
-inline constexpr u8 kNoNote = 255;
-inline constexpr u8 kNoChordType = 34;
 inline constexpr u8 kUnknownChordType = 88;
 
 // Detection timings as the mail job stores them.
@@ -151,6 +150,12 @@ inline bool iasCheck(bool ok, const char* condition, const char* file = __builti
                      u32 line = __builtin_LINE()) {
   if (!ok) sys_VVerifyFunc(condition, file, line);
   return ok;
+}
+
+// iasCheck of a chord-detect info argument, reported at the caller's place.
+inline bool haveDetectInfo(const DetectInfo* info, const char* file = __builtin_FILE(),
+                           u32 line = __builtin_LINE()) {
+  return iasCheck(info != nullptr, "ioChordDetectInfo != 0", file, line);
 }
 
 }  // namespace fw

@@ -9,12 +9,6 @@
 
 namespace weff::rk30 {
 
-namespace {
-
-constexpr float kTwo22 = 4194304.0f;
-
-}  // namespace
-
 CCho::CCho() : line(static_cast<float*>(AlignMemory(memory.data(), 16))) {
   SetSampleRateSef(44100.0f);
   SetTypeSef(0, 0);

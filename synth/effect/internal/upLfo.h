@@ -9,6 +9,8 @@
 namespace weff::rk30 {
 
 inline constexpr uint32_t kLfoPhaseMask = 0x7FFFFF;
+// 2^22, the scale between a register value and a phase, depth or level.
+inline constexpr float kTwo22 = 4194304.0f;
 
 // 0 .. 4194303 over the first half of the phase, back to 0 over the second.
 uint32_t lfoTriangle(uint32_t phase);

@@ -10,8 +10,6 @@ namespace weff::rk30 {
 
 namespace {
 
-constexpr float kTwo22 = 4194304.0f;
-
 // Sweep offsets by cutoff parameter, fixed-point words, all but the first
 // negative: the lower the cutoff, the further down the sweep starts.
 constexpr uint16_t kWahOffset[128] = {

@@ -165,9 +165,9 @@ constexpr uint8_t kApfRows[6] = {6, 5, 4, 6, 4, 4};
 constexpr uint8_t kTapAddresses[14] = {59, 50, 58, 49, 57, 48, 56, 47, 55, 39, 54, 38, 53, 37};
 constexpr uint8_t kTapGains[14] = {186, 159, 185, 158, 184, 157, 183,
                                    156, 182, 155, 181, 154, 180, 153};
-constexpr uint8_t kApfCoefs[16] = {127, 126, 124, 123, 133, 132, 130, 129,
-                                   140, 139, 137, 136, 152, 151, 143, 142};
-constexpr uint8_t kApfAddresses[8] = {42, 36, 44, 40, 46, 41, 52, 43};
+constexpr uint8_t kEarlyRefApfCoefs[16] = {127, 126, 124, 123, 133, 132, 130, 129,
+                                           140, 139, 137, 136, 152, 151, 143, 142};
+constexpr uint8_t kEarlyRefApfAddresses[8] = {42, 36, 44, 40, 46, 41, 52, 43};
 
 uint16_t trug(int x) {
   return upTables().g[std::clamp(x, 0, 191)].first;
@@ -175,7 +175,7 @@ uint16_t trug(int x) {
 
 void allPasses(CVarUpCalc& c, uint8_t variant) {
   const uint16_t row = variant <= 2 ? kApfRows[std::min<uint16_t>(c.parameters[0], 5)] : 4;
-  c.set_apf(c.parameters[11], c.parameters[2], row, 0, kApfCoefs, kApfAddresses);
+  c.set_apf(c.parameters[11], c.parameters[2], row, 0, kEarlyRefApfCoefs, kEarlyRefApfAddresses);
 }
 
 }  // namespace
@@ -207,8 +207,8 @@ void up_ver(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       allPasses(c, variant);
       c.SendCoef(14, kTapGains);
       c.SendAdrs(14, kTapAddresses);
-      c.SendCoef(16, kApfCoefs);
-      c.SendAdrs(8, kApfAddresses);
+      c.SendCoef(16, kEarlyRefApfCoefs);
+      c.SendAdrs(8, kEarlyRefApfAddresses);
       return;
     case 1:
     case 3:
@@ -256,7 +256,7 @@ void up_ver(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       return;
     case 11:
       allPasses(c, variant);
-      c.SendCoef(16, kApfCoefs);
+      c.SendCoef(16, kEarlyRefApfCoefs);
       return;
     case 12: {
       static constexpr uint8_t kDamp[3] = {120, 119, 121};

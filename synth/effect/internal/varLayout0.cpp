@@ -10,8 +10,6 @@ namespace weff::rk30 {
 
 namespace {
 
-constexpr float kTwo22 = 4194304.0f;
-
 uint32_t phaseWord(float v) {
   return static_cast<uint32_t>(static_cast<int32_t>(v * kTwo22));
 }

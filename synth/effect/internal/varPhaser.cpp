@@ -10,7 +10,6 @@ namespace weff::rk30 {
 
 namespace {
 
-constexpr float kTwo22 = 4194304.0f;
 constexpr float s_fInvert256 = 1.0f / 256.0f;
 
 void phaserEq(CVarUpCalc& c, uint8_t index) {

@@ -11,13 +11,14 @@ namespace weff::rk30 {
 
 namespace {
 
-constexpr uint8_t kCombGains[12] = {167, 166, 165, 170, 169, 168, 181, 180, 179, 184, 183, 182};
-constexpr uint8_t kCombAddresses[16] = {56, 52, 43, 47, 58, 53, 44, 48,
-                                        61, 57, 45, 49, 62, 59, 46, 50};
-constexpr uint8_t kTaps[8] = {43, 47, 44, 48, 45, 49, 46, 50};
-constexpr uint8_t kApfCoefs[16] = {121, 120, 119, 118, 125, 124, 123, 122,
-                                   178, 177, 176, 175, 164, 163, 162, 161};
-constexpr uint8_t kApfAddresses[8] = {40, 37, 41, 38, 60, 55, 54, 51};
+constexpr uint8_t kVarReverbCombGains[12] = {167, 166, 165, 170, 169, 168,
+                                             181, 180, 179, 184, 183, 182};
+constexpr uint8_t kVarReverbCombAddresses[16] = {56, 52, 43, 47, 58, 53, 44, 48,
+                                                 61, 57, 45, 49, 62, 59, 46, 50};
+constexpr uint8_t kVarReverbTaps[8] = {43, 47, 44, 48, 45, 49, 46, 50};
+constexpr uint8_t kVarReverbApfCoefs[16] = {121, 120, 119, 118, 125, 124, 123, 122,
+                                            178, 177, 176, 175, 164, 163, 162, 161};
+constexpr uint8_t kVarReverbApfAddresses[8] = {40, 37, 41, 38, 60, 55, 54, 51};
 constexpr uint8_t kLowCut[3] = {112, 111, 113};
 constexpr uint8_t kHighCut[3] = {115, 114, 116};
 
@@ -46,14 +47,14 @@ void up_vreverb(CVarUpCalc& c, uint8_t index, uint8_t variant) {
   const uint16_t row = rev_fixprm[variant & 15];
   switch (index) {
     case 0:
-      c.set_combg(p[0], row, kCombGains);
-      c.SendCoef(12, kCombGains);
+      c.set_combg(p[0], row, kVarReverbCombGains);
+      c.SendCoef(12, kVarReverbCombGains);
       return;
     case 1: {
       static constexpr uint8_t kRightRead[1] = {51};
-      c.set_combd(p[1], row, kCombAddresses);
-      c.SendAdrs(8, kTaps);
-      c.set_apf(p[11], p[1], row, 12, kApfCoefs, kApfAddresses);
+      c.set_combd(p[1], row, kVarReverbCombAddresses);
+      c.SendAdrs(8, kVarReverbTaps);
+      c.set_apf(p[11], p[1], row, 12, kVarReverbApfCoefs, kVarReverbApfAddresses);
       c.SendAdrs(1, kRightRead);
       return;
     }
@@ -76,8 +77,8 @@ void up_vreverb(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       reverbDryWet(c);
       return;
     case 11:
-      c.set_apf(p[11], p[1], row, 12, kApfCoefs, kApfAddresses);
-      c.SendCoef(16, kApfCoefs);
+      c.set_apf(p[11], p[1], row, 12, kVarReverbApfCoefs, kVarReverbApfAddresses);
+      c.SendCoef(16, kVarReverbApfCoefs);
       return;
     case 12: {
       const uint16_t b = std::min<uint16_t>(p[12], 128);
@@ -130,8 +131,8 @@ void up_vkara(CVarUpCalc& c, uint8_t index, uint8_t variant) {
       reverbDryWet(c);
       return;
     case 10:
-      c.set_apf(p[10], 10, rev_fixprm[3], 0, kApfCoefs, kApfAddresses);
-      c.SendCoef(16, kApfCoefs);
+      c.set_apf(p[10], 10, rev_fixprm[3], 0, kVarReverbApfCoefs, kVarReverbApfAddresses);
+      c.SendCoef(16, kVarReverbApfCoefs);
       return;
     case 255:
       for (uint8_t i : {0, 1, 2, 3, 9, 10}) up_vkara(c, i, variant);

@@ -61,11 +61,12 @@ constexpr UpRange kGain = {52, 76};
 constexpr UpRange kHighFreq = {28, 58};
 constexpr UpRange kPhase = {4, 124};
 
-const UpRange kChorusRanges[16] = {k7,    k7,      k7from1, k7,  kNo, kLowFreq, kGain,  kHighFreq,
-                                   kGain, k7from1, kNo,     kNo, kNo, kNo,      {0, 1}, kNo};
-const UpRange kFlangerRanges[16] = {k7,    k7,        k7from1, {0, 63}, kNo, kLowFreq,
-                                    kGain, kHighFreq, kGain,   k7from1, kNo, kNo,
-                                    kNo,   kPhase,    {0, 1},  kNo};
+const UpRange kVarChorusRanges[16] = {k7,    k7,        k7from1, k7,      kNo, kLowFreq,
+                                      kGain, kHighFreq, kGain,   k7from1, kNo, kNo,
+                                      kNo,   kNo,       {0, 1},  kNo};
+const UpRange kVarFlangerRanges[16] = {k7,    k7,        k7from1, {0, 63}, kNo, kLowFreq,
+                                       kGain, kHighFreq, kGain,   k7from1, kNo, kNo,
+                                       kNo,   kPhase,    {0, 1},  kNo};
 const UpRange kSymphonicRanges[16] = {k7,    k7,      k7,  kNo, kNo, kLowFreq, kGain, kHighFreq,
                                       kGain, k7from1, kNo, kNo, kNo, kNo,      kNo,   kNo};
 const UpRange kRotaryRanges[16] = {k7,    k7,      kNo, kNo, kNo, kLowFreq, kGain, kHighFreq,
@@ -108,8 +109,9 @@ const UpRange kAmpSimRanges[16] = {k7,  {0, 3},  {34, 60}, k7,  kNo, kNo, kNo, k
 const UpRange kThreeBandRanges[16] = {kGain,     {28, 54}, kGain, {10, 120}, kGain, kLowFreq,
                                       kHighFreq, kNo,      kNo,   kNo,       kNo,   kNo,
                                       kNo,       kNo,      kNo,   kNo};
-const UpRange kReverbRanges[16] = {{0, 69}, {0, 10}, {0, 63}, {0, 52}, {34, 60}, kNo, kNo,     kNo,
-                                   kNo,     k7from1, {0, 63}, {0, 3},  k7from1,  kNo, k7from1, kNo};
+const UpRange kVarReverbRanges[16] = {{0, 69}, {0, 10}, {0, 63}, {0, 52}, {34, 60}, kNo,
+                                      kNo,     kNo,     kNo,     k7from1, {0, 63},  {0, 3},
+                                      k7from1, kNo,     k7from1, kNo};
 const UpRange kWahRanges[16] = {k7,    k7,      k7,  {10, 120}, kNo, kLowFreq, kGain, kHighFreq,
                                 kGain, k7from1, kNo, kNo,       kNo, kNo,      kNo,   kNo};
 const UpRange kKaraokeRanges[16] = {k7,  k7from1, {0, 52}, {34, 60}, kNo, kNo, kNo, kNo,
@@ -125,11 +127,11 @@ const UpRange* rangesOf(uint16_t type) {
     case 7:
     case 19:
     case 20:
-      return kChorusRanges;
+      return kVarChorusRanges;
     case 8:
     case 9:
     case 21:
-      return kFlangerRanges;
+      return kVarFlangerRanges;
     case 10:
       return kSymphonicRanges;
     case 11:
@@ -172,7 +174,7 @@ const UpRange* rangesOf(uint16_t type) {
     case 43:
       return kKaraokeRanges;
     default:
-      return type >= 32 && type <= 39 ? kReverbRanges : nullptr;
+      return type >= 32 && type <= 39 ? kVarReverbRanges : nullptr;
   }
 }
 

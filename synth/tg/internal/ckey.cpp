@@ -9,7 +9,7 @@
 #include "synth/tg/utg.h"
 
 namespace {
-constexpr uint8_t kNone = 255;
+constexpr uint8_t kNoSourceNote = 255;
 
 // Damp mode of the driver per release mode; -1: the channel is handed back undamped.
 int dampModeOf(RLS_MODE mode, bool logical) {
@@ -100,7 +100,7 @@ void CKEY_C::ChkClogNote(KEY_ON_INFO* info, uint8_t e, CKEY_C** partner) {
   }
   const uint32_t type = info->portamentoType;
   if (type >= 7) return;
-  GET_NT source{kNone, 0}, target{};
+  GET_NT source{kNoSourceNote, 0}, target{};
   auto scaled = [&](uint8_t n) {
     GET_NT r{};
     AnalizeRateScaling(bnk, n, &r);

@@ -19,9 +19,6 @@ constexpr int16_t kLegatoAttack = 112;
 int16_t clampRate(int v, int lo, int hi) {
   return static_cast<int16_t>(std::clamp(v, lo, hi));
 }
-int p64(uint8_t v) {
-  return utgd_tCnv0_127ToPm64[v & 0x7F];
-}
 // A release byte as a rate: 0 reads as 1, 128 and above as 127.
 int releaseByte(uint8_t x) {
   return x >= 128 ? 127 : x == 0 ? 1 : x;

@@ -10,7 +10,7 @@
 #include "synth/voice/vtg.h"
 
 namespace {
-constexpr int kPrmSoftPedal = 138, kPrmSoftDepth = 173;
+constexpr int kPrmSoftPedal = 138;
 constexpr uint8_t kDrumLevel = 2;
 
 // The first key-on time of each index 0..127.
@@ -93,7 +93,7 @@ int16_t DRV_AMP::ReflectSoftPedalAmpWithSoftPedalDepth(short amplitude, short* v
   if (PartPrm(kPrmSoftPedal) < 64) return amplitude;
   int s = CalcSoftPedalLevelScaling() + CalcSoftPedalVelocityToLevel();
   int w = CalcSoftPedalVelocityToLevel();
-  const int k = utgd_tCnv0_127ToPm64[PartPrm(kPrmSoftDepth) & 0x7F];
+  const int k = utgd_tCnv0_127ToPm64[PartPrm(part_prm::kSoftDepth) & 0x7F];
   if (k != 0) {
     s += s * k / 64;
     w += w * k / 64;

@@ -8,20 +8,16 @@
 #include "synth/voice/vtg.h"
 
 namespace {
-constexpr int kPrmAtk = 36, kPrmDcy = 37, kPrmRls = 38;
 // Positions in the filter block.
 constexpr int kAtDepth = 1, kAtHold = 2, kAtRate1 = 4, kAtRlsUp = 7, kAtRlsDown = 8,
               kAtInitLevel = 10, kAtLevel1 = 12, kAtRlsLevelUp = 18, kAtRlsLevelDown = 20,
               kAtRsTable = 22, kAtVelLevelTable = 24, kAtVelHoldTable = 26, kAtVelRate1Table = 28,
               kAtVorTable = 30, kAtRsDepth = 32, kAtVelHoldDepth = 33, kAtVorDepth = 34;
 
-int16_t clampRate(int v) {
-  return static_cast<int16_t>(std::clamp(v, 0, 127));
-}
 int16_t s16At(const VCE_FLT* f, int at) {
   return static_cast<int16_t>(le_U16(f->b + at));
 }
-void copyBlock(_VTG_CHNL& r, const _VTG_CHNL& f) {
+void copyCegBlock(_VTG_CHNL& r, const _VTG_CHNL& f) {
   r.cegOn = f.cegOn;
   r.cegHoldTime = f.cegHoldTime;
   r.cegRate1 = f.cegRate1;
@@ -168,38 +164,38 @@ int DRV_CEG::CalcSegment() {
 }
 
 int16_t DRV_CEG::ReflectCtrlr1stRate(short rate) {
-  const int v = PartPrm(kPrmAtk);
+  const int v = PartPrm(part_prm::kEgAttack);
   return Limit(rate, v, tCnvPartRate[v & 0x7F], !firstLevelFalls);
 }
 
 int16_t DRV_CEG::ReflectCtrlr3rdRate(short rate) {
-  const int v = PartPrm(kPrmDcy);
+  const int v = PartPrm(part_prm::kEgDecay);
   return Limit(rate, v, tCnvPartRate[v & 0x7F], true);
 }
 
 // With the damper down the part's release setting does not reach the cutoff.
 int16_t DRV_CEG::ReflectCtrlrRlsRate(short rate) {
   if (PartPrm(part_prm::kHold) >= 64) return rate;
-  const int v = PartPrm(kPrmRls);
+  const int v = PartPrm(part_prm::kEgRelease);
   return Limit(rate, v, tCnvPartRate[v & 0x7F], true);
 }
 
 int16_t DRV_CEG_GS::ReflectCtrlr1stRate(short rate) {
   if (IsDrum()) return rate;
-  const int v = PartPrm(kPrmAtk);
+  const int v = PartPrm(part_prm::kEgAttack);
   const VCE_FLT* f = ch->flt;
   const bool rises = f && s16At(f, kAtLevel1) >= s16At(f, kAtInitLevel);
   return Limit(rate, v, tGSPartTimeToCegRate[v & 0x7F], rises);
 }
 
 int16_t DRV_CEG_GS::ReflectCtrlr3rdRate(short rate) {
-  const int v = PartPrm(kPrmDcy);
+  const int v = PartPrm(part_prm::kEgDecay);
   return Limit(rate, v, tGSPartTimeToCegRate[v & 0x7F], true);
 }
 
 int16_t DRV_CEG_GS::ReflectCtrlrRlsRate(short rate) {
   if (IsDrum()) return rate;
-  const int v = PartPrm(kPrmRls);
+  const int v = PartPrm(part_prm::kEgRelease);
   return Limit(rate, v, tGSPartTimeToCegRate[v & 0x7F], true);
 }
 
@@ -223,7 +219,7 @@ void DRV_CEG::SetKeyOnPrtm(DRV_CH_C* source) {
   std::copy_n(from.fixed, kStages, fixed);
   std::copy_n(from.variable, kStages, variable);
   if (segment == 0) {
-    copyBlock(r, f);
+    copyCegBlock(r, f);
     r.cegOn = 1;
     return;
   }
@@ -264,5 +260,5 @@ void DRV_CEG::SetKeyOnRt(DRV_CH_C* left) {
   std::copy_n(l.fixed, kStages, fixed);
   std::copy_n(l.variable, kStages, variable);
   holdFlags = l.holdFlags;
-  copyBlock(*ch->chnl, *left->chnl);
+  copyCegBlock(*ch->chnl, *left->chnl);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <variant>
 
@@ -42,10 +43,16 @@ enum UTG_D_WAVE_ATTR : uint8_t {
 using UTG_D_DAMP_MODE = uint8_t;
 using UTG_D_BOOL = uint8_t;
 
+// An envelope rate held to 0..127.
+inline int16_t clampRate(int v) {
+  return static_cast<int16_t>(std::clamp(v, 0, 127));
+}
+
 // The driver of one voice-generator channel: at every key on it copies what it
 // needs from the key-on record, places the element drivers the voice type asks for
 // and runs them in a fixed order into the channel record; key off, damping, note
 // changes and every real-time change of a part pass through it.
+
 class DRV_CH_C {
  public:
   void Init(DRV_M* manager, UTG_C* tg, unsigned short channel);
@@ -78,6 +85,8 @@ class DRV_CH_C {
   int16_t VelocitySens(const uint8_t* tableNumber, int depth) const;
   // Part controller value of a kind (CTRLR_C::GetPartValue) for this key.
   int CtrlrValue(uint8_t kind) const;
+  // Kinds of CtrlrValue: the pitch, filter and amplitude modulation depths.
+  static constexpr uint8_t kCtrlPmd = 3, kCtrlCmd = 4, kCtrlAmd = 5;
 
   // Real-time change forwarders, one per change kind (AFCT_TYPE order).
   void ChgChAmplitude();

@@ -8,7 +8,7 @@
 #include "synth/voice/vtg.h"
 
 namespace {
-constexpr int kPrmResonance = 35, kPrmHighPass = 121, kPrmSoftDepth = 173;
+constexpr int kPrmResonance = 35, kPrmHighPass = 121;
 constexpr uint8_t kDrumCutoff = 11, kDrumResonance = 12, kDrumHighPass = 21, kDrumVelSens = 23;
 // Positions in the filter block; a filter's own fields follow its base, the
 // second filter's 0x14 bytes after the first's.
@@ -18,11 +18,7 @@ constexpr int kResonanceAt = 1, kCutoffAt = 2, kGainAt = 4, kInputAt = 5, kOutpu
               kKeyTableAt = 0x0A, kVelTableAt = 0x0C, kSoftVelTableAt = 0x0E, kDepthsAt = 0x12,
               kSoftVelDepthAt = 0x13;
 constexpr int kCutoffRate = 68, kOpen = 19200;
-constexpr int kRecordUnits = static_cast<int>(sizeof(_VTG_CHNL::dcfUnit) / sizeof(VTG_VR_DCF_UNIT));
 
-int p64(uint8_t v) {
-  return utgd_tCnv0_127ToPm64[v & 0x7F];
-}
 bool isHighPass(uint8_t raw) {
   return raw == 2 || raw == 10;
 }
@@ -53,7 +49,7 @@ int32_t DRV_DCF::CalcVceFixedCutoff(int i, int16_t softScaling) const {
   if (ch->PartPrm(part_prm::kSoftPedal) >= 64) {
     const int32_t g =
         softScaling + OffsetTerm(base + kSoftVelTableAt, vel, b[base + kSoftVelDepthAt] >> 4);
-    f += g + g * p64(ch->PartPrm(kPrmSoftDepth)) / 64;
+    f += g + g * p64(ch->PartPrm(part_prm::kSoftDepth)) / 64;
   }
   return f;
 }
@@ -116,7 +112,7 @@ void DRV_DCF::SetKeyOn() {
   r.dcfReserved = 0;
   const int16_t soft =
       f ? static_cast<int16_t>(OffsetTerm(kSoftTable, ch->elementNote, f->b[kSoftDepth] >> 4)) : 0;
-  const int used = f ? std::min<int>(served, kRecordUnits) : 0;
+  const int used = f ? std::min<int>(served, kVtgDcfUnits) : 0;
   for (int i = 0; i < used; ++i) {
     Filter& e = filters[i];
     VTG_VR_DCF_UNIT& u = r.dcfUnit[i];
@@ -140,7 +136,7 @@ void DRV_DCF::SetKeyOn() {
     u.cmEnable = hp ? 0 : (b[0] >> 7) & 1;
   }
   // Units the voice has no data for stay open.
-  for (int i = used; i < std::min<int>(dcfCount, kRecordUnits); ++i) {
+  for (int i = used; i < std::min<int>(dcfCount, kVtgDcfUnits); ++i) {
     r.dcfUnit[i] = VTG_VR_DCF_UNIT{};
     r.dcfUnit[i].cutoff = kOpen;
     r.dcfUnit[i].cutoffRate = kCutoffRate;
@@ -156,12 +152,12 @@ void DRV_DCF::SetKeyOnRt(DRV_CH_C* left) {
   r.dcfWideRange = f.dcfWideRange;
   r.dcfConnection = f.dcfConnection;
   r.dcfReserved = f.dcfReserved;
-  for (int i = 0; i < std::min<int>(dcfCount, kRecordUnits); ++i) r.dcfUnit[i] = f.dcfUnit[i];
+  for (int i = 0; i < std::min<int>(dcfCount, kVtgDcfUnits); ++i) r.dcfUnit[i] = f.dcfUnit[i];
 }
 
 void DRV_DCF::ChgRealTimeCutoff() {
   if (!ch->flt) return;
-  for (int i = 0; i < std::min<int>(served, kRecordUnits); ++i) {
+  for (int i = 0; i < std::min<int>(served, kVtgDcfUnits); ++i) {
     ReflectVceVariableCutoff(i);
     vtg_SetDcfCutoff(ch->chnl, static_cast<uint8_t>(i), ReflectCtrlrCutoff(i));
   }
@@ -169,7 +165,7 @@ void DRV_DCF::ChgRealTimeCutoff() {
 
 void DRV_DCF::ChgRealTimeResonance() {
   if (!ch->flt) return;
-  for (int i = 0; i < std::min<int>(served, kRecordUnits); ++i) {
+  for (int i = 0; i < std::min<int>(served, kVtgDcfUnits); ++i) {
     ReflectVceVariableResonance(i);
     vtg_SetDcfResonance(ch->chnl, static_cast<uint8_t>(i), ReflectCtrlrResonance(i));
   }

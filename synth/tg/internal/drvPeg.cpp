@@ -4,24 +4,18 @@
 #include <cstdlib>
 
 #include "synth/tg/internal/drvCh.h"
+#include "synth/tg/internal/part.h"
 #include "synth/tg/internal/utgTables.h"
 #include "synth/voice/vtg.h"
 
 namespace {
-constexpr int kPrmAtk = 36, kPrmDcy = 37, kPrmRls = 38;
 constexpr int kPrmInitLevel = 108, kPrmPegAtk = 109, kPrmRlsLevel = 110, kPrmPegRls = 111;
 constexpr int kMaxLevel = 2400;
 
-int p64(uint8_t v) {
-  return utgd_tCnv0_127ToPm64[v & 0x7F];
-}
 int16_t clampLevel(int v) {
   return static_cast<int16_t>(std::clamp(v, -kMaxLevel, kMaxLevel));
 }
-int16_t clampRate(int v) {
-  return static_cast<int16_t>(std::clamp(v, 0, 127));
-}
-void copyBlock(_VTG_CHNL& r, const _VTG_CHNL& f) {
+void copyPegBlock(_VTG_CHNL& r, const _VTG_CHNL& f) {
   r.pegOn = f.pegOn;
   r.pegHoldTime = f.pegHoldTime;
   r.pegRate1 = f.pegRate1;
@@ -89,13 +83,13 @@ int16_t DRV_PEG::PartRate(int rate, int number) const {
 int16_t DRV_PEG::Ctrlr1stRate() const {
   int r = rate1[1];
   if (!ch->drumFlag) r = PartRate(r, kPrmPegAtk);
-  return clampRate(r - p64(ch->PartPrm(kPrmAtk)) / 2);
+  return clampRate(r - p64(ch->PartPrm(part_prm::kEgAttack)) / 2);
 }
 
 int16_t DRV_PEG::CtrlrRlsRate() const {
   int r = releaseRate[1];
   if (!ch->drumFlag) r = PartRate(r, kPrmPegRls);
-  return clampRate(r - p64(ch->PartPrm(kPrmRls)) / 2);
+  return clampRate(r - p64(ch->PartPrm(part_prm::kEgRelease)) / 2);
 }
 
 void DRV_PEG::SetKeyOn() {
@@ -124,7 +118,7 @@ void DRV_PEG::SetKeyOn() {
   r.pegRate2 = rate2[1];
   rate3[0] = static_cast<int16_t>(p->b[6] + ks);
   rate3[1] = clampRate(rate3[0]);
-  r.pegRate3 = clampRate(rate3[1] - p64(ch->PartPrm(kPrmDcy)) / 2);
+  r.pegRate3 = clampRate(rate3[1] - p64(ch->PartPrm(part_prm::kEgDecay)) / 2);
 }
 
 // Written whether or not the envelope ran at key on: a release level alone may
@@ -203,7 +197,7 @@ void DRV_PEG::SetKeyOnPrtm(DRV_CH_C* previous) {
     holdTime[0] = from.holdTime[0];
     holdTime[1] = from.holdTime[1];
     CopyRates(from, 1);
-    copyBlock(r, f);
+    copyPegBlock(r, f);
     return;
   }
   r.pegInitialLevel = f.pegInitialLevel;
@@ -242,5 +236,5 @@ void DRV_PEG::SetKeyOnRt(DRV_CH_C* left) {
   std::copy_n(l.rate3, 2, rate3);
   std::copy_n(l.releaseRate, 2, releaseRate);
   prtmState = l.prtmState;
-  copyBlock(*ch->chnl, *left->chnl);
+  copyPegBlock(*ch->chnl, *left->chnl);
 }

@@ -12,8 +12,7 @@
 
 namespace {
 constexpr int kPitchLimit = 9600;
-constexpr int kPrmDetuneHigh = 19, kPrmDetuneLow = 20, kPrmScaleC = 68, kPrmPrtmTime = 107,
-              kPrmPrtmTimeMode = 184;
+constexpr int kPrmDetuneHigh = 19, kPrmDetuneLow = 20, kPrmScaleC = 68, kPrmPrtmTimeMode = 184;
 constexpr uint8_t kDrumPitchCoarse = 0, kDrumPitchFine = 1, kDrumVelPitch = 22;
 
 int s7(uint8_t v) {
@@ -303,7 +302,7 @@ void DRV_PRTM::SetKeyOn() {
 }
 
 int16_t DRV_PRTM::CalcCtrlrPrtmTime() {
-  return ch->part ? ch->part->GetPartPrm(kPrmPrtmTime) : 0;
+  return ch->part ? ch->part->GetPartPrm(part_prm::kPortamentoTime) : 0;
 }
 
 int16_t DRV_PRTM::CalcCtrlrPrtmRate() {

@@ -6,9 +6,10 @@
 
 namespace {
 using I = INT_SETUP;
-using P = TAG_SUP_PRM;
+using SupPrm = TAG_SUP_PRM;
 
-constexpr P sup(uint8_t member, uint8_t def, uint8_t min, uint8_t max, void (I::*after)(const P&)) {
+constexpr SupPrm sup(uint8_t member, uint8_t def, uint8_t min, uint8_t max,
+                     void (I::*after)(const SupPrm&)) {
   return {&I::InitBasic, &I::GetValueBasic,
           &I::EprDummy,  &I::RcvWithChk,
           after,         member,

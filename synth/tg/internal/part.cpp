@@ -14,7 +14,6 @@ constexpr uint8_t kRxNote = 56, kRxPitchBend = 51, kRxChPressure = 52, kRxProgra
                   kRxControl = 54, kRxPolyPressure = 55, kRxModulation = 59, kRxSostenuto = 65,
                   kRxBank = 67;
 constexpr uint8_t kLatched = 0x80;
-constexpr uint8_t kAnyTag = 0x80;
 constexpr uint8_t kHoldSostenutoMsb = 108;  // the bank whose hold reads through a curve
 }  // namespace
 
@@ -319,7 +318,9 @@ void PART_C::CallKofFunc(uint8_t note, uint8_t tag, uint8_t velocity) {
 void PART_C::RmvStkNt(uint8_t note, uint8_t tag) {
   if (stackCount == kNotCapturing) return;
   for (uint32_t i = 0; i < stackCount && i < 128; ++i)
-    if (stack[i].note == note && (tag == kAnyTag || stack[i].tag == tag)) stack[i].note = 255;
+    if (stack[i].note == note && (tag == KEYC_KON_PRM::kAnyTag || stack[i].tag == tag)) {
+      stack[i].note = 255;
+    }
 }
 
 void PART_C::DampWithNtStk() {

@@ -188,4 +188,11 @@ inline constexpr int kElementReserve = 10, kBankMsb = 11, kBankLsb = 12, kProgra
                      kFineMsb = 168, kFineLsb = 169, kCoarse = 170, kModRangeMsb = 171,
                      kModRangeLsb = 172, kGlideValue = 176, kGlideRange = 177, kGlideTimeUp = 178,
                      kGlideTimeBack = 179;
+// The message numbers 3-7 reach the stored pan and send levels.
+inline constexpr int kPanMessage = 3, kDryMessage = 4, kReverbMessage = 5, kChorusMessage = 6,
+                     kVariationMessage = 7;
+inline constexpr int kLfoRate = 31, kLfoDepth = 32, kLfoDelay = 33;
+inline constexpr int kEgAttack = 36, kEgDecay = 37, kEgRelease = 38;
+inline constexpr int kSoftDepth = 173;
+inline constexpr int kPortamentoTime = 107;
 }  // namespace part_prm

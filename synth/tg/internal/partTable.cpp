@@ -4,6 +4,9 @@
 
 #include "synth/tg/internal/part.h"
 
+// Kept in a namespace of their own: the short names of the table rules would meet
+// those of the other parameter tables.
+namespace partTable {
 namespace {
 using P = PART_C;
 using R = TAG_PART_PRM;
@@ -421,14 +424,15 @@ constexpr Map multiExMap() {
   return m;
 }
 }  // namespace
+}  // namespace partTable
 
-const std::array<TAG_PART_PRM, PART_C::kParameterCount> PART_C::partXprTbl = build();
-const TAG_PART_MPRM PART_C::partMxprTbl[1] = {{0, kNone, 128, {0, 0, 0, 0}, 127, 0}};
-const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemCc = ccMap();
-const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemNrpn = nrpnMap();
-const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemRpn = rpnMap();
-const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemMlt = multiMap();
-const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemMltEx = multiExMap();
+const std::array<TAG_PART_PRM, PART_C::kParameterCount> PART_C::partXprTbl = partTable::build();
+const TAG_PART_MPRM PART_C::partMxprTbl[1] = {{0, partTable::kNone, 128, {0, 0, 0, 0}, 127, 0}};
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemCc = partTable::ccMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemNrpn = partTable::nrpnMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemRpn = partTable::rpnMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemMlt = partTable::multiMap();
+const std::array<uint8_t, 128> PART_C::tConvertIf2PtMemMltEx = partTable::multiExMap();
 const std::array<const std::array<uint8_t, 128>*, 9> PART_C::ptGetPrmNum = {nullptr,
                                                                             &tConvertIf2PtMemCc,
                                                                             &tConvertIf2PtMemNrpn,

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr uint8_t kExtraKitMode = 130;
-constexpr uint8_t kNone = 255;
+constexpr uint8_t kNotReceived = 255;
 
 constexpr std::array<int8_t, 128> proxyClasses() {
   std::array<int8_t, 128> t{};
@@ -37,7 +37,7 @@ void PRG_C::Init(PART_C* owner, uint8_t resetKind) {
   normalBank[0] = gm2 ? 121 : 0;
   drumBank[0] = gm2 ? 120 : 127;
   normalBank[1] = normalBank[2] = drumBank[1] = drumBank[2] = 0;
-  rcvMsb = rcvLsb = rcvPc = kNone;
+  rcvMsb = rcvLsb = rcvPc = kNotReceived;
   const uint8_t mode = part->GetPartPrm(part_prm::kPartMode);
   partMode = mode != 0 ? mode : (part->group && part->group->partCount == 16 ? 3 : 0);
   for (int g = 0; g < 4; ++g) groupLsb[g] = static_cast<uint8_t>(32 * g);
@@ -71,7 +71,7 @@ bool PRG_C::ChkBank(uint8_t msb, uint8_t lsb, uint8_t program) const {
 }
 
 uint8_t PRG_C::LsbFromMemory(uint8_t msb) const {
-  return rcvLsb != kNone ? rcvLsb : lsbMemory[msb];
+  return rcvLsb != kNotReceived ? rcvLsb : lsbMemory[msb];
 }
 
 void PRG_C::Remember(uint8_t msb, uint8_t lsb, uint8_t program) {
@@ -170,7 +170,7 @@ void PRG_C::SetAlgoD(uint8_t msb, uint8_t program) {
 }
 
 void PRG_C::PrgChgLogic() {
-  const uint8_t msb = rcvMsb != kNone ? rcvMsb : reqMsb;
+  const uint8_t msb = rcvMsb != kNotReceived ? rcvMsb : reqMsb;
   const uint8_t program = rcvPc & 0x7F;
   const int8_t cls = tTrnsProxyBank[msb & 0x7F];
   const uint8_t lsb = LsbFromMemory(msb);
@@ -265,7 +265,7 @@ void PRG_C::ChgVce(uint8_t msb, uint8_t lsb, uint8_t program, uint8_t fromModeCh
   UTG_C* tg = part->Tg();
   if (!tg) return;
   tg->vd.ChkEdtUsrVce(part, msb, lsb, program);
-  rcvMsb = rcvLsb = rcvPc = kNone;
+  rcvMsb = rcvLsb = rcvPc = kNotReceived;
   reqMsb = useMsb = msb;
   reqLsb = useLsb = lsb;
   part->SetPartPrm(part_prm::kBankMsb, msb);

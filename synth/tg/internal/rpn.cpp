@@ -9,7 +9,7 @@ namespace {
 constexpr int kRxRpn = 57, kRxNrpn = 58;
 constexpr int kPrmBendRange = 167, kPrmFineMsb = 168, kPrmFineLsb = 169, kPrmCoarse = 170,
               kPrmModMsb = 171, kPrmModLsb = 172;
-constexpr uint8_t kNone = 255;
+constexpr uint8_t kNoDataByte = 255;
 }  // namespace
 
 uint8_t RPN_C::DrumParameter(uint8_t msb) {
@@ -47,7 +47,7 @@ uint8_t RPN_C::DrumParameter(uint8_t msb) {
     case 53:
       return 19;
     default:
-      return kNone;
+      return kNoDataByte;
   }
 }
 
@@ -110,7 +110,7 @@ void RPN_C::RcvNrpnByte(uint8_t value, bool msb) {
   const uint8_t other = msb ? kNrpnLsb : kNrpnMsb;
   if (rpnState & other) {
     rpnState |= kNrpnSel;
-    dataMsb = dataLsb = kNone;
+    dataMsb = dataLsb = kNoDataByte;
   } else {
     rpnState |= msb ? kNrpnMsb : kNrpnLsb;
   }
@@ -146,7 +146,7 @@ void RPN_C::RcvRpnByte(uint8_t value, bool msb) {
     return;
   }
   rpnState |= kRpnSel | own;
-  dataMsb = dataLsb = kNone;
+  dataMsb = dataLsb = kNoDataByte;
   byte = value;
 }
 
@@ -183,7 +183,7 @@ void RPN_C::RcvDataMsb(uint8_t v) {
 }
 
 void RPN_C::Reapply(uint8_t lsbParameter) {
-  part->RcvMessage(8, lsbParameter, dataLsb == kNone ? 0 : dataLsb, 0);
+  part->RcvMessage(8, lsbParameter, dataLsb == kNoDataByte ? 0 : dataLsb, 0);
   part->RcvMessage(3, rpnLsb, dataMsb, 0);
 }
 
@@ -191,16 +191,16 @@ void RPN_C::RcvDataLsb(uint8_t v) {
   if (!part || !(rpnState & kRpnSel) || !ReceivesRpn() || rpnMsb != 0) return;
   if (rpnLsb != 1 && rpnLsb != 5) return;
   dataLsb = v;
-  if (dataMsb == kNone) return;
+  if (dataMsb == kNoDataByte) return;
   Reapply(rpnLsb == 1 ? kPrmFineLsb : kPrmModLsb);
 }
 
 void RPN_C::FineTuneCommand() {
-  if (part && dataMsb != kNone) Reapply(kPrmFineLsb);
+  if (part && dataMsb != kNoDataByte) Reapply(kPrmFineLsb);
 }
 
 void RPN_C::ModDptCommand() {
-  if (part && dataMsb != kNone) Reapply(kPrmModLsb);
+  if (part && dataMsb != kNoDataByte) Reapply(kPrmModLsb);
 }
 
 void RPN_C::RcvDataIncDec(int8_t delta) {
@@ -250,7 +250,7 @@ void RPN_C::NrpnDsuCommand() {
   DRUMS_C* kit = part->group->KitOfMode(mode);
   INT_SETUP* setup = kit ? kit->GetIntSetup(nrpnLsb) : nullptr;
   const uint8_t parameter = DrumParameter(nrpnMsb);
-  if (!setup || parameter == kNone) return;
+  if (!setup || parameter == kNoDataByte) return;
   setup->RcvMessage(parameter, dataMsb);
   if (nrpnMsb == 23) setup->RcvMessage(15, dataMsb);
 }

@@ -8,22 +8,23 @@
 
 namespace {
 using S = SYSD_C;
-using R = TAG_SYS_PRM;
+using SysPrm = TAG_SYS_PRM;
 
-constexpr R rec(uint8_t member, void (S::*init)(const R&, uint8_t), uint8_t d0, uint8_t d1,
-                uint8_t d2, uint8_t min, uint8_t max, int (S::*rcv)(const R&, uint8_t),
-                void (S::*after)(const R&), uint8_t (S::*get)(const R&) = &S::GetValueBasic) {
+constexpr SysPrm rec(uint8_t member, void (S::*init)(const SysPrm&, uint8_t), uint8_t d0,
+                     uint8_t d1, uint8_t d2, uint8_t min, uint8_t max,
+                     int (S::*rcv)(const SysPrm&, uint8_t), void (S::*after)(const SysPrm&),
+                     uint8_t (S::*get)(const SysPrm&) = &S::GetValueBasic) {
   return {init, get, &S::EprDummy, rcv, after, member, 255, {d0, d1, d2, d0}, max, min};
 }
-constexpr R none(uint8_t (S::*get)(const R&)) {
+constexpr SysPrm none(uint8_t (S::*get)(const SysPrm&)) {
   return {&S::EprDummyR, get, &S::EprDummy, &S::RcvValueDummy, &S::AftNone, 0, 255, {}, 0, 0};
 }
 
-constexpr uint8_t kNone = SYSD_C::kNoRecord;
+constexpr uint8_t kNoClass = SYSD_C::kNoRecord;
 
 constexpr std::array<std::array<uint8_t, 128>, 3> classTable() {
   std::array<std::array<uint8_t, 128>, 3> t{};
-  for (auto& row : t) row.fill(kNone);
+  for (auto& row : t) row.fill(kNoClass);
   for (uint8_t a = 0; a <= 6; ++a) t[0][a] = a;
   t[1][0] = 8;
   t[1][1] = 9;

@@ -6,7 +6,7 @@
 #include "synth/tg/utg.h"
 
 namespace {
-constexpr int kPrmIndividual = 188, kPrmDry = 4, kPrmVar = 7;
+constexpr int kPrmIndividual = 188;
 constexpr uint8_t kDrumVarSend = 7;
 }  // namespace
 
@@ -111,7 +111,9 @@ void TGR_M::ChgPan(APART_C* part) {
 }
 
 void TGR_M::ChgDry(APART_C* part) {
-  if (TGR_AR* r = PartResource(part)) r->RcvDry(part, var.system ? part->GetPartPrm(kPrmDry) : 127);
+  if (TGR_AR* r = PartResource(part)) {
+    r->RcvDry(part, var.system ? part->GetPartPrm(part_prm::kDryMessage) : 127);
+  }
 }
 
 void TGR_M::ChgRev(APART_C* part) {
@@ -124,7 +126,9 @@ void TGR_M::ChgCho(APART_C* part) {
 
 void TGR_M::ChgVar(APART_C* part) {
   if (!var.system) return;
-  if (TGR_AR* r = PartResource(part)) r->RcvVar(part, part->GetPartPrm(kPrmVar));
+  if (TGR_AR* r = PartResource(part)) {
+    r->RcvVar(part, part->GetPartPrm(part_prm::kVariationMessage));
+  }
 }
 
 void TGR_M::ChgVarSysIns(uint8_t system) {
@@ -142,8 +146,8 @@ void TGR_M::ChgVarSysIns(uint8_t system) {
   };
   for (TQD_C& group : owner->groups)
     for (uint8_t j = 0; j < group.partCount; ++j)
-      reach(group.parts[j], group.parts[j]->GetPartPrm(kPrmDry),
-            group.parts[j]->GetPartPrm(kPrmVar));
+      reach(group.parts[j], group.parts[j]->GetPartPrm(part_prm::kDryMessage),
+            group.parts[j]->GetPartPrm(part_prm::kVariationMessage));
   reach(&owner->adPart, owner->adPart.GetMessage(4, 15), owner->adPart.GetMessage(4, 18));
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 constexpr uint8_t kToMain = 14, kToVariation = 8;
-constexpr int kPrmPan = 3, kPrmDry = 4, kPrmRev = 5, kPrmCho = 6, kPrmVar = 7;
 
 PART_C* tgPart(APART_C* part) {
   return dynamic_cast<PART_C*>(part);
@@ -43,7 +42,7 @@ uint8_t TGR_AR::TrnsIndivNum(uint8_t number) {
 
 uint8_t TGR_AR::TrnsIndivPan(APART_C* p, uint8_t number) const {
   if (number < 22) return number % 2 ? 127 : 1;
-  return p ? p->GetPartPrm(kPrmPan) : 64;
+  return p ? p->GetPartPrm(part_prm::kPanMessage) : 64;
 }
 
 int TGR_AR::GetPartVol(APART_C* p) const {
@@ -54,13 +53,13 @@ int TGR_AR::GetPartVol(APART_C* p) const {
 
 void TGR_AR::SetNewPartValue(APART_C* p) {
   if (!p) return;
-  RcvPan(p, p->GetPartPrm(kPrmPan));
+  RcvPan(p, p->GetPartPrm(part_prm::kPanMessage));
   RcvVol(p);
   const bool system = manager && manager->GetVarSysIns();
-  RcvDry(p, system ? p->GetPartPrm(kPrmDry) : 127);
-  RcvVar(p, system ? p->GetPartPrm(kPrmVar) : 0);
-  RcvRev(p, p->GetPartPrm(kPrmRev));
-  RcvCho(p, p->GetPartPrm(kPrmCho));
+  RcvDry(p, system ? p->GetPartPrm(part_prm::kDryMessage) : 127);
+  RcvVar(p, system ? p->GetPartPrm(part_prm::kVariationMessage) : 0);
+  RcvRev(p, p->GetPartPrm(part_prm::kReverbMessage));
+  RcvCho(p, p->GetPartPrm(part_prm::kChorusMessage));
 }
 
 // The external input serves the audio-input part (kind 1) or any part (kind 0).

@@ -20,6 +20,11 @@ extern const std::array<int8_t, 64> utgd_tCnv6bit2compToSigned;
 extern const std::array<int8_t, 128> utgd_tCnv7bit2compToSigned;
 extern const std::array<int16_t, 512> utgd_tCnv9bit2compToSigned;
 
+// A byte's low seven bits as -64..+64 through utgd_tCnv0_127ToPm64.
+inline int p64(uint8_t v) {
+  return utgd_tCnv0_127ToPm64[v & 0x7F];
+}
+
 // A 0..127 level as an attenuation: tCnvDb[tCnv127To255[v]].
 inline uint8_t utgd_LevelToAtt(uint8_t v) {
   return tCnvDb[tCnv127To255[v & 0x7F]];

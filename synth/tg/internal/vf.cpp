@@ -7,7 +7,7 @@
 #include "synth/tg/internal/vkpc.h"
 
 namespace {
-constexpr uint8_t kAnyTag = 0x80, kLifted = 127;
+constexpr uint8_t kLifted = 127;
 constexpr int32_t kMaxTime = 1999;
 constexpr uint8_t kAutoDownStep = 45;
 
@@ -92,7 +92,8 @@ NKEY_C* VF_C::KeyOff(uint8_t note, uint8_t tag, uint8_t releaseVelocity) {
   NKEY_C* first = nullptr;
   int count = 0;
   for (NKEY_C* n = owner->firstNkey; n; n = n->next)
-    if (!(n->flags & NKEY_C::kKeyedOff) && n->note == note && (tag == kAnyTag || n->tag == tag))
+    if (!(n->flags & NKEY_C::kKeyedOff) && n->note == note &&
+        (tag == KEYC_KON_PRM::kAnyTag || n->tag == tag))
       if (count++ == 0) first = n;
   const uint8_t old = k.felt;
   if (count > 1) {

@@ -14,8 +14,7 @@ namespace {
 constexpr uint8_t kAnyTag = 0x80;
 constexpr uint8_t kNoNote = 255;
 constexpr int kPrmVelDepth = 22, kPrmVelOffset = 23, kPrmNoteLow = 25, kPrmNoteHigh = 26,
-              kPrmPrtmSwitch = 106, kPrmPrtmTime = 107, kPrmVelLow = 112, kPrmVelHigh = 113,
-              kPrmMonoPriority = 119;
+              kPrmPrtmSwitch = 106, kPrmVelLow = 112, kPrmVelHigh = 113, kPrmMonoPriority = 119;
 constexpr uint8_t kTypeUp = 1, kTypeDown = 2, kTypeUpFrom = 3, kTypeDownFrom = 4, kTypeUpCtrl = 5,
                   kTypeDownCtrl = 6, kTypeLegato = 7;
 
@@ -259,7 +258,7 @@ int VKEY_BASE_C::GetPrtmSrcKey(KEY_ON_INFO* info, uint8_t d) {
   }
   if (!mono) {
     if (!portamento) return 0;
-    info->portamentoTime = PartPrm(kPrmPrtmTime);
+    info->portamentoTime = PartPrm(part_prm::kPortamentoTime);
     info->portamentoSourceNote = lastNote;
     NKEY_C* sounding = GetLastKonNkey();
     if (sounding && lastNkey == sounding && sounding->soundingNote == lastNote) {
@@ -278,7 +277,7 @@ int VKEY_BASE_C::GetPrtmSrcKey(KEY_ON_INFO* info, uint8_t d) {
     return 1;
   info->portamentoSourceNkey = source;
   if (!portamento) return 0;
-  info->portamentoTime = PartPrm(kPrmPrtmTime);
+  info->portamentoTime = PartPrm(part_prm::kPortamentoTime);
   if (source) {
     const bool down = fromKey(source);
     info->portamentoType = down ? kTypeDownCtrl : kTypeUpCtrl;

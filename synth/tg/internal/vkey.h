@@ -15,6 +15,8 @@ struct KEYC_KON_PRM {
   uint8_t note;
   uint8_t velocity;
   uint8_t tag;
+  // A key off of this tag reaches the note whatever tag it was struck with.
+  static constexpr uint8_t kAnyTag = 0x80;
 };
 
 using VCE_ATTRIBUTE = uint32_t;  // voice type << 8, bit 0 drum, bit 1 key-off elements

@@ -7,7 +7,7 @@
 #include "synth/tg/utg.h"
 
 namespace {
-constexpr uint8_t kKeyOffBanks = 0x02, kShortPressBanks = 0x20, kAnyValue = 255;
+constexpr uint8_t kKeyOffBanks = 0x02, kShortPressBanks = 0x20;
 constexpr int kPressTimeTable = 12, kFeltTable = 14, kShortPressLimit = 23;
 }  // namespace
 
@@ -36,7 +36,7 @@ void VKKOF_C::KeyOn(KEYC_KON_PRM* event) {
   info.pianoKey = owner;
   info.sourceNote = info.portamentoSourceNote = 255;
   const bool shortPress = t < owner->dmpSet[kShortPressLimit];
-  info.condition = {shortPress ? kShortPressBanks : kKeyOffBanks, kAnyValue};
+  info.condition = {shortPress ? kShortPressBanks : kKeyOffBanks, BNK_CNDTN::kAnyValue};
   info.volumeSources[shortPress ? 4 : 0] = static_cast<int16_t>(c + owner->kofVol);
   NKEY_C* nkey = NewPianoNkey();
   if (!nkey || nkey->KeyOn(&info) != 0) return;

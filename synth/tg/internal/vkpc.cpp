@@ -12,7 +12,6 @@
 namespace {
 constexpr uint8_t kMainBanks = 0x04, kDamperBanks = 0x10, kTotalDamperBanks = 0x80;
 constexpr uint8_t kSrcDamper = 0x10, kSrcTotalDamper = 0x80;
-constexpr uint8_t kAnyValue = 255;
 constexpr uint8_t kHoldOn = 0x40;
 constexpr int kPrmAssignMode = part_prm::kAssignMode;
 constexpr int kPrmHold = part_prm::kHold;
@@ -194,7 +193,8 @@ void VKPC_C::KeyOn(KEYC_KON_PRM* event) {
   info.pianoKey = this;
   info.sourceNote = info.portamentoSourceNote = 255;
   info.condition = {
-      static_cast<uint16_t>(dmpRevVol != kOff ? kMainBanks | kDamperBanks : kMainBanks), kAnyValue};
+      static_cast<uint16_t>(dmpRevVol != kOff ? kMainBanks | kDamperBanks : kMainBanks),
+      BNK_CNDTN::kAnyValue};
   const bool logical = GetPrtmSrcKey(&info, d) == 1;
   const uint8_t hold = GetDamperPedal();
   const int volume = !measuring && hold >= 64 ? CalculateDmpRevVol(hold, 0) : 255;
@@ -316,7 +316,7 @@ void VKPC_C::TotalDamperKeyOn(uint8_t a, int32_t t) {
   info.voice = voice;
   info.pianoKey = this;
   info.sourceNote = info.portamentoSourceNote = 255;
-  info.condition = {kTotalDamperBanks, kAnyValue};
+  info.condition = {kTotalDamperBanks, BNK_CNDTN::kAnyValue};
   info.volumeSources[6] = dmpRevVol;
   nkey->sustainValue = a < 64 ? 0 : a;
   if (nkey->KeyOn(&info) != 0) return;

@@ -10,7 +10,7 @@
 #include "synth/tg/utg.h"
 
 namespace {
-constexpr uint8_t kResonanceBanks = 0x08, kAnyValue = 255, kNone = 255;
+constexpr uint8_t kResonanceBanks = 0x08, kNoSource = 255;
 constexpr int kNoteTable = 0, kLevelTable = 2, kVelocityTable = 4, kStruckTable = 6;
 constexpr int kMaxResonances = 47;
 }  // namespace
@@ -34,7 +34,7 @@ int VKSRC_C::SResoGetKonNt(CALC_SR_C* candidates, uint8_t except) {
     const VF_KEY& k = owner->vf.keys[j];
     if (j == except || (k.sost != 1 && k.keyFelt != 127)) continue;
     if (count == kMaxLifted) return -1;
-    candidates[count++] = CALC_SR_C{j, kNone, 0, 0, {}};
+    candidates[count++] = CALC_SR_C{j, kNoSource, 0, 0, {}};
   }
   return count;
 }
@@ -76,7 +76,7 @@ void VKSRC_C::KeyOn(KEYC_KON_PRM* struck) {
       volume > 254 || GetNkeyNum() > kMaxResonances)
     return;
   CALC_SR_C c[kMaxLifted];
-  const uint8_t newest = owner->lastNkey ? owner->lastNkey->note : kNone;
+  const uint8_t newest = owner->lastNkey ? owner->lastNkey->note : kNoSource;
   const int lifted = SResoGetKonNt(c, newest);
   if (lifted <= 0) return;
   const int n = GetSrNt(struck->note, struck->velocity, static_cast<uint8_t>(lifted), c);
@@ -93,26 +93,26 @@ void VKSRC_C::KeyOn(KEYC_KON_PRM* struck) {
     info.selectNote = info.soundingNote = SoundingNote(c[i].note);
     info.voice = voice;
     info.pianoKey = owner;
-    info.sourceNote = info.portamentoSourceNote = kNone;
-    info.condition = {kResonanceBanks, kAnyValue};
+    info.sourceNote = info.portamentoSourceNote = kNoSource;
+    info.condition = {kResonanceBanks, BNK_CNDTN::kAnyValue};
     info.volumeSources[2] = volume;
     NKEY_C* nkey = NewNkey();
     if (!nkey) return;
     if (nkey->KeyOn(&info) != 0) continue;
     AppendNkey(nkey);
-    std::fill(std::begin(nkey->sources), std::end(nkey->sources), kNone);
+    std::fill(std::begin(nkey->sources), std::end(nkey->sources), kNoSource);
     std::copy(c[i].sources, c[i].sources + c[i].count, nkey->sources);
     nkey->MarkPianoCh(kResonanceBanks);
   }
 }
 
 bool VKSRC_C::ChkSresoNoteX(const NKEY_C* nkey, uint8_t note) {
-  return nkey->sources[0] == note && nkey->sources[1] == kNone;
+  return nkey->sources[0] == note && nkey->sources[1] == kNoSource;
 }
 
 void VKSRC_C::DelSresoNote(NKEY_C* nkey, uint8_t note) {
   uint8_t* end = std::remove(std::begin(nkey->sources), std::end(nkey->sources), note);
-  std::fill(end, std::end(nkey->sources), kNone);
+  std::fill(end, std::end(nkey->sources), kNoSource);
 }
 
 void VKSRC_C::KeyOff(KEYC_KON_PRM* event) {

@@ -8,6 +8,7 @@
 
 #include "core/analysis/ChorusExtractor.h"
 #include "tests/core/analysis/chromaSong.h"
+#include "tests/core/analysis/letterSong.h"
 
 namespace {
 
@@ -18,15 +19,9 @@ using Tavirel::ChromaSequence;
 using Tavirel::ChromaSequenceAnalyzer;
 using Groups = std::vector<_tLabelRhythmGrp>;
 
-constexpr u64 kBeat = ChromaSong::kDivision;
+using analysistest::kBeat;
 
-_tLabelRhythmGrp group(int first, int last, u64 label) {
-  _tLabelRhythmGrp g;
-  g.startBar = first;
-  g.endBar = last;
-  g.label = label;
-  return g;
-}
+using letterSong::group;
 
 // Bars whose chords and melody never repeat under any transposition.
 void wander(ChromaSong& song, int bar, u32& seed, u8 velocity) {

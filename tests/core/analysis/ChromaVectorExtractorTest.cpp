@@ -17,7 +17,7 @@ using Tavirel::ChromaSequence;
 using Tavirel::ChromaVectorExtractor;
 using Tavirel::ExcitementVectorExtractor;
 
-constexpr u64 kBeat = ChromaSong::kDivision;
+using analysistest::kBeat;
 
 struct Sequences {
   ChromaSequence backing, melody, rhythm;

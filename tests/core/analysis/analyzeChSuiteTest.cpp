@@ -4,6 +4,7 @@
 
 #include "core/project/CBarProperty.h"
 #include "tests/core/analysis/analysisSong.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using analysistest::kAtriDrum;
 using analysistest::kAtriMelody;
 using analysistest::SongBuilder;
 
-constexpr int kGrid = 60;
+using testticks::kGrid;
 
 struct Suite {
   CInfoSmf song;

@@ -12,6 +12,7 @@
 #include "core/analysis/standardDeviation.h"
 #include "tests/core/analysis/analysisSong.h"
 #include "tests/core/analysis/realSong.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Matrix = rhythmBarScores::Matrix;
 using Scores = rhythmBarScores;
 using Groups = analyzeRhythmAlliance3::Groups;
 
-constexpr int kGrid = 60;
+using testticks::kGrid;
 constexpr double kAlike = 40.0;
 constexpr double kApart = 60.0;
 

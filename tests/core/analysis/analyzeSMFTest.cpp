@@ -10,6 +10,7 @@
 #include "core/project/CalventoConfig.h"
 #include "core/project/SectionMarkers.h"
 #include "tests/core/analysis/analysisSong.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using analysistest::kAtriDrum;
 using analysistest::kAtriMelody;
 using analysistest::SongBuilder;
 
-constexpr int kGrid = 60;
-constexpr u64 kBar = 1920;
+using testticks::kBar;
+using testticks::kGrid;
 
 struct Analysis {
   CSmf smf;

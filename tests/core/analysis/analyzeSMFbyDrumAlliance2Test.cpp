@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/midiBytes.h"
 #include "tests/core/analysis/analysisSong.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
@@ -10,8 +12,7 @@ using analysistest::kAtriBass;
 using analysistest::kAtriDrum;
 using analysistest::SongBuilder;
 
-constexpr int kDrums = 9;
-constexpr u64 kGrid = 60;  // 32 cells in a 4/4 bar at 480
+using testticks::kGrid;
 
 std::vector<CNoteAlncLabel> labelsOf(const SongBuilder& b) {
   const CInfoSmf song = b.build(kGrid);
@@ -45,13 +46,13 @@ TEST(DrumAlliance, NoDrumTrackGivesNoLabels) {
 SongBuilder grooveWithSwaps(const std::vector<int>& swapsPerBar) {
   const u8 notes[] = {35, 36, 38, 42, 46, 49};
   SongBuilder b(static_cast<int>(swapsPerBar.size()));
-  b.track(kDrums, kAtriDrum);
+  b.track(midi::kDrumChannel, kAtriDrum);
   for (int bar = 0; bar < static_cast<int>(swapsPerBar.size()); ++bar) {
     for (int n = 0; n < 6; ++n) {
       if (n < swapsPerBar[bar]) {
-        for (int s = 1; s < 16; s += 2) b.hit(kDrums, bar, s, notes[n]);
+        for (int s = 1; s < 16; s += 2) b.hit(midi::kDrumChannel, bar, s, notes[n]);
       } else {
-        b.hit(kDrums, bar, 0, notes[n]);
+        b.hit(midi::kDrumChannel, bar, 0, notes[n]);
       }
     }
   }
@@ -72,13 +73,13 @@ TEST(DrumAlliance, FourDifferingNotesStillTakeTheLabelFiveWait) {
 
 TEST(DrumAlliance, PatternsOneCellApartShareLabelAndVariant) {
   SongBuilder b(4);
-  b.track(kDrums, kAtriDrum);
+  b.track(midi::kDrumChannel, kAtriDrum);
   for (int bar = 0; bar < 4; ++bar) {
-    for (int s = 0; s < 16; s += 2) b.hit(kDrums, bar, s, 42);
-    b.hit(kDrums, bar, 0, 36);
-    b.hit(kDrums, bar, 8, 36);
+    for (int s = 0; s < 16; s += 2) b.hit(midi::kDrumChannel, bar, s, 42);
+    b.hit(midi::kDrumChannel, bar, 0, 36);
+    b.hit(midi::kDrumChannel, bar, 8, 36);
   }
-  b.hit(kDrums, 2, 10, 36);  // one extra kick cell
+  b.hit(midi::kDrumChannel, 2, 10, 36);  // one extra kick cell
   const auto bars = labelsOf(b);
   EXPECT_EQ(uniteLabels(bars), (std::vector<u64>{1, 1, 1, 1}));
   EXPECT_EQ(variants(bars), (std::vector<s64>{0, 0, 0, 0}));
@@ -86,18 +87,18 @@ TEST(DrumAlliance, PatternsOneCellApartShareLabelAndVariant) {
 
 TEST(DrumAlliance, BarsAfterTheLastDrumHitAreNotListed) {
   SongBuilder b(8);
-  b.track(kDrums, kAtriDrum).track(0, kAtriBass);
-  for (int bar = 0; bar < 3; ++bar) b.hit(kDrums, bar, 0, 36);
+  b.track(midi::kDrumChannel, kAtriDrum).track(0, kAtriBass);
+  for (int bar = 0; bar < 3; ++bar) b.hit(midi::kDrumChannel, bar, 0, 36);
   for (int bar = 0; bar < 8; ++bar) b.hit(0, bar, 0, 40, 4);
   EXPECT_EQ(labelsOf(b).size(), 3u);
 }
 
 TEST(DrumAlliance, SilentBarGetsALabelAmongTheOthers) {
   SongBuilder b(5);
-  b.track(kDrums, kAtriDrum);
+  b.track(midi::kDrumChannel, kAtriDrum);
   for (int bar : {0, 1, 3, 4}) {
-    b.hit(kDrums, bar, 0, 36);
-    b.hit(kDrums, bar, 4, 38);
+    b.hit(midi::kDrumChannel, bar, 0, 36);
+    b.hit(midi::kDrumChannel, bar, 4, 38);
   }
   const auto bars = labelsOf(b);
   ASSERT_EQ(bars.size(), 5u);

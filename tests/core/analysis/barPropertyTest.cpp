@@ -7,6 +7,7 @@
 #include "core/analysis/analyzeTempoDistribute.h"
 #include "core/project/CBarProperty.h"
 #include "tests/core/analysis/analysisSong.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using analysistest::kAtriBass;
 using analysistest::kAtriDrum;
 using analysistest::SongBuilder;
 
-constexpr int kGrid = 60;
+using testticks::kGrid;
 
 std::vector<int> tempoBars(const SongBuilder& b) {
   std::vector<int> bars;

@@ -64,4 +64,7 @@ class ChromaSong {
   CInfoSmf info_;
 };
 
+// A beat of the chroma songs.
+inline constexpr u64 kBeat = ChromaSong::kDivision;
+
 }  // namespace analysistest

@@ -18,29 +18,14 @@ using letterSong::kMain;
 using letterSong::kRhythmFill;
 using letterSong::Song;
 
-constexpr u64 kBar = letterSong::kBarTicks;
+using letterSong::candidate;
+using letterSong::group;
+using letterSong::kBarTicks;
 constexpr u8 kNamedMain = _tSecCandi::kKindAssignedMain;
 constexpr u8 kNamedFill = _tSecCandi::kKindAssignedFill;
 
-_tSecCandi candidate(int first, int end, int kind = kMain, u64 label = 20,
-                     const std::string& name = "") {
-  _tSecCandi c;
-  c.timeS = u64(first) * kBar;
-  c.timeE = u64(end) * kBar;
-  c.kind = static_cast<u8>(kind);
-  c.label = label;
-  c.name = name;
-  return c;
-}
-
-_tLabelRhythmGrp group(int first, int last, u64 label) {
-  _tLabelRhythmGrp g = letterSong::group(first, last);
-  g.label = label;
-  return g;
-}
-
 int barOf(u64 tick) {
-  return static_cast<int>(tick / kBar);
+  return static_cast<int>(tick / kBarTicks);
 }
 
 std::vector<const _tSecCandi*> named(const std::vector<_tSecCandi>& list, const std::string& n) {

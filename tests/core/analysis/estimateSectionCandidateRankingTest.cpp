@@ -18,16 +18,8 @@ using letterSong::Song;
 using Tavirel::_tPriority;
 using Priorities = std::vector<_tPriority>;
 
-constexpr u64 kBar = letterSong::kBarTicks;
-
-_tSecCandi candidate(int first, int end, u8 kind = kMain, u64 label = 20) {
-  _tSecCandi c;
-  c.timeS = u64(first) * kBar;
-  c.timeE = u64(end) * kBar;
-  c.kind = kind;
-  c.label = label;
-  return c;
-}
+using letterSong::candidate;
+using letterSong::kBarTicks;
 
 // Priority entries for every candidate, in list order, level 0.
 Priorities allOf(const std::vector<_tSecCandi>& candidates) {

@@ -15,15 +15,16 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/_tSecCandi.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
 using tNote = evaAllianceSection::tNote;
 using tResult = evaAllianceSection::tResult;
-constexpr u64 kBar = 1920;
+using testticks::kBar;
 
-struct Song {
-  Song() {
+struct AllianceSong {
+  AllianceSong() {
     for (int ch = 0; ch < 16; ++ch) smf.addTrk(new CTrk);
     info.trkInfo.resize(16);
   }
@@ -60,7 +61,7 @@ struct Song {
 };
 
 TEST(EvaAllianceSection, OnlyMainKindsArePaired) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.main(0, 2);
   for (u8 kind : {0, 2, 3, 5, 6, 8, 10, 11}) s.candidate(0, 2, kind);
@@ -76,7 +77,7 @@ TEST(EvaAllianceSection, OnlyMainKindsArePaired) {
 }
 
 TEST(EvaAllianceSection, SameAreaComparesNoChannel) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.main(0, 2);
   s.main(0, 2);
@@ -90,7 +91,7 @@ TEST(EvaAllianceSection, SameAreaComparesNoChannel) {
 }
 
 TEST(EvaAllianceSection, IdenticalContentIsHighlySimilar) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.phrase(0, 4 * kBar);
   s.phrase(1, 0);
@@ -111,7 +112,7 @@ TEST(EvaAllianceSection, IdenticalContentIsHighlySimilar) {
 }
 
 TEST(EvaAllianceSection, NoNotesAnywhere) {
-  Song s;
+  AllianceSong s;
   s.main(0, 2);
   s.main(2, 2);
   const std::vector<tResult> results = s.evaluate();
@@ -122,7 +123,7 @@ TEST(EvaAllianceSection, NoNotesAnywhere) {
 }
 
 TEST(EvaAllianceSection, MelodyChannelsAreLeftOut) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.phrase(0, 4 * kBar);
   s.main(0, 2);
@@ -144,7 +145,7 @@ TEST(EvaAllianceSection, OneSidedHeavyChannelsDivideTheRatio) {
     double divisor;
   };
   for (const Case c : {Case{1, 3.0}, Case{2, 5.0}}) {
-    Song s;
+    AllianceSong s;
     s.note(0, 60, 0, 100);
     s.note(0, 60, 4 * kBar, 4 * kBar + 100);
     s.note(1, 40, 0, 1000);
@@ -162,7 +163,7 @@ TEST(EvaAllianceSection, OneSidedHeavyChannelsDivideTheRatio) {
 TEST(EvaAllianceSection, LightOneSidedChannelDoesNotCount) {
   // Four channels alike in both Mains; a short note in one Main only weighs
   // little, so it lowers only its own share of the ratio.
-  Song s;
+  AllianceSong s;
   for (u8 ch = 0; ch < 4; ++ch) {
     s.phrase(ch, 0);
     s.phrase(ch, 4 * kBar);
@@ -179,7 +180,7 @@ TEST(EvaAllianceSection, LightOneSidedChannelDoesNotCount) {
 
 TEST(EvaAllianceSection, ShorterCandidateSetsTheComparedLength) {
   // A two-bar Main against a one-bar one: only the first bar of each is read.
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.phrase(0, 4 * kBar);
   s.main(0, 2);
@@ -194,7 +195,7 @@ TEST(EvaAllianceSection, PairsSharingAStartReadWhatEachPairReadsAlone) {
   // Regions are kept by start and compared length, and the figures of a pair of
   // regions are reused in either order; a pair in a long list must read the
   // same figures as the pair on its own, whoever else starts there.
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.phrase(0, 5 * kBar);
   s.note(0, 60, 3 * kBar, 3 * kBar + 300);
@@ -226,7 +227,7 @@ TEST(EvaAllianceSection, PairsSharingAStartReadWhatEachPairReadsAlone) {
 }
 
 TEST(EvaAllianceSection, DeviationRatesEveryPair) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.phrase(0, 4 * kBar);
   s.note(0, 30, 8 * kBar, 10 * kBar);
@@ -253,7 +254,7 @@ struct ExtractCase {
 class Extraction : public testing::TestWithParam<ExtractCase> {};
 
 TEST_P(Extraction, CutsNotesAtTheRegion) {
-  Song s;
+  AllianceSong s;
   s.note(3, 50, 100, 600);    // across the start of [500, 1500)
   s.note(3, 52, 700, 900);    // inside
   s.note(3, 54, 1400, 2000);  // across the end
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Extraction, SameAsAWalkFromTheSongStart) {
   // Slicing the channel's events must give what walking every event from the
   // song's start gives, for any region, also where one pitch overlaps itself.
-  Song s;
+  AllianceSong s;
   std::mt19937 rng(7);
   for (int k = 0; k < 300; ++k) {
     const u64 on = rng() % 20000;
@@ -351,7 +352,7 @@ TEST(Extraction, SameAsAWalkFromTheSongStart) {
 }
 
 TEST(Extraction, Failures) {
-  Song s;
+  AllianceSong s;
   s.note(4, 60, 1000, 1100);
   std::vector<tResult> results;
   std::vector<std::string> log;
@@ -383,7 +384,7 @@ TEST(Extraction, Failures) {
 }
 
 TEST(EvaAllianceSection, FailureKeepsThePairsBefore) {
-  Song s;
+  AllianceSong s;
   s.smf.getTrkList();
   CSmf shortSong;
   shortSong.addTrk(new CTrk);  // channel 1 has no track
@@ -403,7 +404,7 @@ TEST(EvaAllianceSection, FailureKeepsThePairsBefore) {
 // --- Chord gathering ---
 
 evaAllianceSection::tNoteSeq gathered(std::vector<tNote> notes) {
-  Song s;
+  AllianceSong s;
   std::vector<tResult> results;
   std::vector<std::string> log;
   evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
@@ -451,7 +452,7 @@ TEST(ChordGathering, SingleAndEmpty) {
 }
 
 TEST(ChordGathering, EmptyGroupFails) {
-  Song s;
+  AllianceSong s;
   std::vector<tResult> results;
   std::vector<std::string> log;
   evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
@@ -498,7 +499,7 @@ TEST(OverlapSum, SameAsEveryPairCompared) {
 }
 
 TEST(HighSimilarity, Thresholds) {
-  Song s;
+  AllianceSong s;
   std::vector<tResult> results;
   std::vector<std::string> log;
   evaAllianceSection eval(s.smf, s.info, s.candidates, results, log);
@@ -519,7 +520,7 @@ TEST(HighSimilarity, Thresholds) {
 // thousands of candidates took gigabytes. Past the budget only the first Mains
 // in list order are paired, and the log says so.
 TEST(EvaAllianceSection, PairsStayWithinTheBudget) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   const size_t mains = evaAllianceSection::kMaxMainCandidates + 40;
   for (size_t k = 0; k < mains; ++k) {
@@ -544,7 +545,7 @@ TEST(EvaAllianceSection, PairsStayWithinTheBudget) {
 }
 
 TEST(EvaAllianceSection, PairsAreFoundInEitherOrder) {
-  Song s;
+  AllianceSong s;
   s.phrase(0, 0);
   s.main(0, 1);
   s.candidate(1, 1, _tSecCandi::kKindAssignedFill);

@@ -95,4 +95,23 @@ inline constexpr int kMain = _tSecCandi::kKindSearchedMain;
 inline constexpr int kFill = _tSecCandi::kKindSearchedFill;
 inline constexpr int kRhythmFill = _tSecCandi::kKindRhythmFill;
 
+// A group of bars first..last with its label.
+inline _tLabelRhythmGrp group(int first, int last, u64 label) {
+  _tLabelRhythmGrp g = group(first, last);
+  g.label = label;
+  return g;
+}
+
+// A candidate from bar `first` up to bar `end` (exclusive).
+inline _tSecCandi candidate(int first, int end, int kind = kMain, u64 label = 20,
+                            const std::string& name = "") {
+  _tSecCandi c;
+  c.timeS = u64(first) * kBarTicks;
+  c.timeE = u64(end) * kBarTicks;
+  c.kind = static_cast<u8>(kind);
+  c.label = label;
+  c.name = name;
+  return c;
+}
+
 }  // namespace letterSong

@@ -20,7 +20,7 @@ class AdapterTest : public testing::Test {
 
   // One group of the given kind, on a track of its own, holding a schedule
   // per note in track order.
-  _tNoteGrpSchedule& group(std::initializer_list<Note> notes, u8 kind = grpKind::kChord) {
+  _tNoteGrpSchedule& group(std::initializer_list<TimedNote> notes, u8 kind = grpKind::kChord) {
     CTrk& trk = *tracks.emplace_back(std::make_unique<CTrk>());
     addNotes(trk, notes);
     _tNoteGrpSchedule g;

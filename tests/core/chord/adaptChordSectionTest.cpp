@@ -19,7 +19,10 @@ using smftest::channelEvnt;
 using smftest::noteOff;
 using smftest::noteOn;
 
-constexpr u8 kC = 0x31, kD = 0x32, kF = 0x34, kG = 0x35;
+using chordtest::kC;
+using chordtest::kD;
+using chordtest::kF;
+using chordtest::kG;
 
 CEvnt* portamento(u64 time, u8 note) {
   return channelEvnt(time, 0xB0, 0, 84, note);

@@ -7,11 +7,13 @@ namespace {
 using chordtest::AdapterTest;
 using Notes = std::vector<int>;
 
-tChord chordAt(u64 time, u8 root, u8 type = 0, u8 bassRoot = kChordRootNone) {
+tChord chordWithRoot(u64 time, u8 root, u8 type = 0, u8 bassRoot = kChordRootNone) {
   return tChord{time, root, type, bassRoot, kChordTypeNone};
 }
 
-constexpr u8 kC = 0x31, kF = 0x34, kG = 0x35;
+using chordtest::kC;
+using chordtest::kF;
+using chordtest::kG;
 
 // --- Zone shifts by key ---
 
@@ -152,8 +154,9 @@ TEST_F(AdapterTest, PerNoteCandidatesPreferTheUpperOneOnTies) {
   auto& g = group({{0, 100, 62}, {0, 100, 72}, {0, 100, 36}, {0, 100, 61}}, grpKind::kSingle);
   tCTabPrm prm;
   prm.conv = 13;  // per note over the major chord, shifted by the chord's bass
-  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kC), prm, 0, 0, 1000, 0, 127, 1, g, 0),
-            kOk);
+  ASSERT_EQ(
+      adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kC), prm, 0, 0, 1000, 0, 127, 1, g, 0),
+      kOk);
   const adaptChordSchedule& d = *g.schedules[0];
   EXPECT_EQ(d.choice, adaptChordSchedule::kUp);
   EXPECT_EQ(d.upNote, 64);
@@ -168,22 +171,23 @@ TEST_F(AdapterTest, ShiftedTargetsOutsideTheZoneStayOnTheirPitchClass) {
   prm.conv = 3;  // root only
   // 55 + 5 lies above the zone 48..58: it keeps C one octave lower.
   auto& above = group({{0, 100, 55}}, grpKind::kSingle);
-  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kC), prm, 0, 0, 1000, 48, 58, 1, above, 5),
-            kOk);
+  ASSERT_EQ(
+      adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kC), prm, 0, 0, 1000, 48, 58, 1, above, 5),
+      kOk);
   EXPECT_EQ(chosen(above), (Notes{48}));
   EXPECT_EQ(above.schedules[0]->shift, -7);
   // 52 - 4 lies below the zone 50..62: one octave higher.
   auto& below = group({{0, 100, 52}}, grpKind::kSingle);
-  ASSERT_EQ(
-      adapter.adaptChordTrkZoneGrpChord(chordAt(0, kC), prm, 0, 0, 1000, 50, 62, 1, below, -4),
-      kOk);
+  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kC), prm, 0, 0, 1000, 50, 62, 1,
+                                              below, -4),
+            kOk);
   EXPECT_EQ(chosen(below), (Notes{60}));
   EXPECT_EQ(below.schedules[0]->shift, 8);
   // Notes outside the zone are not this zone's.
   auto& outside = group({{0, 100, 70}}, grpKind::kSingle);
-  ASSERT_EQ(
-      adapter.adaptChordTrkZoneGrpChord(chordAt(0, kC), prm, 0, 0, 1000, 50, 62, 1, outside, 0),
-      kOk);
+  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kC), prm, 0, 0, 1000, 50, 62, 1,
+                                              outside, 0),
+            kOk);
   EXPECT_EQ(outside.schedules[0]->choice, 0);
 }
 
@@ -192,12 +196,13 @@ TEST_F(AdapterTest, SemiActiveBassShiftsByTheChordsBass) {
   tCTabPrm prm;
   prm.conv = 13;
   // Under F/C the bass decides: C, no shift; under plain F the root: −5.
-  ASSERT_EQ(
-      adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF, 0, kC), prm, 0, 0, 1000, 0, 127, 1, g, 3),
-      kOk);
-  EXPECT_EQ(chosen(g), (Notes{64}));
-  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF), prm, 0, 0, 1000, 0, 127, 1, g, 3),
+  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kF, 0, kC), prm, 0, 0, 1000, 0, 127,
+                                              1, g, 3),
             kOk);
+  EXPECT_EQ(chosen(g), (Notes{64}));
+  ASSERT_EQ(
+      adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kF), prm, 0, 0, 1000, 0, 127, 1, g, 3),
+      kOk);
   EXPECT_EQ(g.schedules[0]->shift, -5);
   EXPECT_EQ(chosen(g), (Notes{60})) << "64 - 5 = 59 moves up to C";
 }
@@ -207,7 +212,7 @@ TEST_F(AdapterTest, SemiActiveBassShiftsByTheChordsBass) {
 TEST_F(AdapterTest, ArpeggiosFollowEachChordStrokesTakeTheLastOne) {
   tCTabPrm prm;
   prm.conv = 13;
-  const std::vector<tChord> chords = {chordAt(1000, kC), chordAt(1480, kF)};
+  const std::vector<tChord> chords = {chordWithRoot(1000, kC), chordWithRoot(1480, kF)};
   auto& arp = group({{0, 100, 64}, {480, 580, 64}}, grpKind::kArpeggio);
   auto& chord = group({{0, 100, 64}, {480, 580, 64}}, grpKind::kChord);
   // Section time starts at 1000: chord ticks are song ticks.
@@ -218,7 +223,7 @@ TEST_F(AdapterTest, ArpeggiosFollowEachChordStrokesTakeTheLastOne) {
   tChord out;
   ASSERT_EQ(adapter.getEffectiveChordforGrp(chords, 1000, chord, out), kOk);
   EXPECT_EQ(out.root, kF);
-  ASSERT_EQ(adapter.getEffectiveChordforGrp({chordAt(500, kG)}, 1000, chord, out), kOk);
+  ASSERT_EQ(adapter.getEffectiveChordforGrp({chordWithRoot(500, kG)}, 1000, chord, out), kOk);
   EXPECT_EQ(out.root, kC) << "a chord before the section never counts";
   EXPECT_EQ(out.type, 0);
   chord.schedules.back()->noteOnPos.reset();
@@ -234,8 +239,9 @@ TEST_F(AdapterTest, ActiveRulesAskTheKeyboardWhereANoteWouldSound) {
   prm.ctab = 2;  // Chord: root fixed
   prm.conv = 5;  // towards C major seventh
   // Over F major the third A becomes the fifth of C: G.
-  ASSERT_EQ(adapter.adaptChordTrkZoneGrpChord(chordAt(0, kF), prm, 0, 0, 1000, 0, 127, 1, g, 0),
-            kOk);
+  ASSERT_EQ(
+      adapter.adaptChordTrkZoneGrpChord(chordWithRoot(0, kF), prm, 0, 0, 1000, 0, 127, 1, g, 0),
+      kOk);
   EXPECT_EQ(chosen(g)[0], 67);
   EXPECT_EQ(g.schedules[0]->shift, 0);
 }
@@ -263,32 +269,33 @@ TEST_P(ReverseTransposition, RefusesWhatItCannotRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReverseTransposition,
-    testing::Values(
-        InvFailCase{.name = "RootWithoutLetter",
-                    .chord = chordAt(0, 0x38),
-                    .ctab = 2,
-                    .code = failStep(adaptChord::kRootLetter)},
-        InvFailCase{.name = "AccidentalSeven",
-                    .chord = chordAt(0, 0x71),
-                    .ctab = 2,
-                    .code = failStep(adaptChord::kRootAccidental)},
-        InvFailCase{.name = "StyleMadeTable",
-                    .chord = chordAt(0, kC),
-                    .ctab = 14,
-                    .code = failStep(adaptChord::kStyleMadeTable)},
-        InvFailCase{.name = "NoTable",
-                    .chord = chordAt(0, kC),
-                    .ctab = 13,
-                    .code = failStep(adaptChord::kNoDefaultTable)},
-        InvFailCase{
-            .name = "NoSchedule",
-            .chord = chordAt(0, kC),
-            .ctab = 2,
-            .nullSchedule = true,
-            .code = failStep(adaptChord::kReverseTranspose, failStep(adaptChord::kNoSchedule))},
-        // The bass table follows a slash chord's bass: the root byte is not read.
-        InvFailCase{
-            .name = "BassOfASlashChord", .chord = chordAt(0, 0x08, 0, kC), .ctab = 0, .code = kOk}),
+    testing::Values(InvFailCase{.name = "RootWithoutLetter",
+                                .chord = chordWithRoot(0, 0x38),
+                                .ctab = 2,
+                                .code = failStep(adaptChord::kRootLetter)},
+                    InvFailCase{.name = "AccidentalSeven",
+                                .chord = chordWithRoot(0, 0x71),
+                                .ctab = 2,
+                                .code = failStep(adaptChord::kRootAccidental)},
+                    InvFailCase{.name = "StyleMadeTable",
+                                .chord = chordWithRoot(0, kC),
+                                .ctab = 14,
+                                .code = failStep(adaptChord::kStyleMadeTable)},
+                    InvFailCase{.name = "NoTable",
+                                .chord = chordWithRoot(0, kC),
+                                .ctab = 13,
+                                .code = failStep(adaptChord::kNoDefaultTable)},
+                    InvFailCase{.name = "NoSchedule",
+                                .chord = chordWithRoot(0, kC),
+                                .ctab = 2,
+                                .nullSchedule = true,
+                                .code = failStep(adaptChord::kReverseTranspose,
+                                                 failStep(adaptChord::kNoSchedule))},
+                    // The bass table follows a slash chord's bass: the root byte is not read.
+                    InvFailCase{.name = "BassOfASlashChord",
+                                .chord = chordWithRoot(0, 0x08, 0, kC),
+                                .ctab = 0,
+                                .code = kOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

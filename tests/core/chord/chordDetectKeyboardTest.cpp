@@ -16,11 +16,12 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/noteConvSel.h"
 #include "tests/core/chord/chordTestSongs.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
-constexpr u64 kQuarter = 480;
-constexpr u64 kBar = 4 * kQuarter;
+using testticks::kBar;
+using testticks::kQuarter;
 
 }  // namespace
 

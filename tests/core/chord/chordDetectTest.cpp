@@ -16,6 +16,7 @@
 #include "core/model/noteConvSel.h"
 #include "tests/core/chord/chordTestSongs.h"
 #include "tests/core/model/smfTestEvents.h"
+#include "tests/core/model/testTicks.h"
 #include "tests/support/fakeSongChordRecogniser.h"
 
 using chordtest::chordAt;
@@ -24,8 +25,8 @@ using chordtest::FakeSongChordRecogniser;
 
 namespace {
 
-constexpr u64 kQuarter = 480;
-constexpr u64 kBar = 4 * kQuarter;
+using testticks::kBar;
+using testticks::kQuarter;
 
 struct HeldChord {
   std::vector<u8> notes;

@@ -14,16 +14,19 @@
 
 namespace chordtest {
 
-struct Note {
+struct TimedNote {
   u64 on;
   u64 off;
   u8 note;
 };
 
+// Chord roots as chords store them: C, D, F and G natural.
+inline constexpr u8 kC = 0x31, kD = 0x32, kF = 0x34, kG = 0x35;
+
 // Fills the track with the notes' note-ons and note-offs in tick order (a
 // note-off before a note-on at the same tick).
-inline void addNotes(CTrk& trk, std::initializer_list<Note> notes) {
-  for (const Note& n : notes) {
+inline void addNotes(CTrk& trk, std::initializer_list<TimedNote> notes) {
+  for (const TimedNote& n : notes) {
     trk.pushBackEvent(smftest::noteOff(n.off, n.note));
     trk.pushBackEvent(smftest::noteOn(n.on, n.note));
   }

@@ -10,26 +10,26 @@ namespace {
 
 using chordtest::addNotes;
 using chordtest::describe;
-using chordtest::Note;
+using chordtest::TimedNote;
 using Lines = std::vector<std::string>;
 
 // --- Chord grouping ---
 
-struct ChordCase {
+struct GroupChordCase {
   const char* name;
-  std::vector<Note> notes;
+  std::vector<TimedNote> notes;
   Lines groups;
 };
 
-void PrintTo(const ChordCase& c, std::ostream* os) {
+void PrintTo(const GroupChordCase& c, std::ostream* os) {
   *os << c.name;
 }
 
 // The table's notes in a track, grouped once per case.
-class ChordGrouping : public testing::TestWithParam<ChordCase> {
+class ChordGrouping : public testing::TestWithParam<GroupChordCase> {
  protected:
   void SetUp() override {
-    for (const Note& n : GetParam().notes) addNotes(trk, {n});
+    for (const TimedNote& n : GetParam().notes) addNotes(trk, {n});
     ASSERT_EQ(groupingNoteChord().makeGroupList(trk.getEvntList(), tMasterInfo(), window, groups),
               kOk);
   }
@@ -58,31 +58,34 @@ TEST_P(ChordGrouping, CountMatchesTheListsGroupsOfThreeOrMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChordGrouping,
-    testing::Values(
-        ChordCase{"struck together", {{0, 480, 60}, {0, 480, 64}, {0, 480, 67}}, {"0:60,64,67"}},
-        ChordCase{"ten ticks apart", {{0, 480, 60}, {10, 480, 64}, {20, 480, 67}}, {"0:60,64,67"}},
-        ChordCase{"early onto the next grid point",
-                  {{100, 480, 60}, {110, 480, 64}, {140, 480, 67}},
-                  {"0:60,64,67"}},
-        ChordCase{"between two windows",
-                  {{0, 100, 60}, {60, 100, 64}, {120, 200, 67}},
-                  {"3:60", "3:64", "3:67"}},
-        ChordCase{"ringing into the next onset",
-                  {{0, 500, 60}, {0, 500, 64}, {480, 960, 67}},
-                  {"3:60", "3:64", "3:67"}},
-        ChordCase{"released before the next onset",
-                  {{0, 470, 60}, {0, 480, 64}, {480, 960, 67}},
-                  {"0:60,64", "3:67"}},
-        ChordCase{"four struck, then three ringing into the next onset",
-                  {{0, 470, 60},
-                   {0, 470, 64},
-                   {0, 470, 67},
-                   {10, 470, 71},
-                   {480, 1000, 62},
-                   {480, 1000, 65},
-                   {490, 1000, 69},
-                   {960, 1200, 72}},
-                  {"0:60,64,67,71", "3:62", "3:65", "3:69", "3:72"}}),
+    testing::Values(GroupChordCase{"struck together",
+                                   {{0, 480, 60}, {0, 480, 64}, {0, 480, 67}},
+                                   {"0:60,64,67"}},
+                    GroupChordCase{"ten ticks apart",
+                                   {{0, 480, 60}, {10, 480, 64}, {20, 480, 67}},
+                                   {"0:60,64,67"}},
+                    GroupChordCase{"early onto the next grid point",
+                                   {{100, 480, 60}, {110, 480, 64}, {140, 480, 67}},
+                                   {"0:60,64,67"}},
+                    GroupChordCase{"between two windows",
+                                   {{0, 100, 60}, {60, 100, 64}, {120, 200, 67}},
+                                   {"3:60", "3:64", "3:67"}},
+                    GroupChordCase{"ringing into the next onset",
+                                   {{0, 500, 60}, {0, 500, 64}, {480, 960, 67}},
+                                   {"3:60", "3:64", "3:67"}},
+                    GroupChordCase{"released before the next onset",
+                                   {{0, 470, 60}, {0, 480, 64}, {480, 960, 67}},
+                                   {"0:60,64", "3:67"}},
+                    GroupChordCase{"four struck, then three ringing into the next onset",
+                                   {{0, 470, 60},
+                                    {0, 470, 64},
+                                    {0, 470, 67},
+                                    {10, 470, 71},
+                                    {480, 1000, 62},
+                                    {480, 1000, 65},
+                                    {490, 1000, 69},
+                                    {960, 1200, 72}},
+                                   {"0:60,64,67,71", "3:62", "3:65", "3:69", "3:72"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ChordGroupingErrors, NoteWithoutNoteOffFails) {
@@ -136,7 +139,7 @@ TEST(GraceGrouping, MergesShortRunsWithinTheThreshold) {
 
 struct ArpCase {
   const char* name;
-  std::vector<Note> notes;
+  std::vector<TimedNote> notes;
   Lines groups;
 };
 
@@ -148,7 +151,7 @@ class ArpGrouping : public testing::TestWithParam<ArpCase> {};
 
 TEST_P(ArpGrouping, MergesEvenRunsOfDifferentNotes) {
   CTrk trk;
-  for (const Note& n : GetParam().notes) addNotes(trk, {n});
+  for (const TimedNote& n : GetParam().notes) addNotes(trk, {n});
   auto groups = chordtest::singles(trk);
   ASSERT_EQ(groupingNoteArp().makeGroupList(trk.getEvntList(), 120, groups), kOk);
   EXPECT_EQ(describe(groups), GetParam().groups);

@@ -7,10 +7,11 @@
 #include "core/chord/keySigEstimator.h"
 #include "core/chord/noteSeq.h"
 #include "tests/core/chord/chordTestSongs.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
-constexpr u64 kQuarter = 480;
+using testticks::kQuarter;
 
 tMasterInfo master() {
   tMasterInfo m;

@@ -9,14 +9,15 @@
 #include "core/chord/ChordDetect.h"
 #include "core/chord/keySigEstimator.h"
 #include "tests/core/chord/chordTestSongs.h"
+#include "tests/core/model/testTicks.h"
 #include "tests/support/fakeSongChordRecogniser.h"
 
 using namespace chordtest;
 
 namespace {
 
-constexpr u64 kQuarter = 480;
-constexpr u64 kBar = 4 * kQuarter;
+using testticks::kBar;
+using testticks::kQuarter;
 
 tMasterInfo masterAt(u16 division) {
   tMasterInfo master;

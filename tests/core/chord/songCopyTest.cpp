@@ -33,15 +33,7 @@ std::vector<u64> locationTicks(const CTrk& trk) {
   return ticks;
 }
 
-std::vector<u64> ticksOf(const CTrk& trk) {
-  std::vector<u64> ticks;
-  for (const CEvnt* evnt : trk.getEvntList()) {
-    u64 time = 0;
-    evnt->getTime(time);
-    ticks.push_back(time);
-  }
-  return ticks;
-}
+using smftest::ticksOf;
 
 }  // namespace
 

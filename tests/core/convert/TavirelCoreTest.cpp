@@ -14,16 +14,17 @@
 #include "core/convert/progress.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/model/testTicks.h"
+#include "tests/core/project/xmlText.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 using smfbytes::Track;
 
-constexpr u64 kBar = 1920;
+using testticks::kBar;
 
-std::wstring widen(const std::string& s) {
-  return std::wstring(s.begin(), s.end());
-}
+using fixtures::widen;
 
 // A four-bar song with the given section markers.
 std::wstring songWithMarkers(const std::string& file,
@@ -39,11 +40,7 @@ std::wstring songWithMarkers(const std::string& file,
   return widen(smfbytes::writeTemp(file, smfbytes::build(0, 480, {trk})));
 }
 
-XmlNodes nodesOf(const std::string& text) {
-  XmlNodes nodes;
-  EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
-  return nodes;
-}
+using xmltext::nodesOf;
 
 TEST(TavirelCore, ValidSectionSearchGoesBySectionNumber) {
   TavirelCore core;

@@ -16,12 +16,13 @@
 #include "core/model/nameTables.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
 using smfbytes::Track;
 
-constexpr u64 kBar = 1920;
+using testticks::kBar;
 
 // Thirteen bars of 4/4 at division 480 with a marker plan and part names.
 smfbytes::Bytes markerSong() {

@@ -7,19 +7,14 @@
 #include "core/convert/partAssigner.h"
 #include "core/model/nameTables.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/convert/styleFixtures.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
-constexpr u64 kBar = 1920;  // 4/4 at 480
+using testticks::kBar;
 
-CSecInfo section(const std::string& name, u64 start, u64 end) {
-  CSecInfo s;
-  s.name = name;
-  s.timeS = start;
-  s.timeE = end;
-  s.trkInfo.resize(16);
-  return s;
-}
+using stylefixtures::section;
 
 // An engine at division 480 with a song of 16 bars and no sections.
 class EditTest : public ::testing::Test {

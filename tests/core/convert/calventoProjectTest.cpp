@@ -17,14 +17,14 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/project/xmlText.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 using smfbytes::Track;
 
-std::wstring widen(const std::string& s) {
-  return std::wstring(s.begin(), s.end());
-}
+using fixtures::widen;
 
 std::string tempPath(const std::string& name) {
   return std::string(::testing::TempDir()) + name;
@@ -38,11 +38,7 @@ std::string projectText(const calvento& engine, bool forUndo = false) {
   return text;
 }
 
-XmlNodes nodesOf(const std::string& text) {
-  XmlNodes nodes;
-  EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
-  return nodes;
-}
+using xmltext::nodesOf;
 
 bool hasChild(const XmlNodes& nodes, const std::string& name) {
   for (const tXmlElement& root : nodes.nodes)
@@ -263,7 +259,7 @@ TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
 // --- Failed opens ---
 
 using smfbytes::Bytes;
-using Open = Result (calvento::*)(const std::wstring&);
+using OpenCall = Result (calvento::*)(const std::wstring&);
 
 // Everything an open replaces, in comparable form: the project text holds the song bytes,
 // the records, the style, the mixers, the tempos and the environment; the song objects and
@@ -279,6 +275,7 @@ struct DocumentPrint {
 
 DocumentPrint printOf(const calvento& engine) {
   DocumentPrint print{.project = projectText(engine),
+                      .songs = {},
                       .quantiseLength = engine.config.qntData.qntLen,
                       .quantiseOffset = engine.config.qntData.qntOffsetRatio,
                       .songKey = engine.config.songKey};
@@ -319,7 +316,7 @@ void releaseReaders(const std::string& path) {
 
 struct BrokenFile {
   const char* name;
-  Open open;
+  OpenCall open;
   // Makes the broken file in the folder, with the engine's own project at hand.
   std::function<std::string(const std::string& folder, calvento& engine)> make;
 };

@@ -7,17 +7,17 @@
 #include "core/convert/calvento.h"
 #include "core/convert/parseSty.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/model/testTicks.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 using smfbytes::Bytes;
 using smfbytes::Track;
 
-constexpr u64 kBar = 1920;  // 4/4 at 480
+using testticks::kBar;
 
-std::wstring widen(const std::string& s) {
-  return std::wstring(s.begin(), s.end());
-}
+using fixtures::widen;
 
 // A sequence of `bars` bars at 480 with drums, bass and the given markers.
 Bytes sequence(const std::vector<std::pair<u64, std::string>>& markers, int bars) {

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/model/midiBytes.h"
 #include "core/project/CFabricateSec.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
 using smfbytes::Track;
 
-constexpr u16 kDivision = 480;
-constexpr u8 kDrums = 9;
+using testticks::kDivision;
 constexpr u8 kFillMark = 4;
 
 // Eight bars of one groove, a fill, eight bars of another groove, a fill, a
@@ -45,7 +46,7 @@ Meter meterOf(const FillSong& s) {
 }
 
 void hit(Track& t, u64 at, u8 note, u64 length = 60) {
-  t.note(at, at + length, note, kDrums);
+  t.note(at, at + length, note, midi::kDrumChannel);
 }
 
 // Closed hi-hat on every half beat, kick on the first beat and half way, snare between.

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Track {
+struct MelodyTrack {
   u8 atri = trkAtri::kMelody;
   int bars = 10;
   s64 notes = 100;
@@ -18,10 +18,10 @@ struct Track {
   u8 program = 0;
 };
 
-std::vector<CTrkInfo> recordsOf(const std::vector<Track>& tracks) {
+std::vector<CTrkInfo> recordsOf(const std::vector<MelodyTrack>& tracks) {
   std::vector<CTrkInfo> records(tracks.size());
   for (size_t i = 0; i < tracks.size(); ++i) {
-    const Track& t = tracks[i];
+    const MelodyTrack& t = tracks[i];
     CTrkInfo& r = records[i];
     r.setAtri(t.atri);
     r.agregate.existNote = t.notes > 0 ? 1 : 0;
@@ -49,7 +49,7 @@ std::vector<bool> melodyMarks(const std::vector<CTrkInfo>& records) {
 
 struct MelodyCase {
   const char* name;
-  std::vector<Track> tracks;
+  std::vector<MelodyTrack> tracks;
   std::vector<bool> marked;
 };
 
@@ -69,34 +69,36 @@ TEST_P(melodyEstimation, MarksAndDisablesTheMelody) {
   }
 }
 
-const Track kBass{.atri = trkAtri::kBass, .strict = false, .program = 33};
+const MelodyTrack kBassTrack{.atri = trkAtri::kBass, .strict = false, .program = 33};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, melodyEstimation,
     ::testing::Values(
         // One strict candidate wins outright, even over a loose one in more bars.
-        MelodyCase{"one strict",
-                   {{.bars = 5, .program = 1}, {.bars = 20, .strict = false, .program = 2}, kBass},
-                   {true, false, false}},
+        MelodyCase{
+            "one strict",
+            {{.bars = 5, .program = 1}, {.bars = 20, .strict = false, .program = 2}, kBassTrack},
+            {true, false, false}},
         // Two in equal bars: the first sings below 0.7 of the second's vocal share.
         MelodyCase{"vocal pair",
-                   {{.vocal = 50, .program = 1}, {.vocal = 90, .program = 2}, kBass},
+                   {{.vocal = 50, .program = 1}, {.vocal = 90, .program = 2}, kBassTrack},
                    {false, true, false}},
         // Tied in every measure: the lower track.
-        MelodyCase{"tie", {{.program = 1}, {.program = 2}, kBass}, {true, false, false}},
+        MelodyCase{"tie", {{.program = 1}, {.program = 2}, kBassTrack}, {true, false, false}},
         // 10, 10 and 2 bars score about 57.07, 57.07 and 35.86: the third goes
         // before its better vocal share could count.
         MelodyCase{"three by bars",
                    {{.vocal = 60, .program = 1},
                     {.vocal = 90, .program = 2},
                     {.bars = 2, .vocal = 100, .program = 3},
-                    kBass},
+                    kBassTrack},
                    {false, true, false, false}},
         // Mostly notes shorter than a sixteenth: no candidate.
-        MelodyCase{"too short", {{.tooShort = 90}, kBass}, {false, false}},
+        MelodyCase{"too short", {{.tooShort = 90}, kBassTrack}, {false, false}},
         // A second melody track on the chosen voice is marked with it.
-        MelodyCase{"same voice", {{.bars = 12}, {.strict = false}, kBass}, {true, true, false}},
-        MelodyCase{"no melody", {kBass}, {false}}),
+        MelodyCase{
+            "same voice", {{.bars = 12}, {.strict = false}, kBassTrack}, {true, true, false}},
+        MelodyCase{"no melody", {kBassTrack}, {false}}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

@@ -8,6 +8,7 @@
 #include "core/convert/TRBModelMode.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/convert/styleFixtures.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ class RecordingFacade : public modelModeFacade {
   Result loadResult = kOk;
 };
 
-constexpr styleEnvPrm kTraEnv{0, 0, 1, 1};
-constexpr styleEnvPrm kTrbEnv{1, 1, 0, 0};
+using stylefixtures::kTraEnv;
+using stylefixtures::kTrbEnv;
 
 class ModelModes : public ::testing::Test {
  protected:

@@ -112,17 +112,17 @@ TEST(parseSMFRead, SongKey) {
                                                          failStep(parseSMF::kSharpsOutOfRange)))));
 }
 
-struct MeterCase {
+struct ReadMeterCase {
   const char* name;
   std::vector<std::pair<u64, std::pair<u8, u8>>> meters;  // tick, numerator, exponent
   u8 numerator;
   u8 denominator;
 };
 
-class parseSMFStyleMeter : public ::testing::TestWithParam<MeterCase> {};
+class parseSMFStyleMeter : public ::testing::TestWithParam<ReadMeterCase> {};
 
 TEST_P(parseSMFStyleMeter, PickUpBarsDoNotDecide) {
-  const MeterCase& c = GetParam();
+  const ReadMeterCase& c = GetParam();
   Reader r;
   // Meters first, as files write them: the set-up takes a meter only before the first note.
   Track trk;
@@ -136,11 +136,12 @@ TEST_P(parseSMFStyleMeter, PickUpBarsDoNotDecide) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, parseSMFStyleMeter,
     ::testing::Values(
-        MeterCase{"none", {}, 4, 4}, MeterCase{"pick-up", {{0, {2, 2}}, {960, {4, 2}}}, 4, 4},
+        ReadMeterCase{"none", {}, 4, 4},
+        ReadMeterCase{"pick-up", {{0, {2, 2}}, {960, {4, 2}}}, 4, 4},
         // 2/4 one bar, 4/4 eight bars, then 3/4: the last meter.
-        MeterCase{"three meters", {{0, {2, 2}}, {960, {4, 2}}, {960 + 8 * 1920, {3, 2}}}, 3, 4},
+        ReadMeterCase{"three meters", {{0, {2, 2}}, {960, {4, 2}}, {960 + 8 * 1920, {3, 2}}}, 3, 4},
         // 4/4 lasting one bar only: the set-up meter stays.
-        MeterCase{"short middle", {{0, {2, 2}}, {960, {4, 2}}, {960 + 1920, {3, 2}}}, 2, 4}),
+        ReadMeterCase{"short middle", {{0, {2, 2}}, {960, {4, 2}}, {960 + 1920, {3, 2}}}, 2, 4}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

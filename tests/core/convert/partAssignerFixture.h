@@ -16,6 +16,10 @@
 
 namespace partAssignerFixture {
 
+// Style parts by short name.
+inline constexpr u8 kR1 = 8, kR2 = 9, kBassPart = 10, kC1 = 11, kC2 = 12, kPadPart = 13, kP1 = 14,
+                    kP2 = 15;
+
 inline constexpr u8 kDrum = 1;
 inline constexpr u8 kSfx = 2;
 inline constexpr u8 kPad = 3;
@@ -35,13 +39,13 @@ inline CTrkInfo makeTrack(u8 atri, u8 msb = 0) {
   return t;
 }
 
-struct Song {
+struct AssignSong {
   CalventoConfig config;
   CInfoSmf info;
   CFabricateSec style;
-  mixerMngr mixer{style};  // bound to this style: a Song is never copied
+  mixerMngr mixer{style};  // bound to this style: an AssignSong is never copied
 
-  explicit Song(int trackCount = 16) {
+  explicit AssignSong(int trackCount = 16) {
     info.trkInfo.assign(static_cast<size_t>(trackCount), makeTrack(kChord));
   }
 
@@ -68,8 +72,8 @@ struct Song {
     for (CSecInfo& s : style.sections) s.trkInfo[ch].asgn.pro.msb = kDrumKitMsb;
   }
 
-  Song(const Song&) = delete;
-  Song& operator=(const Song&) = delete;
+  AssignSong(const AssignSong&) = delete;
+  AssignSong& operator=(const AssignSong&) = delete;
 
   u8 part(int section, u8 ch) const { return style.getStylePart(section, ch); }
   chConv& conv() { return mixer.chPartConv; }

@@ -9,14 +9,17 @@
 
 namespace {
 
-using namespace partAssignerFixture;
+using partAssignerFixture::AssignSong;
+using partAssignerFixture::kBass;
+using partAssignerFixture::kChord;
+using partAssignerFixture::kMelody;
 
 // Distribution kinds.
 constexpr u8 kOnOnly = 1, kOnOff = 2, kOffOnly = 5, kHeld = 9;
 
 // Four cells of 480 ticks per bar, bars of 1920 from tick 0.
 struct Grid {
-  Song s;
+  AssignSong s;
   Grid() { s.info.master.barLine = {0, 1920, 3840, 5760}; }
 
   // One note per cell (0 = empty cell); kind 2 (struck and released) unless given.

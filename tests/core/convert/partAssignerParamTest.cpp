@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "core/convert/partAssigner.h"
+#include "core/project/tAsgnInfo.h"
 #include "tests/core/convert/partAssignerFixture.h"
 
 namespace {
 
-using namespace partAssignerFixture;
+using partAssignerFixture::AssignSong;
+using partAssignerFixture::kBass;
+using partAssignerFixture::kBassPart;
+using partAssignerFixture::kC1;
+using partAssignerFixture::kChord;
+using partAssignerFixture::kDrum;
+using partAssignerFixture::kR1;
+using partAssignerFixture::kR2;
+using partAssignerFixture::makeTrack;
 
-constexpr u8 kR1 = 8, kR2 = 9, kBassPart = 10, kC1 = 11, kNone = 16;
 // Chord-table kinds and note conversions used below.
 constexpr u8 kCtabBass = 0, kCtabChord = 2, kCtabPhraseMelodic = 3, kCtabMajMinIntro = 4,
              kCtabDrumCymbal = 6, kCtabDrumNoCymbal = 7, kCtabPhraseChordal = 10, kCtabNone = 13;
@@ -108,7 +116,7 @@ TEST(PartAssignerLowLimit, BassTablesGetTheirLowLimit) {
 }
 
 TEST(PartAssignerDefaults, DefaultsFollowTheAttribute) {
-  Song s;
+  AssignSong s;
   const int main = s.addSection("Main A", {kDrum, kBass, kChord, 0});
   partAssigner a(s.config, false, false);
   EXPECT_EQ(a.asgnDefaultCtabForPart(main, 1, kBassPart, 0, false, 2, s.style), kOk);
@@ -119,8 +127,8 @@ TEST(PartAssignerDefaults, DefaultsFollowTheAttribute) {
   EXPECT_EQ(s.style.getAsgn(main, 0)->prmMain.ctab, kCtabDrumNoCymbal);  // not channel 10
 
   // Part 16 resets the record instead of choosing defaults.
-  EXPECT_EQ(a.asgnDefaultCtabForPart(main, 2, kNone, 0, false, 2, s.style), kOk);
-  EXPECT_EQ(s.style.getAsgn(main, 2)->part, kNone);
+  EXPECT_EQ(a.asgnDefaultCtabForPart(main, 2, kPartNone, 0, false, 2, s.style), kOk);
+  EXPECT_EQ(s.style.getAsgn(main, 2)->part, kPartNone);
   EXPECT_EQ(s.style.getAsgn(main, 2)->prmMain.ctab, kCtabNone);
 
   // A track of attribute "-" holding a part fails and keeps its record.
@@ -150,9 +158,9 @@ TEST(PartAssignerDefaults, FormatRulesNeutraliseZones) {
   for (const Case c : {Case{false, false, "Fill In AA", kC1, kCtabChord, false},
                        Case{true, false, "Main A", kC1, kCtabChord, true},
                        Case{false, true, "Main A", kC1, kCtabChord, false},
-                       Case{false, true, "Fill In AA", kNone, kCtabNone, true}}) {
+                       Case{false, true, "Fill In AA", kPartNone, kCtabNone, true}}) {
     SCOPED_TRACE(std::string(c.section) + (c.qlf1 ? " qlf1" : "") + (c.smallFill ? " small" : ""));
-    Song s;
+    AssignSong s;
     const int sec = s.addSection(c.section, {kChord});
     s.style.sections[0].trkInfo[0].asgn.part = kC1;
     s.style.sections[0].trkInfo[0].asgn.prmLo.LoLim = 40;
@@ -176,7 +184,7 @@ TEST(PartAssignerDrumCtab, OneCrashTrackPerSection) {
   for (const Case c : {Case{"noCrash", -1, kCtabDrumNoCymbal, kCtabDrumNoCymbal},
                        Case{"crashOnFive", 5, kCtabDrumNoCymbal, kCtabDrumCymbal}}) {
     SCOPED_TRACE(c.name);
-    Song s;
+    AssignSong s;
     const int sec = s.addSection("Main A", {0, 0, 0, kDrum, 0, kDrum});
     for (u8 ch : {3, 5}) s.style.sections[0].trkInfo[ch].asgn.prmMain.ctab = kCtabDrumCymbal;
     if (c.crashCh >= 0) s.style.sections[0].trkInfo[c.crashCh].agregate.hasCrashNote = 1;
@@ -201,7 +209,7 @@ TEST(PartAssignerDrumCtab, BothRhythmPartsWithCymbalKeepOnlyRhythmTwos) {
 }
 
 // Main A and Fill In AA: channel 0 plays Chord 1, channel 9 Rhythm 2 in both.
-void editSong(Song& s) {
+void editSong(AssignSong& s) {
   s.addSection("Main A", {kChord, 0, 0, 0, 0, 0, 0, 0, 0, kDrum});
   s.addSection("Fill In AA", {kChord, 0, 0, 0, 0, 0, 0, 0, 0, kDrum});
   for (int sec = 0; sec < 2; ++sec) {
@@ -211,7 +219,7 @@ void editSong(Song& s) {
 }
 
 TEST(PartAssignerEdit, PartChangeSetsTheFirstSectionOfTheNumber) {
-  Song s;
+  AssignSong s;
   editSong(s);
   partAssigner a(s.config, false, false);
   partAssigner::err e = partAssigner::errOther;
@@ -220,7 +228,7 @@ TEST(PartAssignerEdit, PartChangeSetsTheFirstSectionOfTheNumber) {
   EXPECT_EQ(s.part(1, 0), kBassPart);
   EXPECT_EQ(s.part(0, 0), kC1);
   EXPECT_EQ(a.stylePartChanged(0, 0, 40, true, s.style, e), kOk);
-  EXPECT_EQ(s.part(0, 0), kNone);
+  EXPECT_EQ(s.part(0, 0), kPartNone);
 }
 
 struct RefusedCase {
@@ -238,7 +246,7 @@ class PartAssignerRefusedChange : public ::testing::TestWithParam<RefusedCase> {
 
 TEST_P(PartAssignerRefusedChange, StyleIsLeftAsItWas) {
   const RefusedCase& c = GetParam();
-  Song s;
+  AssignSong s;
   editSong(s);
   // The Main's chord track loses its attribute: its defaults cannot be chosen.
   s.style.sections[0].trkInfo[0].asgn.atri = 0;
@@ -320,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PartAssignerEdit, SwapExchangesPartsAndChoosesDefaults) {
-  Song s;
+  AssignSong s;
   editSong(s);
   s.style.sections[0].trkInfo[1] = makeTrack(kBass);
   s.style.setStylePart(0, 1, kBassPart);
@@ -342,7 +350,7 @@ TEST(PartAssignerEdit, SwapExchangesPartsAndChoosesDefaults) {
 }
 
 TEST(PartAssignerEdit, SwapRefusals) {
-  Song s;
+  AssignSong s;
   editSong(s);
   s.style.sections[0].trkInfo[1] = makeTrack(0);
   s.style.sections[0].trkInfo[1].agregate.existNote = 1;
@@ -354,7 +362,7 @@ TEST(PartAssignerEdit, SwapRefusals) {
               failStep(partAssigner::kSecondDefaults, failStep(partAssigner::kNoAttribute)));
     EXPECT_EQ(e, partAssigner::errNone);
     EXPECT_EQ(s.part(0, 0), kC1);
-    EXPECT_EQ(s.part(0, 1), kNone);
+    EXPECT_EQ(s.part(0, 1), kPartNone);
   }
   {
     // Rhythm 2 would move into the Main while the fill keeps it on channel 9.

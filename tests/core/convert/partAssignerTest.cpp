@@ -2,18 +2,34 @@
 
 #include "core/convert/partAssigner.h"
 #include "core/model/CSmf.h"
+#include "core/project/tAsgnInfo.h"
 #include "tests/core/convert/partAssignerFixture.h"
 
 namespace {
 
-using namespace partAssignerFixture;
+using partAssignerFixture::AssignSong;
+using partAssignerFixture::kBass;
+using partAssignerFixture::kBassPart;
+using partAssignerFixture::kC1;
+using partAssignerFixture::kC2;
+using partAssignerFixture::kChord;
+using partAssignerFixture::kDrum;
+using partAssignerFixture::kDrumKitMsb;
+using partAssignerFixture::kMelody;
+using partAssignerFixture::kP1;
+using partAssignerFixture::kP2;
+using partAssignerFixture::kPad;
+using partAssignerFixture::kPadPart;
+using partAssignerFixture::kR1;
+using partAssignerFixture::kR2;
+using partAssignerFixture::kSfx;
+using partAssignerFixture::kSfxMsb;
+using partAssignerFixture::makeTrack;
 
-constexpr u8 kR1 = 8, kR2 = 9, kBassPart = 10, kC1 = 11, kC2 = 12, kPadPart = 13, kP1 = 14,
-             kP2 = 15, kNone = 16;
 constexpr size_t kSysCrossAssign = 4;
 
 TEST(PartAssignerDrum, ChannelTenKitIsRhythmTwoWhereverItPlays) {
-  Song s;
+  AssignSong s;
   const int main = s.addSection("Main A", {0, 0, 0, 0, 0, 0, 0, 0, 0, kDrum});
   const int silent = s.addSection("Main B", {kChord});
   const int intro = s.addSection("Intro A", {0, 0, 0, 0, 0, 0, 0, 0, 0, kDrum});
@@ -23,15 +39,15 @@ TEST(PartAssignerDrum, ChannelTenKitIsRhythmTwoWhereverItPlays) {
   EXPECT_EQ(s.conv().getRecommendPart(9, true), kR2);
   EXPECT_EQ(s.part(main, 9), kR2);
   EXPECT_EQ(s.part(intro, 9), kR2);
-  EXPECT_EQ(s.part(silent, 9), kNone);
+  EXPECT_EQ(s.part(silent, 9), kPartNone);
 }
 
 TEST(PartAssignerDrum, SongOfNineTracksGetsNoMainDrum) {
-  Song s(9);
+  AssignSong s(9);
   s.addSection("Main A", {0, 0, 0, 0, 0, 0, 0, 0, kDrum});
   partAssigner a(s.config, false, false);
   a.assignMainDrum(s.info, s.style, s.conv());
-  for (u8 ch = 0; ch < 16; ++ch) EXPECT_EQ(s.conv().getRecommendPart(ch, false), kNone);
+  for (u8 ch = 0; ch < 16; ++ch) EXPECT_EQ(s.conv().getRecommendPart(ch, false), kPartNone);
 }
 
 struct AddDrumCase {
@@ -45,7 +61,7 @@ class PartAssignerAddDrum : public ::testing::TestWithParam<AddDrumCase> {};
 
 TEST_P(PartAssignerAddDrum, RhythmOneGoesToTheAdditionalKit) {
   const AddDrumCase& c = GetParam();
-  Song s;
+  AssignSong s;
   s.addSection("Main A", {});
   for (size_t ch = 0; ch < c.atri.size(); ++ch) {
     const u8 msb = c.atri[ch] == kDrum ? kDrumKitMsb : c.atri[ch] == kSfx ? kSfxMsb : 0;
@@ -54,9 +70,9 @@ TEST_P(PartAssignerAddDrum, RhythmOneGoesToTheAdditionalKit) {
   partAssigner a(s.config, false, c.smallFill);
   a.setRecommendAddDrum(s.info, s.style, s.conv());
   for (u8 ch = 0; ch < 16; ++ch) {
-    const u8 expect = ch == c.expectCh ? kR1 : kNone;
-    EXPECT_EQ(s.conv().recommendPartHard[ch], c.smallFill ? expect : kNone) << int(ch);
-    EXPECT_EQ(s.conv().recommendPartSoft[ch], c.smallFill ? kNone : expect) << int(ch);
+    const u8 expect = ch == c.expectCh ? kR1 : kPartNone;
+    EXPECT_EQ(s.conv().recommendPartHard[ch], c.smallFill ? expect : kPartNone) << int(ch);
+    EXPECT_EQ(s.conv().recommendPartSoft[ch], c.smallFill ? kPartNone : expect) << int(ch);
   }
 }
 
@@ -83,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ch0-2 Chord, ch3 Pad then Melody, ch4 Pad, ch5 Melody only in an Ending,
 // ch6 the song's melody.
-void attributeSong(Song& s) {
+void attributeSong(AssignSong& s) {
   s.addSection("Main A", {kChord, kChord, kChord, kPad, kPad, 0, kChord});
   s.addSection("Main B", {kChord, kChord, kChord, kMelody, kPad, 0, kChord});
   s.addSection("Ending A", {0, 0, 0, 0, 0, kMelody});
@@ -92,26 +108,26 @@ void attributeSong(Song& s) {
 }
 
 TEST(PartAssignerRecommend, AttributesMapToPartsInPassOrder) {
-  Song s;
+  AssignSong s;
   attributeSong(s);
   partAssigner a(s.config, false, false);
   ASSERT_EQ(a.judgePartAssign(s.info, {}, s.style, s.conv()), kOk);
   // ch2 finds both chord parts taken and waits for the free-part pass; ch3's
   // Pad is taken, so its later attribute gives Phrase 1; ch5 counts as silent
   // (Endings are left out) and takes the next free part after ch2.
-  const u8 expect[7] = {kC1, kC2, kP2, kP1, kPadPart, kBassPart, kNone};
+  const u8 expect[7] = {kC1, kC2, kP2, kP1, kPadPart, kBassPart, kPartNone};
   for (u8 ch = 0; ch < 7; ++ch) {
     EXPECT_EQ(s.conv().getRecommendPart(ch, false), expect[ch]) << int(ch);
-    EXPECT_EQ(s.conv().recommendPartHard[ch], kNone) << int(ch);
+    EXPECT_EQ(s.conv().recommendPartHard[ch], kPartNone) << int(ch);
   }
   EXPECT_EQ(s.part(0, 3), kP1);
   EXPECT_EQ(s.part(2, 5), kBassPart);
-  EXPECT_EQ(s.part(0, 5), kNone);  // silent in Main A
-  EXPECT_EQ(s.part(0, 6), kNone);  // the melody itself never plays a part
+  EXPECT_EQ(s.part(0, 5), kPartNone);  // silent in Main A
+  EXPECT_EQ(s.part(0, 6), kPartNone);  // the melody itself never plays a part
 }
 
 TEST(PartAssignerRecommend, InsertionChannelsAreBoundFirst) {
-  Song s;
+  AssignSong s;
   attributeSong(s);
   s.conv().effectPart.insPart.push_back(static_cast<u16>(2 << 8));  // channel 2, effect 0
   partAssigner a(s.config, false, false);
@@ -125,18 +141,18 @@ TEST(PartAssignerRecommend, InsertionChannelsAreBoundFirst) {
 
 TEST(PartAssignerRecommend, CrossAssignHandsFreePartsToTracksWithoutRecommendation) {
   for (bool cross : {true, false}) {
-    Song s;
+    AssignSong s;
     attributeSong(s);
     s.config.sys[kSysCrossAssign] = cross ? 1 : 0;
     partAssigner a(s.config, false, false);
     ASSERT_EQ(a.judgePartAssign(s.info, {}, s.style, s.conv()), kOk);
     // The melody channel gets no recommendation; in Main A only Bass is left.
-    EXPECT_EQ(s.part(0, 6), cross ? kBassPart : kNone) << cross;
+    EXPECT_EQ(s.part(0, 6), cross ? kBassPart : kPartNone) << cross;
   }
 }
 
 TEST(PartAssignerRecommend, SubMelodyFilterHoldsBackUnclearedChannels) {
-  Song s;
+  AssignSong s;
   s.addSection("Main A", {kChord, kChord});
   s.addSection("Main B", {kChord, kChord});
   s.conv().setRecommendPart(0, kC1, false);
@@ -147,7 +163,7 @@ TEST(PartAssignerRecommend, SubMelodyFilterHoldsBackUnclearedChannels) {
   partAssigner a(s.config, false, false);
   a.assignStylePartByChConv(s.info, s.conv(), conditions, false, s.style);
   EXPECT_EQ(s.part(0, 0), kC1);
-  EXPECT_EQ(s.part(0, 1), kNone);
+  EXPECT_EQ(s.part(0, 1), kPartNone);
   EXPECT_EQ(s.part(1, 1), kC2);
   a.assignStylePartByChConv(s.info, s.conv(), conditions, true, s.style);
   EXPECT_EQ(s.part(0, 1), kC2);
@@ -165,7 +181,7 @@ class PartAssignerRemain : public ::testing::TestWithParam<RemainCase> {};
 
 TEST_P(PartAssignerRemain, FreePartsGoFromTheHighestChannelDown) {
   const RemainCase& c = GetParam();
-  Song s;
+  AssignSong s;
   const int main = s.addSection("Main A", {0, kChord, 0, 0, 0, kChord, 0, 0, 0, 0, kChord, kChord,
                                            kChord, kChord, kChord, kChord});
   // Every part but Chord 2 is taken in the section.
@@ -189,24 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RemainCase{.name = "higherChannelWins",
                                  .hardRecommendCh = 255,
                                  .clearOnlyLow = false,
-                                 .expectCh1 = kNone,
+                                 .expectCh1 = kPartNone,
                                  .expectCh5 = kC2},
                       // Channel 7 is silent here, yet its hard part stays reserved.
                       RemainCase{.name = "hardPartReserved",
                                  .hardRecommendCh = 7,
                                  .clearOnlyLow = false,
-                                 .expectCh1 = kNone,
-                                 .expectCh5 = kNone},
+                                 .expectCh1 = kPartNone,
+                                 .expectCh5 = kPartNone},
                       RemainCase{.name = "unclearedSkipped",
                                  .hardRecommendCh = 255,
                                  .clearOnlyLow = true,
                                  .expectCh1 = kC2,
-                                 .expectCh5 = kNone}),
+                                 .expectCh5 = kPartNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PartAssignerRemain, SmallFillSetNeverHandsOutRhythmOne) {
   for (bool smallFill : {false, true}) {
-    Song s;
+    AssignSong s;
     const int main =
         s.addSection("Main A", {kChord, kChord, kChord, kChord, kChord, kChord, kChord, kChord});
     partAssigner a(s.config, false, smallFill);
@@ -214,8 +230,8 @@ TEST(PartAssignerRemain, SmallFillSetNeverHandsOutRhythmOne) {
     // Eight candidates from channel 7 down; Rhythm 1 would be the seventh part.
     EXPECT_EQ(s.part(main, 7), kC1);
     EXPECT_EQ(s.part(main, 2), kBassPart);
-    EXPECT_EQ(s.part(main, 1), smallFill ? kNone : kR1) << smallFill;
-    EXPECT_EQ(s.part(main, 0), kNone);
+    EXPECT_EQ(s.part(main, 1), smallFill ? kPartNone : kR1) << smallFill;
+    EXPECT_EQ(s.part(main, 0), kPartNone);
     EXPECT_EQ(a.chooseAssignStylePartRemain(s.info.trkInfo, {}, 1, true, s.style, s.conv()),
               failStep(partAssigner::kNoSectionToFill));
   }
@@ -224,7 +240,7 @@ TEST(PartAssignerRemain, SmallFillSetNeverHandsOutRhythmOne) {
 TEST(PartAssignerMarker, SmallFillSetsTakeOnlyRhythmPartsInFills) {
   for (bool smallFill : {false, true}) {
     SCOPED_TRACE(smallFill);
-    Song s;
+    AssignSong s;
     s.addSection("Main A", {kChord, 0, 0, 0, 0, 0, 0, 0, 0, kDrum});
     s.addSection("Fill In AA", {kChord, 0, 0, 0, 0, 0, 0, 0, 0, kDrum});
     s.info.master.partMarker.pushBack(PartMarker(0, 4));  // Chord 1
@@ -234,13 +250,13 @@ TEST(PartAssignerMarker, SmallFillSetsTakeOnlyRhythmPartsInFills) {
     EXPECT_EQ(s.part(0, 0), kC1);
     EXPECT_EQ(s.part(0, 9), kR2);
     EXPECT_EQ(s.part(1, 9), kR2);
-    EXPECT_EQ(s.part(1, 0), smallFill ? kNone : kC1);
-    EXPECT_EQ(s.conv().getRecommendPart(0, false), kNone);  // markers record no recommendation
+    EXPECT_EQ(s.part(1, 0), smallFill ? kPartNone : kC1);
+    EXPECT_EQ(s.conv().getRecommendPart(0, false), kPartNone);  // markers record no recommendation
   }
 }
 
 // A drum kit on channel 10 with a crash in Main A, a bass and two chord tracks.
-void wholeSong(Song& s) {
+void wholeSong(AssignSong& s) {
   s.addSection("Main A", {kChord, kBass, kChord, 0, 0, 0, 0, 0, 0, kDrum}, 0, 7680);
   s.addSection("Fill In AA", {kChord, kBass, kChord, 0, 0, 0, 0, 0, 0, kDrum}, 7680, 9600);
   s.addSection("Intro A", {kChord, kBass, 0, 0, 0, 0, 0, 0, 0, kDrum}, 9600, 13440);
@@ -249,7 +265,7 @@ void wholeSong(Song& s) {
 }
 
 TEST(PartAssignerRun, AutomaticAssignmentGivesPartsAndTables) {
-  Song s;
+  AssignSong s;
   wholeSong(s);
   partAssigner a(s.config, false, false);
   ASSERT_EQ(a.assignStylePart(CSmf(), s.info, s.style, s.mixer), kOk);
@@ -269,15 +285,15 @@ TEST(PartAssignerRun, AutomaticAssignmentGivesPartsAndTables) {
 }
 
 TEST(PartAssignerRun, SmallFillSetLeavesOnlyRhythmPartsInFills) {
-  Song s;
+  AssignSong s;
   wholeSong(s);
   styleEnvPrm env;
   env.FillAcmp = 1;
   partAssigner a(s.config, env);
   ASSERT_EQ(a.assignStylePart(CSmf(), s.info, s.style, s.mixer), kOk);
   EXPECT_EQ(s.part(1, 9), kR2);
-  EXPECT_EQ(s.part(1, 0), kNone);
-  EXPECT_EQ(s.part(1, 1), kNone);
+  EXPECT_EQ(s.part(1, 0), kPartNone);
+  EXPECT_EQ(s.part(1, 1), kPartNone);
   EXPECT_EQ(s.style.getAsgn(1, 1)->prmMain.ctab, 13);
   EXPECT_EQ(s.part(0, 1), kBassPart);
 }
@@ -285,7 +301,7 @@ TEST(PartAssignerRun, SmallFillSetLeavesOnlyRhythmPartsInFills) {
 TEST(PartAssignerRun, ReassignmentKeepsRhythmOneOfAnInsertionChannel) {
   for (bool update : {false, true}) {
     SCOPED_TRACE(update);
-    Song s;
+    AssignSong s;
     s.addSection("Main A", {0, 0, 0, 0, kDrum});
     s.conv().effectPart.varPart = 3;  // channel 3 uses the variation effect
     s.conv().setRecommendPart(3, kR1, false);
@@ -302,7 +318,7 @@ TEST(PartAssignerRun, ReassignmentKeepsRhythmOneOfAnInsertionChannel) {
 }
 
 TEST(PartAssignerRun, MissingChannelRecordsFailTheConditionSearch) {
-  Song s(15);
+  AssignSong s(15);
   s.addSection("Main A", {kChord});
   partAssigner a(s.config, false, false);
   const Result alliance = failStep(

@@ -30,15 +30,7 @@ std::unique_ptr<CSmf> songOf(std::initializer_list<CEvnt*> events, s16 division 
   return song;
 }
 
-std::vector<u64> ticksOf(const CTrk& trk) {
-  std::vector<u64> ticks;
-  for (const CEvnt* e : trk.getEvntList()) {
-    u64 t = 0;
-    e->getTime(t);
-    ticks.push_back(t);
-  }
-  return ticks;
-}
+using smftest::ticksOf;
 
 tQntPrmForWrk eighthWindows() {
   tQntData setting;
@@ -229,7 +221,7 @@ TEST(quantizeEstimation, EighthNotesPickTheEighthGrid) {
   EXPECT_EQ(ticksOf(*song->getTrk(0)), before);
 }
 
-struct SnapCase {
+struct QuantizeSnapCase {
   const char* name;
   // Events in list order: 'n' note-on 60, 'f' its note-off, 'c' a controller,
   // 'p' a program change.
@@ -237,10 +229,10 @@ struct SnapCase {
   std::vector<u64> expect;
 };
 
-class quantizeSnap : public ::testing::TestWithParam<SnapCase> {};
+class quantizeSnap : public ::testing::TestWithParam<QuantizeSnapCase> {};
 
 TEST_P(quantizeSnap, MovesAreasOntoTheirLine) {
-  const SnapCase& c = GetParam();
+  const QuantizeSnapCase& c = GetParam();
   CTrk trk;
   for (const auto& [kind, tick] : c.events) {
     switch (kind) {
@@ -270,22 +262,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, quantizeSnap,
     ::testing::Values(
         // Early note: the controller between it and the line comes along.
-        SnapCase{.name = "early",
-                 .events = {{'n', 210}, {'c', 220}, {'f', 400}},
-                 .expect = {240, 240, 400}},
+        QuantizeSnapCase{.name = "early",
+                         .events = {{'n', 210}, {'c', 220}, {'f', 400}},
+                         .expect = {240, 240, 400}},
         // A note that starts and ends before its line keeps the area where it is.
-        SnapCase{.name = "pair inside", .events = {{'n', 200}, {'f', 230}}, .expect = {200, 230}},
+        QuantizeSnapCase{
+            .name = "pair inside", .events = {{'n', 200}, {'f', 230}}, .expect = {200, 230}},
         // Late note: a controller at or after the line is pulled back with it...
-        SnapCase{.name = "late",
-                 .events = {{'p', 0}, {'c', 250}, {'n', 260}, {'f', 400}},
-                 .expect = {0, 240, 240, 400}},
+        QuantizeSnapCase{.name = "late",
+                         .events = {{'p', 0}, {'c', 250}, {'n', 260}, {'f', 400}},
+                         .expect = {0, 240, 240, 400}},
         // ...unless it is the track's first event, which never moves.
-        SnapCase{.name = "late first event",
-                 .events = {{'c', 250}, {'n', 260}, {'f', 400}},
-                 .expect = {250, 240, 400}},
+        QuantizeSnapCase{.name = "late first event",
+                         .events = {{'c', 250}, {'n', 260}, {'f', 400}},
+                         .expect = {250, 240, 400}},
         // A distance equal to the window is not captured.
-        SnapCase{.name = "window edge", .events = {{'n', 96}, {'f', 200}}, .expect = {96, 200}},
-        SnapCase{.name = "outside", .events = {{'n', 340}, {'f', 400}}, .expect = {340, 400}}),
+        QuantizeSnapCase{
+            .name = "window edge", .events = {{'n', 96}, {'f', 200}}, .expect = {96, 200}},
+        QuantizeSnapCase{
+            .name = "outside", .events = {{'n', 340}, {'f', 400}}, .expect = {340, 400}}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

@@ -16,13 +16,14 @@
 #include "core/project/CFabricateSec.h"
 #include "tests/core/convert/trackSongs.h"
 #include "tests/core/model/smfTestEvents.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
 using tracksong::Song16;
 
-constexpr u16 kDivision = 480;
-constexpr u64 kBar = 1920;
+using testticks::kBar;
+using testticks::kDivision;
 
 CSecInfo region(u64 fromBar, u64 toBar) {
   CSecInfo s;

@@ -8,11 +8,12 @@
 #include "core/model/CEvntAccessor.h"
 #include "core/model/cc03Section.h"
 #include "core/model/infoCommonDecorator.h"
+#include "tests/core/model/testTicks.h"
 
 namespace {
 
 using Decorator = infoCommonDecorator;
-constexpr u64 kBar = 1920;
+using testticks::kBar;
 
 // One line per event: "tick kind a b", kind "on", "off", "cc", "marker" (a is
 // the text), "eot" or "other".

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr styleEnvPrm kTraEnv{0, 0, 1, 1};
-constexpr styleEnvPrm kTrbEnv{1, 1, 0, 0};
+using stylefixtures::kTraEnv;
+using stylefixtures::kTrbEnv;
 
 tAsgnInfo& asgnOf(calvento& engine, const std::string& name, u8 track) {
   return stylefixtures::asgnOf(engine.anadInfo.fabSec, name, track);
@@ -45,11 +45,7 @@ class StyleEnvConversion : public ::testing::Test {
   calvento engine;
 };
 
-std::vector<std::string> namesOf(const CFabricateSec& style) {
-  std::vector<std::string> names;
-  for (const CSecInfo& s : style.sections) names.push_back(s.name);
-  return names;
-}
+using stylefixtures::namesOf;
 
 TEST_F(StyleEnvConversion, DownToTheSmallFormatAndBackUp) {
   ASSERT_EQ(engine.setStyleEnv(kTraEnv), kOk);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::filesystem::path kSong = "/usr/share/planetblupi/music/music005.mid";
+const std::filesystem::path kExportSong = "/usr/share/planetblupi/music/music005.mid";
 
 struct SizeCase {
   const char* name;
@@ -120,18 +120,20 @@ std::string readFile(const std::string& path) {
 }
 
 std::vector<std::pair<int, int>> gProgress;
-void recordProgress(int step, int total) {
+void recordExportProgress(int step, int total) {
   gProgress.emplace_back(step, total);
 }
 
 // The whole road through the facade: open, analyse, export, with progress.
 TEST(StyleExportRoad, FacadeExportsARealSongWithOneProgressStepAfterTheAnalysis) {
-  if (!std::filesystem::exists(kSong)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+  if (!std::filesystem::exists(kExportSong)) {
+    GTEST_SKIP() << "planetblupi-music-midi is not installed";
+  }
   gProgress.clear();
-  setProgressCB(recordProgress);
+  setProgressCB(recordExportProgress);
   calvento engine;
   initProgress();
-  ASSERT_EQ(engine.openSmf(kSong.wstring()), kOk) << engine.getStrErr();
+  ASSERT_EQ(engine.openSmf(kExportSong.wstring()), kOk) << engine.getStrErr();
   ASSERT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
   const size_t beforeExport = gProgress.size();
   const std::string path = std::string(::testing::TempDir()) + "road.sty";
@@ -156,8 +158,10 @@ TEST(StyleExportRoad, FacadeExportsARealSongWithOneProgressStepAfterTheAnalysis)
 class StyleExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSong)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
-    ASSERT_EQ(engine.openSmf(kSong.wstring()), kOk) << engine.getStrErr();
+    if (!std::filesystem::exists(kExportSong)) {
+      GTEST_SKIP() << "planetblupi-music-midi is not installed";
+    }
+    ASSERT_EQ(engine.openSmf(kExportSong.wstring()), kOk) << engine.getStrErr();
     ASSERT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
     ASSERT_GT(engine.anadInfo.fabSec.getSectionSize(), 0);
   }

@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "core/model/styleEnvPrm.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/tAsgnInfo.h"
@@ -34,6 +36,17 @@ inline void assign(CFabricateSec& style, const std::string& name, u8 track, u8 p
   a.part = part;
   a.prmMain.ctab = ctab;
   a.prmMain.conv = conv;
+}
+
+// The two formats of the data: four Main sections with two fills, and two Mains.
+inline constexpr styleEnvPrm kTraEnv{0, 0, 1, 1};
+inline constexpr styleEnvPrm kTrbEnv{1, 1, 0, 0};
+
+// The section names of the style in list order.
+inline std::vector<std::string> namesOf(const CFabricateSec& style) {
+  std::vector<std::string> names;
+  for (const CSecInfo& s : style.sections) names.push_back(s.name);
+  return names;
 }
 
 }  // namespace stylefixtures

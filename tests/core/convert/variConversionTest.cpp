@@ -12,6 +12,7 @@
 #include "core/model/nameTables.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/convert/styleFixtures.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ CFabricateSec styleWith(const std::vector<int>& numbers) {
   return style;
 }
 
-std::vector<std::string> namesOf(const CFabricateSec& style) {
-  std::vector<std::string> names;
-  for (const CSecInfo& s : style.sections) names.push_back(s.name);
-  return names;
-}
+using stylefixtures::namesOf;
 
 // Every Main, both Intros, two Endings and the outer two fills: a full four-variation fixture.
 const std::vector<int> kFullStyle = {0, 1, 2, 3, 8, 9, 12, 14, 4, 7};

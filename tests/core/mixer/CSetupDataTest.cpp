@@ -25,19 +25,19 @@ namespace {
 
 using setup_test::feedSong;
 
-constexpr char kSong[] = "setup_song.mid";
+constexpr char kSetupSong[] = "setup_song.mid";
 
 class SongSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    feedSong(kSong, song);
-    feedSong(kSong, sent);
+    feedSong(kSetupSong, song);
+    feedSong(kSetupSong, sent);
   }
   CSetupData song{true};   // the conversion's state: TQ-on defaults
   CSetupData sent{false};  // a state without defaults
 };
 
-struct CtrlCase {
+struct SetupCtrlCase {
   const char* name;
   u8 ch;
   u8 ctrl;
@@ -45,10 +45,10 @@ struct CtrlCase {
   u8 effective;
 };
 
-class SongCtrlTest : public SongSetupTest, public ::testing::WithParamInterface<CtrlCase> {};
+class SongCtrlTest : public SongSetupTest, public ::testing::WithParamInterface<SetupCtrlCase> {};
 
 TEST_P(SongCtrlTest, SentAndEffectiveValues) {
-  const CtrlCase& c = GetParam();
+  const SetupCtrlCase& c = GetParam();
   EXPECT_EQ(song.getSentValueCtrl(c.ch, c.ctrl), c.sent);
   EXPECT_EQ(song.getEffectiveValueCtrl(c.ch, c.ctrl), c.effective);
   // Without defaults the effective value is what was recorded; the sent state saw
@@ -60,29 +60,34 @@ TEST_P(SongCtrlTest, SentAndEffectiveValues) {
 INSTANTIATE_TEST_SUITE_P(
     Fixture, SongCtrlTest,
     ::testing::Values(
-        CtrlCase{.name = "volume", .ch = 0, .ctrl = 7, .sent = 90, .effective = 90},
-        CtrlCase{.name = "pan", .ch = 0, .ctrl = 10, .sent = 30, .effective = 30},
-        CtrlCase{.name = "modulation", .ch = 0, .ctrl = 1, .sent = 5, .effective = 5},
-        CtrlCase{.name = "harmonic", .ch = 0, .ctrl = 71, .sent = 80, .effective = 80},
+        SetupCtrlCase{.name = "volume", .ch = 0, .ctrl = 7, .sent = 90, .effective = 90},
+        SetupCtrlCase{.name = "pan", .ch = 0, .ctrl = 10, .sent = 30, .effective = 30},
+        SetupCtrlCase{.name = "modulation", .ch = 0, .ctrl = 1, .sent = 5, .effective = 5},
+        SetupCtrlCase{.name = "harmonic", .ch = 0, .ctrl = 71, .sent = 80, .effective = 80},
         // The variation send is taken only after the connection became system.
-        CtrlCase{.name = "varSendAfterConnect", .ch = 0, .ctrl = 94, .sent = 50, .effective = 50},
-        CtrlCase{.name = "varSendUnsetByConnect", .ch = 1, .ctrl = 94, .sent = 255, .effective = 0},
+        SetupCtrlCase{
+            .name = "varSendAfterConnect", .ch = 0, .ctrl = 94, .sent = 50, .effective = 50},
+        SetupCtrlCase{
+            .name = "varSendUnsetByConnect", .ch = 1, .ctrl = 94, .sent = 255, .effective = 0},
         // NRPN 1/32 writes the brightness controller's field.
-        CtrlCase{.name = "brightnessByNrpn", .ch = 0, .ctrl = 74, .sent = 70, .effective = 70},
+        SetupCtrlCase{.name = "brightnessByNrpn", .ch = 0, .ctrl = 74, .sent = 70, .effective = 70},
         // Data entry answers the selected NRPN 1/32, which has no sent value.
-        CtrlCase{.name = "dataEntryNrpn1_32", .ch = 0, .ctrl = 6, .sent = 255, .effective = 64},
-        CtrlCase{.name = "dataEntryNrpn1_8", .ch = 1, .ctrl = 6, .sent = 40, .effective = 40},
-        CtrlCase{.name = "nrpnMsbSelected", .ch = 0, .ctrl = 99, .sent = 1, .effective = 1},
-        CtrlCase{.name = "rpnClearedByNrpn", .ch = 0, .ctrl = 101, .sent = 127, .effective = 127},
-        CtrlCase{.name = "bankMsbPending", .ch = 1, .ctrl = 0, .sent = 8, .effective = 8},
-        CtrlCase{.name = "bankLsbPending", .ch = 0, .ctrl = 32, .sent = 3, .effective = 3},
-        CtrlCase{.name = "drumBankMsb", .ch = 9, .ctrl = 0, .sent = 127, .effective = 127},
+        SetupCtrlCase{
+            .name = "dataEntryNrpn1_32", .ch = 0, .ctrl = 6, .sent = 255, .effective = 64},
+        SetupCtrlCase{.name = "dataEntryNrpn1_8", .ch = 1, .ctrl = 6, .sent = 40, .effective = 40},
+        SetupCtrlCase{.name = "nrpnMsbSelected", .ch = 0, .ctrl = 99, .sent = 1, .effective = 1},
+        SetupCtrlCase{
+            .name = "rpnClearedByNrpn", .ch = 0, .ctrl = 101, .sent = 127, .effective = 127},
+        SetupCtrlCase{.name = "bankMsbPending", .ch = 1, .ctrl = 0, .sent = 8, .effective = 8},
+        SetupCtrlCase{.name = "bankLsbPending", .ch = 0, .ctrl = 32, .sent = 3, .effective = 3},
+        SetupCtrlCase{.name = "drumBankMsb", .ch = 9, .ctrl = 0, .sent = 127, .effective = 127},
         // CC 38 is recorded nowhere, CC 64 is not kept by this state.
-        CtrlCase{.name = "dataEntryLsb", .ch = 0, .ctrl = 38, .sent = 255, .effective = 0},
-        CtrlCase{.name = "sustain", .ch = 0, .ctrl = 64, .sent = 255, .effective = 0},
+        SetupCtrlCase{.name = "dataEntryLsb", .ch = 0, .ctrl = 38, .sent = 255, .effective = 0},
+        SetupCtrlCase{.name = "sustain", .ch = 0, .ctrl = 64, .sent = 255, .effective = 0},
         // A multi-part message wrote part 3's volume.
-        CtrlCase{.name = "multiPartVolume", .ch = 3, .ctrl = 7, .sent = 77, .effective = 77},
-        CtrlCase{.name = "channelOutOfRange", .ch = 16, .ctrl = 7, .sent = 255, .effective = 0}),
+        SetupCtrlCase{.name = "multiPartVolume", .ch = 3, .ctrl = 7, .sent = 77, .effective = 77},
+        SetupCtrlCase{
+            .name = "channelOutOfRange", .ch = 16, .ctrl = 7, .sent = 255, .effective = 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SongSetupTest, RegisteredAndNonRegisteredParameters) {
@@ -390,7 +395,7 @@ TEST(CSetupDataTest, ZeroTempoKeepsThePreviousTempo) {
 
 TEST(CSetupDataTest, CopyKeepsRecordsAndDropsFlagsAndPendingBanks) {
   CSetupData source(true);
-  feedSong(kSong, source);
+  feedSong(kSetupSong, source);
   source.updateTS(3, 8);
   source.updateKS(9, 1);
   source.updateChord(0x35, 10, 127, 127);
@@ -427,7 +432,7 @@ TEST(CSetupDataTest, CopyKeepsRecordsAndDropsFlagsAndPendingBanks) {
 // assignment into a state that starts as a copy does.
 TEST(CSetupDataTest, CopyHoldsWhatAnAssignmentIntoAFreshCopyHolds) {
   CSetupData source(true);
-  feedSong(kSong, source);
+  feedSong(kSetupSong, source);
   source.updateKS(9, 1);
   source.drumInst[3][20][127] = 7;
   source.scorePart = {1, 2, 3};
@@ -469,7 +474,7 @@ TEST(CSetupDataTest, CopyHoldsWhatAnAssignmentIntoAFreshCopyHolds) {
 // Assigning a state to itself used to reset it before copying from itself.
 TEST(CSetupDataTest, SelfAssignmentKeepsTheState) {
   CSetupData state(true);
-  feedSong(kSong, state);
+  feedSong(kSetupSong, state);
   CSetupData& alias = state;
   state = alias;
   EXPECT_EQ(state.trkData[0].Vol, 90);
@@ -479,7 +484,7 @@ TEST(CSetupDataTest, SelfAssignmentKeepsTheState) {
 
 TEST(CSetupDataTest, ResetForNewSmfRestoresSongValues) {
   CSetupData state(true);
-  feedSong(kSong, state);
+  feedSong(kSetupSong, state);
   state.updateTS(6, 8);
   state.resetForNewSmf();
   EXPECT_EQ(state.tempo.tempo, 500000u);

@@ -7,16 +7,13 @@
 #include "core/mixer/CSetupData.h"
 #include "core/project/XmlNodes.h"
 #include "tests/core/mixer/setupSongFeeder.h"
+#include "tests/core/project/xmlText.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string joined(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
-}
+using xmltext::joined;
 
 std::string writeXml(const CSetupData& state) {
   Lines lines;

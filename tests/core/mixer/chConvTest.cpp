@@ -8,15 +8,12 @@
 #include "core/mixer/CSetupData.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/project/xmlText.h"
 #include "tests/support/xmlWellFormed.h"
 
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
-}
+using xmltext::joined;
 
 // The children of the single element the text holds.
 std::vector<tXmlElement> childrenOf(const std::string& text) {

@@ -12,13 +12,13 @@
 
 namespace {
 
-mixerEditorForSmf resetMixer() {
+mixerEditorForSmf resetSmfMixer() {
   mixerEditorForSmf mixer;
   mixer.reset();
   return mixer;
 }
 
-std::vector<tXmlElement> childrenOf(const std::string& text) {
+std::vector<tXmlElement> firstChildrenOf(const std::string& text) {
   XmlNodes nodes;
   EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
   return nodes.nodes.empty() ? std::vector<tXmlElement>{} : nodes.nodes[0].children;
@@ -45,7 +45,7 @@ Verdict check(const mixerEditorForSmf& mixer, u8 ch, u8 status, u8 data, bool ke
 }
 
 TEST(mixerEditorForSmf, ResetLeavesEverythingUnsetAndUnedited) {
-  const mixerEditorForSmf mixer = resetMixer();
+  const mixerEditorForSmf mixer = resetSmfMixer();
   const auto state = mixer.snapshot();
   for (int ch = 0; ch < 16; ++ch) {
     for (const mixerCh* r : {&state.mixOrg.ch[ch], &state.mixEdit.ch[ch]}) {
@@ -66,7 +66,7 @@ TEST(mixerEditorForSmf, ResetLeavesEverythingUnsetAndUnedited) {
 }
 
 TEST(mixerEditorForSmf, EventCheckTable) {
-  mixerEditorForSmf mixer = resetMixer();
+  mixerEditorForSmf mixer = resetSmfMixer();
   mixer.setCc(4, 7, 70);
   mixer.setCc(9, 0, 127);
   mixer.setCc(9, 32, 0);
@@ -125,7 +125,7 @@ TEST(mixerEditorForSmf, EventCheckTable) {
 
 // Guards that no verdict hands the player or the extraction a value above 127.
 TEST(mixerEditorForSmf, EditedValueAboveMidiRangeKeepsTheEvent) {
-  mixerEditorForSmf mixer = resetMixer();
+  mixerEditorForSmf mixer = resetSmfMixer();
   mixer.resetCc(2, 10, 64);
   tMixerForSmf data = mixer.snapshot().mixEdit;
   data.ch[2].pan = 255;  // flagged as edited, but no value
@@ -145,7 +145,7 @@ TEST(mixerEditorForSmf, EditedValueAboveMidiRangeKeepsTheEvent) {
 }
 
 TEST(mixerEditorForSmf, SongValuesAndMaxima) {
-  mixerEditorForSmf mixer = resetMixer();
+  mixerEditorForSmf mixer = resetSmfMixer();
   mixer.resetCc(2, 7, 80);
   mixer.resetPro(2, 5);
   mixer.resetCc(2, 11, 9);  // not a mixer controller
@@ -167,7 +167,7 @@ TEST(mixerEditorForSmf, SongValuesAndMaxima) {
 }
 
 TEST(mixerEditorForSmf, AcceptMarksDifferencesAndResetsRestore) {
-  mixerEditorForSmf mixer = resetMixer();
+  mixerEditorForSmf mixer = resetSmfMixer();
   mixer.resetCc(3, 7, 100);
   mixer.procForAcceptMixer(mixer.snapshot().mixEdit);
   EXPECT_FALSE(mixer.snapshot().edited);
@@ -208,7 +208,7 @@ TEST(mixerEditorForSmf, AcceptMarksDifferencesAndResetsRestore) {
 // Guards the lost edits: pan and send edits must survive save and open (and so
 // undo and redo, which go through the same text), next to volume and program.
 TEST(mixerEditorForSmf, ProjectXmlRoundTripKeepsEveryEdit) {
-  mixerEditorForSmf mixer = resetMixer();
+  mixerEditorForSmf mixer = resetSmfMixer();
   for (u8 ch = 0; ch < 16; ++ch) {
     mixer.resetCc(ch, 7, static_cast<u8>(ch + 60));
     mixer.resetCc(ch, 10, static_cast<u8>(ch + 30));
@@ -230,8 +230,8 @@ TEST(mixerEditorForSmf, ProjectXmlRoundTripKeepsEveryEdit) {
   EXPECT_NE(text.find("  <editedPan part=\"2\">1</editedPan>\n"), std::string::npos);
   EXPECT_NE(text.find("  <mixEdit>\n    <ch no=\"0\">\n"), std::string::npos);
 
-  mixerEditorForSmf read = resetMixer();
-  ASSERT_EQ(read.parseXml(childrenOf(text)), kOk);
+  mixerEditorForSmf read = resetSmfMixer();
+  ASSERT_EQ(read.parseXml(firstChildrenOf(text)), kOk);
   const auto want = mixer.snapshot();
   const auto got = read.snapshot();
   EXPECT_EQ(got.edited, want.edited);
@@ -275,8 +275,8 @@ TEST(mixerEditorForSmf, OlderFileClearsSendFlagsWithoutValues) {
       "    </ch>\n"
       "  </mixEdit>\n"
       "</SmfMixer>\n";
-  mixerEditorForSmf mixer = resetMixer();
-  ASSERT_EQ(mixer.parseXml(childrenOf(older)), kOk);
+  mixerEditorForSmf mixer = resetSmfMixer();
+  ASSERT_EQ(mixer.parseXml(firstChildrenOf(older)), kOk);
   const auto state = mixer.snapshot();
   EXPECT_TRUE(state.edited);
   EXPECT_TRUE(state.editedVolume[2]);
@@ -304,8 +304,9 @@ TEST(mixerEditorForSmf, ReaderErrorCodes) {
        .expected = kOk},
   };
   for (const Case& c : cases) {
-    mixerEditorForSmf mixer = resetMixer();
-    EXPECT_EQ(mixer.parseXml(childrenOf("<SmfMixer>\n" + c.child + "\n</SmfMixer>\n")), c.expected)
+    mixerEditorForSmf mixer = resetSmfMixer();
+    EXPECT_EQ(mixer.parseXml(firstChildrenOf("<SmfMixer>\n" + c.child + "\n</SmfMixer>\n")),
+              c.expected)
         << c.child;
   }
 }
@@ -314,7 +315,7 @@ TEST(mixerEditorForSmf, ReaderErrorCodes) {
 // plays, and the interface, which edits the mixer meanwhile: every verdict must
 // come from one consistent state (an edited volume is one of the values set).
 TEST(mixerEditorForSmf, PlayerThreadReadsWhileInterfaceEdits) {
-  mixerEditorForSmf mixer = resetMixer();
+  mixerEditorForSmf mixer = resetSmfMixer();
   mixer.setCc(0, 7, 10);
   std::atomic<bool> stop{false};
   std::atomic<int> badVerdicts{0};

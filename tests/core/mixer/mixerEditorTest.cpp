@@ -18,8 +18,6 @@ static_assert(std::is_nothrow_move_constructible_v<mixerEditor> &&
               std::is_nothrow_move_constructible_v<chConv> &&
               std::is_nothrow_move_assignable_v<chConv>);
 
-constexpr int kCommon = mixerData::kCommonRow;
-
 mixerEditor resetMixer() {
   mixerEditor mixer;
   mixer.resetForNewSmf();
@@ -29,7 +27,7 @@ mixerEditor resetMixer() {
 // A reset mixer whose part `p` has song volume `common` in row 20 and `section` in row 0.
 mixerEditor mixerWithVolumes(int p, u8 common, u8 section, u8 edited) {
   mixerEditor mixer = resetMixer();
-  mixer.mixOrg.rows[kCommon][p].volume = common;
+  mixer.mixOrg.rows[mixerData::kCommonRow][p].volume = common;
   mixer.mixOrg.rows[0][p].volume = section;
   mixer.mixEdit = mixer.mixOrg;
   mixer.setVolume(static_cast<u8>(p), edited);
@@ -51,7 +49,7 @@ TEST(mixerEditor, ResetGivesTheResetRecordsEverywhere) {
   }
   EXPECT_EQ(mixer.getVolumeEdit(1), 100);
   EXPECT_EQ(mixer.getVolumeEdit(9), 100);
-  const mixerCh& drum = mixer.mixOrg.rows[kCommon][1];
+  const mixerCh& drum = mixer.mixOrg.rows[mixerData::kCommonRow][1];
   EXPECT_EQ(drum.msb, 127);
   EXPECT_EQ(mixer.mixOrg.rows[5][0].msb, 0);
   EXPECT_EQ(drum.pan, 64);
@@ -103,9 +101,9 @@ TEST(mixerEditor, SettersMarkOnlyRealChanges) {
   mixer.setPan(0, 1);
   EXPECT_TRUE(mixer.editedPro[4] && mixer.editedRevSend[5] && mixer.editedChoSend[6] &&
               mixer.editedVarSend[7] && mixer.editedPan[0]);
-  EXPECT_EQ(mixer.mixEdit.rows[kCommon][4].pro, 5);
+  EXPECT_EQ(mixer.mixEdit.rows[mixerData::kCommonRow][4].pro, 5);
   mixer.setVolume(8, 1);  // no ninth part: ignored
-  EXPECT_EQ(mixer.mixEdit.rows[kCommon][0].volume, 100);
+  EXPECT_EQ(mixer.mixEdit.rows[mixerData::kCommonRow][0].volume, 100);
   // Only row 20 is edited.
   EXPECT_EQ(mixer.mixEdit.rows[0][3].volume, 100);
 }
@@ -119,7 +117,7 @@ TEST(mixerEditor, ResetPartAndVolumeRestoreRowTwenty) {
   EXPECT_FALSE(mixer.editedVolume[2]);
   EXPECT_TRUE(mixer.editedPan[2]);
   mixer.resetPart(2);
-  EXPECT_EQ(mixer.mixEdit.rows[kCommon][2].pan, 64);
+  EXPECT_EQ(mixer.mixEdit.rows[mixerData::kCommonRow][2].pan, 64);
   EXPECT_FALSE(mixer.editedPan[2]);
   EXPECT_TRUE(mixer.edited);  // the overall flag stays, so copyMixEdit keeps the table
   mixer.mixOrg.rows[3][2].volume = 77;
@@ -144,9 +142,9 @@ TEST(mixerEditor, DialogOpenAcceptAndCancel) {
   for (int p = 0; p < 8; ++p) EXPECT_FALSE(mixer.editedVolume[p] || mixer.editedPro[p]);
 
   data = mixer.mixEdit;
-  data.rows[kCommon][1].lsb = 3;
-  data.rows[kCommon][1].variation = 20;
-  data.rows[kCommon][1].flag = 1;
+  data.rows[mixerData::kCommonRow][1].lsb = 3;
+  data.rows[mixerData::kCommonRow][1].variation = 20;
+  data.rows[mixerData::kCommonRow][1].flag = 1;
   data.rows[0][1].volume = 1;  // section rows are copied but never marked
   mixer.procForAcceptMixer(data);
   EXPECT_TRUE(mixer.editedPro[1]);
@@ -157,12 +155,12 @@ TEST(mixerEditor, DialogOpenAcceptAndCancel) {
   // Once edited, opening hands the edited values back instead of the song's.
   mixerData reopen = mixer.mixOrg;
   mixer.procForOpenMixer(reopen);
-  EXPECT_EQ(reopen.rows[kCommon][1].lsb, 3);
+  EXPECT_EQ(reopen.rows[mixerData::kCommonRow][1].lsb, 3);
 
   mixer.restoreMixEditorForCancel(saved);
   EXPECT_FALSE(mixer.editedPro[1]);
   EXPECT_FALSE(mixer.edited);
-  EXPECT_EQ(mixer.mixEdit.rows[kCommon][1].lsb, 0);
+  EXPECT_EQ(mixer.mixEdit.rows[mixerData::kCommonRow][1].lsb, 0);
   EXPECT_EQ(mixer.mixOrg.rows[4][0].volume, 50);
 }
 
@@ -333,9 +331,9 @@ TEST(mixerEditor, ProjectXmlRoundTrip) {
     }
   }
   EXPECT_EQ(read.getVolumeEdit(3), 111);
-  EXPECT_EQ(read.mixEdit.rows[kCommon][6].lsb, 2);
+  EXPECT_EQ(read.mixEdit.rows[mixerData::kCommonRow][6].lsb, 2);
   // Pan and sends are not kept for the style mixer; they keep their prior values.
-  EXPECT_EQ(read.mixEdit.rows[kCommon][0].pan, 64);
+  EXPECT_EQ(read.mixEdit.rows[mixerData::kCommonRow][0].pan, 64);
 }
 
 TEST(mixerEditor, ReaderErrorCodes) {

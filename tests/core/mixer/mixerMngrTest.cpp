@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kCommon = mixerData::kCommonRow;
 constexpr u8 kNoValue = 255;
 
 // One channel of a fixture section: the style part it feeds and the largest
@@ -72,19 +71,19 @@ TEST_F(mixerMngrTest, SectionAndWholeStyleVolumesComeFromTheSections) {
   // Bass: the section maxima, and the loudest of them for the whole style.
   EXPECT_EQ(orgVolume(0, 10), 90);
   EXPECT_EQ(orgVolume(1, 10), 110);
-  EXPECT_EQ(orgVolume(kCommon, 10), 110);
-  EXPECT_EQ(editVolume(kCommon, 10), 110);
+  EXPECT_EQ(orgVolume(mixerData::kCommonRow, 10), 110);
+  EXPECT_EQ(editVolume(mixerData::kCommonRow, 10), 110);
   EXPECT_EQ(mixer.styleMixer.mixOrg.rows[0][2].pro, 33);
   EXPECT_EQ(mixer.styleMixer.mixOrg.rows[1][2].pro, 34);
   // Chord 1 has no channel anywhere: the reset volume stays.
-  EXPECT_EQ(orgVolume(kCommon, 11), 100);
+  EXPECT_EQ(orgVolume(mixerData::kCommonRow, 11), 100);
   // Chord 2 has no volume in Main B: not stored, not counted; Intro A (row 8) gives 70.
   EXPECT_EQ(orgVolume(1, 12), 100);
   EXPECT_EQ(orgVolume(8, 12), 70);
-  EXPECT_EQ(orgVolume(kCommon, 12), 70);
+  EXPECT_EQ(orgVolume(mixerData::kCommonRow, 12), 70);
   // Row 20 keeps its reset voice and sends.
-  EXPECT_EQ(mixer.styleMixer.mixOrg.rows[kCommon][2].pro, 0);
-  EXPECT_EQ(mixer.styleMixer.mixOrg.rows[kCommon][2].pan, 64);
+  EXPECT_EQ(mixer.styleMixer.mixOrg.rows[mixerData::kCommonRow][2].pro, 0);
+  EXPECT_EQ(mixer.styleMixer.mixOrg.rows[mixerData::kCommonRow][2].pan, 64);
   EXPECT_FALSE(mixer.isEditedVolume(16));
   EXPECT_EQ(mixer.getVolume(0, 10), 90);
   EXPECT_EQ(mixer.getVolume(0, 11), 0);
@@ -98,7 +97,7 @@ TEST_F(mixerMngrTest, SongMixerEditsReachTheSectionValues) {
   mixer.remakeForStyle();
   EXPECT_EQ(orgVolume(0, 10), 60);
   EXPECT_EQ(orgVolume(1, 10), 60);
-  EXPECT_EQ(orgVolume(kCommon, 10), 60);
+  EXPECT_EQ(orgVolume(mixerData::kCommonRow, 10), 60);
   EXPECT_EQ(mixer.styleMixer.mixOrg.rows[0][2].pro, 40);
   EXPECT_EQ(mixer.styleMixer.mixOrg.rows[1][2].pro, 40);
   EXPECT_FALSE(mixer.isEditedVolume(16));
@@ -121,15 +120,15 @@ TEST_F(mixerMngrTest, RebuildCarriesVolumeEditsByRatio) {
   };
   for (const Case& c : cases) {
     mixer.remakeForStyle();
-    mixer.styleMixer.mixOrg.rows[kCommon][2].volume = c.oldSong;
-    mixer.styleMixer.mixEdit.rows[kCommon][2].volume = c.oldEdit;
+    mixer.styleMixer.mixOrg.rows[mixerData::kCommonRow][2].volume = c.oldSong;
+    mixer.styleMixer.mixEdit.rows[mixerData::kCommonRow][2].volume = c.oldEdit;
     ASSERT_EQ(mixer.remakeStyleMixerAsRetainEditValue(), kOk);
     EXPECT_EQ(mixer.getStyleMixerVolume(10), c.expected) << int(c.oldSong) << "/" << int(c.oldEdit);
     EXPECT_EQ(mixer.isEditedVolume(10), c.expected != 110);
   }
   // An unedited 100 edited to 50 and rebuilt to 80 gives 40.
   mixer.styleMixer.resetForNewSmf();
-  mixer.styleMixer.mixEdit.rows[kCommon][4].volume = 50;
+  mixer.styleMixer.mixEdit.rows[mixerData::kCommonRow][4].volume = 50;
   style.sections[2].trkInfo[4].mixChMngr.setCc(true, 7, 80);
   mixer.remakeStyleMixerAsRetainEditValue();
   EXPECT_EQ(mixer.getStyleMixerVolume(12), 40);

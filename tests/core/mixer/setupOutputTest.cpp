@@ -11,7 +11,9 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/tQntData.h"
 #include "core/project/CFabricateSec.h"
+#include "core/project/tAsgnInfo.h"
 #include "tests/core/model/smfTestEvents.h"
+#include "tests/core/model/testTicks.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -21,8 +23,7 @@ using Lines = std::vector<std::string>;
 using icd = infoCommonDecorator;
 
 constexpr u8 kInitial = 20;
-constexpr u8 kNoPart = 16;
-constexpr u16 kDivision = 480;
+using testticks::kDivision;
 
 using fixtures::readFixture;
 
@@ -60,7 +61,7 @@ class SetupOutputTest : public testing::Test {
     if (Result r = icd::insertTQon(tick, &trk, output); failed(r)) return r;
     tick += get50msecTick(kDivision, source.tempo.tempo);
     for (u8 ch = 0; ch < 16; ++ch) {
-      u8 part = kNoPart;
+      u8 part = kPartNone;
       if (mixer.chPartConv.getValidAsgnForCh(ch, part)) part %= 8;
       if (Result r = icd::insertInitialSetupShortMessagePgOnly(
               true, kInitial, tqDefault, source, ch, step, part, mixer, &trk, output, tick);
@@ -90,7 +91,7 @@ class SetupOutputTest : public testing::Test {
     for (u8 ch = 0; ch < 16; ++ch) {
       if (Result r =
               icd::insertInitialSetupShortMessage(true, kInitial, tqDefault, source, ch, step,
-                                                  kNoPart, kInitial, mixer, &trk, output, tick);
+                                                  kPartNone, kInitial, mixer, &trk, output, tick);
           failed(r)) {
         return r;
       }
@@ -99,7 +100,7 @@ class SetupOutputTest : public testing::Test {
   }
 
   Result shortMessages(const CSetupData& source, u8 ch, u64 step, u64& tick, bool useMixer = false,
-                       u8 part = kNoPart) {
+                       u8 part = kPartNone) {
     return icd::insertInitialSetupShortMessage(useMixer, kInitial, CSetupData(true), source, ch,
                                                step, part, kInitial, mixer, &trk, output, tick);
   }
@@ -214,7 +215,7 @@ TEST_F(SetupOutputTest, RunningTickGrowsByTheStepPerWrite) {
   CSetupData source(true);
   source.updatePro3(tProNoEvnt{2, 0, 1, 5});
   u64 tick = 100;
-  ASSERT_EQ(programOnly(source, 2, 5, tick, false, kInitial, kNoPart), kOk);
+  ASSERT_EQ(programOnly(source, 2, 5, tick, false, kInitial, kPartNone), kOk);
   EXPECT_EQ(tick, 115u);
   EXPECT_EQ(describe(trk), (Lines{"100 b0/2 00 00", "105 b0/2 20 01", "110 c0/2 05 00"}));
   // A step of 0 puts a section's whole set-up at its start tick.
@@ -364,11 +365,11 @@ TEST_F(SetupOutputTest, MissingTrackFailsInTheGroupOfTheWrite) {
   setRpn(source, 1, 1, 70);
   u64 tick = 0;
   EXPECT_EQ(icd::insertInitialSetupShortMessagePgOnly(false, kInitial, CSetupData(true), source, 0,
-                                                      1, kNoPart, mixer, nullptr, output, tick),
+                                                      1, kPartNone, mixer, nullptr, output, tick),
             failStep(1, failStep(1, failStep(1, failStep(6)))));
   // Inside the RPN group the step tells which control failed.
   EXPECT_EQ(icd::insertInitialSetupShortMessage(false, kInitial, CSetupData(true), source, 1, 1,
-                                                kNoPart, kInitial, mixer, nullptr, output, tick),
+                                                kPartNone, kInitial, mixer, nullptr, output, tick),
             failStep(5, failStep(1, failStep(1, failStep(6)))));
   EXPECT_EQ(tick, 0u);
 }

@@ -1,4 +1,5 @@
 #include "core/model/CChunkBase.h"
+#include "tests/core/model/smfTestEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,8 @@
 
 namespace {
 
-using Bytes = std::vector<u8>;
-
-Bytes text(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
+using smftest::Bytes;
+using smftest::text;
 
 const CChunkBase kCodec;
 

@@ -329,7 +329,7 @@ TEST_F(Slits, EmptyListFindsNothing) {
 
 // --- Quantise grid ---
 
-struct GridCase {
+struct ScheduledGridCase {
   const char* what;
   std::vector<u64> bars;
   u64 step;
@@ -339,11 +339,11 @@ struct GridCase {
   u64 result;
 };
 
-class ScheduledGrid : public testing::TestWithParam<GridCase> {};
+class ScheduledGrid : public testing::TestWithParam<ScheduledGridCase> {};
 
 // Windows of 100 ticks before and after each grid point.
 TEST_P(ScheduledGrid, SnapsWithinTheWindows) {
-  const GridCase& c = GetParam();
+  const ScheduledGridCase& c = GetParam();
   const tQntPrmForWrk params{.qntEnable = 1, .qntBase = 0, .slitBefore = 100, .slitAfter = 100};
   u64 result = 12345;
   EXPECT_EQ(CEvntListDecorator::getScheduledGrid(c.time, params, c.bars, c.step, c.offset, result),
@@ -357,45 +357,47 @@ TEST_P(ScheduledGrid, SnapsWithinTheWindows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduledGrid,
     testing::Values(
-        GridCase{"after a point", {0, 1920}, 480, 0, 530, kOk, 480},
-        GridCase{"out of reach", {0, 1920}, 480, 0, 700, kOk, 700},
-        GridCase{"before a point", {0, 1920}, 480, 0, 900, kOk, 960},
-        GridCase{"on a point", {0, 1920}, 480, 0, 960, kOk, 960},
-        GridCase{"window edge after", {0, 1920}, 480, 0, 580, kOk, 480},
-        GridCase{"window edge before", {0, 1920}, 480, 0, 860, kOk, 960},
-        GridCase{"short last step shrinks the window after", {0, 1800}, 480, 0, 1500, kOk, 1440},
-        GridCase{"past the shrunk window", {0, 1800}, 480, 0, 1516, kOk, 1516},
-        GridCase{"short last step: out of reach", {0, 1800}, 480, 0, 1700, kOk, 1700},
-        GridCase{"short last step shrinks the window before the bar",
-                 {0, 1800},
-                 480,
-                 0,
-                 1750,
-                 kOk,
-                 1800},
-        GridCase{"second bar", {0, 1920, 3840}, 480, 0, 2350, kOk, 2400},
-        GridCase{"past the last bar line", {0, 1920}, 480, 0, 4850, kOk, 4800},
-        GridCase{"a bar among many", {0, 1920, 3840, 5760, 7680, 9600}, 480, 0, 6200, kOk, 6240},
-        GridCase{
+        ScheduledGridCase{"after a point", {0, 1920}, 480, 0, 530, kOk, 480},
+        ScheduledGridCase{"out of reach", {0, 1920}, 480, 0, 700, kOk, 700},
+        ScheduledGridCase{"before a point", {0, 1920}, 480, 0, 900, kOk, 960},
+        ScheduledGridCase{"on a point", {0, 1920}, 480, 0, 960, kOk, 960},
+        ScheduledGridCase{"window edge after", {0, 1920}, 480, 0, 580, kOk, 480},
+        ScheduledGridCase{"window edge before", {0, 1920}, 480, 0, 860, kOk, 960},
+        ScheduledGridCase{
+            "short last step shrinks the window after", {0, 1800}, 480, 0, 1500, kOk, 1440},
+        ScheduledGridCase{"past the shrunk window", {0, 1800}, 480, 0, 1516, kOk, 1516},
+        ScheduledGridCase{"short last step: out of reach", {0, 1800}, 480, 0, 1700, kOk, 1700},
+        ScheduledGridCase{"short last step shrinks the window before the bar",
+                          {0, 1800},
+                          480,
+                          0,
+                          1750,
+                          kOk,
+                          1800},
+        ScheduledGridCase{"second bar", {0, 1920, 3840}, 480, 0, 2350, kOk, 2400},
+        ScheduledGridCase{"past the last bar line", {0, 1920}, 480, 0, 4850, kOk, 4800},
+        ScheduledGridCase{
+            "a bar among many", {0, 1920, 3840, 5760, 7680, 9600}, 480, 0, 6200, kOk, 6240},
+        ScheduledGridCase{
             "a bar line moved by a meter change", {0, 1920, 3360, 5280}, 480, 0, 3350, kOk, 3360},
-        GridCase{"offset shifts the grid", {0, 1920}, 480, 100, 400, kOk, 380},
-        GridCase{"fewer than two bar lines", {0}, 480, 0, 10, failStep(Grid::kNoBars), 0},
-        GridCase{
+        ScheduledGridCase{"offset shifts the grid", {0, 1920}, 480, 100, 400, kOk, 380},
+        ScheduledGridCase{"fewer than two bar lines", {0}, 480, 0, 10, failStep(Grid::kNoBars), 0},
+        ScheduledGridCase{
             "point below the offset", {0, 1920}, 480, 500, 0, failStep(Grid::kBeforeOffset), 0},
         // Faults guarded: a step of 0 divided by zero; a time before the first
         // bar line or a bar ending before it starts underflowed.
-        GridCase{"step 0", {0, 1920}, 0, 0, 10, failStep(Grid::kNoStep), 0},
-        GridCase{
+        ScheduledGridCase{"step 0", {0, 1920}, 0, 0, 10, failStep(Grid::kNoStep), 0},
+        ScheduledGridCase{
             "before the first bar line", {1000, 2920}, 480, 0, 10, failStep(Grid::kOutsideBars), 0},
-        GridCase{
+        ScheduledGridCase{
             "bars out of order", {0, 1920, 1000}, 480, 0, 2000, failStep(Grid::kOutsideBars), 0},
-        GridCase{"time plus offset past 64 bits",
-                 {0, 1920},
-                 480,
-                 10,
-                 ~u64{0} - 5,
-                 failStep(Grid::kOutsideBars),
-                 0}));
+        ScheduledGridCase{"time plus offset past 64 bits",
+                          {0, 1920},
+                          480,
+                          10,
+                          ~u64{0} - 5,
+                          failStep(Grid::kOutsideBars),
+                          0}));
 
 // Note 60 from 470 to 490, both ends snapping to 480; optionally another note 60
 // at 500 within the searched range.

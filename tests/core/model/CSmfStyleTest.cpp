@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/model/smfTestEvents.h"
 #include "tests/support/fixtures.h"
 
 namespace {
 
 using Read = CChunkBase::ReadStep;
-using Load = CSmfStyle::LoadStep;
+using StyleLoad = CSmfStyle::LoadStep;
 using Assembly = CSmfStyle::AssemblyStep;
 using Segment = CSmfStyle::SegmentStep;
 using Body = CSmfStyle::BodyStep;
@@ -24,37 +25,18 @@ using Zone = CSmfStyle::ZoneStep;
 using NgenCC = CSmfStyle::NgenCCStep;
 using Ngen = CSmfStyle::NgenStep;
 using Field = CSmfStyle::FieldStep;
-using Store = CSmfStyle::StoreStep;
+using StyleStore = CSmfStyle::StoreStep;
 using AssemblyWrite = CSmfStyle::AssemblyWriteStep;
 using SegmentWrite = CSmfStyle::SegmentWriteStep;
 
-using Bytes = std::vector<u8>;
+using smftest::Bytes;
+using smftest::chunk;
+using smftest::chunkClaiming;
+using smftest::text;
+using smftest::operator+;
 using Names = std::vector<std::string>;
 
 using fixtures::readHexFixture;
-
-Bytes text(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes be32(u32 v) {
-  return {static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8),
-          static_cast<u8>(v)};
-}
-
-// A chunk with a declared length that may differ from its body.
-Bytes chunkDeclared(const char* id, u32 length, const Bytes& body) {
-  return text(id) + be32(length) + body;
-}
-
-Bytes chunk(const char* id, const Bytes& body) {
-  return chunkDeclared(id, static_cast<u32>(body.size()), body);
-}
 
 Bytes repeat(const Bytes& b, int n) {
   Bytes out;
@@ -62,10 +44,10 @@ Bytes repeat(const Bytes& b, int n) {
   return out;
 }
 
-const Bytes kHeader = chunk("MThd", {0x00, 0x00, 0x00, 0x01, 0x07, 0x80});
+const Bytes kOneTrackHeader = chunk("MThd", {0x00, 0x00, 0x00, 0x01, 0x07, 0x80});
 const Bytes kTrack =
     chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00});
-const Bytes kSong = kHeader + kTrack;
+const Bytes kSong = kOneTrackHeader + kTrack;
 
 // Common part of a chord table: track 10, "BassMain", part 10.
 const Bytes kCommon = Bytes{0x0A} + text("BassMain") +
@@ -269,7 +251,7 @@ TEST(CSmfStyle, WritesTheDefaultBassTableExactly) {
   fillStyle(style, {section});
   const Bytes stored = storeOf(style);
   const Bytes casmBody = chunk("CSEG", chunk("Sdec", text("Main A,Main B")) + expected);
-  EXPECT_EQ(stored, kHeader + kTrack + chunk("CASM", casmBody));
+  EXPECT_EQ(stored, kOneTrackHeader + kTrack + chunk("CASM", casmBody));
 }
 
 // Sections built in memory come back equal after a store and a load, for records
@@ -368,7 +350,7 @@ TEST(CSmfStyle, StoreFailsWholeOnAnUnwritableRecord) {
   CSection* section = namedSection({"Main A"});
   section->addCtabData(new CCtabData());  // chunk ID of four blanks
   fillStyle(style, {section});
-  EXPECT_TRUE(storeOf(style, failStep(Store::kAssemblyChunk,
+  EXPECT_TRUE(storeOf(style, failStep(StyleStore::kAssemblyChunk,
                                       failStep(AssemblyWrite::kSegmentChunk,
                                                failStep(SegmentWrite::kUnknownChunkId))))
                   .empty());
@@ -377,15 +359,15 @@ TEST(CSmfStyle, StoreFailsWholeOnAnUnwritableRecord) {
   section = namedSection({"Main A"});
   section->setDefault();
   fillStyle(style, {section});
-  EXPECT_TRUE(storeOf(style, failStep(Store::kAssemblyChunk,
+  EXPECT_TRUE(storeOf(style, failStep(StyleStore::kAssemblyChunk,
                                       failStep(AssemblyWrite::kSegmentChunk,
                                                failStep(SegmentWrite::kUnknownChunkId))))
                   .empty());
 
   CSmfStyle noTracks;
-  EXPECT_TRUE(
-      storeOf(noTracks, failStep(Store::kTrackChunks, failStep(CSmf::TrackChunksStep::kNoTracks)))
-          .empty());
+  EXPECT_TRUE(storeOf(noTracks, failStep(StyleStore::kTrackChunks,
+                                         failStep(CSmf::TrackChunksStep::kNoTracks)))
+                  .empty());
 }
 
 // The header must count the track chunks written, not what a file claimed.
@@ -421,7 +403,7 @@ TEST_P(CSmfStyleLoad, GivesTheResultCode) {
 
 // The load code of a failing CSEG inner chunk.
 constexpr Result segmentFails(unsigned step, Result inner) {
-  return failStep(Load::kAssembly, failStep(Assembly::kSegment, failStep(step, inner)));
+  return failStep(StyleLoad::kAssembly, failStep(Assembly::kSegment, failStep(step, inner)));
 }
 constexpr Result endsEarly(unsigned fieldStep) {
   return failStep(fieldStep, failStep(Field::kEndsEarly));
@@ -444,20 +426,21 @@ const LoadCase kLoadCases[] = {
     {"SongOnly", kSong, kOk, 0},
     {"RawChunkKept", kSong + chunk("OTSc", {1, 2, 3}), kOk, 0},
     {"EmptyCasm", kSong + casm({}), kOk, 0},
-    {"ChunksInAnyOrder", casm(segment(kSdec)) + kTrack + kHeader + casm(segment(kSdec)), kOk, 2},
+    {"ChunksInAnyOrder", casm(segment(kSdec)) + kTrack + kOneTrackHeader + casm(segment(kSdec)),
+     kOk, 2},
     {"UnknownChunkId", kSong + chunk("XXXX", {}),
-     failStep(Load::kChunkType, failStep(Read::kUnknownId)), 0},
-    {"TrailingBytes", kSong + Bytes{0, 0, 0}, failStep(Load::kChunkType, failStep(Read::kPastData)),
-     0},
+     failStep(StyleLoad::kChunkType, failStep(Read::kUnknownId)), 0},
+    {"TrailingBytes", kSong + Bytes{0, 0, 0},
+     failStep(StyleLoad::kChunkType, failStep(Read::kPastData)), 0},
     {"LongHeader", chunk("MThd", Bytes(8, 0)),
-     failStep(Load::kHeader, failStep(CSmf::HeaderStep::kHeaderSize)), 0},
-    {"RawChunkPastEnd", kSong + chunkDeclared("OTSc", 9, {1}),
-     failStep(Load::kUnsupported, failStep(CSmf::RawChunkStep::kPastImage)), 0},
+     failStep(StyleLoad::kHeader, failStep(CSmf::HeaderStep::kHeaderSize)), 0},
+    {"RawChunkPastEnd", kSong + chunkClaiming("OTSc", 9, {1}),
+     failStep(StyleLoad::kUnsupported, failStep(CSmf::RawChunkStep::kPastImage)), 0},
     {"CtabDirectlyInCasm", kSong + casm(segment(kSdec) + chunk("Ctab", kCtabBody)),
-     failStep(Load::kAssembly, failStep(Assembly::kNotASegment)), 1},
+     failStep(StyleLoad::kAssembly, failStep(Assembly::kNotASegment)), 1},
     {"TrackInsideSegment", styleWith(kSdec + kTrack), segmentFails(Segment::kUnknownChunk, kOk), 1},
     {"EmptySegment", kSong + casm(segment({})),
-     failStep(Load::kAssembly, failStep(Assembly::kSegment, failStep(Segment::kEmpty))), 0},
+     failStep(StyleLoad::kAssembly, failStep(Assembly::kSegment, failStep(Segment::kEmpty))), 0},
     {"EmptySdec", styleWith(chunk("Sdec", {})),
      segmentFails(Segment::kDeclaration, failStep(Body::kEmptyBody)), 1},
     // A segment without names used to load and then lose its chord tables on store.
@@ -465,15 +448,16 @@ const LoadCase kLoadCases[] = {
      1},
     {"SdecOfCommasOnly", styleWith(chunk("Sdec", text(",,")) + kCntt),
      segmentFails(Segment::kNoSectionName, kOk), 1},
-    {"SdecPastEnd", kSong + casm(segment(chunkDeclared("Sdec", 100, text("Main A")))),
+    {"SdecPastEnd", kSong + casm(segment(chunkClaiming("Sdec", 100, text("Main A")))),
      segmentFails(Segment::kDeclaration, failStep(Body::kPastImage)), 1},
-    {"CasmLengthNear4G", kSong + chunkDeclared("CASM", 0xFFFFFFFF, segment(kSdec)),
-     failStep(Load::kAssembly, failStep(Assembly::kChunkType, failStep(Read::kPastData))), 1},
-    {"SegmentLengthNear4G", kSong + casm(chunkDeclared("CSEG", 0xFFFFFFFF, kSdec)),
-     failStep(Load::kAssembly, failStep(Assembly::kSegment,
-                                        failStep(Segment::kChunkType, failStep(Read::kPastData)))),
+    {"CasmLengthNear4G", kSong + chunkClaiming("CASM", 0xFFFFFFFF, segment(kSdec)),
+     failStep(StyleLoad::kAssembly, failStep(Assembly::kChunkType, failStep(Read::kPastData))), 1},
+    {"SegmentLengthNear4G", kSong + casm(chunkClaiming("CSEG", 0xFFFFFFFF, kSdec)),
+     failStep(
+         StyleLoad::kAssembly,
+         failStep(Assembly::kSegment, failStep(Segment::kChunkType, failStep(Read::kPastData)))),
      1},
-    {"CtabLengthNear4G", styleWith(kSdec + chunkDeclared("Ctab", 0xFFFFFFFE, kCtabBody)),
+    {"CtabLengthNear4G", styleWith(kSdec + chunkClaiming("Ctab", 0xFFFFFFFE, kCtabBody)),
      segmentFails(Segment::kCtab, failStep(Body::kPastImage)), 1},
     {"CtabEmpty", styleWith(chunk("Ctab", {})),
      segmentFails(Segment::kCtab, failStep(Body::kEmptyBody)), 1},
@@ -503,7 +487,7 @@ const LoadCase kLoadCases[] = {
      segmentFails(Segment::kCntt, failStep(Cntt::kOnBass, failStep(Field::kEndsEarly))), 1},
     {"CnttEmpty", styleWith(chunk("Cntt", {})),
      segmentFails(Segment::kCntt, failStep(Body::kEmptyBody)), 1},
-    {"CnttPastEnd", styleWith(chunkDeclared("Cntt", 3, {0x0A, 0x01})),
+    {"CnttPastEnd", styleWith(chunkClaiming("Cntt", 3, {0x0A, 0x01})),
      segmentFails(Segment::kCntt, failStep(Body::kPastImage)), 1},
 };
 
@@ -521,7 +505,7 @@ TEST(CSmfStyle, FailedLoadKeepsWhatWasRead) {
   CSmfStyle style;
   EXPECT_EQ(
       style.load(image),
-      failStep(Load::kLoadImage,
+      failStep(StyleLoad::kLoadImage,
                segmentFails(Segment::kCntt, failStep(Cntt::kOnBass, failStep(Field::kEndsEarly)))));
   ASSERT_EQ(style.getSectionList().size(), 2u);
   EXPECT_EQ(style.getSection(1)->getCnttDataList().size(), 1u);
@@ -596,9 +580,9 @@ TEST(CSmfStyle, LoadReplacesTracksAndSections) {
   EXPECT_EQ(style.getTrkList().size(), 2u);
   EXPECT_EQ(style.getSectionList().size(), 2u);
   EXPECT_EQ(style.getHead().division, 1920);
-  EXPECT_EQ(style.load(nullptr, 4), failStep(Load::kNoData));
-  EXPECT_EQ(style.load(image.data(), 0), failStep(Load::kNoData));
-  EXPECT_EQ(style.load(Bytes{}), failStep(Load::kEmptyImage));
+  EXPECT_EQ(style.load(nullptr, 4), failStep(StyleLoad::kNoData));
+  EXPECT_EQ(style.load(image.data(), 0), failStep(StyleLoad::kNoData));
+  EXPECT_EQ(style.load(Bytes{}), failStep(StyleLoad::kEmptyImage));
   EXPECT_EQ(style.getSectionList().size(), 2u);
 }
 

@@ -33,6 +33,8 @@ using ChannelWrite = CSmf::ChannelWriteStep;
 
 using smftest::Bytes;
 using smftest::channelEvnt;
+using smftest::chunk;
+using smftest::chunkClaiming;
 using smftest::describe;
 using smftest::endOfTrack;
 using smftest::fill;
@@ -40,38 +42,11 @@ using smftest::longEvnt;
 using smftest::meta;
 using smftest::noteOff;
 using smftest::noteOn;
+using smftest::text;
+using smftest::operator+;
 using Lines = std::vector<std::string>;
 
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes text(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
-
-Bytes chunk(const std::string& id, const Bytes& body) {
-  const u64 n = body.size();
-  return text(id) +
-         Bytes{static_cast<u8>(n >> 24), static_cast<u8>(n >> 16), static_cast<u8>(n >> 8),
-               static_cast<u8>(n)} +
-         body;
-}
-
-// A chunk whose length field says `length` whatever the body holds.
-Bytes chunkClaiming(const std::string& id, u32 length, const Bytes& body) {
-  return text(id) +
-         Bytes{static_cast<u8>(length >> 24), static_cast<u8>(length >> 16),
-               static_cast<u8>(length >> 8), static_cast<u8>(length)} +
-         body;
-}
-
 const Bytes kHeader = chunk("MThd", {0x00, 0x01, 0x00, 0x02, 0x01, 0xE0});
-
-Bytes readFile(const std::string& name) {
-  return fixtures::readFixture(name);
-}
 
 std::vector<Lines> describeTracks(const CSmf& smf) {
   std::vector<Lines> tracks;
@@ -346,7 +321,7 @@ TEST(CSmfLoad, KeepsUnknownChunksRaw) {
 TEST(CSmfLoad, SurvivesEveryTruncationAndByteCorruption) {
   for (const char* name :
        {"smf_type0_running_status.mid", "smf_type1_sysex_escape.mid", "smf_departures.mid"}) {
-    const Bytes image = readFile(name);
+    const Bytes image = fixtures::readFixture(name);
     ASSERT_FALSE(image.empty()) << name;
     for (std::size_t n = 1; n <= image.size(); ++n) {
       CSmf smf;
@@ -370,7 +345,7 @@ TEST(CSmfLoad, SurvivesEveryTruncationAndByteCorruption) {
 // Files in the writer's own form come back byte for byte.
 TEST(CSmfStore, FixturesRoundTripByteIdentically) {
   for (const char* name : {"smf_type0_running_status.mid", "smf_type1_sysex_escape.mid"}) {
-    const Bytes image = readFile(name);
+    const Bytes image = fixtures::readFixture(name);
     ASSERT_FALSE(image.empty()) << name;
     CSmf smf;
     ASSERT_EQ(smf.load(image), kOk) << name;
@@ -385,7 +360,7 @@ TEST(CSmfStore, FixturesRoundTripByteIdentically) {
 // header that claims five tracks.
 TEST(CSmfStore, DeparturesAreNormalisedOnStore) {
   CSmf smf;
-  ASSERT_EQ(smf.load(readFile("smf_departures.mid")), kOk);
+  ASSERT_EQ(smf.load(fixtures::readFixture("smf_departures.mid")), kOk);
   EXPECT_EQ(describeTracks(smf),
             (std::vector<Lines>{
                 {"0 90/0 3c 40", "0 ff 01:", "0 90/0 3e 40", "16 c0/0 05 00", "48 ff 2f:"},
@@ -665,7 +640,7 @@ TEST_P(SmfStoredForm, CopyEqualsByteRoundTrip) {
       source.addTrk(trk);
     }
     CSmf direct;
-    ASSERT_EQ(direct.load(readFile("smf_departures.mid")), kOk);
+    ASSERT_EQ(direct.load(fixtures::readFixture("smf_departures.mid")), kOk);
     const std::vector<Lines> before = describeTracks(direct);
     const Bytes rawChunks = direct.getRawChunks();
     const std::unique_ptr<CSmf> expected = byteRoundTrip(source);

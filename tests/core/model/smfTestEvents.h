@@ -14,6 +14,28 @@ namespace smftest {
 
 using Bytes = std::vector<u8>;
 
+// The bytes of a string, as a chunk ID or a text event holds them.
+inline Bytes text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A chunk whose length field says `length` whatever its body holds.
+inline Bytes chunkClaiming(const std::string& id, u32 length, const Bytes& body) {
+  return text(id) +
+         Bytes{static_cast<u8>(length >> 24), static_cast<u8>(length >> 16),
+               static_cast<u8>(length >> 8), static_cast<u8>(length)} +
+         body;
+}
+
+inline Bytes chunk(const std::string& id, const Bytes& body) {
+  return chunkClaiming(id, static_cast<u32>(body.size()), body);
+}
+
 // The event's data bytes.
 inline Bytes dataOf(const CEvnt& evnt) {
   u64 size = 0;
@@ -98,6 +120,17 @@ inline std::vector<std::string> describe(const CTrk& trk) {
   std::vector<std::string> lines;
   for (const CEvnt* evnt : trk.getEvntList()) lines.push_back(describe(*evnt));
   return lines;
+}
+
+// The ticks of the track's events in list order.
+inline std::vector<u64> ticksOf(const CTrk& trk) {
+  std::vector<u64> ticks;
+  for (const CEvnt* evnt : trk.getEvntList()) {
+    u64 time = 0;
+    evnt->getTime(time);
+    ticks.push_back(time);
+  }
+  return ticks;
 }
 
 inline void fill(CTrk& trk, std::initializer_list<CEvnt*> evnts) {

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"bar of 489600 ticks", 1920, {sig(0, 255, 4)}, 500000, 489600, 979200, 489600},
         SnapCase{"denominator 0 as 4/4", 480, {sig(0, 3, 0)}, 2000, 1920, 3840, 1920}));
 
-struct LengthCase {
+struct SnapBarLengthCase {
   const char* what;
   u64 target;
   u64 anchor;
@@ -234,11 +234,11 @@ struct LengthCase {
   u64 result;
 };
 
-class SnapBarLength : public testing::TestWithParam<LengthCase> {};
+class SnapBarLength : public testing::TestWithParam<SnapBarLengthCase> {};
 
 // 4/4 at 480: bars of 1920 ticks through the anchor.
 TEST_P(SnapBarLength, PicksTheGridPointOnTheTargetsSide) {
-  const LengthCase& c = GetParam();
+  const SnapBarLengthCase& c = GetParam();
   EXPECT_EQ(icd::snapBarLength(480, sig(0, 4, 4), c.target, c.anchor, c.inclusiveUp, c.count),
             c.result)
       << c.what;
@@ -247,26 +247,26 @@ TEST_P(SnapBarLength, PicksTheGridPointOnTheTargetsSide) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SnapBarLength,
     testing::Values(
-        LengthCase{"set, below: strictly before", 6000, 10000, true, 0, 4240},
-        LengthCase{"set, below on a grid point: one more", 8080, 10000, true, 0, 6160},
-        LengthCase{"set, above: at or after", 11000, 10000, true, 0, 11920},
-        LengthCase{"set, above on a grid point: itself", 11920, 10000, true, 0, 11920},
-        LengthCase{"clear, below: at or before", 6000, 10000, false, 0, 4240},
-        LengthCase{"clear, below near a point: at or before", 6200, 10000, false, 0, 6160},
-        LengthCase{"set, below near a point: strictly before", 6200, 10000, true, 0, 6160},
-        LengthCase{"clear, below on a grid point: itself", 8080, 10000, false, 0, 8080},
-        LengthCase{"clear, above: strictly after", 11000, 10000, false, 0, 11920},
-        LengthCase{"clear, above on a grid point: one more", 11920, 10000, false, 0, 13840},
-        LengthCase{"count 0 at the anchor", 10000, 10000, true, 0, 10000},
-        LengthCase{"count 0 at the anchor, clear", 10000, 10000, false, 0, 10000},
-        LengthCase{"count up", 12000, 10000, false, 2, 13840},
-        LengthCase{"count down", 100, 10000, true, 2, 6160},
-        LengthCase{"count at the anchor, set: up", 10000, 10000, true, 1, 11920},
-        LengthCase{"count at the anchor, clear: down", 10000, 10000, false, 1, 8080},
-        LengthCase{"count below 0 clamps", 0, 1000, false, 2, 0},
-        LengthCase{"grid below 0 clamps", 10, 1000, true, 0, 0},
-        LengthCase{"huge count saturates", 2000, 1000, true, u64{1} << 62,
-                   std::numeric_limits<u64>::max()}));
+        SnapBarLengthCase{"set, below: strictly before", 6000, 10000, true, 0, 4240},
+        SnapBarLengthCase{"set, below on a grid point: one more", 8080, 10000, true, 0, 6160},
+        SnapBarLengthCase{"set, above: at or after", 11000, 10000, true, 0, 11920},
+        SnapBarLengthCase{"set, above on a grid point: itself", 11920, 10000, true, 0, 11920},
+        SnapBarLengthCase{"clear, below: at or before", 6000, 10000, false, 0, 4240},
+        SnapBarLengthCase{"clear, below near a point: at or before", 6200, 10000, false, 0, 6160},
+        SnapBarLengthCase{"set, below near a point: strictly before", 6200, 10000, true, 0, 6160},
+        SnapBarLengthCase{"clear, below on a grid point: itself", 8080, 10000, false, 0, 8080},
+        SnapBarLengthCase{"clear, above: strictly after", 11000, 10000, false, 0, 11920},
+        SnapBarLengthCase{"clear, above on a grid point: one more", 11920, 10000, false, 0, 13840},
+        SnapBarLengthCase{"count 0 at the anchor", 10000, 10000, true, 0, 10000},
+        SnapBarLengthCase{"count 0 at the anchor, clear", 10000, 10000, false, 0, 10000},
+        SnapBarLengthCase{"count up", 12000, 10000, false, 2, 13840},
+        SnapBarLengthCase{"count down", 100, 10000, true, 2, 6160},
+        SnapBarLengthCase{"count at the anchor, set: up", 10000, 10000, true, 1, 11920},
+        SnapBarLengthCase{"count at the anchor, clear: down", 10000, 10000, false, 1, 8080},
+        SnapBarLengthCase{"count below 0 clamps", 0, 1000, false, 2, 0},
+        SnapBarLengthCase{"grid below 0 clamps", 10, 1000, true, 0, 0},
+        SnapBarLengthCase{"huge count saturates", 2000, 1000, true, u64{1} << 62,
+                          std::numeric_limits<u64>::max()}));
 
 TEST(SnapBarLengthNear, TakesTheNearerGridPointOrCountsBars) {
   const tTS fourFour = sig(0, 4, 4);

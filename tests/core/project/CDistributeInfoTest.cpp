@@ -5,6 +5,7 @@
 #include "core/model/polyTracker.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/tMasterInfo.h"
+#include "tests/core/project/xmlText.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ tMasterInfo masterWithBars(std::vector<u64> barLine) {
   return master;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
-}
+using xmltext::joined;
 
 // Reads XML text into a map through the node list, as a project read does.
 Result parseText(const std::string& text, CDistributeInfo& map) {

@@ -292,12 +292,12 @@ TEST(CSecInfoXml, GrowsTheTracksToTheRecordNumber) {
   EXPECT_FALSE(s.trkInfo[0].isMelodyPart());
 }
 
-struct FailCase {
+struct SectionFailCase {
   const char* text;
   Result code;
 };
 
-class SecInfoFailure : public testing::TestWithParam<FailCase> {};
+class SecInfoFailure : public testing::TestWithParam<SectionFailCase> {};
 
 // A track number beyond the sixteen channels would otherwise grow the list to
 // billions of records.
@@ -310,17 +310,18 @@ TEST_P(SecInfoFailure, GivesTheStepCode) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, SecInfoFailure,
     testing::Values(
-        FailCase{"<secInfo>\n</secInfo>\n", failStep(CSecInfo::XmlStep::kNoNumber)},
-        FailCase{"<secInfo no=\"\">\n</secInfo>\n", failStep(CSecInfo::XmlStep::kNoNumber)},
-        FailCase{"<secInfo no=\"1\">\n  <chord>\n    0C\n  </chord>\n</secInfo>\n",
-                 failStep(CSecInfo::XmlStep::kChordList)},
-        FailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"-1\">\n  </trkInfo>\n</secInfo>\n",
-                 failStep(CSecInfo::XmlStep::kTrackRecord)},
-        FailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"16\">\n  </trkInfo>\n</secInfo>\n",
-                 failStep(CSecInfo::XmlStep::kTrackRecord)},
-        FailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"2000000000\">\n  </trkInfo>\n</secInfo>\n",
-                 failStep(CSecInfo::XmlStep::kTrackRecord)},
-        FailCase{
+        SectionFailCase{"<secInfo>\n</secInfo>\n", failStep(CSecInfo::XmlStep::kNoNumber)},
+        SectionFailCase{"<secInfo no=\"\">\n</secInfo>\n", failStep(CSecInfo::XmlStep::kNoNumber)},
+        SectionFailCase{"<secInfo no=\"1\">\n  <chord>\n    0C\n  </chord>\n</secInfo>\n",
+                        failStep(CSecInfo::XmlStep::kChordList)},
+        SectionFailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"-1\">\n  </trkInfo>\n</secInfo>\n",
+                        failStep(CSecInfo::XmlStep::kTrackRecord)},
+        SectionFailCase{"<secInfo no=\"1\">\n  <trkInfo no=\"16\">\n  </trkInfo>\n</secInfo>\n",
+                        failStep(CSecInfo::XmlStep::kTrackRecord)},
+        SectionFailCase{
+            "<secInfo no=\"1\">\n  <trkInfo no=\"2000000000\">\n  </trkInfo>\n</secInfo>\n",
+            failStep(CSecInfo::XmlStep::kTrackRecord)},
+        SectionFailCase{
             "<secInfo no=\"1\">\n  <trkInfo>\n  </trkInfo>\n</secInfo>\n",
             failStep(CSecInfo::XmlStep::kTrackRecord, failStep(CTrkInfo::XmlStep::kNoNumber))}));
 

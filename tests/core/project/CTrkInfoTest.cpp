@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/project/XmlNodes.h"
+#include "tests/core/project/xmlText.h"
 
 namespace {
 
@@ -11,11 +12,7 @@ using Agregate = CTrkInfo::AgregateStep;
 using CountNote = CTrkInfo::CountNoteStep;
 using Dbc = CTrkInfo::DbcStep;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
-}
+using xmltext::joined;
 
 // The first element of a text, as the project reader hands it over.
 tXmlElement elementOf(const std::string& text) {

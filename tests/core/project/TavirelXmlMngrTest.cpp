@@ -15,12 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> readBytes(const fs::path& path) {
+std::vector<char> readChars(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes) {
+void writeText(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -70,9 +70,9 @@ TEST_F(TavirelXmlMngrTest, PlainAndCompressedProjectsSaveAndOpenAgain) {
   ASSERT_EQ(saver.savePrj(compressed.wstring()), kOk);
   expectOnlyFiles({"song.xml", "song.tvpl"});
 
-  const std::vector<char> plainBytes = readBytes(plain);
+  const std::vector<char> plainBytes = readChars(plain);
   EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), projectText(source));
-  const std::vector<char> packed = readBytes(compressed);
+  const std::vector<char> packed = readChars(compressed);
   ASSERT_GE(packed.size(), 2u);
   // A zlib header (deflate, 32 KiB window, valid check bits) of the fast level.
   EXPECT_EQ(static_cast<u8>(packed[0]), 0x78);
@@ -109,7 +109,7 @@ TEST_F(TavirelXmlMngrTest, ReadsOnlyTheStyleEnvironment) {
   EXPECT_EQ(reader.parseCalls, 0);
   EXPECT_EQ(reader.song.getTrkSize(), 0);
 
-  writeBytes(plain, "<TavirelProject>\n  <Ver>V1_2_0_001</Ver>\n</TavirelProject>\n");
+  writeText(plain, "<TavirelProject>\n  <Ver>V1_2_0_001</Ver>\n</TavirelProject>\n");
   styleEnvPrm unchanged;
   ASSERT_EQ(opener.openXmlOnlyStyleEnv(plain.wstring(), unchanged), kOk);
   EXPECT_EQ(unchanged.QlfVersion, 1);
@@ -144,7 +144,7 @@ class OpenFailures : public TavirelXmlMngrTest, public testing::WithParamInterfa
 TEST_P(OpenFailures, FailsAtTheStepOfTheRead) {
   const OpenFailure& c = GetParam();
   const fs::path path = dir / "project";
-  if (!c.content.empty() || std::string(c.name) == "empty") writeBytes(path, c.content);
+  if (!c.content.empty() || std::string(c.name) == "empty") writeText(path, c.content);
   FakeProjectXmlEngine target;
   TavirelXmlMngr opener(target);
   const Result r = c.compressed ? opener.openPrj(path.wstring()) : opener.openXml(path.wstring());
@@ -201,7 +201,7 @@ TEST_F(TavirelXmlMngrTest, ReportsTheEnginesRejection) {
 // sparse file makes the length without the disk space.
 TEST_F(TavirelXmlMngrTest, PlainFilePastTheInflateBoundIsRefusedUnread) {
   const fs::path path = dir / "huge.xml";
-  writeBytes(path, "<TavirelProject>\n");
+  writeText(path, "<TavirelProject>\n");
   fs::resize_file(path, infoCommonDecorator::kMaxInflatedSize + 1);
   FakeProjectXmlEngine target;
   TavirelXmlMngr opener(target);
@@ -229,12 +229,12 @@ TEST_P(FailedOpens, LeaveTheOpenProjectAsItWas) {
   ASSERT_EQ(c.compressed ? project.openPrj(good.wstring()) : project.openXml(good.wstring()), kOk);
   const std::string before = projectText(engine);
 
-  const std::vector<char> goodBytes = readBytes(good);
+  const std::vector<char> goodBytes = readChars(good);
   const std::string goodText =
       c.compressed ? std::string() : std::string(goodBytes.begin(), goodBytes.end());
   const fs::path bad = dir / "bad";
-  writeBytes(bad, c.compressed ? std::string(goodBytes.begin(), goodBytes.end()) + c.file("")
-                               : c.file(goodText));
+  writeText(bad, c.compressed ? std::string(goodBytes.begin(), goodBytes.end()) + c.file("")
+                              : c.file(goodText));
   EXPECT_NE(c.compressed ? project.openPrj(bad.wstring()) : project.openXml(bad.wstring()), kOk);
   EXPECT_TRUE(projectText(engine) == before) << "the open project changed";
 }
@@ -263,14 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TavirelXmlMngrTest, FailedSaveKeepsThePreviousFile) {
   const fs::path plain = dir / "keep.xml";
   const fs::path compressed = dir / "keep.tvpl";
-  writeBytes(plain, "previous plain");
-  writeBytes(compressed, "previous packed");
+  writeText(plain, "previous plain");
+  writeText(compressed, "previous packed");
   source.writeFailure = failStep(4, failStep(2));
   TavirelXmlMngr saver(source);
   EXPECT_EQ(saver.saveXml(plain.wstring()), failStep(2, failStep(4, failStep(2))));
   EXPECT_EQ(saver.savePrj(compressed.wstring()), failStep(2, failStep(4, failStep(2))));
-  const std::vector<char> plainBytes = readBytes(plain);
-  const std::vector<char> packedBytes = readBytes(compressed);
+  const std::vector<char> plainBytes = readChars(plain);
+  const std::vector<char> packedBytes = readChars(compressed);
   EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), "previous plain");
   EXPECT_EQ(std::string(packedBytes.begin(), packedBytes.end()), "previous packed");
   expectOnlyFiles({"keep.xml", "keep.tvpl"});
@@ -279,11 +279,11 @@ TEST_F(TavirelXmlMngrTest, FailedSaveKeepsThePreviousFile) {
 // A longer previous file must not leave its tail, and its permissions stay.
 TEST_F(TavirelXmlMngrTest, ReplacesThePreviousFileWhole) {
   const fs::path plain = dir / "over.xml";
-  writeBytes(plain, std::string(100000, 'z'));
+  writeText(plain, std::string(100000, 'z'));
   fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   TavirelXmlMngr saver(source);
   ASSERT_EQ(saver.saveXml(plain.wstring()), kOk);
-  const std::vector<char> bytes = readBytes(plain);
+  const std::vector<char> bytes = readChars(plain);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), projectText(source));
   EXPECT_EQ(fs::status(plain).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -295,11 +295,11 @@ TEST_F(TavirelXmlMngrTest, ReplacesThePreviousFileWhole) {
 TEST_F(TavirelXmlMngrTest, RefusesToReplaceAReadOnlyFile) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
   const fs::path plain = dir / "locked.xml";
-  writeBytes(plain, "locked");
+  writeText(plain, "locked");
   fs::permissions(plain, fs::perms::owner_read);
   TavirelXmlMngr saver(source);
   EXPECT_EQ(saver.saveXml(plain.wstring()), 0x80000001u);
-  const std::vector<char> bytes = readBytes(plain);
+  const std::vector<char> bytes = readChars(plain);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "locked");
   expectOnlyFiles({"locked.xml"});
 }

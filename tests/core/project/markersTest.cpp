@@ -7,13 +7,13 @@
 
 namespace {
 
-struct KindCase {
+struct MarkerKindCase {
   s32 kind;
   bool twoVariations;
   bool fourVariations;
 };
 
-class SectionMarkerKinds : public testing::TestWithParam<KindCase> {};
+class SectionMarkerKinds : public testing::TestWithParam<MarkerKindCase> {};
 
 TEST_P(SectionMarkerKinds, NameASectionOfTheVariationSet) {
   SectionMarkers markers;
@@ -27,12 +27,15 @@ TEST_P(SectionMarkerKinds, NameASectionOfTheVariationSet) {
 // Kinds 1 Main A ... 15 Ending C; 0 names nothing and 16 ends a section.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionMarkerKinds,
-    testing::Values(KindCase{0, false, false}, KindCase{1, true, true}, KindCase{2, true, true},
-                    KindCase{3, false, true}, KindCase{4, false, true}, KindCase{5, true, true},
-                    KindCase{6, true, true}, KindCase{7, false, true}, KindCase{8, false, true},
-                    KindCase{9, false, true}, KindCase{10, false, true}, KindCase{11, true, true},
-                    KindCase{12, false, true}, KindCase{13, false, true}, KindCase{14, true, true},
-                    KindCase{15, false, true}, KindCase{16, false, false}));
+    testing::Values(MarkerKindCase{0, false, false}, MarkerKindCase{1, true, true},
+                    MarkerKindCase{2, true, true}, MarkerKindCase{3, false, true},
+                    MarkerKindCase{4, false, true}, MarkerKindCase{5, true, true},
+                    MarkerKindCase{6, true, true}, MarkerKindCase{7, false, true},
+                    MarkerKindCase{8, false, true}, MarkerKindCase{9, false, true},
+                    MarkerKindCase{10, false, true}, MarkerKindCase{11, true, true},
+                    MarkerKindCase{12, false, true}, MarkerKindCase{13, false, true},
+                    MarkerKindCase{14, true, true}, MarkerKindCase{15, false, true},
+                    MarkerKindCase{16, false, false}));
 
 TEST(SectionMarkers, EmptyAndClearedListsHoldNone) {
   SectionMarkers markers;
@@ -102,14 +105,14 @@ TEST(SectionMarkers, SectionExistsOnlyInItsVariationSet) {
   EXPECT_FALSE(markers.isSectionMarkerExist(2, 9));
 }
 
-struct CandidateCase {
+struct MarkerCandidateCase {
   const char* name;
   int variationSet;
   std::vector<SectionMarker> markers;
   std::vector<_tSecCandi> expected;  // name, start and end only
 };
 
-class SectionCandidates : public testing::TestWithParam<CandidateCase> {};
+class SectionCandidates : public testing::TestWithParam<MarkerCandidateCase> {};
 
 TEST_P(SectionCandidates, FromTheMarkers) {
   SectionMarkers markers;
@@ -138,24 +141,24 @@ _tSecCandi candi(const char* name, u64 start, u64 end) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SectionCandidates,
     testing::Values(
-        CandidateCase{"FirstOfANameWins",
-                      1,
-                      {{0, "Main A"}, {7680, "Main B"}, {15360, "Main A"}, {23040, "End"}},
-                      {candi("Main A", 0, 7680), candi("Main B", 7680, 15360)}},
-        CandidateCase{"LastSectionNeedsAClosingMarker",
-                      1,
-                      {{0, "Main A"}, {7680, "Main B"}},
-                      {candi("Main A", 0, 7680)}},
-        CandidateCase{"SectionOutsideTheSetOpensNothing",
-                      0,
-                      {{0, "Main A"}, {960, "Main C"}, {1920, "Main B"}, {2880, "End"}},
-                      {candi("Main A", 0, 960), candi("Main B", 1920, 2880)}},
-        CandidateCase{"SameTickGivesNoEmptyRegion",
-                      1,
-                      {{0, "Main A"}, {0, "Break"}, {960, "End"}},
-                      {candi("Fill In BA", 0, 960)}},
-        CandidateCase{"UnknownSetGivesNone", 2, {{0, "Main A"}, {960, "End"}}, {}}),
-    [](const testing::TestParamInfo<CandidateCase>& info) { return info.param.name; });
+        MarkerCandidateCase{"FirstOfANameWins",
+                            1,
+                            {{0, "Main A"}, {7680, "Main B"}, {15360, "Main A"}, {23040, "End"}},
+                            {candi("Main A", 0, 7680), candi("Main B", 7680, 15360)}},
+        MarkerCandidateCase{"LastSectionNeedsAClosingMarker",
+                            1,
+                            {{0, "Main A"}, {7680, "Main B"}},
+                            {candi("Main A", 0, 7680)}},
+        MarkerCandidateCase{"SectionOutsideTheSetOpensNothing",
+                            0,
+                            {{0, "Main A"}, {960, "Main C"}, {1920, "Main B"}, {2880, "End"}},
+                            {candi("Main A", 0, 960), candi("Main B", 1920, 2880)}},
+        MarkerCandidateCase{"SameTickGivesNoEmptyRegion",
+                            1,
+                            {{0, "Main A"}, {0, "Break"}, {960, "End"}},
+                            {candi("Fill In BA", 0, 960)}},
+        MarkerCandidateCase{"UnknownSetGivesNone", 2, {{0, "Main A"}, {960, "End"}}, {}}),
+    [](const testing::TestParamInfo<MarkerCandidateCase>& info) { return info.param.name; });
 
 TEST(PartMarker, KindsAndStyleParts) {
   struct Case {

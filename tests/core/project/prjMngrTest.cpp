@@ -14,7 +14,7 @@ namespace {
 
 using Open = prjMngr::OpenStep;
 using Save = prjMngr::SaveStep;
-using Analysis = prjMngr::AnalysisStep;
+using AnalysisStep = prjMngr::AnalysisStep;
 using Process = prjMngr::ProcessStep;
 using Croma = prjMngr::CromaStep;
 using Sections = prjMngr::SectionsStep;
@@ -373,32 +373,32 @@ INSTANTIATE_TEST_SUITE_P(
                     failStep(Open::kCutShort)},
         DamagedCase{"analysis_header_only", tvpFile("T006", {}, anadBlock({}, {}, {}), {}),
                     failStep(Open::kAnalysisBlock,
-                             failStep(Analysis::kCroma, failStep(Croma::kValues16Count)))},
+                             failStep(AnalysisStep::kCroma, failStep(Croma::kValues16Count)))},
         DamagedCase{"analysis_header_length_not_24", patched(minimalFile(), 32 + 1 + 3, {23}),
-                    failStep(Open::kAnalysisBlock, failStep(Analysis::kHeader))},
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kHeader))},
         DamagedCase{"chroma_past_its_block", patched(minimalFile(), 32 + 1 + 7, {0x7F}),
-                    failStep(Open::kAnalysisBlock, failStep(Analysis::kCromaPastBlock))},
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kCromaPastBlock))},
         DamagedCase{"markable_offset_wrong", patched(minimalFile(), 32 + 1 + 11, {51}),
-                    failStep(Open::kAnalysisBlock, failStep(Analysis::kChordsNotInPlace))},
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kChordsNotInPlace))},
         DamagedCase{"markable_past_its_block", patched(minimalFile(), 32 + 1 + 15, {9}),
-                    failStep(Open::kAnalysisBlock, failStep(Analysis::kChordsPastBlock))},
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kChordsPastBlock))},
         DamagedCase{"section_offset_wrong", patched(minimalFile(), 32 + 1 + 19, {0}),
-                    failStep(Open::kAnalysisBlock, failStep(Analysis::kSectionsNotInPlace))},
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kSectionsNotInPlace))},
         DamagedCase{"sections_past_their_block", patched(minimalFile(), 32 + 1 + 23, {5}),
-                    failStep(Open::kAnalysisBlock, failStep(Analysis::kSectionsPastBlock))},
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kSectionsPastBlock))},
         // The nesting example: a section name running past its block.
         DamagedCase{
             "section_name_past_its_block",
             fileWithSections(sectionList({patched(
                 exampleSectionRecord(exampleAsgnRecord(), defaultAsgnRecord()), 8, {0, 0, 1, 0})})),
             failStep(Open::kAnalysisBlock,
-                     failStep(Analysis::kSections, failStep(Sections::kName)))},
+                     failStep(AnalysisStep::kSections, failStep(Sections::kName)))},
         DamagedCase{"chord_count_past_its_block",
                     fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
                                                                                defaultAsgnRecord()),
                                                           105, {0, 0, 0, 9})})),
                     failStep(Open::kAnalysisBlock,
-                             failStep(Analysis::kSections, failStep(Sections::kChords)))},
+                             failStep(AnalysisStep::kSections, failStep(Sections::kChords)))},
         DamagedCase{"process_count_past_its_block",
                     tvpFile("T006", {}, {}, Bytes{0, 0, 0, 5, 1, 2}),
                     failStep(Open::kProcessBlock, failStep(Process::kPastBlock))},
@@ -414,17 +414,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                defaultAsgnRecord()),
                                                           kTrackCountOffset, {0, 0, 0, 5})})),
                     failStep(Open::kAnalysisBlock,
-                             failStep(Analysis::kSections, failStep(Sections::kTrackRecord)))},
+                             failStep(AnalysisStep::kSections, failStep(Sections::kTrackRecord)))},
         // A valid-looking file of millions of track records used to take gigabytes.
         DamagedCase{"seventeen_track_records",
                     fileWithSections(sectionList({patched(exampleSectionRecord(exampleAsgnRecord(),
                                                                                defaultAsgnRecord()),
                                                           kTrackCountOffset, {0, 0, 0, 17})})),
-                    failStep(Open::kAnalysisBlock,
-                             failStep(Analysis::kSections, failStep(Sections::kTooManyTracks)))},
-        DamagedCase{"sections_past_the_cap", fileWithSections(Bytes{0, 0, 1, 1}),
-                    failStep(Open::kAnalysisBlock,
-                             failStep(Analysis::kSections, failStep(Sections::kTooManySections)))}),
+                    failStep(Open::kAnalysisBlock, failStep(AnalysisStep::kSections,
+                                                            failStep(Sections::kTooManyTracks)))},
+        DamagedCase{
+            "sections_past_the_cap", fileWithSections(Bytes{0, 0, 1, 1}),
+            failStep(Open::kAnalysisBlock,
+                     failStep(AnalysisStep::kSections, failStep(Sections::kTooManySections)))}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrjMngrFile, MissingFileCannotBeOpened) {

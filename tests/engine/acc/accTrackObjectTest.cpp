@@ -19,18 +19,18 @@ using enginetest::CtabBytes;
 using enginetest::CtabSpec;
 using enginetest::Zone;
 
-constexpr u32 kTrack = 3;
+constexpr u32 kTrackUnderTest = 3;
 
 class TrackObjectTest : public enginetest::EngineTest {
  protected:
   // Binds the test track to `spec` under a chord, playing.
   void bind(const CtabSpec& spec, u8 root = 0, u8 type = 0, u8 bassRoot = 0, u8 bassType = 0) {
     record_ = enginetest::ctabRecord(spec);
-    enginetest::bindTrack(kTrack, record_);
+    enginetest::bindTrack(kTrackUnderTest, record_);
     acc_sPlayObject.bPlayFlg = kOn;
     acc_VTrkObjAllTrkSetChord(makeChordWord(root, type, bassRoot, bassType));
   }
-  TrackObject& track() { return objectState.tracks[kTrack]; }
+  TrackObject& track() { return objectState.tracks[kTrackUnderTest]; }
   u8 transpose(u8 note) {
     u8 out = 0;
     u8 appended = 0;
@@ -167,7 +167,7 @@ TEST_F(TrackObjectTest, ZonesFollowTheSplitPoints) {
 
 TEST_F(TrackObjectTest, SeventeenthKeyOnReleasesTheOldestFirst) {
   bind(allZones({}, {.ntr = 1, .ntt = 0}));
-  for (u8 note = 40; note < 57; ++note) acc_VTrkObjSendKeyOn(kTrack, note, 100);
+  for (u8 note = 40; note < 57; ++note) acc_VTrkObjSendKeyOn(kTrackUnderTest, note, 100);
   const auto sent = notes();
   ASSERT_EQ(sent.size(), 18u);
   EXPECT_EQ(sent[16], (std::pair<u8, u8>{40, 0}));
@@ -180,9 +180,9 @@ TEST_F(TrackObjectTest, NotesGoOutAsNoteOnsTaggedOnThePartChannel) {
   CtabSpec spec = allZones({}, {.ntr = 1, .ntt = 0});
   spec.part = 13;
   bind(spec);
-  acc_VTrkObjSendKeyOn(kTrack, 60, 90);
-  acc_VTrkObjSendKeyOff(kTrack, 60, 64);
-  acc_VTrkObjSendKeyOff(kTrack, 61, 64);  // nothing held: ignored
+  acc_VTrkObjSendKeyOn(kTrackUnderTest, 60, 90);
+  acc_VTrkObjSendKeyOff(kTrackUnderTest, 60, 64);
+  acc_VTrkObjSendKeyOff(kTrackUnderTest, 61, 64);  // nothing held: ignored
   const auto& messages = hookdouble::recorder().channelMessages;
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], (hookdouble::ChannelMessage{0x90, 13, 60, 90, 16}));
@@ -193,7 +193,7 @@ TEST_F(TrackObjectTest, AppendedRootTakesTheOffsetVelocity) {
   CtabSpec spec = allZones({}, {.ntr = 1, .ntt = 2});
   spec.appendRoot = 138;
   bind(spec, 0, 10, 0, 10);  // C minor seventh
-  acc_VTrkObjSendKeyOn(kTrack, 60, 120);
+  acc_VTrkObjSendKeyOn(kTrackUnderTest, 60, 120);
   EXPECT_EQ(notes(), (std::vector<std::pair<u8, u8>>{{58, 120}, {60, 127}}));
   EXPECT_EQ(track().keys[0].appendedVelocity, 127);
 }
@@ -203,7 +203,7 @@ TEST_F(TrackObjectTest, MutedTrackKeepsItsKeysWithoutSounding) {
   spec.swByRoot = 0x0001;  // plays under root C only
   bind(spec, 2, 0, 2, 0);
   ASSERT_NE(track().off, 0);
-  acc_VTrkObjSendKeyOn(kTrack, 60, 100);
+  acc_VTrkObjSendKeyOn(kTrackUnderTest, 60, 100);
   EXPECT_TRUE(notes().empty());
   EXPECT_EQ(track().keyCount, 1);
   EXPECT_EQ(hookdouble::recorder().onEventOutputCount, 1u);
@@ -213,7 +213,7 @@ TEST_F(TrackObjectTest, MutedTrackKeepsItsKeysWithoutSounding) {
 TEST_F(TrackObjectTest, RunningGeneratorIgnoresSequenceKeys) {
   bind(allZones({}, {.ntr = 1, .ntt = 0}));
   track().ngenRemaining = 960;
-  acc_VTrkObjSendKeyOn(kTrack, 60, 100);
+  acc_VTrkObjSendKeyOn(kTrackUnderTest, 60, 100);
   EXPECT_EQ(track().keyCount, 0);
   EXPECT_TRUE(notes().empty());
 }
@@ -222,16 +222,16 @@ TEST_F(TrackObjectTest, ResoundDropsHeldNotesOfTheLowerParts) {
   CtabSpec spec = allZones({}, {.ntr = 1, .ntt = 0});
   spec.part = 12;
   bind(spec);
-  acc_VTrkObjSendKeyOn(kTrack, 60, 100);
-  acc_VTrkObjSendTrkNoteOn(kTrack);
+  acc_VTrkObjSendKeyOn(kTrackUnderTest, 60, 100);
+  acc_VTrkObjSendTrkNoteOn(kTrackUnderTest);
   EXPECT_EQ(track().keyCount, 0);
   EXPECT_EQ(track().setupPending, kOn);
 
   spec.part = 13;
   bind(spec);
-  acc_VTrkObjSendKeyOn(kTrack, 60, 100);
+  acc_VTrkObjSendKeyOn(kTrackUnderTest, 60, 100);
   hookdouble::reset();
-  acc_VTrkObjSendTrkNoteOn(kTrack);
+  acc_VTrkObjSendTrkNoteOn(kTrackUnderTest);
   EXPECT_EQ(track().keyCount, 1);
   EXPECT_EQ(notes(), (std::vector<std::pair<u8, u8>>{{60, 100}}));
 }

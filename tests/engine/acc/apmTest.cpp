@@ -164,22 +164,24 @@ TEST_F(ApmTest, ExecRunsQueuedMessagesThroughTheFilter) {
   EXPECT_EQ(msg_LMsgBoxCount(apmState.mainBox), 0u);
 }
 
-struct TempoCase {
+struct DisplayTempoCase {
   u32 us;
   u16 display;
 };
 
-class ApmDispTempoTest : public ::testing::TestWithParam<TempoCase> {};
+class ApmDispTempoTest : public ::testing::TestWithParam<DisplayTempoCase> {};
 
 TEST_P(ApmDispTempoTest, DisplayTempo) {
   EXPECT_EQ(apm_HGetDispTempo(GetParam().us), GetParam().display);
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, ApmDispTempoTest,
-                         ::testing::Values(TempoCase{0, 120}, TempoCase{100000, 500},
-                                           TempoCase{13000000, 5}, TempoCase{500000, 120},
-                                           TempoCase{12000000, 5}, TempoCase{119881, 500},
-                                           TempoCase{600000, 100}));
+                         ::testing::Values(DisplayTempoCase{0, 120}, DisplayTempoCase{100000, 500},
+                                           DisplayTempoCase{13000000, 5},
+                                           DisplayTempoCase{500000, 120},
+                                           DisplayTempoCase{12000000, 5},
+                                           DisplayTempoCase{119881, 500},
+                                           DisplayTempoCase{600000, 100}));
 
 struct AbsTempoCase {
   u32 us, factor, expected;

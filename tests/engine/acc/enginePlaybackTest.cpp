@@ -34,7 +34,7 @@ CEvnt* noteEvent(u64 time, u8 status, u8 note, u8 velocity) {
 
 // Division 480; Main A plays 36 on beat 1 and 43 on beat 4, Fill In AA plays 38 on
 // beat 1; one segment for both with a chord table for channel 10.
-std::vector<u8> coreStyleImage() {
+std::vector<u8> playbackStyleImage() {
   CSmfStyle style;
   CHead head;
   head.format = 0;
@@ -122,7 +122,7 @@ class EnginePlaybackTest : public enginetest::EngineTest {
 };
 
 TEST_F(EnginePlaybackTest, CoreStylePlaysOverChordsWithAFillAndStopsCleanly) {
-  const std::vector<u8> image = coreStyleImage();
+  const std::vector<u8> image = playbackStyleImage();
   ASSERT_EQ(my_acc_oLoadStyle(image.data(), static_cast<u32>(image.size()), 0, 1, 8), 0);
   acc_VChgChord(0, 0, 0, 0);
   ASSERT_EQ(acc_LPlayStart(), 0u);

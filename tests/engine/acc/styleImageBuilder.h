@@ -96,6 +96,19 @@ inline Track setupTrack(char version = '2') {
   return t;
 }
 
+// The smallest accepted image: MThd (format 0, one track, division 1920), then QLF2 and
+// Main A at delta 0 and the end of track 1920 ticks later.
+inline Bytes minimalImage() {
+  return cat({mthd(), setupTrack('2').marker(0, "Main A").end(1920).chunkBytes()});
+}
+
+// An OTSc container of the given quick-setting tracks, each closed by its end.
+inline Bytes otsContainer(std::initializer_list<Track> tracks) {
+  Bytes body;
+  for (Track track : tracks) append(body, track.end().chunkBytes());
+  return chunk("OTSc", body);
+}
+
 // Loads an image through the engine's entry (import-SEQ 0, individual meters on).
 inline s32 load(const Bytes& image, u8 importSeq = 0, u8 indivTs = 1) {
   return fw::my_acc_oLoadStyle(image.data(), static_cast<u32>(image.size()), importSeq, indivTs, 8);

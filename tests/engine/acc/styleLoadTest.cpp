@@ -14,12 +14,6 @@ namespace hdr = fw::hdr;
 
 class StyleLoadTest : public enginetest::EngineTest {};
 
-// MThd (format 0, one track, division 1920), then QLF2 and Main A at delta 0 and the
-// end of track 1920 ticks later.
-Bytes minimalImage() {
-  return cat({mthd(), setupTrack('2').marker(0, "Main A").end(1920).chunkBytes()});
-}
-
 // Guards the header offsets of the smallest accepted image: setup block right after
 // the header, an empty drum list, and one padded 4/4 measure in Main A.
 TEST_F(StyleLoadTest, MinimalImagePlacesSetupDrumListAndOneMeasure) {

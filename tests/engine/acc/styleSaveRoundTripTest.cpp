@@ -28,11 +28,6 @@ using smftest::channelEvnt;
 using smftest::longEvnt;
 using smftest::meta;
 
-// The minimal image: QLF2 and one measure of Main A.
-Bytes minimalImage() {
-  return cat({mthd(), setupTrack('2').marker(0, "Main A").end(1920).chunkBytes()});
-}
-
 // QLF1 with a Ctab record for track 10 and its Cntt.
 Bytes qlf1Image() {
   const Bytes records = cat({chunk("Ctab", ctabBody(10)), chunk("Cntt", {10, 0x85})});
@@ -62,7 +57,7 @@ CCtabData* ctabRecord(u8 track, u8 ntt) {
 // A style as the conversion core writes it (division 480): setup with effect, channel
 // and program settings; Main A-D with Main B default at rank 2, Fill In AA, Intro A in
 // 3/4 and Ending A; notes, programs and controllers; Main A and Main B share one list.
-Bytes coreStyleImage() {
+Bytes roundTripStyleImage() {
   CSmfStyle style;
   CHead head;
   head.format = 0;
@@ -156,7 +151,7 @@ TEST_P(StyleSaveRoundTripTest, SavedStyleLoadsBackTheSame) {
 INSTANTIATE_TEST_SUITE_P(Images, StyleSaveRoundTripTest,
                          testing::Values(RoundTripCase{"Minimal", minimalImage},
                                          RoundTripCase{"Qlf1CtabCntt", qlf1Image},
-                                         RoundTripCase{"CoreStyle", coreStyleImage}),
+                                         RoundTripCase{"CoreStyle", roundTripStyleImage}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Section names and the track, part and Ntt of each chord-table record, per segment.
@@ -200,7 +195,7 @@ class StyleSaveCoreReadTest : public enginetest::EngineTest {};
 // chord tables as the style the core wrote, its tempo, and every section's length and
 // meter (ticks at 1920 per quarter).
 TEST_F(StyleSaveCoreReadTest, CoreReaderSeesTheSameStyle) {
-  const Bytes original = coreStyleImage();
+  const Bytes original = roundTripStyleImage();
   CSmfStyle before;
   ASSERT_EQ(before.load(original), kOk);
   ASSERT_EQ(load(original), 0);

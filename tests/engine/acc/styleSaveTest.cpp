@@ -327,12 +327,6 @@ TEST_F(StyleSaveTest, InternalFormSavesTheCompactCopy) {
   EXPECT_TRUE(std::equal(saved, saved + 500, area.begin() + fw::kOtsAreaSize));
 }
 
-Bytes otsContainer(std::initializer_list<Track> tracks) {
-  Bytes body;
-  for (Track track : tracks) append(body, track.end().chunkBytes());
-  return chunk("OTSc", body);
-}
-
 // Guards that loaded quick settings survive a save: only record 2 has data, the other
 // tracks hold just their end; the organ message's checksum clears the 7-bit sum.
 TEST_F(StyleSaveTest, QuickSettingsOfALoadedStyleAreSaved) {

@@ -38,12 +38,6 @@ class StyleSetupLoadTest : public enginetest::EngineTest {
   }
 };
 
-Bytes otsContainer(std::initializer_list<Track> tracks) {
-  Bytes body;
-  for (Track track : tracks) append(body, track.end().chunkBytes());
-  return chunk("OTSc", body);
-}
-
 // Guards the bank buffers: a program change takes the bank of its channel, and the
 // setup end stores every channel's bank selection.
 TEST_F(StyleSetupLoadTest, ProgramChangeTakesTheBankBuffers) {
@@ -250,14 +244,14 @@ TEST_F(StyleSetupLoadTest, OtsParameterSelection) {
   EXPECT_EQ(otsRecord(0)[120 + 15], 0);
 }
 
-struct PathCase {
+struct StoredPathCase {
   const char* name;
   u32 length;
   bool stored;
 };
 
 class StyleOtsPathTest : public StyleSetupLoadTest,
-                         public ::testing::WithParamInterface<PathCase> {};
+                         public ::testing::WithParamInterface<StoredPathCase> {};
 
 // Guards the phrase-pad path: a path that fits the OTS meta limit is stored padded
 // with zeros; a longer one is skipped whole.
@@ -271,10 +265,10 @@ TEST_P(StyleOtsPathTest, PhrasePadPath) {
   EXPECT_EQ(field, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, StyleOtsPathTest,
-                         ::testing::Values(PathCase{.name = "Short", .length = 200, .stored = true},
-                                           PathCase{
-                                               .name = "TooLong", .length = 300, .stored = false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, StyleOtsPathTest,
+    ::testing::Values(StoredPathCase{.name = "Short", .length = 200, .stored = true},
+                      StoredPathCase{.name = "TooLong", .length = 300, .stored = false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,10 +15,10 @@ using iastest::StepState;
 
 class IasOneNoteTest : public iastest::IasTest {};
 
-constexpr Beat kBar = Beat::kBarHead;
-constexpr Beat kChange = Beat::kChangeTiming;
-constexpr Beat kOn = Beat::kOnBeat;
-constexpr Beat kPre = Beat::kPreTiming;
+using iastest::kBar;
+using iastest::kChange;
+using iastest::kOn;
+using iastest::kPre;
 const ChordDataRec kCDiminished{0x049, 0x001, 0x001, 0};
 const ChordDataRec kAMinor{0x089, 1 << 9, 1 << 9, 0};
 

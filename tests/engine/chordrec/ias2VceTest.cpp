@@ -15,7 +15,7 @@ using iastest::Beat;
 using iastest::Placed;
 using iastest::StepState;
 
-constexpr Beat kOn = Beat::kOnBeat;
+using iastest::kOn;
 
 class IasTwoNoteTest : public iastest::IasTest {};
 

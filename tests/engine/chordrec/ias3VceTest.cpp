@@ -14,8 +14,8 @@ using iastest::Beat;
 using iastest::Placed;
 using iastest::StepState;
 
-constexpr Beat kBar = Beat::kBarHead;
-constexpr Beat kOn = Beat::kOnBeat;
+using iastest::kBar;
+using iastest::kOn;
 
 class IasThreeNoteTest : public iastest::IasTest {};
 

@@ -17,8 +17,8 @@ using iastest::notesOf;
 using iastest::Placed;
 using iastest::StepState;
 
-constexpr Beat kBar = Beat::kBarHead;
-constexpr Beat kOn = Beat::kOnBeat;
+using iastest::kBar;
+using iastest::kOn;
 
 class IasFourNoteTest : public iastest::IasTest {};
 

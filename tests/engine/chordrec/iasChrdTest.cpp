@@ -15,8 +15,8 @@ using namespace fw;
 using iastest::Beat;
 
 using iastest::pc;
-constexpr int C = 0, D = 2, E = 4, F = 5, G = 7, A = 9, Bb = 10, B = 11;
-const ChordDataRec kCMajor{0x091, pc(C), pc(C), 0};
+using namespace iastest::pitch;
+using iastest::kCMajor;
 
 class IasChrdTest : public iastest::IasTest {
  protected:

@@ -13,8 +13,8 @@ namespace {
 using namespace fw;
 
 using iastest::pc;
-constexpr int C = 0, F = 5, G = 7, A = 9;
-const ChordDataRec kCMajor{0x091, pc(C), pc(C), 0};
+using namespace iastest::pitch;
+using iastest::kCMajor;
 
 class IasDetectorsTest : public iastest::IasTest {
  protected:

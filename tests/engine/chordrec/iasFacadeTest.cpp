@@ -14,16 +14,16 @@ using iasdriver::NoteEvent;
 
 constexpr std::uint32_t kQ = 480;
 
-struct Chord {
+struct ReportedChord {
   int root, type, bass;
-  bool operator==(const Chord&) const = default;
+  bool operator==(const ReportedChord&) const = default;
 };
 
-Chord chordOf(const ChordAt& at) {
+ReportedChord chordOf(const ChordAt& at) {
   return {at.root, at.type, at.bassRoot};
 }
 
-Chord readChord() {
+ReportedChord readChord() {
   unsigned char root = 0, type = 0, bass = 0;
   fw::ias_chord_IF().if_ias_getChord(root, type, bass);
   return {root, type, bass};
@@ -49,15 +49,15 @@ TEST_F(IasFacadeTest, ProtocolPointsFollowTheEighths) {
 }
 
 TEST_F(IasFacadeTest, StartsWithoutChordAndKeepsItThroughSilence) {
-  EXPECT_EQ(readChord(), (Chord{0, 34, 0}));
+  EXPECT_EQ(readChord(), (ReportedChord{0, 34, 0}));
   const auto chords = iasdriver::replay(ias, {}, kQ, 8 * kQ);
   ASSERT_FALSE(chords.empty());
-  for (const ChordAt& at : chords) EXPECT_EQ(chordOf(at), (Chord{0, 34, 0})) << at.tick;
+  for (const ChordAt& at : chords) EXPECT_EQ(chordOf(at), (ReportedChord{0, 34, 0})) << at.tick;
 }
 
 TEST_F(IasFacadeTest, MajorTriadIsNamed) {
   const auto chords = iasdriver::replay(ias, iasdriver::held({48, 52, 55}, 0, 4 * kQ), kQ, 2 * kQ);
-  EXPECT_EQ(chordOf(chords.back()), (Chord{0, 0, 0}));
+  EXPECT_EQ(chordOf(chords.back()), (ReportedChord{0, 0, 0}));
 }
 
 }  // namespace
@@ -81,30 +81,30 @@ void keyOff(fw::ias_chord_IF& ias, std::initializer_list<int> notes) {
 
 TEST_F(IasFacadeTest, ChordsOverABassAreNamedFromTheBass) {
   auto chords = iasdriver::replay(ias, iasdriver::held({36, 64, 67, 71}, 0, 2 * kQ), kQ, kQ);
-  EXPECT_EQ(chordOf(chords.back()), (Chord{0, 2, 0}));  // E minor over C: C major 7
+  EXPECT_EQ(chordOf(chords.back()), (ReportedChord{0, 2, 0}));  // E minor over C: C major 7
   ias.if_ias_VInitialize();
   chords = iasdriver::replay(ias, iasdriver::held({45, 60, 64, 67}, 0, 2 * kQ), kQ, kQ);
-  EXPECT_EQ(chordOf(chords.back()), (Chord{9, 10, 9}));  // C major over A: A minor 7
+  EXPECT_EQ(chordOf(chords.back()), (ReportedChord{9, 10, 9}));  // C major over A: A minor 7
 }
 
 TEST_F(IasFacadeTest, KeyOnJustAfterTheEighthIsDetectedAtTheDelayPoint) {
   keyOn(ias, {48, 52, 55});
   for (std::uint32_t t : {40u, 180u, 240u}) jobAt(ias, t);
-  EXPECT_EQ(readChord(), (Chord{0, 0, 0}));
+  EXPECT_EQ(readChord(), (ReportedChord{0, 0, 0}));
   keyOn(ias, {45});   // struck just after the eighth
   keyOff(ias, {55});  // released behind it: waits until the chord is fixed
   jobAt(ias, 280);
-  EXPECT_EQ(readChord(), (Chord{9, 10, 9}));  // A C E G, not A C E
+  EXPECT_EQ(readChord(), (ReportedChord{9, 10, 9}));  // A C E G, not A C E
   EXPECT_EQ(iastest::notesOf(fw::ias.KeyOnBuf), (std::vector<int>{45, 48, 52}));
 }
 
 TEST_F(IasFacadeTest, KeyOffsAloneAfterTheEighthWaitForTheNextStep) {
   keyOn(ias, {48, 52, 55, 59});
   for (std::uint32_t t : {40u, 180u, 240u}) jobAt(ias, t);
-  EXPECT_EQ(readChord(), (Chord{0, 2, 0}));
+  EXPECT_EQ(readChord(), (ReportedChord{0, 2, 0}));
   keyOff(ias, {59});
   jobAt(ias, 280);
-  EXPECT_EQ(readChord(), (Chord{0, 2, 0}));  // no new detection at the delay point
+  EXPECT_EQ(readChord(), (ReportedChord{0, 2, 0}));  // no new detection at the delay point
   EXPECT_EQ(iastest::notesOf(fw::ias.KeyOnBuf), (std::vector<int>{48, 52, 55}));
   EXPECT_EQ(iastest::notesOf(fw::ias.Last8thBeatVoicingResult.parts[fw::kChordPart].keys),
             (std::vector<int>{52, 55, 59}));
@@ -154,7 +154,7 @@ TEST_F(IasFacadeTest, SilenceKeepsTheVoicesUntilTheSecondEmptyBarHead) {
   EXPECT_EQ(fw::ias.Seq, 0x10);
   EXPECT_EQ(fw::ias.VoicingResult.flags, 0);
   EXPECT_EQ(fw::ias.CurrentBassNoteNum, 255);
-  EXPECT_EQ(readChord(), (Chord{0, 0, 0}));  // the chord holds through silence
+  EXPECT_EQ(readChord(), (ReportedChord{0, 0, 0}));  // the chord holds through silence
 }
 
 TEST_F(IasFacadeTest, KeyReleasedBeforeTheStepIsStillCountedInTheScale) {
@@ -184,11 +184,11 @@ TEST_F(IasFacadeTest, OnlyValidChordsReachTheCallback) {
   fw::IAS_OutputChord();
   ASSERT_EQ(sentChords().size(), 1u);
   EXPECT_EQ(sentChords()[0], (std::array<unsigned char, 4>{7, 0, 11, 30}));
-  EXPECT_EQ(readChord(), (Chord{7, 0, 11}));
+  EXPECT_EQ(readChord(), (ReportedChord{7, 0, 11}));
   // A pattern outside the table is reported as 88 and keeps the last valid chord.
   fw::ias.ChordData = {0x0F1, 1 << 2, 1 << 2, 0};
   fw::IAS_OutputChord();
-  EXPECT_EQ(readChord(), (Chord{2, 88, 2}));
+  EXPECT_EQ(readChord(), (ReportedChord{2, 88, 2}));
   EXPECT_EQ(sentChords().size(), 1u);
   EXPECT_EQ(fw::ias.RootChd, 7);
   EXPECT_EQ(fw::ias.TypeChd, 0);
@@ -197,7 +197,7 @@ TEST_F(IasFacadeTest, OnlyValidChordsReachTheCallback) {
   // Two close clusters are named but never sent either.
   fw::ias.ChordData = {0x007, 1 << 2, 1 << 2, 0};
   fw::IAS_OutputChord();
-  EXPECT_EQ(readChord(), (Chord{2, 128, 2}));
+  EXPECT_EQ(readChord(), (ReportedChord{2, 128, 2}));
   EXPECT_EQ(sentChords().size(), 1u);
   fw::ias.SendChordFunc = nullptr;
 }

@@ -33,6 +33,14 @@ constexpr u16 pc(int pitchClass) {
   return static_cast<u16>(1u << pitchClass);
 }
 
+// Pitch classes by name.
+namespace pitch {
+inline constexpr int C = 0, D = 2, E = 4, F = 5, Fs = 6, G = 7, A = 9, Bb = 10, B = 11;
+}  // namespace pitch
+
+// C major as the recogniser reports it.
+inline const fw::ChordDataRec kCMajor{0x091, pc(pitch::C), pc(pitch::C), 0};
+
 inline fw::KeyOnBuf keysOf(const std::vector<int>& notes) {
   fw::KeyOnBuf buf{};
   for (int n : notes) fw::IAS_KeyOn(buf, static_cast<u8>(n));

@@ -22,7 +22,7 @@ DetectInfo infoOf(u16 keyBits, u16 lowest, u16 othersAbsolute = 0) {
 }
 
 using iastest::pc;
-constexpr int C = 0, D = 2, E = 4, F = 5, Fs = 6, G = 7, A = 9, Bb = 10, B = 11;
+using namespace iastest::pitch;
 
 class IasPatternMatchingTest : public iastest::IasTest {};
 

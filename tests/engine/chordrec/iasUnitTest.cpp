@@ -178,7 +178,7 @@ TEST_F(IasUnitTest, AllotBufferSplitsTheTopNoteFromAThird) {
   EXPECT_FALSE(IAS_HasKeyOn(ias.Cmnts));
 }
 
-struct TwoNoteCase {
+struct UnitTwoNoteCase {
   const char* name;
   std::vector<int> lastMelodyChord, lastMelody;
   int high, low;
@@ -186,10 +186,10 @@ struct TwoNoteCase {
 };
 
 class IasAllotTwoTest : public iastest::IasTest,
-                        public ::testing::WithParamInterface<TwoNoteCase> {};
+                        public ::testing::WithParamInterface<UnitTwoNoteCase> {};
 
 TEST_P(IasAllotTwoTest, DecidesWhereTwoNotesGo) {
-  const TwoNoteCase& c = GetParam();
+  const UnitTwoNoteCase& c = GetParam();
   ias.Last8thBeatVoicingResult.parts[kMelodyChordPart] =
       makeVoicePart(iastest::keysOf(c.lastMelodyChord));
   ias.Last8thBeatVoicingResult.parts[kMelodyPart] = makeVoicePart(iastest::keysOf(c.lastMelody));
@@ -213,12 +213,12 @@ TEST_P(IasAllotTwoTest, DecidesWhereTwoNotesGo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IasAllotTwoTest,
-    ::testing::Values(TwoNoteCase{"NewThirdIsAMelody", {}, {}, 76, 72, 0},
-                      TwoNoteCase{"KeptMelodyPair", {}, {72, 79}, 79, 72, 0},
-                      TwoNoteCase{"OneMelodyChordNote", {67}, {}, 79, 72, 1},
-                      TwoNoteCase{"OneMelodyNote", {}, {79}, 79, 72, 1},
-                      TwoNoteCase{"FullUpperVoices", {64, 67}, {76}, 79, 72, 2},
-                      TwoNoteCase{"ThirdHeldBeforeStaysAChord", {72}, {84, 88, 91}, 76, 72, 2}),
+    ::testing::Values(UnitTwoNoteCase{"NewThirdIsAMelody", {}, {}, 76, 72, 0},
+                      UnitTwoNoteCase{"KeptMelodyPair", {}, {72, 79}, 79, 72, 0},
+                      UnitTwoNoteCase{"OneMelodyChordNote", {67}, {}, 79, 72, 1},
+                      UnitTwoNoteCase{"OneMelodyNote", {}, {79}, 79, 72, 1},
+                      UnitTwoNoteCase{"FullUpperVoices", {64, 67}, {76}, 79, 72, 2},
+                      UnitTwoNoteCase{"ThirdHeldBeforeStaysAChord", {72}, {84, 88, 91}, 76, 72, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IasUnitTest, AllotTwoNotesWithoutApplyLeavesTheBuffersEmpty) {

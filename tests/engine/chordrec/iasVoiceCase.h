@@ -14,6 +14,8 @@
 namespace iastest {
 
 enum class Beat { kBarHead, kChangeTiming, kOnBeat, kOffBeat, kPreTiming };
+inline constexpr Beat kBar = Beat::kBarHead, kChange = Beat::kChangeTiming, kOn = Beat::kOnBeat,
+                      kPre = Beat::kPreTiming;
 
 struct StepState {
   std::vector<int> held{};

@@ -7,12 +7,13 @@
 
 #include <vector>
 
+#include "synth/tg/internal/part.h"
 #include "tests/synth/tg/modDriverFixture.h"
 
 namespace synthtest {
 namespace {
 
-constexpr int kPrmAtk = 36, kPrmDcy = 37, kPrmRls = 38, kPrmDamper = 136;
+constexpr int kPrmDamper = 136;
 
 class CegDriver : public ModDriverTest {
  protected:
@@ -85,8 +86,8 @@ TEST_P(CegRates, PartAttackAndDecay) {
     levels(0, 1000, 0, 0);
   flt().b[4] = 80;
   flt().b[6] = 30;
-  prm(kPrmAtk, c.prm36);
-  prm(kPrmDcy, c.prm37);
+  prm(part_prm::kEgAttack, c.prm36);
+  prm(part_prm::kEgDecay, c.prm37);
   const _VTG_CHNL& r = *keyOn().chnl;
   EXPECT_EQ(r.cegRate1, c.rate1);
   EXPECT_EQ(r.cegRate3, c.rate3);
@@ -103,7 +104,7 @@ TEST_F(CegDriver, DamperKeepsThePartReleaseOffPlainVoicesOnly) {
   flt().b[7] = 20;
   flt().b[8] = 90;  // damper down
   prm(kPrmDamper, 127);
-  prm(kPrmRls, 100);
+  prm(part_prm::kEgRelease, 100);
   DRV_CH_C& plain = keyOn(VoiceImage::kModProgram, 0);
   plain.KeyOff();
   EXPECT_EQ(plain.chnl->cegReleaseRate, 90);
@@ -119,7 +120,7 @@ TEST_F(CegDriver, AttackChangeReachesTheSoundingChannel) {
   levels(0, 1000);
   flt().b[4] = 80;
   DRV_CH_C& d = keyOn();
-  prm(kPrmAtk, 100);
+  prm(part_prm::kEgAttack, 100);
   d.ChgChAegAttack();
   EXPECT_EQ(d.chnl->cegRate1, 51);
 }

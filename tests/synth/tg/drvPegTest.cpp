@@ -8,12 +8,13 @@
 #include <cmath>
 #include <vector>
 
+#include "synth/tg/internal/part.h"
 #include "tests/synth/tg/modDriverFixture.h"
 
 namespace synthtest {
 namespace {
 
-constexpr int kPrmInitLevel = 108, kPrmPegAtk = 109, kPrmRlsLevel = 110, kPrmAtk = 36, kPrmDcy = 37;
+constexpr int kPrmInitLevel = 108, kPrmPegAtk = 109, kPrmRlsLevel = 110;
 
 class PegDriver : public ModDriverTest {
  protected:
@@ -26,17 +27,17 @@ class PegDriver : public ModDriverTest {
   }
 };
 
-struct LevelCase {
+struct PegLevelCase {
   int depth, initial, l1, l2, l3;
   uint8_t prm108;
   bool velocityTable;  // every entry -64 at depth 15: factor 65 of 128
   int on, outInitial, out1, out2, out3;
 };
 
-class PegLevels : public PegDriver, public ::testing::WithParamInterface<LevelCase> {};
+class PegLevels : public PegDriver, public ::testing::WithParamInterface<PegLevelCase> {};
 
 TEST_P(PegLevels, ScaledClampedAndOffset) {
-  const LevelCase& c = GetParam();
+  const PegLevelCase& c = GetParam();
   pit().b[1] = static_cast<uint8_t>(c.depth);
   levels(c.initial, c.l1, c.l2, c.l3);
   if (c.velocityTable) {
@@ -57,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PegLevels,
     ::testing::Values(
         // Beyond +-2400 before and after the part's offset of (v - 64) x 75 / 8.
-        LevelCase{64, 3000, -3000, 500, 0, 0, false, 1, 1800, -2400, 500, 0},
-        LevelCase{64, 2000, 0, 0, 0, 127, false, 1, 2400, 0, 0, 0},
+        PegLevelCase{64, 3000, -3000, 500, 0, 0, false, 1, 1800, -2400, 500, 0},
+        PegLevelCase{64, 2000, 0, 0, 0, 127, false, 1, 2400, 0, 0, 0},
         // Flat levels: off, unless the part offsets the start.
-        LevelCase{64, 0, 0, 0, 0, 64, false, 0, 0, 0, 0, 0},
-        LevelCase{64, 0, 0, 0, 0, 80, false, 1, 150, 0, 0, 0},
-        LevelCase{32, 1000, -1000, 0, 0, 64, false, 1, 500, -500, 0, 0},
-        LevelCase{-64, 1000, 0, 0, 0, 64, false, 1, -1000, 0, 0, 0},
-        LevelCase{64, 1000, 0, 0, 0, 64, true, 1, 507, 0, 0, 0}));
+        PegLevelCase{64, 0, 0, 0, 0, 64, false, 0, 0, 0, 0, 0},
+        PegLevelCase{64, 0, 0, 0, 0, 80, false, 1, 150, 0, 0, 0},
+        PegLevelCase{32, 1000, -1000, 0, 0, 64, false, 1, 500, -500, 0, 0},
+        PegLevelCase{-64, 1000, 0, 0, 0, 64, false, 1, -1000, 0, 0, 0},
+        PegLevelCase{64, 1000, 0, 0, 0, 64, true, 1, 507, 0, 0, 0}));
 
 TEST_F(PegDriver, DrumVoicesIgnoreTheLevelOffset) {
   prm(kPrmInitLevel, 80);
@@ -72,23 +73,23 @@ TEST_F(PegDriver, DrumVoicesIgnoreTheLevelOffset) {
   EXPECT_EQ(keyOn().chnl->pegOn, 1);
 }
 
-struct RateCase {
+struct PegRateCase {
   uint8_t prm109, prm36, prm37;
   int rate1, rate3;
 };
 
-class PegRates : public PegDriver, public ::testing::WithParamInterface<RateCase> {};
+class PegRates : public PegDriver, public ::testing::WithParamInterface<PegRateCase> {};
 
 // First rate 60, third rate 80.
 TEST_P(PegRates, PartOffsets) {
-  const RateCase& c = GetParam();
+  const PegRateCase& c = GetParam();
   levels(100, 0, 0, 0);
   pit().b[4] = 60;
   pit().b[5] = 70;
   pit().b[6] = 80;
   prm(kPrmPegAtk, c.prm109);
-  prm(kPrmAtk, c.prm36);
-  prm(kPrmDcy, c.prm37);
+  prm(part_prm::kEgAttack, c.prm36);
+  prm(part_prm::kEgDecay, c.prm37);
   const _VTG_CHNL& r = *keyOn().chnl;
   EXPECT_EQ(r.pegRate1, c.rate1);
   EXPECT_EQ(r.pegRate2, 70);
@@ -96,13 +97,13 @@ TEST_P(PegRates, PartOffsets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PegRates,
-                         ::testing::Values(RateCase{64, 64, 64, 60, 80},
-                                           RateCase{127, 64, 64, 0, 80},    // table end: 0
-                                           RateCase{100, 64, 64, 22, 80},   // limit 22
-                                           RateCase{32, 64, 64, 92, 80},    // 32 faster
-                                           RateCase{64, 80, 64, 52, 80},    // attack - 16 / 2
-                                           RateCase{20, 0, 64, 127, 80},    // +44 +32, clamped
-                                           RateCase{64, 64, 96, 60, 64}));  // decay - 32 / 2
+                         ::testing::Values(PegRateCase{64, 64, 64, 60, 80},
+                                           PegRateCase{127, 64, 64, 0, 80},    // table end: 0
+                                           PegRateCase{100, 64, 64, 22, 80},   // limit 22
+                                           PegRateCase{32, 64, 64, 92, 80},    // 32 faster
+                                           PegRateCase{64, 80, 64, 52, 80},    // attack - 16 / 2
+                                           PegRateCase{20, 0, 64, 127, 80},    // +44 +32, clamped
+                                           PegRateCase{64, 64, 96, 60, 64}));  // decay - 32 / 2
 
 TEST_F(PegDriver, KeyScalingAndVelocityMoveEveryRate) {
   levels(100, 0, 0, 0);

@@ -13,26 +13,8 @@ namespace {
 using namespace wsyn::sopw::svtg;
 
 // The voice generator on its own bus block, with a quiet sine to play.
-struct Voices {
-  std::vector<float> buses = std::vector<float>(8 * 64, 0.0f);
-  std::unique_ptr<CSvtg> svtg{STQ032::svtg_Create(buses.data())};
-  std::vector<unsigned char> wave = synthtest::sineWave16(100, 0.1);
-
-  _VTG_CHNL* record(int channel) {
-    _VTG_CHNL* c = vtg_GetChnlPtr(channel, svtg.get());
-    synthtest::fillPlainRecord(*c, wave.data(), 100);
-    return c;
-  }
-  void page() {
-    std::fill(buses.begin(), buses.end(), 0.0f);
-    svtg->GeneratePage();
-  }
-  double energy(int bus) const {
-    double e = 0;
-    for (int i = 0; i < 64; ++i) e += std::fabs(buses[64 * bus + i]);
-    return e;
-  }
-};
+using synthtest::Voices;
+constexpr double kQuietAmplitude = 0.1;
 
 TEST(VoiceRouting, ConnectDeviceChoosesTheBuses) {
   struct Case {
@@ -40,7 +22,7 @@ TEST(VoiceRouting, ConnectDeviceChoosesTheBuses) {
     bool dry, variation;
   };
   for (const Case& k : {Case{0, true, true}, Case{2, false, true}, Case{5, false, false}}) {
-    Voices v;
+    Voices v(kQuietAmplitude);
     _VTG_CHNL* c = v.record(0);
     c->variationSend = 0;
     c->connectDevice = k.device;
@@ -55,7 +37,7 @@ TEST(VoiceRouting, ConnectDeviceChoosesTheBuses) {
 }
 
 TEST(VoiceRouting, ARoutingChangeFadesOutSwitchesAndFadesIn) {
-  Voices v;
+  Voices v(kQuietAmplitude);
   _VTG_CHNL* c = v.record(0);
   vtg_RegisterKeyOn(c);
   vtg_KeyOn(v.svtg.get());
@@ -82,7 +64,7 @@ TEST(VoiceRouting, ARoutingChangeFadesOutSwitchesAndFadesIn) {
 }
 
 TEST(VoiceBatches, FiveVoicesAreMixedAsFourAndOne) {
-  Voices one, five;
+  Voices one(kQuietAmplitude), five(kQuietAmplitude);
   one.record(0);
   vtg_RegisterKeyOn(vtg_GetChnlPtr(0, one.svtg.get()));
   vtg_KeyOn(one.svtg.get());
@@ -95,7 +77,7 @@ TEST(VoiceBatches, FiveVoicesAreMixedAsFourAndOne) {
 }
 
 TEST(VoiceEnvelope, KeyOffModesAndDamping) {
-  Voices v;
+  Voices v(kQuietAmplitude);
   _VTG_CHNL* c = v.record(0);
   c->aegInitialLevel = 255;
   c->aegAttackRate = 20;  // a slow attack
@@ -110,7 +92,7 @@ TEST(VoiceEnvelope, KeyOffModesAndDamping) {
 
   // A sounding voice is damped with its release rate ORed with 60H: the linear
   // fast release, whatever rate the damp names.
-  Voices w;
+  Voices w(kQuietAmplitude);
   _VTG_CHNL* d = w.record(0);
   vtg_RegisterKeyOn(d);
   vtg_KeyOn(w.svtg.get());
@@ -127,7 +109,7 @@ TEST(VoiceEnvelope, KeyOffModesAndDamping) {
 }
 
 TEST(PitchEnvelope, AnEnvelopeThatIsOffStillGlidesToItsReleaseLevel) {
-  Voices v;
+  Voices v(kQuietAmplitude);
   _VTG_CHNL* c = v.record(0);
   c->pegOn = 0;
   c->pegReleaseLevel = 1200;

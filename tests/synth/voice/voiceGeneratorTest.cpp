@@ -72,33 +72,10 @@ TEST(Tone, PitchOffsetAndOutputRate) {
 }
 
 // The voice generator alone, on its own bus block.
-struct Voices {
-  std::vector<float> buses = std::vector<float>(8 * 64, 0.0f);
-  std::unique_ptr<CSvtg> svtg{STQ032::svtg_Create(buses.data())};
-  std::vector<unsigned char> wave = synthtest::sineWave16(100, kAmplitude);
-
-  _VTG_CHNL* record(int channel) {
-    _VTG_CHNL* c = vtg_GetChnlPtr(channel, svtg.get());
-    synthtest::fillPlainRecord(*c, wave.data(), 100);
-    return c;
-  }
-  void start(_VTG_CHNL* c) {
-    vtg_RegisterKeyOn(c);
-    vtg_KeyOn(svtg.get());
-  }
-  _VTG_CHNL* keyOn(int channel) {
-    _VTG_CHNL* c = record(channel);
-    start(c);
-    return c;
-  }
-  void page() {
-    std::fill(buses.begin(), buses.end(), 0.0f);
-    svtg->GeneratePage();
-  }
-};
+using synthtest::Voices;
 
 TEST(Envelope, AttackFromSilenceAtTheFastestRate) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   synthtest::fillPlainRecord(*c, v.wave.data(), 100);
   c->aegInitialLevel = 255;
@@ -116,7 +93,7 @@ TEST(Envelope, AttackFromSilenceAtTheFastestRate) {
 }
 
 TEST(Envelope, ReleaseAtRate64FromFullLevelTakes512Pages) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = v.keyOn(0);
   CSvtgCh& voice = *v.svtg->VoiceOf(c);
   for (int i = 0; i < 4; ++i) v.page();
@@ -136,7 +113,7 @@ TEST(Envelope, ReleaseAtRate64FromFullLevelTakes512Pages) {
 // Equal start and end levels must not end a decay at once: it holds for the time its
 // rate gives. The plain record keeps full level through attack and both decays.
 TEST(Envelope, DecaysWithoutALevelChangeStillTakeTheirTime) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = v.record(0);
   c->aegDecay2Rate = 40;
   v.start(c);
@@ -160,7 +137,7 @@ TEST(Envelope, DecaysWithoutALevelChangeStillTakeTheirTime) {
 }
 
 TEST(VoiceGenerator, DampingMovesTheChannelToAFreeVoice) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = v.keyOn(5);
   for (int i = 0; i < 3; ++i) v.page();
   EXPECT_EQ(v.svtg->status[5], kStatusSounding);
@@ -184,7 +161,7 @@ TEST(VoiceGenerator, DampingMovesTheChannelToAFreeVoice) {
 }
 
 TEST(VoiceGenerator, ReservedChannelVoicesAreNeverHandedToAnotherChannel) {
-  Voices v;
+  Voices v(kAmplitude);
   // Damp channel 0 63 times: the search wraps past voice 63 but skips the voices
   // that the other 31 channels still own.
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
@@ -197,7 +174,7 @@ TEST(VoiceGenerator, ReservedChannelVoicesAreNeverHandedToAnotherChannel) {
 }
 
 TEST(VoiceGenerator, KeyOnDelayAndOneShotEnd) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   synthtest::fillPlainRecord(*c, v.wave.data(), 100);
   c->keyOnDelay = 1;
@@ -225,7 +202,7 @@ TEST(VoiceGenerator, KeyOnDelayAndOneShotEnd) {
 }
 
 TEST(VoiceGenerator, SampleRatesOutsideTheListChangeNothing) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = v.keyOn(0);
   v.svtg->SetSampleRate(32000.0f);
   EXPECT_EQ(vtg_GetFs(c), 2);
@@ -249,7 +226,7 @@ struct LookupCase {
 class AttackLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(AttackLookup, SlowestRateWithinTheCount) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   EXPECT_EQ(vtg_GetAegAttackRateOfCycleCount(c, GetParam().count), GetParam().rate);
 }
@@ -263,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, AttackLookup,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VoiceGenerator, CycleCountLookupsClampTheRate) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   EXPECT_EQ(vtg_GetCycleCountOfAegAttackRate(c, 500), 129);
   EXPECT_EQ(vtg_GetCycleCountOfAegAttackRate(c, -5), 873373);
@@ -287,7 +264,7 @@ TEST(EgMath, CountsAndGains) {
 }
 
 TEST(PitchEnvelope, HoldShiftsOnPage345AndPortamentoArrivesInTwoPages) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   synthtest::fillPlainRecord(*c, v.wave.data(), 100);
   c->pegOn = 1;
@@ -320,7 +297,7 @@ TEST(PitchEnvelope, HoldShiftsOnPage345AndPortamentoArrivesInTwoPages) {
 }
 
 TEST(Lfo, FrequencyQuantisesAndTheVoiceOffsetIsComputedIn64Bits) {
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   EXPECT_EQ(vtg_GetChnlPtr(40, v.svtg.get()), nullptr);
   synthtest::fillPlainRecord(*c, v.wave.data(), 100);
@@ -345,7 +322,7 @@ TEST(Lfo, FrequencyQuantisesAndTheVoiceOffsetIsComputedIn64Bits) {
 
 TEST(Filter, CutoffCoefficients) {
   EXPECT_EQ(CSvtgUnitDcf::CutoffCoefficient(0x10000), std::ldexp(1.0f, -15));
-  Voices v;
+  Voices v(kAmplitude);
   _VTG_CHNL* c = vtg_GetChnlPtr(0, v.svtg.get());
   synthtest::fillPlainRecord(*c, v.wave.data(), 100);
   c->dcfUnit[0].type = 0;

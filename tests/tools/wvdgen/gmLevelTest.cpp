@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using synthtest::kRate;
 constexpr double kSlot = 0.6;    // seconds a note has: all sound off, then the note
 constexpr double kOnAt = 0.02;   // note on, into the slot
 constexpr double kOffAt = 0.42;  // note off
@@ -28,21 +28,22 @@ struct Slot {
 };
 
 std::vector<Slot> everyProgramAndDrumKey() {
-  std::vector<Slot> slots;
-  for (int program = 0; program < 128; ++program) slots.push_back({program, 60});
-  for (int key = 35; key <= 81; ++key) slots.push_back({-1, key});
-  return slots;
+  std::vector<Slot> slotList;
+  for (int program = 0; program < 128; ++program) slotList.push_back({program, 60});
+  for (int key = 35; key <= 81; ++key) slotList.push_back({-1, key});
+  return slotList;
 }
 
-std::vector<synthtest::TimedMessage> slotMessages(const std::vector<Slot>& slots) {
+std::vector<synthtest::TimedMessage> slotMessages(const std::vector<Slot>& slotList) {
   std::vector<synthtest::TimedMessage> m;
   auto at = [](size_t slot, double s) { return static_cast<uint64_t>((slot * kSlot + s) * kRate); };
-  for (size_t i = 0; i < slots.size(); ++i) {
-    const unsigned char ch = slots[i].program < 0 ? 9 : 0;
-    const unsigned char note = static_cast<unsigned char>(slots[i].note);
+  for (size_t i = 0; i < slotList.size(); ++i) {
+    const unsigned char ch = slotList[i].program < 0 ? 9 : 0;
+    const unsigned char note = static_cast<unsigned char>(slotList[i].note);
     m.push_back({at(i, 0), {static_cast<unsigned char>(0xB0 | ch), 0x78, 0}});
-    if (slots[i].program >= 0)
-      m.push_back({at(i, 0), {0xC0, static_cast<unsigned char>(slots[i].program)}});
+    if (slotList[i].program >= 0) {
+      m.push_back({at(i, 0), {0xC0, static_cast<unsigned char>(slotList[i].program)}});
+    }
     m.push_back({at(i, kOnAt), {static_cast<unsigned char>(0x90 | ch), note, 100}});
     m.push_back({at(i, kOffAt), {static_cast<unsigned char>(0x80 | ch), note, 64}});
   }
@@ -64,9 +65,9 @@ TEST(GmLevel, EveryProgramAndDrumKeyWithinSixDecibelsOfTheReference) {
   std::filesystem::create_directories(SF_TEST_OUTPUT_DIR);
   const std::string mid = std::string(SF_TEST_OUTPUT_DIR) + "/levels.mid";
   const std::string reference = std::string(SF_TEST_OUTPUT_DIR) + "/levels-fluidsynth.wav";
-  const std::vector<Slot> slots = everyProgramAndDrumKey();
-  const auto messages = slotMessages(slots);
-  const uint64_t frames = static_cast<uint64_t>(slots.size() * kSlot * kRate);
+  const std::vector<Slot> slotList = everyProgramAndDrumKey();
+  const auto messages = slotMessages(slotList);
+  const uint64_t frames = static_cast<uint64_t>(slotList.size() * kSlot * kRate);
   ASSERT_TRUE(synthtest::writeSmf(mid, messages, kRate, frames));
   ASSERT_TRUE(synthtest::fluidsynthRender(mid, reference, false));
   std::vector<float> theirLeft, theirRight;
@@ -78,10 +79,11 @@ TEST(GmLevel, EveryProgramAndDrumKeyWithinSixDecibelsOfTheReference) {
   synthtest::renderSong(*model.synth, messages, frames, left, right);
   synthtest::writeWav(std::string(SF_TEST_OUTPUT_DIR) + "/levels.wav", left, right, 44100);
 
-  for (size_t i = 0; i < slots.size(); ++i) {
+  for (size_t i = 0; i < slotList.size(); ++i) {
     const double theirs = levelDb(theirLeft, theirRight, i), ours = levelDb(left, right, i);
-    const std::string what = slots[i].program < 0 ? "drum key " + std::to_string(slots[i].note)
-                                                  : "program " + std::to_string(slots[i].program);
+    const std::string what = slotList[i].program < 0
+                                 ? "drum key " + std::to_string(slotList[i].note)
+                                 : "program " + std::to_string(slotList[i].program);
     if (theirs < kSilent) {
       EXPECT_LT(ours, kSilent + 10) << what << " sounds where the reference is silent";
       continue;

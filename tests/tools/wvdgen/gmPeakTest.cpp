@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using synthtest::kRate;
 constexpr double kSeconds = 6.0;
 
 using Messages = std::vector<synthtest::TimedMessage>;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+using synthtest::kRate;
 
 std::unique_ptr<synthtest::Model> gmModel() {
   if (!std::filesystem::exists(SF_GM_IMAGE)) return nullptr;

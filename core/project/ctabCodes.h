@@ -1,7 +1,7 @@
 #pragma once
 
-// Numbers of the chord-table presets and note-conversion rules as they are
-// stored in assignments and project files; the values must never change.
+// Numbers of the track attributes, chord-table presets and note-conversion rules as they
+// are stored in assignments and project files; the values must never change.
 
 #include "core/model/types.h"
 
@@ -26,6 +26,8 @@ inline constexpr u8 kStyOriginated = 14;
 inline constexpr u8 kLoBass = 0;
 inline constexpr u8 kHiNone = 0;
 inline constexpr u8 kHiVasta = 1;
+// The highest note the Vasta table covers.
+inline constexpr u8 kVastaTopNote = 95;
 }  // namespace ctabItem
 
 namespace convRule {
@@ -47,10 +49,18 @@ inline constexpr u8 kStableLowRoot = 14;
 inline constexpr u8 kStableMin11LowCut = 15;
 }  // namespace convRule
 
-// Track attributes that pick a preset.
-namespace trackAtri {
+// Track attributes, rows of the attribute name table.
+namespace trkAtri {
+inline constexpr u8 kNone = 0;
 inline constexpr u8 kDrum = 1;
 inline constexpr u8 kSfx = 2;
+inline constexpr u8 kPad = 3;
 inline constexpr u8 kChord = 4;
+inline constexpr u8 kMeloChord = 5;
+inline constexpr u8 kBass = 6;
 inline constexpr u8 kArpeggio = 7;
-}  // namespace trackAtri
+inline constexpr u8 kMelody = 8;
+inline constexpr u8 kCantilo = 9;
+inline constexpr u8 kScore = 10;
+inline constexpr u8 kOther = 11;
+}  // namespace trkAtri

@@ -1,0 +1,27 @@
+#pragma once
+
+// Project XML as the tests handle it: written lines joined into one text, and a text read
+// back into elements.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/project/XmlNodes.h"
+
+namespace xmltext {
+
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+inline XmlNodes nodesOf(const std::string& text) {
+  XmlNodes nodes;
+  EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
+  return nodes;
+}
+
+}  // namespace xmltext
