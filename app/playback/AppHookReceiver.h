@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "app/device/CrossThreadCalls.h"
 #include "core/model/types.h"
 
 // The application side of the engine hooks: what the main window answers and does for the
@@ -34,11 +35,17 @@ class AppHookReceiver : public QObject {
   virtual bool isStylePlaying() = 0;
   virtual bool hasStyleData() = 0;
 
+  // What the engine's thread hands to this object's thread.
+  CrossThreadCalls& engineCalls() { return engineCalls_; }
+
  signals:
   // Always delivered queued: their receivers run after the engine call has left the
   // wrapper's lock, so they may call the wrapper.
   void signalSetStyleSectionReserve(uchar current, uchar next);
   void signalStylePlay(uchar state);
+
+ private:
+  CrossThreadCalls engineCalls_;
 };
 
 // Installs (or, with null, removes) the receiver of every hook.

@@ -15,7 +15,7 @@ constexpr int kEngineTicksPerQuarter = 1920;
 constexpr int kDefaultDivision = 480;
 
 // The one controller the consumer's hooks post to. The lock keeps a post from racing the
-// controller's destruction; posted calls of a destroyed controller are dropped by Qt.
+// controller's destruction; posted calls of a destroyed controller are dropped with it.
 QMutex& controllerLock() {
   static QMutex lock;
   return lock;
@@ -26,8 +26,7 @@ template <class Call>
 void postToController(Call call) {
   QMutexLocker lock(&controllerLock());
   if (g_controller == nullptr) return;
-  QMetaObject::invokeMethod(
-      g_controller, [controller = g_controller, call] { call(*controller); }, Qt::QueuedConnection);
+  g_controller->songPlayerCalls().post([controller = g_controller, call] { call(*controller); });
 }
 
 }  // namespace

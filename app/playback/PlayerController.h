@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "app/device/CrossThreadCalls.h"
 #include "app/playback/AppPlayer.h"
 #include "app/playback/TrackOffTimer.h"
 #include "app/playback/TransportInfo.h"
@@ -49,6 +50,8 @@ class PlayerController : public QObject {
   TransportInfo* transportInfo() { return &transport_; }
   AppPlayer& appPlayer() { return appPlayer_; }
   TrackOffTimer& trackOffTimer() { return lampTimers_; }
+  // The song consumer's reports, run on this object's thread.
+  CrossThreadCalls& songPlayerCalls() { return songPlayerCalls_; }
   int tickScale() const { return tickScale_; }
 
   QVariantList styleVolumeList() const { return styleVolumeList_; }
@@ -140,6 +143,7 @@ class PlayerController : public QObject {
   int tickScale_ = 4;
   TrackOffTimer lampTimers_;
   mutable QMutex lampLock_;
+  CrossThreadCalls songPlayerCalls_;
 };
 
 // The song consumer's hooks (consumer thread): both post to the controller, if any.

@@ -2,7 +2,6 @@
 // nothing (answers 0) while none is installed. They run inside engine calls, under the
 // wrapper's lock, so nothing here may call the wrapper.
 
-#include <QMetaObject>
 #include <cstdarg>
 #include <cstdio>
 
@@ -42,18 +41,14 @@ void AppHook_NotifyKeyEvent(u8 status, u8 note, u8 velocity) {
 // would otherwise re-enter the wrapper it is called from and deadlock.
 void AppHook_ReserveSection(u8 current, u8 next) {
   if (AppHookReceiver* receiver = appHookReceiver()) {
-    QMetaObject::invokeMethod(
-        receiver,
-        [receiver, current, next] { emit receiver->signalSetStyleSectionReserve(current, next); },
-        Qt::QueuedConnection);
+    receiver->engineCalls().post(
+        [receiver, current, next] { emit receiver->signalSetStyleSectionReserve(current, next); });
   }
 }
 
 void AppHook_NotifyPlayStop(u8 state) {
   if (AppHookReceiver* receiver = appHookReceiver()) {
-    QMetaObject::invokeMethod(
-        receiver, [receiver, state] { emit receiver->signalStylePlay(state); },
-        Qt::QueuedConnection);
+    receiver->engineCalls().post([receiver, state] { emit receiver->signalStylePlay(state); });
   }
 }
 

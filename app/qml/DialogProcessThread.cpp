@@ -15,13 +15,9 @@ void DialogProcessThread::run() {
     QThread::msleep(kPollMilliseconds);
     if (!keepWaiting_) break;
     int state = 0;
-    // This object lives on the UI thread, which owns the root: the lambda runs there.
-    QMetaObject::invokeMethod(
-        this,
-        [this, &state] {
-          state = dialogRoot_ != nullptr ? dialogRoot_->property("dialogState").toInt() : 0;
-        },
-        Qt::BlockingQueuedConnection);
+    uiCalls_.postAndWait([this, &state] {
+      state = dialogRoot_ != nullptr ? dialogRoot_->property("dialogState").toInt() : 0;
+    });
     if (state == 0) break;
   }
   qDebug() << "QML Dialog finished.";

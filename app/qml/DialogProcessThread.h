@@ -4,6 +4,8 @@
 #include <QThread>
 #include <atomic>
 
+#include "app/device/CrossThreadCalls.h"
+
 // Watches a waiting popup: every 100 ms it asks the UI thread for the root's "dialogState"
 // and ends once that is 0 (or the root is gone). The UI thread answers from the local event
 // loop it runs meanwhile; the thread's finished signal ends that loop.
@@ -25,4 +27,6 @@ class DialogProcessThread : public QThread {
   // Read and written on the UI thread only (inside the blocking poll).
   QPointer<QObject> dialogRoot_;
   std::atomic<bool> keepWaiting_{true};
+  // Made on the UI thread with this object: the polls run there.
+  CrossThreadCalls uiCalls_;
 };

@@ -1,7 +1,6 @@
 #include "app/shell/FileTransferWindow.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QQmlContext>
 
 #include "app/device/transfer/FileTransfer.h"
@@ -81,25 +80,20 @@ void FileTransferWindow::startTransfer(const QString& name, bool overwrite) {
   processThread_.start(QThread::IdlePriority);
 }
 
-template <typename Function>
-void FileTransferWindow::post(Function f) {
-  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-}
-
 void FileTransferWindow::setProgress(int step) {
-  post([this, step] { progressNotify_.setProgressCnt(step); });
+  uiCalls_.post([this, step] { progressNotify_.setProgressCnt(step); });
 }
 
 void FileTransferWindow::hideProgress() {
-  post([this] { progressNotify_.setVisible(false); });
+  uiCalls_.post([this] { progressNotify_.setVisible(false); });
 }
 
 void FileTransferWindow::showMidiPortError() {
-  post([this] { midiPortError_.setVisible(true); });
+  uiCalls_.post([this] { midiPortError_.setVisible(true); });
 }
 
 void FileTransferWindow::showGeneralError(const std::string& message) {
-  post([this, text = QString::fromStdString(message)] {
+  uiCalls_.post([this, text = QString::fromStdString(message)] {
     progressNotify_.setVisible(false);
     generalError_.setVisible(true);
     generalError_.setMessage(text);
@@ -107,11 +101,11 @@ void FileTransferWindow::showGeneralError(const std::string& message) {
 }
 
 void FileTransferWindow::showSameFileNotify() {
-  post([this] { sameFileNotify_.setVisible(true); });
+  uiCalls_.post([this] { sameFileNotify_.setVisible(true); });
 }
 
 void FileTransferWindow::setUiStatus(int status) {
-  post([this, status] {
+  uiCalls_.post([this, status] {
     if (screen_ != nullptr) screen_->setUiStatus(status);
   });
 }

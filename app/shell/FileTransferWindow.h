@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/device/CrossThreadCalls.h"
 #include "app/device/transfer/FileTransferProcessThread.h"
 #include "app/device/transfer/FileTransferWorker.h"
 #include "app/qml/DialogModel.h"
@@ -49,9 +50,6 @@ class FileTransferWindow : public QObject, private FileTransferObserver {
 
  private:
   void startTransfer(const QString& name, bool overwrite);
-  // Runs f on this object's thread after the calls posted before it.
-  template <typename Function>
-  void post(Function f);
 
   // FileTransferObserver, called on the transfer thread.
   void setProgress(int step) override;
@@ -67,6 +65,8 @@ class FileTransferWindow : public QObject, private FileTransferObserver {
   DialogModel midiPortError_;
   ProgressBarDialogModel progressNotify_{kProgressSteps};
   DialogModel sameFileNotify_;
+  // The worker's reports, run on this object's thread in the order it made them.
+  CrossThreadCalls uiCalls_;
   FileTransferWorker worker_;
   FileTransferProcessThread processThread_;
 };

@@ -23,6 +23,7 @@
 #include "app/detail/DetailEditWindow.h"
 #include "app/detail/DetailParameterWindow.h"
 #include "app/detail/ReanalyzeSettingWindow.h"
+#include "app/device/CrossThreadCalls.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
@@ -349,6 +350,8 @@ class MainWindow : public QMainWindow,
   void stopSongForSectionPlay();
 
   MainWindowHooks hooks_{this};
+  // What the engine's and the MIDI input's threads hand to the UI thread.
+  CrossThreadCalls uiCalls_;
   std::atomic<u8> playMode_{kPlayModeLoop};
   std::atomic<bool> stylePlaying_{false};
   // Bit n: style part 8 + n may sound; the engine asks on the sequencer thread.

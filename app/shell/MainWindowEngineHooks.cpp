@@ -3,7 +3,6 @@
 // a settings dialog's working records.
 
 #include <QDebug>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include "app/playback/CMidiAccessor.h"
@@ -59,22 +58,18 @@ bool MainWindow::isTrackEnabled(u8 track) const {
 
 void MainWindow::onEngineTempo(u16 bpm) {
   const int tempo = static_cast<s16>(bpm);
-  QMetaObject::invokeMethod(
-      this, [this, tempo] { sectionPlayInfo_.setTempo(tempo); }, Qt::QueuedConnection);
+  uiCalls_.post([this, tempo] { sectionPlayInfo_.setTempo(tempo); });
 }
 
 void MainWindow::onEnginePlayPosition(u32 position, u32 tick, u32 beatLength) {
   const float opacity = styleOpacityOf(tick, beatLength);
   const unsigned long location =
       gTavirelCore.getModifiedLocation(static_cast<u8>(currentSection()), position);
-  QMetaObject::invokeMethod(
-      this,
-      [this, opacity, location] {
-        sectionPlayInfo_.setStyleOpacity(static_cast<double>(opacity));
-        playerController_.setCurStylePlayTime(static_cast<int>(location));
-        screenArrangement_.scrollToTick(playerController_.curStylePlayTime());
-      },
-      Qt::QueuedConnection);
+  uiCalls_.post([this, opacity, location] {
+    sectionPlayInfo_.setStyleOpacity(static_cast<double>(opacity));
+    playerController_.setCurStylePlayTime(static_cast<int>(location));
+    screenArrangement_.scrollToTick(playerController_.curStylePlayTime());
+  });
 }
 
 void MainWindow::onSetStyleSectionReserve(uchar current, uchar next) {

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDebug>
-#include <QMetaObject>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -229,9 +228,7 @@ void MainWindow::handleExternalMidiInput(const MidiEvent* event) {
     const s64 section = convFromCc03ToSection(value);
     // Widgets and messages belong to the UI thread: queued, in arrival order.
     if (section != -1) {
-      QMetaObject::invokeMethod(
-          this, [this, section] { selectPlaySection(static_cast<int>(section)); },
-          Qt::QueuedConnection);
+      uiCalls_.post([this, section] { selectPlaySection(static_cast<int>(section)); });
     }
   }
 

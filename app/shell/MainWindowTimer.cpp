@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QQuickWidget>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimerEvent>
 #include <array>
 #include <cstdio>
@@ -61,9 +62,11 @@ void chordChangeCallback(int) {
 }
 
 // The conversion core on the UI thread: the views repaint here while the core keeps the
-// thread busy, which is why every open marks the interface busy first.
+// thread busy, which is why every open marks the interface busy first. The transfer thread
+// builds its image through the core too: only the UI thread shows the steps.
 void progressCallback(int current, int steps) {
   qDebug() << "cpp onProgress_callback() 1";
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
   if (gMainWindow == nullptr) return;
   qDebug().nospace() << "cpp onProgress_callback() 2 [" << current << "/" << steps << "]";
   gMainWindow->setProgress(current, steps);

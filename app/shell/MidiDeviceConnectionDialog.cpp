@@ -77,7 +77,7 @@ void IdentityReplyWaiter::storeReply(const uint8_t* bytes, unsigned length) {
     if (length > 9) std::copy_n(bytes + 6, 4, bytes_.begin());
     stored = bytes_;
   }
-  if (isUsable(stored)) QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+  if (isUsable(stored)) uiCalls_.post([this] { loop_.quit(); });
 }
 
 IdentityResult IdentityReplyWaiter::wait(int timeoutMs) {

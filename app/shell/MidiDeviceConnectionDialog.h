@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "app/device/CrossThreadCalls.h"
+
 class ScreenArrangement;
 class modelModeEditor;
 
@@ -26,7 +28,7 @@ struct IdentityResult {
 };
 
 // What one connection attempt waits on: the MIDI input thread stores the reply bytes under
-// the lock and ends the wait by a queued call; the UI thread reads them after the wait.
+// the lock and ends the wait by a call queued to the UI thread, which reads them after it.
 class IdentityReplyWaiter : public QObject {
  public:
   void storeReply(const uint8_t* bytes, unsigned length);
@@ -37,6 +39,7 @@ class IdentityReplyWaiter : public QObject {
   std::mutex lock_;
   std::array<uint8_t, 4> bytes_{};
   QEventLoop loop_;
+  CrossThreadCalls uiCalls_;
 };
 
 // Registered with the MIDI input only while an attempt waits (MIDI input thread).
