@@ -1,6 +1,9 @@
 #include "app/playback/AppHookReceiver.h"
 
+#include <QMutexLocker>
+
 #include "app/playback/CMidiAccessor.h"
+#include "app/playback/Quenta4AcmpWrapper.h"
 
 namespace {
 
@@ -9,6 +12,9 @@ std::atomic<AppHookReceiver*> installed{nullptr};
 }  // namespace
 
 void setAppHookReceiver(AppHookReceiver* receiver) {
+  // Hooks run inside engine calls, under the wrapper's lock: an engine call still running
+  // finishes with the receiver it started with, and none reaches it once this returns.
+  QMutexLocker locker(&gQuenta4AcmpWrapper.mutex());
   installed = receiver;
 }
 

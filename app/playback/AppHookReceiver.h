@@ -48,7 +48,8 @@ class AppHookReceiver : public QObject {
   CrossThreadCalls engineCalls_;
 };
 
-// Installs (or, with null, removes) the receiver of every hook.
+// Installs (or, with null, removes) the receiver of every hook, once no engine call runs: never
+// from inside one.
 void setAppHookReceiver(AppHookReceiver* receiver);
 AppHookReceiver* appHookReceiver();
 

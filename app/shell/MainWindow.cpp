@@ -52,7 +52,6 @@ void installSectionKeySource() {
 
 }  // namespace
 
-MainWindow* gMainWindow = nullptr;
 bool gStatusMessagesEnabled = true;
 
 QObject* findQuickItemByObjectName(QObject* item, const QString& name) {
@@ -81,7 +80,6 @@ MainWindow::MainWindow(const QStringList& arguments)
       appPreference_(&playbackCore_, &modelModeOfManager_),
       pendingOpenPaths_(arguments.mid(1)) {
   timerId_ = startTimer(kTimerMilliseconds, Qt::CoarseTimer);
-  gMainWindow = this;
   // Playback reaches the facade and this window only through these; both are set before
   // the song player is made.
   g_playbackCore = &playbackCore_;
@@ -101,7 +99,6 @@ MainWindow::MainWindow(const QStringList& arguments)
   hideWidgetUi();
   setWindowIcon(QIcon(QStringLiteral(":/icons/Tavirel.png")));
   setUpMenus();
-  registerEngineCallbacks();
   LF_Midi_ResetInPortMap(kMidiInPortSlots);
   LF_Smf_SetPlaySetting(0);
   CalventoSettings().getStringArray(QStringLiteral("recent_filepath_array"), &recentFilePaths_,
@@ -119,7 +116,6 @@ MainWindow::MainWindow(const QStringList& arguments)
   connectWidgetEdits();
   connectMixerEdits();
   connectEditAndHelpMenus();
-  setAppHookReceiver(&hooks_);
 
   undoStack_.setUndoLimit(kUndoLimit);
   enableSaveActions();
@@ -130,20 +126,18 @@ MainWindow::MainWindow(const QStringList& arguments)
           &MainWindow::applyDisplayMarkerIndex);
   restoreModelMode();
   startupDeadline_ = QDateTime::currentDateTime().addMSecs(kFileOpenRequestMilliseconds);
+  callbackRegistration_ = std::make_unique<EngineCallbackRegistration>(*this);
 }
 
 MainWindow::~MainWindow() {
-  // Hooks already inside an engine call finish against a whole window: the players are
-  // stopped and waited for below, before any member goes.
-  setAppHookReceiver(nullptr);
+  // Calls already running on other threads, engine hooks among them, finish first.
+  callbackRegistration_.reset();
   // The scene goes before the models it binds to; as a child it would outlive them and read
   // them after they are gone.
   delete ui_->quickWidget;
   ui_->quickWidget = nullptr;
   stopPlayersForShutdown();
-  unregisterEngineCallbacks();
   setMessageDialogHandler(std::move(replacedMessageDialog_));
-  gMainWindow = nullptr;
   g_playerWindow = nullptr;
   g_playbackCore = nullptr;
 }

@@ -45,6 +45,7 @@
 #include "app/qml/TrackInfoViewModel.h"
 #include "app/qml/modelModeEditor.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/EngineCallbackRegistration.h"
 #include "app/shell/FileTransferWindow.h"
 #include "app/shell/LatestVersionGetter.h"
 #include "app/shell/MainWindowHooks.h"
@@ -187,8 +188,6 @@ class MainWindow : public QMainWindow,
   }
   QString formText(const char* name) const;
   void setFormText(const char* name, const QString& text);
-  void registerEngineCallbacks();
-  void unregisterEngineCallbacks();
   // --- end of timer, callbacks and opening ---
 
  public:
@@ -350,6 +349,9 @@ class MainWindow : public QMainWindow,
   void stopSongForSectionPlay();
 
   MainWindowHooks hooks_{this};
+  // Made last in construction, gone first in destruction: other threads reach the window
+  // only while it is whole.
+  std::unique_ptr<EngineCallbackRegistration> callbackRegistration_;
   // What the engine's and the MIDI input's threads hand to the UI thread.
   CrossThreadCalls uiCalls_;
   std::atomic<u8> playMode_{kPlayModeLoop};
@@ -782,9 +784,6 @@ class MainWindow : public QMainWindow,
   // --- end of volume resets, voice list and Help ---
 };
 
-// The one window; the engine and player callbacks reach it only through this and do nothing
-// while it is null.
-extern MainWindow* gMainWindow;
 // Whether the widget editor's messages reach a status bar; the window removes its status bar
 // and switches this off while it is built.
 extern bool gStatusMessagesEnabled;

@@ -1,29 +1,21 @@
-// The main window's running machinery: the 10 ms timer, the callbacks through which the
-// conversion core, the song player, the MIDI input and the chord bridge reach the window,
-// and the one entry of every open.
+// The main window's running machinery: the 10 ms timer, what the callbacks hand the window
+// (EngineCallbackRegistration), and the one entry of every open.
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileOpenEvent>
 #include <QLineEdit>
 #include <QQuickWidget>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimerEvent>
 #include <array>
 #include <cstdio>
 
-#include "app/device/MidiEvent.h"
-#include "app/playback/MidiMngr.h"
-#include "app/playback/SongTransport.h"
 #include "app/playback/chordBridge.h"
 #include "app/qml/QmlDialog.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MidiInterface.h"
 #include "app/shell/coreInterface.h"
 #include "core/convert/TavirelCore.h"
-#include "core/convert/progress.h"
 
 namespace {
 
@@ -32,63 +24,7 @@ constexpr int kLastPaletteChordType = 34;
 // Save paths from this length on are refused.
 constexpr int kMaxPathLength = 256;
 
-// Song player threads: only signals, queued to the window by their automatic connections.
-void smfStopCallback(int status) {
-  if (gMainWindow != nullptr) emit gMainWindow->signalStop(status);
-}
-
-void smfEventCallback(u32 tick) {
-  if (gMainWindow != nullptr) emit gMainWindow->siganalLocation(tick);
-}
-
-// The MIDI input thread: handed on at once, on that thread.
-void midiInShortCallback(int slot, int status, int data1, int data2, uint64_t microseconds) {
-  if (gMainWindow == nullptr) return;
-  std::fprintf(stderr, "%d %d\n", slot, data1 & 0xFF);
-  MidiEvent event(static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
-                  static_cast<uint8_t>(data2), microseconds);
-  gMainWindow->handleExternalMidiInput(&event);
-}
-
-void midiInLongCallback(int, const uint8_t* data, int length, uint64_t microseconds) {
-  if (gMainWindow == nullptr) return;
-  MidiEvent event(data, length, microseconds);
-  gMainWindow->handleExternalMidiInput(&event);
-}
-
-// The chord bridge, polled by the timer.
-void chordChangeCallback(int) {
-  if (gMainWindow != nullptr) gMainWindow->onChordChanged();
-}
-
-// The conversion core on the UI thread: the views repaint here while the core keeps the
-// thread busy, which is why every open marks the interface busy first. The transfer thread
-// builds its image through the core too: only the UI thread shows the steps.
-void progressCallback(int current, int steps) {
-  qDebug() << "cpp onProgress_callback() 1";
-  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
-  if (gMainWindow == nullptr) return;
-  qDebug().nospace() << "cpp onProgress_callback() 2 [" << current << "/" << steps << "]";
-  gMainWindow->setProgress(current, steps);
-  QCoreApplication::processEvents();
-}
-
 }  // namespace
-
-void MainWindow::registerEngineCallbacks() {
-  LF_Smf_AddStopListener(smfStopCallback);
-  LF_Smf_SetEventCallback(smfEventCallback);
-  LF_Midi_SetShortMessageCallback(midiInShortCallback);
-  LF_Midi_SetLongMessageCallback(midiInLongCallback);
-  LF_Chord_SetChangeCallback(chordChangeCallback);
-  setProgressCB(progressCallback);
-}
-
-void MainWindow::unregisterEngineCallbacks() {
-  // A later window registers its own; the stop listeners would otherwise pile up.
-  removeSmfStopListener(smfStopCallback);
-  setProgressCB(nullptr);
-}
 
 void MainWindow::timerEvent(QTimerEvent*) {
   LF_Chord_PollDetectedChord();

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/shell/CalventoSettings.h"
@@ -59,6 +62,15 @@ class MainWindowHarness : public testing::Test {
 
   void start(const QStringList& arguments = {"tavirel"}) {
     window_ = std::make_unique<MainWindow>(arguments);
+  }
+  // Runs the UI thread's queue until done holds or the deadline passes.
+  static bool processUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
+    QDeadlineTimer deadline(deadlineMs);
+    while (!done()) {
+      if (deadline.hasExpired()) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
   }
   // The event names the server received, in order of arrival.
   QStringList eventNames() const {

@@ -45,6 +45,7 @@
 #include "core/model/cc03Section.h"
 #include "engine/acc/appHook.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/app/shell/MainWindowPlayFixture.h"
 #include "tests/app/shell/SectionPlayButtons.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -56,78 +57,11 @@
 
 namespace {
 
-const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
-constexpr int kDeadlineMs = 10000;
+using playtest::kDeadlineMs;
+using playtest::kSong;
+using playtest::MainWindowPlayTest;
 constexpr int kMainB = 1;
 constexpr int kFillAA = 4;
-
-// Runs the UI thread's queue until done holds or the deadline passes.
-bool processUntil(const std::function<bool()>& done, int deadlineMs = kDeadlineMs) {
-  QDeadlineTimer deadline(deadlineMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-// The window over the real analysed song, its MIDI output a fake port named "Module" (or the
-// built-in synthesizer playing into a fake audio device nobody pumps), its messages recorded
-// and its usage events going to a local server.
-class MainWindowPlayTest : public MainWindowHarness {
- protected:
-  void SetUp() override {
-    if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
-    MainWindowHarness::SetUp();
-    systems_ = &testsupport::fakeDeviceSystems();
-    app_ResetModules();
-    systems_->midi->addDestination("Module");
-    systems_->audio->addDevice({.name = "Speakers"});
-    loadRealSong();
-    start();
-    setQmlDialogRoot(&stub_);
-    // What the open road tells the player about a song it opened.
-    LF_Smf_SetSongLength(static_cast<s32>(gTavirelCore.getSongLength()));
-    ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
-    ASSERT_TRUE(LF_Midi_IsOutDeviceSet());
-  }
-  void TearDown() override {
-    window_.reset();
-    setQmlDialogRoot(nullptr);
-    SoftSynthHolder::getInstance().stopSoftSynthAudio();
-    SoftSynthHolder::getInstance().loadSoftSynthWaveData({});
-    MainWindowHarness::TearDown();
-    app_ResetModules();
-  }
-
-  static void loadRealSong() {
-    if (gTavirelCore.hasBufferForSaveProjectFile()) return;
-    ASSERT_EQ(gTavirelCore.openSmf(kSong.toStdWString()), kOk) << gTavirelCore.getStrErr();
-    ASSERT_EQ(gTavirelCore.analyzeSmf(0, true), kOk) << gTavirelCore.getStrErr();
-  }
-  // The built-in synthesizer, always the last output, becomes the output device.
-  void selectSynthesizer() {
-    SoftSynthHolder& holder = SoftSynthHolder::getInstance();
-    EXPECT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
-    EXPECT_TRUE(holder.startSoftSynthAudio("Speakers"));
-    EXPECT_EQ(LF_Midi_SetOutDevice(LF_Midi_GetDeviceCount(1) - 1), 0);
-  }
-  Ui::MainWindow& ui() { return window_->ui(); }
-  SectionPlayInfo& play() { return window_->sectionPlayInfo(); }
-  QStringList messages() const {
-    QStringList texts;
-    for (const auto& alert : stub_.alerts()) texts.append(alert.message);
-    return texts;
-  }
-  void startSection(int section, int option) {
-    window_->slotSectionChange(section, option);
-    ASSERT_TRUE(gMidiAccessor.isSequencerRunning()) << messages().join("|").toStdString();
-  }
-  void chooseMode(int mode) { ui().cmbSeqMode->setCurrentIndex(mode); }
-
-  testsupport::FakeDeviceSystems* systems_ = nullptr;
-  testsupport::StubDialogRoot stub_;
-};
 
 TEST_F(MainWindowPlayTest, PlayStartSoundsTheSongOnTheSynthesizerAndPlayStopEndsIt) {
   selectSynthesizer();
