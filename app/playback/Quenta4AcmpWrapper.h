@@ -8,6 +8,11 @@
 // The one gate to the accompaniment engine: each method holds the mutex for exactly the
 // engine call it forwards. The mutex is not recursive, so nothing that runs inside an
 // engine call (the engine hooks) may call back in here.
+// Lock order: this mutex, then the conversion core's, then the leaves (the preview queue and
+// set-up chase, the chord memory, the channel activity, the device and synthesizer locks).
+// Hooks may take the core's lock; nothing may come here holding it. Only the UI thread holds
+// the core's lock for long, during an open, and the window holds back its own calls into the
+// engine while that open runs events.
 class Quenta4AcmpWrapper {
  public:
   Quenta4AcmpWrapper() = default;

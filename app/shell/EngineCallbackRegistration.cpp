@@ -1,6 +1,5 @@
 #include "app/shell/EngineCallbackRegistration.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 #include <condition_variable>
@@ -85,8 +84,7 @@ void progressCallback(int current, int steps) {
   MainWindow* window = windowOnThisThread();
   if (window == nullptr) return;
   qDebug().nospace() << "cpp onProgress_callback() 2 [" << current << "/" << steps << "]";
-  window->setProgress(current, steps);
-  QCoreApplication::processEvents();
+  window->showCoreProgress(current, steps);
 }
 
 }  // namespace

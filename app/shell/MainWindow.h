@@ -131,6 +131,14 @@ class MainWindow : public QMainWindow,
   void processPendingOpenFiles();
   // The conversion core's step count, scaled to the files of a multi-file request.
   void setProgress(int current, int steps);
+  // A step of the core's work on this thread: shown, and while an open or a re-analysis shows
+  // its progress, the views repaint by running events with the core still locked.
+  void showCoreProgress(int current, int steps);
+  // True while those events run. Whatever would take the engine wrapper's lock or read the
+  // half-changed core is then held and run, in order, by the first timer tick after the work:
+  // the wrapper's lock comes before the core's and is never taken under it.
+  bool insideCoreWork() const { return coreWorkEventDepth_ > 0; }
+  bool holdDuringCoreWork(std::function<void()> work);
   void onChordChanged();
   const QStringList& currentFilePaths() const { return currentFilePaths_; }
   const std::vector<QString>& recentFilePaths() const { return recentFilePaths_; }
@@ -349,11 +357,11 @@ class MainWindow : public QMainWindow,
   void stopSongForSectionPlay();
 
   MainWindowHooks hooks_{this};
+  // What the engine's and the MIDI input's threads hand to the UI thread.
+  CrossThreadCalls uiCalls_;
   // Made last in construction, gone first in destruction: other threads reach the window
   // only while it is whole.
   std::unique_ptr<EngineCallbackRegistration> callbackRegistration_;
-  // What the engine's and the MIDI input's threads hand to the UI thread.
-  CrossThreadCalls uiCalls_;
   std::atomic<u8> playMode_{kPlayModeLoop};
   std::atomic<bool> stylePlaying_{false};
   // Bit n: style part 8 + n may sound; the engine asks on the sequencer thread.
@@ -481,6 +489,10 @@ class MainWindow : public QMainWindow,
   int timerId_ = 0;
   std::vector<QString> recentFilePaths_;
   MessageDialogHandler replacedMessageDialog_;
+  // From the start of an open or a re-analysis to its end.
+  bool progressDisplayed_ = false;
+  int coreWorkEventDepth_ = 0;
+  std::vector<std::function<void()>> heldDuringCoreWork_;
   QObject* qmlRoot_ = nullptr;
 
   // --- The form ---

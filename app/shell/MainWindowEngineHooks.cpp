@@ -63,9 +63,13 @@ void MainWindow::onEngineTempo(u16 bpm) {
 
 void MainWindow::onEnginePlayPosition(u32 position, u32 tick, u32 beatLength) {
   const float opacity = styleOpacityOf(tick, beatLength);
-  const unsigned long location =
-      gTavirelCore.getModifiedLocation(static_cast<u8>(currentSection()), position);
-  uiCalls_.post([this, opacity, location] {
+  const auto section = static_cast<u8>(currentSection());
+  // The song location comes from the core on the UI thread: an engine step never waits for
+  // the core's lock, which an open holds for its whole run.
+  uiCalls_.post([this, opacity, section, position] {
+    // A later step shows the position once the core's work is over.
+    if (insideCoreWork()) return;
+    const unsigned long location = gTavirelCore.getModifiedLocation(section, position);
     sectionPlayInfo_.setStyleOpacity(static_cast<double>(opacity));
     playerController_.setCurStylePlayTime(static_cast<int>(location));
     screenArrangement_.scrollToTick(playerController_.curStylePlayTime());
@@ -73,6 +77,9 @@ void MainWindow::onEnginePlayPosition(u32 position, u32 tick, u32 beatLength) {
 }
 
 void MainWindow::onSetStyleSectionReserve(uchar current, uchar next) {
+  if (holdDuringCoreWork([this, current, next] { onSetStyleSectionReserve(current, next); })) {
+    return;
+  }
   if (!sectionPlayInfo_.isPlaying() || current >= kSectionCount) return;
   qDebug() << "onSetStyleSectionReserve" << current << next;
   currentSectionIndex_ = current;
@@ -93,6 +100,7 @@ void MainWindow::onSetStyleSectionReserve(uchar current, uchar next) {
 }
 
 void MainWindow::onStylePlay(uchar state) {
+  if (holdDuringCoreWork([this, state] { onStylePlay(state); })) return;
   if (state != 0) return;
   if (sectionPlayInfo_.isPlaying()) {
     sectionPlayInfo_.setIsPlaying(false);

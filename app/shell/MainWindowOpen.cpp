@@ -162,6 +162,7 @@ void MainWindow::restoreScreenAfterDeclinedOpen() {
 }
 
 void MainWindow::beginOpenProgress(int kind) {
+  progressDisplayed_ = true;
   // A drop has switched its progress display on already.
   if (kind != 0 && kind != kReanalysisKind) return;
   if (screenArrangement_.ftMode() == kEditScreen) {
@@ -173,6 +174,7 @@ void MainWindow::beginOpenProgress(int kind) {
 }
 
 void MainWindow::endOpenProgress(int kind, bool opened) {
+  progressDisplayed_ = false;
   if (!opened) {
     // A failed open has put back what was loaded: the screen goes back to showing it.
     restoreScreenAfterDeclinedOpen();

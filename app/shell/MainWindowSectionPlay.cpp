@@ -228,7 +228,10 @@ void MainWindow::handleExternalMidiInput(const MidiEvent* event) {
     const s64 section = convFromCc03ToSection(value);
     // Widgets and messages belong to the UI thread: queued, in arrival order.
     if (section != -1) {
-      uiCalls_.post([this, section] { selectPlaySection(static_cast<int>(section)); });
+      const auto select = [this, section] { selectPlaySection(static_cast<int>(section)); };
+      uiCalls_.post([this, select] {
+        if (!holdDuringCoreWork(select)) select();
+      });
     }
   }
 

@@ -2,6 +2,7 @@
 // (EngineCallbackRegistration), and the one entry of every open.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileOpenEvent>
 #include <QLineEdit>
@@ -27,8 +28,19 @@ constexpr int kMaxPathLength = 256;
 }  // namespace
 
 void MainWindow::timerEvent(QTimerEvent*) {
+  // A chord played meanwhile waits in the bridge for the first tick after the core's work.
+  if (insideCoreWork()) return;
+  std::vector<std::function<void()>> held;
+  held.swap(heldDuringCoreWork_);
+  for (const std::function<void()>& work : held) work();
   LF_Chord_PollDetectedChord();
   processPendingOpenFiles();
+}
+
+bool MainWindow::holdDuringCoreWork(std::function<void()> work) {
+  if (!insideCoreWork()) return false;
+  heldDuringCoreWork_.push_back(std::move(work));
+  return true;
 }
 
 void MainWindow::processPendingOpenFiles() {
@@ -43,6 +55,16 @@ void MainWindow::processPendingOpenFiles() {
 void MainWindow::setProgress(int current, int steps) {
   progressInfo_.setProperty("curProgress", current + steps * openFileIndex_);
   progressInfo_.setProperty("maxProgress", steps * openFileCount_);
+}
+
+void MainWindow::showCoreProgress(int current, int steps) {
+  setProgress(current, steps);
+  // A preview or export image has no progress display: its events would repaint nothing and
+  // run every handler inside the core's lock.
+  if (!progressDisplayed_) return;
+  ++coreWorkEventDepth_;
+  QCoreApplication::processEvents();
+  --coreWorkEventDepth_;
 }
 
 void MainWindow::onChordChanged() {

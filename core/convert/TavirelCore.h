@@ -3,6 +3,8 @@
 // Thin front of the engine for the application. One lock serialises every
 // call, so the transfer thread's image requests never meet a UI edit; it is
 // recursive because the progress callback may call back in on the same thread.
+// Lock order: the application's engine wrapper lock comes first; code holding
+// this lock, the progress callback's events included, never takes that one.
 
 #include <memory>
 #include <mutex>
