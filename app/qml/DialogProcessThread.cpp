@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QVariant>
 
+#include "app/qml/internal/qmlLog.h"
+
 DialogProcessThread::DialogProcessThread(QObject* dialogRoot) : dialogRoot_(dialogRoot) {}
 
 DialogProcessThread::~DialogProcessThread() {
@@ -20,5 +22,5 @@ void DialogProcessThread::run() {
     });
     if (state == 0) break;
   }
-  qDebug() << "QML Dialog finished.";
+  qCDebug(qmlLog) << "QML Dialog finished.";
 }

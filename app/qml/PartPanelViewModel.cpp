@@ -7,6 +7,7 @@
 #include "app/qml/PositionConverter.h"
 #include "app/qml/SectionEditor.h"
 #include "app/qml/SectionLabelViewModel.h"
+#include "app/qml/internal/qmlLog.h"
 
 PartPanelViewModel::PartPanelViewModel(SectionLabelViewModel& labels, SectionEditor& editor,
                                        PositionConverter& converter, QObject* parent)
@@ -33,7 +34,7 @@ void PartPanelViewModel::setSectionID(int value) {
 }
 
 void PartPanelViewModel::open(int sectionID, int trackNo) {
-  qDebug() << "PartPanelViewModel::open" << sectionID << trackNo;
+  qCDebug(qmlLog) << "PartPanelViewModel::open" << sectionID << trackNo;
   if (visible_ && sectionID_ == sectionID && trackNo_ == trackNo) {
     visible_ = false;
   } else {

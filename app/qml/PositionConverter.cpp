@@ -9,6 +9,7 @@
 #include "app/playback/PlaybackCoreIF.h"
 #include "app/playback/SongTransport.h"
 #include "app/qml/LabelFont.h"
+#include "app/qml/internal/qmlLog.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/CInfoSmf.h"
 
@@ -63,11 +64,11 @@ void PositionConverter::setMaxXPosition(int value) {
 }
 
 void PositionConverter::selectSection(int inSectionID) {
-  qDebug() << "selectSection" << inSectionID;
+  qCDebug(qmlLog) << "selectSection" << inSectionID;
 }
 
 QList<int> PositionConverter::getList() {
-  qDebug() << "getList";
+  qCDebug(qmlLog) << "getList";
   list_.clear();
   for (int i = 0; i < 100; ++i) list_.append(i);
   return list_;

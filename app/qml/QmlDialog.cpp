@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "app/qml/DialogProcessThread.h"
+#include "app/qml/internal/qmlLog.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ unsigned showQmlAlertDialog(AlertLevel level, const QByteArray& title, const QBy
   const QByteArray answer = dialogResult().toString().toUtf8();
   unsigned position = 0;
   while (position < buttons.size() && buttons[position] != answer) ++position;
-  qDebug() << "QMLDialog: ShowAppDialog result " << position;
+  qCDebug(qmlLog) << "QMLDialog: ShowAppDialog result " << position;
   return position;
 }
 
@@ -97,7 +98,7 @@ int showQmlMidiDeviceConnectionDialog(const QByteArray& deviceName, int stage) {
   if (stage != 1 && stage != 2) return 0;
   waitForPopup(root);
   const int answer = dialogResult().toInt();
-  qDebug() << "QMLDialog: ShowMIDIDeviceConnectionDialog result " << answer;
+  qCDebug(qmlLog) << "QMLDialog: ShowMIDIDeviceConnectionDialog result " << answer;
   return answer;
 }
 

@@ -13,6 +13,7 @@
 #include "app/qml/IntSettingsIF.h"
 #include "app/qml/SelectedSectionIF.h"
 #include "app/qml/TimelineGeometryIF.h"
+#include "app/qml/internal/qmlLog.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ void ScreenArrangement::loadGeometry(WindowGeometry& window) {
   settings_->getIntInRange(window.keyX, -kLimit, kLimit, &window.x);
   settings_->getIntInRange(window.keyY, -kLimit, kLimit, &window.y);
   settings_->getIntInRange(window.keyWidth, 1, kLimit, &window.width);
-  qDebug() << "load" << window.name << "Geometry" << window.x << window.y << window.width;
+  qCDebug(qmlLog) << "load" << window.name << "Geometry" << window.x << window.y << window.width;
 }
 
 void ScreenArrangement::saveGeometry(WindowGeometry& window) {
@@ -373,7 +374,7 @@ void ScreenArrangement::fitGeometry(WindowGeometry& window) {
       height = window.minHeight;
     }
   }
-  qDebug() << "fit" << window.name << fits << x << y << width << height;
+  qCDebug(qmlLog) << "fit" << window.name << fits << x << y << width << height;
   if (qmlRoot_ != nullptr) {
     QMetaObject::invokeMethod(qmlRoot_, window.qmlSetter, Q_ARG(QVariant, x), Q_ARG(QVariant, y),
                               Q_ARG(QVariant, width));
@@ -385,25 +386,25 @@ void ScreenArrangement::updateMaxWidth(WindowGeometry& window) {
   const QSize fitted =
       QSize(window.baseWidth, window.baseHeight)
           .scaled(display.width(), display.height() - titlebarHeight_, Qt::KeepAspectRatio);
-  qDebug() << "maxWidth" << fitted.width() << fitted.height();
+  qCDebug(qmlLog) << "maxWidth" << fitted.width() << fitted.height();
   window.maxWidth = std::clamp(fitted.width(), window.minWidth, window.maxWidthLimit);
   emit(this->*window.maxWidthChanged)();
 }
 
 void ScreenArrangement::rereadDisplay(WindowGeometry& window) {
   const QList<QScreen*> screens = QGuiApplication::screens();
-  qDebug() << "screenList:size " << screens.size();
+  qCDebug(qmlLog) << "screenList:size " << screens.size();
   QRect available;
   if (QScreen* primary = QGuiApplication::primaryScreen()) available = primary->availableGeometry();
   for (QScreen* screen : screens) {
     if (screen->geometry().contains(window.displayPoint)) {
-      qDebug() << "hitDisplay " << screen->name();
+      qCDebug(qmlLog) << "hitDisplay " << screen->name();
       available = screen->availableGeometry();
       break;
     }
-    qDebug() << "NO hitDisplay " << screen->name();
+    qCDebug(qmlLog) << "NO hitDisplay " << screen->name();
   }
-  qDebug() << "availableGeometry " << available;
+  qCDebug(qmlLog) << "availableGeometry " << available;
   window.displayRect = available;
   loadGeometry(window);
   updateMaxWidth(window);
@@ -445,12 +446,12 @@ void ScreenArrangement::raiseDetailEditWindow() {
 }
 
 void ScreenArrangement::setChordPaletteCurrentDisplay(int x, int y) {
-  qDebug() << "setChordPaletteCurrentDisplay" << x << y;
+  qCDebug(qmlLog) << "setChordPaletteCurrentDisplay" << x << y;
   chordPalette_.displayPoint = QPoint(x, y);
 }
 
 void ScreenArrangement::setDetailEditCurrentDisplay(int x, int y) {
-  qDebug() << "setDetailEditCurrentDisplay" << x << y;
+  qCDebug(qmlLog) << "setDetailEditCurrentDisplay" << x << y;
   detailEdit_.displayPoint = QPoint(x, y);
 }
 

@@ -21,6 +21,7 @@
 #include "app/qml/SwapSectionCommand.h"
 #include "app/qml/UpdateSectionAreaCommand.h"
 #include "app/qml/UsageLogIF.h"
+#include "app/qml/internal/qmlLog.h"
 #include "core/convert/TavirelCore.h"
 
 namespace {
@@ -66,7 +67,7 @@ SectionEditor::SectionEditor(const SectionEditViews& views, QUndoStack& undoStac
       beatApplier_(views_.core()) {}
 
 int SectionEditor::beginEdit(int editType, int inSectionID) {
-  qDebug() << "beginEdit" << editType << inSectionID;
+  qCDebug(qmlLog) << "beginEdit" << editType << inSectionID;
   if (editType == kSnapshotEditType) {
     editSnapshot_.clearNodes();
     return static_cast<int>(views_.core().createCurrentXmlNodes(editSnapshot_));
@@ -163,7 +164,7 @@ void SectionEditor::assignSection(int inSectionID, int currentSectionID, int beg
   const int previousSectionId = helper.getSecArea(inSectionID) ? inSectionID : -1;
   XmlNodes before;
   if (!takeBeforeState(before)) return;
-  qDebug() << "assignSection" << inSectionID << currentSectionID << begTime << endTime;
+  qCDebug(qmlLog) << "assignSection" << inSectionID << currentSectionID << begTime << endTime;
 
   if (!beatApplier_.beats().areAllBeatsEqual()) {
     auto begin = static_cast<unsigned long>(begTime);

@@ -8,6 +8,7 @@
 #include "app/playback/notifyingAssign.h"
 #include "app/qml/PositionConverter.h"
 #include "app/qml/SectionViewModel.h"
+#include "app/qml/internal/qmlLog.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/nameTables.h"
 
@@ -177,7 +178,7 @@ void SectionLabelViewModel::findOverlapGroups(bool areaExtents, Matrix& matrix,
 }
 
 void SectionLabelViewModel::sortLayeredSection(std::vector<int>& sections) const {
-  qDebug() << "sortLayeredSection" << sections.size();
+  qCDebug(qmlLog) << "sortLayeredSection" << sections.size();
   auto key = [this](int n) {
     const DisplayGroup& group = kDisplayGroups[static_cast<size_t>(n)];
     return std::make_tuple(sections_.sections()[static_cast<size_t>(n)].startTick, group.group,
@@ -255,7 +256,7 @@ bool SectionLabelViewModel::openHover(int inSectionID) {
 bool SectionLabelViewModel::calcHoverPosition(int section) {
   if (section < 0 || section >= kSectionCount) return false;
   const int count = labelGroupSize_[static_cast<size_t>(section)];
-  qDebug() << "calcHoverPosition" << count;
+  qCDebug(qmlLog) << "calcHoverPosition" << count;
   // A stack of two shows both labels already.
   if (count < 3) return false;
   sectionHoverList_.clear();
@@ -288,7 +289,7 @@ bool SectionLabelViewModel::calcHoverPosition(int section) {
 }
 
 void SectionLabelViewModel::closeHover() {
-  qDebug() << "closeHover";
+  qCDebug(qmlLog) << "closeHover";
   emit sectionInfoListChanged();
   hoverOn_ = false;
   sectionHoverList_.clear();

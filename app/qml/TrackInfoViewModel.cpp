@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/playback/notifyingAssign.h"
+#include "app/qml/internal/qmlLog.h"
 
 void TrackInfoViewModel::setZoom(int value) {
   notifyingAssign(this, zoom_, value, &TrackInfoViewModel::zoomChanged);
@@ -13,5 +14,5 @@ void TrackInfoViewModel::onZoomChanged(int zoom) {
   zoom_ = zoom;
   setZoom(zoom);
   scale_ = std::pow(2.0, zoom);
-  qDebug() << "ZOOM" << zoom_ << scale_;
+  qCDebug(qmlLog) << "ZOOM" << zoom_ << scale_;
 }

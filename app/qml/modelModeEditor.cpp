@@ -7,6 +7,7 @@
 #include "app/playback/PlayerController.h"
 #include "app/playback/SongTransport.h"
 #include "app/qml/ChangeModelModeCommand.h"
+#include "app/qml/internal/qmlLog.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/convert/variConverterInfoLst.h"
@@ -25,7 +26,7 @@ void modelModeEditor::changeModelMode(int inMode, const variConverterInfoLst& vT
 }
 
 int modelModeEditor::beginEdit(int editType, int inSectionID) {
-  qDebug() << "beginEdit" << editType << inSectionID;
+  qCDebug(qmlLog) << "beginEdit" << editType << inSectionID;
   views_.player().stylePlayStop();
   LF_Smf_Stop();
   return 0;
