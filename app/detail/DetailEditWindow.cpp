@@ -11,6 +11,7 @@
 #include "app/detail/SMFMixerModel.h"
 #include "app/detail/SectionPlayerModel.h"
 #include "app/detail/UpdateDetailEditWindowCommand.h"
+#include "app/detail/internal/detailLog.h"
 #include "app/detail/internal/newestAfterState.h"
 #include "app/playback/PlayerController.h"
 #include "app/qml/UsageLogIF.h"
@@ -128,7 +129,7 @@ void DetailEditWindow::applyChannelParts(const QList<int>& partOfChannel) {
 }
 
 void DetailEditWindow::beginEdit(int editType, int inSectionID) {
-  qDebug() << "beginEdit" << editType << inSectionID;
+  qCDebug(detailLog) << "beginEdit" << editType << inSectionID;
   if (player_ != nullptr) player_->stylePlayStop();
 }
 

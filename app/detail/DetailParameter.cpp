@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/detail/internal/detailLog.h"
 #include "app/qml/MessageDialog.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/StylePartNames.h"
@@ -361,7 +362,8 @@ void DetailParameter::applyToCore() {
   for (int n = 0; n < kSectionCount; ++n) {
     if (changes[at(n)] == 0) continue;
     const Result result = core_.updateSectionExtract(n, changes[at(n)] | kKeepChConv);
-    qDebug() << "applyToCore section" << n << "flags" << changes[at(n)] << "result" << result;
+    qCDebug(detailLog) << "applyToCore section" << n << "flags" << changes[at(n)] << "result"
+                       << result;
   }
 }
 

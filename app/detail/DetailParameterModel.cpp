@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/detail/DetailParameter.h"
+#include "app/detail/internal/detailLog.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/nameTables.h"
@@ -359,7 +360,7 @@ void DetailParameterModel::hiZone_vastaVoicesUpdate(bool on) {
 
 void DetailParameterModel::logAtCell(const char* name, const char* method, int section,
                                      int channel) {
-  qDebug() << method << "section" << section << "channel" << channel;
+  qCDebug(detailLog) << method << "section" << section << "channel" << channel;
   if (log_ == nullptr) return;
   log_->logUsageEvent(
       name, {"Method", "Section", "Part", "Channel"},
@@ -368,7 +369,7 @@ void DetailParameterModel::logAtCell(const char* name, const char* method, int s
 }
 
 void DetailParameterModel::logMethod(const char* name, const char* method) {
-  qDebug() << method;
+  qCDebug(detailLog) << method;
   if (log_ != nullptr) log_->logUsageEvent(name, {"Method"}, {method});
 }
 

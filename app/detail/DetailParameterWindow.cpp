@@ -7,6 +7,7 @@
 #include "app/detail/DetailParameter.h"
 #include "app/detail/DetailParameterModel.h"
 #include "app/detail/UpdateDetailParameterCommand.h"
+#include "app/detail/internal/detailLog.h"
 #include "app/detail/internal/newestAfterState.h"
 #include "app/playback/PlayerController.h"
 #include "app/qml/DialogModel.h"
@@ -71,7 +72,7 @@ void DetailParameterWindow::openCell(int column, int channel) {
 }
 
 void DetailParameterWindow::beginEdit(int editType, int inSectionID) {
-  qDebug() << "beginEdit" << editType << inSectionID;
+  qCDebug(detailLog) << "beginEdit" << editType << inSectionID;
   if (editType == EditTypeDetailParameter) {
     editSnapshot_ = XmlNodes();
     hasEditSnapshot_ = core_.createCurrentXmlNodes(editSnapshot_) == kOk;

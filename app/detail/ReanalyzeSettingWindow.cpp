@@ -7,6 +7,7 @@
 #include "app/detail/AssignPartModel.h"
 #include "app/detail/MelodyPartModel.h"
 #include "app/detail/UpdateDetailEditCommand.h"
+#include "app/detail/internal/detailLog.h"
 #include "app/detail/internal/newestAfterState.h"
 #include "app/playback/PlayerController.h"
 #include "app/playback/SongTransport.h"
@@ -54,7 +55,7 @@ bool ReanalyzeSettingWindow::isReanalyzeOK() {
 }
 
 void ReanalyzeSettingWindow::beginEdit(int editType, int inSectionID) {
-  qDebug() << "beginEdit" << editType << inSectionID;
+  qCDebug(detailLog) << "beginEdit" << editType << inSectionID;
   if (player_ != nullptr) player_->stylePlayStop();
   LF_Smf_Stop();
 }

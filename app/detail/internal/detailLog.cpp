@@ -1,0 +1,3 @@
+#include "app/detail/internal/detailLog.h"
+
+Q_LOGGING_CATEGORY(detailLog, "tavirel.detail", QtWarningMsg)
