@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "app/widgets/internal/widgetsLog.h"
+
 void readTextList(const QString& folder, const QString& fileName, QStringList& list) {
   QFile file(folder + "/" + fileName);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    qDebug() << "open error:" << file.errorString();
+    qCDebug(widgetsLog) << "open error:" << file.errorString();
     return;
   }
   QTextStream in(&file);
