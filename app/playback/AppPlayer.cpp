@@ -9,6 +9,7 @@
 #include "app/playback/PlayerWindowIF.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
+#include "app/playback/internal/playbackLog.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/tAsgnInfo.h"
 
@@ -153,8 +154,8 @@ void AppPlayer::setVoiceCategory(int channel, u8 bankMsb, u8 bankLsb, u8 program
   u8& stored = voiceCategory_[static_cast<size_t>(channel)];
   if (category == stored) return;
   stored = category;
-  qDebug() << "trk:" << channel << "MSB:" << bankMsb << "LSB:" << bankLsb << "PC:" << program
-           << "category:" << category;
+  qCDebug(playbackLog) << "trk:" << channel << "MSB:" << bankMsb << "LSB:" << bankLsb
+                       << "PC:" << program << "category:" << category;
 }
 
 void AppPlayer::updateForSong() {

@@ -7,6 +7,7 @@
 #include "app/playback/CMidiProcessor2.h"
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/PlayerWindowIF.h"
+#include "app/playback/internal/playbackLog.h"
 #include "app/playback/notifyingAssign.h"
 
 namespace {
@@ -167,7 +168,7 @@ void PlayerController::setTrackOnOff(int channel, bool on) {
 }
 
 void PlayerController::onChannelSound(int channel, u8 bankMsb, u8 bankLsb, u8 program) {
-  qDebug() << "changeSoundCallback" << channel << bankMsb << bankLsb << program;
+  qCDebug(playbackLog) << "changeSoundCallback" << channel << bankMsb << bankLsb << program;
   if (channel < 0 || channel >= TrackOffTimer::kChannels) return;
   appPlayer_.setVoiceCategory(channel, bankMsb, bankLsb, program);
   voiceCategoryList_[channel] = static_cast<int>(appPlayer_.voiceCategory(channel));
@@ -183,7 +184,7 @@ void PlayerController::onTrackLamp(int channel) {
 }
 
 void PlayerController::seekToNormalizedPosition(double inNormalizedPosition) {
-  qDebug() << "seekToNormalizedPosition: " << inNormalizedPosition;
+  qCDebug(playbackLog) << "seekToNormalizedPosition: " << inNormalizedPosition;
   const int position = static_cast<int>(transport_.maxPosition() * inNormalizedPosition);
   appPlayer_.setPlayPosition(position);
   // While playing, the player's own reports move the shown position.

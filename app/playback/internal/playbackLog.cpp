@@ -1,0 +1,3 @@
+#include "app/playback/internal/playbackLog.h"
+
+Q_LOGGING_CATEGORY(playbackLog, "tavirel.playback", QtWarningMsg)
