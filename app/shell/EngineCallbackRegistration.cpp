@@ -1,6 +1,6 @@
 #include "app/shell/EngineCallbackRegistration.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +12,7 @@
 #include "app/playback/chordBridge.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MidiInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "core/convert/progress.h"
 
 namespace {
@@ -80,10 +81,10 @@ void chordChangeCallback(int) {
 // The conversion core's steps. The transfer thread builds its image through the core too:
 // only the window's own thread shows them.
 void progressCallback(int current, int steps) {
-  qDebug() << "cpp onProgress_callback() 1";
+  qCDebug(shellLog) << "cpp onProgress_callback() 1";
   MainWindow* window = windowOnThisThread();
   if (window == nullptr) return;
-  qDebug().nospace() << "cpp onProgress_callback() 2 [" << current << "/" << steps << "]";
+  qCDebug(shellLog).nospace() << "cpp onProgress_callback() 2 [" << current << "/" << steps << "]";
   window->showCoreProgress(current, steps);
 }
 

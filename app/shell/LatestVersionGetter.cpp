@@ -3,13 +3,12 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(versionLog, "tavirel.shell.version", QtWarningMsg)
+#include "app/shell/internal/shellLog.h"
 
 namespace {
 

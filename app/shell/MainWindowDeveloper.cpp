@@ -20,6 +20,7 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/widgets/dialogs/dlgBulkCompareTraExport.h"
 #include "app/widgets/dialogs/dlgBulkDevelopInfo.h"
 #include "app/widgets/dialogs/dlgConfigAll.h"
@@ -137,7 +138,7 @@ QUrl MainWindow::developerQmlSource(const QString& stored, bool developerBuild) 
 void MainWindow::onActionDebugReloadQML() {
   QString stored;
   CalventoSettings().getString(QStringLiteral("dbg_qml_file_path"), &stored);
-  qDebug() << "dbg_qml_file_path" << stored;
+  qCDebug(shellLog) << "dbg_qml_file_path" << stored;
   // The settings file is writable by anyone who can run the program: what it names is code.
   const QUrl source = developerQmlSource(stored, SF_DEVELOPER_BUILD != 0);
   if (source.isEmpty()) return;

@@ -9,6 +9,7 @@
 #include "app/playback/Quenta4AcmpWrapper.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/result.h"
@@ -81,7 +82,7 @@ void MainWindow::onSetStyleSectionReserve(uchar current, uchar next) {
     return;
   }
   if (!sectionPlayInfo_.isPlaying() || current >= kSectionCount) return;
-  qDebug() << "onSetStyleSectionReserve" << current << next;
+  qCDebug(shellLog) << "onSetStyleSectionReserve" << current << next;
   currentSectionIndex_ = current;
   syncSectionButtons();
   highlightSectionButtons(current, next);

@@ -16,6 +16,7 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MidiInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "ui_mainwindow.h"
 
 // The window keeps the page's aspect (square on the easy screen, 16:9 on the edit screen),
@@ -87,7 +88,7 @@ void MainWindow::connectGeometrySignals() {
             &MainWindow::slotScreenVirtualGeometryChanged);
   }
   if (QScreen* shown = screen()) firstScreenOrigin_ = shown->geometry().topLeft();
-  qDebug() << "firstScreen" << firstScreenOrigin_ << "titlebarHeight" << titlebarHeight_;
+  qCDebug(shellLog) << "firstScreen" << firstScreenOrigin_ << "titlebarHeight" << titlebarHeight_;
 }
 
 void MainWindow::followWindowScreen() {
@@ -105,7 +106,7 @@ void MainWindow::connectSceneGeometrySignals() {
 void MainWindow::fitAllWindowToPrimaryDisplay() {
   QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return;
-  qDebug() << "fitAllWindowToPrimaryDisplay" << primary->availableGeometry();
+  qCDebug(shellLog) << "fitAllWindowToPrimaryDisplay" << primary->availableGeometry();
   fitWindowsToDisplay(primary->availableGeometry());
 }
 
@@ -125,7 +126,7 @@ void MainWindow::fitWindowsToDisplay(const QRect& available) {
 }
 
 void MainWindow::updateMainGeometry(const QRect& available) {
-  qDebug() << "updateMainGeometry" << availableRect_ << available;
+  qCDebug(shellLog) << "updateMainGeometry" << availableRect_ << available;
   availableRect_ = available;
 }
 
@@ -137,13 +138,13 @@ void MainWindow::loadMainWindowGeometry() {
   settingsInts_.getIntInRange(kKeyWindowY, -kLimit, kLimit, &storedY_);
   settingsInts_.getIntInRange(kKeyWidthEasy, 1, kLimit, &widthEasy_);
   settingsInts_.getIntInRange(kKeyWidthEdit, 1, kLimit, &widthEdit_);
-  qDebug() << "loadMainWindowGeometry" << storedX_ << storedY_ << widthEasy_ << widthEdit_;
+  qCDebug(shellLog) << "loadMainWindowGeometry" << storedX_ << storedY_ << widthEasy_ << widthEdit_;
 }
 
 void MainWindow::computeWindowSizeLimits() {
   sizeLimits_ = windowSizeLimitsFor(availableRect_, titlebarHeight_ + pageTop());
-  qDebug() << "maxWidthEasy" << sizeLimits_.easyMaxWidth << "maxSizeEdit"
-           << sizeLimits_.editMaxSize;
+  qCDebug(shellLog) << "maxWidthEasy" << sizeLimits_.easyMaxWidth << "maxSizeEdit"
+                    << sizeLimits_.editMaxSize;
 }
 
 void MainWindow::applySizeLimits() {
@@ -162,7 +163,7 @@ void MainWindow::applySizeLimits() {
       return;
   }
   setMaximumSize(maximum);
-  qDebug() << "setMaximumSize" << maximum;
+  qCDebug(shellLog) << "setMaximumSize" << maximum;
 }
 
 void MainWindow::fitMainWindowGeometryToDescTop() {
@@ -178,7 +179,7 @@ void MainWindow::fitMainWindowGeometryToDescTop() {
     y = availableRect_.top();
     if (!fits()) width = isEditScreen() ? kEditMinWidth : kEasyMinWidth;
   }
-  qDebug() << "fitMainWindowGeometryToDescTop:" << x << y << width;
+  qCDebug(shellLog) << "fitMainWindowGeometryToDescTop:" << x << y << width;
   resize(width, pageHeightOf(width, ftMode) + pageTop());
   move(x, y);
 }
@@ -233,16 +234,16 @@ void MainWindow::slotScreenVirtualGeometryChanged() {
   QRect available = primary->availableGeometry();
   if (QScreen* shown = screen()) firstScreenOrigin_ = shown->geometry().topLeft();
   const QList<QScreen*> screens = QGuiApplication::screens();
-  qDebug() << "screenList:size" << screens.size();
+  qCDebug(shellLog) << "screenList:size" << screens.size();
   for (QScreen* candidate : screens) {
     if (candidate->geometry().contains(firstScreenOrigin_)) {
-      qDebug() << "hitDisplay" << candidate->name();
+      qCDebug(shellLog) << "hitDisplay" << candidate->name();
       available = candidate->availableGeometry();
       break;
     }
-    qDebug() << "NO hitDisplay" << candidate->name();
+    qCDebug(shellLog) << "NO hitDisplay" << candidate->name();
   }
-  qDebug() << "availableGeometry" << available;
+  qCDebug(shellLog) << "availableGeometry" << available;
   updateMainGeometry(available);
   loadMainWindowGeometry();
   computeWindowSizeLimits();
@@ -258,14 +259,16 @@ void MainWindow::slotScreenVirtualGeometryChanged() {
 // The window went to another display: only the limits follow; the window stays put.
 void MainWindow::slotScreenChanged(QScreen* screen) {
   if (screen == nullptr) return;
-  qDebug() << "MainWindow ScreenChanged was slot " << screen << screen->availableGeometry();
+  qCDebug(shellLog) << "MainWindow ScreenChanged was slot " << screen
+                    << screen->availableGeometry();
   updateMainGeometry(screen->availableGeometry());
   computeWindowSizeLimits();
   applySizeLimits();
 }
 
 void MainWindow::slotScreenGeometryChanged(QRect geometry) {
-  qDebug() << "primaryScreen geometryChanged was slot " << geometry << QGuiApplication::screens();
+  qCDebug(shellLog) << "primaryScreen geometryChanged was slot " << geometry
+                    << QGuiApplication::screens();
   fitWindowsToDisplay(geometry);
 }
 

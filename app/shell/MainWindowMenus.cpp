@@ -8,6 +8,7 @@
 #include "app/playback/SongTransport.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "ui_mainwindow.h"
@@ -103,7 +104,7 @@ void MainWindow::slotRedo() {
 void MainWindow::stepUndoStack(bool redo) {
   playerController_.stylePlayStop();
   LF_Smf_Stop();
-  qDebug() << (redo ? "slotRedo was called." : "slotUndo was called.");
+  qCDebug(shellLog) << (redo ? "slotRedo was called." : "slotUndo was called.");
   if (redo) {
     undoStack_.redo();
   } else {

@@ -16,6 +16,7 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
@@ -375,7 +376,7 @@ void MainWindow::onActionRecentlyFileGroupTriggered(QAction* paction) {
 }
 
 void MainWindow::slotFileURLs(QVariant inFileURLs) {
-  qDebug() << inFileURLs;
+  qCDebug(shellLog) << inFileURLs;
   openFileCount_ = 1;
   openFilesWithConfirmation(kDropKind, inFileURLs.value<QList<QUrl>>());
 }

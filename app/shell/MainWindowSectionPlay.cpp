@@ -20,6 +20,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MidiInterface.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/cc03Section.h"
@@ -267,7 +268,7 @@ void MainWindow::slotPlay(bool playStop, int timeS, int timeE) {
 void MainWindow::onStop(int status) {
   constexpr int kStoppedForRestart = 2;
   constexpr int kReachedEnd = 1;
-  qDebug() << "MainWindow::onStop" << status;
+  qCDebug(shellLog) << "MainWindow::onStop" << status;
   if (status == kStoppedForRestart) return;
   playerController_.transportInfo()->setIsPlaying(false);
   emit signalsChangeIndicate_SecCandi(-1, 4, false);

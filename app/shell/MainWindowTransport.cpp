@@ -17,6 +17,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MidiInterface.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/shell/usageEvents.h"
 #include "app/shell/waitUntil.h"
 #include "app/widgets/views/mainUiCtrl.h"
@@ -125,7 +126,7 @@ void MainWindow::releasedBtnRewindSmfPlay() {
 }
 
 void MainWindow::slotForQmlTransportEvent(QString inEventString) {
-  qDebug() << inEventString;
+  qCDebug(shellLog) << inEventString;
   std::string event;
   if (inEventString == QLatin1String("play_start")) {
     sectionPlayInfo_.setIsPlaying(false);

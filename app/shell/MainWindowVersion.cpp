@@ -4,13 +4,14 @@
 #include "app/qml/QmlDialog.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/internal/shellLog.h"
 
 void MainWindow::checkLatestVersion(const QUrl& endpoint) {
   if (endpoint.isEmpty()) return;  // a build without an endpoint checks nothing
   VersionRecord latest;
   LatestVersionGetter getter;
   if (getter.getLatestVersion(latest, endpoint) != LatestVersionGetter::kFound) {
-    qDebug() << "Failed to get the latest version.";
+    qCDebug(versionLog) << "Failed to get the latest version.";
     return;
   }
   // Only a newer release is offered: an older one would ask the user to go back.

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -12,7 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(usageLog, "tavirel.shell.usage", QtWarningMsg)
+#include "app/shell/internal/shellLog.h"
 
 namespace {
 
