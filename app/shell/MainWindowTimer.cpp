@@ -9,6 +9,7 @@
 #include <QQuickWidget>
 #include <QTextEdit>
 #include <QTimerEvent>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -53,7 +54,10 @@ void MainWindow::processPendingOpenFiles() {
 }
 
 void MainWindow::setProgress(int current, int steps) {
-  progressInfo_.setProperty("curProgress", current + steps * openFileIndex_);
+  // The core counts on past its budget: only an open restarts the count, and every preview
+  // or export built after it adds a step. The views show each file's count within it.
+  const int shown = std::min(current, steps);
+  progressInfo_.setProperty("curProgress", shown + steps * openFileIndex_);
   progressInfo_.setProperty("maxProgress", steps * openFileCount_);
 }
 
