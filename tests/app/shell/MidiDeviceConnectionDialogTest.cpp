@@ -75,8 +75,10 @@ struct ModeSwitch {
 // request from a thread of its own, as a receive thread would.
 class ConnectionDialogTest : public testing::Test {
  protected:
+  // Before any member of a derived fixture: their view models measure text with the
+  // application's fonts.
+  ConnectionDialogTest() { testsupport::ensureQtApplication(); }
   void SetUp() override {
-    testsupport::ensureQtApplication();
     QStandardPaths::setTestModeEnabled(true);
     systems_ = &testsupport::fakeDeviceSystems();
     app_ResetModules();

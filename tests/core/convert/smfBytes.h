@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,9 +102,31 @@ inline Bytes build(u16 format, u16 division, std::vector<Track> tracks) {
   return out;
 }
 
-// Writes the image to a file under the system's temporary folder; returns its path.
+// A folder of this process under the system's temporary folder, removed when the process
+// ends. ctest runs every case in a process of its own, so cases running side by side never
+// write or read each other's files under the same name.
+inline const std::string& processTempFolder() {
+  struct Folder {
+    std::string made;
+    std::string path = ::testing::TempDir();  // where files go if no folder could be made
+    Folder() {
+      std::string pattern = path + "smfbytes-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) return;
+      made = pattern;
+      path = made + "/";
+    }
+    ~Folder() {
+      std::error_code ignored;
+      if (!made.empty()) std::filesystem::remove_all(made, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+// Writes the image to a file in this process's temporary folder; returns its path.
 inline std::string writeTemp(const std::string& name, const Bytes& image) {
-  const std::string path = std::string(::testing::TempDir()) + name;
+  const std::string path = processTempFolder() + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f != nullptr) {
     if (!image.empty()) std::fwrite(image.data(), 1, image.size(), f);
