@@ -342,7 +342,8 @@ TEST_F(MainWindowMixerEditsTest, TheSystemSettingsDecideWhichEdgeOfATimelineArea
   const auto dragged = clickTimeline(*row, 37, 90);
   EXPECT_EQ(dragged.first, startSnapped.first) << "the drag's start snaps back to the bar line";
 
-  // A rejected dialog changes nothing.
+  // A rejected dialog changes nothing, though the click wrote the partner box's byte into
+  // the record the dialog was given at once.
   const tConfigSys kept = gTavirelCore.getConfig().sys;
   testsupport::ModalAnswerer reject([](QWidget* modal) {
     auto* settings = qobject_cast<dlgConfigSys*>(modal);
@@ -352,6 +353,7 @@ TEST_F(MainWindowMixerEditsTest, TheSystemSettingsDecideWhichEdgeOfATimelineArea
     settings->reject();
   });
   window_->ui().btnCfgSys->click();
+  EXPECT_EQ(reject.answered(), 1);
   EXPECT_EQ(gTavirelCore.getConfig().sys.entry, kept.entry);
   EXPECT_FALSE(window_->ui().btnAutoScroll->isChecked());
 }

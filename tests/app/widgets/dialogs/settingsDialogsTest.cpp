@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QPushButton>
 
 #include <string>
 #include <vector>
 
 #include "app/widgets/dialogs/dlgConfigAll.h"
 #include "app/widgets/dialogs/dlgConfigSys.h"
-#include "core/convert/TavirelCore.h"
 #include "tests/support/DeviceTestEnvironment.h"
-#include "tests/support/ModalAnswerer.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
-
-using Bytes = std::array<u8, tConfigSys::kSize>;
 
 constexpr size_t kSnapStart = 9;
 constexpr size_t kSnapEnd = 10;
@@ -27,22 +21,6 @@ std::vector<std::string> items(const QComboBox& box) {
   std::vector<std::string> texts;
   for (int i = 0; i < box.count(); ++i) texts.push_back(box.itemText(i).toStdString());
   return texts;
-}
-
-// The main window's openers: a copy in, the copy back only when the dialog is accepted.
-template <typename Dialog, typename Record>
-int openOnCopy(Record& engineRecord, QDialogButtonBox::StandardButton answer,
-               const std::function<void(Dialog&)>& edit) {
-  Record copy = engineRecord;
-  Dialog dialog(&copy);
-  edit(dialog);
-  testsupport::ModalAnswerer answerer([&dialog, answer](QWidget* modal) {
-    ASSERT_EQ(modal, &dialog);
-    dialog.buttonBox->button(answer)->click();
-  });
-  const int result = dialog.exec();
-  if (result == QDialog::Accepted) engineRecord = copy;
-  return result;
 }
 
 class SystemSettings : public ::testing::Test {
@@ -218,28 +196,6 @@ TEST_F(SystemSettings, FillMaximumStaysAtOrBelowTheLimitOnceTouched) {
   EXPECT_EQ(sys[kLimitLenFill], 3);
 }
 
-TEST_F(SystemSettings, OpenerKeepsTheEngineBytesOnCancelAndTakesThemOnOk) {
-  TavirelCore core;
-  const Bytes before = core.getConfig().sys.entry;
-  const auto edit = [](dlgConfigSys& dialog) {
-    dialog.chkQnt->click();
-    dialog.chkSnapBarLineEnd->click();
-    dialog.cmbForceConvMode->setCurrentIndex(0);
-  };
-  EXPECT_EQ(openOnCopy<dlgConfigSys>(core.getConfig().sys, QDialogButtonBox::Cancel, edit),
-            QDialog::Rejected);
-  EXPECT_EQ(core.getConfig().sys.entry, before);
-
-  EXPECT_EQ(openOnCopy<dlgConfigSys>(core.getConfig().sys, QDialogButtonBox::Ok, edit),
-            QDialog::Accepted);
-  Bytes expected = before;
-  expected[0] = 0;
-  expected[kSnapStart] = 0;
-  expected[kSnapEnd] = 1;
-  expected[20] = 0;
-  EXPECT_EQ(core.getConfig().sys.entry, expected);
-}
-
 class WholeSongSettings : public ::testing::Test {
  protected:
   void SetUp() override { testsupport::ensureQtApplication(); }
@@ -312,28 +268,6 @@ TEST_F(WholeSongSettings, IndexPastTheItemsShowsNoItemAndIsKept) {
   EXPECT_EQ(dialog.cmbKeySig->currentIndex(), -1);
   dialog.accept();
   expectSame(settings, record(true, 12, 2, 3, 24));
-}
-
-TEST_F(WholeSongSettings, OpenerKeepsTheEngineSettingsOnCancelAndTakesThemOnOk) {
-  TavirelCore core;
-  CalventoConfig& config = core.getConfig();
-  config.songKey = 14;
-  const auto open = [&config](QDialogButtonBox::StandardButton answer) {
-    tConfigAll engine{config.qntData, config.songKey};
-    const int result = openOnCopy<dlgConfigAll>(engine, answer, [](dlgConfigAll& dialog) {
-      dialog.chkQnt->click();
-      dialog.cmbQntLen->setCurrentIndex(7);
-    });
-    if (result == QDialog::Accepted) {
-      config.qntData = engine.qnt;
-      config.songKey = engine.songKey;
-    }
-  };
-  const tConfigAll before{config.qntData, config.songKey};
-  open(QDialogButtonBox::Cancel);
-  expectSame(tConfigAll{config.qntData, config.songKey}, before);
-  open(QDialogButtonBox::Ok);
-  expectSame(tConfigAll{config.qntData, config.songKey}, record(true, 7, 1, 1, 14));
 }
 
 // The pixels of a control in a grab of its dialog.

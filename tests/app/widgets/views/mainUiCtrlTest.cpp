@@ -8,11 +8,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/widgets/views/SectionAssignView.h"
 #include "app/widgets/views/TrackView.h"
 #include "tests/app/widgets/views/timelineSong.h"
 #include "tests/support/AnalysedRealSong.h"
@@ -169,8 +171,35 @@ TEST_F(MainUiCtrlTest, ChangeAreaTakesTheEndFlagFirst) {
   }
 }
 
+// The pixels of the timeline's section rows in the magenta of the selected section's
+// highlight, whatever the background it is blended over; other sections are yellow.
+int highlightedPixels(WSyncScrollBox& box) {
+  int count = 0;
+  for (SectionAssignView* row : box.findChildren<SectionAssignView*>()) {
+    const QImage grab = testsupport::renderOnWhite(*row);
+    for (int y = 0; y < grab.height(); ++y) {
+      for (int x = 0; x < grab.width(); ++x) {
+        const QColor c = grab.pixelColor(x, y);
+        count += c.red() - c.green() > 30 && std::abs(c.red() - c.blue()) <= 4;
+      }
+    }
+  }
+  return count;
+}
+
 TEST_F(MainUiCtrlTest, SectionOutsideTheListSelectsNoName) {
+  constexpr u64 kBar = 3 * timelinetest::kDivision;
+  ASSERT_TRUE(timelinetest::openTimelineSong(core, "marked.mid",
+                                             {.numerator = 3,
+                                              .exponent = 2,
+                                              .markers = {{0, "Main A"}, {4 * kBar, "Main B"}},
+                                              .chords = {}}))
+      << core.getStrErr();
+  controller->refreshAll(true);
+  controller->selectSection(0);
+  EXPECT_GT(highlightedPixels(*widgets.syncScrollBox), 0) << "Main A is not highlighted";
   controller->selectSection(20);
+  EXPECT_EQ(highlightedPixels(*widgets.syncScrollBox), 0);
   EXPECT_EQ(widgets.mEditMeter->text(), "3 / 4");
 }
 
