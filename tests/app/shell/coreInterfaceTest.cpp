@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -76,25 +78,60 @@ TEST_F(CoreInterfaceTest, OpeningIsReportedOnlyWhileASongOpens) {
   EXPECT_EQ(opening, 0);
 }
 
+// Main A and Main B of the given length each, every channel but the drums playing sixteenths.
+std::wstring denseSong(const std::string& file, u64 barsPerSection) {
+  smfbytes::Track track;
+  track.timeSignature(0, 4, 2);
+  track.text(0, 0x06, "Main A");
+  track.text(barsPerSection * kBar, 0x06, "Main B");
+  const u64 sixteenths = 2 * barsPerSection * 16;
+  for (u64 step = 0; step < sixteenths; ++step) {
+    const u64 tick = step * 120;
+    if (step % 4 == 0) track.note(tick, tick + 60, 36, 9);
+    for (u8 channel = 0; channel < 8; ++channel) {
+      track.note(tick, tick + 100, static_cast<u8>(40 + (step * 7 + channel * 5) % 40), channel);
+    }
+  }
+  track.endTick = 2 * barsPerSection * kBar;
+  return widen(smfbytes::writeTemp(file, smfbytes::build(0, 480, {track})));
+}
+
+// The two-variation export takes the small keyboards' limit of 50 KB even while the larger
+// mode, which sets no fixed limit, is current: a small style is written, a large one refused.
 TEST_F(CoreInterfaceTest, TwoVariationExportKeepsTheSmallKeyboardsLimitWhileTrbIsCurrent) {
-  const std::wstring song = markedSong("export.mid", {{0, "Main A"}, {2 * kBar, "Main B"}});
-  ASSERT_EQ(openSmfFile(song.c_str()), 0) << gTavirelCore.getStrErr();
-  ASSERT_EQ(gTavirelCore.analyzeSmf(0x600, true), kOk) << gTavirelCore.getStrErr();
-  ASSERT_TRUE(gModelModeMngr.isTrb());
-  // The four-variation mode sets no fixed limit; taking it would refuse every style.
-  const std::string path = testing::TempDir() + "two.sty";
-  std::remove(path.c_str());
-  const std::wstring target = widen(path);
-  EXPECT_EQ(exportStyFileQlf1_0(target.c_str(), gTavirelCore.getVariConvInfo()), 0)
-      << gTavirelCore.getStrErr();
-  std::FILE* written = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(written, nullptr);
-  std::fseek(written, 0, SEEK_END);
-  const long size = std::ftell(written);
-  std::fclose(written);
-  EXPECT_GT(size, 0);
-  EXPECT_LT(size, 51200);
-  EXPECT_TRUE(gModelModeMngr.isTrb());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  struct Case {
+    const char* name;
+    std::wstring song;
+    bool written;
+  };
+  for (const Case& c :
+       {Case{.name = "small",
+       .song = markedSong("export.mid", {{0, "Main A"}, {2 * kBar, "Main B"}}),
+       .written = true},
+        Case{.name = "large", .song = denseSong("dense.mid", 64), .written = false}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(openSmfFile(c.song.c_str()), 0) << gTavirelCore.getStrErr();
+    ASSERT_EQ(gTavirelCore.analyzeSmf(0x600, true), kOk) << gTavirelCore.getStrErr();
+    ASSERT_TRUE(gModelModeMngr.isTrb());
+    const QString path = folder.filePath(QString(c.name) + ".sty");
+    const int result =
+        exportStyFileQlf1_0(path.toStdWString().c_str(), gTavirelCore.getVariConvInfo());
+    EXPECT_EQ(QFileInfo::exists(path), c.written);
+    if (c.written) {
+      EXPECT_EQ(result, 0) << gTavirelCore.getStrErr();
+      EXPECT_GT(QFileInfo(path).size(), 0);
+      EXPECT_LT(QFileInfo(path).size(), 51200);
+    } else {
+      EXPECT_NE(result, 0);
+      EXPECT_TRUE(QString::fromStdString(gTavirelCore.getStrErr())
+                      .endsWith(" exceeds the limit (50KB). Please reduce the size (e.g., "
+                                "reduce the number of measures)."))
+          << gTavirelCore.getStrErr();
+    }
+    EXPECT_TRUE(gModelModeMngr.isTrb());
+  }
 }
 
 TEST_F(CoreInterfaceTest, PreviewQuestionsWaitForAnImage) {
