@@ -542,12 +542,15 @@ class MainWindow : public QMainWindow,
   }
   // Asks the endpoint for the latest release and offers it unless the user silenced it.
   void checkLatestVersion(const QUrl& endpoint = LatestVersionGetter::endpointUrl());
+  // Where the check after the first connection attempt asks; tests name a local server.
+  void setVersionEndpoint(const QUrl& endpoint) { versionEndpoint_ = endpoint; }
 
  public slots:
   void slotUpdateNotification(int32_t id, int32_t major, int32_t minor, int32_t patch);
 
  private:
   UpdateNotificationDialogModel updateNotificationDialogModel_;
+  QUrl versionEndpoint_ = LatestVersionGetter::endpointUrl();
   // --- end of version check ---
 
   // --- Keyboard connection (MainWindowConnection.cpp) ---

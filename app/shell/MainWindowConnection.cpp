@@ -24,6 +24,6 @@ void MainWindow::showEvent(QShowEvent* event) {
       connect(&midiDeviceConnectionDialog_, &MidiDeviceConnectionDialog::finishMIDIConnection, this,
               [this, connection] {
                 QObject::disconnect(*connection);
-                checkLatestVersion();
+                checkLatestVersion(versionEndpoint_);
               });
 }

@@ -8,6 +8,7 @@
 #include "app/shell/LatestVersionGetter.h"
 #include "app/shell/UpdateNotificationDialogModel.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/UrlRecorder.h"
 
 namespace {
@@ -174,5 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Offer{"Older", R"({"ID":8,"major":1,"minor":1,"patch":9,"build":1})", 0, false},
                     Offer{"Same", R"({"ID":9,"major":1,"minor":2,"patch":0,"build":1})", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The first show arms the check for the end of the next connection attempt; it asks once, and
+// neither later attempts nor a second show ask again.
+TEST_F(UpdateNotice, TheCheckAsksOnceAfterTheFirstConnectionAttempt) {
+  start();
+  testsupport::LoopbackHttpServer versions;
+  versions.setResponseBody("[]");
+  window_->setVersionEndpoint(versions.baseAddress("version.json"));
+  MidiDeviceConnectionDialog& connection = window_->midiDeviceConnectionDialog();
+  connection.onStartMIDIConnection();
+  EXPECT_TRUE(versions.requests().isEmpty()) << "asked before the window was shown";
+  window_->show();
+  connection.onStartMIDIConnection();
+  ASSERT_EQ(versions.requests().size(), 1);
+  EXPECT_TRUE(versions.requests()[0].path.endsWith("/version.json"));
+  connection.onStartMIDIConnection();
+  window_->hide();
+  window_->show();
+  connection.onStartMIDIConnection();
+  EXPECT_EQ(versions.requests().size(), 1);
+}
 
 }  // namespace
