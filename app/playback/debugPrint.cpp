@@ -1,12 +1,9 @@
 #include "app/playback/debugPrint.h"
 
-#include <QLoggingCategory>
 #include <QString>
 #include <cstdarg>
 
-namespace {
-Q_LOGGING_CATEGORY(playerTrace, "tavirel.playback.trace", QtWarningMsg)
-}  // namespace
+#include "app/playback/internal/playbackLog.h"
 
 void debugPrint(const char* format, ...) {
   // The players trace per pass; nothing is formatted while nobody listens.
