@@ -287,6 +287,9 @@ TEST_F(InstrumentConnectionTest, LargerAndUnknownKeyboardsConnectWithoutAQuestio
 // Replies keep coming while attempts end and the next one puts its own waiter in place: a
 // delivery in progress finishes before its waiter goes, and every attempt sees a reply.
 TEST_F(InstrumentConnectionTest, RepliesArrivingWhileTheWaiterIsReplacedReachOnlyALiveOne) {
+  // Each attempt would log the model, and requests still connecting when the process ends
+  // bring it down; this case is about the waiter alone.
+  sender_->setSendingAllowed(false);
   std::atomic<bool> stop{false};
   std::thread flood([&] {
     const Bytes larger = reply({0x00, 0x44, 0x2C, 0x1F});
