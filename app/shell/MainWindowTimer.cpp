@@ -11,12 +11,12 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "app/playback/chordBridge.h"
 #include "app/qml/QmlDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/internal/shellLog.h"
 #include "core/convert/TavirelCore.h"
 
 namespace {
@@ -78,7 +78,7 @@ void MainWindow::onChordChanged() {
   u8 bassRoot = 0;
   u8 bassType = 127;
   LF_Chord_GetChord(&root, &type, &bassRoot, &bassType);
-  std::fprintf(stderr, "%d %d %d %d\n", root, type, bassRoot, bassType);
+  qCDebug(shellLog) << "chord" << root << type << bassRoot << bassType;
   emit signalsChordRoot(root);
   if (type <= kLastPaletteChordType) emit signalsChordType(type);
 }
