@@ -130,6 +130,7 @@ MainWindow::MainWindow(const QStringList& arguments)
 }
 
 MainWindow::~MainWindow() {
+  disconnect(focusChangedConnection_);
   // Calls already running on other threads, engine hooks among them, finish first.
   callbackRegistration_.reset();
   // The scene goes before the models it binds to; as a child it would outlive them and read

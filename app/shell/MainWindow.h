@@ -502,6 +502,8 @@ class MainWindow : public QMainWindow,
   QButtonGroup sectionButtonGroup_;
   QActionGroup* recentFilesGroup_ = nullptr;
   QActionGroup* modelModeGroup_ = nullptr;
+  // Cut first when the window goes: its child widgets give up focus while being destroyed.
+  QMetaObject::Connection focusChangedConnection_;
   ShortCutReceiver shortCutReceiver_{&screenArrangement_};
   ShortCutConnector shortCutConnector_{this, &shortCutReceiver_};
   // Read by the engine hooks on the sequencer thread, written on the UI thread.

@@ -47,10 +47,11 @@ void MainWindow::setUpMenus() {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     ui_->widgetEditor->addAction(action);
   }
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    shortCutReceiver_.setSceneOwnsKeys(!focusInside(now, ui_->menubar) &&
-                                       !focusInside(now, ui_->widgetEditor));
-  });
+  focusChangedConnection_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        shortCutReceiver_.setSceneOwnsKeys(!focusInside(now, ui_->menubar) &&
+                                           !focusInside(now, ui_->widgetEditor));
+      });
   shortCutConnector_.connectReceiver();
 }
 
