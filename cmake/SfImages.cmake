@@ -47,6 +47,8 @@ function(sf_painted_resources target)
     COMMAND Qt6::rcc --name ${ARG_NAME} --output ${_cpp} ${_qrc}
     DEPENDS ${_qrc} ${_pngs} Qt6::rcc
     COMMENT "Compiling the ${ARG_NAME} images into a resource")
-  set_source_files_properties(${_cpp} PROPERTIES SKIP_AUTOGEN ON)
+  # Every generated resource file defines the same static tables: each compiles alone.
+  set_source_files_properties(${_cpp} PROPERTIES SKIP_AUTOGEN ON SKIP_UNITY_BUILD_INCLUSION ON
+                                                 SKIP_PRECOMPILE_HEADERS ON)
   target_sources(${target} PRIVATE ${_cpp})
 endfunction()
