@@ -8,8 +8,6 @@ CVxdFuncEngine G_vxdFuncEngine;
 
 namespace {
 
-using namespace vxd;
-
 // Echo positions: device and playback replies mark byte 6, the dump request byte 5.
 constexpr uint32_t kEchoPos = 6;
 constexpr uint32_t kDumpEchoPos = 5;
@@ -31,225 +29,230 @@ const uint8_t* bytes(const char* text) {
 
 uint32_t CVxdFuncEngine::sendRcvSupportMsg() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdSupport, kQuery);
-  return io().rcvMidiMsg(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdSupport, vxd::kQuery);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoDevice);
 }
 
 uint32_t CVxdFuncEngine::sendRcvModeRequest() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdMode, kQuery);
-  return io().rcvMidiMsgChkErr(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdMode, vxd::kQuery);
+  return io().rcvMidiMsgChkErr(kEchoPos, vxd::kEchoDevice);
 }
 
 uint32_t CVxdFuncEngine::sendRcvModeOnMsgRequest() {
-  return sendRcvModeOnOffMsgRequest(kModeOn);
+  return sendRcvModeOnOffMsgRequest(vxd::kModeOn);
 }
 
 uint32_t CVxdFuncEngine::sendRcvModeOffMsgRequest() {
-  return sendRcvModeOnOffMsgRequest(kModeOff);
+  return sendRcvModeOnOffMsgRequest(vxd::kModeOff);
 }
 
 uint32_t CVxdFuncEngine::sendRcvModeOnOffMsgRequest(uint8_t on) {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdMode, kSet, on);
-  return io().rcvMidiMsgChkErr(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdMode, vxd::kSet, on);
+  return io().rcvMidiMsgChkErr(kEchoPos, vxd::kEchoDevice);
 }
 
 void CVxdFuncEngine::sendModeOffMsgRequest() {
-  io().sendMidiCmdMsg(kGroupDevice, kCmdMode, kSet, kModeOff);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdMode, vxd::kSet, vxd::kModeOff);
 }
 
 uint32_t CVxdFuncEngine::sendRcvSupportInfo() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdSupportInfo, kQuery);
-  return io().rcvMidiMsg(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdSupportInfo, vxd::kQuery);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoDevice);
 }
 
 uint32_t CVxdFuncEngine::sendRcvSupportExInfo() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdSupportExInfo, kQuery);
-  return io().rcvMidiMsg(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdSupportExInfo, vxd::kQuery);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoDevice);
 }
 
 uint32_t CVxdFuncEngine::sendRcvModelNameRequest() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdModelName, kQuery);
-  return io().rcvMidiMsg(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdModelName, vxd::kQuery);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoDevice);
 }
 
 uint32_t CVxdFuncEngine::sendRcvModelVerRequest() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupDevice, kCmdModelVersion, kQuery);
-  return io().rcvMidiMsg(kEchoPos, kEchoDevice);
+  io().sendMidiCmdMsg(vxd::kGroupDevice, vxd::kCmdModelVersion, vxd::kQuery);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoDevice);
 }
 
 uint32_t CVxdFuncEngine::sendRcvFileDumpDtPacket(const uint8_t* packed, uint32_t count,
                                                  uint32_t number) {
   clearReplies();
-  if (!io().sendMidiDumpPacketMsg(packed, count, static_cast<uint8_t>(number))) return kBadReply;
+  if (!io().sendMidiDumpPacketMsg(packed, count, static_cast<uint8_t>(number)))
+    return vxd::kBadReply;
   return io().rcvMidiMsgFlow();
 }
 
 uint32_t CVxdFuncEngine::sendRcvPacketReq() {
-  io().sendMidiCtlMsg(kGroupFlow, kFlowPacketReq);
+  io().sendMidiCtlMsg(vxd::kGroupFlow, vxd::kFlowPacketReq);
   return io().rcvMIdiMsgDumpDataPaket();
 }
 
 uint32_t CVxdFuncEngine::sendRcvEndOfFile() {
   clearReplies();
-  io().sendMidiCtlMsg(kGroupFlow, kFlowEof);
+  io().sendMidiCtlMsg(vxd::kGroupFlow, vxd::kFlowEof);
   return io().rcvMidiMsgFlow();
 }
 
 uint32_t CVxdFuncEngine::sendRcvFlowConfirm() {
-  io().sendMidiCtlMsg(kGroupFlow, kFlowConfirmCmd);
+  io().sendMidiCtlMsg(vxd::kGroupFlow, vxd::kFlowConfirmCmd);
   return io().rcvMidiMsgCommandRep();
 }
 
 void CVxdFuncEngine::sendFlowCancel() {
-  io().sendMidiCtlMsg(kGroupFlow, kFlowCancelCmd);
+  io().sendMidiCtlMsg(vxd::kGroupFlow, vxd::kFlowCancelCmd);
   fw::sleep(kFlowCancelPause);
 }
 
 void CVxdFuncEngine::sendFlowError() {
-  io().sendMidiCtlMsg(kGroupFlow, kFlowErrorCmd);
+  io().sendMidiCtlMsg(vxd::kGroupFlow, vxd::kFlowErrorCmd);
 }
 
 uint32_t CVxdFuncEngine::sendRcvMakeDirectoryEx(const char* path, uint32_t length,
                                                 uint8_t attribute) {
   clearReplies();
-  if (!io().sendMidiFileMsg(kOpMakeDir, attribute, bytes(path), length)) return kBadReply;
+  if (!io().sendMidiFileMsg(vxd::kOpMakeDir, attribute, bytes(path), length)) return vxd::kBadReply;
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvDelFileEx(const char* path, uint32_t length, uint8_t attribute) {
-  if (!io().sendMidiFileMsg(kOpDelFile, attribute, bytes(path), length)) return kBadReply;
+  if (!io().sendMidiFileMsg(vxd::kOpDelFile, attribute, bytes(path), length)) return vxd::kBadReply;
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvRenameEx(const char* oldName, uint32_t length1, const char* newName,
                                          uint32_t length2, uint8_t attribute) {
   clearReplies();
-  if (!io().sendMidiFileMsg(kOpRename, attribute, bytes(oldName), length1, bytes(newName),
+  if (!io().sendMidiFileMsg(vxd::kOpRename, attribute, bytes(oldName), length1, bytes(newName),
                             length2)) {
-    return kBadReply;
+    return vxd::kBadReply;
   }
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvDelDirEx(const char* path, uint32_t length, uint8_t attribute) {
-  if (!io().sendMidiFileMsg(kOpDelDir, attribute, bytes(path), length)) return kBadReply;
+  if (!io().sendMidiFileMsg(vxd::kOpDelDir, attribute, bytes(path), length)) return vxd::kBadReply;
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvFindFirstEx(const char* pattern, uint32_t length,
                                             uint8_t attribute) {
   clearReplies();
-  if (!io().sendMidiFileMsg(kOpFindFirst, attribute, bytes(pattern), length)) return kBadReply;
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  if (!io().sendMidiFileMsg(vxd::kOpFindFirst, attribute, bytes(pattern), length))
+    return vxd::kBadReply;
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvFindNextEx() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupFile, kOpFindNext, kSet);
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupFile, vxd::kOpFindNext, vxd::kSet);
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvMemInfEx(uint8_t drive) {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupFile, kOpMemInfo, kSet, drive);
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupFile, vxd::kOpMemInfo, vxd::kSet, drive);
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvMoveEx(const char* from, uint32_t length1, const char* to,
                                        uint32_t length2, uint8_t attribute) {
   clearReplies();
-  if (!io().sendMidiFileMsg(kOpMove, attribute, bytes(from), length1, bytes(to), length2)) {
-    return kBadReply;
+  if (!io().sendMidiFileMsg(vxd::kOpMove, attribute, bytes(from), length1, bytes(to), length2)) {
+    return vxd::kBadReply;
   }
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvMediaTypeRequest(uint8_t index) {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupFile, kOpMediaType, kSet, index);
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupFile, vxd::kOpMediaType, vxd::kSet, index);
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvCopyEx(const char* from, uint32_t length1, const char* to,
                                        uint32_t length2, uint8_t attribute) {
   clearReplies();
-  if (!io().sendMidiFileMsg(kOpCopy, attribute, bytes(from), length1, bytes(to), length2)) {
-    return kBadReply;
+  if (!io().sendMidiFileMsg(vxd::kOpCopy, attribute, bytes(from), length1, bytes(to), length2)) {
+    return vxd::kBadReply;
   }
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvGetDriveCapacityRequest(uint8_t drive) {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupFile, kOpDriveCapacity, kSet, drive);
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupFile, vxd::kOpDriveCapacity, vxd::kSet, drive);
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvGetDriveLetterRequest(uint8_t drive) {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupFile, kOpDriveLetter, kSet, drive);
-  return io().rcvMidiMsg(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupFile, vxd::kOpDriveLetter, vxd::kSet, drive);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvFileExCmdAnswer(uint8_t answer) {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupFile, kOpReply, kAnswerCommand, answer);
+  io().sendMidiCmdMsg(vxd::kGroupFile, vxd::kOpReply, vxd::kAnswerCommand, answer);
   return io().rcvMidiMsgCommandRep();
 }
 
 uint32_t CVxdFuncEngine::sendRcvFileDumpReqEx(const char* path, uint32_t length) {
   clearReplies();
-  if (!io().sendMidiPathMsg(kGroupDump, kDumpRequest, kQuery, bytes(path), length)) {
-    return kBadReply;
+  if (!io().sendMidiPathMsg(vxd::kGroupDump, vxd::kDumpRequest, vxd::kQuery, bytes(path), length)) {
+    return vxd::kBadReply;
   }
-  return io().rcvMidiMsgCommandRep(kDumpEchoPos, kDumpHeader);
+  return io().rcvMidiMsgCommandRep(kDumpEchoPos, vxd::kDumpHeader);
 }
 
 uint32_t CVxdFuncEngine::sendRcvFileDumpHeaderEx(const char* path, uint32_t length, uint32_t size,
                                                  uint32_t value) {
   clearReplies();
-  if (!io().sendMidiDumpMsg(kGroupDump, kDumpHeader, bytes(path), length, size, value)) {
-    return kBadReply;
+  if (!io().sendMidiDumpMsg(vxd::kGroupDump, vxd::kDumpHeader, bytes(path), length, size, value)) {
+    return vxd::kBadReply;
   }
   return io().rcvMidiMsgFlow();
 }
 
 uint32_t CVxdFuncEngine::sendRcvPlayFile(const char* path, uint32_t length) {
   clearReplies();
-  if (!io().sendMidiPathMsg(kGroupPlay, kPlayFile, kSet, bytes(path), length)) return kBadReply;
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  if (!io().sendMidiPathMsg(vxd::kGroupPlay, vxd::kPlayFile, vxd::kSet, bytes(path), length))
+    return vxd::kBadReply;
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvLoadFileRequest(const char* path, uint32_t length) {
   clearReplies();
-  if (!io().sendMidiFlagAndPathMsg(kGroupPlay, kPlayLoad, kSet, kQuery, bytes(path), length)) {
-    return kBadReply;
+  if (!io().sendMidiFlagAndPathMsg(vxd::kGroupPlay, vxd::kPlayLoad, vxd::kSet, vxd::kQuery,
+                                   bytes(path), length)) {
+    return vxd::kBadReply;
   }
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvPlayFileNormalRequest(const char* path, uint32_t length) {
   clearReplies();
-  if (!io().sendMidiFlagAndPathMsg(kGroupPlay, kPlayNormal, kSet, kQuery, bytes(path), length)) {
-    return kBadReply;
+  if (!io().sendMidiFlagAndPathMsg(vxd::kGroupPlay, vxd::kPlayNormal, vxd::kSet, vxd::kQuery,
+                                   bytes(path), length)) {
+    return vxd::kBadReply;
   }
-  return io().rcvMidiMsgCommandRep(kEchoPos, kEchoFile);
+  return io().rcvMidiMsgCommandRep(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvPlayStopNormalRequest() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupPlay, kPlayStop, kSet);
-  return io().rcvMidiMsg(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupPlay, vxd::kPlayStop, vxd::kSet);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoFile);
 }
 
 uint32_t CVxdFuncEngine::sendRcvGetPlayStatusRequest() {
   clearReplies();
-  io().sendMidiCmdMsg(kGroupPlay, kPlayStatus, kSet);
-  return io().rcvMidiMsg(kEchoPos, kEchoFile);
+  io().sendMidiCmdMsg(vxd::kGroupPlay, vxd::kPlayStatus, vxd::kSet);
+  return io().rcvMidiMsg(kEchoPos, vxd::kEchoFile);
 }

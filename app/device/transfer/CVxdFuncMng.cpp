@@ -22,11 +22,9 @@ CVxdFuncMng G_vxdFuncMng;
 
 namespace {
 
-using namespace vxd;
-
 constexpr const char* kAllFiles = "*.*";
 // Packets are cut at multiples of 8 packed bytes, within the send buffer.
-constexpr uint32_t kPacketDataCap = kMaxPacketData & ~7u;
+constexpr uint32_t kPacketDataCap = vxd::kMaxPacketData & ~7u;
 
 }  // namespace
 
@@ -53,176 +51,177 @@ std::vector<const MediaTypeInfo*> CVxdFuncMng::getMediaTypeArr() const {
 uint32_t CVxdFuncMng::exeStartVxdMode() {
   G_vxdModuleIf.callClearCancel();
   G_vxdIoCtrl.clearCmdError();
-  if (takeStop()) return kStopped;
+  if (takeStop()) return vxd::kStopped;
 
-  uint32_t r = engine().sendRcvSupportMsg();
-  if (cancelled()) return kCancelled;
-  if (r != kOk) return r;
+  uint32_t r = vxd::engine().sendRcvSupportMsg();
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk) return r;
   anaSupportMsg();
-  if (m_supportState != 1) return kNotSupported;
-  if (takeStop()) return kStopped;
+  if (m_supportState != 1) return vxd::kNotSupported;
+  if (takeStop()) return vxd::kStopped;
 
-  r = engine().sendRcvSupportInfo();
-  if (cancelled()) return kCancelled;
-  if (r != kOk) return r;
-  if (!anaSupportInfo()) return kBadReply;
-  if (takeStop()) return kStopped;
+  r = vxd::engine().sendRcvSupportInfo();
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk) return r;
+  if (!anaSupportInfo()) return vxd::kBadReply;
+  if (takeStop()) return vxd::kStopped;
 
   if (isExtLimit()) {
-    r = engine().sendRcvSupportExInfo();
-    if (cancelled()) return kCancelled;
-    if (r != kOk) return r;
-    if (!anaSupportExInfo()) return kBadReply;
-    if (takeStop()) return kStopped;
+    r = vxd::engine().sendRcvSupportExInfo();
+    if (vxd::cancelled()) return vxd::kCancelled;
+    if (r != vxd::kOk) return r;
+    if (!anaSupportExInfo()) return vxd::kBadReply;
+    if (takeStop()) return vxd::kStopped;
   }
 
-  r = engine().sendRcvModeRequest();
-  if (cancelled()) return kCancelled;
-  if (r != kOk || !isModeOn()) {
-    r = engine().sendRcvModeOnMsgRequest();
-    if (cancelled()) return kCancelled;
-    if (r != kOk) return r;
-    if (!isModeOn()) return kModeNotConfirmed;
+  r = vxd::engine().sendRcvModeRequest();
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk || !isModeOn()) {
+    r = vxd::engine().sendRcvModeOnMsgRequest();
+    if (vxd::cancelled()) return vxd::kCancelled;
+    if (r != vxd::kOk) return r;
+    if (!isModeOn()) return vxd::kModeNotConfirmed;
     fw::sleep(1);
   }
   r = exeGetMediaType();
-  if (r != kOk) return r;
-  return cancelled() ? kCancelled : kOk;
+  if (r != vxd::kOk) return r;
+  return vxd::cancelled() ? vxd::kCancelled : vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeModeOff(bool noWait) {
   if (noWait) {
-    engine().sendModeOffMsgRequest();
-    return kOk;
+    vxd::engine().sendModeOffMsgRequest();
+    return vxd::kOk;
   }
-  uint32_t r = engine().sendRcvModeRequest();
-  if (r == kOk && !isModeOn()) return kOk;
-  r = engine().sendRcvModeOffMsgRequest();
-  if (r != kOk) return r;
-  return isModeOn() ? kModeNotConfirmed : kOk;
+  uint32_t r = vxd::engine().sendRcvModeRequest();
+  if (r == vxd::kOk && !isModeOn()) return vxd::kOk;
+  r = vxd::engine().sendRcvModeOffMsgRequest();
+  if (r != vxd::kOk) return r;
+  return isModeOn() ? vxd::kModeNotConfirmed : vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeModelNameRequest(char* buffer, uint32_t* length) {
-  if (cancelled()) return kCancelled;
-  const uint32_t r = engine().sendRcvModelNameRequest();
-  if (cancelled()) return kCancelled;
-  if (r != kOk) return kBadReply;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  const uint32_t r = vxd::engine().sendRcvModelNameRequest();
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk) return vxd::kBadReply;
   return anaModelNameRequest(buffer, length);
 }
 
 uint32_t CVxdFuncMng::exeGetMediaType() {
-  if (takeStop()) return kStopped;
+  if (takeStop()) return vxd::kStopped;
   clearMediaType();
   for (uint32_t index = 0; index < m_mediaNum; ++index) {
-    if (cancelled()) return kCancelled;
-    const uint32_t r = engine().sendRcvMediaTypeRequest(static_cast<uint8_t>(index));
-    if (cancelled()) return kCancelled;
-    if (r != kOk || getCmdErrCode() != 0) return kBadReply;
-    if (!anaMediaTypeRequest(index)) return kBadReply;
+    if (vxd::cancelled()) return vxd::kCancelled;
+    const uint32_t r = vxd::engine().sendRcvMediaTypeRequest(static_cast<uint8_t>(index));
+    if (vxd::cancelled()) return vxd::kCancelled;
+    if (r != vxd::kOk || getCmdErrCode() != 0) return vxd::kBadReply;
+    if (!anaMediaTypeRequest(index)) return vxd::kBadReply;
   }
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::listFolder(const std::string& folder, CPathInfoDt* record) {
   const std::string pattern = folder + kAllFiles;
-  if (cancelled()) return kCancelled;
-  uint32_t r =
-      engine().sendRcvFindFirstEx(pattern.c_str(), withNul(pattern.c_str()), kListAttributes);
-  if (cancelled()) return kCancelled;
-  if (r == kOk) {
-    if (!setFindFirstNextExResult(record)) return kBadReply;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  uint32_t r = vxd::engine().sendRcvFindFirstEx(pattern.c_str(), vxd::withNul(pattern.c_str()),
+                                                vxd::kListAttributes);
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r == vxd::kOk) {
+    if (!setFindFirstNextExResult(record)) return vxd::kBadReply;
     while (true) {
-      if (m_cancelFlg) return kStopped;
-      if (cancelled()) return kCancelled;
-      r = engine().sendRcvFindNextEx();
-      if (cancelled()) return kCancelled;
-      if (r != kOk) break;
-      if (!setFindFirstNextExResult(record)) return kBadReply;
+      if (m_cancelFlg) return vxd::kStopped;
+      if (vxd::cancelled()) return vxd::kCancelled;
+      r = vxd::engine().sendRcvFindNextEx();
+      if (vxd::cancelled()) return vxd::kCancelled;
+      if (r != vxd::kOk) break;
+      if (!setFindFirstNextExResult(record)) return vxd::kBadReply;
     }
   }
   // The instrument closes every listing, an empty one included, with this error.
-  if (r == kErrorReply && getCmdErrCode() == kListingEndError) r = kOk;
+  if (r == vxd::kErrorReply && getCmdErrCode() == vxd::kListingEndError) r = vxd::kOk;
   return r;
 }
 
 uint32_t CVxdFuncMng::exeMakeFileList(const char* folder) {
   auto record = std::make_unique<CPathInfoDt>();
-  if (!record->setUpPathInfDt(folder)) return kBadReply;
-  uint32_t r = takeStop() ? kStopped : listFolder(folder, record.get());
-  if (r == kStopped) {
+  if (!record->setUpPathInfDt(folder)) return vxd::kBadReply;
+  uint32_t r = takeStop() ? vxd::kStopped : listFolder(folder, record.get());
+  if (r == vxd::kStopped) {
     // A stopped listing also leaves transfer mode.
     m_cancelFlg = false;
-    const uint32_t mode = engine().sendRcvModeRequest();
-    if (mode != kOk || isModeOn()) engine().sendRcvModeOffMsgRequest();
-    r = kStopped;
+    const uint32_t mode = vxd::engine().sendRcvModeRequest();
+    if (mode != vxd::kOk || isModeOn()) vxd::engine().sendRcvModeOffMsgRequest();
+    r = vxd::kStopped;
   }
-  if (cancelled()) return kCancelled;
-  if (r != kOk) return r;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk) return r;
   G_fileInfoDtModule.addPathInfoDt(std::move(record));
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeMemInfEx(uint8_t drive, uint64_t* freeBytes) {
-  if (takeStop()) return kStopped;
-  if (cancelled()) return kCancelled;
-  const uint32_t r = engine().sendRcvMemInfEx(drive);
-  if (cancelled()) return kCancelled;
-  if (r != kOk) return r;
-  return anaMemInfEx(freeBytes) ? kOk : kBadReply;
+  if (takeStop()) return vxd::kStopped;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  const uint32_t r = vxd::engine().sendRcvMemInfEx(drive);
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk) return r;
+  return anaMemInfEx(freeBytes) ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeDelFileEx(const char* path, uint8_t attribute) {
-  if (cancelled()) return kCancelled;
-  const uint32_t r = engine().sendRcvDelFileEx(path, withNul(path), attribute);
-  return cancelled() ? kCancelled : r;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  const uint32_t r = vxd::engine().sendRcvDelFileEx(path, vxd::withNul(path), attribute);
+  return vxd::cancelled() ? vxd::kCancelled : r;
 }
 
 uint32_t CVxdFuncMng::chkSendFileConditions(const char* path, uint32_t size) const {
   if (path == nullptr || size > m_maxFileSize || std::strlen(path) > m_maxPathLen) {
-    return kBadReply;
+    return vxd::kBadReply;
   }
   const char* separator = getLastSeparator(path);
-  if (separator == nullptr || std::strlen(separator + 1) > m_maxFileNameLen) return kBadReply;
-  return kOk;
+  if (separator == nullptr || std::strlen(separator + 1) > m_maxFileNameLen) return vxd::kBadReply;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeSendFile(const char* path, uint32_t size, uint32_t value,
                                   const uint8_t* data) {
-  if (cancelled()) return kCancelled;
-  const uint32_t r = engine().sendRcvFileDumpHeaderEx(path, withNul(path), size, value);
-  if (cancelled()) return kCancelled;
-  if (r != kFlowPacketRequest) return r;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  const uint32_t r = vxd::engine().sendRcvFileDumpHeaderEx(path, vxd::withNul(path), size, value);
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kFlowPacketRequest) return r;
   return exeFileDumpDtPacket(data, size);
 }
 
 uint32_t CVxdFuncMng::exeFileDumpDtPacket(const uint8_t* data, uint32_t size) {
-  if (data == nullptr || m_maxPacketSize < kMinPacketSize) return kBadReply;
+  if (data == nullptr || m_maxPacketSize < kMinPacketSize) return vxd::kBadReply;
   std::vector<uint8_t> packed(encodeData7Room(size));
   const uint32_t total = EncodeData7(data, size, packed.data());
-  if (total == 0) return kBadReply;
+  if (total == 0) return vxd::kBadReply;
   const uint32_t chunk = std::min(getPctMax(), kPacketDataCap);
   uint32_t number = 0;
   uint32_t position = 0;
   uint32_t remaining = total;
   while (true) {
-    if (cancelled()) return kCancelled;
+    if (vxd::cancelled()) return vxd::kCancelled;
     const uint32_t count = std::min(chunk, remaining);
-    const uint32_t r = engine().sendRcvFileDumpDtPacket(packed.data() + position, count, number);
-    if (cancelled()) return kCancelled;
+    const uint32_t r =
+        vxd::engine().sendRcvFileDumpDtPacket(packed.data() + position, count, number);
+    if (vxd::cancelled()) return vxd::kCancelled;
     if (takeStop()) {
-      engine().sendFlowCancel();
-      return kStopped;
+      vxd::engine().sendFlowCancel();
+      return vxd::kStopped;
     }
-    if (r != kFlowPacketRequest) return r;
+    if (r != vxd::kFlowPacketRequest) return r;
     G_vxdModuleIf.callProgress(count);
     position += count;
     remaining -= count;
     ++number;
     if (remaining == 0) {
-      if (cancelled()) return kCancelled;
-      const uint32_t end = engine().sendRcvEndOfFile();
-      if (cancelled()) return kCancelled;
-      return end == kFlowConfirm ? kOk : end;
+      if (vxd::cancelled()) return vxd::kCancelled;
+      const uint32_t end = vxd::engine().sendRcvEndOfFile();
+      if (vxd::cancelled()) return vxd::kCancelled;
+      return end == vxd::kFlowConfirm ? vxd::kOk : end;
     }
   }
 }

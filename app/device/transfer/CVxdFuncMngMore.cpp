@@ -17,193 +17,199 @@
 
 namespace {
 
-using namespace vxd;
-
 constexpr uint32_t kAnswerOnAbort = 1;  // special-case bit: end an aborted reception with confirm
 
 // Runs a request between two cancel checks and answers its own result otherwise.
 template <typename Request>
 uint32_t guarded(Request request) {
-  if (cancelled()) return kCancelled;
+  if (vxd::cancelled()) return vxd::kCancelled;
   const uint32_t r = request();
-  return cancelled() ? kCancelled : r;
+  return vxd::cancelled() ? vxd::kCancelled : r;
 }
 
 }  // namespace
 
 uint32_t CVxdFuncMng::exeSupportMsg() {
-  if (takeStop()) return kStopped;
-  const uint32_t r = guarded([] { return engine().sendRcvSupportMsg(); });
-  if (r != kOk) return r;
+  if (takeStop()) return vxd::kStopped;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvSupportMsg(); });
+  if (r != vxd::kOk) return r;
   anaSupportMsg();
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeModeRequest(bool* on) {
-  if (takeStop()) return kStopped;
-  const uint32_t r = guarded([] { return engine().sendRcvModeRequest(); });
-  if (r != kOk) return r;
+  if (takeStop()) return vxd::kStopped;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvModeRequest(); });
+  if (r != vxd::kOk) return r;
   *on = isModeOn();
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeModeOn() {
   bool on = false;
   uint32_t r = exeModeRequest(&on);
-  if (r != kOk || on) return r;
-  r = guarded([] { return engine().sendRcvModeOnMsgRequest(); });
-  if (r != kOk) return r;
-  if (!isModeOn()) return kModeNotConfirmed;
+  if (r != vxd::kOk || on) return r;
+  r = guarded([] { return vxd::engine().sendRcvModeOnMsgRequest(); });
+  if (r != vxd::kOk) return r;
+  if (!isModeOn()) return vxd::kModeNotConfirmed;
   fw::sleep(1);
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeSupportInfo() {
-  if (takeStop()) return kStopped;
-  const uint32_t r = guarded([] { return engine().sendRcvSupportInfo(); });
-  if (r != kOk) return r;
-  return anaSupportInfo() ? kOk : kBadReply;
+  if (takeStop()) return vxd::kStopped;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvSupportInfo(); });
+  if (r != vxd::kOk) return r;
+  return anaSupportInfo() ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeSupportExInfo() {
-  if (takeStop()) return kStopped;
-  if (!isExtLimit()) return kOk;
-  const uint32_t r = guarded([] { return engine().sendRcvSupportExInfo(); });
-  if (r != kOk) return r;
-  return anaSupportExInfo() ? kOk : kBadReply;
+  if (takeStop()) return vxd::kStopped;
+  if (!isExtLimit()) return vxd::kOk;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvSupportExInfo(); });
+  if (r != vxd::kOk) return r;
+  return anaSupportExInfo() ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeModelVerRequest(char* buffer, uint32_t* length) {
-  const uint32_t r = guarded([] { return engine().sendRcvModelVerRequest(); });
-  if (r == kCancelled) return r;
-  if (r != kOk) return kBadReply;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvModelVerRequest(); });
+  if (r == vxd::kCancelled) return r;
+  if (r != vxd::kOk) return vxd::kBadReply;
   return anaModelVerRequest(buffer, length);
 }
 
 uint32_t CVxdFuncMng::exeFlowCancel() {
-  engine().sendFlowCancel();
-  return kOk;
+  vxd::engine().sendFlowCancel();
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeFlowError() {
-  engine().sendFlowError();
-  return kOk;
+  vxd::engine().sendFlowError();
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeFlowConfirm() {
-  engine().sendRcvFlowConfirm();
-  return kOk;
+  vxd::engine().sendRcvFlowConfirm();
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeEndOfFile() {
-  return guarded([] { return engine().sendRcvEndOfFile(); });
+  return guarded([] { return vxd::engine().sendRcvEndOfFile(); });
 }
 
 uint32_t CVxdFuncMng::exePacketReq(uint8_t* data, uint32_t* length, uint32_t number) {
-  const uint32_t r = guarded([] { return engine().sendRcvPacketReq(); });
-  if (r != kOk) return r;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvPacketReq(); });
+  if (r != vxd::kOk) return r;
   const uint8_t* packet = nullptr;
   uint32_t count = 0;
   const uint32_t verified = anaPacketReq(&packet, &count, number);
-  if (verified != kOk) return verified;
+  if (verified != vxd::kOk) return verified;
   std::memcpy(data, packet, count);
   *length = count;
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::exeMakeDirectoryEx(const char* path, uint8_t attribute) {
-  return guarded([&] { return engine().sendRcvMakeDirectoryEx(path, withNul(path), attribute); });
+  return guarded(
+      [&] { return vxd::engine().sendRcvMakeDirectoryEx(path, vxd::withNul(path), attribute); });
 }
 
 uint32_t CVxdFuncMng::exeDelDirEx(const char* path, uint8_t attribute) {
-  return guarded([&] { return engine().sendRcvDelDirEx(path, withNul(path), attribute); });
+  return guarded(
+      [&] { return vxd::engine().sendRcvDelDirEx(path, vxd::withNul(path), attribute); });
 }
 
 uint32_t CVxdFuncMng::exeRenameEx(const char* from, const char* to, uint8_t attribute) {
-  return guarded(
-      [&] { return engine().sendRcvRenameEx(from, withNul(from), to, withNul(to), attribute); });
+  return guarded([&] {
+    return vxd::engine().sendRcvRenameEx(from, vxd::withNul(from), to, vxd::withNul(to), attribute);
+  });
 }
 
 uint32_t CVxdFuncMng::exeMoveEx(const char* from, const char* to, uint8_t attribute) {
-  return guarded(
-      [&] { return engine().sendRcvMoveEx(from, withNul(from), to, withNul(to), attribute); });
+  return guarded([&] {
+    return vxd::engine().sendRcvMoveEx(from, vxd::withNul(from), to, vxd::withNul(to), attribute);
+  });
 }
 
 uint32_t CVxdFuncMng::exeCopyEx(const char* from, const char* to, uint8_t attribute) {
-  return guarded(
-      [&] { return engine().sendRcvCopyEx(from, withNul(from), to, withNul(to), attribute); });
+  return guarded([&] {
+    return vxd::engine().sendRcvCopyEx(from, vxd::withNul(from), to, vxd::withNul(to), attribute);
+  });
 }
 
 uint32_t CVxdFuncMng::exeFindFirstEx(const char* folder, CPathInfoDt* record) {
-  if (takeStop()) return kStopped;
+  if (takeStop()) return vxd::kStopped;
   const std::string pattern = std::string(folder) + "*.*";
   const uint32_t r = guarded([&] {
-    return engine().sendRcvFindFirstEx(pattern.c_str(), withNul(pattern.c_str()), kListAttributes);
+    return vxd::engine().sendRcvFindFirstEx(pattern.c_str(), vxd::withNul(pattern.c_str()),
+                                            vxd::kListAttributes);
   });
-  if (r != kOk) return r;
-  return setFindFirstNextExResult(record) ? kOk : kBadReply;
+  if (r != vxd::kOk) return r;
+  return setFindFirstNextExResult(record) ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeFindNextEx(CPathInfoDt* record) {
-  if (takeStop()) return kStopped;
-  const uint32_t r = guarded([] { return engine().sendRcvFindNextEx(); });
-  if (r != kOk) return r;
-  return setFindFirstNextExResult(record) ? kOk : kBadReply;
+  if (takeStop()) return vxd::kStopped;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvFindNextEx(); });
+  if (r != vxd::kOk) return r;
+  return setFindFirstNextExResult(record) ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeGetDriveCapacity(uint8_t drive, uint64_t* bytes) {
-  const uint32_t r = guarded([&] { return engine().sendRcvGetDriveCapacityRequest(drive); });
-  if (r != kOk) return r;
-  return anaGetDriveCapacity(bytes) ? kOk : kBadReply;
+  const uint32_t r = guarded([&] { return vxd::engine().sendRcvGetDriveCapacityRequest(drive); });
+  if (r != vxd::kOk) return r;
+  return anaGetDriveCapacity(bytes) ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeGetDriveLetter(uint8_t drive, char* buffer) {
-  const uint32_t r = guarded([&] { return engine().sendRcvGetDriveLetterRequest(drive); });
-  if (r != kOk) return r;
-  return anaGetDriveLetter(buffer) ? kOk : kBadReply;
+  const uint32_t r = guarded([&] { return vxd::engine().sendRcvGetDriveLetterRequest(drive); });
+  if (r != vxd::kOk) return r;
+  return anaGetDriveLetter(buffer) ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeFileDumpReqEx(const char* path, uint32_t* size, uint32_t* value,
                                        char* name, uint32_t* nameLength) {
-  const uint32_t r = guarded([&] { return engine().sendRcvFileDumpReqEx(path, withNul(path)); });
-  if (r != kOk) return r;
-  return anaFileDumpReqEx(size, value, name, nameLength) ? kOk : kBadReply;
+  const uint32_t r =
+      guarded([&] { return vxd::engine().sendRcvFileDumpReqEx(path, vxd::withNul(path)); });
+  if (r != vxd::kOk) return r;
+  return anaFileDumpReqEx(size, value, name, nameLength) ? vxd::kOk : vxd::kBadReply;
 }
 
 uint32_t CVxdFuncMng::exeFileDumpHeaderEx(const char* path, uint32_t size, uint32_t value) {
   return guarded(
-      [&] { return engine().sendRcvFileDumpHeaderEx(path, withNul(path), size, value); });
+      [&] { return vxd::engine().sendRcvFileDumpHeaderEx(path, vxd::withNul(path), size, value); });
 }
 
 uint32_t CVxdFuncMng::exePlayFile(const char* path) {
-  return guarded([&] { return engine().sendRcvPlayFile(path, withNul(path)); });
+  return guarded([&] { return vxd::engine().sendRcvPlayFile(path, vxd::withNul(path)); });
 }
 
 uint32_t CVxdFuncMng::exeLoadFileRequest(const char* path) {
-  return guarded([&] { return engine().sendRcvLoadFileRequest(path, withNul(path)); });
+  return guarded([&] { return vxd::engine().sendRcvLoadFileRequest(path, vxd::withNul(path)); });
 }
 
 uint32_t CVxdFuncMng::exePlayFileNormalRequest(const char* path) {
-  return guarded([&] { return engine().sendRcvPlayFileNormalRequest(path, withNul(path)); });
+  return guarded(
+      [&] { return vxd::engine().sendRcvPlayFileNormalRequest(path, vxd::withNul(path)); });
 }
 
 uint32_t CVxdFuncMng::exePlayStopNormalRequest() {
-  return guarded([] { return engine().sendRcvPlayStopNormalRequest(); });
+  return guarded([] { return vxd::engine().sendRcvPlayStopNormalRequest(); });
 }
 
 uint32_t CVxdFuncMng::exeGetPlayStatusRequest(uint8_t* status) {
-  const uint32_t r = guarded([] { return engine().sendRcvGetPlayStatusRequest(); });
-  if (r != kOk) return r;
-  return anaGetPlayStatus(status) ? kOk : kBadReply;
+  const uint32_t r = guarded([] { return vxd::engine().sendRcvGetPlayStatusRequest(); });
+  if (r != vxd::kOk) return r;
+  return anaGetPlayStatus(status) ? vxd::kOk : vxd::kBadReply;
 }
 
 void CVxdFuncMng::abortReception(bool stopped) {
   if (isTgSpCase(kAnswerOnAbort)) {
-    engine().sendRcvFlowConfirm();
+    vxd::engine().sendRcvFlowConfirm();
   } else if (stopped) {
-    engine().sendFlowCancel();
+    vxd::engine().sendFlowCancel();
   } else {
-    engine().sendFlowError();
+    vxd::engine().sendFlowError();
   }
 }
 
@@ -211,58 +217,58 @@ uint32_t CVxdFuncMng::exeReceiveFile(const char* path, char* name, uint32_t* siz
                                      uint32_t* value) {
   *buffer = nullptr;
   G_vxdIoCtrl.clearCmdError();
-  if (cancelled()) return kCancelled;
-  uint32_t r = engine().sendRcvFileDumpReqEx(path, withNul(path));
-  if (cancelled()) return kCancelled;
-  if (r != kOk) return r;
+  if (vxd::cancelled()) return vxd::kCancelled;
+  uint32_t r = vxd::engine().sendRcvFileDumpReqEx(path, vxd::withNul(path));
+  if (vxd::cancelled()) return vxd::kCancelled;
+  if (r != vxd::kOk) return r;
   uint32_t nameLength = 0;
-  if (!anaFileDumpReqEx(size, value, name, &nameLength)) return kBadReply;
+  if (!anaFileDumpReqEx(size, value, name, &nameLength)) return vxd::kBadReply;
 
   if (*size > kMaxReceiveSize) {
     abortReception(false);
-    return kBadReply;
+    return vxd::kBadReply;
   }
   const uint64_t room = get7bitEncDataBuf(*size);
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[room]);
   if (data == nullptr) {
     abortReception(false);
-    return kBadReply;
+    return vxd::kBadReply;
   }
   uint32_t received = 0;
   uint32_t expected = 0;
   while (true) {
-    r = engine().sendRcvPacketReq();
-    if (r == kOk) {
+    r = vxd::engine().sendRcvPacketReq();
+    if (r == vxd::kOk) {
       const uint8_t* packet = nullptr;
       uint32_t count = 0;
       r = anaPacketReq(&packet, &count, expected);
-      if (r == kOk) {
+      if (r == vxd::kOk) {
         if (takeStop()) {
           abortReception(true);
-          return kStopped;
+          return vxd::kStopped;
         }
         if (received + decodeData7Room(count) > room) {
           abortReception(false);
-          return kBadReply;
+          return vxd::kBadReply;
         }
         const uint32_t decoded = DecodeData7(packet, count, data.get() + received);
         received += decoded;
         G_vxdModuleIf.callProgress(decoded);
-        expected = (expected + 1) & kDataMask;
-        if (cancelled()) return kCancelled;
+        expected = (expected + 1) & vxd::kDataMask;
+        if (vxd::cancelled()) return vxd::kCancelled;
         continue;
       }
     }
-    if (r == kFlowEndOfFile) {
+    if (r == vxd::kFlowEndOfFile) {
       if (received != *size) {
         abortReception(false);
-        return kBadReply;
+        return vxd::kBadReply;
       }
-      engine().sendRcvFlowConfirm();
+      vxd::engine().sendRcvFlowConfirm();
       *buffer = data.release();
-      return kOk;
+      return vxd::kOk;
     }
-    if (r == kCancelled) return r;
+    if (r == vxd::kCancelled) return r;
     abortReception(false);
     return r;
   }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace vxd;
-
 constexpr uint32_t kBodyPos = 8;  // support information body
 constexpr uint32_t kMinBody = 4;
 constexpr uint32_t kSupInfoBytes = 8;
@@ -34,7 +32,7 @@ uint32_t replySize() {
 // Decodes `packed` bytes at pos into a NUL-terminated string, refusing what would not fit
 // a work area of `room` bytes.
 bool decodeText(uint32_t pos, uint32_t packed, uint32_t room, std::string* out) {
-  if (!fits(replySize(), pos, packed) || decodeData7Room(packed) > room) return false;
+  if (!vxd::fits(replySize(), pos, packed) || decodeData7Room(packed) > room) return false;
   std::vector<uint8_t> buffer(decodeData7Room(packed));
   DecodeData7(reply() + pos, packed, buffer.data());
   out->assign(reinterpret_cast<const char*>(buffer.data()));
@@ -51,43 +49,43 @@ bool CVxdFuncMng::anaSupportMsg() {
 }
 
 bool CVxdFuncMng::isModeOn() const {
-  return replySize() >= 8 && reply()[7] == kModeOn;
+  return replySize() >= 8 && reply()[7] == vxd::kModeOn;
 }
 
 bool CVxdFuncMng::anaSupportInfo() {
   const uint32_t size = replySize();
   if (size <= 7) return false;
-  const uint32_t body = reply()[7] & kDataMask;
-  if (body < kMinBody || !fits(size, kBodyPos, body)) return false;
+  const uint32_t body = reply()[7] & vxd::kDataMask;
+  if (body < kMinBody || !vxd::fits(size, kBodyPos, body)) return false;
   const uint8_t* b = reply();
   const uint32_t end = kBodyPos + body;  // fields are read from b[..end) only
   uint32_t q = kBodyPos + kMinBody;
-  if (!fits(end, q, 1)) return false;
-  const uint32_t skipped = b[q] & kDataMask;
+  if (!vxd::fits(end, q, 1)) return false;
+  const uint32_t skipped = b[q] & vxd::kDataMask;
   q += 1 + 4 * skipped;
-  if (!fits(end, q, kSupInfoBytes)) return false;
-  for (uint32_t i = 0; i < kSupInfoBytes; ++i) m_supInfo[i] = b[q + i] & kDataMask;
+  if (!vxd::fits(end, q, kSupInfoBytes)) return false;
+  for (uint32_t i = 0; i < kSupInfoBytes; ++i) m_supInfo[i] = b[q + i] & vxd::kDataMask;
   uint64_t v = 0;
-  if (!readDigits(b, end, q + 9, 4, true, &v)) return false;
+  if (!vxd::readDigits(b, end, q + 9, 4, true, &v)) return false;
   m_maxPathLen = static_cast<uint32_t>(v);
-  if (!readDigits(b, end, q + 13, 4, true, &v)) return false;
+  if (!vxd::readDigits(b, end, q + 13, 4, true, &v)) return false;
   m_maxFileNameLen = static_cast<uint32_t>(v);
-  if (!readDigits(b, end, q + 29, 4, true, &v)) return false;
+  if (!vxd::readDigits(b, end, q + 29, 4, true, &v)) return false;
   G_vxdIoCtrl.m_timeOut = static_cast<uint32_t>(v);
-  if (!readDigits(b, end, q + 33, 4, true, &v)) return false;
+  if (!vxd::readDigits(b, end, q + 33, 4, true, &v)) return false;
   // Smaller packets leave no room for data; such a report is refused, not obeyed.
   if (v < kMinPacketSize) return false;
   m_maxPacketSize = static_cast<uint32_t>(v);
-  if (!fits(end, q + 37, 1)) return false;
-  if (!readDigits(b, end, q + 38, b[q + 37] & kDataMask, true, &v)) return false;
+  if (!vxd::fits(end, q + 37, 1)) return false;
+  if (!vxd::readDigits(b, end, q + 38, b[q + 37] & vxd::kDataMask, true, &v)) return false;
   m_maxFileSize = static_cast<uint32_t>(v);
   return true;
 }
 
 bool CVxdFuncMng::anaSupportExInfo() {
   uint32_t packed = 0;
-  if (!read14(reply(), replySize(), 7, &packed)) return false;
-  if (!fits(replySize(), 9, packed)) return false;
+  if (!vxd::read14(reply(), replySize(), 7, &packed)) return false;
+  if (!vxd::fits(replySize(), 9, packed)) return false;
   std::vector<uint8_t> text(decodeData7Room(packed));
   uint32_t length = DecodeData7(reply() + 9, packed, text.data());
   if (length > 0) --length;  // the list's last byte is not part of it
@@ -103,14 +101,14 @@ bool CVxdFuncMng::anaSupportExInfo() {
 }
 
 uint32_t CVxdFuncMng::anaNameReply(char* buffer, uint32_t* length) const {
-  if (replySize() < 8) return kBadReply;
+  if (replySize() < 8) return vxd::kBadReply;
   // A 7-bit count decodes to at most 111 bytes plus 16 cleared: within the caller's 256.
-  const uint32_t packed = reply()[7] & kDataMask;
-  if (replySize() < packed + 8) return kBadReply;
+  const uint32_t packed = reply()[7] & vxd::kDataMask;
+  if (replySize() < packed + 8) return vxd::kBadReply;
   const uint32_t decoded = DecodeData7(reply() + 8, packed, reinterpret_cast<uint8_t*>(buffer));
-  if (decoded == 0) return kBadReply;
+  if (decoded == 0) return vxd::kBadReply;
   *length = decoded;
-  return kOk;
+  return vxd::kOk;
 }
 
 uint32_t CVxdFuncMng::anaModelNameRequest(char* buffer, uint32_t* length) {
@@ -124,7 +122,7 @@ uint32_t CVxdFuncMng::anaModelVerRequest(char* buffer, uint32_t* length) {
 bool CVxdFuncMng::anaMediaTypeRequest(uint32_t index) {
   if (replySize() < kMediaHead) return false;
   uint32_t packed = 0;
-  read14(reply(), replySize(), 9, &packed);
+  vxd::read14(reply(), replySize(), 9, &packed);
   auto media = std::make_unique<MediaTypeInfo>();
   if (!decodeText(kMediaHead, packed, kWorkAreaSize, &media->name)) return false;
   media->mediaKind = reply()[7];
@@ -141,11 +139,11 @@ bool CVxdFuncMng::anaFindFirstNextEx(uint8_t* attribute, std::string* name, uint
   const uint32_t total = replySize();
   if (total < kListingMin) return false;
   const uint8_t* b = reply();
-  const uint32_t digits = b[22] & kDataMask;
+  const uint32_t digits = b[22] & vxd::kDataMask;
   uint64_t value = 0;
   uint32_t packed = 0;
-  if (!readDigits(b, total, 23, digits, true, &value)) return false;
-  if (!read14(b, total, 23 + digits, &packed)) return false;
+  if (!vxd::readDigits(b, total, 23, digits, true, &value)) return false;
+  if (!vxd::read14(b, total, 23 + digits, &packed)) return false;
   std::string full;
   if (!decodeText(25 + digits, packed, kWorkAreaSize, &full)) return false;
   const size_t separator = full.find_last_of("\\/");
@@ -162,7 +160,7 @@ bool CVxdFuncMng::setFindFirstNextExResult(CPathInfoDt* record) const {
   std::string timeText;
   uint32_t size = 0;
   if (!anaFindFirstNextEx(&attribute, &name, &size, &timeText)) return false;
-  const bool folder = (attribute & kFolderAttribute) != 0;
+  const bool folder = (attribute & vxd::kFolderAttribute) != 0;
   if (name == "." || name == ".." || (folder && name == "vxdinfo.log")) return true;
   auto entry = CPathInfoDt::getNewFileInfoDt(attribute, size, name.c_str(), timeText.c_str());
   if (entry == nullptr) return false;
@@ -172,18 +170,18 @@ bool CVxdFuncMng::setFindFirstNextExResult(CPathInfoDt* record) const {
 
 bool CVxdFuncMng::anaMemInfEx(uint64_t* freeBytes) const {
   if (replySize() < 8) return false;
-  return readDigits(reply(), replySize(), 8, reply()[7], false, freeBytes);
+  return vxd::readDigits(reply(), replySize(), 8, reply()[7], false, freeBytes);
 }
 
 bool CVxdFuncMng::anaGetDriveCapacity(uint64_t* bytes) const {
   if (replySize() < 8) return false;
-  return readDigits(reply(), replySize(), 8, reply()[7] & kDataMask, false, bytes);
+  return vxd::readDigits(reply(), replySize(), 8, reply()[7] & vxd::kDataMask, false, bytes);
 }
 
 bool CVxdFuncMng::anaGetDriveLetter(char* buffer) const {
   if (replySize() < 8) return false;
-  const uint32_t packed = reply()[7] & kDataMask;
-  if (!fits(replySize(), 8, packed)) return false;
+  const uint32_t packed = reply()[7] & vxd::kDataMask;
+  if (!vxd::fits(replySize(), 8, packed)) return false;
   DecodeData7(reply() + 8, packed, reinterpret_cast<uint8_t*>(buffer));
   return true;
 }
@@ -199,13 +197,13 @@ bool CVxdFuncMng::anaFileDumpReqEx(uint32_t* size, uint32_t* value, char* name,
   const uint32_t total = replySize();
   const uint8_t* b = reply();
   if (total < 8) return false;
-  const uint32_t digits = b[7] & kDataMask;
+  const uint32_t digits = b[7] & vxd::kDataMask;
   uint64_t fileSize = 0;
-  if (!readDigits(b, total, 8, digits, true, &fileSize)) return false;
+  if (!vxd::readDigits(b, total, 8, digits, true, &fileSize)) return false;
   uint32_t q = 8 + digits;
-  if (!fits(total, q, 1)) return false;
-  const uint32_t valuePacked = b[q] & kDataMask;
-  if (valuePacked > kValueBytesMax || !fits(total, q + 1, valuePacked)) return false;
+  if (!vxd::fits(total, q, 1)) return false;
+  const uint32_t valuePacked = b[q] & vxd::kDataMask;
+  if (valuePacked > kValueBytesMax || !vxd::fits(total, q + 1, valuePacked)) return false;
   uint8_t valueBytes[decodeData7Room(kValueBytesMax)];
   const uint32_t valueLength = DecodeData7(b + q + 1, valuePacked, valueBytes);
   uint32_t v = 0;
@@ -213,7 +211,7 @@ bool CVxdFuncMng::anaFileDumpReqEx(uint32_t* size, uint32_t* value, char* name,
   q += 1 + valuePacked;
   uint32_t packed = 0;
   std::string decoded;
-  if (!read14(b, total, q, &packed)) return false;
+  if (!vxd::read14(b, total, q, &packed)) return false;
   if (!decodeText(q + 2, packed, kNameBufSize, &decoded)) return false;
   *size = static_cast<uint32_t>(fileSize);
   *value = v;
@@ -226,14 +224,14 @@ uint32_t CVxdFuncMng::anaPacketReq(const uint8_t** data, uint32_t* length, uint3
   const uint32_t total = replySize();
   const uint8_t* b = reply();
   uint32_t count = 0;
-  if (total < 9 || !read14(b, total, 4, &count) || count < 3 || total < count + 7) {
-    return kBadReply;
+  if (total < 9 || !vxd::read14(b, total, 4, &count) || count < 3 || total < count + 7) {
+    return vxd::kBadReply;
   }
   uint32_t sum = 0;
   for (uint32_t i = 6; i <= 5 + count; ++i) sum += b[i];
-  if (((0u - sum) & kDataMask) != b[6 + count]) return kChecksumError;
-  if ((b[8] & kDataMask) != (number & kDataMask)) return kPacketNumberError;
+  if (((0u - sum) & vxd::kDataMask) != b[6 + count]) return vxd::kChecksumError;
+  if ((b[8] & vxd::kDataMask) != (number & vxd::kDataMask)) return vxd::kPacketNumberError;
   *data = b + 9;
   *length = count - 3;
-  return kOk;
+  return vxd::kOk;
 }

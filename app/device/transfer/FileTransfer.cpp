@@ -193,11 +193,7 @@ int getModelName(char* buffer, uint32_t* length) {
   return G_vxdFuncMng.exeModelNameRequest(buffer, length) == vxd::kOk ? kSuccess : kModelNameFailed;
 }
 
-}  // namespace Tavirel::FileTransfer
-
 namespace {
-
-using namespace Tavirel::FileTransfer;
 
 int execWithPath(const char* filePath, const char* name, bool overwrite) {
   FILE* file = filePath != nullptr ? std::fopen(filePath, "rb") : nullptr;
@@ -219,58 +215,63 @@ int execWithPath(const char* filePath, const char* name, bool overwrite) {
 
 }  // namespace
 
+}  // namespace Tavirel::FileTransfer
+
 extern "C" {
 
 void FileTransfer_init(void (*send)(const uint8_t* bytes, unsigned length)) {
-  SendFunction function;
+  Tavirel::FileTransfer::SendFunction function;
   if (send != nullptr) function = send;
-  init(std::move(function));
+  Tavirel::FileTransfer::init(std::move(function));
 }
 
 void FileTransfer_receiveLongMessage(const uint8_t* bytes, unsigned length) {
-  receiveLongMessage(bytes, length);
+  Tavirel::FileTransfer::receiveLongMessage(bytes, length);
 }
 
 int FileTransfer_execWithData(const uint8_t* bytes, unsigned size, const char* name) {
-  return exec(bytes, size, name);
+  return Tavirel::FileTransfer::exec(bytes, size, name);
 }
 
 int FileTransfer_execWithData_SameFileOK(const uint8_t* bytes, unsigned size, const char* name) {
-  return execSameFileOK(bytes, size, name);
+  return Tavirel::FileTransfer::execSameFileOK(bytes, size, name);
 }
 
 int FileTransfer_execWithPath(const char* filePath, const char* name) {
-  return execWithPath(filePath, name, false);
+  return Tavirel::FileTransfer::execWithPath(filePath, name, false);
 }
 
 int FileTransfer_execWithPath_SameFileOK(const char* filePath, const char* name) {
-  return execWithPath(filePath, name, true);
+  return Tavirel::FileTransfer::execWithPath(filePath, name, true);
 }
 
 int FileTransfer_execModeOn() {
-  return execModeOn();
+  return Tavirel::FileTransfer::execModeOn();
 }
 
 int FileTransfer_execModeOff() {
-  return execModeOff();
+  return Tavirel::FileTransfer::execModeOff();
 }
 
 int FileTransfer_getModelName(char* text) {
-  char buffer[kModelNameBufSize] = {};
+  char buffer[Tavirel::FileTransfer::kModelNameBufSize] = {};
   uint32_t length = 0;
-  const int r = getModelName(buffer, &length);
-  if (r != kSuccess) return r;
-  if (length > kModelNameBufSize - 2) return kModelNameFailed;
+  const int r = Tavirel::FileTransfer::getModelName(buffer, &length);
+  if (r != Tavirel::FileTransfer::kSuccess) return r;
+  if (length > Tavirel::FileTransfer::kModelNameBufSize - 2)
+    return Tavirel::FileTransfer::kModelNameFailed;
   std::memcpy(text, buffer, std::strlen(buffer) + 1);
-  return kSuccess;
+  return Tavirel::FileTransfer::kSuccess;
 }
 
 void FileTransfer_setModelMode(int mode) {
-  changeDriveType(mode == 0 ? kTrbDrive : mode == 1 ? kTraDrive : kNoDrive);
+  Tavirel::FileTransfer::changeDriveType(mode == 0   ? Tavirel::FileTransfer::kTrbDrive
+                                         : mode == 1 ? Tavirel::FileTransfer::kTraDrive
+                                                     : Tavirel::FileTransfer::kNoDrive);
 }
 
 unsigned FileTransfer_getFileSizeMax() {
-  return getFileSizeMax();
+  return Tavirel::FileTransfer::getFileSizeMax();
 }
 
 }  // extern "C"
