@@ -3,12 +3,6 @@
 #include "app/playback/chordBridge.h"
 #include "app/playback/chordNames.h"
 
-namespace {
-
-constexpr u8 kNoBass = 127;
-
-}  // namespace
-
 ChordPaletteChordTypeModel::ChordPaletteChordTypeModel(QObject* parent)
     : QAbstractListModel(parent) {
   for (int code = 0; code < kTypeCount; ++code) {

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kNoteCount = 12;
-constexpr u8 kNoBass = 127;
 
 const std::vector<int> kWhiteKeyNotes = {0, 2, 4, 5, 7, 9, 11};
 const std::vector<int> kBlackKeyNotes = {1, 3, -1, 6, 8, 10};

@@ -8,11 +8,11 @@
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/nameTables.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace DetailEdit {
 namespace {
 
-constexpr int kFirstStylePart = 8;
 constexpr int kNoteCount = 128;
 constexpr int kPitchClasses = 12;
 const QStringList kStylePartTexts = {"R1", "R2", "Bs", "C1", "C2", "Pd", "P1", "P2"};

@@ -2,6 +2,7 @@
 
 #include "core/project/CFabricateSec.h"
 #include "core/project/CInfoSmf.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace DetailEdit {
 namespace {
@@ -9,8 +10,6 @@ namespace {
 constexpr u8 kCcBankMsb = 0;
 constexpr u8 kCcBankLsb = 32;
 constexpr u8 kCcVolume = 7;
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
 
 char byteOf(int value) {
   return static_cast<char>(static_cast<u8>(value));

@@ -1,11 +1,10 @@
 #include "app/detail/PartAssignTableModel.h"
 
 #include "core/convert/TavirelCore.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
 const std::array<const char*, 8> kPartShortNames = {"R1", "R2", "Bs", "C1", "C2", "Pd", "P1", "P2"};
 
 QString shortName(int part) {

@@ -5,15 +5,9 @@
 #include "app/qml/ScreenArrangement.h"
 #include "app/qml/SectionLabelViewModel.h"
 #include "core/convert/TavirelCore.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace DetailEdit {
-namespace {
-
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
-
-}  // namespace
-
 UpdateDetailEditWindowCommand::UpdateDetailEditWindowCommand(const XmlNodes& before,
                                                              const XmlNodes& after,
                                                              DetailEditWindow* window)

@@ -7,15 +7,9 @@
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionViewModel.h"
 #include "core/convert/TavirelCore.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace DetailEdit {
-namespace {
-
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
-
-}  // namespace
-
 UpdateDetailParameterCommand::UpdateDetailParameterCommand(int sectionId, const XmlNodes& before,
                                                            const XmlNodes& after,
                                                            DetailParameterWindow* window)

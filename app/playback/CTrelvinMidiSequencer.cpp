@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr size_t kQueueAhead = 6;
-constexpr u8 kUnset = 0xFF;
+constexpr size_t kAccompanimentQueueAhead = 6;
 
 }  // namespace
 
@@ -45,7 +44,7 @@ void CTrelvinMidiSequencer::run() {
   currentTick_ = startTick_;
   pushMarker();
   while (running_ == 1) {
-    if (queueLength() >= kQueueAhead) {
+    if (queueLength() >= kAccompanimentQueueAhead) {
       processor_.clock().waitUntil(WakeSignal::kNever, taken_);
       continue;
     }
@@ -96,11 +95,12 @@ void CTrelvinMidiSequencer::pushMarker() {
 }
 
 void CTrelvinMidiSequencer::pushProgramChange(u8 channel, u8 program, u64 time) {
-  u8 msb = kUnset;
-  u8 lsb = kUnset;
-  u8 recorded = kUnset;
+  u8 msb = CSetupData::kUnset;
+  u8 lsb = CSetupData::kUnset;
+  u8 recorded = CSetupData::kUnset;
   getBankProgram(channel, msb, lsb, recorded);
-  if (msb == kUnset || lsb == kUnset || program == kUnset) return;
+  if (msb == CSetupData::kUnset || lsb == CSetupData::kUnset || program == CSetupData::kUnset)
+    return;
   const u8 status = static_cast<u8>(0xB0 | (channel & 0x0F));
   pushShort(status, 0, msb, time);
   pushShort(status, 32, lsb, time);
@@ -109,7 +109,7 @@ void CTrelvinMidiSequencer::pushProgramChange(u8 channel, u8 program, u64 time) 
 
 bool CTrelvinMidiSequencer::queuedSetupTriple(u8 channel, u8 first, u8 second, u8 msb, u8 lsb,
                                               u8 value, u64 time) {
-  if (msb > 126 || lsb > 126 || value == kUnset) return false;
+  if (msb > 126 || lsb > 126 || value == CSetupData::kUnset) return false;
   const u8 status = static_cast<u8>(0xB0 | (channel & 0x0F));
   pushShort(status, first, msb, time);
   pushShort(status, second, lsb, time);
@@ -118,9 +118,9 @@ bool CTrelvinMidiSequencer::queuedSetupTriple(u8 channel, u8 first, u8 second, u
 }
 
 void CTrelvinMidiSequencer::pushDataEntry(u8 channel, u8 value, u64 time) {
-  u8 msb = kUnset;
-  u8 lsb = kUnset;
-  u8 recorded = kUnset;
+  u8 msb = CSetupData::kUnset;
+  u8 lsb = CSetupData::kUnset;
+  u8 recorded = CSetupData::kUnset;
   getRpn(channel, msb, lsb, recorded);
   if (queuedSetupTriple(channel, 101, 100, msb, lsb, value, time)) return;
   getNrpn(channel, msb, lsb, recorded);

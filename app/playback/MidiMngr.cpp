@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kQueueAhead = 6;
+constexpr size_t kSongQueueAhead = 6;
 constexpr u64 kPositionReportMicroseconds = 100000;
 constexpr int kStopPollLimit = 3001;
 constexpr u8 kNoteOn = 0x90;
@@ -191,7 +191,7 @@ void MidiMngr::runPass() {
       nextReport += kPositionReportMicroseconds;
     }
     // A full queue: sleep until the consumer takes a record or the next report is due.
-    if (mProcessor.queue()->size() >= kQueueAhead) {
+    if (mProcessor.queue()->size() >= kSongQueueAhead) {
       mProcessor.clock().waitUntil(nextReport, mProcessor.queue()->producerWake());
       continue;
     }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr u8 kUnset = CSetupData::kUnset;
 constexpr u16 kPitchBendCentre = 8192;
 constexpr u16 kPitchBendUnset = 0xFFFF;
 constexpr u8 kTqOn[] = {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
@@ -79,7 +78,7 @@ void MidiMngr::resetOutput() {
   // Gives the device time to finish its reset before the song's first messages.
   waitMilliseconds(kResetPauseMilliseconds);
   QMutexLocker lock(&chaseLock_);
-  songState_.updateMasterVolume(kUnset);
+  songState_.updateMasterVolume(CSetupData::kUnset);
   songState_.resetForNewSmf();
 }
 
@@ -114,7 +113,7 @@ bool MidiMngr::chaseChannelMessage(u8 status, u8 data1, u8 data2, bool& skipped)
         }
       } else if (!isSelectOnlyController(data1)) {
         int value = data2;
-        if (passSongMixer(c, 0xB0, data1, value) && value != kUnset) {
+        if (passSongMixer(c, 0xB0, data1, value) && value != CSetupData::kUnset) {
           queued = addChaseCtrl(c, data1, static_cast<u8>(value & 0x7F));
         }
       }
@@ -125,7 +124,7 @@ bool MidiMngr::chaseChannelMessage(u8 status, u8 data1, u8 data2, bool& skipped)
       break;
     case 0xD0:
       songState_.updateAftr(c, data1);
-      if (data1 != kUnset && sentState_.getSentValueAftr(c) != data1) {
+      if (data1 != CSetupData::kUnset && sentState_.getSentValueAftr(c) != data1) {
         queueShort(status, data1 & 0x7F, data1);
         sentState_.updateAftr(c, data1);
       }
@@ -196,7 +195,7 @@ bool MidiMngr::addChaseNrpn(u8 channel, u8 msb, u8 lsb, u8 value) {
 
 // Parameter number (controllers msbController and the one below it), then its data entry.
 bool MidiMngr::addChaseParameterNumber(u8 channel, u8 msbController, u8 msb, u8 lsb, u8 value) {
-  if (msb > 126 || lsb > 126 || value == kUnset) return false;
+  if (msb > 126 || lsb > 126 || value == CSetupData::kUnset) return false;
   const u8 status = static_cast<u8>(0xB0 | channel);
   const u8 lsbController = static_cast<u8>(msbController - 1);
   queueShort(status, msbController, msb);
@@ -209,19 +208,19 @@ bool MidiMngr::addChaseParameterNumber(u8 channel, u8 msbController, u8 msb, u8 
 }
 
 bool MidiMngr::addChasePro(u8 channel, u8 msb, u8 lsb, u8 program) {
-  if (program == kUnset) return false;
+  if (program == CSetupData::kUnset) return false;
   // Banks beyond 127 cannot go out: the drum channel falls back to its kit bank. A song
   // without bank select still gets its program change, without one.
   const auto outgoing = [&](u8 bank, u8 wide) -> u8 {
-    return bank == kUnset ? kUnset : (bank >= 128 ? wide : bank);
+    return bank == CSetupData::kUnset ? CSetupData::kUnset : (bank >= 128 ? wide : bank);
   };
   const u8 sentMsb = outgoing(msb, 0);
   const u8 sentLsb = outgoing(lsb, channel == kDrumChannel ? 127 : 0);
   const u32 wanted = sentMsb | (u32{sentLsb} << 8) | (u32{program} << 16);
   if (sentState_.getSentValuePro(channel) == wanted) return false;
   const u8 status = static_cast<u8>(0xB0 | channel);
-  if (sentMsb != kUnset) queueShort(status, 0, sentMsb);
-  if (sentLsb != kUnset) queueShort(status, 32, sentLsb);
+  if (sentMsb != CSetupData::kUnset) queueShort(status, 0, sentMsb);
+  if (sentLsb != CSetupData::kUnset) queueShort(status, 32, sentLsb);
   queueShort(static_cast<u8>(0xC0 | channel), program, 0);
   sentState_.updatePro3({channel, sentMsb, sentLsb, program});
   return true;
@@ -249,7 +248,7 @@ Result MidiMngr::chasePrograms() {
 
 bool MidiMngr::addTqParameterIfChanged(u8 high, u8 mid, u8 low) {
   const u8 value = songState_.getTqPrm(high, mid, low);
-  if (value == kUnset || sentState_.getTqPrm(high, mid, low) == value) return false;
+  if (value == CSetupData::kUnset || sentState_.getTqPrm(high, mid, low) == value) return false;
   addTqParameter(high, mid, low, false);
   return true;
 }
@@ -284,7 +283,7 @@ void MidiMngr::chasePartModes() {
 
 void MidiMngr::chaseSystem() {
   const u8 masterVolume = songState_.getEffectiveValueMasterVolume();
-  if (masterVolume != kUnset) {
+  if (masterVolume != CSetupData::kUnset) {
     const u8 message[] = {0x7F, 0x7F, 0x04, 0x01, 0x00, masterVolume, 0xF7};
     addSysEx(message, sizeof message);
   }
@@ -295,7 +294,7 @@ void MidiMngr::chaseSystem() {
       const u8 first = songState_.getTqPrm(high, mid, item.low);
       const u8 second =
           item.twoBytes ? songState_.getTqPrm(high, mid, static_cast<u8>(item.low + 1)) : 0;
-      if (first == kUnset || second == kUnset) continue;
+      if (first == CSetupData::kUnset || second == CSetupData::kUnset) continue;
       addTqParameter(high, mid, item.low, item.twoBytes);
       if (item.marker) resetMarker(item.low);
     }
@@ -320,8 +319,8 @@ void MidiMngr::chaseSystem() {
 
 void MidiMngr::chaseMixerControl(u8 channel, u8 controller, bool maskValue) {
   int value = songState_.getEffectiveValueCtrl(channel, controller);
-  if (value == kUnset) return;
-  if (!passSongMixer(channel, 0xB0, controller, value) || value == kUnset) return;
+  if (value == CSetupData::kUnset) return;
+  if (!passSongMixer(channel, 0xB0, controller, value) || value == CSetupData::kUnset) return;
   addChaseCtrl(channel, controller, static_cast<u8>(maskValue ? value & 0x7F : value));
 }
 
@@ -339,17 +338,19 @@ void MidiMngr::chaseChannelRest(u8 channel) {
   }
   for (u8 lsb = 0; lsb <= 2; ++lsb) {
     const u8 value = songState_.getEffectiveValueRpn(channel, 0, lsb);
-    if (value == kUnset || sentState_.getSentValueRpn(channel, 0, lsb) == value) continue;
+    if (value == CSetupData::kUnset || sentState_.getSentValueRpn(channel, 0, lsb) == value)
+      continue;
     addChaseRpn(channel, 0, lsb, value);
     sentState_.resetSetupLastAsPbSense(channel);
   }
   for (u8 lsb : kChasedNrpnLsbs) {
     const u8 value = songState_.getEffectiveValueNrpn(channel, 1, lsb);
-    if (value == kUnset || sentState_.getSentValueNrpn(channel, 1, lsb) == value) continue;
+    if (value == CSetupData::kUnset || sentState_.getSentValueNrpn(channel, 1, lsb) == value)
+      continue;
     addChaseNrpn(channel, 1, lsb, value);
   }
   const u8 pressure = songState_.getEffectiveValueAftr(channel);
-  if (pressure != kUnset && sentState_.getSentValueAftr(channel) != pressure) {
+  if (pressure != CSetupData::kUnset && sentState_.getSentValueAftr(channel) != pressure) {
     queueShort(static_cast<u8>(0xD0 | channel), pressure & 0x7F, pressure);
     sentState_.updateAftr(channel, pressure);
   }
@@ -369,7 +370,8 @@ void MidiMngr::setMixerValue(u8 channel, int kind, u8 value, u8 value2, u8 value
       queueShort(static_cast<u8>(0xB0 | channel), controller, value);
       sentState_.updateCtrl({channel, controller, value});
     }
-  } else if (kind == 0 && value != kUnset && value2 != kUnset && value3 != kUnset) {
+  } else if (kind == 0 && value != CSetupData::kUnset && value2 != CSetupData::kUnset &&
+             value3 != CSetupData::kUnset) {
     addChasePro(channel, value, value2, value3);
   }
   channelChased_.fill(false);
@@ -387,12 +389,13 @@ void MidiMngr::resendSetup() {
   for (u8 c = 0; c < 16; ++c) {
     const u32 effective = songState_.getEffectiveValuePro(c);
     const u8 program = (effective >> 16) & 0xFF;
-    if (program != kUnset && sentState_.getSentValuePro(c) != effective) {
+    if (program != CSetupData::kUnset && sentState_.getSentValuePro(c) != effective) {
       chaseProgramOf(c);
     }
     for (u8 controller : kMixerControllers) {
       int value = songState_.getEffectiveValueCtrl(c, controller);
-      if (value == kUnset || sentState_.getSentValueCtrl(c, controller) == value) continue;
+      if (value == CSetupData::kUnset || sentState_.getSentValueCtrl(c, controller) == value)
+        continue;
       if (!passSongMixer(c, 0xB0, controller, value) || value >= 128) continue;
       if (sentState_.getSentValueCtrl(c, controller) == value) continue;
       queueShort(static_cast<u8>(0xB0 | c), controller, static_cast<u8>(value));

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr u8 kUnset = 255;
-
 // Controllers whose value is state worth comparing; the rest are recorded only.
 constexpr std::array<u8, 16> kChasedControllers = {1,  7,  10, 11, 16, 71, 72, 73,
                                                    74, 75, 80, 81, 82, 91, 93, 94};
@@ -120,8 +118,8 @@ bool SetupChaseMngr::filterProgram(u8 channel, u8 program) {
   }
   // The first rhythm part re-sends drum kit 0 even when it looks unchanged.
   if (channel != 8 || program != 0) return false;
-  u8 msb = kUnset;
-  u8 lsb = kUnset;
+  u8 msb = CSetupData::kUnset;
+  u8 lsb = CSetupData::kUnset;
   state_.getBankStatus(channel, msb, lsb);
   return msb == 0 && lsb == 0;
 }
@@ -131,12 +129,14 @@ bool SetupChaseMngr::filterParameterChange(u8 high, u8 mid, u8 low, const u8* da
   if (width == Width::kNone || data == nullptr) return false;
   if (width == Width::kOne) {
     if (length != 1) return false;
-    const bool changed = data[0] != kUnset && state_.isChangedTqPrm(high, mid, low, data[0], 0);
+    const bool changed =
+        data[0] != CSetupData::kUnset && state_.isChangedTqPrm(high, mid, low, data[0], 0);
     if (changed) state_.updateTqMulti1({high, mid, low, data[0]});
     return changed;
   }
-  if (length != 2 || data[0] == kUnset) return false;
-  const bool changed = data[1] != kUnset && state_.isChangedTqPrm(high, mid, low, data[0], data[1]);
+  if (length != 2 || data[0] == CSetupData::kUnset) return false;
+  const bool changed =
+      data[1] != CSetupData::kUnset && state_.isChangedTqPrm(high, mid, low, data[0], data[1]);
   if (changed) state_.updateTqMulti2({high, mid, low, data[0], data[1]});
   return changed;
 }
@@ -156,10 +156,14 @@ void SetupChaseMngr::getEffectiveProgram(u8 channel, u8& msb, u8& lsb, u8& progr
 
 void SetupChaseMngr::getRpn(u8 channel, u8& msb, u8& lsb, u8& data) const {
   state_.getRpnStatus(channel, msb, lsb);
-  data = (msb == kUnset || lsb == kUnset) ? kUnset : state_.getEffectiveValueCtrl(channel, 6);
+  data = (msb == CSetupData::kUnset || lsb == CSetupData::kUnset)
+             ? CSetupData::kUnset
+             : state_.getEffectiveValueCtrl(channel, 6);
 }
 
 void SetupChaseMngr::getNrpn(u8 channel, u8& msb, u8& lsb, u8& data) const {
   state_.getNrpnStatus(channel, msb, lsb);
-  data = (msb == kUnset || lsb == kUnset) ? kUnset : state_.getEffectiveValueCtrl(channel, 6);
+  data = (msb == CSetupData::kUnset || lsb == CSetupData::kUnset)
+             ? CSetupData::kUnset
+             : state_.getEffectiveValueCtrl(channel, 6);
 }

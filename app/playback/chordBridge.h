@@ -23,6 +23,9 @@ struct SectionKeySource {
 };
 void LF_Chord_SetSectionKeySource(const SectionKeySource& source);
 
+// The bass root and type of a chord without a slash bass.
+inline constexpr u8 kNoBass = 127;
+
 using ChordChangeCallback = void (*)(int);
 
 int LF_Chord_SendNote(u8 status, u8 note, u8 velocity, u64 time);

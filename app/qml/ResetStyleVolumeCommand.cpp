@@ -2,11 +2,10 @@
 
 #include "app/playback/PlayerController.h"
 #include "app/qml/SectionEditViews.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 constexpr int kAllParts = 16;
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
 }  // namespace
 
 void ResetStyleVolumeCommand::refresh() {

@@ -8,11 +8,7 @@
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionViewModel.h"
 #include "core/convert/TavirelCore.h"
-
-namespace {
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
-}  // namespace
+#include "core/project/tAsgnInfo.h"
 
 void SectionEditViews::closePanel() {
   screen_.closeSectionPannel();

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kSnapshotEditType = 10;
-constexpr int kOneBar = 1;
+constexpr int kSnapBars = 1;
 constexpr int kNoPart = 16;
 constexpr int kChannelCount = 16;
 constexpr int kMinorKeyOffset = 12;
@@ -177,10 +177,10 @@ void SectionEditor::assignSection(int inSectionID, int currentSectionID, int beg
   if (SectionInfoHelper::isLengthLimited(inSectionID)) {
     s32 snapped = 0;
     if (begTime != 0) {
-      if (LF_Smf_SnapBarLengthNear(inSectionID, snapped, endTime, begTime, kOneBar) == 0) {
+      if (LF_Smf_SnapBarLengthNear(inSectionID, snapped, endTime, begTime, kSnapBars) == 0) {
         begTime = snapped;
       }
-    } else if (LF_Smf_SnapBarLengthNear(inSectionID, snapped, 0, endTime, kOneBar) == 0 &&
+    } else if (LF_Smf_SnapBarLengthNear(inSectionID, snapped, 0, endTime, kSnapBars) == 0 &&
                snapped < endTime) {
       endTime = snapped;
     }

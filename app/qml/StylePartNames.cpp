@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "core/project/tAsgnInfo.h"
+
 namespace {
 
-constexpr int kFirstStylePart = 8;
 constexpr std::array<const char*, 8> kNames = {"Rhythm1", "Rhythm2", "Bass",    "Chord1",
                                                "Chord2",  "Pad",     "Phrase1", "Phrase2"};
 

@@ -20,6 +20,7 @@
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ constexpr int kStylePlayPage = 3;
 constexpr int kDropKind = 1;
 constexpr int kReanalysisKind = 2;
 constexpr unsigned long kUseSectionAndPartMarkers = 0x600;
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
 
 enum class FileKind { kNone, kSong, kCompressedProject, kXmlProject };
 // What keeps a file of a request from opening.

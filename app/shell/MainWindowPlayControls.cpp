@@ -21,11 +21,11 @@
 #include "core/analysis/SectionBeatAccessor.h"
 #include "core/convert/TavirelCore.h"
 #include "core/mixer/mixerMngr.h"
+#include "core/project/tAsgnInfo.h"
 #include "ui_mainwindow.h"
 
 namespace {
 
-constexpr int kFirstStylePart = 8;
 constexpr int kStylePartCount = 8;
 constexpr int kSongChannelCount = 16;
 constexpr size_t kVariableMeterByte = 7;

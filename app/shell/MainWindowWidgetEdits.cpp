@@ -24,6 +24,7 @@
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/nameTables.h"
+#include "core/project/tAsgnInfo.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -31,8 +32,6 @@ namespace {
 constexpr int kSectionCount = 20;
 constexpr int kTrackCount = 16;
 constexpr int kNoPart = 16;
-constexpr int kFirstStylePart = 8;
-constexpr int kLastStylePart = 15;
 // The players stop within a few milliseconds; a thread that never does must not hang the UI.
 constexpr int kStopDeadlineMs = 2000;
 

@@ -12,6 +12,7 @@
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/nameTables.h"
+#include "core/project/tAsgnInfo.h"
 #include "ui_mainwindow.h"
 
 // The classic widget editor of the form: built, filled and wired here, then hidden behind the
@@ -25,7 +26,6 @@ constexpr size_t kVariableMeterByte = 7;
 constexpr size_t kAutoScrollByte = 8;
 constexpr size_t kAreaStartSnapByte = 9;
 constexpr size_t kAreaEndSnapByte = 10;
-constexpr int kFirstStylePart = 8;
 constexpr int kStylePartCount = 8;
 constexpr int kSongChannelCount = 16;
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMidiIn = 0;
 constexpr int kMidiOut = 1;
-constexpr int kNameBufferSize = 255;
+constexpr int kDeviceNameLength = 255;
 
 bool holdsInt(const QVariant& value) {
   return value.typeId() == QMetaType::Int;
@@ -105,8 +105,8 @@ QStringList MidiDeviceWindow::listMidiDeviceNames(int flag) {
 }
 
 QString MidiDeviceWindow::midiDeviceName(int flag, int index) {
-  std::array<char, kNameBufferSize> buffer{};
-  LF_Midi_GetDeviceName(flag, index, kNameBufferSize, buffer.data());
+  std::array<char, kDeviceNameLength> buffer{};
+  LF_Midi_GetDeviceName(flag, index, kDeviceNameLength, buffer.data());
   return QString::fromUtf8(buffer.data());
 }
 

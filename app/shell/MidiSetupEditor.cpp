@@ -12,7 +12,7 @@ namespace {
 constexpr int kPixelFont = 12;
 constexpr int kInputDevices = 0;
 constexpr int kOutputDevices = 1;
-constexpr int kNameBufferSize = 256;
+constexpr int kDeviceNameBufferSize = 256;
 
 void useDialogFont(QWidget* widget) {
   QFont font = widget->font();
@@ -24,9 +24,9 @@ void useDialogFont(QWidget* widget) {
 void fillWithDevices(QComboBox* box, int kind, int count) {
   box->clear();
   for (int i = 0; i < count; ++i) {
-    std::array<char, kNameBufferSize> name{};
+    std::array<char, kDeviceNameBufferSize> name{};
     // The interface terminates within the size it is given: one byte is kept spare.
-    LF_Midi_GetDeviceName(kind, i, kNameBufferSize - 1, name.data());
+    LF_Midi_GetDeviceName(kind, i, kDeviceNameBufferSize - 1, name.data());
     box->addItem(QString::fromUtf8(name.data()));
   }
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr u8 kMainCount = 4;
 constexpr u8 kFirstFillSecNo = 4;  // Fill In AA; AA-DD are 4-7
-constexpr u8 kFirstStylePart = kPartRhythm1;
 constexpr u8 kStylePartCount = 8;
 // Attribute (atriName row) of a melody track.
 

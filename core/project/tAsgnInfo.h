@@ -20,6 +20,8 @@ inline constexpr u8 kPartRhythm1 = 8;
 inline constexpr u8 kPartRhythm2 = 9;
 inline constexpr u8 kPartBass = 10;
 inline constexpr u8 kPartPhrase2 = 15;
+inline constexpr u8 kFirstStylePart = kPartRhythm1;
+inline constexpr u8 kLastStylePart = kPartPhrase2;
 inline constexpr u8 kPartNone = 16;
 // What a lookup of the channel that holds a part answers when none does.
 inline constexpr u8 kNoChannel = 255;

@@ -13,7 +13,7 @@ namespace Meridel {
 
 namespace {
 
-constexpr int kChannels = 2;
+constexpr int kPcmChannels = 2;
 constexpr unsigned int kPeriods = 4;
 
 // The plug layer converts format, rate and channels for any PCM below it.
@@ -65,7 +65,7 @@ class AlsaAudioSystem::Stream {
     if (snd_pcm_hw_params_any(pcm_, hw) < 0 ||
         snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
         snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_FLOAT_LE) < 0 ||
-        snd_pcm_hw_params_set_channels(pcm_, hw, kChannels) < 0 ||
+        snd_pcm_hw_params_set_channels(pcm_, hw, kPcmChannels) < 0 ||
         snd_pcm_hw_params_set_rate_near(pcm_, hw, &sampleRate, nullptr) < 0 ||
         snd_pcm_hw_params_set_period_size_near(pcm_, hw, &period, nullptr) < 0 ||
         snd_pcm_hw_params_set_periods_near(pcm_, hw, &periods, nullptr) < 0 ||
@@ -73,7 +73,7 @@ class AlsaAudioSystem::Stream {
       stop();
       return false;
     }
-    samples_.assign(static_cast<size_t>(frames) * kChannels, 0.0f);
+    samples_.assign(static_cast<size_t>(frames) * kPcmChannels, 0.0f);
     frames_ = frames;
     const auto periodLength = std::chrono::nanoseconds(
         static_cast<long long>(1e9 * frames / (sampleRate > 0 ? sampleRate : rate)));
@@ -93,7 +93,7 @@ class AlsaAudioSystem::Stream {
  private:
   // Writer thread.
   bool cycle() {
-    AudioBuffer buffer{kChannels, static_cast<int>(samples_.size() * sizeof(float)),
+    AudioBuffer buffer{kPcmChannels, static_cast<int>(samples_.size() * sizeof(float)),
                        samples_.data()};
     if (proc_(deviceId_, std::span<AudioBuffer>(&buffer, 1)) != 0) {
       std::fill(samples_.begin(), samples_.end(), 0.0f);
@@ -106,7 +106,7 @@ class AlsaAudioSystem::Stream {
         continue;
       }
       left -= written;
-      data += written * kChannels;
+      data += written * kPcmChannels;
     }
     return true;
   }
@@ -171,7 +171,7 @@ bool AlsaAudioSystem::deviceProperties(uint32_t deviceId, AudioDeviceProperties&
     properties.name = name;
     properties.linearFloatPacked =
         snd_pcm_hw_params_test_format(pcm, hw, SND_PCM_FORMAT_FLOAT_LE) == 0;
-    properties.bufferChannels = {kChannels};
+    properties.bufferChannels = {kPcmChannels};
     properties.minFrames = std::max(1, clampedFrames(minPeriod));
     properties.maxFrames = clampedFrames(maxPeriod);
     properties.sampleRates.clear();

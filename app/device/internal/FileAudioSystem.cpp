@@ -6,7 +6,7 @@ namespace Meridel {
 
 namespace {
 
-constexpr int kChannels = 2;
+constexpr int kWavChannels = 2;
 constexpr int kWavHeaderBytes = 44;
 
 void putLe(uint8_t* at, uint32_t value, int bytes) {
@@ -15,16 +15,16 @@ void putLe(uint8_t* at, uint32_t value, int bytes) {
 
 // RIFF header of 32-bit float stereo; sizes are patched when the file closes.
 void wavHeader(uint8_t* header, uint32_t sampleRate, uint64_t frames) {
-  const uint32_t dataBytes = static_cast<uint32_t>(frames * kChannels * sizeof(float));
+  const uint32_t dataBytes = static_cast<uint32_t>(frames * kWavChannels * sizeof(float));
   std::memcpy(header, "RIFF", 4);
   putLe(header + 4, 36 + dataBytes, 4);
   std::memcpy(header + 8, "WAVEfmt ", 8);
   putLe(header + 16, 16, 4);
   putLe(header + 20, 3, 2);  // IEEE float
-  putLe(header + 22, kChannels, 2);
+  putLe(header + 22, kWavChannels, 2);
   putLe(header + 24, sampleRate, 4);
-  putLe(header + 28, sampleRate * kChannels * sizeof(float), 4);
-  putLe(header + 32, kChannels * sizeof(float), 2);
+  putLe(header + 28, sampleRate * kWavChannels * sizeof(float), 4);
+  putLe(header + 32, kWavChannels * sizeof(float), 2);
   putLe(header + 34, 32, 2);
   std::memcpy(header + 36, "data", 4);
   putLe(header + 40, dataBytes, 4);
@@ -50,7 +50,7 @@ bool FileAudioSystem::deviceProperties(uint32_t deviceId, AudioDeviceProperties&
   properties.name =
       path_.isEmpty() ? QStringLiteral("Null Output") : QStringLiteral("WAV File Output");
   properties.linearFloatPacked = true;
-  properties.bufferChannels = {kChannels};
+  properties.bufferChannels = {kWavChannels};
   properties.minFrames = 16;
   properties.maxFrames = 16384;
   properties.sampleRates = {44100, 48000};
@@ -96,7 +96,7 @@ bool FileAudioSystem::startIO(uint32_t deviceId, uint64_t procId) {
   {
     std::lock_guard lock(lock_);
     if (deviceId != kDeviceId || procId != procId_ || procId == 0) return false;
-    samples_.assign(static_cast<size_t>(bufferFrames_) * kChannels, 0.0f);
+    samples_.assign(static_cast<size_t>(bufferFrames_) * kWavChannels, 0.0f);
     if (!path_.isEmpty() && !openFile()) return false;
   }
   const auto period =
@@ -122,13 +122,14 @@ bool FileAudioSystem::destroyIOProc(uint32_t deviceId, uint64_t procId) {
 }
 
 bool FileAudioSystem::renderCycle() {
-  AudioBuffer buffer{kChannels, static_cast<int>(samples_.size() * sizeof(float)), samples_.data()};
+  AudioBuffer buffer{kWavChannels, static_cast<int>(samples_.size() * sizeof(float)),
+                     samples_.data()};
   if (proc_(kDeviceId, std::span<AudioBuffer>(&buffer, 1)) != 0) {
     std::fill(samples_.begin(), samples_.end(), 0.0f);
   }
   if (file_ == nullptr) return true;
   const size_t written = std::fwrite(samples_.data(), sizeof(float), samples_.size(), file_);
-  framesWritten_ += written / kChannels;
+  framesWritten_ += written / kWavChannels;
   return written == samples_.size();
 }
 

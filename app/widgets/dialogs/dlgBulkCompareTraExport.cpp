@@ -3,10 +3,6 @@
 #include "app/widgets/dialogs/askFolder.h"
 #include "app/widgets/dialogs/dialogFonts.h"
 
-namespace {
-constexpr int kFontPixels = 9;
-}  // namespace
-
 dlgBulkCompareTraExport::dlgBulkCompareTraExport(const QString& startFolder, QWidget* parent)
     : QDialog(parent), startFolder_(startFolder) {
   setupUi(this);
@@ -14,7 +10,7 @@ dlgBulkCompareTraExport::dlgBulkCompareTraExport(const QString& startFolder, QWi
        {static_cast<QWidget*>(labelOutputFolder), static_cast<QWidget*>(mBtnInputFolder),
         static_cast<QWidget*>(labelInputFolder), static_cast<QWidget*>(mBtnOutputFolder),
         static_cast<QWidget*>(mLabelStatus)}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kSmallDialogFontPixels);
   }
   mBtnInputFolder->setText(startFolder_);
   mBtnOutputFolder->setText(startFolder_);

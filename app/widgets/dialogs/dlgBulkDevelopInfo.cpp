@@ -3,10 +3,6 @@
 #include "app/widgets/dialogs/askFolder.h"
 #include "app/widgets/dialogs/dialogFonts.h"
 
-namespace {
-constexpr int kFontPixels = 9;
-}  // namespace
-
 dlgBulkDevelopInfo::dlgBulkDevelopInfo(const QString& startFolder, QWidget* parent)
     : QDialog(parent), startFolder_(startFolder) {
   setupUi(this);
@@ -15,7 +11,7 @@ dlgBulkDevelopInfo::dlgBulkDevelopInfo(const QString& startFolder, QWidget* pare
         static_cast<QWidget*>(labelInputFolder), static_cast<QWidget*>(mBtnOutputFolder),
         static_cast<QWidget*>(labelPrefix), static_cast<QWidget*>(mEditPrefix),
         static_cast<QWidget*>(mLabelStatus)}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kSmallDialogFontPixels);
   }
   mBtnInputFolder->setText(startFolder_);
   mBtnOutputFolder->setText(startFolder_);

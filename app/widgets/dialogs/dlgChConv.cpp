@@ -6,11 +6,10 @@
 #include "app/widgets/dialogs/dialogFonts.h"
 #include "app/widgets/dialogs/numberedControl.h"
 #include "core/model/nameTables.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
-constexpr int kFontPixels = 11;
 constexpr int kStyleInsertions = 8;
-constexpr u8 kFirstStylePart = 8;
 constexpr u8 kNoPart = chConv::kNoPart;
 constexpr u8 kNone = chConv::kNone;
 constexpr int kNoPartItem = kNoPart - kFirstStylePart;
@@ -29,7 +28,7 @@ dlgChConv::dlgChConv(chConv* conv, QWidget* parent) : QDialog(parent), conv_(con
   setupUi(this);
   for (QWidget* widget : {static_cast<QWidget*>(labelCh), static_cast<QWidget*>(labelPart),
                           static_cast<QWidget*>(labelInsEffect)}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kDialogFontPixels);
   }
   for (int ch = 0; ch < kChannels; ++ch) {
     const int n = ch + 1;
@@ -48,7 +47,7 @@ dlgChConv::dlgChConv(chConv* conv, QWidget* parent) : QDialog(parent), conv_(con
           static_cast<QWidget*>(chksCh_[ch]), static_cast<QWidget*>(editsAsgn_[ch]),
           static_cast<QWidget*>(cmbsInsFrom_[ch]), static_cast<QWidget*>(labelsTo_[ch]),
           static_cast<QWidget*>(cmbsInsTo_[ch])}) {
-      setPixelFontSize(widget, kFontPixels);
+      setPixelFontSize(widget, kDialogFontPixels);
     }
     for (int part = kFirstStylePart; part <= kNoPart; ++part) {
       cmbsCh_[ch]->addItem(QString::fromStdString(partName[part]));

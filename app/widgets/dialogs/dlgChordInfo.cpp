@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kFontPixels = 11;
-
 struct Suffix {
   std::string_view text;
   u8 type;
@@ -70,7 +68,7 @@ dlgChordInfo::dlgChordInfo(std::vector<tChord>* chords, const tMasterInfo* maste
   setupUi(this);
   for (QWidget* widget :
        std::initializer_list<QWidget*>{tblChordList, editTime, editChord, btnDo}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kDialogFontPixels);
   }
   setMode(kNone);
   tblChordList->setFocusPolicy(Qt::StrongFocus);

@@ -4,17 +4,12 @@
 #include "app/widgets/dialogs/dialogFonts.h"
 #include "core/model/nameTables.h"
 
-namespace {
-constexpr int kFontPixels = 11;
-
-}  // namespace
-
 dlgConfigAll::dlgConfigAll(tConfigAll* record, QWidget* parent) : QDialog(parent), record_(record) {
   setupUi(this);
   for (QWidget* control :
        {static_cast<QWidget*>(cmbQntLen), static_cast<QWidget*>(cmbQntSlitRatio),
         static_cast<QWidget*>(cmbQntOffsetRatio), static_cast<QWidget*>(btnAnalyze)}) {
-    setPixelFontSize(control, kFontPixels);
+    setPixelFontSize(control, kDialogFontPixels);
   }
   chkQnt->setChecked(record_->qnt.qntEnable);
   fillNameItems(cmbQntLen, qntLenName, record_->qnt.qntLen);

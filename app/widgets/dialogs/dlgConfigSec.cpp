@@ -3,17 +3,13 @@
 #include "app/widgets/dialogs/dialogFonts.h"
 #include "core/model/nameTables.h"
 
-namespace {
-constexpr int kFontPixels = 11;
-}  // namespace
-
 // The first name added selects section 0 and shows its area before the given one is chosen.
 dlgConfigSec::dlgConfigSec(const tSecArea* areas, const u8* section, QWidget* parent)
     : QDialog(parent), areas_(areas) {
   setupUi(this);
   for (QWidget* widget : {static_cast<QWidget*>(cmbSec), static_cast<QWidget*>(editStart),
                           static_cast<QWidget*>(editEnd), static_cast<QWidget*>(btnAnalyze)}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kDialogFontPixels);
   }
   for (const std::string& name : sectionName) cmbSec->addItem(QString::fromStdString(name));
   cmbSec->setCurrentIndex(*section < kSections ? *section : -1);

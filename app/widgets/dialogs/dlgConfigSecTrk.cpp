@@ -17,12 +17,10 @@
 #include "core/model/meterGeometry.h"
 #include "core/model/nameTables.h"
 #include "core/model/noteConvSel.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
-constexpr int kFontPixels = 11;
-constexpr u8 kFirstStylePart = 8;
-constexpr u8 kLastStylePart = 15;
 constexpr int kNotes = 128;
 constexpr int kPitchClasses = 12;
 
@@ -99,7 +97,7 @@ dlgConfigSecTrk::dlgConfigSecTrk(TavirelCore& core, const tMasterInfo& master, t
         widget == &palette_ || palette_.isAncestorOf(widget)) {
       continue;
     }
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kDialogFontPixels);
     if (qobject_cast<QComboBox*>(widget) != nullptr || qobject_cast<QSpinBox*>(widget) != nullptr) {
       widget->setFocusPolicy(Qt::WheelFocus);
     } else if (qobject_cast<QPushButton*>(widget) != nullptr ||

@@ -8,7 +8,6 @@
 #include "core/model/nameTables.h"
 
 namespace {
-constexpr int kFontPixels = 11;
 
 // Byte of each setting in the record.
 enum SysByte : size_t {
@@ -48,7 +47,7 @@ dlgConfigSys::dlgConfigSys(tConfigSys* record, QWidget* parent) : QDialog(parent
   setupUi(this);
   for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (control != buttonBox && control != labelDefaultConvMode_2) {
-      setPixelFontSize(control, kFontPixels);
+      setPixelFontSize(control, kDialogFontPixels);
     }
   }
   const tConfigSys& sys = *record_;

@@ -5,7 +5,6 @@
 #include "core/model/nameTables.h"
 
 namespace {
-constexpr int kFontPixels = 11;
 
 // An index past the box's items leaves it showing none.
 int itemOrNone(const QComboBox* box, int index) {
@@ -20,7 +19,7 @@ dlgConfigTrk::dlgConfigTrk(tConfigTrk* records, unsigned char track, QWidget* pa
        {static_cast<QWidget*>(cmbTrk), static_cast<QWidget*>(cmbQntLen),
         static_cast<QWidget*>(cmbQntSlitRatio), static_cast<QWidget*>(cmbQntOffsetRatio),
         static_cast<QWidget*>(btnAnalyze)}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kDialogFontPixels);
   }
   for (int number = 1; number <= kTracks; ++number) {
     cmbTrk->addItem(QString::asprintf("%d", number));

@@ -3,7 +3,6 @@
 #include "app/widgets/dialogs/dialogFonts.h"
 
 namespace {
-constexpr int kFontPixels = 9;
 constexpr int kLargestNumerator = 128;
 constexpr int kShownNumeratorPastRange = 4;
 constexpr int kDenominatorItems = 6;  // 1, 2, 4, ... 32: item index = power of two
@@ -20,8 +19,8 @@ int itemOfDenominator(unsigned char denominator) {
 dlgEditMeter::dlgEditMeter(unsigned char* numerator, unsigned char* denominator, QWidget* parent)
     : QDialog(parent), numerator_(numerator), denominator_(denominator) {
   setupUi(this);
-  setPixelFontSize(cmbDominator, kFontPixels);
-  setPixelFontSize(spinNumeric, kFontPixels);
+  setPixelFontSize(cmbDominator, kSmallDialogFontPixels);
+  setPixelFontSize(spinNumeric, kSmallDialogFontPixels);
   spinNumeric->setRange(1, kLargestNumerator);
   for (int index = 0; index < kDenominatorItems; ++index) {
     cmbDominator->addItem(QString::number(1 << index));

@@ -2,17 +2,13 @@
 
 #include "app/widgets/dialogs/dialogFonts.h"
 
-namespace {
-constexpr int kFontPixels = 9;
-}  // namespace
-
 dlgEditPro::dlgEditPro(unsigned char* msb, unsigned char* lsb, unsigned char* pro, QWidget* parent)
     : QDialog(parent), msb_(msb), lsb_(lsb), pro_(pro) {
   setupUi(this);
   for (QWidget* widget : {static_cast<QWidget*>(labelMsb), static_cast<QWidget*>(labelLsb),
                           static_cast<QWidget*>(labelPro), static_cast<QWidget*>(spinMsb),
                           static_cast<QWidget*>(spinLsb), static_cast<QWidget*>(spinPro)}) {
-    setPixelFontSize(widget, kFontPixels);
+    setPixelFontSize(widget, kSmallDialogFontPixels);
   }
   spinMsb->setValue(*msb_);
   spinLsb->setValue(*lsb_);

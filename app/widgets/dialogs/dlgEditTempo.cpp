@@ -3,14 +3,13 @@
 #include "app/widgets/dialogs/dialogFonts.h"
 
 namespace {
-constexpr int kFontPixels = 9;
 constexpr int kSlowestTempo = 5;
 constexpr int kFastestTempo = 500;
 }  // namespace
 
 dlgEditTempo::dlgEditTempo(short* tempo, QWidget* parent) : QDialog(parent), tempo_(tempo) {
   setupUi(this);
-  setPixelFontSize(spinTempo, kFontPixels);
+  setPixelFontSize(spinTempo, kSmallDialogFontPixels);
   spinTempo->setRange(kSlowestTempo, kFastestTempo);
   spinTempo->setValue(*tempo_);
   filling_ = false;

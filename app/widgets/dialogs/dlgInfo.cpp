@@ -4,14 +4,10 @@
 
 #include "app/widgets/dialogs/dialogFonts.h"
 
-namespace {
-constexpr int kFontPixels = 9;
-}  // namespace
-
 // Report lines are plain text: a line that looks like markup is shown as it is.
 dlgInfo::dlgInfo(const std::vector<std::string>* lines, QWidget* parent) : QDialog(parent) {
   setupUi(this);
-  setPixelFontSize(textEdit, kFontPixels);
+  setPixelFontSize(textEdit, kSmallDialogFontPixels);
   for (const std::string& line : *lines) {
     textEdit->moveCursor(QTextCursor::End);
     if (!textEdit->document()->isEmpty()) textEdit->textCursor().insertBlock();

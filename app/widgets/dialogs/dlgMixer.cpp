@@ -8,7 +8,6 @@
 #include "core/project/CFabricateSec.h"
 
 namespace {
-constexpr int kFontPixels = 9;
 constexpr int kCommonRow = mixerEditor::kCommonRow;
 constexpr int kKinds = 6;
 using Kind = mixerEvent::FlagSet;
@@ -56,7 +55,7 @@ dlgMixer::dlgMixer(mixerMngr* mixer, QWidget* parent) : QDialog(parent), mixer_(
   for (QWidget* widget : findChildren<QWidget*>()) {
     const QString name = widget->objectName();
     if (!name.isEmpty() && !name.startsWith("qt_") && !isResetButton(name)) {
-      setPixelFontSize(widget, kFontPixels);
+      setPixelFontSize(widget, kSmallDialogFontPixels);
     }
   }
   for (int part = 0; part < kParts; ++part) {

@@ -10,22 +10,27 @@
 #include "core/mixer/mixerEditorForSmf.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/CInfoSmf.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
 using State = mixerEditorForSmf::State;
 
-constexpr int kFontPixels = 9;
 constexpr u8 kUnset = mixerCh::kUnset;
 constexpr int kDrumChannel = 9;
 constexpr u8 kVolumeController = 7;
 constexpr u8 kBankMsbController = 0;
 constexpr u8 kBankLsbController = 32;
-constexpr int kFirstPart = 8;
-constexpr int kLastPart = 15;
 
 // Announced kinds.
-enum Kind : char { kVoice = 0, kVolume = 1, kPan = 2, kReverb = 3, kChorus = 4, kVariation = 5 };
+enum AnnouncedKind : char {
+  kVoice = 0,
+  kVolume = 1,
+  kPan = 2,
+  kReverb = 3,
+  kChorus = 4,
+  kVariation = 5
+};
 
 u8 shown(u8 value, u8 fallback) {
   return value == kUnset ? fallback : value;
@@ -84,7 +89,7 @@ dlgMixerForSmf::dlgMixerForSmf(mixerEditorForSmf* mixer, CFabricateSec* style, C
     : QDialog(parent), mixer_(mixer), style_(style), song_(song) {
   setupUi(this);
   for (QWidget* control : findChildren<QWidget*>()) {
-    if (control != btnReset) setPixelFontSize(control, kFontPixels);
+    if (control != btnReset) setPixelFontSize(control, kSmallDialogFontPixels);
   }
   for (int c = 0; c < kChannels; ++c) {
     const QString n = QString::number(c + 1);
@@ -164,7 +169,7 @@ void dlgMixerForSmf::changeValue(int ch, ValueControl control, int value) {
   if (filling_) return;
   struct Target {
     u8 mixerCh::*field;
-    Kind kind;
+    AnnouncedKind kind;
   };
   const Target targets[] = {{&mixerCh::volume, kVolume},
                             {&mixerCh::volume, kVolume},
@@ -243,11 +248,11 @@ void dlgMixerForSmf::announceRestored(int ch, const std::array<bool, 6>& marks,
   const char c = static_cast<char>(ch);
   const auto value = [](u8 byte) { return static_cast<char>(byte); };
   if (marks[0]) emit signalEdit(c, kVoice, value(v.msb), value(v.lsb), value(v.pro));
-  const std::array<std::pair<Kind, u8>, 5> singles = {{{kVolume, v.volume},
-                                                       {kPan, v.pan},
-                                                       {kReverb, v.reverb},
-                                                       {kChorus, v.chorus},
-                                                       {kVariation, v.variation}}};
+  const std::array<std::pair<AnnouncedKind, u8>, 5> singles = {{{kVolume, v.volume},
+                                                                {kPan, v.pan},
+                                                                {kReverb, v.reverb},
+                                                                {kChorus, v.chorus},
+                                                                {kVariation, v.variation}}};
   for (size_t k = 0; k < singles.size(); ++k) {
     if (marks[k + 1]) emit signalEdit(c, singles[k].first, value(singles[k].second), 0, 0);
   }
@@ -273,8 +278,8 @@ void dlgMixerForSmf::updateMelodyLabels() {
     for (int s = 0; s < style_->getSectionSize() && !assigned; ++s) {
       if (style_->emptyName(s) || ch >= style_->getTrkSize(s)) continue;
       const CTrkInfo* record = style_->getTrk(s, ch);
-      assigned =
-          record != nullptr && record->asgn.part >= kFirstPart && record->asgn.part <= kLastPart;
+      assigned = record != nullptr && record->asgn.part >= kFirstStylePart &&
+                 record->asgn.part <= kLastStylePart;
     }
     melodyLabels_[static_cast<size_t>(ch)]->setVisible(song_->isMelodyPart(ch) && !assigned);
   }

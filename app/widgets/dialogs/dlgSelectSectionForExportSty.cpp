@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kFontPixels = 12;
 constexpr int kNone = selectSectionForTra6Section::kNone;
 constexpr const char* kNoneText = "-";
 
@@ -60,7 +59,7 @@ dlgSelectSectionForExportSty::dlgSelectSectionForExportSty(selectSectionForTra6S
   setupUi(this);
   for (QWidget* widget : findChildren<QWidget*>()) {
     if (widget != buttonBox && !buttonBox->isAncestorOf(widget)) {
-      setPixelFontSize(widget, kFontPixels);
+      setPixelFontSize(widget, kLargeDialogFontPixels);
     }
   }
   fill(cmbIntro, selection_->intros, selection_->intro);

@@ -46,6 +46,13 @@ class tblViewCtrl : public QObject {
   // Past the song's rows: no text, no check box, nothing to edit, so no signal can name them.
   void blankRow(int row);
 
+  // Row heights: fixed in the list tables, a share of the view's height in the song tables.
+  static constexpr int kRowHeight = 25;
+  static constexpr int kRowHeightDivisor = 18;
+  // An editable cell, and one that only shows its text.
+  static constexpr Qt::ItemFlags kEditable = Qt::ItemIsEnabled | Qt::ItemIsEditable;
+  static constexpr Qt::ItemFlags kShown = Qt::ItemIsEnabled;
+
   QPointer<QTableView> view;
   QStandardItemModel* model_;
 

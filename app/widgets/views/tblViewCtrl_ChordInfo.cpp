@@ -3,11 +3,6 @@
 #include "app/widgets/views/ComboBoxItemDelegateChordInfo.h"
 #include "core/model/infoCommonDecorator.h"
 
-namespace {
-constexpr int kRowHeight = 25;
-constexpr Qt::ItemFlags kCellFlags = Qt::ItemIsEnabled | Qt::ItemIsEditable;
-}  // namespace
-
 tblViewCtrl_ChordInfo::tblViewCtrl_ChordInfo(QTableView* view, const tMasterInfo* master,
                                              u64 sectionStart, std::vector<tChord>* chords)
     : tblViewCtrl(0, 4, view), master(master), chords(chords), sectionStart(sectionStart) {
@@ -37,9 +32,8 @@ void tblViewCtrl_ChordInfo::refresh() {
   setRowHeights(rows, kRowHeight);
   for (int row = 0; row < rows; ++row) {
     const tChord& chord = (*chords)[row];
-    setItemText(model_, row, 0, timeText(*master, sectionStart, chord), kCellFlags,
-                Qt::DisplayRole);
-    setItemText(model_, row, 1, chordText(chord), kCellFlags, Qt::DisplayRole);
+    setItemText(model_, row, 0, timeText(*master, sectionStart, chord), kEditable, Qt::DisplayRole);
+    setItemText(model_, row, 1, chordText(chord), kEditable, Qt::DisplayRole);
   }
   int column = 0;
   for (const char* header : {"M/B/T", "Chord", "remove", "add"}) {

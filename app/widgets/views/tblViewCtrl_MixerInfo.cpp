@@ -4,6 +4,7 @@
 
 #include "app/widgets/views/ComboBoxItemDelegateMixerInfo.h"
 #include "core/project/CFabricateSec.h"
+#include "core/project/tAsgnInfo.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ constexpr std::array<Column, tblViewCtrl_MixerInfo::kColumns> kColumnNames = {{
 
 // Style parts 8 to 15.
 constexpr std::array<const char*, 8> kPartLabel = {"aD", "mD", "Bs", "C1", "C2", "Pd", "P1", "P2"};
-constexpr int kFirstPart = 8;
 
 }  // namespace
 
@@ -65,8 +65,9 @@ void tblViewCtrl_MixerInfo::refresh() {
         const CTrkInfo* record = style_->getTrk(section, track);
         if (record == nullptr) continue;
         const int part = record->asgn.part;
-        if (part < kFirstPart || part >= kFirstPart + 8) continue;
-        setItemText(model_, track + 1, column, kPartLabel[static_cast<size_t>(part - kFirstPart)],
+        if (part < kFirstStylePart || part >= kFirstStylePart + 8) continue;
+        setItemText(model_, track + 1, column,
+                    kPartLabel[static_cast<size_t>(part - kFirstStylePart)],
                     Qt::ItemIsEnabled | Qt::ItemIsEditable, Qt::EditRole);
       }
     }

@@ -6,19 +6,16 @@
 #include "core/model/nameTables.h"
 
 namespace {
-constexpr int kColumns = 3;
-constexpr int kRowHeightDivisor = 18;
+constexpr int kSectionColumns = 3;
 constexpr u8 kNoSectionNumber = 20;
 constexpr u8 kNoChordTable = 13;
 constexpr u8 kMainZone = 1;
 constexpr int kNoPart = 16;
-const Qt::ItemFlags kEditable = Qt::ItemIsEnabled | Qt::ItemIsEditable;
-const Qt::ItemFlags kShown = Qt::ItemIsEnabled;
 }  // namespace
 
 tblViewCtrl_Sec::tblViewCtrl_Sec(int rows, QTableView* view, TavirelCore* core,
                                  QComboBox* sectionSelector)
-    : tblViewCtrl(rows, kColumns, view), core(core), sectionSelector(sectionSelector) {
+    : tblViewCtrl(rows, kSectionColumns, view), core(core), sectionSelector(sectionSelector) {
   setColumnWidths({0.2, 0.3, 0.3});
   setRowHeights(rows, view->height() / kRowHeightDivisor);
   installDelegate(new ComboBoxItemDelegateSection(view));

@@ -5,8 +5,7 @@
 #include "core/model/meterGeometry.h"
 
 namespace {
-constexpr int kColumns = 7;
-constexpr int kRowHeight = 25;
+constexpr int kCandidateColumns = 7;
 
 QString positionText(u64 tick, const std::vector<tTS>& signatures, u16 division) {
   u64 measure = 0;
@@ -44,7 +43,7 @@ QString kindText(const _tSecCandi& candidate) {
 }  // namespace
 
 tblViewCtrl_SecCandi::tblViewCtrl_SecCandi(QTableView* view, TavirelCore* core)
-    : tblViewCtrl(0, kColumns, view), core(core) {
+    : tblViewCtrl(0, kCandidateColumns, view), core(core) {
   setColumnWidths({0.18, 0.18, 0.08, 0.1, 0.08, 0.13, 0.17});
   auto* delegate = new ComboBoxItemDelegateSecCandi(view);
   installDelegate(delegate);
@@ -63,8 +62,9 @@ void tblViewCtrl_SecCandi::refresh() {
   const int rows = static_cast<int>(candidates.size());
   model_->setRowCount(rows);
   setRowHeights(rows, kRowHeight);
-  const char* headers[kColumns] = {"start", "end", "bars", "kind", "play", "assign", "assigned"};
-  for (int column = 0; column < kColumns; ++column) {
+  const char* headers[kCandidateColumns] = {"start", "end",    "bars",    "kind",
+                                            "play",  "assign", "assigned"};
+  for (int column = 0; column < kCandidateColumns; ++column) {
     setHeaderText(model_, column, headers[column]);
   }
   for (int row = 0; row < rows; ++row) {
@@ -76,7 +76,7 @@ void tblViewCtrl_SecCandi::refresh() {
     for (int column = 0; column <= kPlayColumn; ++column) {
       setItemText(model_, row, column, texts[column], Qt::ItemIsEnabled, Qt::DisplayRole);
     }
-    setItemText(model_, row, kColumns - 1, QString::fromStdString(candidate.name),
+    setItemText(model_, row, kCandidateColumns - 1, QString::fromStdString(candidate.name),
                 Qt::ItemIsEnabled, Qt::DisplayRole);
   }
 }

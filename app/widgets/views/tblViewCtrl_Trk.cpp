@@ -6,10 +6,7 @@
 #include "core/model/nameTables.h"
 
 namespace {
-constexpr int kColumns = 5;
-constexpr int kRowHeightDivisor = 18;
-const Qt::ItemFlags kEditable = Qt::ItemIsEnabled | Qt::ItemIsEditable;
-const Qt::ItemFlags kShown = Qt::ItemIsEnabled;
+constexpr int kTrackColumns = 5;
 
 template <typename Names>
 QString nameOrError(const Names& names, size_t index) {
@@ -18,7 +15,7 @@ QString nameOrError(const Names& names, size_t index) {
 }  // namespace
 
 tblViewCtrl_Trk::tblViewCtrl_Trk(int rows, QTableView* view, const CInfoSmf* infoSmf)
-    : tblViewCtrl(rows, kColumns, view), infoSmf(infoSmf) {
+    : tblViewCtrl(rows, kTrackColumns, view), infoSmf(infoSmf) {
   setColumnWidths({0.1, 0.1, 0.4, 0.3, 0.3});
   setRowHeights(rows, view->height() / kRowHeightDivisor);
   installDelegate(new ComboBoxItemDelegateTrk(view));
@@ -29,8 +26,8 @@ void tblViewCtrl_Trk::refresh() {
   const int tracks = infoSmf->getTrkSize();
   writing_ = true;
   model_->setRowCount(std::max(kMinRows, tracks));
-  const char* headers[kColumns] = {"A", "M", "Prog.", "Atri.", "Role"};
-  for (int column = 0; column < kColumns; ++column) {
+  const char* headers[kTrackColumns] = {"A", "M", "Prog.", "Atri.", "Role"};
+  for (int column = 0; column < kTrackColumns; ++column) {
     setHeaderText(model_, column, headers[column]);
   }
   for (int track = 0; track < tracks; ++track) writeRow(track);

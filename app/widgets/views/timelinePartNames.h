@@ -5,6 +5,7 @@
 
 #include <array>
 
-inline constexpr int kFirstStylePart = 8;
+#include "core/project/tAsgnInfo.h"
+
 inline constexpr std::array<const char*, 8> kTimelinePartName = {
     "AddDrum", "MainDrum", "Bass", "C1", "C2", "PAD", "P1", "P2"};
