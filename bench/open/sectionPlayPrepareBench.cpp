@@ -12,12 +12,11 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "bench/open/longestSong.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
 namespace {
-
-constexpr const char* kLongestSong = "/usr/share/planetblupi/music/music009.mid";
 
 void BM_PrepareSectionPlay(benchmark::State& state) {
   if (!QFile::exists(kLongestSong)) {

@@ -18,15 +18,15 @@
 namespace {
 
 constexpr u64 kBar = 1920;
-constexpr int kBars = 300;
+constexpr int kWavViewerBars = 300;
 constexpr int kTracks = 16;
-constexpr int kRows = 8 * kBars;
+constexpr int kRows = 8 * kWavViewerBars;
 
 void fillSong(CInfoSmf& song, CAnadInfo& analysis) {
-  song.master.songLength = kBars * kBar;
+  song.master.songLength = kWavViewerBars * kBar;
   song.trkInfo.resize(kTracks);
   const char* const names[] = {"Main A", "Main B", "Main C", "Main D"};
-  for (int bar = 0; bar < kBars; ++bar) {
+  for (int bar = 0; bar < kWavViewerBars; ++bar) {
     const u64 tick = static_cast<u64>(bar) * kBar;
     song.master.barLine.push_back(tick);
     song.master.chord.push_back({.time = tick, .root = 0x31, .type = static_cast<u8>(bar % 34)});

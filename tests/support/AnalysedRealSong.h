@@ -8,6 +8,9 @@
 
 namespace testsupport {
 
+// Ticks of one bar of the song.
+inline constexpr int kRealSongBar = 480;
+
 // Null when the song package is not installed or the song does not analyse; the reason is in
 // analysedRealSongProblem().
 TavirelCore* analysedRealSong();

@@ -10,6 +10,7 @@
 
 #include "app/detail/AssignPartModel.h"
 #include "app/detail/DetailEditWindow.h"
+#include "app/detail/DetailParameter.h"
 #include "app/detail/DetailParameterModel.h"
 #include "app/detail/DetailParameterWindow.h"
 #include "app/detail/MelodyPartModel.h"
@@ -25,16 +26,14 @@
 #include "tests/support/DetailParameterCells.h"
 #include "tests/support/EditModelsOverSong.h"
 #include "tests/support/StubDialogRoot.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
 using DetailEdit::DetailEditWindow;
 using DetailEdit::ReanalyzeSettingWindow;
 
-constexpr int kFillBB = 5;
-constexpr int kFillAB = 16;
 constexpr int kBass = 10;
-constexpr int kSections = 20;
 
 // The detail window's OK, a section edit, a parameter OK and a re-analysis share one history on the
 // real song: each push leaves the core at its command's after-state, and undo and redo walk the
@@ -93,7 +92,7 @@ class DetailEditUndoSequence : public testing::Test {
   }
   // A channel besides ch that carries the part in some existing section; -1 for none.
   int carrierOfPart(int ch, int part) {
-    for (int section = 0; section < kSections; ++section) {
+    for (int section = 0; section < DetailEdit::DetailParameter::kSectionCount; ++section) {
       if (!exists(section)) continue;
       int other = -1;
       core().isAssignedSpecPartInSec(section, ch, part, other);

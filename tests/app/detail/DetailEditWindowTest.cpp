@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "app/detail/DetailParameter.h"
 #include "app/detail/PartChSettingModel.h"
 #include "app/detail/SMFMixerModel.h"
 #include "core/convert/TavirelCore.h"
@@ -13,8 +14,6 @@
 namespace {
 
 using DetailEdit::DetailEditWindow;
-
-constexpr int kSections = 20;
 
 // The window over the shared analysed song, put back after each case.
 class DetailEditWindowOverSong : public testing::Test {
@@ -98,7 +97,8 @@ TEST_F(DetailEditWindowOverSong, ChosenPartMovesToTheChannelInEverySection) {
   // A channel that plays in some section, and a part another channel carries there.
   int ch = -1;
   int part = -1;
-  for (int section = 0; section < kSections && part < 0; ++section) {
+  for (int section = 0; section < DetailEdit::DetailParameter::kSectionCount && part < 0;
+       ++section) {
     if (!sectionExists(section)) continue;
     for (int c = 0; c < 16 && part < 0; ++c) {
       if (!playable(section, c)) continue;
@@ -114,7 +114,7 @@ TEST_F(DetailEditWindowOverSong, ChosenPartMovesToTheChannelInEverySection) {
   window_->smfMixerModel().onTapOKButton();
   ASSERT_EQ(models_->undoStack.count(), 1);
 
-  for (int section = 0; section < kSections; ++section) {
+  for (int section = 0; section < DetailEdit::DetailParameter::kSectionCount; ++section) {
     if (!sectionExists(section)) continue;
     EXPECT_EQ(carrierBesides(section, ch, part), -1) << "section " << section;
     if (!playable(section, ch)) continue;

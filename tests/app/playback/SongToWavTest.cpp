@@ -52,10 +52,10 @@ constexpr s32 kSongTicks = 768;
 
 std::atomic<u32> g_lastTick{0};
 std::atomic<int> g_stops{0};
-void onPosition(u32 tick) {
+void onWavPosition(u32 tick) {
   g_lastTick = tick;
 }
-void onStop(int) {
+void onWavStop(int) {
   ++g_stops;
 }
 
@@ -140,8 +140,8 @@ TEST(SongToWav, ChildRender) {
   ASSERT_EQ(g_midiDevice->openMidiOutDevice(), kOk);
 
   SmfPlayer_setSongLength(kSongTicks);
-  SmfPlayer_addStopListener(onStop);
-  SmfPlayer_setPositionCallback(onPosition);
+  SmfPlayer_addStopListener(onWavStop);
+  SmfPlayer_setPositionCallback(onWavPosition);
   const long long playFrame = framesOnDisk(path);
   SmfPlayer_play();
   ASSERT_TRUE(waitUntil([] { return g_lastTick.load() >= kStopTick; }, 30s));

@@ -14,7 +14,7 @@ using Bytes = std::vector<u8>;
 constexpr s32 kBar = 1920;  // 4/4 at 480 ticks per quarter
 
 std::vector<u32> g_reported;
-void onPosition(u32 tick) {
+void onReportedPosition(u32 tick) {
   g_reported.push_back(tick);
 }
 
@@ -33,7 +33,7 @@ class SongTransport : public testing::Test {
     ASSERT_NE(g_smfPlayer, nullptr);
     LF_Smf_SetPlaySetting(kSmfStayWhereStopped);
     g_reported.clear();
-    LF_Smf_SetEventCallback(onPosition);
+    LF_Smf_SetEventCallback(onReportedPosition);
   }
   void TearDown() override { playback_ResetModules(); }
   static std::pair<s32, s32> area() {

@@ -8,10 +8,11 @@
 #include "core/convert/TavirelCore.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
-constexpr int kMainA = 0, kChord2 = 12;
+constexpr int kChord2 = 12;
 
 class PartPanelViewModelTest : public testing::Test {
  protected:

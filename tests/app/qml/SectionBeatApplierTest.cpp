@@ -11,13 +11,13 @@
 #include "core/mixer/mixerMngr.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
 // The shared song counts 120 ticks a quarter note: a 4/4 bar is 480 ticks, a 3/4 or 6/8 bar
 // 360. Areas are set far beyond the analysed sections.
 constexpr unsigned long kStart = 100 * 480;
-constexpr int kMainA = 0, kMainB = 1, kFillAA = 4, kFillBB = 5, kIntroA = 8, kIntroB = 9;
 using Area = std::pair<unsigned long, unsigned long>;
 
 tTS meter(int numerator, int denominator) {

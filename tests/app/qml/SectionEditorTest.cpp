@@ -17,15 +17,13 @@
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/EditModelsOverSong.h"
 #include "tests/support/StubDialogRoot.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
 // The shared song has 4/4 bars of 480 ticks; this area lies beyond every analysed section.
-constexpr int kBar = 480;
-constexpr int kAreaStart = 80 * kBar;
-constexpr int kAreaEnd = 84 * kBar;
-constexpr int kMainA = 0, kMainB = 1, kMainC = 2, kFillAA = 4, kFillBB = 5, kIntroA = 8,
-              kFillAB = 16;
+constexpr int kAreaStart = 80 * testsupport::kRealSongBar;
+constexpr int kAreaEnd = 84 * testsupport::kRealSongBar;
 
 class SectionEditorTest : public testing::Test {
  protected:
@@ -86,7 +84,7 @@ TEST_F(SectionEditorTest, EditsFollowTheStyleRulesAndUndoAndRedoRestoreEveryText
   };
 
   ASSERT_FALSE(exists(kIntroA));
-  editor().assignSection(kIntroA, kMainA, 0, 4 * kBar);
+  editor().assignSection(kIntroA, kMainA, 0, 4 * testsupport::kRealSongBar);
   pushed("Intro A created");
   EXPECT_EQ(models_->sectionViewModel.selectedSectionId(), kIntroA);
 
@@ -96,7 +94,7 @@ TEST_F(SectionEditorTest, EditsFollowTheStyleRulesAndUndoAndRedoRestoreEveryText
 
   editor().assignSection(kFillAA, kMainA, kAreaStart, kAreaEnd);
   pushed("Fill In AA");
-  EXPECT_EQ(area(kFillAA), Area(kAreaEnd - kBar, kAreaEnd));
+  EXPECT_EQ(area(kFillAA), Area(kAreaEnd - testsupport::kRealSongBar, kAreaEnd));
 
   ASSERT_TRUE(exists(kFillBB));
   editor().swapSection(kFillAB, kFillBB);
@@ -165,8 +163,12 @@ TEST_F(SectionEditorTest, AFillAssignedFromTheSongStartStartsThereAndEndsWithinO
     int begin, end;
     Area expected;
   };
-  for (const Case& c : {Case{.begin = 0, .end = 3 * kBar, .expected = {0, kBar}},
-                        Case{.begin = 0, .end = kBar / 2, .expected = {0, kBar / 2}}}) {
+  for (const Case& c : {Case{.begin = 0,
+                       .end = 3 * testsupport::kRealSongBar,
+                       .expected = {0, testsupport::kRealSongBar}},
+                        Case{.begin = 0,
+                        .end = testsupport::kRealSongBar / 2,
+                        .expected = {0, testsupport::kRealSongBar / 2}}}) {
     editor().assignSection(kFillAA, kMainA, c.begin, c.end);
     EXPECT_EQ(area(kFillAA), c.expected) << c.end;
   }
@@ -186,7 +188,7 @@ TEST_F(SectionEditorTest, AChangeMadeAroundTheStackIsGoneAfterTheNextUndo) {
 
 TEST_F(SectionEditorTest, AFailingEngineCallLeavesTheProjectAndTheStackAsTheyWere) {
   const std::string unchanged = text();
-  editor().updateSectionArea(25, 0, kBar);
+  editor().updateSectionArea(25, 0, testsupport::kRealSongBar);
   editor().assignSection(kIntroA, kMainA, kAreaEnd, kAreaStart);
   EXPECT_EQ(stack().count(), 0);
   EXPECT_EQ(text(), unchanged);

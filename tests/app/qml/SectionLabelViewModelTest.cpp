@@ -10,15 +10,13 @@
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/EditModelsOverSong.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
 // Bars of the shared song are 480 ticks; at zoom 5 one bar is about 66 pixels, narrower than
 // a label, so labels of neighbouring one-bar sections overlap while their areas only touch.
-constexpr unsigned long kBar = 480;
 constexpr int kZoom = 5;
-constexpr int kMainA = 0, kMainB = 1, kMainC = 2, kMainD = 3, kFillBB = 5, kIntroA = 8,
-              kEndingA = 12, kBreak = 17;
 
 using Label = SectionLabelViewModel;
 
@@ -37,7 +35,10 @@ class SectionLabelViewModelTest : public testing::Test {
   void place(const std::vector<std::tuple<int, unsigned long, unsigned long>>& areas,
              int selected) {
     for (const auto& [section, first, last] : areas) {
-      ASSERT_EQ(core_->updateSectionByIdx(section, first * kBar, last * kBar), kOk) << section;
+      ASSERT_EQ(core_->updateSectionByIdx(section, first * testsupport::kRealSongBar,
+                                          last * testsupport::kRealSongBar),
+                kOk)
+          << section;
     }
     models_->showOpenedSong();
     models_->positionConverter.setZoom(kZoom);

@@ -8,10 +8,11 @@
 #include "core/convert/TavirelCore.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
-constexpr int kMainA = 0, kMainB = 1, kIntroA = 8, kCommon = 20;
+constexpr int kCommon = 20;
 
 class StyleBeatEditorViewModelTest : public testing::Test {
  protected:

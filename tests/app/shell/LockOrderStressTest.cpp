@@ -161,7 +161,7 @@ class OpenWhilePlaying : public playtest::MainWindowPlayTest {
   }
 
   bool openSong() {
-    return window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(playtest::kSong)}) == 1;
+    return window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kRealSongPath)}) == 1;
   }
 
   uint32_t keyboard_ = 0;

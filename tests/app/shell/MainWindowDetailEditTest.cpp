@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
-
 // The detail-edit and re-analysis windows as the main window wires them.
 class MainWindowDetailEditTest : public MainWindowHarness {
  protected:
@@ -38,9 +36,9 @@ class MainWindowDetailEditTest : public MainWindowHarness {
     QFile::remove(CalventoSettings::voiceListFilePath());
   }
   void openSong() {
-    if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    if (!QFileInfo::exists(kRealSongPath)) GTEST_SKIP() << "package planetblupi-music-midi missing";
     start();
-    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kRealSongPath)}), 1);
   }
   static std::string projectText() {
     XmlNodes nodes;
@@ -362,7 +360,7 @@ TEST_F(MainWindowDetailEditTest, EveryOpenClosesTheParameterPopup) {
   DetailEdit::DetailParameterWindow& popup = *window_->detailParameterWindow();
 
   popup.setIsOpen(true);
-  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kRealSongPath)}), 1);
   EXPECT_FALSE(popup.isOpen());
 
   popup.setIsOpen(true);

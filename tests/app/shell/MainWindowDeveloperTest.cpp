@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
-
 // How a case closes a settings dialog, and whether its edit then reaches the core.
 struct CloseCase {
   const char* name;
@@ -159,9 +157,9 @@ TEST_F(MainWindowDeveloperTest, AQmlReloadTakesOnlyALocalFileOfADeveloperBuild) 
 }
 
 TEST_F(MainWindowDeveloperTest, ADroppedSongInCapitalsOpensAndAFolderBesideItIsIgnored) {
-  if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+  if (!QFileInfo::exists(kRealSongPath)) GTEST_SKIP() << "package planetblupi-music-midi missing";
   const QString song = pathInFolder("X.MID");
-  ASSERT_TRUE(QFile::copy(kSong, song));
+  ASSERT_TRUE(QFile::copy(kRealSongPath, song));
   ASSERT_TRUE(QDir(folder_.path()).mkdir("songs"));
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(pathInFolder("songs")), QUrl::fromLocalFile(song)});

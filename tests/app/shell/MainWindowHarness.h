@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtTestHarness.h"
+
+// The installed real song the window cases open.
+inline const QString kRealSongPath = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
 
 class MainWindowHarness : public testing::Test {
  protected:

@@ -26,6 +26,7 @@
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/ModalAnswerer.h"
+#include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -35,7 +36,6 @@ using Message = std::vector<u8>;
 constexpr int kDeadlineMs = 10000;
 constexpr u8 kNoPart = 16;
 constexpr u8 kPhrase2 = 15;
-constexpr u8 kMainA = 0;
 
 // The window over the analysed real song with its MIDI output a recording port: what the
 // preview and the song player send arrives there, from their own threads.

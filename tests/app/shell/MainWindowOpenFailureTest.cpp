@@ -421,7 +421,9 @@ TEST_P(FailingOpenTest, TellsWhyAndKeepsWhatWasLoaded) {
   const auto& error = stub_.alerts().back();
   EXPECT_EQ(error.level.toInt(), AlertLevelError);
   EXPECT_FALSE(error.message.trimmed().isEmpty());
-  if (GetParam().message != nullptr) EXPECT_EQ(error.message, GetParam().message);
+  if (GetParam().message != nullptr) {
+    EXPECT_EQ(error.message, GetParam().message);
+  }
   expectSameState(before, state());
   EXPECT_EQ(screen().uiStatus(), 0);
   EXPECT_TRUE(gTavirelCore.hasBufferForSaveProjectFile());

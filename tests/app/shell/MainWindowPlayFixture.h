@@ -27,7 +27,6 @@
 
 namespace playtest {
 
-inline const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
 inline constexpr int kDeadlineMs = 10000;
 
 // The window over the real analysed song, its MIDI output a fake port named "Module" (or the
@@ -36,7 +35,7 @@ inline constexpr int kDeadlineMs = 10000;
 class MainWindowPlayTest : public MainWindowHarness {
  protected:
   void SetUp() override {
-    if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    if (!QFileInfo::exists(kRealSongPath)) GTEST_SKIP() << "package planetblupi-music-midi missing";
     MainWindowHarness::SetUp();
     systems_ = &testsupport::fakeDeviceSystems();
     app_ResetModules();
@@ -61,7 +60,7 @@ class MainWindowPlayTest : public MainWindowHarness {
 
   static void loadRealSong() {
     if (gTavirelCore.hasBufferForSaveProjectFile()) return;
-    ASSERT_EQ(gTavirelCore.openSmf(kSong.toStdWString()), kOk) << gTavirelCore.getStrErr();
+    ASSERT_EQ(gTavirelCore.openSmf(kRealSongPath.toStdWString()), kOk) << gTavirelCore.getStrErr();
     ASSERT_EQ(gTavirelCore.analyzeSmf(0, true), kOk) << gTavirelCore.getStrErr();
   }
   // The built-in synthesizer, always the last output, becomes the output device.

@@ -53,15 +53,13 @@
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/StubDialogRoot.h"
 #include "tests/support/iSTGProcessor_sine.h"
+#include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
 
 namespace {
 
 using playtest::kDeadlineMs;
-using playtest::kSong;
 using playtest::MainWindowPlayTest;
-constexpr int kMainB = 1;
-constexpr int kFillAA = 4;
 
 TEST_F(MainWindowPlayTest, PlayStartSoundsTheSongOnTheSynthesizerAndPlayStopEndsIt) {
   selectSynthesizer();
@@ -527,7 +525,7 @@ TEST_F(MainWindowPlayTest, AnalysingWithoutAFileSaysSoAndAnAnalysisRebuildsThePr
   window_->releasedBtnAnalyze();
   EXPECT_EQ(messages(), QStringList{"no file is specified!"});
 
-  ui().file1Info->setPlainText(kSong);
+  ui().file1Info->setPlainText(kRealSongPath);
   startSection(0, 1);
   window_->toggledBtnSecPlay(false);
   ASSERT_FALSE(window_->needsPreviewRebuild());

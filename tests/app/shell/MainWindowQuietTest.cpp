@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
 constexpr int kDeadlineMs = 10000;
 constexpr int kMainA = 0;
 
@@ -62,7 +61,7 @@ class DebugOutputRecorder {
 class MainWindowQuietTest : public MainWindowHarness {
  protected:
   void SetUp() override {
-    if (!QFileInfo::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
+    if (!QFileInfo::exists(kRealSongPath)) GTEST_SKIP() << "package planetblupi-music-midi missing";
     if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
       GTEST_SKIP() << "QT_LOGGING_RULES switches categories on; this case checks the defaults";
     }
@@ -98,7 +97,7 @@ TEST_F(MainWindowQuietTest, ANormalSessionWritesNoDebugLine) {
   start();
   setQmlDialogRoot(&stub_);
   ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
-  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kRealSongPath)}), 1);
   ASSERT_TRUE(gTavirelCore.hasBufferForSaveProjectFile());
 
   window_->slotSectionChange(kMainA, 1);

@@ -13,11 +13,11 @@
 #include "core/model/CSmfStyle.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/app/shell/SectionDialogAnswerer.h"
+#include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
 
 namespace {
 
-constexpr int kMainA = 0, kMainB = 1;
 constexpr qint64 kTwoMainLimit = 50 * 1024;
 
 // The section names the style file's channel-assignment entries carry.

@@ -20,22 +20,15 @@
 #include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/app/shell/SectionPlayButtons.h"
+#include "tests/app/widgets/dialogs/projectText.h"
 #include "tests/support/QtTestHarness.h"
+#include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
 
 namespace {
 
-constexpr int kMainA = 0;
-constexpr int kMainB = 1;
-constexpr int kIntroB = 9;
 constexpr int kBass = 10;
 constexpr int kNoPart = 16;
-
-std::string projectText() {
-  XmlNodes nodes;
-  EXPECT_EQ(gTavirelCore.createCurrentXmlNodes(nodes), kOk);
-  return nodes.sourceText;
-}
 
 void restoreProject(const std::string& text) {
   XmlNodes nodes;
@@ -288,7 +281,7 @@ TEST_F(MainWindowWidgetEditsTest, AnUnchangedAcceptReExtractsNothingAndRefreshes
   const QString shown = table->item(0, 0)->text();
   ASSERT_FALSE(shown.isEmpty());
   table->setItem(0, 0, new QStandardItem(QStringLiteral("stale")));
-  const std::string before = projectText();
+  const std::string before = dialogtest::projectText(gTavirelCore);
   answer_ = [](dlgConfigSecTrk& dialog) {
     dialog.accept();
     return dialog.result();
@@ -296,7 +289,7 @@ TEST_F(MainWindowWidgetEditsTest, AnUnchangedAcceptReExtractsNothingAndRefreshes
   window_->onDoubleClicked_TblSec(0, 0);
   ASSERT_EQ(opened_.size(), 1U);
   EXPECT_FALSE(window_->needsPreviewRebuild());
-  EXPECT_EQ(projectText(), before);
+  EXPECT_EQ(dialogtest::projectText(gTavirelCore), before);
   ASSERT_NE(table->item(0, 0), nullptr);
   EXPECT_EQ(table->item(0, 0)->text(), shown);
 }
@@ -336,7 +329,7 @@ TEST_F(MainWindowWidgetEditsTest, TheDialogsSectionChoiceStaysOnlyWhenAccepted) 
 // The dialog may edit several sections before it closes on one; each edited one is cut from
 // the song again, not only the one it closed on.
 TEST_F(MainWindowWidgetEditsTest, AnEditedSectionOtherThanTheClosingOneIsReExtracted) {
-  const std::string start = projectText();
+  const std::string start = dialogtest::projectText(gTavirelCore);
   answer_ = [](dlgConfigSecTrk& dialog) {
     dialog.cmbSec->setCurrentIndex(kMainB);
     dialog.releasedBtnSftPreEnd();
@@ -348,7 +341,7 @@ TEST_F(MainWindowWidgetEditsTest, AnEditedSectionOtherThanTheClosingOneIsReExtra
   ASSERT_EQ(opened_.size(), 1U);
   EXPECT_TRUE(window_->needsPreviewRebuild());
   EXPECT_TRUE(notices().isEmpty());
-  const std::string edited = projectText();
+  const std::string edited = dialogtest::projectText(gTavirelCore);
   const CFabricateSec& style = gTavirelCore.getAnadInfo().fabSec;
   const int index = style.getSectionIndex(kMainB);
   const u64 newEnd = style.getTimeE(index);
@@ -359,9 +352,9 @@ TEST_F(MainWindowWidgetEditsTest, AnEditedSectionOtherThanTheClosingOneIsReExtra
   CSecInfo record = *gTavirelCore.getAnadInfo().fabSec.getSection(index);
   record.timeE = newEnd;
   ASSERT_EQ(gTavirelCore.setAnadInfoSec(index, record), kOk);
-  const std::string storedOnly = projectText();
+  const std::string storedOnly = dialogtest::projectText(gTavirelCore);
   ASSERT_EQ(gTavirelCore.updateSectionExtract(kMainB, 0x32), kOk);
-  const std::string reExtracted = projectText();
+  const std::string reExtracted = dialogtest::projectText(gTavirelCore);
   ASSERT_NE(storedOnly, reExtracted);
   EXPECT_EQ(edited, reExtracted);
 }

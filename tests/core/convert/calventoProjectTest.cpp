@@ -382,7 +382,7 @@ Bytes songCutShort() {
   Track trk;
   for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
   Bytes bytes = smfbytes::build(0, 480, {trk});
-  bytes.resize(bytes.size() - 20);
+  bytes.erase(bytes.end() - 20, bytes.end());
   return bytes;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-class FileOpenCounter : public QObject {
+class FileOpenEventFilter : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FileOpen)
@@ -67,7 +67,7 @@ TEST_F(FrameworkBases, OnlyExistingCommandLineFilesBecomeOpenEvents) {
   char program[] = "tavirel";
   char* argv[] = {program, missing.data(), existing.data()};
   Meridel::CappApplicationPrivate_sys platform(3, argv);
-  FileOpenCounter counter;
+  FileOpenEventFilter counter;
   qApp->installEventFilter(&counter);
   platform.sendFileOpenEvents();
   platform.sendFileOpenEvents();  // the paths are handed over once

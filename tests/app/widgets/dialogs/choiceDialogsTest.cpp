@@ -9,16 +9,11 @@
 
 #include "app/widgets/dialogs/dlgChangePartAssign.h"
 #include "app/widgets/dialogs/dlgUpdateSec.h"
+#include "tests/app/widgets/dialogs/comboItemTexts.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/ModalAnswerer.h"
 
 namespace {
-
-std::vector<std::string> items(const QComboBox& box) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < box.count(); ++i) texts.push_back(box.itemText(i).toStdString());
-  return texts;
-}
 
 class ChoiceDialogs : public ::testing::Test {
  protected:
@@ -32,8 +27,8 @@ TEST_F(ChoiceDialogs, SectionDialogOffersTheTwentySectionsByNumber) {
       "Fill In BB", "Fill In CC", "Fill In DD", "Intro A",    "Intro B",
       "Intro C",    "Intro D",    "Ending A",   "Ending B",   "Ending C",
       "Ending D",   "Fill In AB", "Fill In BA", "Fill In CD", "Fill In DC"};
-  EXPECT_EQ(items(*dialog.cmbSec1), sections);
-  EXPECT_EQ(items(*dialog.cmbSec2), sections);
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbSec1), sections);
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbSec2), sections);
   EXPECT_EQ(dialog.cmbSec1->currentIndex(), 0);
   EXPECT_EQ(dialog.cmbSec2->currentIndex(), -1);
   EXPECT_TRUE(dialog.cmbSec2->isHidden());
@@ -49,7 +44,7 @@ TEST_F(ChoiceDialogs, PartDialogListsPartsOrChannels) {
   EXPECT_EQ(dialog.cmbPart2->font().pixelSize(), 9);
   dialog.initPartItems();
   EXPECT_EQ(
-      items(*dialog.cmbPart1),
+      dialogtest::comboItemTexts(*dialog.cmbPart1),
       (std::vector<std::string>{"-", "ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ch8",
                                 "AddDrum", "MainDrum", "Bass", "C1", "C2", "PAD", "P1", "P2"}));
   EXPECT_EQ(dialog.cmbPart1->currentText(), "AddDrum");
@@ -58,8 +53,8 @@ TEST_F(ChoiceDialogs, PartDialogListsPartsOrChannels) {
   dialog.initChannelItems();
   std::vector<std::string> channels;
   for (int ch = 1; ch <= 16; ++ch) channels.push_back(std::to_string(ch));
-  EXPECT_EQ(items(*dialog.cmbPart1), channels);
-  EXPECT_EQ(items(*dialog.cmbPart2), channels);
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbPart1), channels);
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbPart2), channels);
   EXPECT_EQ(dialog.cmbPart1->currentIndex(), 0);
   EXPECT_EQ(dialog.cmbPart2->currentIndex(), 0);
 }

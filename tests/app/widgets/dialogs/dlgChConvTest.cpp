@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/widgets/dialogs/comboItemTexts.h"
 #include "tests/app/widgets/dialogs/projectText.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -17,12 +18,6 @@
 #include "tests/support/RecordingMessageDialog.h"
 
 namespace {
-
-std::vector<std::string> items(const QComboBox& box) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < box.count(); ++i) texts.push_back(box.itemText(i).toStdString());
-  return texts;
-}
 
 u16 insertionOn(u8 number, u8 ch) {
   return static_cast<u16>(number | ch << 8);
@@ -69,7 +64,7 @@ TEST_F(DlgChConv, RowsShowTheConversion) {
   dlgChConv dialog(&conv);
   EXPECT_EQ(dialog.windowTitle(), "Conversion for Insertion type Effect");
   EXPECT_EQ(dialog.size(), QSize(940, 590));
-  EXPECT_EQ(items(*dialog.cmbCh1),
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbCh1),
             (std::vector<std::string>{"R1", "R2", "Bass", "C1", "C2", "PAD", "P1", "P2", "-"}));
   EXPECT_EQ(summary(dialog, 3), "Var < ch3 , Ins1 > Ins2 , Ins3 > x : R1, Bass");
   EXPECT_EQ(summary(dialog, 6), "Ins5 > Ins4");
@@ -83,14 +78,16 @@ TEST_F(DlgChConv, RowsShowTheConversion) {
   EXPECT_EQ(dialog.cmbCh1->currentText(), "-");
 
   // A channel with insertions opens on its first one and shows where it goes.
-  EXPECT_EQ(items(*dialog.cmbInsFrom3), (std::vector<std::string>{"-", "Ins1", "Ins3"}));
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbInsFrom3),
+            (std::vector<std::string>{"-", "Ins1", "Ins3"}));
   EXPECT_EQ(dialog.cmbInsFrom3->currentIndex(), 1);
-  EXPECT_EQ(items(*dialog.cmbInsTo3), (std::vector<std::string>{"-", "Ins1", "Ins2", "Ins3", "Ins4",
-                                                                "Ins5", "Ins6", "Ins7", "Ins8"}));
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbInsTo3),
+            (std::vector<std::string>{"-", "Ins1", "Ins2", "Ins3", "Ins4", "Ins5", "Ins6", "Ins7",
+                                      "Ins8"}));
   EXPECT_EQ(dialog.cmbInsTo3->currentText(), "Ins2");
   EXPECT_EQ(dialog.cmbInsTo6->currentText(), "Ins4");
-  EXPECT_EQ(items(*dialog.cmbInsFrom1), std::vector<std::string>{"-"});
-  EXPECT_EQ(items(*dialog.cmbInsTo1), std::vector<std::string>{"-"});
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbInsFrom1), std::vector<std::string>{"-"});
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbInsTo1), std::vector<std::string>{"-"});
 
   for (QWidget* shownOnly : std::initializer_list<QWidget*>{dialog.cmbCh3, dialog.chkCh3,
                                                             dialog.editVar3, dialog.editAsgn3}) {
@@ -222,8 +219,10 @@ TEST_F(DlgChConv, SongWithoutInsertionsOffersOnlyDash) {
   dlgChConv dialog(&plain);
   for (int n = 1; n <= chConv::kChannels; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(items(*box(dialog, "cmbInsFrom", n)), std::vector<std::string>{"-"});
-    EXPECT_EQ(items(*box(dialog, "cmbInsTo", n)), std::vector<std::string>{"-"});
+    EXPECT_EQ(dialogtest::comboItemTexts(*box(dialog, "cmbInsFrom", n)),
+              std::vector<std::string>{"-"});
+    EXPECT_EQ(dialogtest::comboItemTexts(*box(dialog, "cmbInsTo", n)),
+              std::vector<std::string>{"-"});
   }
   EXPECT_EQ(summary(dialog, 4), " : PAD");
   dialog.accept();

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Edit = std::tuple<int, int, int, int, int>;  // channel, kind, val1, var2, val3
+using ChannelEdit = std::tuple<int, int, int, int, int>;  // channel, kind, val1, var2, val3
 
 const QString kBlack = "color: rgb(0,0,0); background-color: white";
 const QString kRed = "color: rgb(255,0,0); background-color: white";
@@ -62,7 +62,7 @@ class DlgMixerForSmf : public ::testing::Test {
   mixerEditorForSmf mixer;
   CFabricateSec style;
   CInfoSmf song;
-  std::vector<Edit> edits;
+  std::vector<ChannelEdit> edits;
 };
 
 TEST_F(DlgMixerForSmf, UnsetValuesShowTheirDefaultsInBlack) {
@@ -112,11 +112,11 @@ TEST_F(DlgMixerForSmf, PartnerControlsFollowAndEachEditIsAnnouncedOnce) {
   dialog->spinBoxRevSend16->setValue(70);
   dialog->spinBoxChoSend1->setValue(11);
   dialog->spinBoxDspSend2->setValue(12);
-  EXPECT_EQ(edits, (std::vector<Edit>{{2, 2, 20, 0, 0},
-                                      {4, 1, 90, 0, 0},
-                                      {15, 3, 70, 0, 0},
-                                      {0, 4, 11, 0, 0},
-                                      {1, 5, 12, 0, 0}}));
+  EXPECT_EQ(edits, (std::vector<ChannelEdit>{{2, 2, 20, 0, 0},
+                                             {4, 1, 90, 0, 0},
+                                             {15, 3, 70, 0, 0},
+                                             {0, 4, 11, 0, 0},
+                                             {1, 5, 12, 0, 0}}));
   const mixerEditorForSmf::State state = mixer.snapshot();
   EXPECT_TRUE(state.edited);
   EXPECT_EQ(state.mixEdit.ch[2].pan, 20);
@@ -152,7 +152,7 @@ TEST_F(DlgMixerForSmf, VoiceDialogAcceptedUnchangedStoresTheShownDefaults) {
   EXPECT_EQ(state.mixEdit.ch[9].msb, 127);
   EXPECT_EQ(state.mixEdit.ch[9].lsb, 0);
   EXPECT_EQ(state.mixEdit.ch[9].pro, 0);
-  EXPECT_EQ(edits, (std::vector<Edit>{{9, 0, 127, 0, 0}}));
+  EXPECT_EQ(edits, (std::vector<ChannelEdit>{{9, 0, 127, 0, 0}}));
   EXPECT_EQ(dialog->editPro10->styleSheet(), kRed);
   // A label that is not one of the channels' does nothing.
   WClickedLabel stranger;
@@ -180,7 +180,7 @@ TEST_F(DlgMixerForSmf, ResetsAnnounceWhatWasEditedWithTheSongsValues) {
   dialog->spinBoxRevSend9->setValue(1);
   edits.clear();
   dialog->btnReset4->click();
-  EXPECT_EQ(edits, (std::vector<Edit>{{3, 1, 90, 0, 0}, {3, 2, 64, 0, 0}}));
+  EXPECT_EQ(edits, (std::vector<ChannelEdit>{{3, 1, 90, 0, 0}, {3, 2, 64, 0, 0}}));
   mixerEditorForSmf::State state = mixer.snapshot();
   EXPECT_EQ(state.mixEdit.ch[3].flag, 0);
   EXPECT_FALSE(state.editedVolume[3] || state.editedPan[3]);
@@ -192,7 +192,7 @@ TEST_F(DlgMixerForSmf, ResetsAnnounceWhatWasEditedWithTheSongsValues) {
   dialog->spinBoxChoSend2->setValue(5);
   edits.clear();
   dialog->btnReset->click();
-  EXPECT_EQ(edits, (std::vector<Edit>{{1, 4, 0, 0, 0}, {8, 2, 64, 0, 0}, {8, 3, 40, 0, 0}}));
+  EXPECT_EQ(edits, (std::vector<ChannelEdit>{{1, 4, 0, 0, 0}, {8, 2, 64, 0, 0}, {8, 3, 40, 0, 0}}));
   state = mixer.snapshot();
   EXPECT_FALSE(state.edited);
   EXPECT_EQ(dialog->spinBoxPan9->value(), 64);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kCommon = mixerEditor::kCommonRow;
 
-using Edit = std::array<int, 5>;  // part, kind, val1, var2, val3
+using PartEdit = std::array<int, 5>;  // part, kind, val1, var2, val3
 
 // Every signalEdit of the dialog, as unsigned numbers.
 struct EditRecorder {
@@ -32,7 +32,7 @@ struct EditRecorder {
                        edits.push_back({u(part), u(kind), u(val1), u(var2), u(val3)});
                      });
   }
-  std::vector<Edit> edits;
+  std::vector<PartEdit> edits;
 };
 
 // Counts the pixels of the grab inside a control that match the test.
@@ -168,7 +168,7 @@ TEST_F(DlgMixer, UnsetValuesShowAsTheyPlay) {
 
   // Rhythm2's bank with nothing stored goes to the preview as 127 too.
   dialog.spinBoxLsb2->setValue(3);
-  EXPECT_EQ(recorder.edits, (std::vector<Edit>{{1, 0, 127, 3, 0}}));
+  EXPECT_EQ(recorder.edits, (std::vector<PartEdit>{{1, 0, 127, 3, 0}}));
   EXPECT_EQ(common(1).msb, mixerCh::kUnset);
   EXPECT_EQ(common(1).lsb, 3);
   EXPECT_EQ(dialog.spinBoxMsb2->value(), 127);
@@ -237,7 +237,7 @@ TEST_F(DlgMixer, EachLevelControlStoresAndAnnouncesOnce) {
     dlgMixer dialog(&mixer);
     EditRecorder recorder(dialog);
     named(dialog, c.control)->setProperty("value", c.value);
-    EXPECT_EQ(recorder.edits, (std::vector<Edit>{{c.part, c.kind, c.value, 0, 0}}));
+    EXPECT_EQ(recorder.edits, (std::vector<PartEdit>{{c.part, c.kind, c.value, 0, 0}}));
     EXPECT_EQ(common(c.part).*c.field, c.value);
     if (c.partner != nullptr) {
       EXPECT_EQ(valueOf(dialog, c.partner), c.value);
@@ -259,7 +259,8 @@ TEST_F(DlgMixer, BankAndProgramGoTogetherWithProgramsCountedFromOne) {
   dialog.spinBoxProg4->setValue(1);
   dialog.spinBoxMsb4->setValue(8);
   dialog.spinBoxLsb4->setValue(0);
-  EXPECT_EQ(recorder.edits, (std::vector<Edit>{{3, 0, 3, 2, 0}, {3, 0, 8, 2, 0}, {3, 0, 8, 0, 0}}));
+  EXPECT_EQ(recorder.edits,
+            (std::vector<PartEdit>{{3, 0, 3, 2, 0}, {3, 0, 8, 2, 0}, {3, 0, 8, 0, 0}}));
   EXPECT_EQ(common(3).pro, 0);
   EXPECT_EQ(common(3).msb, 8);
   EXPECT_EQ(common(3).lsb, 0);
@@ -280,9 +281,9 @@ TEST_F(DlgMixer, PartResetAnnouncesOnlyTheEditedKindsInKindOrder) {
   recorder.edits.clear();
 
   dialog.btnResetPart4->click();
-  EXPECT_EQ(
-      recorder.edits,
-      (std::vector<Edit>{{3, 0, 3, 2, 13}, {3, 1, 93, 0, 0}, {3, 2, 33, 0, 0}, {3, 5, 0, 0, 0}}));
+  EXPECT_EQ(recorder.edits,
+            (std::vector<PartEdit>{
+                {3, 0, 3, 2, 13}, {3, 1, 93, 0, 0}, {3, 2, 33, 0, 0}, {3, 5, 0, 0, 0}}));
   EXPECT_EQ(dialog.spinBoxVol4->styleSheet(), black);
   EXPECT_EQ(dialog.spinBoxVol4->value(), 93);
   EXPECT_EQ(dialog.dialPan4->value(), 33);
@@ -321,7 +322,7 @@ TEST_F(DlgMixer, ResetAllRebuildsFromTheStyleAndAnnouncesWhatWasEdited) {
   dialog.btnReset->click();
   // A style without sections rebuilds every part to the reset record.
   EXPECT_EQ(recorder.edits,
-            (std::vector<Edit>{{1, 2, 64, 0, 0}, {6, 1, 100, 0, 0}, {6, 4, 0, 0, 0}}));
+            (std::vector<PartEdit>{{1, 2, 64, 0, 0}, {6, 1, 100, 0, 0}, {6, 4, 0, 0, 0}}));
   EXPECT_EQ(dialog.spinBoxVol7->value(), 100);
   EXPECT_FALSE(mixer.styleMixer.edited);
 }

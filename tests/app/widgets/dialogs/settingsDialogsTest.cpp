@@ -7,6 +7,7 @@
 
 #include "app/widgets/dialogs/dlgConfigAll.h"
 #include "app/widgets/dialogs/dlgConfigSys.h"
+#include "tests/app/widgets/dialogs/comboItemTexts.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/QtTestHarness.h"
 
@@ -16,12 +17,6 @@ constexpr size_t kSnapStart = 9;
 constexpr size_t kSnapEnd = 10;
 constexpr size_t kMaxLenFill = 22;
 constexpr size_t kLimitLenFill = 25;
-
-std::vector<std::string> items(const QComboBox& box) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < box.count(); ++i) texts.push_back(box.itemText(i).toStdString());
-  return texts;
-}
 
 class SystemSettings : public ::testing::Test {
  protected:
@@ -41,16 +36,18 @@ TEST_F(SystemSettings, FormShowsEveryByteInItsControl) {
   dlgConfigSys dialog(&sys);
   EXPECT_EQ(dialog.windowTitle(), "configuration for system");
   EXPECT_EQ(dialog.size(), QSize(550, 870));
-  EXPECT_EQ(items(*dialog.cmbAtrb), (std::vector<std::string>{"SMF", "Section"}));
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbAtrb),
+            (std::vector<std::string>{"SMF", "Section"}));
   EXPECT_EQ(
-      items(*dialog.cmbForceConvMode),
+      dialogtest::comboItemTexts(*dialog.cmbForceConvMode),
       (std::vector<std::string>{"simple", "KeyTrns", "AreaSimple", "AreaKeyTrns", "AreaCRTrns"}));
-  EXPECT_EQ(items(*dialog.cmbDefaultConvMode),
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbDefaultConvMode),
             (std::vector<std::string>{"snap chord note", "chord conversion",
                                       "fix chord progression", "snap chord note with low split"}));
-  EXPECT_EQ(items(*dialog.cmbNextLocationMode),
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbNextLocationMode),
             (std::vector<std::string>{"same as previous", "stopped location"}));
-  EXPECT_EQ(items(*dialog.cmbEstimateSplit), (std::vector<std::string>{"off", "auto", "fix C#2"}));
+  EXPECT_EQ(dialogtest::comboItemTexts(*dialog.cmbEstimateSplit),
+            (std::vector<std::string>{"off", "auto", "fix C#2"}));
   EXPECT_EQ(dialog.cmbAtrb->currentText(), "Section");
   EXPECT_EQ(dialog.cmbForceConvMode->currentText(), "AreaCRTrns");
   EXPECT_EQ(dialog.cmbDefaultConvMode->currentText(), "snap chord note with low split");
