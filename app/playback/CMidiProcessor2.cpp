@@ -4,6 +4,7 @@
 
 #include "app/device/MidiDevice.h"
 #include "app/playback/PreviewClock.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ PreviewClock& hostClock() {
   static PreviewClock clock;
   return clock;
 }
-
-constexpr u8 kNoteOff = 0x80;
-constexpr u8 kNoteOn = 0x90;
-constexpr u8 kControlChange = 0xB0;
-constexpr u8 kProgramChange = 0xC0;
 
 }  // namespace
 
@@ -131,7 +127,7 @@ void CMidiProcessor2::dispatch(const Record& record, u64 stamp) {
   device->sendShortMessage(status, data1, data2, stamp);
   const u8 channel = status & 0x0F;
   switch (status & 0xF0) {
-    case kNoteOn:
+    case midi::kNoteOn:
       if (data2 > 0) {
         noteStates_[channel].noteOn(data1);
         if (SongTrackLampHook hook = g_viewHooks.trackLamp) hook(channel);
@@ -139,15 +135,15 @@ void CMidiProcessor2::dispatch(const Record& record, u64 stamp) {
         noteStates_[channel].noteOff(data1);
       }
       break;
-    case kNoteOff:
+    case midi::kNoteOff:
       noteStates_[channel].noteOff(data1);
       break;
-    case kControlChange:
+    case midi::kControlChange:
       // One bank register for all channels: it only feeds the sound report below.
       if (data1 == 0) bankMsb_ = data2;
       if (data1 == 32) bankLsb_ = data2;
       break;
-    case kProgramChange:
+    case midi::kProgramChange:
       if (SongSoundChangeHook hook = g_viewHooks.soundChange) {
         hook(channel, static_cast<u8>(bankMsb_ & 0xFF), static_cast<u8>(bankLsb_ & 0xFF), data1);
       }
@@ -161,7 +157,10 @@ void CMidiProcessor2::releaseSoundingNotes() {
   for (u8 channel = 0; channel < 16; ++channel) {
     for (u8 key = 0; key < 128; ++key) {
       if (!noteStates_[channel].isSounding(key)) continue;
-      sendNow({MidiEventQueueForSmf::kShort, 0, {static_cast<u8>(kNoteOff | channel), key, 0}, 0});
+      sendNow({MidiEventQueueForSmf::kShort,
+               0,
+               {static_cast<u8>(midi::kNoteOff | channel), key, 0},
+               0});
     }
   }
 }

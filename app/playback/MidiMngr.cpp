@@ -11,16 +11,13 @@
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/midiBytes.h"
 
 namespace {
 
 constexpr size_t kSongQueueAhead = 6;
 constexpr u64 kPositionReportMicroseconds = 100000;
 constexpr int kStopPollLimit = 3001;
-constexpr u8 kNoteOn = 0x90;
-constexpr u8 kSysEx = 0xF0;
-constexpr u8 kMeta = 0xFF;
-constexpr u8 kMetaTempo = 0x51;
 
 // Who hears of the players' positions and stops. Kept apart from any one player, since
 // listeners registered once outlive a player that is destroyed and made again.
@@ -251,11 +248,11 @@ void MidiMngr::addMidiEvent(u8 status, u8 data1, u8 data2, s64) {
 }
 
 void MidiMngr::addSysEx(const u8* data, u64 length) {
-  std::vector<u8> bytes{kSysEx};
+  std::vector<u8> bytes{midi::kSysEx};
   bytes.insert(bytes.end(), data, data + length);
   mProcessor.addEvent({MidiEventQueueForSmf::kLong, mCurrentTicks, bytes, queuePositionDue()});
   CEvnt event;
-  event.setStatus(kSysEx);
+  event.setStatus(midi::kSysEx);
   event.setData(data, length);
   infoCommonDecorator::updateChaseEvntForPlay(event, sentState_);
 }
@@ -288,9 +285,9 @@ s64 MidiMngr::pushQueue() {
       bool skipped = false;
       if (!pushChannelMessage(status, channel, data1, data2, skipped)) return 0;
       if (skipped) continue;
-    } else if (status == kMeta) {
+    } else if (status == midi::kMeta) {
       if (!pushMetaEvent(*event)) return 0;
-    } else if (status == kSysEx) {
+    } else if (status == midi::kSysEx) {
       u64 size = 0;
       event->getSize(size);
       if (size == 0) continue;
@@ -304,7 +301,7 @@ s64 MidiMngr::pushQueue() {
 }
 
 bool MidiMngr::pushChannelMessage(u8 status, u8 channel, u8 data1, u8 data2, bool& skipped) {
-  if (status == kNoteOn && data2 > 0 &&
+  if (status == midi::kNoteOn && data2 > 0 &&
       (!channelEnabled_[channel] || mOffseTicks + mCurrentTicks == mEndTicks)) {
     skipped = true;
     return true;
@@ -315,7 +312,7 @@ bool MidiMngr::pushChannelMessage(u8 status, u8 channel, u8 data1, u8 data2, boo
 bool MidiMngr::pushMetaEvent(const CEvnt& event) {
   u8 type = 0;
   event.getMetaType(type);
-  if (type == kMetaTempo) {
+  if (type == midi::kMetaTempo) {
     u64 size = 0;
     event.getSize(size);
     // A malformed tempo is left out; the rest of the song still plays.
