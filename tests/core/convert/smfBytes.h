@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "core/model/types.h"
@@ -104,10 +106,12 @@ inline Bytes build(u16 format, u16 division, std::vector<Track> tracks) {
 
 // A folder of this process under the system's temporary folder, removed when the process
 // ends. ctest runs every case in a process of its own, so cases running side by side never
-// write or read each other's files under the same name.
+// write or read each other's files under the same name. A death test's child that exits
+// leaves the folder to the process that made it.
 inline const std::string& processTempFolder() {
   struct Folder {
     std::string made;
+    pid_t owner = ::getpid();
     std::string path = ::testing::TempDir();  // where files go if no folder could be made
     Folder() {
       std::string pattern = path + "smfbytes-XXXXXX";
@@ -117,7 +121,7 @@ inline const std::string& processTempFolder() {
     }
     ~Folder() {
       std::error_code ignored;
-      if (!made.empty()) std::filesystem::remove_all(made, ignored);
+      if (!made.empty() && ::getpid() == owner) std::filesystem::remove_all(made, ignored);
     }
   };
   static const Folder folder;
