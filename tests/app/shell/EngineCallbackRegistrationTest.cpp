@@ -27,9 +27,8 @@
 
 namespace {
 
-constexpr int kMidiInPortSlots = 5;
 constexpr int kWindows = 3;
-constexpr int kDeadlineMs = 30000;
+constexpr int kRegistrationDeadlineMs = 30000;
 constexpr u8 kStyleChannel = 9;
 
 class EngineCallbackRegistrationTest : public MainWindowHarness {
@@ -79,7 +78,7 @@ TEST_F(EngineCallbackRegistrationTest, KeyboardInputReachesOnlyWholeWindowsWhile
   });
   for (int round = 0; round < kWindows; ++round) {
     startWithKeyboard();
-    EXPECT_TRUE(processUntil([&] { return keyboardActivity() != 0; }, kDeadlineMs))
+    EXPECT_TRUE(processUntil([&] { return keyboardActivity() != 0; }, kRegistrationDeadlineMs))
         << "window " << round;
     window_.reset();
   }

@@ -24,7 +24,7 @@ namespace {
 using Sim = InstrumentSimulator;
 using std::chrono::seconds;
 constexpr const char* kStyleFolder = "0:\\STYLE\\";
-constexpr int kDeadlineMs = 30000;
+constexpr int kTransferDeadlineMs = 30000;
 
 // The usage events a transfer reports, as "name" or "name: Result".
 class EventLog {
@@ -101,7 +101,7 @@ class FileTransferWindowTest : public FileActionsHarness {
   }
   // Until the transfer thread has ended and everything it reported has reached the popups.
   void finishTransfer() {
-    QDeadlineTimer deadline(kDeadlineMs);
+    QDeadlineTimer deadline(kTransferDeadlineMs);
     while (transfer_->isTransferRunning()) {
       ASSERT_FALSE(deadline.hasExpired()) << "the transfer did not end";
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -29,6 +29,7 @@
 #include "core/model/cc03Section.h"
 #include "tests/app/shell/MainWindowPlayFixture.h"
 #include "tests/support/FakeMidiSystem.h"
+#include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -38,8 +39,6 @@ constexpr int kRounds = 100;
 constexpr auto kRoundDeadline = std::chrono::seconds(120);
 constexpr int kSettleDeadlineMs = 30000;
 constexpr int kChordSlot = 1;
-constexpr int kMidiInPortSlots = 5;
-constexpr int kMainB = 1;
 
 // Ends the process when a round outlives its deadline: a round stuck on a lock never returns
 // to fail on its own.

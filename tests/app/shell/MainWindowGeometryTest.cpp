@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kEasy = 0;
-constexpr int kEdit = 1;
-
 int storedInt(const char* key) {
   int value = -1;
   CalventoSettings().getInt(QString::fromLatin1(key), &value);

@@ -27,6 +27,13 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtTestHarness.h"
 
+// The window cases' wait for a condition to hold.
+inline constexpr int kDeadlineMs = 10000;
+// The screen's two pages, by the number it reports.
+inline constexpr int kEasy = 0;
+inline constexpr int kEdit = 1;
+// The MIDI input port slots the window offers.
+inline constexpr int kMidiInPortSlots = 5;
 // The installed real song the window cases open.
 inline const QString kRealSongPath = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
 

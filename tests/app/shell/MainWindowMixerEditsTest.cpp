@@ -33,7 +33,6 @@ namespace {
 
 using Message = std::vector<u8>;
 
-constexpr int kDeadlineMs = 10000;
 constexpr u8 kNoPart = 16;
 constexpr u8 kPhrase2 = 15;
 

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kEasy = 0;
-constexpr int kEdit = 1;
 const QString kKinds = QStringLiteral(R"(".mid", ".midi", ".tvp", ".tvpl" and ".xml")");
 
 // Eight bars of drums and bass: a song the analysis takes quickly.

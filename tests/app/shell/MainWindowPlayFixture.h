@@ -27,8 +27,6 @@
 
 namespace playtest {
 
-inline constexpr int kDeadlineMs = 10000;
-
 // The window over the real analysed song, its MIDI output a fake port named "Module" (or the
 // built-in synthesizer playing into a fake audio device nobody pumps), its messages recorded
 // and its usage events going to a local server.

@@ -58,7 +58,6 @@
 
 namespace {
 
-using playtest::kDeadlineMs;
 using playtest::MainWindowPlayTest;
 
 TEST_F(MainWindowPlayTest, PlayStartSoundsTheSongOnTheSynthesizerAndPlayStopEndsIt) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
 constexpr int kMainA = 0;
 
 // Every debug and info message that reaches the message handler while the recorder lives;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr u64 kBar = 3840;
+constexpr u64 kViewerBar = 3840;
 constexpr int kRows = 16;
 
 CSecInfo section(const char* name, u64 start, u64 end) {
@@ -62,17 +62,18 @@ class WavViewer : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureQtApplication();
-    song.master.songLength = 8 * kBar;
-    for (u64 bar = 0; bar < 8; ++bar) song.master.barLine.push_back(bar * kBar);
+    song.master.songLength = 8 * kViewerBar;
+    for (u64 bar = 0; bar < 8; ++bar) song.master.barLine.push_back(bar * kViewerBar);
     song.master.chord = {
         {.time = 0, .root = kChordRootC, .type = 0},
-        {.time = 2 * kBar, .root = 0x35, .type = 0, .bassRoot = 0x37, .bassType = 0},
-        {.time = 4 * kBar, .root = 0x36, .type = 8, .bassRoot = 0x36, .bassType = 0}};
+        {.time = 2 * kViewerBar, .root = 0x35, .type = 0, .bassRoot = 0x37, .bassType = 0},
+        {.time = 4 * kViewerBar, .root = 0x36, .type = 8, .bassRoot = 0x36, .bassType = 0}};
     analysis.croma = wavtest::chromaOf(wavtest::zeros(kRows));
-    analysis.markableChord = {{.valueA = kBar, .valueB = 3}, {.valueA = 3 * kBar, .valueB = 2}};
-    analysis.fabSec.pushSection(section("Main B", kBar, 3 * kBar));
-    analysis.fabSec.pushSection(section("Intro A", 0, kBar));
-    analysis.fabSec.pushSection(section("Main A", 4 * kBar, 6 * kBar));
+    analysis.markableChord = {{.valueA = kViewerBar, .valueB = 3},
+                              {.valueA = 3 * kViewerBar, .valueB = 2}};
+    analysis.fabSec.pushSection(section("Main B", kViewerBar, 3 * kViewerBar));
+    analysis.fabSec.pushSection(section("Intro A", 0, kViewerBar));
+    analysis.fabSec.pushSection(section("Main A", 4 * kViewerBar, 6 * kViewerBar));
   }
 
   // A viewer laid out at its form size, as after its first paint.
@@ -214,12 +215,12 @@ TEST_F(WavViewer, SelectionSnapsToTheLaneUnderThePointer) {
 
 TEST_F(WavViewer, DragSelectsBetweenSnappedEndsEitherWay) {
   const auto viewer = makeViewer();
-  const QPoint from = inLane(*viewer, wavViewer::kBarLineLane, 6 * kBar - 300);
-  const QPoint to = inLane(*viewer, wavViewer::kBarLineLane, 2 * kBar + 200);
+  const QPoint from = inLane(*viewer, wavViewer::kBarLineLane, 6 * kViewerBar - 300);
+  const QPoint to = inLane(*viewer, wavViewer::kBarLineLane, 2 * kViewerBar + 200);
   sendMouse(*viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
   sendMouse(*viewer, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-  EXPECT_EQ(viewer->selectionStart(), 2 * kBar);
-  EXPECT_EQ(viewer->selectionEnd(), 6 * kBar);
+  EXPECT_EQ(viewer->selectionStart(), 2 * kViewerBar);
+  EXPECT_EQ(viewer->selectionEnd(), 6 * kViewerBar);
   // The info text of the press reaches the box at the next paint.
   EXPECT_TRUE(viewer->infoText().startsWith("[ ")) << viewer->infoText().toStdString();
   viewer->grab();
@@ -228,11 +229,12 @@ TEST_F(WavViewer, DragSelectsBetweenSnappedEndsEitherWay) {
   // A press outside the frame keeps the press position and the text.
   const QString before = viewer->infoText();
   sendMouse(*viewer, QEvent::MouseButtonPress, QPoint(5, 400), Qt::LeftButton, Qt::LeftButton);
-  sendMouse(*viewer, QEvent::MouseMove, inLane(*viewer, wavViewer::kBarLineLane, 7 * kBar + 100),
-            Qt::NoButton, Qt::LeftButton);
+  sendMouse(*viewer, QEvent::MouseMove,
+            inLane(*viewer, wavViewer::kBarLineLane, 7 * kViewerBar + 100), Qt::NoButton,
+            Qt::LeftButton);
   EXPECT_EQ(viewer->infoText(), before);
-  EXPECT_EQ(viewer->selectionStart(), 6 * kBar);
-  EXPECT_EQ(viewer->selectionEnd(), 7 * kBar);
+  EXPECT_EQ(viewer->selectionStart(), 6 * kViewerBar);
+  EXPECT_EQ(viewer->selectionEnd(), 7 * kViewerBar);
 }
 
 TEST_F(WavViewer, PressReportsTheMatrixCellAndBarBeat) {
@@ -246,16 +248,17 @@ TEST_F(WavViewer, PressReportsTheMatrixCellAndBarBeat) {
 
 TEST_F(WavViewer, UpdateSectionMovesTheNamedSectionOnly) {
   const auto viewer = makeViewer();
-  sendMouse(*viewer, QEvent::MouseButtonPress, inLane(*viewer, wavViewer::kBarLineLane, 2 * kBar),
-            Qt::LeftButton, Qt::LeftButton);
-  sendMouse(*viewer, QEvent::MouseMove, inLane(*viewer, wavViewer::kBarLineLane, 3 * kBar),
+  sendMouse(*viewer, QEvent::MouseButtonPress,
+            inLane(*viewer, wavViewer::kBarLineLane, 2 * kViewerBar), Qt::LeftButton,
+            Qt::LeftButton);
+  sendMouse(*viewer, QEvent::MouseMove, inLane(*viewer, wavViewer::kBarLineLane, 3 * kViewerBar),
             Qt::NoButton, Qt::LeftButton);
-  ASSERT_EQ(viewer->selectionStart(), 2 * kBar);
-  ASSERT_EQ(viewer->selectionEnd(), 3 * kBar);
+  ASSERT_EQ(viewer->selectionStart(), 2 * kViewerBar);
+  ASSERT_EQ(viewer->selectionEnd(), 3 * kViewerBar);
 
   CAnadInfo expected = analysis;
-  expected.fabSec.setTimeS(2, 2 * kBar);
-  expected.fabSec.setTimeE(2, 3 * kBar);
+  expected.fabSec.setTimeS(2, 2 * kViewerBar);
+  expected.fabSec.setTimeE(2, 3 * kViewerBar);
   {
     testsupport::ModalAnswerer answer([](QWidget* modal) {
       auto* dialog = qobject_cast<dlgUpdateSec*>(modal);
@@ -272,7 +275,7 @@ TEST_F(WavViewer, UpdateSectionMovesTheNamedSectionOnly) {
   viewer->updateSection(13);
   ASSERT_EQ(analysis.fabSec.getSectionSize(), 4);
   EXPECT_EQ(analysis.fabSec.sections[3].name, "Ending B");
-  EXPECT_EQ(analysis.fabSec.sections[3].timeS, 2 * kBar);
+  EXPECT_EQ(analysis.fabSec.sections[3].timeS, 2 * kViewerBar);
   const std::vector<std::string> beforeCancel = xmlOf(analysis);
   {
     testsupport::ModalAnswerer answer(
@@ -288,9 +291,9 @@ TEST_F(WavViewer, UpdateSectionMovesTheNamedSectionOnly) {
 TEST_F(WavViewer, PlayRequestsCarryTheSelection) {
   wavtest::PlayReceiver receiver;
   const auto viewer = makeViewer(&receiver);
-  sendMouse(*viewer, QEvent::MouseButtonPress, inLane(*viewer, wavViewer::kBarLineLane, kBar),
+  sendMouse(*viewer, QEvent::MouseButtonPress, inLane(*viewer, wavViewer::kBarLineLane, kViewerBar),
             Qt::LeftButton, Qt::LeftButton);
-  sendMouse(*viewer, QEvent::MouseMove, inLane(*viewer, wavViewer::kBarLineLane, 2 * kBar),
+  sendMouse(*viewer, QEvent::MouseMove, inLane(*viewer, wavViewer::kBarLineLane, 2 * kViewerBar),
             Qt::NoButton, Qt::LeftButton);
   viewer->mBtnPlay->click();
   receiver.stop();
