@@ -11,6 +11,19 @@ function(sf_glob_sources out)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
+# The standard headers nearly every source of the project includes, precompiled once a target
+# wherever a target precompiles its headers.
+set(SF_STD_PCH_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory>
+    <mutex> <string> <vector>)
+# The Qt headers that the application's sources reach most (the widgets, the QML host, the
+# painter): about 150,000 lines that every application file would otherwise parse anew.
+set(SF_QT_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QVariant>
+    <QtCore/QTimer> <QtCore/QThread> <QtCore/QMutex> <QtCore/QFile> <QtCore/QFileInfo>
+    <QtCore/QDir> <QtCore/QUrl> <QtCore/QDebug> <QtCore/QSharedPointer> <QtGui/QPainter>
+    <QtGui/QImage> <QtGui/QMouseEvent> <QtGui/QUndoStack> <QtGui/QAction> <QtWidgets/QWidget>
+    <QtWidgets/QDialog> <QtWidgets/QPushButton> <QtWidgets/QComboBox> <QtWidgets/QApplication>
+    <QtQml/QQmlContext> <QtQuick/QQuickItem> <QtQuickWidgets/QQuickWidget>)
+
 function(sf_area_library name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   sf_glob_sources(_sources EXCLUDE ${ARG_EXCLUDE} PATTERNS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -32,7 +45,7 @@ endfunction()
 # DISPLAY_CASES is a gtest filter of the cases that need a real display: they carry the
 # ctest label xvfb, which CI runs under a virtual X server, and the other cases leave them out.
 function(sf_area_tests name)
-  cmake_parse_arguments(ARG "" "DISPLAY_CASES" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY_CASES" "LIBS;EXCLUDE;PRECOMPILE" ${ARGN})
   sf_glob_sources(_sources EXCLUDE ${ARG_EXCLUDE}
                   PATTERNS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _sources)
@@ -42,12 +55,11 @@ function(sf_area_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Each test file would parse the test framework and the standard headers anew, which
-  # is most of its compile time; the suite parses them once. Only with clang: gcc 12 at
-  # -O3 gives a false array-bounds warning in a test when the headers come precompiled.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm>
-                              <filesystem> <functional> <map> <memory> <string> <vector>)
-  endif()
+  # is most of its compile time; the suite parses them once. Suites of Qt code add the Qt
+  # headers most of their files reach (PRECOMPILE).
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
+                            ${SF_STD_PCH_HEADERS}
+                            ${ARG_PRECOMPILE})
   target_compile_definitions(${name} PRIVATE
     SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")

@@ -23,7 +23,8 @@ SharedSong& sharedSong() {
   static SharedSong song = [] {
     SharedSong made;
     if (!std::filesystem::exists(kSong)) {
-      made.problem = std::string(kSong) + " is missing (package planetblupi-music-midi)";
+      made.problem = kSong;
+      made.problem += " is missing (package planetblupi-music-midi)";
       return made;
     }
     auto core = std::make_unique<TavirelCore>();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,7 +24,7 @@ inline std::wstring widen(const std::string& s) {
 
 // The bytes of tests/data/<name>; empty when the file is missing.
 inline std::vector<u8> readFixture(const std::string& name) {
-  std::ifstream in(std::string(SF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(SF_TEST_DATA_DIR) / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -49,6 +49,9 @@ class NoSettings : public IntSettingsIF {
 // The identity reply of a keyboard with these bytes 6 to 9.
 Bytes reply(Bytes identity) {
   Bytes bytes{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x43};
+  // Room for the whole reply up front: gcc 12 at -O2 misreads an insert at end() that
+  // reallocates as an out-of-bounds write.
+  bytes.reserve(bytes.size() + identity.size() + 5);
   bytes.insert(bytes.end(), identity.begin(), identity.end());
   bytes.insert(bytes.end(), {0x00, 0x00, 0x00, 0x00, 0xF7});
   return bytes;

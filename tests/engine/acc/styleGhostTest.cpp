@@ -121,7 +121,8 @@ TEST_F(StyleGhostTest, RsecSupplyingTheGhostedSectionLoads) {
 
 // Guards a path longer than the work buffer: it names nothing and loading goes on.
 TEST_F(StyleGhostTest, OverlongPathNamesNothing) {
-  const std::string path = std::string(1100, 'd') + "/Pop.STY/Main A/MTrk.GST";
+  std::string path(1100, 'd');
+  path += "/Pop.STY/Main A/MTrk.GST";
   EXPECT_EQ(load(cat({mthd(), mainB(), ghst(path)})), 0);
   EXPECT_EQ(hdrL(hdr::lAliasFlg), 0u);
 }
