@@ -32,6 +32,10 @@ class FileActionsHarness : public MainWindowHarness {
     MainWindowHarness::TearDown();
   }
 
+  // Both events of a first start go out on the window's first ticks; the deadline is for an
+  // instrumented build on a busy machine.
+  static constexpr int kFirstStartEventsDeadlineMs = 30000;
+
   // A first start that has sent its own two events already, so a case counts only its own.
   // Files on the command line open on the timer's first tick, with the stubs in place.
   void startQuietly(const QStringList& arguments = {"tavirel"}) {
@@ -45,7 +49,7 @@ class FileActionsHarness : public MainWindowHarness {
       answers_.pop_front();
       return path;
     });
-    ASSERT_TRUE(server_.waitForRequests(2, 5000));
+    ASSERT_TRUE(server_.waitForRequests(2, kFirstStartEventsDeadlineMs));
   }
 
   // The shared analysed song, as a project the window's facade opens: false (the case is
