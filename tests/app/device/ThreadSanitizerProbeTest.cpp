@@ -100,5 +100,6 @@ TEST(ThreadSanitizerProbe, TheStageReportsARaceInOurThread) {
   ASSERT_TRUE(WIFEXITED(status)) << report;
   EXPECT_NE(WEXITSTATUS(status), 0) << report;
   EXPECT_THAT(report, testing::HasSubstr("ThreadSanitizer: data race"));
-  EXPECT_THAT(report, testing::HasSubstr("RacingThread::run"));
+  // The variable, not the thread's frame: gcc's line tables name the frame "run" alone.
+  EXPECT_THAT(report, testing::HasSubstr("plantedValue"));
 }
