@@ -40,6 +40,18 @@ function(sf_area_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# The sanitizer tree is there to check the libraries' work, which runs optimised: the suites'
+# own code builds unoptimised, in about a third of the time, and without the fuzzer's coverage,
+# which only the fuzz targets read. The gcc tree keeps its optimisation for its warnings.
+function(sf_test_code_options target)
+  if(SF_SANITIZE OR SF_BUILD_FUZZERS)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(SF_BUILD_FUZZERS)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # One test executable per library, of every test source below the folder. Test
 # helpers are included by their path from the root: "tests/...".
 # DISPLAY_CASES is a gtest filter of the cases that need a real display: they carry the
@@ -60,6 +72,7 @@ function(sf_area_tests name)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
                             ${SF_STD_PCH_HEADERS}
                             ${ARG_PRECOMPILE})
+  sf_test_code_options(${name})
   target_compile_definitions(${name} PRIVATE
     SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")

@@ -65,14 +65,17 @@ git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r clang-format --dry-ru
 # longest to run) goes first so that the small ones fill in behind it. Arguments: the
 # number of shards, then the suites; the environment names the sanitizer options.
 LOGS="$(mktemp -d)"
-# Cases that need a real display (ctest label xvfb) run in their own stage.
+# Cases that need a real display (ctest label xvfb) run in their own stage; the stress of the
+# threads' lock order runs where its reports come from, under ThreadSanitizer. SUITE_FILTER,
+# set by each stage, is the cases its suites run.
 DISPLAY_CASES="WidgetScreens*:SceneScreens*"
+THREAD_STRESS_CASES="LockOrderStress*"
 run_shard() {
   local suite="$1" index="$2" shards="$3" log tmp
   log="$LOGS/$(basename "$(dirname "$suite")")-$(basename "$suite")-$index.log"
   tmp="$(mktemp -d)"
   if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-    "$suite" --gtest_brief=1 --gtest_filter="-$DISPLAY_CASES" > "$log" 2>&1; then
+    "$suite" --gtest_brief=1 --gtest_filter="$SUITE_FILTER" > "$log" 2>&1; then
     echo "-- $suite shard $index passed at ${SECONDS}s"
   else
     echo "-- $suite shard $index FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
@@ -87,7 +90,7 @@ run_suites() {
   done | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
 }
 export -f run_shard
-export LOGS DISPLAY_CASES SECONDS
+export LOGS SECONDS
 
 stage "every target with gcc"
 # -O1 keeps gcc's flow-based warnings at about half the compile time of -O3; this build is
@@ -99,7 +102,7 @@ cmake --build build/gcc -j "$JOBS"
 
 stage "app suite under ThreadSanitizer"
 # The app suite holds the device, playback and shell tests: the threads this stage is for.
-TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
+SUITE_FILTER="-$DISPLAY_CASES" TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
   run_suites "$JOBS" build/gcc/tests/app/app_tests
 
 stage "every target with clang under sanitizers"
@@ -111,8 +114,8 @@ CXX=clang++ CC=clang cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build build/sanitize -j "$JOBS"
 
 stage "every suite under sanitizers"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suites 4 $(find build/sanitize/tests -name '*_tests' -type f -executable)
+SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 run_suites 4 $(find build/sanitize/tests -name '*_tests' -type f -executable)
 
 stage "display-bound cases under Xvfb"
 xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=1 \
