@@ -9,7 +9,7 @@
 
 namespace fw {
 
-// One bit per MIDI note: note n is bit n % 8 of byte n / 8.
+// The held keys as a 128-bit set, 16 bytes: byte n / 8, bit n % 8 holds key n.
 using KeyOnBuf = std::array<u8, 16>;
 
 // A chord: interval set over its root (bit i = i semitones above), the root's and the
