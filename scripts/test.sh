@@ -76,7 +76,7 @@ run_shard() {
   tmp="$(mktemp -d)"
   if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
     "$suite" --gtest_brief=1 --gtest_filter="$SUITE_FILTER" > "$log" 2>&1; then
-    echo "-- $suite shard $index passed at ${SECONDS}s"
+    echo "-- $suite shard $index passed at $(($(date +%s) - RUN_START))s"
   else
     echo "-- $suite shard $index FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
   fi
@@ -90,7 +90,9 @@ run_suites() {
   done | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
 }
 export -f run_shard
-export LOGS SECONDS
+# A shard's own shell counts its SECONDS from its start: the run's start is passed on instead.
+RUN_START=$(($(date +%s) - SECONDS))
+export LOGS RUN_START
 
 stage "every target with gcc"
 # -O1 keeps gcc's flow-based warnings at about half the compile time of -O3; this build is
