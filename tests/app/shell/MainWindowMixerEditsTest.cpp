@@ -98,7 +98,10 @@ class MainWindowMixerEditsTest : public FileActionsHarness {
     window_->slotSectionChange(section, 1);
     ASSERT_TRUE(gMidiAccessor.isSequencerRunning());
   }
+  // Qt keeps the modifier of a key press for the whole process: a Shift never released would
+  // turn the plain clicks of later cases into Shift clicks.
   void pressShift() { QTest::keyPress(window_.get(), Qt::Key_Shift, Qt::ShiftModifier); }
+  void releaseShift() { QTest::keyRelease(window_.get(), Qt::Key_Shift, Qt::NoModifier); }
 
   testsupport::FakeDeviceSystems* systems_ = nullptr;
 };
@@ -234,6 +237,7 @@ TEST_F(MainWindowMixerEditsTest, CancellingTheStyleMixerResendsWhatTheSectionDef
   });
   pressShift();
   window_->ui().btnMixer->click();
+  releaseShift();
   ASSERT_EQ(answer.answered(), 1);
   EXPECT_TRUE(window_->needsPreviewRebuild());
   EXPECT_EQ(gTavirelCore.getMixerMngr().styleMixer.editedVolume, before.styleMixer.editedVolume);
