@@ -63,9 +63,10 @@ class MainWindowEditHelpMenusTest : public FileActionsHarness {
     startQuietly();
     if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
     window_->undoStack().clear();
+    // Set on the core: each edit through the editor would take two project snapshots, the
+    // cost of these cases, while only the reset is under test.
     for (int part = 8; part <= 15; ++part) {
-      window_->sectionEditor().beginEdit(10, part);
-      window_->sectionEditor().editStyleVolume(part, 50);
+      gTavirelCore.setStyleVolume(static_cast<u8>(part), 50);
       ASSERT_TRUE(gTavirelCore.isEditedStyleVolume(static_cast<u8>(part)));
     }
   }
