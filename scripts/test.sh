@@ -120,8 +120,15 @@ SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" ASAN_OPTIONS=detect_leaks=1 
   UBSAN_OPTIONS=print_stacktrace=1 run_suites 4 $(find build/sanitize/tests -name '*_tests' -type f -executable)
 
 stage "display-bound cases under Xvfb"
-xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir build/sanitize -L xvfb --output-on-failure
+# The cases of ctest's label xvfb, in shards of their suites on one X server: a process per
+# case would analyse the shared song once for each. xvfb-run's shell drops exported functions,
+# so the shards' shell reads them from a file.
+declare -f run_shard run_suites > "$LOGS/functions.sh"
+export JOBS
+SUITE_FILTER="$DISPLAY_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a env QT_QPA_PLATFORM=xcb \
+  bash -c 'source "$LOGS/functions.sh"; export -f run_shard
+           run_suites "$JOBS" build/sanitize/tests/app/app_tests build/sanitize/tests/qml/qml_tests'
+
 
 stage "fuzz the file readers"
 SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"

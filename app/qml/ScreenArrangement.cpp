@@ -220,6 +220,8 @@ int ScreenArrangement::limitPosition(int inXPos) {
 }
 
 void ScreenArrangement::setScrollPosition(double inScrollPosition) {
+  // A scroll view without range divides zero by zero: that is the start of the song.
+  if (!std::isfinite(inScrollPosition)) inScrollPosition = 0.0;
   const double old = scrollPosition_;
   scrollPosition_ = std::clamp(inScrollPosition, 0.0, 1.0);
   setPage();

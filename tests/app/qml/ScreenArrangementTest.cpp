@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QScreen>
 #include <QVariant>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -185,6 +186,10 @@ TEST_F(ScreenArrangementTest, ScrollPositionIsClampedAndStillAnnouncedAtTheEnd) 
   EXPECT_EQ(scrollSignals_, 3);
   screen_.setScrollPosition(1.0);
   EXPECT_EQ(scrollSignals_, 3);
+  // What a scroll view without range reports: the song's start, not an undefined page.
+  screen_.setScrollPosition(std::nan(""));
+  EXPECT_EQ(screen_.scrollPosition(), 0.0);
+  EXPECT_EQ(screen_.pageBegX(), 0);
 }
 
 TEST_F(ScreenArrangementTest, ScrollFromTicks) {
