@@ -229,7 +229,8 @@ TEST_P(FileTransferRefusalTest, TheUserReadsWhyAndTheModeEnds) {
   EXPECT_EQ(sceneText("fileTransferGeneralErrorText").toStdString(), GetParam().message);
   EXPECT_FALSE(transfer_->progressNotify().visible());
   EXPECT_FALSE(sim_->modeOn());
-  EXPECT_EQ(window_->screenArrangement().uiStatus(), 0);
+  // The interface is freed by a queued step after the error shows.
+  EXPECT_TRUE(processUntil([&] { return window_->screenArrangement().uiStatus() == 0; }));
   const auto events = log_.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "file_transfer_error: " + GetParam().message);

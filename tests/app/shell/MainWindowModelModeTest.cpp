@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -125,11 +126,13 @@ TEST_P(MainWindowSaveQuestionTest, TheAnswerDecidesWhetherTheStyleIsFolded) {
     EXPECT_EQ(projectText(), fourMains);
   }
   EXPECT_EQ(QFileInfo::exists(project), c.savePath);
-  // Logged whatever the outcome, after the save's own event.
+  // Logged whatever the outcome, beside the save's own event: two requests on their own
+  // connections, which the server may take in either order.
   QStringList expected = c.savePath ? QStringList{"project_save"} : QStringList{};
   expected.append("model_mode_change");
-  ASSERT_TRUE(server_.waitForRequests(2 + static_cast<int>(expected.size()), 5000));
-  EXPECT_EQ(eventsAfterStart(), expected);
+  ASSERT_TRUE(
+      server_.waitForRequests(2 + static_cast<int>(expected.size()), kFirstStartEventsDeadlineMs));
+  EXPECT_THAT(eventsAfterStart(), testing::UnorderedElementsAreArray(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MainWindowSaveQuestionTest,
