@@ -43,7 +43,7 @@ void CMidiProcessor::start() {
 void CMidiProcessor::stop() {
   running_ = 0;
   queued_.notify();
-  wait();
+  join();
 }
 
 bool CMidiProcessor::takeFront(SequencerQueueEvent& event) {
@@ -57,7 +57,7 @@ bool CMidiProcessor::takeFront(SequencerQueueEvent& event) {
   return true;
 }
 
-void CMidiProcessor::run() {
+void CMidiProcessor::work() {
   const QSharedPointer<MidiDevice> device = g_midiDevice;
   if (device.isNull() || queue_ == nullptr || queueMutex_ == nullptr) return;
   lastTick_ = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QMutex>
-#include <QThread>
 #include <atomic>
 
+#include "app/device/JoinableThread.h"
 #include "app/playback/PreviewClock.h"
 #include "app/playback/SequencerQueueEvent.h"
 #include "app/playback/WakeSignal.h"
@@ -12,7 +12,7 @@
 // device at its time. The schedule is absolute from the start of a run, so rounding and
 // late wake-ups never add up. It ends only once told to stop and the queue is empty; with
 // the queue empty it sleeps until an event is pushed or it is told to stop.
-class CMidiProcessor : public QThread {
+class CMidiProcessor : public JoinableThread {
  public:
   CMidiProcessor() = default;
   ~CMidiProcessor() override;
@@ -33,7 +33,7 @@ class CMidiProcessor : public QThread {
   void stop();
 
  protected:
-  void run() override;
+  void work() override;
 
  private:
   bool takeFront(SequencerQueueEvent& event);

@@ -32,7 +32,7 @@ CMidiProcessor2::CMidiProcessor2()
 
 CMidiProcessor2::~CMidiProcessor2() {
   endRun();
-  wait();
+  join();
 }
 
 void CMidiProcessor2::endRun() {
@@ -48,7 +48,7 @@ void CMidiProcessor2::startProcessing() {
   if (isRunning()) {
     if (runFlag_ == 0) clearQueue();
     endRun();
-    wait();
+    join();
     while (isRunning()) clock_->sleepMilliseconds(1);
   }
   runFlag_ = 1;
@@ -58,11 +58,11 @@ void CMidiProcessor2::startProcessing() {
 void CMidiProcessor2::stopProcessing() {
   if (runFlag_ == 0) clearQueue();
   endRun();
-  wait();
+  join();
 }
 
 // Sleeps until the front record is due, a record arrives or the run ends; never polls.
-void CMidiProcessor2::run() {
+void CMidiProcessor2::work() {
   for (ChannelNoteState& state : noteStates_) state.reset();
   DueComparison comparison;
   while (runFlag_ == 1) {

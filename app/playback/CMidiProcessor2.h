@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QThread>
 #include <array>
 #include <atomic>
 #include <memory>
 
+#include "app/device/JoinableThread.h"
 #include "app/playback/ChannelNoteState.h"
 #include "app/playback/MidiEventQueueForSmf.h"
 
@@ -18,7 +18,7 @@ void setSongViewHooks(SongTrackLampHook trackLamp, SongSoundChangeHook soundChan
 
 // Consumer of the song queue: sends each record to the MIDI device when its due time comes and
 // counts sounding notes, so a stop turns off exactly what still sounds.
-class CMidiProcessor2 : public QThread {
+class CMidiProcessor2 : public JoinableThread {
  public:
   using Record = MidiEventQueueForSmf::Record;
 
@@ -39,7 +39,7 @@ class CMidiProcessor2 : public QThread {
   PreviewClock& clock() const { return *clock_; }
 
  protected:
-  void run() override;
+  void work() override;
 
  private:
   // Keeps the due test right when the clock or the due times wrap around 64 bits.

@@ -31,7 +31,7 @@ void CTrelvinMidiSequencer::start(u64 startTick) {
 void CTrelvinMidiSequencer::stop() {
   running_ = 0;
   taken_.notify();
-  wait();
+  join();
   processor_.stop();
   {
     QMutexLocker locker(&queueMutex_);
@@ -40,7 +40,7 @@ void CTrelvinMidiSequencer::stop() {
   startTick_ = 0;
 }
 
-void CTrelvinMidiSequencer::run() {
+void CTrelvinMidiSequencer::work() {
   currentTick_ = startTick_;
   pushMarker();
   while (running_ == 1) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QMutex>
-#include <QThread>
 #include <atomic>
 
+#include "app/device/JoinableThread.h"
 #include "app/playback/CMidiProcessor.h"
 #include "app/playback/SequencerQueueEvent.h"
 #include "app/playback/SetupChaseMngr.h"
@@ -13,7 +13,7 @@
 // dispatcher and a section or chord change is heard within a few steps. The engine's output comes
 // back through the hooks and the MIDI accessor into the push operations, stamped with the current
 // tick.
-class CTrelvinMidiSequencer : public QThread {
+class CTrelvinMidiSequencer : public JoinableThread {
  public:
   CTrelvinMidiSequencer();
   ~CTrelvinMidiSequencer() override;
@@ -42,7 +42,7 @@ class CTrelvinMidiSequencer : public QThread {
   void setClock(PreviewClock* clock) { processor_.setClock(clock); }
 
  protected:
-  void run() override;
+  void work() override;
 
  private:
   void push(SequencerQueueEvent::Kind kind, std::vector<u8> bytes, u64 time);

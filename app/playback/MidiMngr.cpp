@@ -71,7 +71,7 @@ MidiMngr::MidiMngr(const CSmf* song, const mixerEditorForSmf* songMixer)
 
 MidiMngr::~MidiMngr() {
   endProducer();
-  wait();
+  join();
   QMutexLocker lock(&playerLock_);
   mProcessor.stopProcessing();
 }
@@ -125,7 +125,7 @@ void MidiMngr::startPlayback() {
 
 void MidiMngr::stop(int reason) {
   endProducer();
-  if (QThread::currentThread() != this) wait();
+  if (QThread::currentThread() != this) join();
   {
     QMutexLocker lock(&playerLock_);
     mProcessor.stopProcessing();
@@ -150,7 +150,7 @@ void MidiMngr::sendAllSoundOff() {
   }
 }
 
-void MidiMngr::run() {
+void MidiMngr::work() {
   const bool loop = loop_;
   runPass();
   while (loop && running_ == 1) {

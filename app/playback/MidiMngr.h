@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QMutex>
-#include <QThread>
 #include <array>
 #include <atomic>
 #include <vector>
 
 #include <QSharedPointer>
 
+#include "app/device/JoinableThread.h"
 #include "app/device/midiInIF.h"
 #include "app/device/midiOutIF.h"
 #include "app/playback/CMidiProcessor2.h"
@@ -31,7 +31,7 @@ void resetSmfListeners();
 
 // Producer of song playback: walks track 0 of the song from the play area's begin, keeps the
 // consumer's queue a few records ahead and chases the set-up a mid-song start needs.
-class MidiMngr : public QThread {
+class MidiMngr : public JoinableThread {
  public:
   MidiMngr(const CSmf* song, const mixerEditorForSmf* songMixer);
   ~MidiMngr() override;
@@ -71,7 +71,7 @@ class MidiMngr : public QThread {
   const TempoMap& tempoMap() const { return tempoMap_; }
 
  protected:
-  void run() override;
+  void work() override;
 
  private:
   void startPlayback();

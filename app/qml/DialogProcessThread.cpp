@@ -9,10 +9,10 @@ DialogProcessThread::DialogProcessThread(QObject* dialogRoot) : dialogRoot_(dial
 
 DialogProcessThread::~DialogProcessThread() {
   keepWaiting_ = false;
-  wait();
+  join();
 }
 
-void DialogProcessThread::run() {
+void DialogProcessThread::work() {
   while (keepWaiting_) {
     QThread::msleep(kPollMilliseconds);
     if (!keepWaiting_) break;

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QPointer>
-#include <QThread>
 #include <atomic>
 
 #include "app/device/CrossThreadCalls.h"
+#include "app/device/JoinableThread.h"
 
 // Watches a waiting popup: every 100 ms it asks the UI thread for the root's "dialogState"
 // and ends once that is 0 (or the root is gone). The UI thread answers from the local event
 // loop it runs meanwhile; the thread's finished signal ends that loop.
-class DialogProcessThread : public QThread {
+class DialogProcessThread : public JoinableThread {
  public:
   static constexpr unsigned long kPollMilliseconds = 100;
 
@@ -21,7 +21,7 @@ class DialogProcessThread : public QThread {
   DialogProcessThread& operator=(const DialogProcessThread&) = delete;
 
  protected:
-  void run() override;
+  void work() override;
 
  private:
   // Read and written on the UI thread only (inside the blocking poll).

@@ -31,7 +31,7 @@ void FileTransferWindow::registerContext(QQmlContext* context) {
 }
 
 FileTransferWindow::~FileTransferWindow() {
-  processThread_.wait();
+  processThread_.join();
 }
 
 void FileTransferWindow::exportStyleToInstrument(QString name) {
@@ -54,7 +54,7 @@ void FileTransferWindow::exportStyleToInstrumentSameFileOK(QString name) {
 void FileTransferWindow::cancelStyleToInstrumentSameFile() {
   // The question comes just before the transfer's end; its last reports must not cross the
   // mode-off.
-  processThread_.wait();
+  processThread_.join();
   worker_.modeOffStep();
 }
 
@@ -67,7 +67,7 @@ void FileTransferWindow::closeFileTransferWindow() {
 
 void FileTransferWindow::startTransfer(const QString& name, bool overwrite) {
   // An answer to the same-file question can come before the transfer that asked has ended.
-  processThread_.wait();
+  processThread_.join();
   progressNotify_.setProgressCnt(0);
   progressNotify_.setVisible(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -6,7 +6,7 @@ void FileTransferProcessThread::setTask(Task task, const QString& name, bool ove
   overwrite_ = overwrite;
 }
 
-void FileTransferProcessThread::run() {
+void FileTransferProcessThread::work() {
   const QString name = name_;
   const bool overwrite = overwrite_;
   if (task_) task_(name, overwrite);

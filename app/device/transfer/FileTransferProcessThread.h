@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QThread>
 
 #include <functional>
 
+#include "app/device/JoinableThread.h"
+
 // The thread one transfer runs on, so that the window stays responsive.
-class FileTransferProcessThread : public QThread {
+class FileTransferProcessThread : public JoinableThread {
  public:
   using Task = std::function<void(const QString& name, bool overwrite)>;
 
@@ -14,7 +15,7 @@ class FileTransferProcessThread : public QThread {
   void setTask(Task task, const QString& name, bool overwrite);
 
  protected:
-  void run() override;
+  void work() override;
 
  private:
   Task task_;

@@ -72,7 +72,7 @@ TEST_F(PreviewDispatcher, WithoutMidiDeviceItEndsAtOnce) {
   CMidiProcessor processor;
   processor.setQueue(&events, &mutex);
   processor.start();
-  EXPECT_TRUE(processor.wait(QDeadlineTimer(5000)));
+  EXPECT_TRUE(processor.join(QDeadlineTimer(5000)));
   processor.stop();
   EXPECT_EQ(events.size(), 1u);
 }

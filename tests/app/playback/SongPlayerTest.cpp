@@ -259,7 +259,7 @@ TEST_F(SongPlayerTest, PlaysEachEventAtItsTempoMapTime) {
   setSmfPositionCallback(onPosition);
   player_->play();
   ASSERT_TRUE(waitForStops(1));
-  player_->wait();
+  player_->join();
   setSmfPositionCallback(nullptr);
   EXPECT_EQ(observed_.stopReasons, std::vector<int>{kSmfStopAtEnd});
   // Reported every 100 ms of the 3.76 s the song lasts, from its first tick on.
@@ -496,7 +496,7 @@ TEST_F(SongPlayerTest, ThreadsSleepUntilTheirNextEventInsteadOfPolling) {
   const u64 started = clock.nowMicroseconds();
   player_->play();
   ASSERT_TRUE(waitForStops(1));
-  player_->wait();
+  player_->join();
   EXPECT_GE(clock.nowMicroseconds() - started, 2'000'000u) << "the end is decided by the clock";
   const auto all = sent();
   const auto noteOff = std::find_if(all.begin(), all.end(), [](const auto& s) {

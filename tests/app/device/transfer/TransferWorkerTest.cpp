@@ -141,7 +141,7 @@ TEST_F(TransferWorkerTest, RunsOnItsOwnThread) {
                      bool overwrite) { worker.exportStyleToInstrumentProcess(name, overwrite); },
                  "threaded.sty", false);
   thread.start(QThread::IdlePriority);
-  ASSERT_TRUE(thread.wait(QDeadlineTimer(30000)));
+  ASSERT_TRUE(thread.join(QDeadlineTimer(30000)));
   EXPECT_EQ(observer_.events().back(), "ui 0");
   Sim::Bytes stored;
   EXPECT_TRUE(sim_->file(kStyleFolder, "threaded.sty", &stored));
