@@ -141,9 +141,10 @@ TEST_F(DetailEditUndoSequence, WindowOkSectionEditParameterOkAndReanalysisUndoAn
   auto pushed = [&](const char* step) {
     SCOPED_TRACE(step);
     ASSERT_EQ(stack().count(), static_cast<int>(states.size()));
-    EXPECT_EQ(text(), afterSnapshotOfNewest());
-    EXPECT_NE(text(), states.back().text);
-    states.push_back(state());
+    State now = state();
+    EXPECT_EQ(now.text, afterSnapshotOfNewest());
+    EXPECT_NE(now.text, states.back().text);
+    states.push_back(std::move(now));
   };
 
   // One OK holds the part choice, a voice and a volume.

@@ -78,9 +78,9 @@ TEST_F(SectionEditorTest, EditsFollowTheStyleRulesAndUndoAndRedoRestoreEveryText
   auto pushed = [&](const char* step) {
     SCOPED_TRACE(step);
     ASSERT_EQ(stack().count(), static_cast<int>(texts.size()));
-    EXPECT_EQ(text(), afterSnapshotOfNewest());
-    EXPECT_TRUE(stack().text(stack().index() - 1).isEmpty());
     texts.push_back(text());
+    EXPECT_EQ(texts.back(), afterSnapshotOfNewest());
+    EXPECT_TRUE(stack().text(stack().index() - 1).isEmpty());
   };
 
   ASSERT_FALSE(exists(kIntroA));
@@ -400,10 +400,11 @@ TEST_F(SectionEditorStyleEditsTest, EveryEditIsOneStepThatUndoAndRedoRestoreByte
     step.edit(*this);
     ASSERT_EQ(stack().count(), count + step.pushes);
     if (step.check) step.check(*this);
-    if (step.pushes == 0 && text() == texts.back()) continue;
-    EXPECT_EQ(text(), afterSnapshotOfNewest());
-    if (step.pushes == 0) texts.back() = text();  // merged into the newest step
-    if (step.pushes == 1) texts.push_back(text());
+    std::string now = text();
+    if (step.pushes == 0 && now == texts.back()) continue;
+    EXPECT_EQ(now, afterSnapshotOfNewest());
+    if (step.pushes == 0) texts.back() = std::move(now);  // merged into the newest step
+    if (step.pushes == 1) texts.push_back(std::move(now));
   }
   for (int step = static_cast<int>(texts.size()) - 2; step >= 0; --step) {
     stack().undo();
