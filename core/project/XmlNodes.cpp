@@ -1,6 +1,7 @@
 #include "core/project/XmlNodes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -11,6 +12,18 @@ namespace {
 
 // Strings up to this length live inside their object.
 constexpr size_t kShortString = 15;
+
+// The first '<', '>' or line end at or after `from`, or the text's end. A snapshot's text is
+// megabytes: the C library's scan takes a run whole where a loop would test every character.
+// It also stops at a NUL, which is plain text here and passed over.
+size_t nextMark(const std::string& text, size_t from) {
+  while (from < text.size()) {
+    from += std::strcspn(text.c_str() + from, "<>\n");
+    if (from == text.size() || text[from] != '\0') return from;
+    ++from;
+  }
+  return text.size();
+}
 
 }  // namespace
 
@@ -104,15 +117,25 @@ Result XmlNodes::remakeXmlNodesFromText(std::string text) {
     }
     if (c == '>') {
       content = false;
-    } else if (c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c == '\n') {
       if (!buffer.empty() && !open.empty() && !keepLine(*open.back(), buffer)) {
         return kTreeTooLarge;
       }
       buffer.clear();
-    } else if (content && !(c == ' ' && buffer.empty())) {
-      buffer.push_back(c);
+      ++i;
+      continue;
     }
-    ++i;
+    const size_t stop = nextMark(source, i);
+    if (content) {
+      if (buffer.empty()) {
+        while (i < stop && source[i] == ' ') ++i;  // a line's leading blanks are not kept
+      }
+      buffer.append(source, i, stop - i);
+    }
+    i = stop;
   }
   return content ? kTextEndsInsideElement : kOk;
 }

@@ -44,6 +44,13 @@ TEST(XmlNodesRead, MultiLineTextGivesOneEntryPerLine) {
   EXPECT_EQ(list.nodes[0].text, (Lines{"0:4,4\r", "1920:3,8"}));
 }
 
+TEST(XmlNodesRead, ANulIsPlainTextOfItsLine) {
+  using namespace std::string_literals;
+  XmlNodes list;
+  ASSERT_EQ(list.remakeXmlNodesFromText("<a>x\0 y\n  \0z\0</a>\n"s), kOk);
+  EXPECT_EQ(list.nodes[0].text, (Lines{"x\0 y"s, "\0z\0"s}));
+}
+
 struct EndCase {
   const char* name;
   const char* text;
