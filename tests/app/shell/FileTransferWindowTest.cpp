@@ -106,7 +106,7 @@ class FileTransferWindowTest : public FileActionsHarness {
       ASSERT_FALSE(deadline.hasExpired()) << "the transfer did not end";
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    QCoreApplication::sendPostedEvents(transfer_);
+    QCoreApplication::sendPostedEvents();  // the reports wait in the window's call queue
     ASSERT_TRUE(sim_->waitIdle(seconds(10)));
   }
   void send(const QString& name) {
