@@ -15,11 +15,13 @@ tblViewCtrl::~tblViewCtrl() {
 
 void tblViewCtrl::setItemText(QStandardItemModel* model, int row, int column, const QString& text,
                               Qt::ItemFlags flags, int role) {
-  QStandardItem* item = model->item(row, column);
-  if (item == nullptr) item = new QStandardItem;
+  // Inside the model a missing item is made in place, which tells the views only of changed
+  // data; setItem would announce a new layout for every cell of a table being filled.
+  const QModelIndex index = model->index(row, column);
+  QStandardItem* item = index.isValid() ? model->itemFromIndex(index) : new QStandardItem;
   item->setFlags(flags);
   item->setData(QString("%1").arg(text), role);
-  if (model->item(row, column) != item) model->setItem(row, column, item);
+  if (!index.isValid()) model->setItem(row, column, item);
 }
 
 void tblViewCtrl::setHeaderText(QStandardItemModel* model, int column, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include <memory>
@@ -187,7 +188,10 @@ class RealSongTables : public TableControllers {
 
 TEST_F(RealSongTables, CandidateRowsShowPositionsKindAndAssignedName) {
   tblViewCtrl_SecCandi controller(table.get(), core);
+  QSignalSpy layouts(controller.model(), &QAbstractItemModel::layoutChanged);
   controller.refresh();
+  // Each new cell once announced a new layout, which the view answered for all of its rows.
+  EXPECT_EQ(layouts.count(), 0);
   const std::vector<_tSecCandi>& candidates = core->getCandidate();
   const QStandardItemModel& model = *controller.model();
   ASSERT_EQ(model.rowCount(), static_cast<int>(candidates.size()));
