@@ -57,14 +57,16 @@ synth/effect synth/core/sutg.h
 PROBES
 
 stage "format of the tracked sources"
-git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r clang-format --dry-run --Werror
+git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r -P "$JOBS" -n 100 clang-format --dry-run --Werror
 
 # Runs suites in shards, as many at a time as there are cores: starting an instrumented
 # process per test case would cost more than the cases. Every shard gets its own temporary
 # folder, since shards of one suite run side by side. The biggest suite (by file size, the
-# longest to run) goes first, cut into four shards a core: its slowest cases cluster, and
-# fewer shards left one core working alone for minutes at the end. The others, two shards a
-# core, fill in behind it. Arguments: the suites; the environment names the sanitizer options.
+# longest to run) goes first, cut into the given number of shards a core (its slowest cases
+# cluster, and too few shards leave one core working alone for minutes at the end); the
+# others, in half as many but at least one a core, fill in behind it. A shard is a process
+# that analyses the shared real song anew, so shards are not free. Arguments: shards a core,
+# then the suites; the environment names the sanitizer options.
 LOGS="$(mktemp -d)"
 # Cases that need a real display (ctest label xvfb) run in their own stage; the stress of the
 # threads' lock order runs where its reports come from, under ThreadSanitizer. SUITE_FILTER,
@@ -84,10 +86,11 @@ run_shard() {
   rm -rf "$tmp"
 }
 run_suites() {
-  local shards=$((4 * JOBS)) suite i
+  local shards=$(($1 * JOBS)) rest=$(($1 * JOBS / 2 > JOBS ? $1 * JOBS / 2 : JOBS)) suite i
+  shift
   for suite in $(ls -S "$@"); do
     for ((i = 0; i < shards; i++)); do echo "$suite $i $shards"; done
-    shards=$((2 * JOBS))
+    shards=$rest
   done | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
 }
 export -f run_shard
@@ -106,7 +109,7 @@ cmake --build build/gcc -j "$JOBS"
 stage "app suite under ThreadSanitizer"
 # The app suite holds the device, playback and shell tests: the threads this stage is for.
 SUITE_FILTER="-$DISPLAY_CASES" TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
-  run_suites build/gcc/tests/app/app_tests
+  run_suites 4 build/gcc/tests/app/app_tests
 
 stage "every target with clang under sanitizers"
 # -O1 with line tables: the sanitizers' own advice. It compiles a little slower than an
@@ -118,7 +121,7 @@ cmake --build build/sanitize -j "$JOBS"
 
 stage "every suite under sanitizers"
 SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" ASAN_OPTIONS=detect_leaks=1 \
-  UBSAN_OPTIONS=print_stacktrace=1 run_suites $(find build/sanitize/tests -name '*_tests' -type f -executable)
+  UBSAN_OPTIONS=print_stacktrace=1 run_suites 4 $(find build/sanitize/tests -name '*_tests' -type f -executable)
 
 stage "display-bound cases under Xvfb"
 # The cases of ctest's label xvfb, in shards of their suites on one X server: a process per
@@ -128,7 +131,7 @@ declare -f run_shard run_suites > "$LOGS/functions.sh"
 export JOBS
 SUITE_FILTER="$DISPLAY_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a env QT_QPA_PLATFORM=xcb \
   bash -c 'source "$LOGS/functions.sh"; export -f run_shard
-           run_suites build/sanitize/tests/app/app_tests build/sanitize/tests/qml/qml_tests'
+           run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/qml/qml_tests'
 
 
 stage "fuzz the file readers"
