@@ -28,7 +28,12 @@ QUrl LatestVersionGetter::endpointUrl() {
 
 int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl& endpoint) {
   QNetworkAccessManager manager;
-  QNetworkReply* reply = manager.get(QNetworkRequest(endpoint));
+  QNetworkRequest request(endpoint);
+  // The list comes from the endpoint the build names or from nowhere: a redirect is taken as
+  // the answer, and an answer that is no success fails the check below.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+  QNetworkReply* reply = manager.get(request);
   // The network stops reading once this much waits unread, so a reply that streams on is
   // never held in memory beyond the limit.
   reply->setReadBufferSize(kBodyLimit + 1);
@@ -59,6 +64,12 @@ int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl
                         << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
                                reply->error())
                         << reply->errorString();
+    return kNetworkError;
+  }
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+    qCDebug(versionLog) << "network error: status" << status.toInt()
+                        << reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
     return kNetworkError;
   }
   if (bytes.isEmpty()) {

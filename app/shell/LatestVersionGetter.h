@@ -35,7 +35,8 @@ class LatestVersionGetter : public QObject {
   // The endpoint the build names, "https://<host>/version.json"; empty when it names no host.
   static QUrl endpointUrl();
   // 0 with the latest release, or a code; failures go to the debug log only. A reply over
-  // kBodyLimit is a failed request (kNetworkError).
+  // kBodyLimit, and an HTTP answer other than a success (a redirect included, which is never
+  // followed), is a failed request (kNetworkError).
   int32_t getLatestVersion(VersionRecord& version, const QUrl& endpoint = endpointUrl());
   // Entries taken before a bad one stay in version.
   static int32_t parseVersionJson(const QByteArray& bytes, VersionRecord& version);

@@ -176,6 +176,51 @@ INSTANTIATE_TEST_SUITE_P(
                     Offer{"Same", R"({"ID":9,"major":1,"minor":2,"patch":0,"build":1})", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the version endpoint's 307 points: another port, another host name for the same
+// machine, or the endpoint itself. The redirect's own body and the other server's answer both
+// offer a newer release, so a redirect taken in any way would open the notice.
+struct RedirectCase {
+  const char* name;
+  const char* host;
+  bool toItself;
+};
+
+class VersionRedirects : public UpdateNotice, public testing::WithParamInterface<RedirectCase> {};
+
+// A redirect used to be followed to whatever it named, loops included until Qt gave up.
+TEST_P(VersionRedirects, AreNotFollowedAndFailTheCheckWithoutANotice) {
+  start();
+  const QByteArray release = QByteArray("[") + kThree + "]";
+  testsupport::LoopbackHttpServer endpoint;
+  testsupport::LoopbackHttpServer elsewhere;
+  elsewhere.setResponseBody(release);
+  const testsupport::LoopbackHttpServer& target = GetParam().toItself ? endpoint : elsewhere;
+  QUrl location(target.baseAddress("version.json"));
+  location.setHost(QString::fromLatin1(GetParam().host));
+  endpoint.setRawResponse("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location.toEncoded() +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(release.size()) + "\r\n\r\n" + release);
+  const QUrl endpointUrl(endpoint.baseAddress("version.json"));
+
+  VersionRecord record;
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, endpointUrl), 1);
+  window_->checkLatestVersion(endpointUrl);
+  auto* dialog = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+      window_->quickWidget()->rootObject(), QStringLiteral("updateNotificationDialog")));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isVisible());
+  // Both checks have finished: a request they sent on has arrived and been answered.
+  EXPECT_EQ(endpoint.requests().size(), 2);
+  EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, VersionRedirects,
+    testing::Values(RedirectCase{.name = "AnotherPort", .host = "127.0.0.1", .toItself = false},
+                    RedirectCase{.name = "AnotherHost", .host = "localhost", .toItself = false},
+                    RedirectCase{.name = "Loop", .host = "127.0.0.1", .toItself = true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The first show arms the check for the end of the next connection attempt; it asks once, and
 // neither later attempts nor a second show ask again.
 TEST_F(UpdateNotice, TheCheckAsksOnceAfterTheFirstConnectionAttempt) {
