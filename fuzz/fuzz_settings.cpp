@@ -40,14 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  // The process keeps a parsed file for the next reader and parses it again on a sync once
-  // its size or time changed: each input gets a time of its own.
+  // The process keeps a parsed file for the next reader and parses it again, as a settings
+  // object is made, once its size or time changed: each input gets a time of its own.
   static int round = 0;
   std::filesystem::last_write_time(
       file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
+  // A regular file, whatever it holds, is the settings file: the start never sets it aside.
+  if (!CalventoSettings::chooseStorage().isEmpty()) __builtin_trap();
   {
     CalventoSettings settings;
-    settings.sync();
     std::vector<QString> names;
     settings.getStringArray(QStringLiteral("recent_filepath_array"), &names, 10);
     if (names.size() > 10) __builtin_trap();

@@ -1,21 +1,109 @@
 #include "app/shell/CalventoSettings.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QVariantMap>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
 const QString kProductName = QStringLiteral("Tavirel");
 const QString kArrayElement = QStringLiteral("value");
 
+// Where the values of this session live when the file cannot hold them. UI thread only, as
+// every settings object.
+struct MemoryValues {
+  bool inUse = false;
+  QVariantMap values;
+};
+
+MemoryValues& memory() {
+  static MemoryValues values;
+  return values;
+}
+
 QString withoutTrailingSlashes(QString path) {
   while (path.endsWith('/')) path.chop(1);
   return path;
 }
 
+// The keys QSettings gives an array and its elements, so an array written in memory or in the
+// file reads back the same and the file keeps its layout.
+QString arraySizeKey(const QString& key) {
+  return key + QStringLiteral("/size");
+}
+
+QString arrayElementKey(const QString& key, int index) {
+  return key + '/' + QString::number(index + 1) + '/' + kArrayElement;
+}
+
+QString quoted(const QString& path) {
+  return '"' + QDir::toNativeSeparators(path) + '"';
+}
+
+QString typeName(mode_t mode) {
+  if (S_ISREG(mode)) return QStringLiteral("a file");
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+  if (S_ISCHR(mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(mode)) return QStringLiteral("a block device");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  return QStringLiteral("a special file");
+}
+
+// For a path that cannot exist because one of its folders is no folder: names that one.
+QString blockedFolderReason(const QString& path) {
+  for (QString folder = QFileInfo(path).path();; folder = QFileInfo(folder).path()) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+      return QStringLiteral("%1 cannot exist: %2 is %3, not a folder")
+          .arg(quoted(path), quoted(folder), typeName(info.st_mode));
+    }
+    if (QFileInfo(folder).path() == folder) break;
+  }
+  return QStringLiteral("%1 cannot exist: one of its folders is no folder").arg(quoted(path));
+}
+
+// Why the path cannot hold the settings, or empty for a regular file or nothing at all. Only
+// looks: stat never opens, so a FIFO cannot hold it.
+QString unusableReason(const QString& path) {
+  const QByteArray local = QFile::encodeName(path);
+  struct stat entry {};
+  if (::lstat(local.constData(), &entry) != 0) {
+    const int error = errno;
+    if (error == ENOENT) return {};  // a first start
+    if (error == ENOTDIR) return blockedFolderReason(path);
+    return QStringLiteral("%1 cannot be looked at (%2)").arg(quoted(path), qt_error_string(error));
+  }
+  const bool link = S_ISLNK(entry.st_mode);
+  const QString target = link ? quoted(QFile::symLinkTarget(path)) : QString();
+  struct stat file {};
+  if (::stat(local.constData(), &file) != 0) {
+    const int error = errno;
+    if (error == ENOENT)
+      return QStringLiteral("%1 is a link to %2, which does not exist").arg(quoted(path), target);
+    if (error == ELOOP) return QStringLiteral("%1 is a link in a loop of links").arg(quoted(path));
+    return QStringLiteral("%1 is a link to %2, which cannot be reached (%3)")
+        .arg(quoted(path), target, qt_error_string(error));
+  }
+  if (S_ISREG(file.st_mode)) return {};
+  if (link) {
+    return QStringLiteral("%1 is a link to %2, %3")
+        .arg(quoted(path), target, typeName(file.st_mode));
+  }
+  return QStringLiteral("%1 is %2").arg(quoted(path), typeName(file.st_mode));
+}
+
 }  // namespace
 
-CalventoSettings::CalventoSettings() : QSettings(settingsFilePath(), QSettings::IniFormat) {}
+CalventoSettings::CalventoSettings() {
+  if (!memory().inUse) file_.emplace(settingsFilePath(), QSettings::IniFormat);
+}
 
 QString CalventoSettings::settingsFolderPath() {
   return withoutTrailingSlashes(
@@ -29,6 +117,29 @@ QString CalventoSettings::settingsFilePath() {
 
 QString CalventoSettings::voiceListFilePath() {
   return withoutTrailingSlashes(settingsFolderPath()) + "/voicelist.txt";
+}
+
+QString CalventoSettings::chooseStorage() {
+  const QString reason = unusableReason(settingsFilePath());
+  memory().inUse = !reason.isEmpty();
+  memory().values.clear();
+  return reason;
+}
+
+bool CalventoSettings::contains(const QString& key) const {
+  return file_ ? file_->contains(key) : memory().values.contains(key);
+}
+
+QVariant CalventoSettings::value(const QString& key) const {
+  return file_ ? file_->value(key) : memory().values.value(key);
+}
+
+void CalventoSettings::setValue(const QString& key, const QVariant& value) {
+  if (file_) {
+    file_->setValue(key, value);
+  } else {
+    memory().values.insert(key, value);
+  }
 }
 
 bool CalventoSettings::setInt(const QString& key, int value) {
@@ -70,12 +181,10 @@ bool CalventoSettings::getFont(const QString& key, QFont* out) {
 template <typename T>
 bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values) {
   if (key.isEmpty()) return false;
-  beginWriteArray(key);
   for (size_t i = 0; i < values.size(); ++i) {
-    setArrayIndex(static_cast<int>(i));
-    setValue(kArrayElement, values[i]);
+    setValue(arrayElementKey(key, static_cast<int>(i)), values[i]);
   }
-  endArray();
+  setValue(arraySizeKey(key), static_cast<int>(values.size()));
   return true;
 }
 
@@ -85,15 +194,14 @@ bool CalventoSettings::getArray(const QString& key, std::vector<T>* out, std::si
   if (out == nullptr) return false;
   out->clear();
   if (key.isEmpty()) return false;
-  const int size = beginReadArray(key);
+  const int size = value(arraySizeKey(key)).toInt();
   const int count = static_cast<int>(
       std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), maxCount));
   for (int i = 0; i < count; ++i) {
-    setArrayIndex(i);
+    const QString element = arrayElementKey(key, i);
     // A size the entries do not back is no reason to make elements up.
-    if (contains(kArrayElement)) out->push_back(convert(value(kArrayElement)));
+    if (contains(element)) out->push_back(convert(value(element)));
   }
-  endArray();
   return !out->empty();
 }
 

@@ -79,6 +79,8 @@ MainWindow::MainWindow(const QStringList& arguments)
       playerController_(this, this, &playbackCore_),
       appPreference_(&playbackCore_, &modelModeOfManager_),
       pendingOpenPaths_(arguments.mid(1)) {
+  // Before the first settings object: a path that is no file is never opened.
+  settingsNotKeptReason_ = CalventoSettings::chooseStorage();
   timerId_ = startTimer(kTimerMilliseconds, Qt::CoarseTimer);
   // Playback reaches the facade and this window only through these; both are set before
   // the song player is made.
@@ -195,6 +197,15 @@ void MainWindow::setupQml(const QUrl& source) {
   connect(qmlRoot_, SIGNAL(acceptFiles(QVariant)), this, SLOT(slotFileURLs(QVariant)));
   connect(qmlRoot_, SIGNAL(refuseFiles(QVariant)), this, SLOT(slotRefuseFileURLs(QVariant)));
   connectSceneGeometrySignals();
+}
+
+void MainWindow::warnSettingsNotKept() {
+  if (settingsNotKeptReason_.isEmpty()) return;
+  alertUser(AlertLevelWarning,
+            QStringLiteral("Settings cannot be kept: %1.\nTavirel starts with its first-start "
+                           "settings and keeps any change only until it quits.")
+                .arg(settingsNotKeptReason_));
+  settingsNotKeptReason_.clear();
 }
 
 void MainWindow::startUsageLogging() {

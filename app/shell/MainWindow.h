@@ -566,6 +566,9 @@ class MainWindow : public QMainWindow,
  private:
   MidiDeviceConnectionDialog midiDeviceConnectionDialog_{&modelModeEditor_, &screenArrangement_};
   bool firstShowPending_ = true;
+  // Tells, once, why this session keeps its settings in memory only.
+  void warnSettingsNotKept();
+  QString settingsNotKeptReason_;
   // --- end of keyboard connection ---
 
   // --- Widget-editor edits, its tables and file field, the developer actions ---

@@ -15,6 +15,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!firstShowPending_) return;
   firstShowPending_ = false;
   followWindowScreen();
+  // Once the show is done, so the warning lies over the page.
+  QTimer::singleShot(0, this, [this] { warnSettingsNotKept(); });
   qint64 delay = QDateTime::currentDateTime().msecsTo(startupDeadline_) + kAfterStartupMs;
   if (delay < 0) delay = kAfterStartupMs;
   QTimer::singleShot(static_cast<int>(delay), this,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,47 @@ TEST_F(CalventoSettingsTest, MissingValuesKeepTheCallersValue) {
   EXPECT_FALSE(settings.getInt("", &number));
 }
 
-TEST_F(CalventoSettingsTest, ValuesReadBackInANewObject) {
+// Values live in the file, or, when the start found the path unusable (a FIFO here), in
+// memory: either way every later object reads what an earlier one wrote.
+struct StorageCase {
+  const char* name;
+  bool fifoAtThePath;
+};
+
+class StorageTest : public CalventoSettingsTest, public testing::WithParamInterface<StorageCase> {
+ protected:
+  void SetUp() override {
+    CalventoSettingsTest::SetUp();
+    const QString path = CalventoSettings::settingsFilePath();
+    if (GetParam().fifoAtThePath) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    ASSERT_EQ(CalventoSettings::chooseStorage().isEmpty(), !GetParam().fifoAtThePath);
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before_),
+              GetParam().fifoAtThePath ? 0 : -1);
+  }
+  void TearDown() override {
+    // Nothing was written through the FIFO: its time is that of its making.
+    struct stat after {};
+    if (GetParam().fifoAtThePath &&
+        ::lstat(QFile::encodeName(CalventoSettings::settingsFilePath()).constData(), &after) == 0) {
+      EXPECT_TRUE(S_ISFIFO(after.st_mode));
+      EXPECT_EQ(after.st_mtim.tv_sec, before_.st_mtim.tv_sec);
+      EXPECT_EQ(after.st_mtim.tv_nsec, before_.st_mtim.tv_nsec);
+    }
+    CalventoSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+
+  struct stat before_ {};
+};
+
+INSTANTIATE_TEST_SUITE_P(Storages, StorageTest,
+                         testing::Values(StorageCase{"file", false}, StorageCase{"memory", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(StorageTest, ValuesReadBackInANewObject) {
   {
     CalventoSettings settings;
     EXPECT_TRUE(settings.setInt("number", -5));
@@ -104,7 +145,7 @@ TEST_F(CalventoSettingsTest, ValuesReadBackInANewObject) {
   EXPECT_EQ(names, (std::vector<QString>{"in 1", "", "in 3"}));
 }
 
-TEST_F(CalventoSettingsTest, MissingOrEmptyArraysReadBackEmptyAndFalse) {
+TEST_P(StorageTest, MissingOrEmptyArraysReadBackEmptyAndFalse) {
   CalventoSettings settings;
   EXPECT_TRUE(settings.setIntArray("emptyInts", {}));
   EXPECT_TRUE(settings.setStringArray("emptyNames", {}));
@@ -120,6 +161,20 @@ TEST_F(CalventoSettingsTest, MissingOrEmptyArraysReadBackEmptyAndFalse) {
   EXPECT_FALSE(settings.getStringArray("", &names, 8));
   EXPECT_TRUE(ints.empty());
   EXPECT_TRUE(names.empty());
+}
+
+// Each start chooses anew: memory values are not carried into a start that finds a file.
+TEST_F(CalventoSettingsTest, AChoiceOverAUsablePathGoesBackToTheFileAndForgetsMemory) {
+  const QString path = CalventoSettings::settingsFilePath();
+  ASSERT_TRUE(QDir().mkpath(path));
+  EXPECT_FALSE(CalventoSettings::chooseStorage().isEmpty());
+  CalventoSettings().setInt("number", 5);
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  int number = 1;
+  EXPECT_FALSE(CalventoSettings().getInt("number", &number));
+  EXPECT_TRUE(CalventoSettings().setInt("number", 6));
+  EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
 // The file is the user's: what it claims is not what a reader takes.

@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "app/qml/MessageDialog.h"
+#include "app/qml/QmlDialog.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
+#include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/RecordingMessageDialog.h"
 
 namespace {
 
@@ -155,5 +164,204 @@ INSTANTIATE_TEST_SUITE_P(
         HostileSettingsCase{.name = "marker_display_nine",
                             .file = "[General]\ndisplayMarkerIndex=9\n"}),
     [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// What a start may not change at a path: its entry, a link's text and what the link leads
+// to. A write to a FIFO or a folder changes its time; a device's time is the system's.
+QString pathState(const QString& path) {
+  struct stat entry {};
+  if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) return QStringLiteral("none");
+  QString state = QStringLiteral("inode %1 mode %2 size %3")
+                      .arg(entry.st_ino)
+                      .arg(entry.st_mode, 0, 8)
+                      .arg(entry.st_size);
+  if (!S_ISCHR(entry.st_mode) && !S_ISBLK(entry.st_mode)) {
+    state += QStringLiteral(" time %1.%2").arg(entry.st_mtim.tv_sec).arg(entry.st_mtim.tv_nsec);
+  }
+  if (S_ISDIR(entry.st_mode)) state += " holding " + QDir(path).entryList().join(',');
+  if (S_ISLNK(entry.st_mode)) {
+    const QString target = QFile::symLinkTarget(path);
+    state += " to " + target;
+    if (target != path) state += " (" + pathState(target) + ")";
+  }
+  return state;
+}
+
+// Something other than a settings file where the start looks for one, made in the case's
+// own folders: the start warns once with why (the text after "Settings cannot be kept: "),
+// keeps the session's settings in memory and leaves the path as it found it.
+struct SpecialPathCase {
+  std::string name;
+  // Makes the thing at the settings path; spare is a folder of the case's own.
+  std::function<bool(const QString& settingsPath, const QString& spare)> make;
+  // The reason told, with %1 for the settings path, %2 for the spare folder and %3 for the
+  // settings folder.
+  QString reason;
+};
+
+bool makeFifo(const QString& path) {
+  return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool makeLink(const QString& target, const QString& path) {
+  return QFile::link(target, path);
+}
+
+class SpecialSettingsPathStart : public MainWindowHarness,
+                                 public testing::WithParamInterface<SpecialPathCase> {
+ protected:
+  void SetUp() override {
+    MainWindowHarness::SetUp();
+    app_ResetModules();
+    QDir().mkpath(CalventoSettings::settingsFolderPath());
+  }
+  void TearDown() override {
+    MainWindowHarness::TearDown();
+    app_ResetModules();
+    // Whatever the case made goes, and the next start of this process finds a file again.
+    const QString path = CalventoSettings::settingsFilePath();
+    QFile::remove(path);  // a link goes before a folder could be emptied through it
+    QDir(path).removeRecursively();
+    QFile::remove(QFileInfo(path).path());
+    CalventoSettings::chooseStorage();
+  }
+
+  QTemporaryDir spare_;
+};
+
+TEST_P(SpecialSettingsPathStart, WarnsOnceKeepsTheSessionInMemoryAndLeavesThePath) {
+  const QString path = CalventoSettings::settingsFilePath();
+  ASSERT_TRUE(spare_.isValid());
+  ASSERT_TRUE(GetParam().make(path, spare_.path()));
+  const QString before = pathState(path) + " / " + pathState(QFileInfo(path).path());
+
+  start();
+  // Every message is counted on its way to the scene's popup.
+  struct Shown {
+    int level;
+    QString title;
+    QString text;
+  };
+  std::vector<Shown> shown;
+  MessageDialogHandler scene = setMessageDialogHandler(nullptr);
+  setMessageDialogHandler([&](int level, const QString& title, const QString& text,
+                              const QString& first, const QString& second) {
+    shown.push_back({level, title, text});
+    return scene(level, title, text, first, second);
+  });
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  const QImage frame = window_->quickWidget()->grabFramebuffer();
+  EXPECT_FALSE(frame.isNull());
+  ASSERT_TRUE(processUntil([&] { return !shown.empty(); }));
+
+  const QString reason = QString(GetParam().reason)
+                             .replace("%1", path)
+                             .replace("%2", spare_.path())
+                             .replace("%3", QFileInfo(path).path());
+  EXPECT_EQ(shown[0].level, AlertLevelWarning);
+  EXPECT_EQ(shown[0].title, "Tavirel");
+  EXPECT_EQ(shown[0].text.toStdString(),
+            ("Settings cannot be kept: " + reason +
+             ".\nTavirel starts with its first-start settings and keeps any change only until "
+             "it quits.")
+                .toStdString());
+  auto* popup = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(window_->quickWidget()->rootObject(), "alertDialog"));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->property("message").toString(), shown[0].text);
+
+  // The session's settings are read back as they were saved.
+  AppPreference& preference = window_->appPreference();
+  EXPECT_EQ(preference.displayMarkerIndex(), 0) << "the first start's value";
+  preference.setDisplayMarkerIndex(3);
+  preference.save();
+  preference.setDisplayMarkerIndex(0);
+  preference.load();
+  EXPECT_EQ(preference.displayMarkerIndex(), 3);
+  bool firstStart = true;
+  const QString userId = usageUserId(&firstStart);
+  EXPECT_FALSE(firstStart) << "the id made at the start is gone";
+  EXPECT_EQ(usageUserId(&firstStart), userId);
+
+  window_->hide();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 1u);
+  setMessageDialogHandler(scene);
+  // Closing stores the window's place, in memory too.
+  window_->close();
+  window_.reset();
+  EXPECT_TRUE(CalventoSettings().contains("sMainWindowX"));
+  EXPECT_EQ((pathState(path) + " / " + pathState(QFileInfo(path).path())).toStdString(),
+            before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SpecialSettingsPathStart,
+    testing::Values(
+        // Reading it held the start for ever: no window came.
+        SpecialPathCase{.name = "fifo",
+                        .make = [](const QString& path, const QString&) { return makeFifo(path); },
+                        .reason = "\"%1\" is a named pipe (FIFO)"},
+        // Settings went nowhere without a word.
+        SpecialPathCase{.name = "folder",
+                        .make = [](const QString& path,
+                                   const QString&) { return QDir().mkpath(path + "/kept"); },
+                        .reason = "\"%1\" is a folder"},
+        // A save replaced the device by the settings text where the folder let it.
+        SpecialPathCase{
+            .name = "link_to_dev_null",
+            .make = [](const QString& path, const QString&) { return makeLink("/dev/null", path); },
+            .reason = "\"%1\" is a link to \"/dev/null\", a character device"},
+        SpecialPathCase{.name = "link_to_fifo",
+                        .make =
+                            [](const QString& path, const QString& spare) {
+                              return makeFifo(spare + "/pipe") && makeLink(spare + "/pipe", path);
+                            },
+                        .reason = "\"%1\" is a link to \"%2/pipe\", a named pipe (FIFO)"},
+        SpecialPathCase{
+            .name = "link_to_folder",
+            .make = [](const QString& path, const QString& spare) { return makeLink(spare, path); },
+            .reason = "\"%1\" is a link to \"%2\", a folder"},
+        // A save would make a file wherever the link points.
+        SpecialPathCase{
+            .name = "dangling_link",
+            .make = [](const QString& path,
+                       const QString& spare) { return makeLink(spare + "/gone.ini", path); },
+            .reason = "\"%1\" is a link to \"%2/gone.ini\", which does not exist"},
+        SpecialPathCase{
+            .name = "link_to_itself",
+            .make = [](const QString& path, const QString&) { return makeLink(path, path); },
+            .reason = "\"%1\" is a link in a loop of links"},
+        // The folder that should hold the file is a FIFO itself.
+        SpecialPathCase{.name = "folder_is_a_fifo",
+                        .make =
+                            [](const QString& path, const QString&) {
+                              return QDir(QFileInfo(path).path()).removeRecursively() &&
+                                     makeFifo(QFileInfo(path).path());
+                            },
+                        .reason = "\"%1\" cannot exist: \"%3\" is a named pipe (FIFO), "
+                                  "not a folder"}),
+    [](const auto& info) { return info.param.name; });
+
+// No folder and no file is how every installation starts: no word about it, and the first
+// save makes the file.
+TEST_F(SpecialSettingsPathStart, AMissingFolderIsAQuietFirstStart) {
+  ASSERT_TRUE(QDir(CalventoSettings::settingsFolderPath()).removeRecursively());
+  start();
+  testsupport::RecordingMessageDialog messages;
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages.messages().empty());
+  window_->appPreference().save();
+  EXPECT_TRUE(QFileInfo(CalventoSettings::settingsFilePath()).isFile());
+}
 
 }  // namespace
