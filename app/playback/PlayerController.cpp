@@ -135,7 +135,11 @@ void PlayerController::setCurSeqPlayTime(int tick) {
 }
 
 void PlayerController::setCurStylePlayTime(int engineTick) {
-  curStylePlayTime_ = engineTick / tickScale_ + views_->sectionStartTick(views_->playSectionNo());
+  // Reports queued before a start is known or still arriving after a stop have no section to
+  // count from: they would throw the cursor back to the song's start.
+  const int section = views_->playSectionNo();
+  if (section < 0) return;
+  curStylePlayTime_ = engineTick / tickScale_ + views_->sectionStartTick(section);
   emit curStylePlayTimeChanged();
 }
 

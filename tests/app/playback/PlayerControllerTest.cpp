@@ -109,6 +109,12 @@ TEST_F(PlayerControllerTest, StylePositionCountsFromThePlayingSection) {
   controller.setCurStylePlayTime(3840);
   EXPECT_EQ(controller.curStylePlayTime(), 10000 + 1920);
   EXPECT_EQ(changes, 1);
+  // Reports still queued when the section stopped used to throw the cursor back to the song's
+  // start: with no section playing, the last position stays.
+  views_.playing = -1;
+  controller.setCurStylePlayTime(7680);
+  EXPECT_EQ(controller.curStylePlayTime(), 10000 + 1920);
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(PlayerControllerTest, SliderSeekMovesTheShownPositionOnlyWhileStopped) {

@@ -290,6 +290,8 @@ TEST_F(MainWindowPlayTest, ThePlayMarkRisesOverEvenBeatsAndFallsOverOddOnes) {
   AppHook_NotifyPlayPosition(0, 240, 480, 0, 0);
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(play().styleOpacity(), 0.5);
+  // The controller counts from the playing section and keeps still without one.
+  play().setPlaySectionNo(0);
   window_->playerController().setCurStylePlayTime(0);
   const int before = window_->playerController().curStylePlayTime();
   AppHook_NotifyPlayPosition(1920 * 8, 240, 0, 0, 0);
