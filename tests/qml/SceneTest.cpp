@@ -592,6 +592,40 @@ TEST_F(SceneTest, TheProgressPageShowsTheCoresSteps) {
   EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width());
 }
 
+// The edit screen's cover counts the steps as the Easy page does, but never past the budget it
+// shows them against.
+TEST_F(SceneTest, TheEditProgressShowsTheStepsAndABarWithinTheirBudget) {
+  screen().storeFtMode(1);
+  screen().setShowEditViewProgress(true);
+  auto* cover = qobject_cast<QQuickItem*>(host_->probe.find("editProgress"));
+  auto* text = host_->probe.find("editProgressText");
+  auto* bar = qobject_cast<QQuickItem*>(host_->probe.find("editProgressBar"));
+  ASSERT_NE(cover, nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(cover->isVisible());
+  EXPECT_EQ(text->property("text").toString(), "0/5 Steps");
+  const struct {
+    int current;
+    int maximum;
+    const char* text;
+    double filled;
+  } cases[] = {
+      {.current = 3, .maximum = 12, .text = "3/12 Steps", .filled = 0.25},
+      {.current = 12, .maximum = 12, .text = "12/12 Steps", .filled = 1.0},
+      {.current = 17, .maximum = 12, .text = "12/12 Steps", .filled = 1.0},
+      {.current = 4, .maximum = 0, .text = "0/0 Steps", .filled = 0.0},
+  };
+  for (const auto& c : cases) {
+    host_->progressInfo.setProperty("maxProgress", c.maximum);
+    host_->progressInfo.setProperty("curProgress", c.current);
+    EXPECT_EQ(text->property("text").toString(), c.text);
+    EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width() * c.filled) << c.text;
+  }
+  screen().setShowEditViewProgress(false);
+  EXPECT_FALSE(cover->isVisible());
+}
+
 TEST_F(SceneTest, OnlySectionsTheStyleHasCanBeChosenForPlay) {
   host_->sectionViewModel.setSectionValidity(validSections({0, 4, 9}));
   host_->screenArrangement.setEasyPageNo(3);
