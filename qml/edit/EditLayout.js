@@ -16,6 +16,9 @@ var kTracksHeight = kTrackCount * (kTrackHeight + kTrackGap)
 var kNoteColour = "#dfe3ea"
 var kLaneColour = "#1b1d21"
 var kRulerColour = "#8a8f98"
+// The play cursors, each with a channel too dark to pass for a note's light pixels.
+var kSongCursorColour = "#ff5470"
+var kStyleCursorColour = "#5ce1ff"
 // Width of the visible page of the timeline, and of each tile the lanes paint. The lanes build
 // what lies in the window of two tiles that starts at the tile holding the page's left edge.
 var kPageWidth = 1252

@@ -18,7 +18,6 @@
 #include "tests/core/convert/smfBytes.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/qml/SceneWindowTest.h"
-#include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/QtTestHarness.h"
 
 namespace {
@@ -59,8 +58,7 @@ int shownBeats(const QString& text) {
 class SceneScreensPlayerTest : public qmltest::SceneWindowTest {
  protected:
   void SetUp() override {
-    app_ResetModules();
-    testsupport::fakeDeviceSystems().midi->addDestination("Module");
+    resetModulesWithFakeMidiPort();
     SceneWindowTest::SetUp();
     if (!windowIsUp()) return;
     probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());

@@ -825,6 +825,34 @@ TEST_F(SceneTest, TheMarkerLaneMakesTheTagsAroundThePageOnly) {
   EXPECT_GT(inPage, 2);
 }
 
+// The play cursors stand at the converter's x of their positions, and a new song's geometry
+// moves them even when no new position comes with it.
+TEST_F(SceneTest, ThePlayCursorsFollowTheGeometryOfANewSong) {
+  host_->core.info.master.songLength = 100 * 1920;
+  PositionConverter& converter = host_->positionConverter;
+  converter.update();
+  screen().storeFtMode(1);
+  QQuickItem* song = nullptr;
+  QQuickItem* style = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    song = qobject_cast<QQuickItem*>(host_->probe.find("songPlayCursor"));
+    style = qobject_cast<QQuickItem*>(host_->probe.find("stylePlayCursor"));
+    return song != nullptr && style != nullptr;
+  }));
+  host_->playerController.setCurSeqPlayTimeProperty(30 * 1920);
+  host_->playerController.setCurStylePlayTimeProperty(60 * 1920);
+  EXPECT_EQ(song->x(), converter.timeToX(30 * 1920));
+  EXPECT_EQ(style->x(), converter.timeToX(60 * 1920));
+  EXPECT_NE(song->x(), style->x());
+
+  host_->core.info.master.songLength = 400 * 1920;
+  converter.update();
+  EXPECT_EQ(song->x(), converter.timeToX(30 * 1920));
+  EXPECT_EQ(style->x(), converter.timeToX(60 * 1920));
+  converter.setZoom(2);
+  EXPECT_EQ(style->x(), converter.timeToX(60 * 1920));
+}
+
 // The piano roll's scroll bar and the screen arrangement hold one place: moving the bar sets
 // the arrangement's page, and the arrangement's paging moves the view.
 TEST_F(SceneTest, TheTimelineViewAndTheScreenArrangementScrollTogether) {

@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "app/shell/CalventoSettings.h"
+#include "app/shell/appReset.h"
 #include "core/convert/TavirelCore.h"
+#include "tests/support/DeviceTestEnvironment.h"
 
 namespace qmltest {
 
@@ -33,6 +35,11 @@ void SceneWindowTest::TearDown() {
   warnings_.reset();
   gTavirelCore.clear();
   QFile::remove(CalventoSettings::settingsFilePath());
+}
+
+void SceneWindowTest::resetModulesWithFakeMidiPort() {
+  app_ResetModules();
+  testsupport::fakeDeviceSystems().midi->addDestination("Module");
 }
 
 int SceneWindowTest::pixelsOf(const QImage& image, const QRect& area, QRgb colour) {

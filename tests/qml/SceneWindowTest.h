@@ -21,6 +21,9 @@ class SceneWindowTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
   bool windowIsUp() const { return window_ != nullptr && !IsSkipped() && !HasFatalFailure(); }
+  // Before SetUp, for the suites that play: the application's modules afresh and a fake MIDI
+  // port named "Module" listed for the window to find.
+  static void resetModulesWithFakeMidiPort();
 
   // Pixels of exactly the colour inside the area, clipped to the image.
   static int pixelsOf(const QImage& image, const QRect& area, QRgb colour);

@@ -42,6 +42,12 @@ Item {
         height: Layout.kTracksHeight
         pageX: contents.pageX
     }
+    // Over the notes, under the labels and handles, which stay whole.
+    PlayingSectionMark {
+        objectName: "playingSectionMark"
+        y: Layout.kLabelTop
+        height: Layout.kTracksTop - Layout.kLabelTop + Layout.kTracksHeight
+    }
     SelectDragArea {
         objectName: "selectDragArea"
         y: Layout.kTracksTop
@@ -76,6 +82,19 @@ Item {
         y: Layout.kTracksTop
         height: Layout.kTracksHeight
         isBegin: false
+    }
+    // Over every lane, under the popups.
+    PlayCursor {
+        objectName: "songPlayCursor"
+        height: Layout.kTracksTop + Layout.kTracksHeight
+        color: Layout.kSongCursorColour
+        tick: playerController.curSeqPlayTime
+    }
+    PlayCursor {
+        objectName: "stylePlayCursor"
+        height: Layout.kTracksTop + Layout.kTracksHeight
+        color: Layout.kStyleCursorColour
+        tick: playerController.curStylePlayTime
     }
     HoveredSectionLabelView {
         objectName: "hoveredSectionLabels"
