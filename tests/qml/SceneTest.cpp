@@ -576,52 +576,52 @@ QList<bool> validSections(std::initializer_list<int> sections) {
   return flags;
 }
 
-TEST_F(SceneTest, TheProgressPageShowsTheCoresSteps) {
-  host_->screenArrangement.setEasyPageNo(2);
-  host_->progressInfo.setProperty("maxProgress", 10);
-  host_->progressInfo.setProperty("curProgress", 5);
-  auto* text = host_->probe.find("progressText");
-  auto* bar = qobject_cast<QQuickItem*>(host_->probe.find("progressBar"));
-  ASSERT_NE(text, nullptr);
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(text->property("text").toString(), "5/10 Steps");
-  EXPECT_DOUBLE_EQ(bar->width() * 2, bar->parentItem()->width());
-  // The core's steps may pass its budget; the bar stops at full.
-  host_->progressInfo.setProperty("curProgress", 12);
-  EXPECT_EQ(text->property("text").toString(), "12/10 Steps");
-  EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width());
-}
-
-// The edit screen's cover counts the steps as the Easy page does, but never past the budget it
-// shows them against.
-TEST_F(SceneTest, TheEditProgressShowsTheStepsAndABarWithinTheirBudget) {
-  screen().storeFtMode(1);
-  screen().setShowEditViewProgress(true);
-  auto* cover = qobject_cast<QQuickItem*>(host_->probe.find("editProgress"));
-  auto* text = host_->probe.find("editProgressText");
-  auto* bar = qobject_cast<QQuickItem*>(host_->probe.find("editProgressBar"));
-  ASSERT_NE(cover, nullptr);
-  ASSERT_NE(text, nullptr);
-  ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(cover->isVisible());
-  EXPECT_EQ(text->property("text").toString(), "0/5 Steps");
+// Both progress views count the core's steps against its budget and never past it: the core
+// may count beyond the budget it announced.
+TEST_F(SceneTest, BothProgressViewsShowTheStepsAndABarWithinTheirBudget) {
   const struct {
     int current;
     int maximum;
     const char* text;
     double filled;
-  } cases[] = {
+  } steps[] = {
       {.current = 3, .maximum = 12, .text = "3/12 Steps", .filled = 0.25},
       {.current = 12, .maximum = 12, .text = "12/12 Steps", .filled = 1.0},
       {.current = 17, .maximum = 12, .text = "12/12 Steps", .filled = 1.0},
       {.current = 4, .maximum = 0, .text = "0/0 Steps", .filled = 0.0},
   };
-  for (const auto& c : cases) {
-    host_->progressInfo.setProperty("maxProgress", c.maximum);
-    host_->progressInfo.setProperty("curProgress", c.current);
-    EXPECT_EQ(text->property("text").toString(), c.text);
-    EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width() * c.filled) << c.text;
+  const struct {
+    const char* name;
+    int ftMode;
+    const char* text;
+    const char* bar;
+  } views[] = {
+      {.name = "Easy page", .ftMode = 0, .text = "progressText", .bar = "progressBar"},
+      {.name = "edit cover", .ftMode = 1, .text = "editProgressText", .bar = "editProgressBar"},
+  };
+  for (const auto& view : views) {
+    host_->progressInfo.setProperty("maxProgress", 5);
+    host_->progressInfo.setProperty("curProgress", 0);
+    screen().storeFtMode(view.ftMode);
+    if (view.ftMode == 0) host_->screenArrangement.setEasyPageNo(2);
+    screen().setShowEditViewProgress(view.ftMode == 1);
+    auto* text = host_->probe.find(view.text);
+    auto* bar = qobject_cast<QQuickItem*>(host_->probe.find(view.bar));
+    ASSERT_NE(text, nullptr) << view.name;
+    ASSERT_NE(bar, nullptr) << view.name;
+    EXPECT_TRUE(bar->parentItem()->isVisible()) << view.name;
+    EXPECT_EQ(text->property("text").toString(), "0/5 Steps") << view.name;
+    for (const auto& c : steps) {
+      host_->progressInfo.setProperty("maxProgress", c.maximum);
+      host_->progressInfo.setProperty("curProgress", c.current);
+      EXPECT_EQ(text->property("text").toString(), c.text) << view.name;
+      EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width() * c.filled)
+          << view.name << ": " << c.text;
+    }
   }
+  auto* cover = qobject_cast<QQuickItem*>(host_->probe.find("editProgress"));
+  ASSERT_NE(cover, nullptr);
+  EXPECT_TRUE(cover->isVisible());
   screen().setShowEditViewProgress(false);
   EXPECT_FALSE(cover->isVisible());
 }
