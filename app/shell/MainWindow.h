@@ -254,9 +254,9 @@ class MainWindow : public QMainWindow,
   // Which player last had the engine: the preview is loaded again unless it is kPreviewLoaded.
   enum PreviewLoadState : u8 { kPreviewStale = 0, kPreviewLoaded = 1, kSongPlayerLoaded = 3 };
 
-  // The engine's section-change word and the play mark's opacity at a tick of a beat.
+  // The engine's section-change word and the reserved mark's opacity at a tick of a measure.
   static u32 sectionChangeWord(int section, u8 playMode);
-  static float styleOpacityOf(u32 tick, u32 beatLength);
+  static float styleOpacityOf(u32 tickInMeasure, u32 beatLength);
 
   u8 playMode() const { return playMode_.load(); }
   u8 previewLoadState() const { return previewLoadState_; }
@@ -287,7 +287,7 @@ class MainWindow : public QMainWindow,
   void forwardExternalMidiEvent(const MidiEvent* event);
   // Sequencer (or any engine-calling) thread: values computed here, views updated queued.
   void onEngineTempo(u16 bpm);
-  void onEnginePlayPosition(u32 position, u32 tick, u32 beatLength);
+  void onEnginePlayPosition(u32 position, u32 tickInMeasure, u32 beatLength);
   bool isTrackEnabled(u8 track) const;
 
  signals:

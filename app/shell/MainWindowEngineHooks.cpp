@@ -32,11 +32,13 @@ u32 MainWindow::sectionChangeWord(int section, u8 playMode) {
   return word;
 }
 
-float MainWindow::styleOpacityOf(u32 tick, u32 beatLength) {
+float MainWindow::styleOpacityOf(u32 tickInMeasure, u32 beatLength) {
   // A beat of no length would divide by zero on the sequencer thread.
   if (beatLength == 0) return 0.0F;
-  const u32 beat = tick / beatLength;
-  const auto fraction = static_cast<float>(static_cast<double>(tick % beatLength) / beatLength);
+  // The beat's number within the measure decides whether the mark rises or falls.
+  const u32 beat = tickInMeasure / beatLength;
+  const auto fraction =
+      static_cast<float>(static_cast<double>(tickInMeasure % beatLength) / beatLength);
   return beat % 2 == 1 ? 1.0F - fraction : fraction;
 }
 
@@ -62,8 +64,8 @@ void MainWindow::onEngineTempo(u16 bpm) {
   uiCalls_.post([this, tempo] { sectionPlayInfo_.setTempo(tempo); });
 }
 
-void MainWindow::onEnginePlayPosition(u32 position, u32 tick, u32 beatLength) {
-  const float opacity = styleOpacityOf(tick, beatLength);
+void MainWindow::onEnginePlayPosition(u32 position, u32 tickInMeasure, u32 beatLength) {
+  const float opacity = styleOpacityOf(tickInMeasure, beatLength);
   const auto section = static_cast<u8>(currentSection());
   // The song location comes from the core on the UI thread: an engine step never waits for
   // the core's lock, which an open holds for its whole run.

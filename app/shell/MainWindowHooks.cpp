@@ -24,9 +24,9 @@ void MainWindowHooks::onEngineTempo(u16 bpm) {
   window_->onEngineTempo(bpm);
 }
 
-void MainWindowHooks::onEnginePlayPosition(u32 totalTick, u32 secondCount, u32 ticksPerBeat, u32,
+void MainWindowHooks::onEnginePlayPosition(u32 totalTick, u32, u32 ticksPerBeat, u32 tickInMeasure,
                                            u32) {
-  window_->onEnginePlayPosition(totalTick, secondCount, ticksPerBeat);
+  window_->onEnginePlayPosition(totalTick, tickInMeasure, ticksPerBeat);
 }
 
 u32 MainWindowHooks::checkEventForExtractForStyle(u8 section, u8 part, u8 status, u8 data,

@@ -18,6 +18,9 @@ Rectangle {
                                      && sectionPlayInfo.nextSectionNo === sectionNo
     readonly property color familyColour: sectionType >= 0 ? Constants.sectionColors[sectionType]
                                                            : Constants.kInvalidSectionColour
+    // The playing section's blink, read only while it plays: an animation stopped part-way
+    // leaves no stopped button dim.
+    property real blink: 1.0
 
     signal chosen(int sectionNo)
 
@@ -25,7 +28,7 @@ Rectangle {
     height: 60
     radius: 6
     color: valid ? familyColour : Constants.kInvalidSectionColour
-    opacity: reserved ? 0.4 + 0.6 * sectionPlayInfo.styleOpacity : 1.0
+    opacity: reserved ? 0.4 + 0.6 * sectionPlayInfo.styleOpacity : playing ? blink : 1.0
     border.width: playing ? 3 : 0
     border.color: "#ffffff"
 
@@ -42,11 +45,11 @@ Rectangle {
         font.pixelSize: 13
     }
 
-    SequentialAnimation on opacity {
+    SequentialAnimation on blink {
         running: button.playing
         loops: Animation.Infinite
-        alwaysRunToEnd: false
         NumberAnimation {
+            from: 1.0
             to: 0.55
             duration: 30000 / Math.max(1, sectionPlayInfo.tempo)
         }

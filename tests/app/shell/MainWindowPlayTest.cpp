@@ -287,14 +287,28 @@ TEST_F(MainWindowPlayTest, ThePlayMarkRisesOverEvenBeatsAndFallsOverOddOnes) {
   // A beat of no length used to divide by zero on the sequencer thread.
   EXPECT_FLOAT_EQ(MainWindow::styleOpacityOf(240, 0), 0.0F);
 
-  AppHook_NotifyPlayPosition(0, 240, 480, 0, 0);
-  QCoreApplication::processEvents();
-  EXPECT_DOUBLE_EQ(play().styleOpacity(), 0.5);
+  // One 4/4 measure of the third bar as an engine step reports it: the total position, the
+  // tick within the beat, the beat's length, the tick within the measure, the measure's length.
+  constexpr u32 kBeat = 480;
+  constexpr u32 kMeasure = 4 * kBeat;
+  constexpr u32 kMeasureStart = 2 * kMeasure;
+  const struct {
+    u32 tickInMeasure;
+    double opacity;
+  } steps[] = {{120, 0.25}, {240, 0.5},  {480, 1.0},   {600, 0.75}, {960, 0.0},
+               {1200, 0.5}, {1440, 1.0}, {1560, 0.75}, {1800, 0.25}};
+  for (const auto& step : steps) {
+    AppHook_NotifyPlayPosition(kMeasureStart + step.tickInMeasure, step.tickInMeasure % kBeat,
+                               kBeat, step.tickInMeasure, kMeasure);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(play().styleOpacity(), step.opacity) << step.tickInMeasure;
+  }
+
   // The controller counts from the playing section and keeps still without one.
   play().setPlaySectionNo(0);
   window_->playerController().setCurStylePlayTime(0);
   const int before = window_->playerController().curStylePlayTime();
-  AppHook_NotifyPlayPosition(1920 * 8, 240, 0, 0, 0);
+  AppHook_NotifyPlayPosition(1920 * 8, 240, 0, 240, 0);
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(play().styleOpacity(), 0.0);
   EXPECT_NE(window_->playerController().curStylePlayTime(), before);
