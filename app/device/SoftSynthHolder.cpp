@@ -20,6 +20,8 @@ bool SoftSynthHolder::loadSoftSynthWaveData(const QByteArray& waveData) {
   if (!device->isLoaded()) device.reset();
   std::lock_guard lock(lock_);
   synthDevice_ = device;
+  // A running audio output still renders the old device, which no sender reaches now.
+  audioRunning_ = false;
   return !device.isNull();
 }
 
@@ -60,15 +62,29 @@ bool SoftSynthHolder::startSoftSynthAudio(const QString& audioDeviceName) {
   {
     std::lock_guard lock(lock_);
     audioDevice_ = audio;
+    audioRunning_ = false;
   }
   if (audio.isNull()) return false;
   auto processor = synth->getProcessor();
-  return audio->start(0, 1, processor->getMaxBlockFrames(), processor->getSampleRate());
+  const bool started =
+      audio->start(0, 1, processor->getMaxBlockFrames(), processor->getSampleRate());
+  std::lock_guard lock(lock_);
+  audioRunning_ = started && synthDevice_ == synth;
+  return started;
 }
 
 void SoftSynthHolder::stopSoftSynthAudio() {
+  {
+    std::lock_guard lock(lock_);
+    audioRunning_ = false;
+  }
   if (auto audio = getAudioDevice()) audio->stop();
   if (auto synth = getSynthDevice()) synth->close();
+}
+
+bool SoftSynthHolder::isSoftSynthAudioRunning() {
+  std::lock_guard lock(lock_);
+  return audioRunning_;
 }
 
 QSharedPointer<CmidiOutDevice_SoftSynth> SoftSynthHolder::getSynthDevice() {

@@ -28,6 +28,9 @@ class SoftSynthHolder {
   bool startSoftSynthAudio(const QString& audioDeviceName);
   // Stops the audio output and resets the synthesizer; both stay for a later start.
   void stopSoftSynthAudio();
+  // Whether an audio output plays the present synthesizer: false before the first start,
+  // after a stop or a failed start, and once new wave data replaced the synthesizer.
+  bool isSoftSynthAudioRunning();
 
   QSharedPointer<CmidiOutDevice_SoftSynth> getSynthDevice();
   QSharedPointer<Meridel::CaudioOutDeviceIF> getAudioDevice();
@@ -39,4 +42,5 @@ class SoftSynthHolder {
   QSharedPointer<Meridel::CaudioOutDeviceIF> audioDevice_;
   QSharedPointer<CmidiOutDevice_SoftSynth> synthDevice_;
   QString waveDataPath_;
+  bool audioRunning_ = false;
 };

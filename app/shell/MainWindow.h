@@ -346,7 +346,9 @@ class MainWindow : public QMainWindow,
   // Opens the scene's chord palette with section play and closes it after, when preferred.
   void followSectionPlayWithChordPalette(bool playing);
   void showPlayerError();
-  void showMissingOutputDevice();
+  // A song or a section sounds only through a chosen MIDI output and, for the built-in
+  // synthesizer, a running audio output: false, after saying which one is missing, otherwise.
+  bool outputReadyToPlay();
   bool isSectionPlayable(int section, bool playing) const;
   void resendCurrentChord();
   void onChannelButtonToggled(int channel, bool on);

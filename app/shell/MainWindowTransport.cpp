@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/detail/ChordPaletteWindow.h"
+#include "app/device/SoftSynthHolder.h"
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
@@ -50,13 +51,18 @@ bool MainWindow::isSectionPlayable(int section, bool playing) const {
   return getStyleSectionAreas(gTavirelCore);
 }
 
-void MainWindow::showMissingOutputDevice() {
-  show();
-  raise();
-  activateWindow();
-  showMessageDialog(AlertLevelWarning, tr("MIDI Device"),
-                    tr("\"MIDI Output Device\" has not been set."), QStringLiteral("OK"),
-                    QStringLiteral("OK"));
+bool MainWindow::outputReadyToPlay() {
+  if (!LF_Midi_IsOutDeviceSet()) {
+    showDeviceMessage(tr("MIDI Device"), tr("\"MIDI Output Device\" has not been set."));
+    return false;
+  }
+  if (LF_Midi_IsOutDeviceSoftSynth() && !SoftSynthHolder::getInstance().isSoftSynthAudioRunning()) {
+    showDeviceMessage(tr("Audio Device"),
+                      tr("\"Audio Output Device\" has not been set.\nChoose it under \"MIDI\" "
+                         "in the side menu."));
+    return false;
+  }
+  return true;
 }
 
 void MainWindow::followSectionPlayWithChordPalette(bool playing) {
@@ -91,8 +97,7 @@ void MainWindow::moveSongPosition(unsigned tick) {
 }
 
 void MainWindow::toggledBtnPlaySmf(bool playStop) {
-  if (playStop && !LF_Midi_IsOutDeviceSet()) {
-    showMissingOutputDevice();
+  if (playStop && !outputReadyToPlay()) {
     // The scene's play button has switched itself on already.
     playerController_.transportInfo()->setIsPlaying(false);
     return;
@@ -153,8 +158,7 @@ void MainWindow::slotForQmlTransportEvent(QString inEventString) {
 }
 
 void MainWindow::slotSectionChange(int newSectionNo, int option) {
-  if (!LF_Midi_IsOutDeviceSet()) {
-    showMissingOutputDevice();
+  if (!outputReadyToPlay()) {
     resetSectionPlayState();
     return;
   }
@@ -234,8 +238,9 @@ void MainWindow::toggleSongPlay() {
   const bool running = SmfPlayer_isRunning();
   // The preview itself stops when the song starts.
   sectionPlayInfo_.setIsPlaying(false);
-  toggledBtnPlaySmf(!running);
+  // Turned first, as the scene's play button turns itself: a refused start turns it back.
   playerController_.transportInfo()->setIsPlaying(!running);
+  toggledBtnPlaySmf(!running);
 }
 
 void MainWindow::toggleSectionPlay() {

@@ -577,6 +577,93 @@ TEST_F(MainWindowPlayTest, ShiftSpaceStopsASectionAndGivesBackThePlayMode) {
   EXPECT_TRUE(ui().cmbSeqMode->isEnabled());
 }
 
+// Every road to play, refused because no sound could leave: one message says which output is
+// missing and where, and every player's button shows stopped again.
+enum class PlayRoad { kPlayButton, kSpace, kSectionButton };
+enum class MissingOutput { kMidiOutput, kAudioNeverStarted, kAudioStopped, kSynthReplaced };
+
+struct RefusalCase {
+  const char* name;
+  PlayRoad road;
+  MissingOutput output;
+};
+
+class PlayRefusalTable : public MainWindowPlayTest,
+                         public testing::WithParamInterface<RefusalCase> {
+ protected:
+  void takeAwayOutput(MissingOutput output) {
+    SoftSynthHolder& holder = SoftSynthHolder::getInstance();
+    switch (output) {
+      case MissingOutput::kMidiOutput:
+        LF_Midi_SetOutDevice(-1);
+        break;
+      case MissingOutput::kAudioNeverStarted:
+        ASSERT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
+        ASSERT_EQ(LF_Midi_SetOutDevice(LF_Midi_GetDeviceCount(1) - 1), 0);
+        break;
+      case MissingOutput::kAudioStopped:
+        selectSynthesizer();
+        holder.stopSoftSynthAudio();
+        break;
+      case MissingOutput::kSynthReplaced:
+        // The running audio output still plays the synthesizer the new one replaced.
+        selectSynthesizer();
+        ASSERT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
+        ASSERT_EQ(LF_Midi_SetOutDevice(LF_Midi_GetDeviceCount(1) - 1), 0);
+        break;
+    }
+  }
+  void takeRoad(PlayRoad road) {
+    switch (road) {
+      case PlayRoad::kPlayButton:
+        // The scene's button turns itself before it asks.
+        window_->playerController().transportInfo()->setIsPlaying(true);
+        window_->slotForQmlTransportEvent("play_start");
+        break;
+      case PlayRoad::kSpace:
+        pressKey(*window_, Qt::Key_Space);
+        break;
+      case PlayRoad::kSectionButton:
+        window_->slotSectionChange(kMainB, 0);
+        break;
+    }
+  }
+};
+
+TEST_P(PlayRefusalTable, SaysWhichOutputIsMissingAndShowsBothPlayersStopped) {
+  const RefusalCase& c = GetParam();
+  takeAwayOutput(c.output);
+  takeRoad(c.road);
+  const bool midi = c.output == MissingOutput::kMidiOutput;
+  ASSERT_EQ(stub_.alerts().size(), 1U) << messages().join("|").toStdString();
+  EXPECT_EQ(stub_.alerts()[0].title, midi ? "MIDI Device" : "Audio Device");
+  EXPECT_EQ(stub_.alerts()[0].message,
+            midi ? "\"MIDI Output Device\" has not been set."
+                 : "\"Audio Output Device\" has not been set.\nChoose it under \"MIDI\" in the "
+                   "side menu.");
+  EXPECT_FALSE(SmfPlayer_isRunning());
+  EXPECT_FALSE(window_->playerController().transportInfo()->isPlaying());
+  EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
+  EXPECT_FALSE(play().isPlaying());
+  EXPECT_EQ(play().playSectionNo(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlayRefusalTable,
+    testing::Values(
+        RefusalCase{"ButtonWithoutMidiOutput", PlayRoad::kPlayButton, MissingOutput::kMidiOutput},
+        RefusalCase{"SpaceWithoutMidiOutput", PlayRoad::kSpace, MissingOutput::kMidiOutput},
+        RefusalCase{"SectionWithoutMidiOutput", PlayRoad::kSectionButton,
+                    MissingOutput::kMidiOutput},
+        RefusalCase{"ButtonWithoutAudio", PlayRoad::kPlayButton, MissingOutput::kAudioNeverStarted},
+        RefusalCase{"SpaceWithoutAudio", PlayRoad::kSpace, MissingOutput::kAudioNeverStarted},
+        RefusalCase{"SectionWithoutAudio", PlayRoad::kSectionButton,
+                    MissingOutput::kAudioNeverStarted},
+        RefusalCase{"SpaceAfterAudioStopped", PlayRoad::kSpace, MissingOutput::kAudioStopped},
+        RefusalCase{"SectionAfterSynthReplaced", PlayRoad::kSectionButton,
+                    MissingOutput::kSynthReplaced}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindowPlayTest, AfterTheDeviceWindowsStopTheNextSectionPlayReloadsThePreview) {
   startSection(0, 1);
   ASSERT_EQ(window_->previewLoadState(), MainWindow::kPreviewLoaded);
