@@ -2,13 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRgb>
 #include <QTest>
-#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -17,7 +15,6 @@
 #include "app/playback/CMidiAccessor.h"
 #include "app/playback/SmfPlayer.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/qml/SceneProbe.h"
@@ -52,12 +49,8 @@ struct Look {
 class SceneScreensCursorTest : public qmltest::SceneWindowTest {
  protected:
   void SetUp() override {
-    resetModulesWithFakeMidiPort();
-    SceneWindowTest::SetUp();
+    setUpPlaying(kSong);
     if (!windowIsUp()) return;
-    if (!QFile::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
-    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
-    ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
     window_->screenArrangement().setEditScale(kScale);
     window_->screenArrangement().setFtMode(1);
     window_->resize(1600 * kScale + 40, 900 * kScale + 60);

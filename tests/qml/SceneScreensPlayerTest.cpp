@@ -8,12 +8,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <memory>
 
 #include "app/playback/SmfPlayer.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/qml/SceneProbe.h"
@@ -58,19 +56,16 @@ int shownBeats(const QString& text) {
 class SceneScreensPlayerTest : public qmltest::SceneWindowTest {
  protected:
   void SetUp() override {
-    resetModulesWithFakeMidiPort();
-    SceneWindowTest::SetUp();
-    if (!windowIsUp()) return;
-    probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
     ASSERT_TRUE(folder_.isValid());
     const QString song = folder_.filePath(QStringLiteral("short song.mid"));
     QFile file(song);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(shortSong());
     file.close();
-    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(song)}), 1);
+    setUpPlaying(song);
+    if (!windowIsUp()) return;
+    probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
     ASSERT_EQ(window_->screenArrangement().easyPageNo(), 3);
-    ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
   }
   void TearDown() override {
     if (window_ != nullptr && SmfPlayer_isRunning()) {

@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/playback/CMidiAccessor.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
 #include "engine/acc/appHook.h"
 #include "tests/qml/SceneProbe.h"
@@ -54,14 +51,10 @@ double drawnOpacity(const QImage& grab, const QQuickItem& button) {
 class SceneScreensSectionButtonTest : public qmltest::SceneWindowTest {
  protected:
   void SetUp() override {
-    resetModulesWithFakeMidiPort();
-    SceneWindowTest::SetUp();
+    setUpPlaying(kSong);
     if (!windowIsUp()) return;
-    if (!QFile::exists(kSong)) GTEST_SKIP() << "package planetblupi-music-midi missing";
     probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
-    ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kSong)}), 1);
     ASSERT_EQ(window_->screenArrangement().easyPageNo(), 3);
-    ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
     const QList<bool> validity = window_->sectionViewModel().sectionValidity();
     ASSERT_TRUE(validity.value(kMainA) && validity.value(kMainB));
     ASSERT_TRUE(QTest::qWaitFor(

@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <QUrl>
 
 #include "app/shell/CalventoSettings.h"
+#include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -37,9 +39,16 @@ void SceneWindowTest::TearDown() {
   QFile::remove(CalventoSettings::settingsFilePath());
 }
 
-void SceneWindowTest::resetModulesWithFakeMidiPort() {
+void SceneWindowTest::setUpPlaying(const QString& song) {
   app_ResetModules();
   testsupport::fakeDeviceSystems().midi->addDestination("Module");
+  SceneWindowTest::SetUp();
+  if (!windowIsUp()) return;
+  if (!QFile::exists(song)) {
+    GTEST_SKIP() << "no song at " << song.toStdString() << " (package planetblupi-music-midi)";
+  }
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(song)}), 1);
+  ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
 }
 
 int SceneWindowTest::pixelsOf(const QImage& image, const QRect& area, QRgb colour) {

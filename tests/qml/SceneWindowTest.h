@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <memory>
 
 #include "app/shell/MainWindow.h"
@@ -21,9 +22,10 @@ class SceneWindowTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
   bool windowIsUp() const { return window_ != nullptr && !IsSkipped() && !HasFatalFailure(); }
-  // Before SetUp, for the suites that play: the application's modules afresh and a fake MIDI
-  // port named "Module" listed for the window to find.
-  static void resetModulesWithFakeMidiPort();
+  // In place of SetUp, for the suites that play: the application's modules afresh, the window
+  // up, the song opened and a fake MIDI port named "Module" chosen as the output. Skips when
+  // the song is missing; the suite goes on only when windowIsUp() says so.
+  void setUpPlaying(const QString& song);
 
   // Pixels of exactly the colour inside the area, clipped to the image.
   static int pixelsOf(const QImage& image, const QRect& area, QRgb colour);
