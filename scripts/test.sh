@@ -2,7 +2,8 @@
 # Sets up the machine, then runs every gate: the include layering, the format of the
 # tracked sources, two whole builds and what runs in them, and a short bounded fuzz run.
 # - gcc: every target (libraries, suites, benchmarks, tools) with warnings as errors, the
-#   application's side instrumented for ThreadSanitizer; its app suite runs under it.
+#   conversion core, the engine and the application instrumented for ThreadSanitizer; the app
+#   suite, where their threads meet, runs under it.
 # - clang: every target and the fuzz targets under AddressSanitizer and
 #   UndefinedBehaviorSanitizer; every suite runs in it, the display cases under Xvfb.
 # Two trees and no more: each compiles the whole tree once (in unity batches, with the Qt

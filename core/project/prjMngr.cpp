@@ -157,9 +157,11 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   if (!file.isOpen()) return failStep(SaveStep::kOpen);
 
   const u64 songLength = smfBuf.size();
+  // A byte at a time: gcc's instrumented flow analysis takes a range insert into the empty
+  // vector for an overflow.
   std::vector<u8> header;
-  header.insert(header.end(), kMagic, kMagic + 4);
-  header.insert(header.end(), kWrittenVersion, kWrittenVersion + 4);
+  for (const char c : kMagic) header.push_back(static_cast<u8>(c));
+  for (const char c : kWrittenVersion) header.push_back(static_cast<u8>(c));
   put32(header, kHeaderLengthWord);
   put32(header, songLength);
   put32(header, kHeaderLengthWord + songLength);
