@@ -1,7 +1,11 @@
 #include "core/convert/progress.h"
 
+#include <atomic>
+
 namespace {
-ProgressCallback sProgressFuncPtr = nullptr;
+// Atomic: the window sets it on its own thread while the transfer thread may be building an
+// image. The count is only touched under the core's lock.
+std::atomic<ProgressCallback> sProgressFuncPtr = nullptr;
 int curProgress = 0;
 }  // namespace
 
@@ -14,7 +18,8 @@ void initProgress() {
 }
 
 void updateProgress() {
-  if (sProgressFuncPtr == nullptr) return;
-  sProgressFuncPtr(curProgress, kProgressTotal);
+  const ProgressCallback callback = sProgressFuncPtr.load();
+  if (callback == nullptr) return;
+  callback(curProgress, kProgressTotal);
   ++curProgress;
 }

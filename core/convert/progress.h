@@ -2,7 +2,8 @@
 
 // One process-wide step counter for the long conversion work (reading, quantise
 // estimation, analysis, export). Each tick goes to a callback the application
-// registers once; it repaints there. UI thread only: the globals are plain.
+// registers once; it repaints there. The steps come on the thread doing the work, under
+// the core's lock (the transfer thread builds images too); the callback is set unlocked.
 
 using ProgressCallback = void (*)(int step, int total);
 
