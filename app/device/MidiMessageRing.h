@@ -6,8 +6,8 @@
 
 // Whole MIDI messages from one sending thread to the one thread that feeds the model,
 // without a lock and, once made, without an allocation on either side. Each message carries
-// a tag of the sender's choosing (the synthesizer device uses it to void messages that a
-// later reset overtook). Several senders must take turns outside the ring.
+// a tag of the sender's choosing (the synthesizer device marks with it the load a message
+// was sent after). Several senders must take turns outside the ring.
 class MidiMessageRing {
  public:
   // The intake's own limit: a longer message would be dropped by the model anyway.

@@ -8,9 +8,14 @@
 
 namespace {
 
-// What a ring record asks of the model.
+// A ring record's tag: the serial of the load it was sent after, and what it asks of the model.
 constexpr uint32_t kMessage = 0;
 constexpr uint32_t kReset = 1;
+constexpr uint32_t kSerialMask = 0x7FFFFFFF;
+
+uint32_t tagOf(uint32_t serial, uint32_t kind) {
+  return serial << 1 | kind;
+}
 
 }  // namespace
 
@@ -20,8 +25,8 @@ iSTGProcessor_sys::iSTGProcessor_sys() = default;
 
 // No render runs any more: the audio callback holds the processor while it renders.
 iSTGProcessor_sys::~iSTGProcessor_sys() {
-  delete pending_.exchange(nullptr);
-  delete retired_.exchange(nullptr);
+  delete pending_.exchange(nullptr, std::memory_order_acquire);
+  freeRetired();
   delete current_;
 }
 
@@ -40,19 +45,32 @@ bool iSTGProcessor_sys::load(const uint8_t* waveData, int length) {
     loaded->appliedRate = sampleRate_.load();
     loaded->model->SetSampleRate(loaded->appliedRate);
   }
-  std::lock_guard lock(sendLock_);
-  delete retired_.exchange(nullptr);
-  // A model the render thread never took is simply replaced.
-  delete pending_.exchange(loaded.release());
-  hasModel_ = made;
+  std::unique_ptr<Loaded> displaced;
+  {
+    std::lock_guard lock(sendLock_);
+    loadSerial_ = (loadSerial_ + 1) & kSerialMask;
+    loaded->serial = loadSerial_;
+    displaced.reset(pending_.exchange(loaded.release(), std::memory_order_acq_rel));
+    hasModel_ = made;
+  }
+  freeRetired();
   return made;
+}
+
+void iSTGProcessor_sys::freeRetired() {
+  Loaded* model = retired_.exchange(nullptr, std::memory_order_acquire);
+  while (model != nullptr) {
+    Loaded* next = model->nextRetired;
+    delete model;
+    model = next;
+  }
 }
 
 // A reset always finds room: messages leave space for one, and when that space is gone
 // the last record queued is a reset that has not been applied yet.
 void iSTGProcessor_sys::reset() {
   std::lock_guard lock(sendLock_);
-  if (hasModel_) ring_.push(nullptr, 0, kReset);
+  if (hasModel_) ring_.push(nullptr, 0, tagOf(loadSerial_, kReset));
 }
 
 bool iSTGProcessor_sys::sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2) {
@@ -67,43 +85,66 @@ bool iSTGProcessor_sys::sendLongMessage(const uint8_t* bytes, int length) {
 
 bool iSTGProcessor_sys::send(const uint8_t* bytes, uint32_t length) {
   std::lock_guard lock(sendLock_);
-  return hasModel_ && ring_.push(bytes, length, kMessage, MidiMessageRing::kHeaderBytes);
+  return hasModel_ &&
+         ring_.push(bytes, length, tagOf(loadSerial_, kMessage), MidiMessageRing::kHeaderBytes);
 }
 
 // Audio thread: no lock, no allocation, nothing freed. Without a model the block is silence.
 void iSTGProcessor_sys::render(float* left, float* right, int frames) {
   if (left == nullptr || right == nullptr || frames <= 0) return;
   takeNewModel();
+  followSampleRate();
+  feedMessages();
   if (current_ == nullptr || !current_->model) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
     return;
   }
-  const float rate = sampleRate_.load();
-  if (rate != current_->appliedRate) {
-    current_->appliedRate = rate;
-    current_->model->SetSampleRate(rate);
-  }
-  feedMessages();
   output_[0] = left;
   output_[1] = right;
   current_->model->Process(output_, frames);
 }
 
-// The model it replaces is only parked: freeing it is left to the loading thread.
 void iSTGProcessor_sys::takeNewModel() {
-  if (pending_.load() == nullptr || retired_.load() != nullptr) return;
-  Loaded* fresh = pending_.exchange(nullptr);
+  if (pending_.load(std::memory_order_relaxed) == nullptr) return;
+  Loaded* fresh = pending_.exchange(nullptr, std::memory_order_acquire);
   if (fresh == nullptr) return;
-  retired_.store(current_);
+  retire(current_);
   current_ = fresh;
+  followSampleRate();
 }
 
+// A lock-free push: the only other writer of the head takes the whole list, so a model
+// pushed here cannot come back while the push is in flight.
+void iSTGProcessor_sys::retire(Loaded* model) {
+  if (model == nullptr) return;
+  Loaded* head = retired_.load(std::memory_order_relaxed);
+  do {
+    model->nextRetired = head;
+  } while (!retired_.compare_exchange_weak(head, model, std::memory_order_release,
+                                           std::memory_order_relaxed));
+}
+
+// Changing the rate silences the model's voices, so it comes before the block's messages.
+void iSTGProcessor_sys::followSampleRate() {
+  if (current_ == nullptr || !current_->model) return;
+  const float rate = sampleRate_.load();
+  if (rate == current_->appliedRate) return;
+  current_->appliedRate = rate;
+  current_->model->SetSampleRate(rate);
+}
+
+// A message belongs to the model of the load it was sent after: one that this block has not
+// taken yet is taken before the message is fed, and a message for a model that a later load
+// replaced goes with that model.
 void iSTGProcessor_sys::feedMessages() {
   uint32_t length = 0;
-  uint32_t kind = kMessage;
-  while (ring_.pop(message_.data(), length, kind)) {
-    if (kind == kReset) {
+  uint32_t tag = 0;
+  while (ring_.pop(message_.data(), length, tag)) {
+    const uint32_t serial = tag >> 1;
+    if (current_ == nullptr || current_->serial != serial) takeNewModel();
+    if (current_ == nullptr || current_->serial != serial || !current_->model) continue;
+    if ((tag & 1) == kReset) {
       current_->model->Reset();
     } else {
       current_->model->ProcessMidiMessage(message_.data(), length);

@@ -15,8 +15,8 @@ class CWsynIF;
 // The tone generator behind the built-in synthesizer: the synthesizer model over the
 // processor's own copy of a wave-data image. Only the render thread calls into the model:
 // messages and resets reach it in order through a ring that it empties at the start of each
-// block, a rate change through an atomic value, a newly loaded model through an atomic
-// hand-over.
+// block, a rate change through an atomic value, a newly loaded model through the lock-free
+// hand-over described at its slots below.
 // Senders take turns on a mutex of their own, which the render thread never touches.
 class iSTGProcessor_sys : public iSTGProcessorIF {
  public:
@@ -43,20 +43,32 @@ class iSTGProcessor_sys : public iSTGProcessorIF {
     T_WVD wvd{};
     std::unique_ptr<CWsynIF> model;
     float appliedRate = 0;
+    // Which load made it; every queued message carries the serial of the load it was sent after.
+    uint32_t serial = 0;
+    Loaded* nextRetired = nullptr;
     ~Loaded();
   };
 
   bool send(const uint8_t* bytes, uint32_t length);
+  void freeRetired();
   // Render thread only.
   void takeNewModel();
+  void retire(Loaded* model);
+  void followSampleRate();
   void feedMessages();
 
   std::mutex sendLock_;  // senders and loads take turns; never the render thread
   MidiMessageRing ring_{kRingBytes};
-  bool hasModel_ = false;  // under sendLock_
+  bool hasModel_ = false;    // under sendLock_
+  uint32_t loadSerial_ = 0;  // under sendLock_
   std::atomic<float> sampleRate_{44100};
-  // A loaded model waits in pending_ until the render thread takes it; the one it replaced
-  // waits in retired_ until the next load or the destructor frees it, off the render thread.
+  // The hand-over. The render thread frees nothing; a model is freed by whoever takes it out
+  // of a slot that the render thread can no longer reach it through:
+  // - pending_ holds the newest load until a block takes it; a later load frees the one it
+  //   displaces, which the render thread never saw.
+  // - retired_ lists the models the render thread let go, each pushed after its last use and
+  //   never read by it again; the next load or the destructor takes the whole list and frees it.
+  // A model taken from pending_ is the render thread's alone until it pushes it to retired_.
   std::atomic<Loaded*> pending_{nullptr};
   std::atomic<Loaded*> retired_{nullptr};
   // Render thread only.

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <future>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -188,6 +190,103 @@ TEST(SynthProcessor, ReloadWhileRenderingHandsOverTheNewModel) {
   ASSERT_TRUE(waitForBlocks(4));
   rendering = false;
   audio.join();
+}
+
+// An audio device's render thread over a processor: blocks one after another, and for each
+// the news a waiting test needs: the last block that was not silent and the last that was not
+// loud, so "every block from here on was silent" is one comparison.
+class RenderLoop {
+ public:
+  static constexpr int kFrames = 256;
+
+  explicit RenderLoop(iSTGProcessor_sys& processor)
+      : thread_([this, &processor] { run(processor); }) {}
+  ~RenderLoop() {
+    running_ = false;
+    thread_.join();
+  }
+
+  // The block being rendered now, or the next one.
+  int64_t block() const { return blocks_; }
+  // Until the block numbered last has been rendered; false when the deadline passed first.
+  bool waitPast(int64_t last) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (blocks_ <= last) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  int64_t lastNotSilent() const { return lastNotSilent_; }
+  int64_t lastNotLoud() const { return lastNotLoud_; }
+
+ private:
+  void run(iSTGProcessor_sys& processor) {
+    std::vector<float> left(kFrames), right(kFrames);
+    while (running_) {
+      processor.render(left.data(), right.data(), kFrames);
+      float peak = 0;
+      for (int i = 0; i < kFrames; ++i)
+        peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+      const int64_t block = blocks_;
+      if (peak >= 1.0f / 32768) lastNotSilent_ = block;
+      if (peak < 0.01f) lastNotLoud_ = block;
+      blocks_ = block + 1;
+    }
+  }
+
+  std::atomic<bool> running_{true};
+  std::atomic<int64_t> blocks_{0};
+  std::atomic<int64_t> lastNotSilent_{-1};
+  std::atomic<int64_t> lastNotLoud_{-1};
+  std::thread thread_;
+};
+
+// Two loads back to back, one working and one failing in either order, while the render
+// thread runs: the newer is the one heard within a few blocks. A failing load comes at once,
+// so it can meet the render thread while that takes the working one: the second load used to
+// stay pending for ever behind the first.
+TEST(SynthProcessor, BackToBackLoadsAreEachHeardWithinAFewBlocks) {
+  const QByteArray image = gmImage();
+  ASSERT_FALSE(image.isEmpty()) << SF_GM_IMAGE;
+  const QByteArray junk(64, '\x5A');
+  iSTGProcessor_sys processor;
+  auto load = [&](const QByteArray& bytes) {
+    return processor.load(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                          static_cast<int>(bytes.size()));
+  };
+  // An organ holds its level, so each block of a held note is loud.
+  auto holdNote = [&] {
+    return processor.sendShortMessage(0xC0, 16, 0) && processor.sendShortMessage(0x90, 60, 110);
+  };
+  // The block in progress when a load returns may still be the old model's; the next one takes
+  // the new model, and a note needs a block to rise.
+  constexpr int64_t kFew = 3;
+  constexpr int64_t kWatched = 4;
+  std::mt19937 random(7);  // a fixed sequence, so a failing trial can be run again
+  RenderLoop loop(processor);
+  for (int trial = 0; trial < 40; ++trial) {
+    const bool lastMade = random() % 2 == 0;
+    ASSERT_EQ(load(lastMade ? junk : image), !lastMade) << "trial " << trial;
+    // Sounds only if this model is heard before the next load replaces it.
+    if (!lastMade) {
+      ASSERT_TRUE(holdNote());
+    }
+    ASSERT_EQ(load(lastMade ? image : junk), lastMade) << "trial " << trial;
+    const int64_t loadedAt = loop.block();
+    ASSERT_TRUE(loop.waitPast(loadedAt + kFew + kWatched)) << "the render thread stalled";
+    ASSERT_LT(loop.lastNotSilent(), loadedAt + kFew)
+        << "trial " << trial << ": a replaced model is still heard";
+    if (!lastMade) {
+      EXPECT_FALSE(holdNote()) << "trial " << trial << ": a failed load takes no messages";
+      continue;
+    }
+    ASSERT_TRUE(holdNote());
+    const int64_t sentAt = loop.block();
+    ASSERT_TRUE(loop.waitPast(sentAt + kFew + kWatched)) << "the render thread stalled";
+    ASSERT_LT(loop.lastNotLoud(), sentAt + kFew)
+        << "trial " << trial << ": the newest model is not the one heard";
+  }
 }
 
 struct BadImageCase {
