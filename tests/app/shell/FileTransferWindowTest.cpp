@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/device/transfer/CVxdIoCtrl.h"
@@ -17,6 +18,7 @@
 #include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
 #include "tests/app/shell/FileActionsHarness.h"
+#include "tests/support/IdlePriorityCpuTime.h"
 #include "tests/support/InstrumentSimulator.h"
 
 namespace {
@@ -24,7 +26,10 @@ namespace {
 using Sim = InstrumentSimulator;
 using std::chrono::seconds;
 constexpr const char* kStyleFolder = "0:\\STYLE\\";
-constexpr int kTransferDeadlineMs = 30000;
+// The transfer thread runs at idle priority: while every core is busy it gets next to no
+// processor time, and a send that takes a second alone takes minutes. A wait for it fails only
+// when the transfer shows no sign of work for this long.
+constexpr int kTransferStallMs = 60000;
 
 // The usage events a transfer reports, as "name" or "name: Result".
 class EventLog {
@@ -101,10 +106,21 @@ class FileTransferWindowTest : public FileActionsHarness {
   }
   // Until the transfer thread has ended and everything it reported has reached the popups.
   void finishTransfer() {
-    QDeadlineTimer deadline(kTransferDeadlineMs);
+    // Its reports, its messages to the keyboard and the processor time of its threads.
+    auto signsOfWork = [this] {
+      return std::tuple(progress_.size(), sim_->requests().size(),
+                        testsupport::idlePriorityCpuTime());
+    };
+    auto lastSigns = signsOfWork();
+    QDeadlineTimer stall(kTransferStallMs);
     while (transfer_->isTransferRunning()) {
-      ASSERT_FALSE(deadline.hasExpired()) << "the transfer did not end";
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (const auto signs = signsOfWork(); signs != lastSigns) {
+        lastSigns = signs;
+        stall.setRemainingTime(kTransferStallMs);
+      }
+      ASSERT_FALSE(stall.hasExpired())
+          << "the transfer did nothing for " << kTransferStallMs << " ms before its end";
     }
     QCoreApplication::sendPostedEvents();  // the reports wait in the window's call queue
     ASSERT_TRUE(sim_->waitIdle(seconds(10)));
