@@ -10,6 +10,7 @@
 #include "core/convert/fileIO.h"
 #include "core/model/midiBytes.h"
 #include "core/project/RegularFile.h"
+#include "core/project/StagedFile.h"
 
 namespace {
 
@@ -42,6 +43,13 @@ void calvento::clear() {
   smfForPlay.initialize();
   candidate.clear();
   variConvInfo.pairs.clear();
+}
+
+std::string calvento::textNamingFile(const std::wstring& path, const std::string& reason) {
+  std::wstring folder, extension, name;
+  fileIO().divideFileName(path, folder, extension, name);
+  if (!extension.empty()) name += L"." + extension;
+  return utf8Path(name).value_or(std::string()) + ": " + reason;
 }
 
 Result calvento::failOpen(Result code, const char* text) {
@@ -107,31 +115,45 @@ Result calvento::loadSmf(const std::wstring& path) {
 
   const fileIO io;
   const u64 size = io.getSize(file.get());
-  if (size == 0 || size > kMaxSmfSize) {
-    return failOpen(failStep(kSmfFileSize), "read SMF error! (invalid file size)");
-  }
+  if (!smfSizeFits(size)) return failOpen(refuseSmfSize(), nullptr);
   smfBuf.resize(size);
   // A short read is as unusable as an empty one.
   if (std::fread(smfBuf.data(), 1, size, file.get()) != size) {
     return failOpen(failStep(kSmfNothingRead), "SMF no size!");
-  }
-  if (size < 4 || std::memcmp(smfBuf.data(), "MThd", 4) != 0) {
-    return failOpen(failStep(kSmfNotSmf), "SMF read error!");
   }
   std::wstring folder, extension, name;
   io.divideFileName(path, folder, extension, name);
   fileName = name;
   file.reset();
 
-  const Result r = smfParser.read(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr);
-  if (failed(r)) return failOpen(failStep(kSmfReadSong, r), "SMF read error!");
-  const Result v = validateSmf(infoSmf);
-  if (failed(v)) return failOpen(failStep(kSmfValidate, v), nullptr);
+  if (const Result r = readCheckedSong(infoSmf, mixerMngr, false)) return failOpen(r, nullptr);
 
   editTempo = tempoMainA = getInitialTempo();
   remakeMixerForSmf();
   mixerMngr.remakeForStyle();
   return kOk;
+}
+
+Result calvento::refuseSmfSize() {
+  strErr = "read SMF error! (invalid file size)";
+  return failStep(kSmfFileSize);
+}
+
+Result calvento::readCheckedSong(CInfoSmf& info, ::mixerMngr& mixer, bool freshCheckSetup) {
+  if (!smfSizeFits(smfBuf.size())) return refuseSmfSize();
+  if (smfBuf.size() < 4 || std::memcmp(smfBuf.data(), "MThd", 4) != 0) {
+    strErr = "SMF read error!";
+    return failStep(kSmfNotSmf);
+  }
+  const Result r = freshCheckSetup
+                       ? smfParser.remakeFromPrj(smfBuf, smfOrg, smfWrk, smfQnt, info, mixer)
+                       : smfParser.read(smfBuf, smfOrg, smfWrk, smfQnt, info, mixer);
+  if (failed(r)) {
+    strErr = "SMF read error!";
+    return failStep(kSmfReadSong, r);
+  }
+  const Result v = validateSmf(info);
+  return failed(v) ? failStep(kSmfValidate, v) : kOk;
 }
 
 Result calvento::validateSmf(const CInfoSmf& info) {

@@ -37,8 +37,9 @@ struct tConfigTrk {
 
 class calvento : public projectXmlEngine {
  public:
-  // Song files larger than this are refused before anything is read.
-  static constexpr u64 kMaxSmfSize = 768000;
+  // Song files larger than this are refused before anything is read; so is a
+  // project's song.
+  static constexpr u64 kMaxSmfSize = CSmf::kMaxFileSize;
   // Style files and imported sequences larger than this are refused.
   static constexpr u64 kMaxStySize = 3840000;
 
@@ -61,7 +62,8 @@ class calvento : public projectXmlEngine {
   void putBackDocument(std::unique_ptr<calvento> kept);
 
   // Opens a Standard MIDI File as the source of a conversion. Any failure leaves
-  // the engine as it was, with an error text.
+  // the engine as it was, with an error text. A project's song is held to the same
+  // steps, codes and texts.
   enum SmfOpenStep : unsigned {
     kSmfOpenFile = 2,
     kSmfFileSize = 3,
@@ -71,6 +73,7 @@ class calvento : public projectXmlEngine {
     kSmfValidate = 7,
   };
   Result openSmf(const std::wstring& path);
+  static bool smfSizeFits(u64 size) { return size != 0 && size <= kMaxSmfSize; }
   // Opens a style file as the source of a conversion (calventoStySource.cpp);
   // any failure leaves the engine without a song.
   enum StyOpenStep : unsigned {
@@ -260,7 +263,16 @@ class calvento : public projectXmlEngine {
                                     int& value) const;
 
   // --- Projects and undo snapshots (calventoProject.cpp) ---
-  // A failed open leaves the engine as it was, never a half-read project.
+  // A failed open leaves the engine as it was, never a half-read project. The
+  // project's song passes every check of a song file before any work on it; a
+  // refused song fails the open with a text naming the file and the song's reason.
+  // A refused song nests the song file open's code under kProjectSongRefused.
+  enum ProjectOpenStep : unsigned {
+    kProjectOnlyEnv = 1,
+    kProjectFile = 2,
+    kProjectSongRefused = 3,
+    kProjectPlaySong = 4,
+  };
   Result openProject(const std::wstring& path);
   Result saveProject(const std::wstring& path);
   Result openXmlProject(const std::wstring& path);
@@ -276,7 +288,8 @@ class calvento : public projectXmlEngine {
   Result convToXmlSmfBuf(std::vector<std::string>& lines) const;
   Result convToXmlStyleEnvPrm(std::vector<std::string>& lines) const;
   // Reads into copies and takes them only when the whole list read, so a failed
-  // read or undo leaves the engine as it was.
+  // read or undo leaves the engine as it was. A song past the song-file size is
+  // refused before it is decoded; an undo keeps the song and its name.
   Result parseXml(const XmlNodes& nodes, bool forUndo) override;
   Result parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const;
   Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const override;
@@ -388,11 +401,24 @@ class calvento : public projectXmlEngine {
   Result loadProject(const std::wstring& path);
   Result loadXmlProject(const std::wstring& path);
   Result loadXmlZlibProject(const std::wstring& path);
+  Result loadXmlProjectForm(bool compressed, const std::wstring& path);
   Result makeStyImageOf(bool forExport, CFabricateSec& style, std::vector<unsigned char>& image);
   // Sets the error text, keeps a copy of the failed state, clears the engine.
   Result failOpen(Result code, const char* text);
-  // The song objects of a project open, rebuilt from the stored song bytes.
-  Result remakeFromProject(bool binary);
+  // "<file name>: <reason>", for failures the user must be able to place.
+  static std::string textNamingFile(const std::wstring& path, const std::string& reason);
+  // Every song the engine takes, from a song file or inside a project, passes here
+  // before any other work on it: a song file's size and head, the reading (bar
+  // count, song length and per-track check included) and the validation. smfBuf
+  // is read into the song objects, info and mixer; codes and texts as loadSmf's.
+  // freshCheckSetup: the older binary project's per-track check.
+  Result readCheckedSong(CInfoSmf& info, ::mixerMngr& mixer, bool freshCheckSetup);
+  Result refuseSmfSize();
+  // The open of the project at path fails on its song's code; the song's text
+  // becomes the reason of the project's.
+  Result refuseProjectSong(const std::wstring& path, Result songCode);
+  // The song objects of a project open, read and checked from the stored song bytes.
+  Result remakeFromProject(bool binary, const std::wstring& path);
   // Fits every section's part parameters, each on a copy stored back on success.
   // Codes: 1 part parameters, 2 parameters without the key.
   Result accommodatePartParamAll(CFabricateSec& style) const;

@@ -24,7 +24,6 @@ constexpr const char* kVersion = "V1_2_0_001";
 // Projects of the first releases carry this version and no usable environment.
 constexpr const char* kFirstVersion = "rgtx672839";
 constexpr const char* kOpenFailed = "open project file failed!";
-constexpr const char* kRemakeFailed = "remake by project file failed!";
 constexpr const char* kSaveFailed = "save project file failed!";
 
 // Steps of convToXml.
@@ -39,15 +38,11 @@ enum XmlWriteStep : unsigned {
 // Steps of parseXml.
 enum XmlReadStep : unsigned {
   kReadReset = 1,
+  kReadSongSize = 2,
   kReadVariConv = 4,
   kReadSmfInfo = 5,
   kReadAnadInfo = 6,
   kReadMixer = 7,
-};
-
-// Steps of the project opens.
-struct ProjectOpenStep {
-  enum : unsigned { kOpenOnlyEnv = 1, kOpenFile = 2, kRemake = 3, kPlaySong = 4 };
 };
 
 // Step of the project saves.
@@ -229,12 +224,18 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
       if (e.name == "Ver") {
         if (hasText && text == kFirstVersion) env = styleEnvPrm{};
       } else if (e.name == "FileName") {
-        if (!hasText) continue;
+        // An undo step never brings a song, so it keeps the song's name too.
+        if (forUndo || !hasText) continue;
         std::vector<char> bytes;
         infoCommonDecorator::base64_decode(text, bytes);
         name = decodeName(bytes);
       } else if (e.name == "SmfBuf") {
-        if (!hasText) continue;
+        // An undo step would swap the bytes under songs built from the old ones.
+        if (forUndo || !hasText) continue;
+        // Sized from the text: decoding an oversized song would allocate it first.
+        if (!smfSizeFits(infoCommonDecorator::base64_decoded_size(text))) {
+          return failStep(kReadSongSize);
+        }
         song.clear();
         infoCommonDecorator::base64_decode(text, song);
       } else if (e.name == "StyleEnvPrm") {
@@ -306,16 +307,30 @@ Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
 
 // --- Project files ---
 
-Result calvento::remakeFromProject(bool binary) {
-  const Result r = binary
-                       ? smfParser.remakeFromPrj(smfBuf, smfOrg, smfWrk, smfQnt, infoSmf, mixerMngr)
-                       : smfParser.remakeFromXmlPrj(smfBuf, infoSmf, mixerMngr.initialSetup, smfOrg,
-                                                    smfWrk, smfQnt);
-  if (r) return failOpen(failStep(ProjectOpenStep::kRemake), kRemakeFailed);
+Result calvento::refuseProjectSong(const std::wstring& path, Result songCode) {
+  strErr = textNamingFile(path, "its song is refused: " + strErr);
+  return failOpen(failStep(kProjectSongRefused, songCode), nullptr);
+}
+
+Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
+  Result r = kOk;
+  if (binary) {
+    r = readCheckedSong(infoSmf, mixerMngr, true);
+  } else {
+    // The song's own records only serve the checks: the stored ones carry the
+    // user's edits and stay. The engine works on those from now, so they are
+    // validated as well.
+    CInfoSmf songInfo;
+    CFabricateSec noStyle;
+    ::mixerMngr songMixer(noStyle);
+    r = readCheckedSong(songInfo, songMixer, false);
+    if (!failed(r) && failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
+  }
+  if (failed(r)) return refuseProjectSong(path, r);
   if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
   const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (m) {
-    return failOpen(failStep(ProjectOpenStep::kPlaySong, m),
+    return failOpen(failStep(kProjectPlaySong, m),
                     binary ? nullptr : "remake SmfForPlay by project file failed!");
   }
   return kOk;
@@ -327,10 +342,12 @@ Result calvento::openProject(const std::wstring& path) {
 
 Result calvento::loadProject(const std::wstring& path) {
   strErr.clear();
-  if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path)) {
-    return failOpen(failStep(ProjectOpenStep::kOpenFile), kOpenFailed);
+  const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path);
+  if (r == failStep(prjMngr::OpenStep::kSongTooLarge)) {
+    return refuseProjectSong(path, refuseSmfSize());
   }
-  if (const Result r = remakeFromProject(true)) return r;
+  if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
+  if (const Result m = remakeFromProject(true, path)) return m;
   editTempo = getInitialTempo();
   remakeMixerForSmf();
   mixerMngr.remakeForStyle();
@@ -351,11 +368,18 @@ Result calvento::openXmlProject(const std::wstring& path) {
 }
 
 Result calvento::loadXmlProject(const std::wstring& path) {
+  return loadXmlProjectForm(false, path);
+}
+
+Result calvento::loadXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).openXml(path)) {
-    return failOpen(failStep(ProjectOpenStep::kOpenFile), kOpenFailed);
+  TavirelXmlMngr project(*this);
+  const Result r = compressed ? project.openPrj(path) : project.openXml(path);
+  if (r == TavirelXmlMngr::engineRejection(failStep(kReadSongSize))) {
+    return refuseProjectSong(path, refuseSmfSize());
   }
-  return remakeFromProject(false);
+  if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
+  return remakeFromProject(false, path);
 }
 
 Result calvento::openXmlZlibProject(const std::wstring& path) {
@@ -363,11 +387,7 @@ Result calvento::openXmlZlibProject(const std::wstring& path) {
 }
 
 Result calvento::loadXmlZlibProject(const std::wstring& path) {
-  strErr.clear();
-  if (TavirelXmlMngr(*this).openPrj(path)) {
-    return failOpen(failStep(ProjectOpenStep::kOpenFile), kOpenFailed);
-  }
-  return remakeFromProject(false);
+  return loadXmlProjectForm(true, path);
 }
 
 Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
@@ -375,7 +395,7 @@ Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPr
   clear();
   if (TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env)) {
     strErr = kOpenFailed;
-    return failStep(ProjectOpenStep::kOpenOnlyEnv);
+    return failStep(kProjectOnlyEnv);
   }
   return kOk;
 }
@@ -385,7 +405,7 @@ Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleE
   clear();
   if (TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env)) {
     strErr = kOpenFailed;
-    return failStep(ProjectOpenStep::kOpenOnlyEnv);
+    return failStep(kProjectOnlyEnv);
   }
   return kOk;
 }

@@ -47,29 +47,6 @@ Result parseSMF::readWithSetup(std::vector<char>& bytes, CSmf& song, CSmf& workS
   return kOk;
 }
 
-Result parseSMF::remakeFromXmlPrj(std::vector<char>& bytes, const CInfoSmf& info,
-                                  const CSetupData& setup, CSmf& song, CSmf& workSong,
-                                  CSmf& qntSong) {
-  enum Step : unsigned {
-    kProjectLoad = 1,
-    kProjectRetrack = 2,
-    kProjectReform = 3,
-    kProjectDivision = 4
-  };
-  song.initialize();
-  Result r = song.load(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
-  if (failed(r)) return failStep(kProjectLoad, r);
-  r = CSmfAccessor(&song).remakeDivision();
-  if (failed(r)) return failStep(kProjectDivision, r);
-  CInfoSmf infoCopy = info;
-  CSetupData setupCopy = setup;
-  r = retrackAndCollectMasterAndIniSetup(true, song, infoCopy.master, setupCopy);
-  if (failed(r)) return failStep(kProjectRetrack, r);
-  r = reform(infoCopy, song, workSong, qntSong);
-  if (failed(r)) return failStep(kProjectReform, r);
-  return kOk;
-}
-
 Result parseSMF::retrackAndCollectMasterAndIniSetup(bool collect, CSmf& song, tMasterInfo& master,
                                                     CSetupData& setup) {
   if (song.getHead().format == 1) {

@@ -67,11 +67,6 @@ class parseSMF {
   // starts from a fresh set-up state.
   virtual Result remakeFromPrj(std::vector<char>& bytes, CSmf& song, CSmf& workSong, CSmf& qntSong,
                                CInfoSmf& info, mixerMngr& mixer);
-  // Rebuilds only the three songs of an XML project; the stored master
-  // information and set-up state stay. Codes: 1 load, 4 division, 2 normalising, 3 quantising.
-  virtual Result remakeFromXmlPrj(std::vector<char>& bytes, const CInfoSmf& info,
-                                  const CSetupData& setup, CSmf& song, CSmf& workSong,
-                                  CSmf& qntSong);
 
   // Normalises the song in place to format 1 with 16 channel tracks, collecting
   // the master information on the way when asked.

@@ -15,6 +15,10 @@ class CSmf : public CChunkBase {
  public:
   using TrkList = std::vector<CTrk*>;
 
+  // The largest song file the engine takes as a document's song, whichever road
+  // brings it: a song file, or the song a project carries inside it.
+  static constexpr u64 kMaxFileSize = 768000;
+
   CSmf() = default;
   CSmf(const CSmf&) = delete;
   CSmf& operator=(const CSmf&) = delete;

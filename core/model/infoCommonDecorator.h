@@ -119,6 +119,9 @@ class infoCommonDecorator {
   static void base64_encode(const std::vector<char>& bytes, std::string& text);
   // Decoding ends at the first "=" or other character outside the alphabet.
   static void base64_decode(const std::string& text, std::vector<char>& bytes);
+  // The number of bytes base64_decode gives for text, found without decoding, so a
+  // reader can refuse an oversized value before allocating for it.
+  static size_t base64_decoded_size(const std::string& text);
   // zlib stream of text appended to bytes, at zlib's default level unless a
   // level from 1 (fastest) to 9 (smallest) is given. Returns 0 when the stream
   // is complete, else the zlib error and bytes as they were.

@@ -92,6 +92,15 @@ void infoCommonDecorator::base64_decode(const std::string& text, std::vector<cha
   bytes.resize(out);
 }
 
+size_t infoCommonDecorator::base64_decoded_size(const std::string& text) {
+  const auto end = std::find_if(text.begin(), text.end(),
+                                [](char c) { return kDecode[static_cast<u8>(c)] == kInvalid; });
+  const auto values = static_cast<size_t>(end - text.begin());
+  // A partial group of 2 or 3 values carries 1 or 2 more bytes; one value alone, none.
+  constexpr size_t kPartialBytes[] = {0, 0, 1, 2};
+  return values / 4 * 3 + kPartialBytes[values % 4];
+}
+
 namespace {
 
 // The lines joined, handed out one buffer fill at a time; an empty view at the end.

@@ -74,6 +74,10 @@ Result TavirelXmlMngr::openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm
   return open(path, Form::kCompressed, &env);
 }
 
+Result TavirelXmlMngr::engineRejection(Result engineCode) {
+  return failStep(XmlOpenStep::kEngineRecords, engineCode);
+}
+
 Result TavirelXmlMngr::saveXml(const std::wstring& path) {
   return save(path, Form::kPlain);
 }
@@ -125,7 +129,7 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
   }
   const Result r = envOnly != nullptr ? engine.parseXmlOnlyStyleEnv(nodes, *envOnly)
                                       : engine.parseXml(nodes, false);
-  return r ? failStep(XmlOpenStep::kEngineRecords, r) : kOk;
+  return r ? engineRejection(r) : kOk;
 }
 
 Result TavirelXmlMngr::save(const std::wstring& path, Form form) {

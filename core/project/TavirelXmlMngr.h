@@ -26,6 +26,9 @@ class TavirelXmlMngr {
   Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openPrj(const std::wstring& path);
   Result openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  // What the opens return when the engine rejects the project with engineCode,
+  // for an engine that tells one of its refusals from the others.
+  static Result engineRejection(Result engineCode);
 
   // Save: step 1 the file cannot be created, 2 the engine cannot write its
   // project, 3 compressing or writing the file fails. The previous file stays

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "core/model/CSmf.h"
 #include "core/model/byteOrder.h"
 #include "core/model/readBudget.h"
 #include "core/project/RegularFile.h"
@@ -105,6 +106,8 @@ Result prjMngr::openPrj(const std::wstring& path) {
   std::optional<std::vector<tProcInfoTrk>> proc;
   try {
     if (songLength > bytesLeft(file)) return failStep(OpenStep::kCutShort);
+    // Refused before it is read, as a song file of that size is.
+    if (songLength > CSmf::kMaxFileSize) return failStep(OpenStep::kSongTooLarge);
     if (songLength != 0 && readBlock(file, songLength, song) != BlockRead::kOk) {
       return failStep(OpenStep::kCutShort);
     }

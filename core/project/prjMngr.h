@@ -57,6 +57,7 @@ class prjMngr {
       kUnknownVersion = 3,
       kCutShort = 4,             // a header word or block, or a length past the end
       kHeaderLength = 5,         // not 40
+      kSongTooLarge = 6,         // a song block no song file may have
       kNoMemoryForAnalysis = 7,  // also for the records read from the blocks
       kAnalysisBlock = 8,
       kNoMemoryForProcess = 9,

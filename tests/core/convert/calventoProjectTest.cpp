@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +12,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/convert/calvento.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/project/xmlText.h"
 #include "tests/support/fixtures.h"
@@ -28,14 +31,6 @@ using fixtures::widen;
 
 std::string tempPath(const std::string& name) {
   return std::string(::testing::TempDir()) + name;
-}
-
-std::string projectText(const calvento& engine, bool forUndo = false) {
-  std::vector<std::string> lines;
-  EXPECT_EQ(engine.convToXml(forUndo, lines), kOk);
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
 }
 
 using xmltext::nodesOf;
@@ -80,7 +75,7 @@ class ProjectTest : public ::testing::Test {
 };
 
 TEST_F(ProjectTest, CompressedAndPlainFilesReopenToTheSameProject) {
-  const std::string original = projectText(engine);
+  const std::string original = xmltext::projectTextOf(engine);
   struct Form {
     const char* file;
     Result (calvento::*save)(const std::wstring&);
@@ -94,7 +89,7 @@ TEST_F(ProjectTest, CompressedAndPlainFilesReopenToTheSameProject) {
     ASSERT_EQ((engine.*form.save)(path), kOk);
     calvento reopened;
     ASSERT_EQ((reopened.*form.open)(path), kOk) << reopened.getStrErr();
-    EXPECT_EQ(projectText(reopened), original);
+    EXPECT_EQ(xmltext::projectTextOf(reopened), original);
     EXPECT_EQ(reopened.fileName, L"projectSong");
     EXPECT_EQ(reopened.smfBuf, engine.smfBuf);
     EXPECT_EQ(reopened.anadInfo.fabSec.getSectionSize(), 1);
@@ -113,7 +108,7 @@ TEST_F(ProjectTest, SnapshotLeavesOutTheSongAndRestoresOverEdits) {
   ASSERT_EQ(engine.createCurrentXmlNodes(snapshot), kOk);
   for (const char* absent : {"Ver", "FileName", "SmfBuf"}) EXPECT_FALSE(hasChild(snapshot, absent));
   EXPECT_TRUE(hasChild(snapshot, "anadInfo"));
-  const std::string before = projectText(engine);
+  const std::string before = xmltext::projectTextOf(engine);
   const std::vector<char> song = engine.smfBuf;
 
   engine.anadInfo.fabSec.setTimeE(0, 1920);
@@ -122,13 +117,13 @@ TEST_F(ProjectTest, SnapshotLeavesOutTheSongAndRestoresOverEdits) {
   engine.infoSmf.setEnable(0, !engine.infoSmf.isEnable(0));
   ASSERT_EQ(engine.parseXml(snapshot, true), kOk);
 
-  EXPECT_EQ(projectText(engine), before);
+  EXPECT_EQ(xmltext::projectTextOf(engine), before);
   EXPECT_EQ(engine.smfBuf, song);
   EXPECT_EQ(engine.fileName, L"projectSong");
 }
 
 TEST_F(ProjectTest, FailedReadLeavesTheEngineAsItWas) {
-  const std::string before = projectText(engine);
+  const std::string before = xmltext::projectTextOf(engine);
   // A track record without its number ends the read inside "smfInfo", after the
   // tempo and environment before it were already seen.
   const XmlNodes damaged = nodesOf(projectWith(
@@ -136,9 +131,9 @@ TEST_F(ProjectTest, FailedReadLeavesTheEngineAsItWas) {
       "  </StyleEnvPrm>\n  <smfInfo>\n    <trkInfo>\n    </trkInfo>\n  </smfInfo>\n"));
   const Result r = engine.parseXml(damaged, false);
   EXPECT_EQ(r & 0xF, 5u);
-  EXPECT_EQ(projectText(engine), before);
+  EXPECT_EQ(xmltext::projectTextOf(engine), before);
   EXPECT_EQ(engine.parseXml(damaged, true) & 0xF, 5u);
-  EXPECT_EQ(projectText(engine), before);
+  EXPECT_EQ(xmltext::projectTextOf(engine), before);
 }
 
 struct StoredValueCase {
@@ -151,9 +146,9 @@ class StoredValueTest : public ProjectTest,
 
 // Values outside what the engine can use are passed over, never half-taken.
 TEST_P(StoredValueTest, OutOfRangeValueChangesNothing) {
-  const std::string before = projectText(engine);
+  const std::string before = xmltext::projectTextOf(engine);
   ASSERT_EQ(engine.parseXml(nodesOf(projectWith(GetParam().body)), false), kOk);
-  EXPECT_EQ(projectText(engine), before);
+  EXPECT_EQ(xmltext::projectTextOf(engine), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,8 +185,8 @@ TEST_F(ProjectTest, FirstVersionResetsTheEnvironmentUnlessOneFollows) {
 
 TEST(ProjectFileName, EncodesBigEndianUnitsAndDecodesOnlyABaseName) {
   calvento engine;
-  EXPECT_EQ(projectText(engine).find("FileName"), std::string::npos);
-  EXPECT_EQ(projectText(engine).find("SmfBuf"), std::string::npos);
+  EXPECT_EQ(xmltext::projectTextOf(engine).find("FileName"), std::string::npos);
+  EXPECT_EQ(xmltext::projectTextOf(engine).find("SmfBuf"), std::string::npos);
 
   engine.fileName = L"abc";
   std::vector<std::string> lines;
@@ -203,7 +198,7 @@ TEST(ProjectFileName, EncodesBigEndianUnitsAndDecodesOnlyABaseName) {
   const std::wstring wide = std::wstring(L"song") + static_cast<wchar_t>(0x1F3B5);
   engine.fileName = wide;
   calvento reader;
-  ASSERT_EQ(reader.parseXml(nodesOf(projectText(engine)), false), kOk);
+  ASSERT_EQ(reader.parseXml(nodesOf(xmltext::projectTextOf(engine)), false), kOk);
   EXPECT_EQ(reader.fileName, wide);
 
   struct Case {
@@ -237,13 +232,15 @@ TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
   EXPECT_EQ(engine.getStrErr(), "open project file failed!");
   EXPECT_FALSE(engine.smfBuf.empty());
 
-  // A project whose song bytes are no song opens but cannot be rebuilt.
+  // A project without song bytes has a song no song file may have.
   const std::string noSong = smfbytes::writeTemp(
       "noSong.xml", smfbytes::Bytes{'<', 'T', 'a', 'v', 'i',  'r', 'e', 'l', 'P', 'r', 'o', 'j',
                                     'e', 'c', 't', '>', '\n', '<', '/', 'T', 'a', 'v', 'i', 'r',
                                     'e', 'l', 'P', 'r', 'o',  'j', 'e', 'c', 't', '>', '\n'});
-  EXPECT_EQ(engine.openXmlProject(widen(noSong)), 0x80000003u);
-  EXPECT_EQ(engine.getStrErr(), "remake by project file failed!");
+  EXPECT_EQ(engine.openXmlProject(widen(noSong)),
+            failStep(calvento::kProjectSongRefused, failStep(calvento::kSmfFileSize)));
+  EXPECT_EQ(engine.getStrErr(),
+            "noSong.xml: its song is refused: read SMF error! (invalid file size)");
 
   ASSERT_EQ(engine.openSmf(widen(song)), kOk);
   const std::wstring saved = widen(tempPath("envOnly.xml"));
@@ -274,7 +271,7 @@ struct DocumentPrint {
 };
 
 DocumentPrint printOf(const calvento& engine) {
-  DocumentPrint print{.project = projectText(engine),
+  DocumentPrint print{.project = xmltext::projectTextOf(engine),
                       .songs = {},
                       .quantiseLength = engine.config.qntData.qntLen,
                       .quantiseOffset = engine.config.qntData.qntOffsetRatio,
@@ -444,6 +441,156 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"OldProjectIsAFifo", &calvento::openProject,
                    [](Folder f, Engine) { return fifo(f, "old.tvp"); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- A project's song ---
+
+using projectforms::kProjectForms;
+using projectforms::ProjectForm;
+
+// Saves the engine's project with song in place of its own, which it gets back.
+std::string saveWithSong(calvento& engine, const ProjectForm& form, const std::string& path,
+                         const Bytes& song) {
+  const std::vector<char> own = engine.smfBuf;
+  engine.smfBuf.assign(song.begin(), song.end());
+  EXPECT_EQ((engine.*form.save)(widen(path)), kOk) << path;
+  engine.smfBuf = own;
+  return path;
+}
+
+// Songs a song file's open refuses, each for a reason of its own.
+struct HostileSong {
+  const char* name;
+  std::function<Bytes()> make;
+};
+
+void PrintTo(const HostileSong& song, std::ostream* out) {
+  *out << song.name;
+}
+
+Bytes songOfNotes(u16 division, const std::function<void(Track&)>& add) {
+  Track trk;
+  add(trk);
+  trk.note(0, 400, 60);
+  return smfbytes::build(0, division, {trk});
+}
+
+const HostileSong kHostileSongs[] = {
+    {"Oversized",
+     [] { return smfbytes::paddedTo(songOfNotes(480, [](Track&) {}), calvento::kMaxSmfSize + 1); }},
+    {"NoSongHead",
+     [] {
+       Bytes riff = songOfNotes(480, [](Track&) {});
+       std::copy_n("RIFF", 4, riff.begin());
+       return riff;
+     }},
+    {"TempoZero", [] { return songOfNotes(480, [](Track& t) { t.tempo(0, 0); }); }},
+    {"MeterOf33", [] { return songOfNotes(480, [](Track& t) { t.timeSignature(0, 33, 2); }); }},
+    {"TimeCodeDivision",
+     [] {
+       Bytes song = songOfNotes(480, [](Track&) {});
+       song[12] = 0xE7;  // frames per second in place of ticks per quarter note
+       return song;
+     }},
+    // A 1/16 meter at 48 gives bars of 12 ticks: the last note lies in bar 570,000.
+    {"NotesPastTheBarMap",
+     [] {
+       return songOfNotes(48, [](Track& t) {
+         t.timeSignature(0, 1, 4);
+         t.note(570000 * 12, 570000 * 12 + 6, 62);
+       });
+     }},
+    {"FarEndOfTrack",
+     [] {
+       Track trk;
+       trk.note(0, 2000, 60);
+       trk.endTick = 0x0FFFFFFF;
+       return smfbytes::build(0, 48, {trk});
+     }},
+};
+
+class RefusedProjectSong
+    : public ProjectInFolderTest,
+      public ::testing::WithParamInterface<std::tuple<HostileSong, ProjectForm>> {};
+
+// A project's song used to be taken as it stood: an 8 MB song of notes opened at
+// 1.2 GB, and songs a song file's open refuses opened inside a project.
+TEST_P(RefusedProjectSong, FailsTheOpenWithTheSongFilesReasonAndKeepsTheDocument) {
+  const auto& [song, form] = GetParam();
+  const Bytes bytes = song.make();
+  calvento asSongFile;
+  const Result songCode = asSongFile.openSmf(widen(fileWith(folder_, "song.mid", bytes)));
+  ASSERT_TRUE(failed(songCode));
+
+  const std::string name = std::string("hostile.") + form.extension;
+  const std::string path = saveWithSong(engine, form, folder_ + "/" + name, bytes);
+  const DocumentPrint before = printOf(engine);
+  EXPECT_EQ((engine.*form.open)(widen(path)), failStep(calvento::kProjectSongRefused, songCode));
+  EXPECT_EQ(engine.getStrErr(), name + ": its song is refused: " + asSongFile.getStrErr());
+  EXPECT_TRUE(printOf(engine) == before);
+  EXPECT_EQ(engine.fileName, L"projectSong");
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, RefusedProjectSong,
+                         ::testing::Combine(::testing::ValuesIn(kHostileSongs),
+                                            ::testing::ValuesIn(kProjectForms)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).extension;
+                         });
+
+class ProjectSongAtTheLimit : public ProjectInFolderTest,
+                              public ::testing::WithParamInterface<ProjectForm> {};
+
+TEST_P(ProjectSongAtTheLimit, Opens) {
+  const ProjectForm& form = GetParam();
+  Track trk;
+  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
+  const Bytes song = smfbytes::paddedTo(smfbytes::build(0, 480, {trk}), calvento::kMaxSmfSize);
+  const std::string path = saveWithSong(engine, form, folder_ + "/limit." + form.extension, song);
+  calvento reopened;
+  ASSERT_EQ((reopened.*form.open)(widen(path)), kOk) << reopened.getStrErr();
+  EXPECT_EQ(reopened.smfBuf.size(), calvento::kMaxSmfSize);
+  EXPECT_EQ(reopened.smfOrg.getTrkList().size(), 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ProjectSongAtTheLimit, ::testing::ValuesIn(kProjectForms),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+// The stored song records are what the engine works on after the open: a division
+// of 0 in them would divide by zero in the next edit.
+TEST_F(ProjectInFolderTest, StoredSongRecordsPassTheSongValidation) {
+  const std::string saved = folder_ + "/stored.xml";
+  ASSERT_EQ(engine.saveXmlProject(widen(saved)), kOk);
+  std::string text(std::filesystem::file_size(saved), '\0');
+  std::FILE* file = std::fopen(saved.c_str(), "rb");
+  ASSERT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+  std::fclose(file);
+  const std::string division = "<division>480</division>";
+  const size_t at = text.find(division);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, division.size(), "<division>0</division>");
+  const std::string path = fileWith(folder_, "zeroDivision.xml", textBytes(text));
+
+  const DocumentPrint before = printOf(engine);
+  EXPECT_EQ(engine.openXmlProject(widen(path)),
+            failStep(calvento::kProjectSongRefused,
+                     failStep(calvento::kSmfValidate, failStep(calvento::kSmfDivision))));
+  EXPECT_EQ(engine.getStrErr(),
+            "zeroDivision.xml: its song is refused: SMF read error! ( invalid division )");
+  EXPECT_TRUE(printOf(engine) == before);
+}
+
+// A song in an undo step would replace the bytes under songs built from others.
+TEST_F(ProjectTest, AnUndoStepBringsNoSongAndNoName) {
+  const std::string before = xmltext::projectTextOf(engine);
+  const std::string stored = xmltext::projectTextOf(engine, true);
+  const std::string foreign = "  <FileName>AGEAYgBj</FileName>\n  <SmfBuf>TVRoZA==</SmfBuf>\n";
+  const XmlNodes step = nodesOf(stored.substr(0, stored.find('\n') + 1) + foreign +
+                                stored.substr(stored.find('\n') + 1));
+  ASSERT_EQ(engine.parseXml(step, true), kOk);
+  EXPECT_EQ(xmltext::projectTextOf(engine), before);
+  EXPECT_EQ(engine.fileName, L"projectSong");
+}
 
 // A caller opening in several steps takes the document first; whatever it opened since goes
 // when the document comes back.

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/convert/calvento.h"
 #include "tests/core/analysis/realSong.h"
+#include "tests/core/convert/projectForms.h"
+#include "tests/core/convert/smfBytes.h"
+#include "tests/core/project/xmlText.h"
 
 namespace {
 
@@ -23,6 +29,45 @@ TEST_P(calventoRealSongs, Opens) {
   ASSERT_FALSE(master.barLine.empty());
   EXPECT_GT(master.songLength, master.lastNoteOffTime);
   EXPECT_EQ(engine.fileName, path.stem().wstring());
+}
+
+std::vector<u8> songImageOf(const CSmf& song) {
+  std::vector<u8> image;
+  EXPECT_EQ(song.store(image), kOk);
+  return image;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The checks a project's song passes must let every project the application writes open as
+// it was saved: the same working song, and the same project text, or, for the form that keeps
+// no analysed song, the same file when saved again.
+TEST_P(calventoRealSongs, ProjectsReopenAsSaved) {
+  const std::filesystem::path song = GetParam();
+  calvento engine;
+  ASSERT_EQ(engine.openSmf(song.wstring()), kOk) << engine.getStrErr();
+  ASSERT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
+  const std::string saved = xmltext::projectTextOf(engine);
+  const std::string stem = smfbytes::processTempFolder() + song.stem().string();
+
+  for (const projectforms::ProjectForm& form : projectforms::kProjectForms) {
+    SCOPED_TRACE(form.extension);
+    const std::filesystem::path path = stem + "." + form.extension;
+    ASSERT_EQ((engine.*form.save)(path.wstring()), kOk);
+    calvento reopened;
+    ASSERT_EQ((reopened.*form.open)(path.wstring()), kOk) << reopened.getStrErr();
+    EXPECT_TRUE(songImageOf(reopened.smfWrk) == songImageOf(engine.smfWrk));
+    if (form.keepsAnalysedSong) {
+      EXPECT_TRUE(xmltext::projectTextOf(reopened) == saved);
+    } else {
+      const std::filesystem::path again = stem + "Again." + form.extension;
+      ASSERT_EQ((reopened.*form.save)(again.wstring()), kOk);
+      EXPECT_TRUE(fileBytes(again) == fileBytes(path));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, calventoRealSongs, testing::ValuesIn(analysistest::realSongPaths()),

@@ -266,7 +266,8 @@ TEST(parseSMFRead, WorkingAndQuantisedSongs) {
 
 namespace {
 
-// Every road in brings the division into range, a stored project's song too.
+// Every road in brings the division into range, an older project's song too; a
+// time-code division has no ticks per quarter note and is refused.
 TEST(parseSMFRemake, DivisionBroughtIntoRange) {
   const Bytes image = smfbytes::build(0, 24, {noteTrack(0, 1000, 24)});
   std::vector<char> bytes(image.begin(), image.end());
@@ -275,18 +276,10 @@ TEST(parseSMFRemake, DivisionBroughtIntoRange) {
   EXPECT_EQ(r.info.master.division, 48);
   EXPECT_EQ(r.info.trkInfo.size(), 16u);
 
+  bytes[12] = static_cast<char>(0xE7);
   Reader x;
-  ASSERT_EQ(x.read(image), kOk);
-  CSmf song, work, qnt;
-  ASSERT_EQ(x.parser.remakeFromXmlPrj(bytes, x.info, x.mixer.initialSetup, song, work, qnt), kOk);
-  EXPECT_EQ(song.getHead().division, 48);
-  EXPECT_EQ(song.getTrkList().size(), 16u);
-
-  Bytes smpte = image;
-  smpte[12] = 0xE7;  // a time-code division has no ticks per quarter note
-  std::vector<char> smpteBytes(smpte.begin(), smpte.end());
-  EXPECT_EQ(x.parser.remakeFromXmlPrj(smpteBytes, x.info, x.mixer.initialSetup, song, work, qnt),
-            failStep(4, failStep(2)));
+  EXPECT_EQ(x.parser.remakeFromPrj(bytes, x.song, x.work, x.qnt, x.info, x.mixer),
+            failStep(parseSMF::kReadDivision, failStep(2)));
 }
 
 }  // namespace

@@ -104,6 +104,15 @@ inline Bytes build(u16 format, u16 division, std::vector<Track> tracks) {
   return out;
 }
 
+// The image grown to exactly size bytes by a chunk the reader keeps raw.
+inline Bytes paddedTo(Bytes image, size_t size) {
+  const size_t body = size - image.size() - 8;
+  image.insert(image.end(), {'X', 'p', 'a', 'd'});
+  putBig(image, body, 4);
+  image.resize(size, 0);
+  return image;
+}
+
 // A folder of this process under the system's temporary folder, removed when the process
 // ends. ctest runs every case in a process of its own, so cases running side by side never
 // write or read each other's files under the same name. A death test's child that exits

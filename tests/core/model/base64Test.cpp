@@ -62,6 +62,17 @@ TEST(Base64, DecodingStopsAtTheFirstCharacterOutsideTheAlphabet) {
   EXPECT_TRUE(bytes.empty());
 }
 
+// Readers size a value from its text before decoding it: the size must be the decoder's own,
+// wherever the data ends.
+TEST(Base64, DecodedSizeIsWhatDecodingGives) {
+  for (const char* text : {"", "TQ==", "TWE=", "TWFu", "TWE", "TWFuT", "TWFuTWFu\nTWFu", "TQ==TWFu",
+                           "!TWFu", "TVRoZAECAw==", "TVRoZAECAwQ"}) {
+    std::vector<char> bytes;
+    infoCommonDecorator::base64_decode(text, bytes);
+    EXPECT_EQ(infoCommonDecorator::base64_decoded_size(text), bytes.size()) << text;
+  }
+}
+
 std::vector<char> compressed(const std::string& text) {
   std::vector<char> bytes;
   EXPECT_EQ(infoCommonDecorator::compress_string(text, bytes), 0);

@@ -10,6 +10,7 @@
 #include "core/model/infoCommonDecorator.h"
 #include "tests/core/project/FakeProjectXmlEngine.h"
 #include "tests/core/project/sampleSong.h"
+#include "tests/core/project/xmlText.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ std::vector<char> readChars(const fs::path& path) {
 
 void writeText(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string projectText(const FakeProjectXmlEngine& engine) {
-  std::vector<std::string> lines;
-  EXPECT_EQ(engine.convToXml(false, lines), kOk);
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
 }
 
 class TavirelXmlMngrTest : public testing::Test {
@@ -71,7 +64,7 @@ TEST_F(TavirelXmlMngrTest, PlainAndCompressedProjectsSaveAndOpenAgain) {
   expectOnlyFiles({"song.xml", "song.tvpl"});
 
   const std::vector<char> plainBytes = readChars(plain);
-  EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), projectText(source));
+  EXPECT_EQ(std::string(plainBytes.begin(), plainBytes.end()), xmltext::projectTextOf(source));
   const std::vector<char> packed = readChars(compressed);
   ASSERT_GE(packed.size(), 2u);
   // A zlib header (deflate, 32 KiB window, valid check bits) of the fast level.
@@ -88,7 +81,7 @@ TEST_F(TavirelXmlMngrTest, PlainAndCompressedProjectsSaveAndOpenAgain) {
         file == plain ? opener.openXml(file.wstring()) : opener.openPrj(file.wstring());
     ASSERT_EQ(r, kOk) << file;
     EXPECT_EQ(target.song.getTrkSize(), 16);
-    EXPECT_EQ(projectText(target), projectText(source)) << file;
+    EXPECT_EQ(xmltext::projectTextOf(target), xmltext::projectTextOf(source)) << file;
   }
 }
 
@@ -227,7 +220,7 @@ TEST_P(FailedOpens, LeaveTheOpenProjectAsItWas) {
   FakeProjectXmlEngine engine;
   TavirelXmlMngr project(engine);
   ASSERT_EQ(c.compressed ? project.openPrj(good.wstring()) : project.openXml(good.wstring()), kOk);
-  const std::string before = projectText(engine);
+  const std::string before = xmltext::projectTextOf(engine);
 
   const std::vector<char> goodBytes = readChars(good);
   const std::string goodText =
@@ -236,7 +229,7 @@ TEST_P(FailedOpens, LeaveTheOpenProjectAsItWas) {
   writeText(bad, c.compressed ? std::string(goodBytes.begin(), goodBytes.end()) + c.file("")
                               : c.file(goodText));
   EXPECT_NE(c.compressed ? project.openPrj(bad.wstring()) : project.openXml(bad.wstring()), kOk);
-  EXPECT_TRUE(projectText(engine) == before) << "the open project changed";
+  EXPECT_TRUE(xmltext::projectTextOf(engine) == before) << "the open project changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +277,7 @@ TEST_F(TavirelXmlMngrTest, ReplacesThePreviousFileWhole) {
   TavirelXmlMngr saver(source);
   ASSERT_EQ(saver.saveXml(plain.wstring()), kOk);
   const std::vector<char> bytes = readChars(plain);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), projectText(source));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), xmltext::projectTextOf(source));
   EXPECT_EQ(fs::status(plain).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   expectOnlyFiles({"over.xml"});
