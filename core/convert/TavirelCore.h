@@ -31,8 +31,8 @@ class TavirelCore : public modelModeFacade {
   void clear();
   // An open of several steps (read, model mode, analysis) moves the loaded
   // document aside first and puts it back when a step fails (calvento::takeDocument).
-  std::unique_ptr<calvento> takeDocument();
-  void putBackDocument(std::unique_ptr<calvento> kept);
+  std::unique_ptr<calvento> takeDocument() override;
+  void putBackDocument(std::unique_ptr<calvento> kept) override;
   Result openSmf(const std::wstring& path);
   Result openSty(const std::wstring& path);
   Result importSEQ(const std::wstring& path);

@@ -75,7 +75,7 @@ class calvento : public projectXmlEngine {
   Result openSmf(const std::wstring& path);
   static bool smfSizeFits(u64 size) { return size != 0 && size <= kMaxSmfSize; }
   // Opens a style file as the source of a conversion (calventoStySource.cpp);
-  // any failure leaves the engine without a song.
+  // any failure leaves the engine as it was.
   enum StyOpenStep : unsigned {
     kStyOpenFile = 2,
     kStyFileSize = 3,
@@ -87,7 +87,7 @@ class calvento : public projectXmlEngine {
   };
   Result openSty(const std::wstring& path);
   // Re-times the style's sections from a sequence file's markers. A failure
-  // leaves the engine as it was.
+  // leaves the engine as it was, with a text.
   enum ImportStep : unsigned {
     kImportOpenFile = 1,
     kImportFileSize = 2,
@@ -398,6 +398,7 @@ class calvento : public projectXmlEngine {
   Result openInPlaceOfDocument(Load load, const std::wstring& path);
   // The opens' own work, each starting from an empty document.
   Result loadSmf(const std::wstring& path);
+  Result loadSty(const std::wstring& path);
   Result loadProject(const std::wstring& path);
   Result loadXmlProject(const std::wstring& path);
   Result loadXmlZlibProject(const std::wstring& path);

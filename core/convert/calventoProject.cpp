@@ -390,9 +390,10 @@ Result calvento::loadXmlZlibProject(const std::wstring& path) {
   return loadXmlProjectForm(true, path);
 }
 
+// Reading the environment alone changes nothing in the engine: the document
+// stays until an open knows its file reads.
 Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
   strErr.clear();
-  clear();
   if (TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env)) {
     strErr = kOpenFailed;
     return failStep(kProjectOnlyEnv);
@@ -402,7 +403,6 @@ Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPr
 
 Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
   strErr.clear();
-  clear();
   if (TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env)) {
     strErr = kOpenFailed;
     return failStep(kProjectOnlyEnv);

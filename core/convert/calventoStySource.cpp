@@ -2,6 +2,7 @@
 // sequence file whose markers re-time the sections of the style being built.
 
 #include <cstdio>
+#include <string>
 
 #include "core/chord/CSmfAccessor.h"
 #include "core/chord/CSmfWrapper.h"
@@ -26,12 +27,15 @@ std::wstring baseName(const std::wstring& path) {
 }  // namespace
 
 Result calvento::openSty(const std::wstring& path) {
+  return openInPlaceOfDocument(&calvento::loadSty, path);
+}
+
+Result calvento::loadSty(const std::wstring& path) {
   strErr.clear();
   RegularFile file = openRegularFile(path);
   if (!file) return failOpen(failStep(kStyOpenFile), "read Sty error!");
   const u64 size = fileIO().getSize(file.get());
   if (size == 0 || size > kMaxStySize) return failOpen(failStep(kStyFileSize), nullptr);
-  clear();
   if (!readWhole(file.get(), size, smfBuf)) {
     return failOpen(failStep(kStyNothingRead), "Sty no size!");
   }
@@ -60,8 +64,16 @@ Result calvento::importSEQ(const std::wstring& path) {
     strErr = "read SMF error!";
     return failStep(kImportOpenFile);
   }
+  // The window shows the text alone: each failure below names the file.
+  const auto fail = [&](unsigned step, Result inner, const std::string& reason) {
+    strErr = textNamingFile(path, "import sequence failed! (" + reason + ")");
+    return failStep(step, inner);
+  };
   const u64 size = fileIO().getSize(file.get());
-  if (size == 0 || size > kMaxStySize) return failStep(kImportFileSize);
+  if (size == 0) return fail(kImportFileSize, kOk, "empty file");
+  if (size > kMaxStySize) {
+    return fail(kImportFileSize, kOk, "file larger than " + std::to_string(kMaxStySize) + " bytes");
+  }
   std::vector<char> bytes;
   if (!readWhole(file.get(), size, bytes)) {
     strErr = "SMF no size!";
@@ -85,13 +97,15 @@ Result calvento::importSEQ(const std::wstring& path) {
     strErr = styParser.getStyErrorText();
     return failStep(kImportRetime, r);
   }
-  if (failed(r = CSmfWrapper(work).makeSmfForPlay(play))) return failStep(kImportPlaySong, r);
+  if (failed(r = CSmfWrapper(work).makeSmfForPlay(play))) {
+    return fail(kImportPlaySong, r, "the sequence cannot be made playable");
+  }
 
   r = CSmfAccessor(&smfOrg).copyFrom(song);
   if (!failed(r)) r = CSmfAccessor(&smfWrk).copyFrom(work);
   if (!failed(r)) r = CSmfAccessor(&smfQnt).copyFrom(qnt);
   if (!failed(r)) r = CSmfAccessor(&smfForPlay).copyFrom(play);
-  if (failed(r)) return failStep(kImportCommit, r);
+  if (failed(r)) return fail(kImportCommit, r, "the sequence cannot be taken into the style");
   mixerMngr = mixer;  // copies the re-timed style into the engine's
   infoSmf = std::move(info);
   smfBuf = std::move(bytes);

@@ -4,8 +4,10 @@
 // environment and the project readers that choose one. The facade implements
 // it; tests hand in a recording double.
 
+#include <memory>
 #include <string>
 
+#include "core/convert/calvento.h"
 #include "core/model/result.h"
 #include "core/model/styleEnvPrm.h"
 
@@ -24,6 +26,12 @@ class modelModeFacade {
   virtual Result openXmlZlibProject(const std::wstring& path) = 0;
   virtual Result openProject(const std::wstring& path) = 0;
   virtual Result parseXmlForUndo(const XmlNodes& nodes) = 0;
+  // A project open switches the mode, which converts the loaded style, before it
+  // knows the file reads: the loaded document waits aside until then and comes
+  // back when the open fails (calvento::takeDocument). A facade without a
+  // document of its own keeps nothing.
+  virtual std::unique_ptr<calvento> takeDocument() { return nullptr; }
+  virtual void putBackDocument(std::unique_ptr<calvento> kept) { kept.reset(); }
 
  protected:
   modelModeFacade() = default;

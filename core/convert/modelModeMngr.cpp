@@ -1,6 +1,7 @@
 #include "core/convert/modelModeMngr.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -105,28 +106,35 @@ Result modelModeMngr::preProcOpenXmlZlibProject(const std::wstring& path, int& m
   return applyNearestMode(core->openXmlZlibProjectOnlyStyleEnv(path, env), env, mode);
 }
 
-Result modelModeMngr::openWithMode(Result preResult,
-                                   Result (modelModeFacade::*load)(const std::wstring&),
-                                   const std::wstring& path, int previous) {
-  if (failed(preResult)) return failStep(ModeOpenStep::kPreStep, preResult);
-  const Result r = (core->*load)(path);
-  if (failed(r)) {
-    if (modeAt(previous) != nullptr) makeCurrent(previous);
-    return failStep(ModeOpenStep::kLoad, r);
+Result modelModeMngr::openWithMode(PreStep pre, Load load, const std::wstring& path, int& mode) {
+  const int previous = currentMode;
+  std::unique_ptr<calvento> kept = core->takeDocument();
+  const Result preResult = (this->*pre)(path, mode);
+  if (failed(preResult)) {
+    core->putBackDocument(std::move(kept));
+    return failStep(ModeOpenStep::kPreStep, preResult);
   }
-  return kOk;
+  const Result r = (core->*load)(path);
+  if (!failed(r)) return kOk;
+  if (kept) {
+    // The document brings its own environment back; pushing the previous mode's
+    // would convert an empty engine and wipe the failed open's text.
+    core->putBackDocument(std::move(kept));
+    if (modeAt(previous) != nullptr) currentMode = previous;
+  } else if (modeAt(previous) != nullptr) {
+    makeCurrent(previous);
+  }
+  return failStep(ModeOpenStep::kLoad, r);
 }
 
 Result modelModeMngr::openXmlProject(const std::wstring& path, int& mode) {
-  const int previous = currentMode;
-  return openWithMode(preProcOpenXmlProject(path, mode), &modelModeFacade::openXmlProject, path,
-                      previous);
+  return openWithMode(&modelModeMngr::preProcOpenXmlProject, &modelModeFacade::openXmlProject, path,
+                      mode);
 }
 
 Result modelModeMngr::openXmlZlibProject(const std::wstring& path, int& mode) {
-  const int previous = currentMode;
-  return openWithMode(preProcOpenXmlZlibProject(path, mode), &modelModeFacade::openXmlZlibProject,
-                      path, previous);
+  return openWithMode(&modelModeMngr::preProcOpenXmlZlibProject,
+                      &modelModeFacade::openXmlZlibProject, path, mode);
 }
 
 Result modelModeMngr::openProject(const std::wstring& path, int& /*mode*/) {

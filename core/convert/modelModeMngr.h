@@ -46,7 +46,8 @@ class modelModeMngr {
   // the environment, 2 search, 3 no mode or index outside the list, 4 mode missing.
   Result preProcOpenXmlProject(const std::wstring& path, int& mode);
   Result preProcOpenXmlZlibProject(const std::wstring& path, int& mode);
-  // Codes: 1 pre-step, 2 load (the previous mode is back in force).
+  // Codes: 1 pre-step, 2 load (the previous mode is back in force). Either
+  // failure leaves the loaded document as it was.
   Result openXmlProject(const std::wstring& path, int& mode);
   Result openXmlZlibProject(const std::wstring& path, int& mode);
   // Older binary projects store no environment: no mode is chosen. Code 2 load.
@@ -67,6 +68,7 @@ class modelModeMngr {
   bool envByteIs(int mode, int byte, u8 v) const;
   void makeCurrent(int mode);
   Result applyNearestMode(Result readResult, const styleEnvPrm& env, int& mode);
-  Result openWithMode(Result preResult, Result (modelModeFacade::*load)(const std::wstring&),
-                      const std::wstring& path, int previous);
+  using PreStep = Result (modelModeMngr::*)(const std::wstring&, int&);
+  using Load = Result (modelModeFacade::*)(const std::wstring&);
+  Result openWithMode(PreStep pre, Load load, const std::wstring& path, int& mode);
 };

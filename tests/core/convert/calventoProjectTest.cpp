@@ -250,7 +250,8 @@ TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
   ASSERT_EQ(engine.openXmlProjectOnlyStyleEnv(saved, env), kOk);
   EXPECT_EQ(env.QlfVersion, 0);
   EXPECT_EQ(env.indivTS, 1);
-  EXPECT_TRUE(engine.smfBuf.empty());  // reading the environment alone empties the engine
+  // Reading the environment alone leaves the document to the open that follows.
+  EXPECT_FALSE(engine.smfBuf.empty());
 }
 
 // --- Failed opens ---

@@ -95,22 +95,29 @@ TEST(StySource, FailuresOfTheFileAndItsContent) {
     std::string path;
     Result sty;
     Result seq;
+    // The window shows the import's text alone; the size failures used to leave it empty.
+    std::string seqText;
   };
   const Result noFile = failStep(calvento::kStyOpenFile);
   const Result badSize = failStep(calvento::kStyFileSize);
-  for (const Case& c : {Case{"/no/such/file.sty", noFile, failStep(calvento::kImportOpenFile)},
-                        Case{big, badSize, failStep(calvento::kImportFileSize)},
-                        Case{empty, badSize, failStep(calvento::kImportFileSize)}}) {
-    ASSERT_EQ(openStyle(engine), kOk);
+  ASSERT_EQ(openStyle(engine), kOk);
+  const std::vector<char> source = engine.smfBuf;
+  for (const Case& c :
+       {Case{"/no/such/file.sty", noFile, failStep(calvento::kImportOpenFile), "read SMF error!"},
+        Case{big, badSize, failStep(calvento::kImportFileSize),
+             "big.sty: import sequence failed! (file larger than 3840000 bytes)"},
+        Case{empty, badSize, failStep(calvento::kImportFileSize),
+             "empty.sty: import sequence failed! (empty file)"}}) {
     EXPECT_EQ(engine.importSEQ(widen(c.path)), c.seq) << c.path;
+    EXPECT_EQ(engine.getStrErr(), c.seqText);
     EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3) << "a failed import keeps the style";
     EXPECT_EQ(engine.openSty(widen(c.path)), c.sty) << c.path;
-    EXPECT_TRUE(engine.smfBuf.empty());
-    EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 0);
+    // A style that does not read leaves the loaded one, as a song that does not read does.
+    EXPECT_EQ(engine.smfBuf, source);
+    EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3);
   }
   EXPECT_EQ(engine.openSty(widen(noTrack)) & 0xF, 7u);
-  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 0);
-  ASSERT_EQ(openStyle(engine), kOk);
+  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3);
   EXPECT_EQ(engine.importSEQ(widen(noTrack)) & 0xF, 4u);
   EXPECT_FALSE(engine.isSeqImported);
 }

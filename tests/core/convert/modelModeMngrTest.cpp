@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/convert/TRAModelMode.h"
 #include "core/convert/TRBModelMode.h"
+#include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/convert/smfBytes.h"
 #include "tests/core/convert/styleFixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -164,6 +168,55 @@ TEST_F(ModelModes, ProjectOpenChoosesTheStoredModeAndFallsBackOnAFailedLoad) {
   mode = 42;
   EXPECT_EQ(mngr.openProject(L"old.prj", mode), (Result{0x80000003} << 4) | 0x80000002U);
   EXPECT_EQ(mode, 42);
+}
+
+std::string projectTextOf(const TavirelCore& core) {
+  XmlNodes nodes;
+  EXPECT_EQ(core.createCurrentXmlNodes(nodes), kOk);
+  return nodes.sourceText;
+}
+
+// The switch to a project's mode converted the loaded style before the project was known to
+// read: a four-variation style lost Main C and D to a two-variation project that failed.
+TEST(ModelModeProjectOpen, AFailedOpenKeepsTheLoadedDocumentAndMode) {
+  using fixtures::widen;
+  smfbytes::Track trk;
+  for (int bar = 0; bar < 16; ++bar) trk.note(bar * 1920, bar * 1920 + 400, 60);
+  calvento maker;
+  ASSERT_EQ(maker.openSmf(widen(smfbytes::writeTemp("modes.mid", smfbytes::build(0, 480, {trk})))),
+            kOk);
+  u64 start = 0;
+  for (const char* name : {"Main A", "Main B", "Main C", "Main D"}) {
+    maker.anadInfo.fabSec.pushSection(stylefixtures::section(name, start, start + 7680));
+    start += 7680;
+  }
+  maker.makeDefaultVariConvInfo();
+  maker.styleEnv = kTrbEnv;
+  const std::string loaded = smfbytes::processTempFolder() + "loaded.tvpl";
+  ASSERT_EQ(maker.saveXmlZlibProject(widen(loaded)), kOk);
+  smfbytes::Track slow = trk;
+  slow.tempo(0, 0);
+  const smfbytes::Bytes refusedSong = smfbytes::build(0, 480, {slow});
+  maker.smfBuf.assign(refusedSong.begin(), refusedSong.end());
+  maker.styleEnv = kTraEnv;
+  const std::string refused = smfbytes::processTempFolder() + "refused.tvpl";
+  ASSERT_EQ(maker.saveXmlZlibProject(widen(refused)), kOk);
+
+  TavirelCore core;
+  TRAModelMode tra;
+  TRBModelMode trb;
+  modelModeMngr modes{&core, {&tra, &trb}};
+  int mode = -1;
+  ASSERT_EQ(modes.openXmlZlibProject(widen(loaded), mode), kOk) << core.getStrErr();
+  ASSERT_TRUE(modes.isTrb());
+  const std::string before = projectTextOf(core);
+
+  EXPECT_TRUE(failed(modes.openXmlZlibProject(widen(refused), mode)));
+  EXPECT_EQ(core.getStrErr(),
+            "refused.tvpl: its song is refused: SMF read error! ( invalid tempo )");
+  EXPECT_TRUE(modes.isTrb());
+  EXPECT_EQ(core.getAnadInfo().fabSec.getSectionSize(), 4);
+  EXPECT_TRUE(projectTextOf(core) == before);
 }
 
 TEST_F(ModelModes, UndoOfAModeChangeLeavesAModeItCannotApply) {
