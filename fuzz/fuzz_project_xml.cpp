@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the project XML parser, every value reader, the record
 // readers of the project (analysed song, analysis results, set-up state, mixers),
-// inflate and Base64: none may crash, hang or allocate without bound.
+// inflate and Base64: none may crash, hang or allocate without bound, and the
+// size Base64 text gives without decoding must be what decoding gives.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   infoCommonDecorator::decompress_string(bytes, out);
   std::vector<char> dec;
   infoCommonDecorator::base64_decode(text, dec);
+  // Readers refuse a value by this size before they decode it: it must be the decoder's.
+  if (infoCommonDecorator::base64_decoded_size(text) != dec.size()) __builtin_trap();
   return 0;
 }
