@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/convert/parseSMF.h"
@@ -293,6 +294,8 @@ class calvento : public projectXmlEngine {
   Result parseXml(const XmlNodes& nodes, bool forUndo) override;
   Result parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const;
   Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const override;
+  // The song's text is held to the song-file size while a project file is read.
+  TextLimit elementTextLimit(std::string_view name) const override;
   // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
 
@@ -415,9 +418,12 @@ class calvento : public projectXmlEngine {
   // freshCheckSetup: the older binary project's per-track check.
   Result readCheckedSong(CInfoSmf& info, ::mixerMngr& mixer, bool freshCheckSetup);
   Result refuseSmfSize();
-  // The open of the project at path fails on its song's code; the song's text
-  // becomes the reason of the project's.
-  Result refuseProjectSong(const std::wstring& path, Result songCode);
+  // The project at path refused for its song's code; the song's text becomes the
+  // reason of the project's.
+  Result projectSongRefusal(const std::wstring& path, Result songCode);
+  // What an open of the project at path answers for its file's result, the song's
+  // size refused while the file was read included.
+  Result projectFileFailure(const std::wstring& path, Result fileResult, unsigned step);
   // The song objects of a project open, read and checked from the stored song bytes.
   Result remakeFromProject(bool binary, const std::wstring& path);
   // Fits every section's part parameters, each on a copy stored back on success.

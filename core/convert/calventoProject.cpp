@@ -219,7 +219,9 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
     if (root.name != kRoot) continue;
     for (const tXmlElement& e : root.children) {
       const bool hasText = !e.text.empty();
-      const std::string text = hasText ? e.text.front() : std::string();
+      // Not copied: a song's text is most of a project.
+      static const std::string kNoText;
+      const std::string& text = hasText ? e.text.front() : kNoText;
       Result r = kOk;
       if (e.name == "Ver") {
         if (hasText && text == kFirstVersion) env = styleEnvPrm{};
@@ -285,6 +287,12 @@ Result calvento::parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& en
   return kOk;
 }
 
+projectXmlEngine::TextLimit calvento::elementTextLimit(std::string_view name) const {
+  if (name != "SmfBuf") return {};
+  // Base64 text: four characters for every three bytes begun.
+  return {(kMaxSmfSize + 2) / 3 * 4, failStep(kReadSongSize)};
+}
+
 Result calvento::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const {
   for (const tXmlElement& root : nodes.nodes) {
     if (root.name != kRoot) continue;
@@ -307,9 +315,17 @@ Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
 
 // --- Project files ---
 
-Result calvento::refuseProjectSong(const std::wstring& path, Result songCode) {
+Result calvento::projectSongRefusal(const std::wstring& path, Result songCode) {
   strErr = textNamingFile(path, "its song is refused: " + strErr);
-  return failOpen(failStep(kProjectSongRefused, songCode), nullptr);
+  return failStep(kProjectSongRefused, songCode);
+}
+
+Result calvento::projectFileFailure(const std::wstring& path, Result fileResult, unsigned step) {
+  if (fileResult == TavirelXmlMngr::engineRejection(failStep(kReadSongSize))) {
+    return projectSongRefusal(path, refuseSmfSize());
+  }
+  strErr = kOpenFailed;
+  return failStep(step);
 }
 
 Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
@@ -326,7 +342,7 @@ Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
     r = readCheckedSong(songInfo, songMixer, false);
     if (!failed(r) && failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
   }
-  if (failed(r)) return refuseProjectSong(path, r);
+  if (failed(r)) return failOpen(projectSongRefusal(path, r), nullptr);
   if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
   const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (m) {
@@ -344,7 +360,7 @@ Result calvento::loadProject(const std::wstring& path) {
   strErr.clear();
   const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path);
   if (r == failStep(prjMngr::OpenStep::kSongTooLarge)) {
-    return refuseProjectSong(path, refuseSmfSize());
+    return failOpen(projectSongRefusal(path, refuseSmfSize()), nullptr);
   }
   if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
   if (const Result m = remakeFromProject(true, path)) return m;
@@ -375,10 +391,7 @@ Result calvento::loadXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
   TavirelXmlMngr project(*this);
   const Result r = compressed ? project.openPrj(path) : project.openXml(path);
-  if (r == TavirelXmlMngr::engineRejection(failStep(kReadSongSize))) {
-    return refuseProjectSong(path, refuseSmfSize());
-  }
-  if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
+  if (r) return failOpen(projectFileFailure(path, r, kProjectFile), nullptr);
   return remakeFromProject(false, path);
 }
 
@@ -394,20 +407,14 @@ Result calvento::loadXmlZlibProject(const std::wstring& path) {
 // stays until an open knows its file reads.
 Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env)) {
-    strErr = kOpenFailed;
-    return failStep(kProjectOnlyEnv);
-  }
-  return kOk;
+  const Result r = TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env);
+  return r ? projectFileFailure(path, r, kProjectOnlyEnv) : kOk;
 }
 
 Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env)) {
-    strErr = kOpenFailed;
-    return failStep(kProjectOnlyEnv);
-  }
-  return kOk;
+  const Result r = TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env);
+  return r ? projectFileFailure(path, r, kProjectOnlyEnv) : kOk;
 }
 
 Result calvento::saveXmlProject(const std::wstring& path) {

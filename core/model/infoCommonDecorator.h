@@ -12,6 +12,7 @@
 #include "core/model/types.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,8 +136,10 @@ class infoCommonDecorator {
   // Inflated zlib stream appended to text. Returns 0 only when the stream ended,
   // checked, with the input; a damaged, truncated or foreign stream, bytes after
   // its end, or one that inflates past kMaxInflatedSize, returns the zlib error
-  // and leaves text as it was.
-  static int decompress_string(const std::vector<char>& bytes, std::string& text);
+  // and leaves text as it was. keep, when given, sees every inflated piece before
+  // it is appended; false from it stops the inflation there as a damaged stream.
+  static int decompress_string(const std::vector<char>& bytes, std::string& text,
+                               const std::function<bool(std::string_view)>& keep = nullptr);
   // Bound on inflated text, so a crafted file cannot exhaust memory.
   static constexpr size_t kMaxInflatedSize = size_t{256} << 20;
 

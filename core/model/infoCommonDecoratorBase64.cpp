@@ -183,7 +183,8 @@ int infoCommonDecorator::compress_lines(const std::vector<std::string>& lines,
   return deflatePieces(LineFeed(lines), bytes, level);
 }
 
-int infoCommonDecorator::decompress_string(const std::vector<char>& bytes, std::string& text) {
+int infoCommonDecorator::decompress_string(const std::vector<char>& bytes, std::string& text,
+                                           const std::function<bool(std::string_view)>& keep) {
   z_stream stream{};
   int result = inflateInit(&stream);
   if (result != Z_OK) return result;
@@ -209,7 +210,12 @@ int infoCommonDecorator::decompress_string(const std::vector<char>& bytes, std::
       result = Z_MEM_ERROR;
       break;
     }
-    text.append(reinterpret_cast<const char*>(chunk), produced);
+    const std::string_view piece(reinterpret_cast<const char*>(chunk), produced);
+    if (keep && !keep(piece)) {
+      result = Z_DATA_ERROR;
+      break;
+    }
+    text.append(piece);
   } while (result == Z_OK);
   // Bytes after the stream's end (garbage, a second stream appended) make the
   // whole input suspect: it fails like a damaged stream.

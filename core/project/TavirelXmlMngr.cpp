@@ -12,6 +12,7 @@
 #include "core/project/RegularFile.h"
 #include "core/project/StagedFile.h"
 #include "core/project/XmlNodes.h"
+#include "core/project/internal/elementTextGuard.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ struct XmlSaveStep {
 constexpr int kProjectCompressionLevel = 2;
 
 // Reads the whole file of at most maxLength bytes; fails with an open's steps.
-Result readFile(const std::string& path, long maxLength, std::vector<char>& bytes) {
+template <typename Bytes>
+Result readFile(const std::string& path, long maxLength, Bytes& bytes) {
   const RegularFile open = openRegularFile(path);
   std::FILE* file = open.get();
   if (file == nullptr) return failStep(XmlOpenStep::kCannotOpen);
@@ -100,23 +102,25 @@ Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* en
 Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return failStep(XmlOpenStep::kCannotOpen);
-  std::vector<char> bytes;
-  // Plain text gets the bound inflated text has, so neither form can feed the
-  // node list more than the other.
-  const long maxLength =
-      form == Form::kPlain ? static_cast<long>(infoCommonDecorator::kMaxInflatedSize) : INT_MAX;
-  if (const Result r = readFile(*utf8, maxLength, bytes)) return r;
-
+  // A text line the engine would refuse (a song past the song-file size) is
+  // refused as the text is read, before the text and its node list take memory.
+  elementTextGuard guard(engine);
   std::string text;
   if (form == Form::kPlain) {
-    // From pointer and length: the iterator form built a temporary copy, a third
-    // copy of the file at once.
-    text.assign(bytes.data(), bytes.size());
-  } else if (infoCommonDecorator::decompress_string(bytes, text) != 0) {
+    // Plain text gets the bound inflated text has, so neither form can feed the
+    // node list more than the other. Read straight into the text: one copy of the file.
+    const auto maxLength = static_cast<long>(infoCommonDecorator::kMaxInflatedSize);
+    if (const Result r = readFile(*utf8, maxLength, text)) return r;
+    if (!guard.accept(text)) return engineRejection(guard.refusal());
+  } else {
+    std::vector<char> bytes;
+    if (const Result r = readFile(*utf8, INT_MAX, bytes)) return r;
+    const int inflated = infoCommonDecorator::decompress_string(
+        bytes, text, [&guard](std::string_view piece) { return guard.accept(piece); });
+    if (guard.refusal() != kOk) return engineRejection(guard.refusal());
     // A damaged, truncated or foreign stream must not open as a shortened project.
-    return failStep(XmlOpenStep::kCannotRead);
+    if (inflated != 0) return failStep(XmlOpenStep::kCannotRead);
   }
-  bytes = std::vector<char>();
 
   XmlNodes nodes;
   // Moved, not copied: the node list keeps the text, and a second copy of a
@@ -127,6 +131,9 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     const auto widened = static_cast<Result>(static_cast<s64>(static_cast<s32>(r)));
     return failStep(XmlOpenStep::kNodeList, widened);
   }
+  // The elements hold what the engine reads; the whole text beside them would
+  // double what a large project takes while the engine reads it.
+  nodes.sourceText = std::string();
   const Result r = envOnly != nullptr ? engine.parseXmlOnlyStyleEnv(nodes, *envOnly)
                                       : engine.parseXml(nodes, false);
   return r ? engineRejection(r) : kOk;

@@ -66,10 +66,11 @@ Result XmlNodes::remakeXmlNodesFromText(std::string text) {
                                  sizeof(typename std::decay_t<decltype(list)>::value_type));
   };
   // Counts a text line into the tree, false once past the budget.
-  auto keepLine = [&](tXmlElement& owner, const std::string& line) {
+  // The line moves into the tree: a song's text is one line of megabytes.
+  auto keepLine = [&](tXmlElement& owner, std::string& line) {
     treeBytes += sizeof(std::string) + line.size();
     if (!drawGrowth(owner.text) || !drawString(line)) return false;
-    owner.text.push_back(line);
+    owner.text.push_back(std::move(line));
     return treeBytes <= budget;
   };
   // Open elements, innermost last. An element only gains children while it is

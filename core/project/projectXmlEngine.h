@@ -6,6 +6,7 @@
 // access and compression around these calls.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/result.h"
@@ -30,6 +31,14 @@ class projectXmlEngine {
   // Reads only the "StyleEnvPrm" block of a project into env; a project without
   // one leaves env unchanged.
   virtual Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const = 0;
+  // The longest text line the engine takes in an element of this name, and its
+  // code for a longer one. The project files refuse such a line with that code
+  // while they read the file, before the text takes memory; no limit by default.
+  struct TextLimit {
+    size_t length = std::string_view::npos;
+    Result refusal = kOk;
+  };
+  virtual TextLimit elementTextLimit(std::string_view /*name*/) const { return {}; }
 
  protected:
   projectXmlEngine() = default;

@@ -581,6 +581,17 @@ TEST_F(ProjectInFolderTest, StoredSongRecordsPassTheSongValidation) {
   EXPECT_TRUE(printOf(engine) == before);
 }
 
+// The read of a node list sizes a song from its text: decoding it first would take the
+// memory of a song of any size. Project files stop such a text earlier still.
+TEST_F(ProjectTest, ARecordOfAnOversizedSongIsRefusedAndChangesNothing) {
+  const std::string before = xmltext::projectTextOf(engine);
+  const std::string song((calvento::kMaxSmfSize + 3) / 3 * 4, 'A');
+  EXPECT_TRUE(failed(engine.parseXml(
+      nodesOf(projectWith("  <editTempo>60</editTempo>\n  <SmfBuf>" + song + "</SmfBuf>\n")),
+      false)));
+  EXPECT_TRUE(xmltext::projectTextOf(engine) == before);
+}
+
 // A song in an undo step would replace the bytes under songs built from others.
 TEST_F(ProjectTest, AnUndoStepBringsNoSongAndNoName) {
   const std::string before = xmltext::projectTextOf(engine);

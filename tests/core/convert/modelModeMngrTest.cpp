@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -176,9 +177,19 @@ std::string projectTextOf(const TavirelCore& core) {
   return nodes.sourceText;
 }
 
+struct RefusedSongCase {
+  const char* name;
+  // The refused project's song from the loaded project's.
+  std::function<smfbytes::Bytes(smfbytes::Track)> song;
+  const char* reason;
+};
+
+class ModelModeProjectOpen : public testing::TestWithParam<RefusedSongCase> {};
+
 // The switch to a project's mode converted the loaded style before the project was known to
-// read: a four-variation style lost Main C and D to a two-variation project that failed.
-TEST(ModelModeProjectOpen, AFailedOpenKeepsTheLoadedDocumentAndMode) {
+// read: a four-variation style lost Main C and D to a two-variation project that failed. A
+// song past the size is refused already while the environment is read.
+TEST_P(ModelModeProjectOpen, AFailedOpenKeepsTheLoadedDocumentAndMode) {
   using fixtures::widen;
   smfbytes::Track trk;
   for (int bar = 0; bar < 16; ++bar) trk.note(bar * 1920, bar * 1920 + 400, 60);
@@ -194,9 +205,7 @@ TEST(ModelModeProjectOpen, AFailedOpenKeepsTheLoadedDocumentAndMode) {
   maker.styleEnv = kTrbEnv;
   const std::string loaded = smfbytes::processTempFolder() + "loaded.tvpl";
   ASSERT_EQ(maker.saveXmlZlibProject(widen(loaded)), kOk);
-  smfbytes::Track slow = trk;
-  slow.tempo(0, 0);
-  const smfbytes::Bytes refusedSong = smfbytes::build(0, 480, {slow});
+  const smfbytes::Bytes refusedSong = GetParam().song(trk);
   maker.smfBuf.assign(refusedSong.begin(), refusedSong.end());
   maker.styleEnv = kTraEnv;
   const std::string refused = smfbytes::processTempFolder() + "refused.tvpl";
@@ -213,11 +222,29 @@ TEST(ModelModeProjectOpen, AFailedOpenKeepsTheLoadedDocumentAndMode) {
 
   EXPECT_TRUE(failed(modes.openXmlZlibProject(widen(refused), mode)));
   EXPECT_EQ(core.getStrErr(),
-            "refused.tvpl: its song is refused: SMF read error! ( invalid tempo )");
+            std::string("refused.tvpl: its song is refused: ") + GetParam().reason);
   EXPECT_TRUE(modes.isTrb());
   EXPECT_EQ(core.getAnadInfo().fabSec.getSectionSize(), 4);
   EXPECT_TRUE(projectTextOf(core) == before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, ModelModeProjectOpen,
+    testing::Values(RefusedSongCase{.name = "TempoZero",
+                                    .song =
+                                        [](smfbytes::Track trk) {
+                                          trk.tempo(0, 0);
+                                          return smfbytes::build(0, 480, {trk});
+                                        },
+                                    .reason = "SMF read error! ( invalid tempo )"},
+                    RefusedSongCase{.name = "PastTheSize",
+                                    .song =
+                                        [](smfbytes::Track trk) {
+                                          return smfbytes::paddedTo(smfbytes::build(0, 480, {trk}),
+                                                                    calvento::kMaxSmfSize + 1);
+                                        },
+                                    .reason = "read SMF error! (invalid file size)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModelModes, UndoOfAModeChangeLeavesAModeItCannotApply) {
   XmlNodes nodes;

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/infoCommonDecorator.h"
@@ -77,6 +78,26 @@ std::vector<char> compressed(const std::string& text) {
   std::vector<char> bytes;
   EXPECT_EQ(infoCommonDecorator::compress_string(text, bytes), 0);
   return bytes;
+}
+
+// A reader that refuses what it sees stops the inflation there: the rest of the text is never
+// made, and what the caller had stays.
+TEST(Compression, InflationStopsWhereTheReaderRefuses) {
+  const std::string text(1 << 20, 'A');
+  const std::vector<char> packed = compressed(text);
+  std::string out = "kept";
+  size_t seen = 0;
+  const auto keep = [&seen](std::string_view piece) {
+    seen += piece.size();
+    return seen <= 4096;
+  };
+  EXPECT_NE(infoCommonDecorator::decompress_string(packed, out, keep), 0);
+  EXPECT_EQ(out, "kept");
+  EXPECT_LT(seen, size_t{8192});
+  EXPECT_EQ(
+      infoCommonDecorator::decompress_string(packed, out, [](std::string_view) { return true; }),
+      0);
+  EXPECT_EQ(out, "kept" + text);
 }
 
 // Texts whose size, or compressed size, meets the 256-byte output chunk exactly.

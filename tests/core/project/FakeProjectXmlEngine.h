@@ -2,9 +2,10 @@
 
 // Stands in for the conversion engine in the project-file tests: its project
 // is an analysed song and a style environment, written and read in the
-// project's own skeleton, and it can be told to fail.
+// project's own skeleton, and it can be told to fail or to limit one element's text.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/nameTables.h"
@@ -62,8 +63,14 @@ class FakeProjectXmlEngine : public projectXmlEngine {
     return kOk;
   }
 
+  TextLimit elementTextLimit(std::string_view name) const override {
+    return name == limitedElement ? limit : TextLimit{};
+  }
+
   CInfoSmf song;
   styleEnvPrm env;
+  std::string limitedElement;
+  TextLimit limit;
   Result writeFailure = kOk;
   Result parseFailure = kOk;
   int parseCalls = 0;

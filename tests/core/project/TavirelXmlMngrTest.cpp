@@ -109,6 +109,35 @@ TEST_F(TavirelXmlMngrTest, ReadsOnlyTheStyleEnvironment) {
   EXPECT_EQ(unchanged.VariCount, 1);
 }
 
+// An element text the engine would refuse, a song past the song-file size, is refused while
+// the file is read, in both forms and for the environment alone too: the open that read the
+// whole text and its node list first took hundreds of megabytes for a large song.
+TEST_F(TavirelXmlMngrTest, ALineItsEngineLimitsIsRefusedWhileTheFileIsRead) {
+  const std::string text = "<TavirelProject>\n  <Big>" + std::string(100000, 'A') +
+                           "</Big>\n  <StyleEnvPrm>\n  </StyleEnvPrm>\n</TavirelProject>\n";
+  const fs::path plain = dir / "big.xml";
+  const fs::path compressed = dir / "big.tvpl";
+  writeText(plain, text);
+  std::vector<char> packed;
+  ASSERT_EQ(infoCommonDecorator::compress_string(text, packed), 0);
+  writeText(compressed, std::string(packed.begin(), packed.end()));
+
+  FakeProjectXmlEngine target;
+  target.limitedElement = "Big";
+  target.limit = {.length = 1000, .refusal = failStep(3)};
+  TavirelXmlMngr opener(target);
+  const Result refused = TavirelXmlMngr::engineRejection(failStep(3));
+  styleEnvPrm env;
+  EXPECT_EQ(opener.openXml(plain.wstring()), refused);
+  EXPECT_EQ(opener.openPrj(compressed.wstring()), refused);
+  EXPECT_EQ(opener.openXmlOnlyStyleEnv(plain.wstring(), env), refused);
+  EXPECT_EQ(opener.openPrjOnlyStyleEnv(compressed.wstring(), env), refused);
+  EXPECT_EQ(target.parseCalls, 0);
+
+  target.limit.length = 100000;
+  EXPECT_EQ(opener.openPrj(compressed.wstring()), kOk) << "a line at the limit is taken";
+}
+
 // Wide paths reach the disk as UTF-8.
 TEST_F(TavirelXmlMngrTest, FindsANonAsciiPathThroughItsUtf8Form) {
   const std::wstring name = L"Lied \u00e4\u00f6 \u266b \U0001F3B9.tvpl";
