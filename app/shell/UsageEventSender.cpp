@@ -113,7 +113,11 @@ void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
     }
     timer->deleteLater();
   });
-  timer->start(kReplyTimeoutMs);
+  // The request starts only when this thread's event loop runs again, which a busy start of
+  // the window may hold back for seconds: the time limit counts from then, or a request could be
+  // cut off before it was ever sent.
+  QMetaObject::invokeMethod(
+      timer, [timer] { timer->start(kReplyTimeoutMs); }, Qt::QueuedConnection);
 }
 
 void UsageEventSender::sendEventAndWait(const QString& name, const QStringList& keys,

@@ -32,6 +32,10 @@ class LoopbackHttpServer : public QObject {
   void setRawResponse(const QByteArray& response) { rawResponse_ = response; }
   // Later answers promise a body of 4 GiB and stream it for as long as the client reads.
   void setEndlessBody() { endlessBody_ = true; }
+  // Far below the endless body's 4 GiB and far above what the kernel's buffers and a network
+  // thread reading on before a busy client's cut reaches it take in: the most a stream that
+  // was cut off can have handed over.
+  static constexpr qint64 kCutOffBound = qint64{512} << 20;
   // Body bytes handed to the sockets of endless answers so far.
   qint64 bytesStreamed() const { return bytesStreamed_; }
   // Runs the event loop until count clients closed an endless answer or timeoutMs passed.

@@ -244,13 +244,21 @@ TEST_F(MainWindowMixerEditsTest, CancellingTheStyleMixerResendsWhatTheSectionDef
 
   // A pan edit after the dialog marks the end of what its cancel sent through the queue.
   window_->slotEditFromStyleMixerToStylePlay(7, 2, 33, 0, 0);
-  ASSERT_TRUE(waitForMessage(from, {0xBF, 10, 33}).has_value());
+  const std::optional<size_t> marker = waitForMessage(from, {0xBF, 10, 33});
+  ASSERT_TRUE(marker.has_value());
   const std::optional<size_t> edit = waitForMessage(from, {0xBF, 7, edited});
   ASSERT_TRUE(edit.has_value());
+  ASSERT_LT(*edit, *marker);
+  const std::vector<Message> sent = sentFrom(from);
+  const std::vector<Message> resent(sent.begin() + static_cast<long>(*edit) + 1,
+                                    sent.begin() + static_cast<long>(*marker));
   if (ownVolume <= 127) {
-    EXPECT_TRUE(waitForMessage(from + *edit + 1, {0xBF, 7, ownVolume}).has_value());
+    EXPECT_GE(std::count(resent.begin(), resent.end(), Message{0xBF, 7, ownVolume}), 1);
   }
-  for (const Message& m : sentFrom(from + *edit + 1)) {
+  // Only what the cancel resent counts: the engine's own set-up, which the cancel asks for
+  // again and which may carry any value, follows at a later step of the preview, which a
+  // loaded machine had reached before the marker arrived.
+  for (const Message& m : resent) {
     EXPECT_EQ(std::count(unset.begin(), unset.end(), m), 0)
         << "status " << int(m[0]) << " controller " << int(m[1]);
   }

@@ -125,6 +125,18 @@ TEST_F(UsageEventsTest, AnEventFromAWorkerThreadLeavesFromTheUiThread) {
   EXPECT_EQ(nameAndStamp(server_.requests()[0].path).first, "model_name");
 }
 
+// A window that starts on a loaded machine holds its thread for seconds after its first events:
+// their time limit used to run from the call, before the request had even left, and cut them off.
+TEST_F(UsageEventsTest, AnEventSentBeforeTheThreadIsHeldBusyStillLeaves) {
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  QElapsedTimer busy;
+  busy.start();
+  while (!busy.hasExpired(UsageEventSender::kReplyTimeoutMs + 1000)) {
+  }
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_EQ(nameAndStamp(server_.requests()[0].path).first, "manual_open");
+}
+
 TEST_F(UsageEventsTest, TheWaitingFormGivesUpOnASilentServer) {
   testsupport::LoopbackHttpServer silent(true);
   sender_->setBaseAddress(silent.baseAddress("usage"));
@@ -209,8 +221,7 @@ TEST_P(EndlessReplyTest, IsCutOffUnread) {
   sender_->setBaseAddress(endless.baseAddress("usage"));
   GetParam().send();
   ASSERT_TRUE(endless.waitForClosedStreams(1, 20000));
-  // What the sockets between the two ends hold, not what a whole read would take.
-  EXPECT_LT(endless.bytesStreamed(), 64 << 20);
+  EXPECT_LT(endless.bytesStreamed(), testsupport::LoopbackHttpServer::kCutOffBound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, EndlessReplyTest,

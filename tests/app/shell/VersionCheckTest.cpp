@@ -139,8 +139,7 @@ TEST_F(UpdateNotice, AReplyThatNeverEndsIsCutOffAtTheLimit) {
   VersionRecord record;
   EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, endless.baseAddress("version.json")), 1);
   ASSERT_TRUE(endless.waitForClosedStreams(1, 5000));
-  // What the sockets between the two ends hold, not what a whole read would take.
-  EXPECT_LT(endless.bytesStreamed(), 64 << 20);
+  EXPECT_LT(endless.bytesStreamed(), testsupport::LoopbackHttpServer::kCutOffBound);
 }
 
 struct Offer {
