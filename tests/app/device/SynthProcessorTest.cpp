@@ -111,6 +111,14 @@ TEST(SynthProcessor, SendersOnSeveralThreadsWhileTheAudioThreadRenders) {
     }
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The queue holds every message of the senders: unless rendering has begun, a starved
+  // render thread could start only after they are all done, and nothing would overlap.
+  while (blocks == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  if (blocks == 0) {
+    rendering = false;
+    audio.join();
+    FAIL() << "the render thread never ran";
+  }
   auto sendAll = [&](uint8_t channel) {
     auto send = [&](uint8_t status, uint8_t data1, uint8_t data2) {
       while (!device->sendShortMessage(status, data1, data2, 0)) {
@@ -138,7 +146,6 @@ TEST(SynthProcessor, SendersOnSeveralThreadsWhileTheAudioThreadRenders) {
   for (auto& sender : senders) EXPECT_TRUE(sender.get()) << "a send was refused until the deadline";
   rendering = false;
   audio.join();
-  EXPECT_GT(blocks.load(), 0);
   peakOf(*callback, 100);  // release tails
   EXPECT_EQ(peakOf(*callback, 4), 0) << "a note was left hanging";
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/support/IdlePriorityCpuTime.h"
 #include "tests/support/InstrumentSimulator.h"
+#include "tests/support/StallWatch.h"
 
 namespace {
 
@@ -111,16 +111,11 @@ class FileTransferWindowTest : public FileActionsHarness {
       return std::tuple(progress_.size(), sim_->requests().size(),
                         testsupport::idlePriorityCpuTime());
     };
-    auto lastSigns = signsOfWork();
-    QDeadlineTimer stall(kTransferStallMs);
+    testsupport::StallWatch watch(signsOfWork, std::chrono::milliseconds(kTransferStallMs));
     while (transfer_->isTransferRunning()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (const auto signs = signsOfWork(); signs != lastSigns) {
-        lastSigns = signs;
-        stall.setRemainingTime(kTransferStallMs);
-      }
-      ASSERT_FALSE(stall.hasExpired())
-          << "the transfer did nothing for " << kTransferStallMs << " ms before its end";
+      ASSERT_TRUE(watch.moving()) << "the transfer did nothing for " << kTransferStallMs
+                                  << " ms before its end";
     }
     QCoreApplication::sendPostedEvents();  // the reports wait in the window's call queue
     ASSERT_TRUE(sim_->waitIdle(seconds(10)));

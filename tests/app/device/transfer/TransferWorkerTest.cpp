@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <mutex>
+#include <tuple>
 
 #include "app/device/transfer/FileTransferProcessThread.h"
 #include "app/device/transfer/FileTransferWorker.h"
@@ -11,6 +12,8 @@
 #include "core/convert/TRBModelMode.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/app/device/transfer/TransferFixture.h"
+#include "tests/support/IdlePriorityCpuTime.h"
+#include "tests/support/StallWatch.h"
 
 namespace {
 
@@ -141,7 +144,17 @@ TEST_F(TransferWorkerTest, RunsOnItsOwnThread) {
                      bool overwrite) { worker.exportStyleToInstrumentProcess(name, overwrite); },
                  "threaded.sty", false);
   thread.start(QThread::IdlePriority);
-  ASSERT_TRUE(thread.join(QDeadlineTimer(30000)));
+  // The idle-priority thread may be starved on a busy machine: the wait ends only when it
+  // stops making progress.
+  testsupport::StallWatch watch(
+      [this] {
+        return std::tuple(observer_.events().size(), sim_->requests().size(),
+                          testsupport::idlePriorityCpuTime());
+      },
+      std::chrono::seconds(60));
+  while (!thread.join(QDeadlineTimer(20))) {
+    ASSERT_TRUE(watch.moving()) << "the transfer thread stalled";
+  }
   EXPECT_EQ(observer_.events().back(), "ui 0");
   Sim::Bytes stored;
   EXPECT_TRUE(sim_->file(kStyleFolder, "threaded.sty", &stored));
