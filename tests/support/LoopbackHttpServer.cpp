@@ -1,7 +1,6 @@
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/EventLoopWait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -74,19 +73,13 @@ void LoopbackHttpServer::streamTo(QTcpSocket* socket) {
 }
 
 bool LoopbackHttpServer::waitForClosedStreams(int count, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (closedStreams_ < count && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return closedStreams_ >= count;
+  return runEventsUntil([&] { return closedStreams_ >= count; },
+                        std::chrono::milliseconds(timeoutMs));
 }
 
 bool LoopbackHttpServer::waitForRequests(int count, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (requests_.size() < count && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return requests_.size() >= count;
+  return runEventsUntil([&] { return requests_.size() >= count; },
+                        std::chrono::milliseconds(timeoutMs));
 }
 
 }  // namespace testsupport

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSharedPointer>
 
 #include <chrono>
@@ -8,6 +7,7 @@
 
 #include "app/device/CdeviceFactory.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 
 namespace {
 
@@ -25,16 +25,6 @@ class TickRecorder : public Meridel::CloopTimerCallbackIF {
   std::vector<Clock::time_point> ends;
   std::function<void()> during;
 };
-
-// Runs the event loop until done() or the deadline; false when the deadline passed.
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  const auto end = Clock::now() + deadline;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 class LoopTimer : public testing::Test {
  protected:
@@ -56,7 +46,8 @@ TEST_F(LoopTimer, PeriodCountsFromTheEndOfEachCallback) {
   const auto started = Clock::now();
   ASSERT_TRUE(timer_->start(10000));
   EXPECT_FALSE(timer_->start(50000));
-  ASSERT_TRUE(runUntil([&] { return recorder_->starts.size() >= 4; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return recorder_->starts.size() >= 4; },
+                                          std::chrono::seconds(10)));
   EXPECT_TRUE(timer_->stop());
   EXPECT_FALSE(timer_->stop());
   EXPECT_LT(recorder_->starts[0] - started, std::chrono::milliseconds(500));
@@ -68,12 +59,14 @@ TEST_F(LoopTimer, PeriodCountsFromTheEndOfEachCallback) {
 TEST_F(LoopTimer, StopFromInsideTheCallbackEndsTheTicks) {
   recorder_->during = [this] { timer_->stop(); };
   ASSERT_TRUE(timer_->start(1000));
-  ASSERT_TRUE(runUntil([&] { return !recorder_->starts.empty(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return !recorder_->starts.empty(); },
+                                          std::chrono::seconds(10)));
   // Another timer's ticks prove the loop ran on long enough for a second tick to come.
   auto witness = QSharedPointer<TickRecorder>::create();
   auto other = Meridel::CdeviceFactory::getInstance()->getLoopTimerManager()->createTimer(witness);
   other->start(1000);
-  ASSERT_TRUE(runUntil([&] { return witness->starts.size() >= 5; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return witness->starts.size() >= 5; },
+                                          std::chrono::seconds(10)));
   EXPECT_EQ(recorder_->starts.size(), 1u);
   EXPECT_TRUE(timer_->start(1000));  // it can run again
 }
@@ -84,7 +77,8 @@ TEST_F(LoopTimer, GoneCallbackStopsTheTimer) {
   auto witness = QSharedPointer<TickRecorder>::create();
   auto other = Meridel::CdeviceFactory::getInstance()->getLoopTimerManager()->createTimer(witness);
   other->start(1000);
-  ASSERT_TRUE(runUntil([&] { return witness->starts.size() >= 3; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return witness->starts.size() >= 3; },
+                                          std::chrono::seconds(10)));
   EXPECT_FALSE(timer_->stop());  // it had stopped itself
 }
 

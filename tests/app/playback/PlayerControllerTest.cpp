@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <map>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "app/playback/SongTransport.h"
 #include "app/playback/playbackReset.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakePlayerHost.h"
 
 namespace {
@@ -27,18 +27,6 @@ class FakeViews : public PlayerViewsIF {
   int playing = -1;
   std::map<int, int> starts;
 };
-
-// Runs the UI thread's event loop until done() or the deadline; false on the deadline.
-template <class Done>
-bool processEventsUntil(Done done, int milliseconds = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 class PlayerControllerTest : public testing::Test {
  protected:
@@ -165,18 +153,18 @@ TEST_F(PlayerControllerTest, ConsumerReportsArriveQueuedAndLampsGoOutAfterTheLas
   });
   consumer.join();
   EXPECT_FALSE(controller.trackOnOffList()[3]);  // nothing happens off the UI thread
-  ASSERT_TRUE(processEventsUntil([&] { return controller.voiceCategoryList()[2] == 23; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return controller.voiceCategoryList()[2] == 23; }));
   EXPECT_TRUE(controller.trackOnOffList()[3]);
   EXPECT_EQ(controller.appPlayer().voiceCategory(2), 23);
 
-  ASSERT_TRUE(processEventsUntil([&] { return timer->remainingTime() < kLamp / 2; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return timer->remainingTime() < kLamp / 2; }));
   std::thread second([] { trackLampCallback(3); });
   second.join();
-  ASSERT_TRUE(processEventsUntil([&] { return timer->remainingTime() > kLamp / 2; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return timer->remainingTime() > kLamp / 2; }));
   EXPECT_TRUE(controller.trackOnOffList()[3]);
   EXPECT_EQ(lampChanges, 1);
 
-  ASSERT_TRUE(processEventsUntil([&] { return !controller.trackOnOffList()[3]; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return !controller.trackOnOffList()[3]; }));
   EXPECT_EQ(lampChanges, 2);
 
   // Without a controller the hooks do nothing.

@@ -22,13 +22,14 @@
 #include "core/model/cc03Section.h"
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "ui_mainwindow.h"
 
 namespace {
 
 constexpr int kWindows = 3;
-constexpr int kRegistrationDeadlineMs = 30000;
+constexpr std::chrono::milliseconds kRegistrationDeadline{30000};
 constexpr u8 kStyleChannel = 9;
 
 class EngineCallbackRegistrationTest : public MainWindowHarness {
@@ -78,7 +79,8 @@ TEST_F(EngineCallbackRegistrationTest, KeyboardInputReachesOnlyWholeWindowsWhile
   });
   for (int round = 0; round < kWindows; ++round) {
     startWithKeyboard();
-    EXPECT_TRUE(processUntil([&] { return keyboardActivity() != 0; }, kRegistrationDeadlineMs))
+    EXPECT_TRUE(
+        testsupport::runEventsUntil([&] { return keyboardActivity() != 0; }, kRegistrationDeadline))
         << "window " << round;
     window_.reset();
   }

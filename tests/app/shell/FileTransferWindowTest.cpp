@@ -17,6 +17,7 @@
 #include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
 #include "tests/app/shell/FileActionsHarness.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/IdlePriorityCpuTime.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/StallWatch.h"
@@ -112,11 +113,9 @@ class FileTransferWindowTest : public FileActionsHarness {
                         testsupport::idlePriorityCpuTime());
     };
     testsupport::StallWatch watch(signsOfWork, std::chrono::milliseconds(kTransferStallMs));
-    while (transfer_->isTransferRunning()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      ASSERT_TRUE(watch.moving()) << "the transfer did nothing for " << kTransferStallMs
-                                  << " ms before its end";
-    }
+    ASSERT_TRUE(testsupport::runEventsUntil([this] { return !transfer_->isTransferRunning(); },
+                                            [&watch] { return !watch.moving(); }))
+        << "the transfer did nothing for " << kTransferStallMs << " ms before its end";
     QCoreApplication::sendPostedEvents();  // the reports wait in the window's call queue
     ASSERT_TRUE(sim_->waitIdle(seconds(10)));
   }
@@ -241,7 +240,8 @@ TEST_P(FileTransferRefusalTest, TheUserReadsWhyAndTheModeEnds) {
   EXPECT_FALSE(transfer_->progressNotify().visible());
   EXPECT_FALSE(sim_->modeOn());
   // The interface is freed by a queued step after the error shows.
-  EXPECT_TRUE(processUntil([&] { return window_->screenArrangement().uiStatus() == 0; }));
+  EXPECT_TRUE(
+      testsupport::runEventsUntil([&] { return window_->screenArrangement().uiStatus() == 0; }));
   const auto events = log_.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "file_transfer_error: " + GetParam().message);

@@ -23,6 +23,7 @@
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/RecordingMessageDialog.h"
 
 namespace {
@@ -256,7 +257,7 @@ TEST_P(SpecialSettingsPathStart, WarnsOnceKeepsTheSessionInMemoryAndLeavesThePat
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   const QImage frame = window_->quickWidget()->grabFramebuffer();
   EXPECT_FALSE(frame.isNull());
-  ASSERT_TRUE(processUntil([&] { return !shown.empty(); }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return !shown.empty(); }));
 
   const QString reason = QString(GetParam().reason)
                              .replace("%1", path)

@@ -41,6 +41,7 @@
 #include "app/shell/MidiInterface.h"
 #include "core/model/cc03Section.h"
 #include "tests/app/shell/MainWindowPlayFixture.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
@@ -52,7 +53,7 @@ namespace {
 constexpr int kRounds = 10;
 // Generous for an open and its analysis under ThreadSanitizer on a loaded machine.
 constexpr auto kRoundDeadline = std::chrono::seconds(120);
-constexpr int kSettleDeadlineMs = 30000;
+constexpr std::chrono::milliseconds kSettleDeadline{30000};
 constexpr int kChordSlot = 1;
 
 // Ends the process when a round outlives its deadline: a round stuck on a lock never returns
@@ -213,7 +214,8 @@ TEST_F(OpenWhilePlaying, InputFindsTheInterfaceBusyAndEngineWorkWaitsForTheEnd) 
   EXPECT_FALSE(seen.menusEnabled);
   EXPECT_FALSE(seen.songStartedByKey);
   EXPECT_EQ(window_->currentSection(), 0);
-  EXPECT_TRUE(processUntil([&] { return window_->currentSection() == kMainB; }, kSettleDeadlineMs));
+  EXPECT_TRUE(testsupport::runEventsUntil([&] { return window_->currentSection() == kMainB; },
+                                          kSettleDeadline));
 }
 
 // The engine's hooks as the window answers them, with a count of the extraction hook's calls
@@ -356,9 +358,11 @@ TEST_F(LockOrderStress, PreviewReanalysisImagesOpensAndKeyboardChordsTogetherEnd
     ASSERT_TRUE(previewUnderReanalysis) << "round " << round;
     ASSERT_TRUE(openSong()) << "round " << round;
     // The open set the chord from the song's key; the keyboard's chords go on after it.
-    ASSERT_TRUE(processUntil([&] { return currentChordRoot() == first; }, kSettleDeadlineMs))
+    ASSERT_TRUE(
+        testsupport::runEventsUntil([&] { return currentChordRoot() == first; }, kSettleDeadline))
         << "round " << round;
-    ASSERT_TRUE(processUntil([&] { return currentChordRoot() == second; }, kSettleDeadlineMs))
+    ASSERT_TRUE(
+        testsupport::runEventsUntil([&] { return currentChordRoot() == second; }, kSettleDeadline))
         << "round " << round;
   }
   EXPECT_GT(images.built(), 0);

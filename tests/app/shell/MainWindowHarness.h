@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtTestHarness.h"
 
@@ -53,6 +55,12 @@ class MainWindowHarness : public testing::Test {
     (void)chosen;
   }
   void SetUp() override {
+    // The application keeps the modifiers of the last key press it delivered, for the whole
+    // process: a Shift that an earlier case pressed would turn this one's plain clicks into
+    // Shift clicks. A press without modifiers, to a widget of its own, lets go of them.
+    QWidget keyTarget;
+    QKeyEvent plainPress(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+    QCoreApplication::sendEvent(&keyTarget, &plainPress);
     // Other suites keep a song in the facade between their cases.
     gTavirelCore.clear();
     QStandardPaths::setTestModeEnabled(true);
@@ -73,15 +81,6 @@ class MainWindowHarness : public testing::Test {
 
   void start(const QStringList& arguments = {"tavirel"}) {
     window_ = std::make_unique<MainWindow>(arguments);
-  }
-  // Runs the UI thread's queue until done holds or the deadline passes.
-  static bool processUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
-    QDeadlineTimer deadline(deadlineMs);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
   }
   // The event names the server received, in order of arrival.
   QStringList eventNames() const {

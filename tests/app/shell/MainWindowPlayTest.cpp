@@ -48,6 +48,7 @@
 #include "tests/app/shell/MainWindowPlayFixture.h"
 #include "tests/app/shell/SectionPlayButtons.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/QtTestHarness.h"
@@ -94,7 +95,7 @@ TEST_F(MainWindowPlayTest, ASectionRequestStopsTheSongFirstThenPreviewsMainB) {
   EXPECT_EQ(ui().btnSecPlay->text(), "Stop");
   EXPECT_FALSE(ui().cmbSeqMode->isEnabled());
   // The engine reports the section it plays; the scene and the buttons follow.
-  EXPECT_TRUE(processUntil([&] { return play().playSectionNo() == kMainB; }));
+  EXPECT_TRUE(testsupport::runEventsUntil([&] { return play().playSectionNo() == kMainB; }));
   EXPECT_TRUE(ui().btnSecPlayMB->isChecked());
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
@@ -177,7 +178,8 @@ TEST_F(MainWindowPlayTest, FastForwardAtTheLastBarMovesNothingYetIsLogged) {
   window_->slotForQmlTransportEvent("ff");
   EXPECT_EQ(window_->playerController().curSeqPlayTime(), length);
   EXPECT_TRUE(server_.waitForRequests(1, 5000));
-  EXPECT_TRUE(processUntil([&] { return eventNames().contains("smf_player_fast_foward"); }));
+  EXPECT_TRUE(
+      testsupport::runEventsUntil([&] { return eventNames().contains("smf_player_fast_foward"); }));
 }
 
 TEST_F(MainWindowPlayTest, InExternalModeASectionButtonChoosesAnInternalModeAndStarts) {
@@ -204,7 +206,7 @@ TEST_F(MainWindowPlayTest, ASectionAboveNineteenTurnsTheButtonBackToStart) {
 // The engine's stop notice used to come back inside the wrapper's lock on the UI thread.
 TEST_F(MainWindowPlayTest, AStopOnTheUiThreadDuringSectionPlayReturns) {
   startSection(kMainB, 1);
-  ASSERT_TRUE(processUntil([&] { return play().playSectionNo() == kMainB; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return play().playSectionNo() == kMainB; }));
   window_->toggledBtnSecPlay(false);
   EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
   QCoreApplication::processEvents();
@@ -218,7 +220,7 @@ class WidgetScreensPlay : public MainWindowPlayTest {};
 TEST_F(WidgetScreensPlay, TheSectionButtonsShowThePlayingSectionCyanAndTheReservedYellow) {
   startSection(kMainB, 1);
   AppHook_ReserveSection(kMainB, kFillAA);
-  ASSERT_TRUE(processUntil([&] { return play().nextSectionNo() == kFillAA; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return play().nextSectionNo() == kFillAA; }));
   for (const NamedSectionButton& entry : sectionPlayButtons(ui())) {
     const QImage image = entry.button->grab().toImage();
     EXPECT_TRUE(testsupport::saveScreenshot(image, QString("play-%1").arg(entry.name)));
@@ -240,7 +242,7 @@ TEST_F(WidgetScreensPlay, TheSectionButtonsShowThePlayingSectionCyanAndTheReserv
 TEST_F(WidgetScreensPlay, OnlyThePlayingSectionOfTheEasyPageShowsThePlayingMark) {
   startSection(kMainB, 1);
   AppHook_ReserveSection(kMainB, kFillAA);
-  ASSERT_TRUE(processUntil([&] { return play().playSectionNo() == kMainB; }));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return play().playSectionNo() == kMainB; }));
   window_->screenArrangement().setEasyPageNo(3);
   QQuickWidget& view = *window_->quickWidget();
   QCoreApplication::processEvents();
@@ -359,7 +361,7 @@ TEST_F(MainWindowPlayTest, ExternalSectionControlsSelectNamedSectionsOnly) {
   EXPECT_EQ(window_->currentSection(), 0);
   const MidiEvent mainB(0xB0, 3, convFromSectionToCc03(kMainB), 0);
   window_->handleExternalMidiInput(&mainB);
-  EXPECT_TRUE(processUntil([&] { return window_->currentSection() == kMainB; }));
+  EXPECT_TRUE(testsupport::runEventsUntil([&] { return window_->currentSection() == kMainB; }));
 }
 
 TEST_F(MainWindowPlayTest, AfterATqSystemOnTheNextForwardedEventFollowsThePartModes) {
@@ -412,7 +414,8 @@ TEST_F(MainWindowPlayTest, SongPreviewAndKeyboardInputRunTogether) {
     playKeys(true);
     done = true;
   });
-  EXPECT_TRUE(processUntil([&] { return done.load() && window_->currentSection() == kMainB; }));
+  EXPECT_TRUE(testsupport::runEventsUntil(
+      [&] { return done.load() && window_->currentSection() == kMainB; }));
   input.join();
 
   chooseMode(MainWindow::kPlayModeLoop);
@@ -425,7 +428,8 @@ TEST_F(MainWindowPlayTest, SongPreviewAndKeyboardInputRunTogether) {
     playKeys(false);
     done = true;
   });
-  EXPECT_TRUE(processUntil([&] { return done.load() && play().playSectionNo() == 0; }));
+  EXPECT_TRUE(
+      testsupport::runEventsUntil([&] { return done.load() && play().playSectionNo() == 0; }));
   ignored.join();
   window_->toggledBtnSecPlay(false);
   EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
@@ -571,6 +575,9 @@ TEST_F(MainWindowPlayTest, ShiftSpaceStopsASectionAndGivesBackThePlayMode) {
   ASSERT_FALSE(ui().cmbSeqMode->isEnabled());
   play().setPlaySectionNo(kMainB);
   pressKey(*window_, Qt::Key_Space, Qt::ShiftModifier);
+  // The application keeps the last key's modifiers: left held, they would turn a later case's
+  // plain click into a Shift click.
+  releaseKey(*window_, Qt::Key_Space);
   EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
   EXPECT_FALSE(play().isPlaying());
   EXPECT_EQ(play().playSectionNo(), -1);
@@ -680,7 +687,7 @@ TEST_F(MainWindowPlayTest, ClosingDuringSectionPlayStopsThePreviewAndTheHooksLet
   // With a song loaded the window asks about saving first.
   stub_.setAnswer("Don't Save");
   window_->close();
-  EXPECT_TRUE(processUntil([&] { return eventNames().contains("app_exit"); }));
+  EXPECT_TRUE(testsupport::runEventsUntil([&] { return eventNames().contains("app_exit"); }));
   window_.reset();
   EXPECT_FALSE(gMidiAccessor.isSequencerRunning());
   EXPECT_EQ(appHookReceiver(), nullptr);

@@ -16,6 +16,7 @@
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/StubDialogRoot.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST_F(MainWindowQuietTest, ANormalSessionWritesNoDebugLine) {
 
   window_->slotSectionChange(kMainA, 1);
   EXPECT_TRUE(gMidiAccessor.isSequencerRunning());
-  EXPECT_TRUE(processUntil([&] { return window_->sectionPlayInfo().playSectionNo() == kMainA; }));
+  EXPECT_TRUE(testsupport::runEventsUntil(
+      [&] { return window_->sectionPlayInfo().playSectionNo() == kMainA; }));
   window_->slotStopPlayers();
 
   const int previewNotes = notesSent();

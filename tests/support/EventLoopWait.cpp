@@ -1,0 +1,31 @@
+#include "tests/support/EventLoopWait.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+namespace testsupport {
+
+namespace {
+
+// Short against the waits' deadlines and the periods the suites' conditions depend on.
+constexpr int kTickMs = 5;
+
+}  // namespace
+
+bool runEventsUntil(const std::function<bool()>& done, const std::function<bool()>& giveUp) {
+  QTimer tick;
+  tick.start(kTickMs);
+  while (!done()) {
+    if (giveUp()) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const QDeadlineTimer deadline(limit);
+  return runEventsUntil(done, [&deadline] { return deadline.hasExpired(); });
+}
+
+}  // namespace testsupport
