@@ -1,6 +1,7 @@
 #include "core/project/TavirelXmlMngr.h"
 
-#include <climits>
+#include <zlib.h>
+
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -113,8 +114,11 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     if (const Result r = readFile(*utf8, maxLength, text)) return r;
     if (!guard.accept(text)) return engineRejection(guard.refusal());
   } else {
+    // No zlib writer makes a longer stream of a text within the inflate bound: a longer file
+    // is padded or foreign, and reading it whole would only take memory.
+    const auto maxLength = static_cast<long>(compressBound(infoCommonDecorator::kMaxInflatedSize));
     std::vector<char> bytes;
-    if (const Result r = readFile(*utf8, INT_MAX, bytes)) return r;
+    if (const Result r = readFile(*utf8, maxLength, bytes)) return r;
     const int inflated = infoCommonDecorator::decompress_string(
         bytes, text, [&guard](std::string_view piece) { return guard.accept(piece); });
     if (guard.refusal() != kOk) return engineRejection(guard.refusal());

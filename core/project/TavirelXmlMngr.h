@@ -18,7 +18,8 @@ class TavirelXmlMngr {
   explicit TavirelXmlMngr(projectXmlEngine& engine) : engine(engine) {}
 
   // Open: step 1 the file cannot be opened, 2 it is empty or too long (plain
-  // text past the inflate bound, a compressed file of 2 GiB or more), 3 it cannot
+  // text past the inflate bound, a compressed file past the longest stream zlib
+  // makes of such a text), 3 it cannot
   // be read whole (or, compressed, does not inflate whole and alone), 4 the text
   // forms no node list (or too large a tree), 5 the engine rejects the project
   // (its records past the open's memory budget included), 6 out of memory.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -219,16 +220,29 @@ TEST_F(TavirelXmlMngrTest, ReportsTheEnginesRejection) {
   EXPECT_EQ(opener.openXml(path.wstring()), failStep(5, failStep(7, failStep(2))));
 }
 
-// A plain file is held to the bound of inflated text before anything is read; a
-// sparse file makes the length without the disk space.
-TEST_F(TavirelXmlMngrTest, PlainFilePastTheInflateBoundIsRefusedUnread) {
-  const fs::path path = dir / "huge.xml";
-  writeText(path, "<TavirelProject>\n");
-  fs::resize_file(path, infoCommonDecorator::kMaxInflatedSize + 1);
-  FakeProjectXmlEngine target;
-  TavirelXmlMngr opener(target);
-  EXPECT_EQ(opener.openXml(path.wstring()), 0x80000002u);
-  EXPECT_EQ(target.parseCalls, 0);
+// Either form is held to its bound before anything is read: plain text to the bound of
+// inflated text, a compressed file to the longest stream zlib makes of such a text (it was
+// read whole up to 2 GiB, only to fail at its first bytes). A sparse file makes the length
+// without the disk space.
+TEST_F(TavirelXmlMngrTest, FilesPastTheirFormsBoundAreRefusedUnread) {
+  const struct {
+    const char* name;
+    bool compressed;
+    uintmax_t length;
+  } cases[] = {
+      {"huge.xml", false, infoCommonDecorator::kMaxInflatedSize + 1},
+      {"huge.tvpl", true, compressBound(infoCommonDecorator::kMaxInflatedSize) + 1},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir / c.name;
+    writeText(path, c.compressed ? compressedSample() : "<TavirelProject>\n");
+    fs::resize_file(path, c.length);
+    FakeProjectXmlEngine target;
+    TavirelXmlMngr opener(target);
+    const std::wstring name = path.wstring();
+    EXPECT_EQ(c.compressed ? opener.openPrj(name) : opener.openXml(name), 0x80000002u) << c.name;
+    EXPECT_EQ(target.parseCalls, 0) << c.name;
+  }
 }
 
 struct FailedOpenCase {
