@@ -67,7 +67,9 @@ git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r -P "$JOBS" -n 100 cla
 # cluster, and too few shards leave one core working alone for minutes at the end); the
 # others, in half as many but at least one a core, fill in behind it. A shard is a process
 # that analyses the shared real song anew, so shards are not free. Arguments: shards a core,
-# then the suites; the environment names the sanitizer options.
+# then the suites; the environment names the sanitizer options. LEAD_CASES, when set, are cases
+# of the first suite long enough to hold a stage's end alone: they run first, as a job of their
+# own, beside the shards (whose SUITE_FILTER must leave them out).
 LOGS="$(mktemp -d)"
 # Cases that need a real display (ctest label xvfb) run in their own stage; the stress of the
 # threads' lock order runs where its reports come from, under ThreadSanitizer. SUITE_FILTER,
@@ -75,24 +77,28 @@ LOGS="$(mktemp -d)"
 DISPLAY_CASES="WidgetScreens*:SceneScreens*"
 THREAD_STRESS_CASES="LockOrderStress*"
 run_shard() {
-  local suite="$1" index="$2" shards="$3" log tmp
-  log="$LOGS/$(basename "$(dirname "$suite")")-$(basename "$suite")-$index.log"
+  local suite="$1" index="$2" shards="$3" filter="$SUITE_FILTER" log tmp
+  if [ "$index" = lead ]; then filter="$LEAD_CASES"; index=0; shards=1; fi
+  log="$LOGS/$(basename "$(dirname "$suite")")-$(basename "$suite")-$2.log"
   tmp="$(mktemp -d)"
   if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-    "$suite" --gtest_brief=1 --gtest_filter="$SUITE_FILTER" > "$log" 2>&1; then
-    echo "-- $suite shard $index passed at $(($(date +%s) - RUN_START))s"
+    "$suite" --gtest_brief=1 --gtest_filter="$filter" > "$log" 2>&1; then
+    echo "-- $suite shard $2 passed at $(($(date +%s) - RUN_START))s"
   else
-    echo "-- $suite shard $index FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
+    echo "-- $suite shard $2 FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
   fi
   rm -rf "$tmp"
 }
 run_suites() {
   local shards=$(($1 * JOBS)) rest=$(($1 * JOBS / 2 > JOBS ? $1 * JOBS / 2 : JOBS)) suite i
   shift
-  for suite in $(ls -S "$@"); do
-    for ((i = 0; i < shards; i++)); do echo "$suite $i $shards"; done
-    shards=$rest
-  done | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
+  {
+    if [ -n "${LEAD_CASES:-}" ]; then echo "$(ls -S "$@" | head -n 1) lead 1"; fi
+    for suite in $(ls -S "$@"); do
+      for ((i = 0; i < shards; i++)); do echo "$suite $i $shards"; done
+      shards=$rest
+    done
+  } | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
 }
 export -f run_shard
 # A shard's own shell counts its SECONDS from its start: the run's start is passed on instead.
@@ -109,7 +115,9 @@ cmake --build build/gcc -j "$JOBS"
 
 stage "app suite under ThreadSanitizer"
 # The app suite holds the device, playback and shell tests: the threads this stage is for.
-SUITE_FILTER="-$DISPLAY_CASES" TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
+# The lock-order stress is its longest case by far and leads.
+LEAD_CASES="$THREAD_STRESS_CASES" SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" \
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
   run_suites 4 build/gcc/tests/app/app_tests
 
 stage "every target with clang under sanitizers"

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/EventLoopWait.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -72,14 +73,22 @@ void LoopbackHttpServer::streamTo(QTcpSocket* socket) {
   }
 }
 
+// The server's waits poll the loop rather than sleep in it: a sleeping wait (the suites' shared
+// one) missed the close of a stream the client had cut off, under ThreadSanitizer.
 bool LoopbackHttpServer::waitForClosedStreams(int count, int timeoutMs) {
-  return runEventsUntil([&] { return closedStreams_ >= count; },
-                        std::chrono::milliseconds(timeoutMs));
+  QDeadlineTimer deadline(timeoutMs);
+  while (closedStreams_ < count && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return closedStreams_ >= count;
 }
 
 bool LoopbackHttpServer::waitForRequests(int count, int timeoutMs) {
-  return runEventsUntil([&] { return requests_.size() >= count; },
-                        std::chrono::milliseconds(timeoutMs));
+  QDeadlineTimer deadline(timeoutMs);
+  while (requests_.size() < count && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return requests_.size() >= count;
 }
 
 }  // namespace testsupport
