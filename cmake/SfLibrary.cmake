@@ -55,14 +55,22 @@ function(sf_test_code_options target)
   endif()
 endfunction()
 
-# One test executable per library, of every test source below the folder. Test
-# helpers are included by their path from the root: "tests/...".
+# One test executable per library, of every test source below the folder (or below the
+# subfolders FOLDERS names, where an area's suite is split). Test helpers are included by
+# their path from the root: "tests/...".
 # DISPLAY_CASES is a gtest filter of the cases that need a real display: they carry the
 # ctest label xvfb, which CI runs under a virtual X server, and the other cases leave them out.
 function(sf_area_tests name)
-  cmake_parse_arguments(ARG "" "DISPLAY_CASES" "LIBS;EXCLUDE;PRECOMPILE" ${ARGN})
-  sf_glob_sources(_sources EXCLUDE ${ARG_EXCLUDE}
-                  PATTERNS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "DISPLAY_CASES" "LIBS;EXCLUDE;FOLDERS;PRECOMPILE" ${ARGN})
+  set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(ARG_FOLDERS)
+    set(_patterns)
+    foreach(_folder ${ARG_FOLDERS})
+      list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.cpp
+           ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.h)
+    endforeach()
+  endif()
+  sf_glob_sources(_sources EXCLUDE ${ARG_EXCLUDE} PATTERNS ${_patterns})
   if(NOT _sources)
     return()
   endif()

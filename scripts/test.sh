@@ -115,6 +115,7 @@ cmake --build build/gcc -j "$JOBS"
 
 stage "app suite under ThreadSanitizer"
 # The app suite holds the device, playback and shell tests: the threads this stage is for.
+# The views' suite runs on the window's thread alone; the other build runs it.
 # The lock-order stress is its longest case by far and leads.
 LEAD_CASES="$THREAD_STRESS_CASES" SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" \
   TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/scripts/tsan.supp" \
@@ -140,7 +141,8 @@ declare -f run_shard run_suites > "$LOGS/functions.sh"
 export JOBS
 SUITE_FILTER="$DISPLAY_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a env QT_QPA_PLATFORM=xcb \
   bash -c 'source "$LOGS/functions.sh"; export -f run_shard
-           run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/qml/qml_tests'
+           run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/app/app_views_tests \
+             build/sanitize/tests/qml/qml_tests'
 
 
 stage "fuzz the file readers"

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr u64 kBar = 1920;
+constexpr u64 kSongBar = 1920;  // the four-bar song's bar: 4/4 at 480
 
 // A style read from a four-bar song whose markers name its sections.
 class SectionViewModelTest : public testing::Test {
@@ -25,7 +25,7 @@ class SectionViewModelTest : public testing::Test {
     track.timeSignature(0, 4, 2);
     for (const auto& [tick, name] : sections) track.text(tick, 0x06, name);
     for (u64 beat = 0; beat < 16; ++beat) track.note(beat * 480, beat * 480 + 100, 36, 9);
-    track.endTick = 4 * kBar;
+    track.endTick = 4 * kSongBar;
     const std::string path = smfbytes::writeTemp("sections.sty", smfbytes::build(0, 480, {track}));
     ASSERT_EQ(core_.openSty(std::wstring(path.begin(), path.end())), kOk) << core_.getStrErr();
   }
@@ -48,7 +48,7 @@ class SectionViewModelTest : public testing::Test {
 };
 
 TEST_F(SectionViewModelTest, AMissingSectionSelectsTheFirstExistingOne) {
-  openStyle({{0, "Intro B"}, {kBar, "Ending A"}});
+  openStyle({{0, "Intro B"}, {kSongBar, "Ending A"}});
   recordSignals();
   model_.selectSection(-1);
   EXPECT_EQ(model_.selectedSectionId(), 9);
@@ -69,7 +69,7 @@ TEST_F(SectionViewModelTest, WithoutSectionsNothingIsSelectedAndEverySignalStill
 }
 
 TEST_F(SectionViewModelTest, RemovingTheSelectedSectionMovesTheSelection) {
-  openStyle({{0, "Main A"}, {kBar, "Main B"}});
+  openStyle({{0, "Main A"}, {kSongBar, "Main B"}});
   model_.refresh(1);
   ASSERT_EQ(model_.selectedSectionId(), 1);
   ASSERT_EQ(core_.clearSectionByIdx(1), kOk);
@@ -78,10 +78,10 @@ TEST_F(SectionViewModelTest, RemovingTheSelectedSectionMovesTheSelection) {
   EXPECT_EQ(model_.sectionValidity().mid(0, 3), (QList<bool>{true, false, false}));
   EXPECT_TRUE(model_.sections()[0].valid);
   EXPECT_EQ(model_.sections()[0].startTick, 0u);
-  EXPECT_EQ(model_.sections()[0].endTick, kBar);
+  EXPECT_EQ(model_.sections()[0].endTick, kSongBar);
   // The gone section keeps its last area.
   EXPECT_FALSE(model_.sections()[1].valid);
-  EXPECT_EQ(model_.sections()[1].startTick, kBar);
+  EXPECT_EQ(model_.sections()[1].startTick, kSongBar);
 }
 
 TEST_F(SectionViewModelTest, TheListReportsEverySectionEvenWhenNothingChanged) {
@@ -119,7 +119,8 @@ TEST_P(SectionChangeTargetTest, FollowsTheSectionKind) {
             GetParam().expect);
 }
 
-const std::vector<std::pair<u64, std::string>> kMainBAndIntro = {{0, "Intro A"}, {kBar, "Main B"}};
+const std::vector<std::pair<u64, std::string>> kMainBAndIntro = {{0, "Intro A"},
+                                                                 {kSongBar, "Main B"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, SectionChangeTargetTest,
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SectionViewModelTest, HelperAnswersPresenceQuestions) {
-  openStyle({{0, "Main B"}, {kBar, "Fill In BB"}, {2 * kBar, "Fill In CC"}});
+  openStyle({{0, "Main B"}, {kSongBar, "Fill In BB"}, {2 * kSongBar, "Fill In CC"}});
   const SectionInfoHelper helper(core_);
   EXPECT_TRUE(helper.hasAnyMain());
   EXPECT_TRUE(helper.mainHasFill(1));
