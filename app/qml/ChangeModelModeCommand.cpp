@@ -26,7 +26,10 @@ void ChangeModelModeCommand::restoreMode(const std::vector<char>& snapshot) {
 }
 
 void ChangeModelModeCommand::refresh() {
-  SectionEditViews& views = editor_->views();
+  refreshViews(editor_->views());
+}
+
+void ChangeModelModeCommand::refreshViews(SectionEditViews& views) {
   views.resetAreaSelector();
   views.updateDetailWindows();
   views.closePanel();

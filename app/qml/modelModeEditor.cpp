@@ -39,8 +39,13 @@ bool modelModeEditor::takeBeforeState(XmlNodes& before) {
   return TavirelUndoCommandZlib::restoreXmlNodes(newest->afterXml(), before) == kOk;
 }
 
-// The current mode is chosen again on purpose too: the start-up restore records its step like
-// any other and then clears the stack.
+void modelModeEditor::startInModelMode(int mode) {
+  if (modes_.changeModelMode(mode) != kOk) return;
+  announceModelMode(mode);
+  ChangeModelModeCommand::refreshViews(views_);
+}
+
+// The current mode is chosen again on purpose too, as one more undo step.
 void modelModeEditor::change(int mode, const variConverterInfoLst* replacement) {
   XmlNodes before;
   if (!takeBeforeState(before)) return;

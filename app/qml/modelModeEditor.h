@@ -25,6 +25,9 @@ class modelModeEditor : public QObject, public ModelModeUndoTargetIF {
   // The engine folds four variations into two by vTargetSection from now on, even when the
   // mode itself cannot be changed.
   void changeModelMode(int inMode, const variConverterInfoLst& vTargetSection);
+  // The mode the window starts in: no edit of the user's, so no undo step and none of the two
+  // whole-document snapshots a step takes, which made up a third of every start.
+  void startInModelMode(int mode);
 
   // Stops the style preview and the song player whatever the type.
   Q_INVOKABLE int beginEdit(int editType, int inSectionID) override;

@@ -223,8 +223,7 @@ void MainWindow::restoreModelMode() {
   QString stored;
   CalventoSettings().getString(QStringLiteral("model_mode"), &stored);
   const int mode = stored == QLatin1String("TRA") ? kModelModeTra : kModelModeTrb;
-  modelModeEditor_.changeModelMode(mode);
-  undoStack_.clear();
+  modelModeEditor_.startInModelMode(mode);
   ::logUsageEvent("model_mode_change", {"Method", "Mode"},
                   {"InitialMode", mode == kModelModeTra ? "TRA" : "TRB"});
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <QAction>
 #include <QStatusBar>
 
 #include <QCoreApplication>
@@ -74,6 +76,12 @@ TEST_P(RestoredModeTest, OnlyAnExactTraSelectsTheSmallKeyboards) {
   start();
   EXPECT_EQ(gModelModeMngr.isTra(), GetParam().expectTra);
   EXPECT_EQ(window_->undoStack().count(), 0);
+  // The menu shows the mode the window started in.
+  const auto* tra = window_->findChild<QAction*>(QStringLiteral("actionTraMode"));
+  const auto* trb = window_->findChild<QAction*>(QStringLiteral("actionTrbMode"));
+  ASSERT_TRUE(tra != nullptr && trb != nullptr);
+  EXPECT_EQ(tra->isChecked(), GetParam().expectTra);
+  EXPECT_EQ(trb->isChecked(), !GetParam().expectTra);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RestoredModeTest,
