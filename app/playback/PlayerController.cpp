@@ -116,6 +116,9 @@ void PlayerController::loadSong(const QString& fileName, int songLength) {
   setTransportPosition(0);
   curSeqPlayTime_ = 0;
   emit curSeqPlayTimeChanged();
+  // The last preview's place belongs to the song it played on.
+  curStylePlayTime_ = 0;
+  emit curStylePlayTimeChanged();
   appPlayer_.updateForSong();
   for (int i = 0; i < TrackOffTimer::kChannels; ++i) {
     voiceCategoryList_[i] = static_cast<int>(appPlayer_.voiceCategory(i));

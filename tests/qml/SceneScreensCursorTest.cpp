@@ -7,6 +7,8 @@
 #include <QQuickWidget>
 #include <QRgb>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -308,6 +310,36 @@ TEST_F(SceneScreensCursorTest, TheStyleCursorRunsThroughThePlayingSectionWhichIs
     EXPECT_EQ(seen.tick, last);
     expectLineAt(seen, "stylePlayCursor", kStyleCursor);
   }
+}
+
+// A new song starts both lines at its first bar: the style's last place was a place in the
+// song it played on.
+TEST_F(SceneScreensCursorTest, ANewSongPutsTheStyleCursorAtItsStart) {
+  const auto styleTick = [&] { return player().curStylePlayTime(); };
+  window_->toggleSectionPlay();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return styleTick() > 0; }, kDeadlineMs));
+  window_->toggleSectionPlay();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !gMidiAccessor.isSequencerRunning(); }, kDeadlineMs));
+  flushReports();
+  ASSERT_GT(styleTick(), 0);
+
+  // The user agrees to leave the first song's work when the question shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QQuickItem*>(probe_->find("alertDialog"));
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    answer.stop();
+    QTest::keyClick(window_->quickWidget(), Qt::Key_Return);
+  });
+  answer.start(20);
+  const QString second = QStringLiteral("/usr/share/planetblupi/music/music006.mid");
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(second)}), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("stylePlayCursor") != nullptr; }, kDeadlineMs));
+  EXPECT_EQ(styleTick(), 0);
+  EXPECT_EQ(player().curSeqPlayTime(), 0);
+  window_->screenArrangement().scrollToTick(0);
+  const Look seen = look("stylePlayCursor", styleTick, "cursor-style-new-song");
+  expectLineAt(seen, "stylePlayCursor", kStyleCursor);
 }
 
 }  // namespace
