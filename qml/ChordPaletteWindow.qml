@@ -54,6 +54,9 @@ Window {
         sequences: [StandardKey.Close]
         onActivated: chordPalette.close()
     }
+    // The palette opens in front with the keyboard when a section plays: the scene's keys
+    // must go on working from here, or Shift+Space could not stop it.
+    ShortCutArea {}
 
     Item {
         id: content

@@ -65,6 +65,7 @@ Rectangle {
     function raiseDetailEditWindow() {
         screenArrangement.loadDetailEditGeometry()
         screenArrangement.fitDetailEditGeometryToDesctop()
+        screenArrangement.setDefaultDetailEditGeometry()
         detailEditView.raise()
         detailEditView.requestActivate()
     }
@@ -72,6 +73,7 @@ Rectangle {
     function raiseChordPaletteWindow() {
         screenArrangement.loadChordPaletteGeometry()
         screenArrangement.fitChordPaletteGeometryToDesctop()
+        screenArrangement.setDefaultChordPaletteGeometry()
         chordPaletteWin.raise()
         chordPaletteWin.requestActivate()
     }

@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   python3 python3-mido midicsv libxml2-utils clang-format \
-  qt6-base-dev qt6-declarative-dev qt6-svg-dev libasound2-dev xvfb xauth \
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev libasound2-dev xvfb xauth openbox \
   planetblupi-music-midi timgm6mb-soundfont fluidsynth sox \
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
   qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtqml-workerscript \

@@ -75,6 +75,9 @@ LOGS="$(mktemp -d)"
 # threads' lock order runs where its reports come from, under ThreadSanitizer. SUITE_FILTER,
 # set by each stage, is the cases its suites run.
 DISPLAY_CASES="WidgetScreens*:SceneScreens*"
+# Of those, the cases where placement and the keyboard's owner matter, as on a user's desktop:
+# they run with a window manager.
+DESKTOP_CASES="SceneScreensDesktop*"
 THREAD_STRESS_CASES="LockOrderStress*"
 run_shard() {
   local suite="$1" index="$2" shards="$3" filter="$SUITE_FILTER" log tmp
@@ -139,10 +142,13 @@ stage "display-bound cases under Xvfb"
 # so the shards' shell reads them from a file.
 declare -f run_shard run_suites > "$LOGS/functions.sh"
 export JOBS
-SUITE_FILTER="$DISPLAY_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a env QT_QPA_PLATFORM=xcb \
-  bash -c 'source "$LOGS/functions.sh"; export -f run_shard
+SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a \
+  env QT_QPA_PLATFORM=xcb bash -c 'source "$LOGS/functions.sh"; export -f run_shard
            run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/app/app_views_tests \
              build/sanitize/tests/qml/qml_tests'
+SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a env QT_QPA_PLATFORM=xcb \
+  bash scripts/with-window-manager.sh bash -c 'source "$LOGS/functions.sh"; export -f run_shard
+           run_suites 1 build/sanitize/tests/qml/qml_tests'
 
 
 stage "fuzz the file readers"

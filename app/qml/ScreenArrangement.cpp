@@ -348,8 +348,9 @@ void ScreenArrangement::setVirtualScreenSize(const QRect& rect) {
 // Values no screen can have keep the window's current geometry; the fit handles the rest.
 void ScreenArrangement::loadGeometry(WindowGeometry& window) {
   constexpr int kLimit = IntSettingsIF::kCoordinateLimit;
-  settings_->getIntInRange(window.keyX, -kLimit, kLimit, &window.x);
-  settings_->getIntInRange(window.keyY, -kLimit, kLimit, &window.y);
+  const bool storedX = settings_->getIntInRange(window.keyX, -kLimit, kLimit, &window.x);
+  const bool storedY = settings_->getIntInRange(window.keyY, -kLimit, kLimit, &window.y);
+  window.placeStored = storedX && storedY;
   settings_->getIntInRange(window.keyWidth, 1, kLimit, &window.width);
   qCDebug(qmlLog) << "load" << window.name << "Geometry" << window.x << window.y << window.width;
 }
@@ -381,6 +382,32 @@ void ScreenArrangement::fitGeometry(WindowGeometry& window) {
     QMetaObject::invokeMethod(qmlRoot_, window.qmlSetter, Q_ARG(QVariant, x), Q_ARG(QVariant, y),
                               Q_ARG(QVariant, width));
   }
+}
+
+// The window goes onto the main window's display, so that display's size bounds it from now on.
+void ScreenArrangement::placeByDefault(WindowGeometry& window) {
+  if (window.placeStored || owner_ == nullptr) return;
+  const MainWindowPlace main = owner_->mainWindowPlace();
+  if (main.available.isEmpty()) return;
+  const QRect placed = placeBesideMainWindow(main, {.width = window.width,
+                                                    .minWidth = window.minWidth,
+                                                    .heightPerWidth = window.heightPerWidth,
+                                                    .titlebarHeight = titlebarHeight_});
+  qCDebug(qmlLog) << "default" << window.name << "Geometry" << placed << "beside" << main.frame;
+  if (window.displayRect != main.available) {
+    window.displayRect = main.available;
+    updateMaxWidth(window);
+  }
+  // Announced here: the fit hands the window the same values, which then change nothing.
+  const auto assign = [this](int& field, int value, void (ScreenArrangement::*changed)()) {
+    if (field == value) return;
+    field = value;
+    emit(this->*changed)();
+  };
+  assign(window.x, placed.x(), window.xChanged);
+  assign(window.y, placed.y(), window.yChanged);
+  assign(window.width, placed.width(), window.widthChanged);
+  fitGeometry(window);
 }
 
 void ScreenArrangement::updateMaxWidth(WindowGeometry& window) {
@@ -427,6 +454,12 @@ void ScreenArrangement::loadChordPaletteGeometry() {
 }
 void ScreenArrangement::loadDetailEditGeometry() {
   loadGeometry(detailEdit_);
+}
+void ScreenArrangement::setDefaultChordPaletteGeometry() {
+  placeByDefault(chordPalette_);
+}
+void ScreenArrangement::setDefaultDetailEditGeometry() {
+  placeByDefault(detailEdit_);
 }
 void ScreenArrangement::saveChordPaletteGeometry() {
   saveGeometry(chordPalette_);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "app/qml/WindowPlacement.h"
+
 class IntSettingsIF;
 class SelectedSectionIF;
 class TimelineGeometryIF;
@@ -79,6 +81,9 @@ class ScreenArrangement : public QObject {
    public:
     virtual ~Notification() = default;
     virtual void notifyUiStatus(int uiStatus) = 0;
+    // Where the main window stands now: a separate window with no place of its own goes
+    // beside it.
+    virtual MainWindowPlace mainWindowPlace() const = 0;
   };
 
   ScreenArrangement(TimelineGeometryIF* timeline, SelectedSectionIF* sections, Notification* owner,
@@ -224,6 +229,9 @@ class ScreenArrangement : public QObject {
   Q_INVOKABLE void loadDetailEditGeometry();
   Q_INVOKABLE void saveChordPaletteGeometry();
   Q_INVOKABLE void saveDetailEditGeometry();
+  // Where the settings hold no place for the window: beside the main window, fitted.
+  Q_INVOKABLE void setDefaultChordPaletteGeometry();
+  Q_INVOKABLE void setDefaultDetailEditGeometry();
   Q_INVOKABLE void setChordPaletteCurrentDisplay(int x, int y);
   Q_INVOKABLE void setDetailEditCurrentDisplay(int x, int y);
   Q_INVOKABLE void saveWindowGeometry();
@@ -249,6 +257,7 @@ class ScreenArrangement : public QObject {
     int x = 0;
     int y = 0;
     int width;
+    bool placeStored = false;  // the settings held x and y at the last load
     int maxWidth;
     QRect displayRect{QPoint(0, 0), QPoint(2559, 1439)};
     QPoint displayPoint{0, 0};
@@ -264,6 +273,7 @@ class ScreenArrangement : public QObject {
   void loadGeometry(WindowGeometry& window);
   void saveGeometry(WindowGeometry& window);
   void fitGeometry(WindowGeometry& window);
+  void placeByDefault(WindowGeometry& window);
   void updateMaxWidth(WindowGeometry& window);
   void rereadDisplay(WindowGeometry& window);
   void callQml(const char* function);

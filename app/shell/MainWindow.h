@@ -115,6 +115,7 @@ class MainWindow : public QMainWindow,
 
   // ScreenArrangement::Notification: the menus work only while no panel or task holds the UI.
   void notifyUiStatus(int uiStatus) override;
+  MainWindowPlace mainWindowPlace() const override;
 
   // PlayerViewsIF
   QString positionText(int tick) override;
@@ -719,6 +720,7 @@ class MainWindow : public QMainWindow,
   void applySizeLimits();
   void fitMainWindowGeometryToDescTop();
   bool isEditScreen() const;
+  QRect sectionArea() const;
   int storedWidthOfScreen() const;
   int maxWidthOfScreen() const;
   // The scene over the whole page, or the developer's narrow strip that uncovers the editor.

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QResizeEvent>
 #include <QScreen>
@@ -123,6 +124,36 @@ void MainWindow::fitWindowsToDisplay(const QRect& available) {
   screenArrangement_.fitDetailEditGeometryToDesctop();
   screenArrangement_.updateChordPaletteMaxWidth();
   screenArrangement_.updateDetailEditMaxWidth();
+  screenArrangement_.setDefaultChordPaletteGeometry();
+  screenArrangement_.setDefaultDetailEditGeometry();
+}
+
+MainWindowPlace MainWindow::mainWindowPlace() const {
+  const QRect frame = frameGeometry();
+  const QRect content = geometry();
+  return {
+      .available = availableRect_,
+      .frame = frame,
+      .frameMargins = QMargins(content.left() - frame.left(), content.top() - frame.top(),
+                               frame.right() - content.right(), frame.bottom() - content.bottom()),
+      .sectionArea = sectionArea()};
+}
+
+// On screen: the style-play page's section buttons, or the section labels of the edit screen's
+// visible page; empty while neither shows.
+QRect MainWindow::sectionArea() const {
+  QObject* root =
+      ui_ != nullptr && ui_->quickWidget != nullptr ? ui_->quickWidget->rootObject() : nullptr;
+  const auto onScreen = [&](const char* name) {
+    auto* item = qobject_cast<QQuickItem*>(findQuickItemByObjectName(root, name));
+    if (item == nullptr || !item->isVisible()) return QRect();
+    const QRect inScene =
+        item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+    return inScene.translated(ui_->quickWidget->mapToGlobal(QPoint(0, 0)));
+  };
+  if (root == nullptr) return {};
+  if (isEditScreen()) return onScreen("sectionLabels") & onScreen("pianoRollScrollView");
+  return onScreen("sectionButtons");
 }
 
 void MainWindow::updateMainGeometry(const QRect& available) {

@@ -65,16 +65,8 @@ class SceneScreensCursorTest : public qmltest::SceneWindowTest {
     clock_.start();
   }
   void TearDown() override {
-    if (window_ != nullptr) {
-      if (SmfPlayer_isRunning()) window_->slotForQmlTransportEvent(QStringLiteral("play_stop"));
-      if (window_->sectionPlayInfo().isPlaying()) window_->toggleSectionPlay();
-      EXPECT_TRUE(QTest::qWaitFor(
-          [] { return !SmfPlayer_isRunning() && !gMidiAccessor.isSequencerRunning(); },
-          kDeadlineMs));
-    }
     probe_.reset();
-    SceneWindowTest::TearDown();
-    app_ResetModules();
+    tearDownPlaying();
   }
 
   QQuickItem* item(const char* name) const {

@@ -21,6 +21,7 @@
 #include "tests/qml/SceneProbe.h"
 #include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(SceneScreensEditTest, NotesFillTheirTrackRowsAndLabelsStartAtTheirSection
 
 namespace {
 
-constexpr int kMainA = 0, kChord2 = 12;
+constexpr int kChord2 = 12;
 
 bool nearColour(const QColor& a, const QColor& b, int tolerance = 2) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&

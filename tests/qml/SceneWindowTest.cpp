@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/playback/CMidiAccessor.h"
+#include "app/playback/SmfPlayer.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MidiInterface.h"
 #include "app/shell/appReset.h"
@@ -49,6 +51,17 @@ void SceneWindowTest::setUpPlaying(const QString& song) {
   }
   ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(song)}), 1);
   ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
+}
+
+void SceneWindowTest::tearDownPlaying() {
+  if (window_ != nullptr) {
+    if (SmfPlayer_isRunning()) window_->toggleSongPlay();
+    if (window_->sectionPlayInfo().isPlaying()) window_->toggleSectionPlay();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !SmfPlayer_isRunning() && !gMidiAccessor.isSequencerRunning(); }, 10000));
+  }
+  SceneWindowTest::TearDown();
+  app_ResetModules();
 }
 
 int SceneWindowTest::pixelsOf(const QImage& image, const QRect& area, QRgb colour) {

@@ -26,6 +26,9 @@ class SceneWindowTest : public testing::Test {
   // up, the song opened and a fake MIDI port named "Module" chosen as the output. Skips when
   // the song is missing; the suite goes on only when windowIsUp() says so.
   void setUpPlaying(const QString& song);
+  // Its counterpart, in place of TearDown: the song and the section stopped, the window gone,
+  // the modules afresh.
+  void tearDownPlaying();
 
   // Pixels of exactly the colour inside the area, clipped to the image.
   static int pixelsOf(const QImage& image, const QRect& area, QRgb colour);

@@ -49,6 +49,7 @@ class EditModelsOverSong : public PlayerViewsIF,
   bool getInt(const QString&, int*) override { return false; }
   bool setInt(const QString&, int) override { return true; }
   void notifyUiStatus(int) override {}
+  MainWindowPlace mainWindowPlace() const override { return {}; }
   void logUsageEvent(const std::string& name, const std::vector<std::string>& keys,
                      const std::vector<std::string>& values) override {
     events.push_back({name, keys, values});

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Window
 import "../DetailLayout.js" as Layout
 import "../parts"
+import "../../parts" as SceneParts
 
 // The detail-edit window: per song channel its part choice, the parts it carries in each
 // section, its voice and its volume. It shows while the controller says it is open; OK and
@@ -73,6 +74,8 @@ Window {
         sequence: "."
         onActivated: detailWindow.transportRequested("ff")
     }
+    // The scene's keys work here as in the main window; a field that takes a key keeps it.
+    SceneParts.ShortCutArea {}
 
     FocusScope {
         id: content

@@ -63,7 +63,9 @@ class FakeSettings : public IntSettingsIF {
 class RecordingOwner : public ScreenArrangement::Notification {
  public:
   void notifyUiStatus(int uiStatus) override { statuses.push_back(uiStatus); }
+  MainWindowPlace mainWindowPlace() const override { return place; }
   std::vector<int> statuses;
+  MainWindowPlace place;
 };
 
 class ScreenArrangementTest : public testing::Test {
@@ -342,7 +344,7 @@ struct FitCase {
   std::vector<int> placed;  // x, y, width handed to the window
 };
 
-class WindowFitTest : public ScreenArrangementTest, public testing::WithParamInterface<FitCase> {
+class SceneRootTest : public ScreenArrangementTest {
  protected:
   // The root the scene would be: it records what it is asked to place.
   std::unique_ptr<QObject> makeRoot() {
@@ -351,14 +353,23 @@ class WindowFitTest : public ScreenArrangementTest, public testing::WithParamInt
         "import QtQuick\n"
         "QtObject {\n"
         "  property var placed: []\n"
+        "  property var detailPlaced: []\n"
         "  function setChordPaletteGeometry(x, y, width) { placed = [x, y, width] }\n"
+        "  function setDetailEditGeometry(x, y, width) { detailPlaced = [x, y, width] }\n"
         "}\n",
         QUrl());
     if (!component.isReady()) ADD_FAILURE() << component.errorString().toStdString();
     return std::unique_ptr<QObject>(component.create());
   }
+  static std::vector<int> placedBy(const QObject& root, const char* property) {
+    std::vector<int> placed;
+    for (const QVariant& value : root.property(property).toList()) placed.push_back(value.toInt());
+    return placed;
+  }
   QQmlEngine engine_;
 };
+
+class WindowFitTest : public SceneRootTest, public testing::WithParamInterface<FitCase> {};
 
 TEST_P(WindowFitTest, ChordPaletteStaysOnItsDisplay) {
   std::unique_ptr<QObject> root = makeRoot();
@@ -369,9 +380,41 @@ TEST_P(WindowFitTest, ChordPaletteStaysOnItsDisplay) {
   screen_.setChordPaletteWindowY(GetParam().y);
   screen_.setChordPaletteWindowWidth(GetParam().width);
   screen_.fitChordPaletteGeometryToDesctop();
-  std::vector<int> placed;
-  for (const QVariant& value : root->property("placed").toList()) placed.push_back(value.toInt());
-  EXPECT_EQ(placed, GetParam().placed);
+  EXPECT_EQ(placedBy(*root, "placed"), GetParam().placed);
+}
+
+// With no place of their own the separate windows start beside the main window, on its display,
+// and are told so; a place the settings hold is kept, and once one is saved it holds.
+TEST_F(SceneRootTest, WindowsWithoutAStoredPlaceStartBesideTheMainWindow) {
+  std::unique_ptr<QObject> root = makeRoot();
+  ASSERT_NE(root, nullptr);
+  screen_.setQmlRoot(root.get());
+  screen_.setTitlebarHeight(30);
+  screen_.setVirtualScreenSize(QRect(0, 0, 800, 600));
+  owner_.place = {.available = QRect(1920, 0, 1920, 1050),
+                  .frame = QRect(2000, 100, 640, 670),
+                  .frameMargins = {},
+                  .sectionArea = QRect(2144, 272, 500, 300)};
+  record(&ScreenArrangement::chordPaletteWindowXChanged, "x",
+         [&] { return screen_.chordPaletteWindowX(); });
+  screen_.loadChordPaletteGeometry();
+  screen_.setDefaultChordPaletteGeometry();
+  EXPECT_EQ(placedBy(*root, "placed"), (std::vector<int>{2640, 130, 436}));
+  EXPECT_EQ(log_, std::vector<std::string>{"x=2640"});
+  EXPECT_EQ(screen_.chordPaletteDisplayRect(), owner_.place.available);
+
+  settings_.values["detailEditWindowX"] = 50;
+  settings_.values["detailEditWindowY"] = 60;
+  screen_.loadDetailEditGeometry();
+  screen_.setDefaultDetailEditGeometry();
+  EXPECT_TRUE(placedBy(*root, "detailPlaced").empty());
+  EXPECT_EQ(screen_.detailEditWindowX(), 50);
+
+  screen_.saveWindowGeometry();
+  owner_.place.frame.moveLeft(1920);
+  screen_.loadChordPaletteGeometry();
+  screen_.setDefaultChordPaletteGeometry();
+  EXPECT_EQ(screen_.chordPaletteWindowX(), 2640);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WindowFitTest,

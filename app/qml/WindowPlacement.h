@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+// Where the main window stands on its display, in screen coordinates.
+struct MainWindowPlace {
+  QRect available;        // the display's area for windows
+  QRect frame;            // the main window with the window manager's frame
+  QMargins frameMargins;  // that frame around the window's content; none without a manager
+  QRect sectionArea;      // the section buttons or labels a user clicks; empty when none shows
+};
+
+// A separate window of fixed aspect, to be placed by placeBesideMainWindow.
+struct SeparateWindowShape {
+  int width;             // the width it would like
+  int minWidth;          // the narrowest it may become on a small display
+  float heightPerWidth;  // its fixed aspect; the height is truncated
+  int titlebarHeight;    // the least room above the content that its place must leave
+};
+
+// The content rectangle of a separate window that has no place of its own yet: to the right
+// of the main window where there is room for it, else below it, else where its frame covers the
+// least of the section area (then of the main window). Its frame, taken to be as the main
+// window's, lies on the main window's display; only a display too small for its width narrows
+// it, towards minWidth.
+QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape);

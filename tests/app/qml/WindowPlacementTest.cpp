@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QMargins>
+#include <QRect>
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "app/qml/WindowPlacement.h"
+
+namespace {
+
+constexpr int kTitlebar = 30;
+const SeparateWindowShape kPalette{
+    .width = 436, .minWidth = 327, .heightPerWidth = 1.1834862f, .titlebarHeight = kTitlebar};
+const SeparateWindowShape kDetailEdit{
+    .width = 1180, .minWidth = 550, .heightPerWidth = 0.6101695f, .titlebarHeight = kTitlebar};
+
+struct PlacementCase {
+  const char* name;
+  MainWindowPlace main;
+  SeparateWindowShape shape;
+  QRect expected;  // the content of the separate window
+};
+
+void PrintTo(const PlacementCase& one, std::ostream* out) {
+  *out << one.name;
+}
+
+class WindowPlacementTest : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(WindowPlacementTest, PlacesBesideTheMainWindowOnItsDisplay) {
+  const PlacementCase& one = GetParam();
+  const QRect placed = placeBesideMainWindow(one.main, one.shape);
+  const auto text = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+  };
+  EXPECT_EQ(placed, one.expected) << text(placed) << " instead of " << text(one.expected);
+  // Whatever the choice, the frame stays on the display and the content keeps its aspect.
+  QMargins frame = one.main.frameMargins;
+  frame.setTop(std::max(frame.top(), kTitlebar));
+  EXPECT_TRUE(one.main.available.contains(placed.marginsAdded(frame)));
+  EXPECT_EQ(placed.height(), static_cast<int>(placed.width() * one.shape.heightPerWidth));
+  EXPECT_GE(placed.width(), one.shape.minWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WindowPlacementTest,
+    testing::Values(PlacementCase{.name = "RightOfTheEasyWindowTitleBarsLevel",
+                                  .main = {.available = QRect(0, 0, 1920, 1050),
+                                           .frame = QRect(0, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(144, 172, 500, 300)},
+                                  .shape = kPalette,
+                                  .expected = QRect(640, 30, 436, 516)},
+                    // Too narrow a room on the right and none below: over the window, clear
+                    // of its sections.
+                    PlacementCase{.name = "OverTheWindowWhenTheRoomIsTooNarrow",
+                                  .main = {.available = QRect(0, 0, 1024, 768),
+                                           .frame = QRect(0, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(144, 172, 430, 340)},
+                                  .shape = kPalette,
+                                  .expected = QRect(588, 252, 436, 516)},
+                    PlacementCase{.name = "RaisedToStayOnTheDisplay",
+                                  .main = {.available = QRect(0, 0, 1920, 1050),
+                                           .frame = QRect(200, 700, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = {}},
+                                  .shape = kPalette,
+                                  .expected = QRect(840, 534, 436, 516)},
+                    PlacementCase{.name = "OnTheMainWindowsOwnDisplay",
+                                  .main = {.available = QRect(1920, 0, 1920, 1050),
+                                           .frame = QRect(1920, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = {}},
+                                  .shape = kPalette,
+                                  .expected = QRect(2560, 30, 436, 516)},
+                    PlacementCase{.name = "BelowWhenTheRightIsFull",
+                                  .main = {.available = QRect(0, 0, 1280, 1440),
+                                           .frame = QRect(0, 0, 1280, 750),
+                                           .frameMargins = {},
+                                           .sectionArea = {}},
+                                  .shape = kPalette,
+                                  .expected = QRect(0, 780, 436, 516)},
+                    // The edit window fills the display: a lower corner leaves the section lane
+                    // free and hides the least of the window.
+                    PlacementCase{.name = "OverTheWindowClearOfTheSections",
+                                  .main = {.available = QRect(0, 0, 1280, 1024),
+                                           .frame = QRect(0, 0, 1280, 750),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(100, 150, 1100, 40)},
+                                  .shape = kPalette,
+                                  .expected = QRect(844, 508, 436, 516)},
+                    // Section buttons down the whole right: a left corner is free.
+                    PlacementCase{.name = "WhereTheSectionsAreNot",
+                                  .main = {.available = QRect(0, 0, 1280, 800),
+                                           .frame = QRect(0, 0, 1280, 800),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(600, 0, 680, 800)},
+                                  .shape = kPalette,
+                                  .expected = QRect(0, 284, 436, 516)},
+                    // Too tall for the display at its width: narrowed to its height, clear of the
+                    // sections.
+                    PlacementCase{.name = "NarrowedOnALowDisplay",
+                                  .main = {.available = QRect(0, 0, 1280, 450),
+                                           .frame = QRect(0, 0, 1280, 450),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(0, 0, 640, 450)},
+                                  .shape = kPalette,
+                                  .expected = QRect(926, 30, 354, 418)},
+                    PlacementCase{.name = "DetailEditRightOfTheEasyWindow",
+                                  .main = {.available = QRect(0, 0, 1920, 1050),
+                                           .frame = QRect(0, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = {}},
+                                  .shape = kDetailEdit,
+                                  .expected = QRect(640, 30, 1180, 720)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
