@@ -1,8 +1,11 @@
 // The whole conversion as a user waits for it: open a song, analyse it, export
 // the style and save the project, each step timed on its own, on a generated
-// 300-bar General MIDI song of 16 channels and on the longest song of
-// planetblupi-music-midi. Target: the real song under 100 ms on one core, and
-// saving the project no slower than the analysis.
+// 300-bar General MIDI song of 16 channels, on the longest song of
+// planetblupi-music-midi and on a song at the song-size limit made of dense
+// note clusters. Targets: the real song under 100 ms on one core, saving the
+// project no slower than the analysis, and the dense song's analysis and export
+// within a few times the real song's (its style is refused as too large; the
+// refusal is timed as its export).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,6 +60,39 @@ std::vector<u8> generatedSong() {
   return smfbytes::build(1, 480, tracks);
 }
 
+// Six channels of clusters of all 128 notes, a cluster every tick, each note
+// ending as the next cluster strikes it; running status throughout, and padding
+// to exactly the song-size limit. Every cluster repeats the one before, so the
+// chord analysis joins each channel into one long chord.
+std::vector<u8> denseClusterSong() {
+  constexpr int kChannels = 6;
+  const auto songOf = [](int clusters) {
+    Track conductor;
+    conductor.tempo(0, 500000).timeSignature(0, 4, 2);
+    std::vector<Track> tracks{conductor};
+    for (u8 ch = 0; ch < kChannels; ++ch) {
+      Track t;
+      for (int c = 0; c < clusters; ++c) {
+        for (u8 note = 0; note < 128; ++note) {
+          const u64 at = static_cast<u64>(c);
+          // Only the track's first event carries its status byte.
+          if (c == 0 && note == 0) {
+            t.add(at, {static_cast<u8>(0x90 | ch), note, 100});
+          } else {
+            t.add(at, {note, 100});
+          }
+          t.add(at + 1, {note, 0});
+        }
+      }
+      tracks.push_back(t);
+    }
+    return smfbytes::build(1, 480, tracks);
+  };
+  const u64 perCluster = songOf(2).size() - songOf(1).size();
+  const u64 clusters = (calvento::kMaxSmfSize - songOf(0).size() - 64) / perCluster;
+  return smfbytes::paddedTo(songOf(static_cast<int>(clusters)), calvento::kMaxSmfSize);
+}
+
 std::filesystem::path tempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / name;
 }
@@ -76,7 +112,9 @@ void addElapsed(double& from, double& total) {
   from = now;
 }
 
-void convert(benchmark::State& state, const std::filesystem::path& song) {
+// A style refused as too large still counts its export time when styleMayBeRefused.
+void convert(benchmark::State& state, const std::filesystem::path& song,
+             bool styleMayBeRefused = false) {
   const std::wstring style = tempPath("conversionBench.sty").wstring();
   const std::wstring project = tempPath("conversionBench.tvpl").wstring();
   double open = 0, analyse = 0, exportStyle = 0, save = 0;
@@ -87,7 +125,10 @@ void convert(benchmark::State& state, const std::filesystem::path& song) {
     addElapsed(at, open);
     if (r == kOk) r = engine.analyzeSmf(0, true);
     addElapsed(at, analyse);
-    if (r == kOk) r = engine.exportSTY(style);
+    if (r == kOk) {
+      r = engine.exportSTY(style);
+      if (styleMayBeRefused) r = kOk;
+    }
     addElapsed(at, exportStyle);
     if (r == kOk) r = engine.saveXmlZlibProject(project);
     addElapsed(at, save);
@@ -103,14 +144,18 @@ void convert(benchmark::State& state, const std::filesystem::path& song) {
   state.counters["save_ms"] = benchmark::Counter(save, perRun);
 }
 
-void BM_ConvertGeneratedSong(benchmark::State& state) {
-  const std::filesystem::path song = tempPath("conversionBench.mid");
-  const std::vector<u8> image = generatedSong();
+// The image written to a temporary file of that name; returns its path.
+std::filesystem::path writtenSong(const std::string& name, const std::vector<u8>& image) {
+  const std::filesystem::path song = tempPath(name);
   if (std::FILE* f = std::fopen(song.c_str(), "wb")) {
     std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
   }
-  convert(state, song);
+  return song;
+}
+
+void BM_ConvertGeneratedSong(benchmark::State& state) {
+  convert(state, writtenSong("conversionBench.mid", generatedSong()));
 }
 BENCHMARK(BM_ConvertGeneratedSong)->Unit(benchmark::kMillisecond);
 
@@ -131,5 +176,12 @@ void BM_ConvertLongestRealSong(benchmark::State& state) {
   convert(state, longest);
 }
 BENCHMARK(BM_ConvertLongestRealSong)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertDenseClusterSong(benchmark::State& state) {
+  const std::vector<u8> image = denseClusterSong();
+  convert(state, writtenSong("conversionBenchDense.mid", image), true);
+  state.counters["song_KB"] = static_cast<double>(image.size()) / 1024.0;
+}
+BENCHMARK(BM_ConvertDenseClusterSong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
