@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <optional>
 
 #include "core/model/CEvntAccessor.h"
 #include "core/model/CEvntListDecorator.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/internal/noteJoinIndex.h"
 #include "core/model/midiBytes.h"
 
 namespace {
@@ -19,6 +21,29 @@ bool isChannelMessage(const CEvnt& evnt) {
 bool isKeptMarkerOrEot(const CEvnt& evnt, const std::string& text) {
   const CEvntAccessor accessor(evnt);
   return accessor.compareMarker(text) || accessor.isEot();
+}
+
+Result deleteNoteOff(noteJoinIndex& index, const CEvnt& noteOn) {
+  using Step = CEvntListEditDecorator::DeleteNoteOffStep;
+  switch (index.removeNoteOffOf(noteOn)) {
+    case noteJoinIndex::Outcome::kRemoved:
+      return kOk;
+    case noteJoinIndex::Outcome::kNullAfter:
+      return failStep(Step::kLaterStatus);
+    default:
+      return failStep(Step::kNoMatch);
+  }
+}
+
+Result joinGroup(noteJoinIndex& index, const std::vector<CEvnt*>& group) {
+  for (const CEvnt* noteOn : group) {
+    if (noteOn == nullptr) continue;
+    if (Result r = deleteNoteOff(index, *noteOn); failed(r)) {
+      return failStep(CEvntListEditDecorator::JointNotesStep::kDeleteNoteOff, r);
+    }
+    index.removeFirstEqual(*noteOn);
+  }
+  return kOk;
 }
 
 }  // namespace
@@ -66,6 +91,8 @@ Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
     list_->push_back(copy);
   }
 
+  // Made at the first repeated group: many lists have none.
+  std::optional<noteJoinIndex> index;
   for (size_t first = 0; first < groups.size();) {
     size_t last = first;
     while (last + 1 < groups.size() &&
@@ -74,7 +101,10 @@ Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
     }
     // Latest first, so each join extends notes that are still whole.
     for (size_t j = last; j > first; --j) {
-      if (Result r = doJointNotes(groups[j]); failed(r)) return failStep(JoinStep::kJoinGroup, r);
+      if (!index) index.emplace(*list_);
+      if (Result r = joinGroup(*index, groups[j]); failed(r)) {
+        return failStep(JoinStep::kJoinGroup, r);
+      }
     }
     first = last + 1;
   }
@@ -93,58 +123,13 @@ Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
 }
 
 Result CEvntListEditDecorator::doJointNotes(const std::vector<CEvnt*>& group) {
-  for (const CEvnt* noteOn : group) {
-    if (noteOn == nullptr) continue;
-    if (Result r = deleteNoteOffInEvntList(*noteOn); failed(r))
-      return failStep(JointNotesStep::kDeleteNoteOff, r);
-    removeByValue(*noteOn);
-  }
-  return kOk;
+  noteJoinIndex index(*list_);
+  return joinGroup(index, group);
 }
 
 Result CEvntListEditDecorator::deleteNoteOffInEvntList(const CEvnt& noteOn) {
-  for (auto match = list_->begin(); match != list_->end(); ++match) {
-    if (*match == nullptr || !(**match == noteOn)) continue;
-    u8 note = 0;
-    u8 velocity = 0;
-    if (!CEvntListDecorator::readNote(*match, note, velocity))
-      return failStep(DeleteNoteOffStep::kNote);
-
-    // Backwards the walk stops short of the list's first position: the analysis
-    // is tuned to this reach.
-    if (match != list_->begin()) {
-      for (auto it = std::prev(match); it != list_->begin(); --it) {
-        if (*it == nullptr) continue;
-        u8 status = 0;
-        u8 n = 0;
-        u8 v = 0;
-        if (!CEvntListDecorator::readStatus(*it, status))
-          return failStep(DeleteNoteOffStep::kEarlierStatus);
-        if (!CEvntListDecorator::readNote(*it, n, v))
-          return failStep(DeleteNoteOffStep::kEarlierNote);
-        if (n != note) continue;
-        if (CEvntListDecorator::isNoteOn(status, v)) break;
-        if (CEvntListDecorator::isNoteOff(status, v)) {
-          removeByValue(**it);
-          return kOk;
-        }
-      }
-    }
-
-    for (auto it = std::next(match); it != list_->end(); ++it) {
-      u8 status = 0;
-      u8 n = 0;
-      u8 v = 0;
-      if (!CEvntListDecorator::readStatus(*it, status))
-        return failStep(DeleteNoteOffStep::kLaterStatus);
-      if (!CEvntListDecorator::readNote(*it, n, v)) return failStep(DeleteNoteOffStep::kLaterNote);
-      if (n == note && CEvntListDecorator::isNoteOff(status, v)) {
-        removeByValue(**it);
-        return kOk;
-      }
-    }
-  }
-  return failStep(DeleteNoteOffStep::kNoMatch);
+  noteJoinIndex index(*list_);
+  return deleteNoteOff(index, noteOn);
 }
 
 Result CEvntListEditDecorator::deleteExactEventInEvntList(const CEvnt& evnt) {

@@ -37,16 +37,10 @@ class CEvntListEditDecorator {
   Result doJointNotes(const std::vector<CEvnt*>& group);
   // Removes the note-off nearest before an entry equal to noteOn, unless a note-on
   // of the same number comes first (the list's first position is never looked
-  // at), else the first one after it.
+  // at), else the first one after it. kLaterStatus: a null entry on the way to
+  // the later note-off.
   struct DeleteNoteOffStep {
-    enum : unsigned {
-      kNote = 1,
-      kEarlierStatus = 2,
-      kEarlierNote = 3,
-      kLaterStatus = 5,
-      kLaterNote = 6,
-      kNoMatch = 8,
-    };
+    enum : unsigned { kLaterStatus = 5, kNoMatch = 8 };
   };
   Result deleteNoteOffInEvntList(const CEvnt& noteOn);
   // Removes the first event equal to evnt, if any; always 0.
