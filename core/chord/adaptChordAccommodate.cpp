@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/chord/adaptChord.h"
+#include "core/chord/internal/eventNamers.h"
 #include "core/chord/internal/noteEvents.h"
 
 namespace {
@@ -15,19 +16,52 @@ bool has(const S& s, u8 bit) {
   return (s.choice & bit) != 0;
 }
 
+const void* nodeOf(const CTrk::EvntList::iterator& pos) {
+  return &*pos;
+}
+
+// Who names the events of a removal walk: the acting schedules by the note-ons
+// and note-offs they would change, every schedule by every position it holds,
+// and the portamento records by the notes they link.
+void nameWalkedEvents(const std::vector<S*>& acting, const std::vector<S*>& schedules,
+                      const std::vector<CPortCtrlInfo>& ports, eventNamers& actors,
+                      eventNamers& holders, eventNamers& links) {
+  for (size_t i = 0; i < acting.size(); ++i) {
+    for (const auto* held : {&acting[i]->noteOnPos, &acting[i]->noteOffPos}) {
+      if (*held) actors.add(nodeOf(**held), i);
+    }
+  }
+  for (size_t i = 0; i < schedules.size(); ++i) {
+    const S* s = schedules[i];
+    if (s == nullptr) continue;
+    for (const auto* held : {&s->noteOnPos, &s->noteOffPos, &s->portCtrlPos}) {
+      if (*held) holders.add(nodeOf(**held), i);
+    }
+  }
+  for (size_t i = 0; i < ports.size(); ++i) {
+    for (const CEvnt* e : {ports[i].srcNoteOn, ports[i].srcNoteOff, ports[i].nextNoteOn}) {
+      if (e != nullptr) links.add(e, i);
+    }
+  }
+  actors.seal();
+  holders.seal();
+  links.seal();
+}
+
 // Drops every holder and portamento link that names the event about to be
 // deleted, so nothing is left pointing at it (two notes of one number can
 // share a note-off).
-void forgetEvent(const CTrk::EvntList::iterator& pos, std::vector<S*>& schedules,
+void forgetEvent(const CTrk::EvntList::iterator& pos, const eventNamers& holders,
+                 const eventNamers& links, std::vector<S*>& schedules,
                  std::vector<CPortCtrlInfo>& ports) {
-  for (S* s : schedules) {
-    if (s == nullptr) continue;
+  for (const auto& [node, i] : holders.of(nodeOf(pos))) {
+    S* s = schedules[i];
     if (s->noteOnPos && *s->noteOnPos == pos) s->noteOnPos.reset();
     if (s->noteOffPos && *s->noteOffPos == pos) s->noteOffPos.reset();
     if (s->portCtrlPos && *s->portCtrlPos == pos) s->portCtrlPos.reset();
   }
-  for (CPortCtrlInfo& info : ports) {
-    if (info.refers(*pos)) info.reset();
+  for (const auto& [evnt, i] : links.of(*pos)) {
+    if (ports[i].refers(*pos)) ports[i].reset();
   }
 }
 
@@ -168,16 +202,22 @@ Result adaptChord::removeAndMoveBySchedule(Schedules& schedules, EvntList& event
     if (s != nullptr && (has(*s, S::kRemoved) || has(*s, S::kMoved))) acting.push_back(s);
   }
   if (acting.empty()) return kOk;
+  // Each event meets only the schedules and records that name it: asking every
+  // schedule at every event, and again at every deletion, took the export of a
+  // song of dense repeated chords half a minute.
+  eventNamers actors, holders, links;
+  nameWalkedEvents(acting, schedules, ports, actors, holders, links);
   Pos it = events.begin();
   while (it != events.end()) {
     bool deleted = false;
-    for (S* s : acting) {
+    for (const auto& [node, i] : actors.of(nodeOf(it))) {
+      S* s = acting[i];
       if (has(*s, S::kRemoved)) {
         if (s->noteOnPos && *s->noteOnPos == it) {
           // A control that glides into the removed note loses its target.
-          for (CPortCtrlInfo& info : ports) {
-            if (info.effective && info.nextNoteOn == *it) {
-              info.reset();
+          for (const auto& [evnt, p] : links.of(*it)) {
+            if (ports[p].effective && ports[p].nextNoteOn == *it) {
+              ports[p].reset();
               break;
             }
           }
@@ -187,7 +227,7 @@ Result adaptChord::removeAndMoveBySchedule(Schedules& schedules, EvntList& event
         } else {
           continue;
         }
-        forgetEvent(it, schedules, ports);
+        forgetEvent(it, holders, links, schedules, ports);
         delete *it;
         it = events.erase(it);
         deleted = true;

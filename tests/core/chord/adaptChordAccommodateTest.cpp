@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "tests/core/chord/adaptChordFixture.h"
 
 namespace {
@@ -139,6 +146,185 @@ TEST_F(AdapterTest, PortamentoRecordsLinkOnce) {
   S* owner = reinterpret_cast<S*>(1);
   EXPECT_EQ(adapter.searchInSchedule(at(0), none, &owner), failStep(adaptChord::kNotInSchedule));
   EXPECT_EQ(owner, nullptr);
+}
+
+// --- Removing and moving against a plain walk ---
+
+// The walk as the rule reads: every event against every schedule in turn, and
+// every schedule and record asked again at each deletion.
+class PlainRemoval {
+ public:
+  explicit PlainRemoval(const adaptChord& adapter) : adapter_(adapter) {}
+
+  Result run(std::vector<S*>& schedules, CTrk::EvntList& events,
+             std::vector<CPortCtrlInfo>& ports) const {
+    std::vector<S*> acting;
+    for (S* s : schedules) {
+      if (s != nullptr && (s->choice & (S::kRemoved | S::kMoved)) != 0) acting.push_back(s);
+    }
+    for (auto it = events.begin(); it != events.end();) {
+      bool deleted = false;
+      for (S* s : acting) {
+        if ((s->choice & S::kRemoved) != 0) {
+          if (s->noteOnPos && *s->noteOnPos == it) {
+            for (CPortCtrlInfo& info : ports) {
+              if (info.effective && info.nextNoteOn == *it) {
+                info.reset();
+                break;
+              }
+            }
+          } else if (s->noteOffPos && *s->noteOffPos == it) {
+            if (s->portCtrlPos) adapter_.resetEffectivePortCtrlInfoLst(*s->portCtrlPos, ports);
+            s->portCtrlPos.reset();
+          } else {
+            continue;
+          }
+          forget(it, schedules, ports);
+          delete *it;
+          it = events.erase(it);
+          deleted = true;
+          break;
+        }
+        if ((s->choice & S::kMoved) != 0 && s->noteOffPos && *s->noteOffPos == it) {
+          (*it)->setTime(s->newOffTime);
+          if (s->portCtrlPos) {
+            u64 ctrlTick = 0;
+            (**s->portCtrlPos)->getTime(ctrlTick);
+            if (s->newOffTime <= ctrlTick) {
+              s->noteOffPos.reset();
+              s->portCtrlPos.reset();
+            }
+          }
+        }
+      }
+      if (!deleted) ++it;
+    }
+    return kOk;
+  }
+
+ private:
+  static void forget(const CTrk::EvntList::iterator& pos, std::vector<S*>& schedules,
+                     std::vector<CPortCtrlInfo>& ports) {
+    for (S* s : schedules) {
+      if (s == nullptr) continue;
+      if (s->noteOnPos && *s->noteOnPos == pos) s->noteOnPos.reset();
+      if (s->noteOffPos && *s->noteOffPos == pos) s->noteOffPos.reset();
+      if (s->portCtrlPos && *s->portCtrlPos == pos) s->portCtrlPos.reset();
+    }
+    for (CPortCtrlInfo& info : ports) {
+      if (info.refers(*pos)) info.reset();
+    }
+  }
+
+  const adaptChord& adapter_;
+};
+
+// A track of overlapping notes on few numbers (so that notes share note-offs),
+// portamento controls between them, schedules with every mix of removal and
+// moving, and records linking random notes; made alike from one seed.
+struct RemovalScene {
+  CTrk trk;
+  std::vector<std::unique_ptr<S>> owned;
+  std::vector<S*> schedules;
+  std::vector<CPortCtrlInfo> ports;
+
+  explicit RemovalScene(unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int below) {
+      return std::uniform_int_distribution<int>(0, below - 1)(rng);
+    };
+    const int notes = 1 + pick(14);
+    for (int n = 0; n < notes; ++n) {
+      const u64 on = static_cast<u64>(pick(20)) * 10;
+      const u8 note = static_cast<u8>(60 + pick(3));
+      trk.pushBackEvent(smftest::noteOn(on, note));
+      trk.pushBackEvent(smftest::noteOff(on + 10 + static_cast<u64>(pick(8)) * 10, note));
+      if (pick(3) == 0) {
+        trk.pushBackEvent(smftest::channelEvnt(on + 5, 0xB0, 0, 84, note));
+      }
+    }
+    auto& list = trk.getEvntList();
+    list.sort([](const CEvnt* a, const CEvnt* b) {
+      u64 ta = 0, tb = 0;
+      a->getTime(ta);
+      b->getTime(tb);
+      return ta < tb;
+    });
+    std::vector<CTrk::EvntList::iterator> controls, noteEvents;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      u8 status = 0;
+      (*it)->getStatus(status);
+      (status == 0xB0 ? controls : noteEvents).push_back(it);
+    }
+    const u8 choices[] = {
+        0, S::kKeep, S::kRemoved, S::kMoved, S::kRemoved | S::kMoved, S::kKeep | S::kMoved};
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      u8 status = 0;
+      (*it)->getStatus(status);
+      if (status != 0x90) continue;
+      std::unique_ptr<S> s = chordtest::scheduleOf(list, it);
+      s->choice = choices[pick(6)];
+      s->newOffTime = s->onTime + static_cast<u64>(pick(12)) * 10;
+      if (!controls.empty() && pick(2) == 0) {
+        s->portCtrlPos = std::make_unique<CTrk::EvntList::iterator>(
+            controls[pick(static_cast<int>(controls.size()))]);
+      }
+      if (pick(8) == 0) schedules.push_back(nullptr);
+      schedules.push_back(s.get());
+      owned.push_back(std::move(s));
+    }
+    const auto anyNote = [&]() -> CEvnt* {
+      return pick(4) == 0 ? nullptr : *noteEvents[pick(static_cast<int>(noteEvents.size()))];
+    };
+    for (const auto& control : controls) {
+      CPortCtrlInfo info;
+      info.ctrl = *control;
+      info.effective = pick(3) != 0;
+      info.srcNoteOn = anyNote();
+      info.srcNoteOff = anyNote();
+      info.nextNoteOn = anyNote();
+      ports.push_back(info);
+    }
+  }
+
+  // The track's events, then each schedule's positions and each record's links
+  // as places in the track ("-" when dropped).
+  std::string state() const {
+    const auto& list = trk.getEvntList();
+    std::map<const CEvnt*, long> place;
+    std::string text;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      place[*it] = std::distance(list.begin(), it);
+      text += smftest::describe(**it) + "; ";
+    }
+    const auto at = [&](const std::unique_ptr<CTrk::EvntList::iterator>& held) {
+      return held ? std::to_string(place.at(**held)) : std::string("-");
+    };
+    const auto named = [&](const CEvnt* e) {
+      return e != nullptr ? std::to_string(place.at(e)) : std::string("-");
+    };
+    for (const auto& s : owned) {
+      text += "\nschedule " + at(s->noteOnPos) + " " + at(s->noteOffPos) + " " + at(s->portCtrlPos);
+    }
+    for (const CPortCtrlInfo& info : ports) {
+      text += "\nrecord " + std::to_string(info.effective) + " " + named(info.ctrl) + " " +
+              named(info.srcNoteOn) + " " + named(info.srcNoteOff) + " " + named(info.nextNoteOn);
+    }
+    return text;
+  }
+};
+
+TEST_F(AdapterTest, RemovingAndMovingMatchesThePlainWalk) {
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
+    RemovalScene plain(seed);
+    RemovalScene fast(seed);
+    ASSERT_EQ(plain.state(), fast.state());
+    ASSERT_EQ(PlainRemoval(adapter).run(plain.schedules, plain.trk.getEvntList(), plain.ports),
+              kOk);
+    ASSERT_EQ(adapter.removeAndMoveBySchedule(fast.schedules, fast.trk.getEvntList(), fast.ports),
+              kOk);
+    ASSERT_EQ(fast.state(), plain.state()) << "seed " << seed;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,17 @@
 
 namespace chordtest {
 
+// The schedule of the note-on at on, ended by its note-off.
+inline std::unique_ptr<adaptChordSchedule> scheduleOf(CTrk::EvntList& list,
+                                                      CTrk::EvntList::iterator on) {
+  CTrk::EvntList::iterator off;
+  EXPECT_EQ(CEvntListDecorator(list).getNoteOff(on, off), kOk);
+  u64 onTick = 0, offTick = 0;
+  (*on)->getTime(onTick);
+  (*off)->getTime(offTick);
+  return std::make_unique<adaptChordSchedule>(on, off, noteOf(*on), onTick, offTick);
+}
+
 class AdapterTest : public testing::Test {
  protected:
   // References handed out by group() must survive later groups.
@@ -29,14 +40,7 @@ class AdapterTest : public testing::Test {
     for (auto it = list.begin(); it != list.end(); ++it) {
       u8 status = 0;
       (*it)->getStatus(status);
-      if (status != 0x90) continue;
-      CTrk::EvntList::iterator off;
-      EXPECT_EQ(CEvntListDecorator(list).getNoteOff(it, off), kOk);
-      u64 on = 0, offTick = 0;
-      (*it)->getTime(on);
-      (*off)->getTime(offTick);
-      g.schedules.push_back(
-          std::make_unique<adaptChordSchedule>(it, off, noteOf(*it), on, offTick));
+      if (status == 0x90) g.schedules.push_back(scheduleOf(list, it));
     }
     groups.push_back(std::move(g));
     return groups.back();
