@@ -9,6 +9,7 @@
 #include "core/chord/groupingNoteGrace.h"
 #include "core/chord/groupingNoteGtrNTT.h"
 #include "core/chord/internal/noteEvents.h"
+#include "core/chord/internal/startsBeforeIndex.h"
 #include "core/model/saturatingAdd.h"
 #include "core/project/ctabCodes.h"
 
@@ -208,19 +209,25 @@ Result adaptChord::addRemoveJudgeForLowZoneInChord(EvntList& events, u8 limit, u
 }
 
 size_t adaptChord::checkCrossover(Groups& groups, bool mutual) {
-  std::vector<adaptChordSchedule*> flat;
+  std::vector<adaptChordSchedule*> live;
+  std::vector<u64> starts;
   for (auto& g : groups) {
-    for (auto& s : g.schedules) flat.push_back(s.get());
-  }
-  for (size_t i = 0; i < flat.size(); ++i) {
-    adaptChordSchedule* s = flat[i];
-    if (!adaptChordSchedule::isLive(s)) continue;
-    for (size_t j = i + 1; j < flat.size(); ++j) {
-      adaptChordSchedule* p = flat[j];
-      if (!adaptChordSchedule::isLive(p) || p->onTime >= s->offTime) continue;
-      s->overlaps.push_back(p);
-      if (mutual) p->overlaps.push_back(s);
+    for (auto& s : g.schedules) {
+      if (!adaptChordSchedule::isLive(s.get())) continue;
+      live.push_back(s.get());
+      starts.push_back(s->onTime);
     }
+  }
+  // Later schedules in any group may start earlier, so each search covers the
+  // rest of the list; the index skips the ones that start too late, which a
+  // plain scan visited for every schedule.
+  const startsBeforeIndex later(starts);
+  for (size_t i = 0; i < live.size(); ++i) {
+    adaptChordSchedule* s = live[i];
+    later.forEachAfter(i, s->offTime, [&](size_t j) {
+      s->overlaps.push_back(live[j]);
+      if (mutual) live[j]->overlaps.push_back(s);
+    });
   }
   return groups.size();
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "core/chord/adaptChord.h"
@@ -379,5 +381,88 @@ TEST_F(SectionTest, ExtremeSettingsWriteNoNoteOutsideTheMidiRange) {
     }
   }
 }
+
+// --- Overlaps against a plain scan ---
+
+using Schedule = adaptChordSchedule;
+
+// Every later schedule of the list checked for every schedule, as the rule reads.
+void plainCrossover(adaptChord::Groups& groups, bool mutual) {
+  std::vector<Schedule*> flat;
+  for (auto& g : groups) {
+    for (auto& s : g.schedules) flat.push_back(s.get());
+  }
+  for (size_t i = 0; i < flat.size(); ++i) {
+    if (!Schedule::isLive(flat[i])) continue;
+    for (size_t j = i + 1; j < flat.size(); ++j) {
+      if (!Schedule::isLive(flat[j]) || flat[j]->onTime >= flat[i]->offTime) continue;
+      flat[i]->overlaps.push_back(flat[j]);
+      if (mutual) flat[j]->overlaps.push_back(flat[i]);
+    }
+  }
+}
+
+// Groups of schedules out of time order across groups (as the grace and
+// arpeggio groups follow the chord groups), some missing or removed; made alike
+// from one seed.
+adaptChord::Groups crossoverGroups(unsigned seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&rng](int below) {
+    return std::uniform_int_distribution<int>(0, below - 1)(rng);
+  };
+  const u8 choices[] = {0, Schedule::kKeep, Schedule::kRemoved,
+                        Schedule::kRemoved | Schedule::kMoved};
+  adaptChord::Groups groups(static_cast<size_t>(pick(5)));
+  for (auto& g : groups) {
+    for (int n = pick(12); n > 0; --n) {
+      if (pick(10) == 0) {
+        g.schedules.push_back(nullptr);
+        continue;
+      }
+      const u64 on = static_cast<u64>(pick(40)) * 10;
+      auto s = std::make_unique<Schedule>(CTrk::EvntList::iterator(), CTrk::EvntList::iterator(),
+                                          60, on, on + static_cast<u64>(pick(10)) * 10);
+      s->choice = choices[pick(4)];
+      g.schedules.push_back(std::move(s));
+    }
+  }
+  return groups;
+}
+
+// Each schedule's overlaps as places in the flat list.
+std::vector<std::vector<size_t>> overlapsOf(const adaptChord::Groups& groups) {
+  std::map<const Schedule*, size_t> place;
+  for (const auto& g : groups) {
+    for (const auto& s : g.schedules) place.emplace(s.get(), place.size());
+  }
+  std::vector<std::vector<size_t>> out;
+  for (const auto& g : groups) {
+    for (const auto& s : g.schedules) {
+      out.emplace_back();
+      if (s == nullptr) continue;
+      for (const Schedule* p : s->overlaps) out.back().push_back(place.at(p));
+    }
+  }
+  return out;
+}
+
+class CrossoverMatchesThePlainScan : public testing::TestWithParam<bool> {};
+
+TEST_P(CrossoverMatchesThePlainScan, OnGeneratedGroups) {
+  CalventoConfig config;
+  adaptChord adapter(config);
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
+    adaptChord::Groups plain = crossoverGroups(seed);
+    adaptChord::Groups indexed = crossoverGroups(seed);
+    plainCrossover(plain, GetParam());
+    adapter.checkCrossover(indexed, GetParam());
+    ASSERT_EQ(overlapsOf(indexed), overlapsOf(plain)) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneWayAndMutual, CrossoverMatchesThePlainScan, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Mutual" : "OneWay");
+                         });
 
 }  // namespace
