@@ -1,6 +1,7 @@
 #include "core/model/CEvntListEditDecorator.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -21,6 +22,15 @@ bool isChannelMessage(const CEvnt& evnt) {
 bool isKeptMarkerOrEot(const CEvnt& evnt, const std::string& text) {
   const CEvntAccessor accessor(evnt);
   return accessor.compareMarker(text) || accessor.isEot();
+}
+
+// Destroys each event once, however often it is listed; null entries are passed.
+void destroyOnce(std::vector<CEvnt*>& events) {
+  std::sort(events.begin(), events.end(), std::less<CEvnt*>());
+  events.erase(std::unique(events.begin(), events.end()), events.end());
+  for (CEvnt* evnt : events) {
+    if (evnt != nullptr) delete evnt;
+  }
 }
 
 Result deleteNoteOff(noteJoinIndex& index, const CEvnt& noteOn) {
@@ -48,29 +58,29 @@ Result joinGroup(noteJoinIndex& index, const std::vector<CEvnt*>& group) {
 
 }  // namespace
 
-CTrk::EvntList::iterator CEvntListEditDecorator::eraseEvent(EvntList::iterator it) {
-  CEvnt* evnt = *it;
-  auto next = std::next(it);
-  while (next != list_->end() && *next == evnt) ++next;
-  list_->remove(evnt);
-  delete evnt;
-  return next;
-}
-
 bool CEvntListEditDecorator::removeByValue(const CEvnt& evnt) {
   const auto it = std::find_if(list_->begin(), list_->end(),
                                [&evnt](const CEvnt* entry) { return entry && *entry == evnt; });
   if (it == list_->end()) return false;
   // evnt may be the very event removed: it is not read after this.
-  eraseEvent(it);
+  CEvnt* doomed = *it;
+  list_->remove(doomed);
+  delete doomed;
   return true;
 }
 
 template <typename Drop>
 void CEvntListEditDecorator::removeIf(Drop drop) {
-  for (auto it = list_->begin(); it != list_->end();) {
-    it = *it != nullptr && drop(**it) ? eraseEvent(it) : std::next(it);
-  }
+  // One pass that unlinks, and the events destroyed after it: unlinking every
+  // holder of each event by a walk of its own made stripping a long track
+  // quadratic. drop, a test of the value, keeps an event listed twice whole.
+  std::vector<CEvnt*> dropped;
+  list_->remove_if([&](CEvnt* evnt) {
+    if (evnt == nullptr || !drop(*evnt)) return false;
+    dropped.push_back(evnt);
+    return true;
+  });
+  destroyOnce(dropped);
 }
 
 Result CEvntListEditDecorator::jointSameChordGroup(const EvntList& source, u16,
@@ -138,7 +148,9 @@ Result CEvntListEditDecorator::deleteExactEventInEvntList(const CEvnt& evnt) {
 }
 
 Result CEvntListEditDecorator::deleteAllInEvntList() {
-  while (!list_->empty()) eraseEvent(list_->begin());
+  std::vector<CEvnt*> events(list_->begin(), list_->end());
+  list_->clear();
+  destroyOnce(events);
   return kOk;
 }
 

@@ -54,9 +54,6 @@ class CEvntListEditDecorator {
   Result removeChMessage();
 
  private:
-  // Unlinks every entry holding the event at it, destroys the event and returns
-  // the position after it.
-  EvntList::iterator eraseEvent(EvntList::iterator it);
   // Removes the first non-null event equal to evnt; false when there is none.
   bool removeByValue(const CEvnt& evnt);
   // Removes every event for which drop is true; null entries stay.

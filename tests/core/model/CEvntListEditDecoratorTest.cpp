@@ -203,4 +203,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "30 ff 2f:"}}),
     [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.what); });
 
+// An event listed twice goes from both places and is destroyed once; what
+// stays is listed as before.
+TEST(StripMessagesListedTwice, DropsEveryHolderOnce) {
+  CTrk trk;
+  CEvnt* note = noteOn(0, kC4);
+  CEvnt* marker = smftest::meta(0, 0x06, "Main A");
+  smftest::fill(trk, {note, marker, noteOff(10, kC4), smftest::endOfTrack(30)});
+  trk.getEvntList().push_back(note);
+  trk.getEvntList().push_back(marker);
+  EXPECT_EQ(CEvntListEditDecorator(trk.getEvntList()).removeChMessage(), kOk);
+  EXPECT_EQ(smftest::describe(trk),
+            (Lines{"0 ff 06: 4d 61 69 6e 20 41", "30 ff 2f:", "0 ff 06: 4d 61 69 6e 20 41"}));
+  EXPECT_EQ(CEvntListEditDecorator(trk.getEvntList()).keepOnlySectionMarker("Fill In AA"), kOk);
+  EXPECT_EQ(smftest::describe(trk), (Lines{"30 ff 2f:"}));
+}
+
 }  // namespace
