@@ -1,6 +1,7 @@
 #include "app/device/CmidiOutDevice_SoftSynth.h"
 
 #include "app/device/CdeviceFactory.h"
+#include "app/device/SoftSynthRetirement.h"
 
 CmidiOutDevice_SoftSynth::CmidiOutDevice_SoftSynth(const uint8_t* waveData, int length)
     : CmidiOutDevice_SoftSynth(Meridel::CdeviceFactory::getInstance()->createSTGProcessor(),
@@ -8,17 +9,21 @@ CmidiOutDevice_SoftSynth::CmidiOutDevice_SoftSynth(const uint8_t* waveData, int 
 
 CmidiOutDevice_SoftSynth::CmidiOutDevice_SoftSynth(QSharedPointer<iSTGProcessorIF> processor,
                                                    const uint8_t* waveData, int length)
-    : processor_(std::move(processor)) {
+    : processor_(SoftSynthRetirement::share(std::move(processor))) {
   if (processor_.isNull()) return;
   loaded_ = processor_->load(waveData, length);
   processor_->setSampleRate(static_cast<float>(processor_->getSampleRate()));
-  callback_ = QSharedPointer<SoftSynthCallBack>::create(processor_.toWeakRef());
+  callback_ =
+      SoftSynthRetirement::share(QSharedPointer<SoftSynthCallBack>::create(processor_.toWeakRef()));
 }
 
+// A block in progress keeps the callback and the processor to its end, then queues them for
+// a later free; those of earlier devices are freed here.
 CmidiOutDevice_SoftSynth::~CmidiOutDevice_SoftSynth() {
   if (processor_) processor_->reset();
   callback_.reset();
   processor_.reset();
+  SoftSynthRetirement::freeRetired();
 }
 
 bool CmidiOutDevice_SoftSynth::close() {

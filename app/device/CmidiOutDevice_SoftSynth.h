@@ -8,6 +8,8 @@
 
 // The built-in synthesizer as a MIDI output: every message goes straight into the tone
 // generator, whatever its time stamp. Its sound leaves through the audio callback.
+// The processor and the callback are shared through SoftSynthRetirement, since the audio
+// thread may hold the last reference to them.
 class CmidiOutDevice_SoftSynth : public Meridel::CmidiOutDeviceIF {
  public:
   // Makes its processor through the device factory and loads the wave data (copied).

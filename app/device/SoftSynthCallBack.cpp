@@ -17,7 +17,8 @@ bool SoftSynthCallBack::setMaxFrames(int frames) {
   return true;
 }
 
-// Audio thread: no allocation.
+// Audio thread: no allocation. The block's reference may outlive the device; its release
+// then only queues the processor, which its owner made through SoftSynthRetirement.
 int SoftSynthCallBack::render(int16_t* left, int16_t* right, int frames) {
   if (frames <= 0 || frames > kMaxFrames || frames > capacity_) return 0;
   auto processor = processor_.toStrongRef();

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include "app/device/CdeviceFactory.h"
+#include "app/device/SoftSynthRetirement.h"
 
 SoftSynthHolder& SoftSynthHolder::getInstance() {
   static SoftSynthHolder holder;
@@ -18,11 +19,18 @@ bool SoftSynthHolder::loadSoftSynthWaveData(const QByteArray& waveData) {
   auto device = QSharedPointer<CmidiOutDevice_SoftSynth>::create(
       reinterpret_cast<const uint8_t*>(waveData.constData()), static_cast<int>(waveData.size()));
   if (!device->isLoaded()) device.reset();
-  std::lock_guard lock(lock_);
-  synthDevice_ = device;
-  // A running audio output still renders the old device, which no sender reaches now.
-  audioRunning_ = false;
-  return !device.isNull();
+  const bool loaded = !device.isNull();
+  {
+    std::lock_guard lock(lock_);
+    synthDevice_.swap(device);
+    // A running audio output still renders the old device, which no sender reaches now.
+    audioRunning_ = false;
+  }
+  // The old device goes outside the lock. A block still rendering it queues its parts when
+  // it ends, for the next swap or stop to free.
+  device.reset();
+  SoftSynthRetirement::freeRetired();
+  return loaded;
 }
 
 bool SoftSynthHolder::loadSoftSynthWaveDataResource(const QString& name) {
@@ -80,6 +88,8 @@ void SoftSynthHolder::stopSoftSynthAudio() {
   }
   if (auto audio = getAudioDevice()) audio->stop();
   if (auto synth = getSynthDevice()) synth->close();
+  // No block runs now: what the audio thread let go of is all queued.
+  SoftSynthRetirement::freeRetired();
 }
 
 bool SoftSynthHolder::isSoftSynthAudioRunning() {

@@ -17,7 +17,8 @@ class SoftSynthHolder {
   ~SoftSynthHolder();
 
   // Replaces the synthesizer device by one over these bytes; when they give no model the
-  // holder keeps no device, so selecting the synthesizer fails visibly.
+  // holder keeps no device, so selecting the synthesizer fails visibly. Synthesizers that
+  // the audio thread let go of are freed here and by a stop.
   bool loadSoftSynthWaveData(const QByteArray& waveData);
   // Loads the wave-data image of that name from the application's ":/voice/" resources;
   // false, with a warning naming the path, when it is missing or unreadable.

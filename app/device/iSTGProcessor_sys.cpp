@@ -26,7 +26,7 @@ iSTGProcessor_sys::iSTGProcessor_sys() = default;
 // No render runs any more: the audio callback holds the processor while it renders.
 iSTGProcessor_sys::~iSTGProcessor_sys() {
   delete pending_.exchange(nullptr, std::memory_order_acquire);
-  freeRetired();
+  retired_.freeAll();
   delete current_;
 }
 
@@ -53,17 +53,8 @@ bool iSTGProcessor_sys::load(const uint8_t* waveData, int length) {
     displaced.reset(pending_.exchange(loaded.release(), std::memory_order_acq_rel));
     hasModel_ = made;
   }
-  freeRetired();
+  retired_.freeAll();
   return made;
-}
-
-void iSTGProcessor_sys::freeRetired() {
-  Loaded* model = retired_.exchange(nullptr, std::memory_order_acquire);
-  while (model != nullptr) {
-    Loaded* next = model->nextRetired;
-    delete model;
-    model = next;
-  }
 }
 
 // A reset always finds room: messages leave space for one, and when that space is gone
@@ -109,20 +100,9 @@ void iSTGProcessor_sys::takeNewModel() {
   if (pending_.load(std::memory_order_relaxed) == nullptr) return;
   Loaded* fresh = pending_.exchange(nullptr, std::memory_order_acquire);
   if (fresh == nullptr) return;
-  retire(current_);
+  if (current_ != nullptr) retired_.push(current_);
   current_ = fresh;
   followSampleRate();
-}
-
-// A lock-free push: the only other writer of the head takes the whole list, so a model
-// pushed here cannot come back while the push is in flight.
-void iSTGProcessor_sys::retire(Loaded* model) {
-  if (model == nullptr) return;
-  Loaded* head = retired_.load(std::memory_order_relaxed);
-  do {
-    model->nextRetired = head;
-  } while (!retired_.compare_exchange_weak(head, model, std::memory_order_release,
-                                           std::memory_order_relaxed));
 }
 
 // Changing the rate silences the model's voices, so it comes before the block's messages.

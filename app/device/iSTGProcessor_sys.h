@@ -8,6 +8,7 @@
 
 #include "app/device/MidiMessageRing.h"
 #include "app/device/iSTGProcessorIF.h"
+#include "app/device/internal/RetiredList.h"
 #include "synth/image/wvd.h"
 
 class CWsynIF;
@@ -50,10 +51,8 @@ class iSTGProcessor_sys : public iSTGProcessorIF {
   };
 
   bool send(const uint8_t* bytes, uint32_t length);
-  void freeRetired();
   // Render thread only.
   void takeNewModel();
-  void retire(Loaded* model);
   void followSampleRate();
   void feedMessages();
 
@@ -70,7 +69,7 @@ class iSTGProcessor_sys : public iSTGProcessorIF {
   //   never read by it again; the next load or the destructor takes the whole list and frees it.
   // A model taken from pending_ is the render thread's alone until it pushes it to retired_.
   std::atomic<Loaded*> pending_{nullptr};
-  std::atomic<Loaded*> retired_{nullptr};
+  RetiredList<Loaded> retired_;
   // Render thread only.
   Loaded* current_ = nullptr;
   float* output_[2] = {nullptr, nullptr};

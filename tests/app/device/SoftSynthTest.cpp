@@ -2,12 +2,22 @@
 
 #include <QSharedPointer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "app/device/CdeviceFactory.h"
 #include "app/device/CmidiOutDeviceInfo_SoftSynth.h"
 #include "app/device/CmidiOutDevice_SoftSynth.h"
 #include "app/device/SoftSynthCallBack.h"
 #include "app/device/SoftSynthHolder.h"
+#include "app/device/SoftSynthRetirement.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/RecordingSTGProcessor.h"
 #include "tests/support/iSTGProcessor_sine.h"
@@ -189,6 +199,147 @@ TEST_F(SoftSynthHolderTest, AudioPlaysTheSynthesizerAndStops) {
   auto sine = holder.getSynthDevice()->getProcessor().dynamicCast<iSTGProcessor_sine>();
   ASSERT_TRUE(sine);
   EXPECT_EQ(sine->soundingVoices(), 0);
+}
+
+// The audio callback goes through the same owner as the processor: when a block's reference
+// to it is the last, the block's thread leaves it for the next free on a control thread, and
+// a weak reference, as the audio output keeps, loses it at once.
+TEST(SoftSynthRetirement, APartReleasedLastOnAnotherThreadIsFreedByTheNextFree) {
+  struct NotesItsFree {
+    explicit NotesItsFree(std::thread::id* where) : freedOn(where) {}
+    ~NotesItsFree() { *freedOn = std::this_thread::get_id(); }
+    std::thread::id* freedOn;
+  };
+  std::thread::id freedOn;
+  auto part = SoftSynthRetirement::share(QSharedPointer<NotesItsFree>::create(&freedOn));
+  QWeakPointer<NotesItsFree> weak = part;
+  std::thread block([held = std::move(part)]() mutable { held.reset(); });
+  block.join();
+  EXPECT_TRUE(weak.toStrongRef().isNull());
+  EXPECT_EQ(freedOn, std::thread::id()) << "freed by the thread that released it";
+  SoftSynthRetirement::freeRetired();
+  EXPECT_EQ(freedOn, std::this_thread::get_id());
+}
+
+// Holds the render thread inside a block for the test, so a swap of the synthesizer lands
+// while the block holds the processor and the callback; and notes the thread each processor
+// is freed on.
+class RenderHold {
+ public:
+  static constexpr auto kLimit = std::chrono::seconds(60);
+
+  // Until the render thread waits inside its next block; false when none came in time.
+  bool holdNextBlock() {
+    std::unique_lock lock(lock_);
+    holding_ = true;
+    return changed_.wait_for(lock, kLimit, [this] { return held_; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(lock_);
+      holding_ = false;
+    }
+    changed_.notify_all();
+  }
+  // Render thread, inside a block.
+  void enterBlock() {
+    std::unique_lock lock(lock_);
+    if (!holding_) return;
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, kLimit, [this] { return !holding_; });
+    held_ = false;
+  }
+  void noteFree() {
+    std::lock_guard lock(lock_);
+    freedOn_.push_back(std::this_thread::get_id());
+  }
+  std::vector<std::thread::id> freedOn() {
+    std::lock_guard lock(lock_);
+    return freedOn_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool held_ = false;
+  std::vector<std::thread::id> freedOn_;
+};
+
+class HeldProcessor : public RecordingSTGProcessor {
+ public:
+  explicit HeldProcessor(std::shared_ptr<RenderHold> hold) : hold_(std::move(hold)) {}
+  ~HeldProcessor() override { hold_->noteFree(); }
+  void render(float* left, float* right, int frames) override {
+    hold_->enterBlock();
+    RecordingSTGProcessor::render(left, right, frames);
+  }
+
+ private:
+  std::shared_ptr<RenderHold> hold_;
+};
+
+// An audio device's render thread: cycles of the fake output one after another until destroyed.
+class PumpedOutput {
+ public:
+  PumpedOutput(testsupport::FakeAudioSystem& audio, uint32_t deviceId, RenderHold& hold)
+      : hold_(hold), thread_([this, &audio, deviceId] {
+          while (running_) {
+            if (!audio.pumpCycle(deviceId).ran) std::this_thread::yield();
+          }
+        }) {}
+  ~PumpedOutput() {
+    running_ = false;
+    hold_.release();
+    thread_.join();
+  }
+  std::thread::id threadId() const { return thread_.get_id(); }
+
+ private:
+  RenderHold& hold_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+class SoftSynthSwapUnderRender : public testing::Test {
+ protected:
+  void SetUp() override {
+    systems_ = &testsupport::fakeDeviceSystems();
+    Meridel::CdeviceFactory::useSTGProcessors(
+        [hold = hold_] { return QSharedPointer<iSTGProcessorIF>(new HeldProcessor(hold)); });
+  }
+  void TearDown() override {
+    SoftSynthHolder::getInstance().stopSoftSynthAudio();
+    SoftSynthHolder::getInstance().loadSoftSynthWaveData({});
+    Meridel::CdeviceFactory::useSTGProcessors(
+        [] { return QSharedPointer<iSTGProcessorIF>(new iSTGProcessor_sine); });
+  }
+  testsupport::FakeDeviceSystems* systems_ = nullptr;
+  std::shared_ptr<RenderHold> hold_ = std::make_shared<RenderHold>();
+};
+
+// New wave data replaces the synthesizer while a block renders it: the block's references
+// were the last, and the wave image with the model used to be freed on the render thread when
+// the block ended. Every replaced one is freed by a control thread, by the next swap at latest.
+TEST_F(SoftSynthSwapUnderRender, ReplacedSynthesizersAreNeverFreedOnTheRenderThread) {
+  const uint32_t speakers = systems_->audio->addDevice({.name = "Speakers", .bufferFrames = 64});
+  SoftSynthHolder& holder = SoftSynthHolder::getInstance();
+  ASSERT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
+  ASSERT_TRUE(holder.startSoftSynthAudio("Speakers"));
+  PumpedOutput output(*systems_->audio, speakers, *hold_);
+  constexpr size_t kSwaps = 20;
+  for (size_t swap = 0; swap < kSwaps; ++swap) {
+    ASSERT_TRUE(hold_->holdNextBlock()) << "swap " << swap << ": the render thread stalled";
+    ASSERT_TRUE(holder.loadSoftSynthWaveData(QByteArray("wave")));
+    EXPECT_GE(hold_->freedOn().size(), swap) << "a synthesizer replaced before is still kept";
+    hold_->release();
+    ASSERT_TRUE(holder.startSoftSynthAudio("Speakers"));
+  }
+  holder.stopSoftSynthAudio();
+  const auto freedOn = hold_->freedOn();
+  EXPECT_EQ(freedOn.size(), kSwaps) << "every replaced synthesizer is freed by the stop";
+  EXPECT_EQ(std::count(freedOn.begin(), freedOn.end(), output.threadId()), 0);
 }
 
 }  // namespace

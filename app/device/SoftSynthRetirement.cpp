@@ -1,0 +1,3 @@
+#include "app/device/SoftSynthRetirement.h"
+
+constinit RetiredList<SoftSynthRetirement::Retired> SoftSynthRetirement::retired_;
