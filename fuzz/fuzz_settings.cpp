@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static int round = 0;
   std::filesystem::last_write_time(
       file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
-  // A regular file, whatever it holds, is the settings file: the start never sets it aside.
-  if (!CalventoSettings::chooseStorage().isEmpty()) __builtin_trap();
+  // A regular file within the bound, whatever it holds, is the settings file: the start sets
+  // aside only a larger one.
+  if (CalventoSettings::chooseStorage().isEmpty() != (size <= CalventoSettings::kMaxBytes)) {
+    __builtin_trap();
+  }
   {
     CalventoSettings settings;
     std::vector<QString> names;

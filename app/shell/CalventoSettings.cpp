@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QVariantMap>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace {
 
@@ -69,8 +71,18 @@ QString blockedFolderReason(const QString& path) {
   return QStringLiteral("%1 cannot exist: one of its folders is no folder").arg(quoted(path));
 }
 
-// Why the path cannot hold the settings, or empty for a regular file or nothing at all. Only
-// looks: stat never opens, so a FIFO cannot hold it.
+// What the path leads to, when it is no file to keep the settings in.
+QString unusableKind(const struct stat& entry) {
+  if (!S_ISREG(entry.st_mode)) return typeName(entry.st_mode);
+  if (static_cast<std::uintmax_t>(entry.st_size) <= CalventoSettings::kMaxBytes) return {};
+  return QStringLiteral("a file larger than %1")
+      .arg(QLocale::c().formattedDataSize(static_cast<qint64>(CalventoSettings::kMaxBytes), 0,
+                                          QLocale::DataSizeTraditionalFormat));
+}
+
+// Why the path cannot hold the settings, or empty for a regular file within the bound or
+// nothing at all. Only looks: stat never opens, so a FIFO cannot hold it and a huge file
+// costs nothing.
 QString unusableReason(const QString& path) {
   const QByteArray local = QFile::encodeName(path);
   struct stat entry {};
@@ -91,12 +103,10 @@ QString unusableReason(const QString& path) {
     return QStringLiteral("%1 is a link to %2, which cannot be reached (%3)")
         .arg(quoted(path), target, qt_error_string(error));
   }
-  if (S_ISREG(file.st_mode)) return {};
-  if (link) {
-    return QStringLiteral("%1 is a link to %2, %3")
-        .arg(quoted(path), target, typeName(file.st_mode));
-  }
-  return QStringLiteral("%1 is %2").arg(quoted(path), typeName(file.st_mode));
+  const QString kind = unusableKind(file);
+  if (kind.isEmpty()) return {};
+  if (link) return QStringLiteral("%1 is a link to %2, %3").arg(quoted(path), target, kind);
+  return QStringLiteral("%1 is %2").arg(quoted(path), kind);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@
 // inherited: a QSettings reads its file as it is made, which is what memory must avoid.
 class CalventoSettings : public IntSettingsIF {
  public:
+  // Real settings are kilobytes; parsing holds many times a file's size in memory, so a larger
+  // file is set aside unread, as a voice list past the same bound is.
+  static constexpr std::size_t kMaxBytes = 1024 * 1024;
+
   CalventoSettings();
 
   // ".../Corvane/Tavirel/", whatever the data location ends with.
@@ -32,9 +36,9 @@ class CalventoSettings : public IntSettingsIF {
 
   // Looks at the settings path without opening it (a FIFO would hold its reader for ever) and
   // decides where the values of every later object live: in the file when the path holds a
-  // regular file or nothing yet, else in memory, empty at first, until the next call. Answers
-  // why the file cannot be kept, naming the path and what it is; empty when it can.
-  // UI thread, at each start before the first settings object.
+  // regular file within kMaxBytes or nothing yet, else in memory, empty at first, until the
+  // next call. Answers why the file cannot be kept, naming the path and what it is; empty when
+  // it can. UI thread, at each start before the first settings object.
   static QString chooseStorage();
 
   // Whether the key holds a value, in the file or in memory.

@@ -11,6 +11,7 @@
 
 #include "app/shell/CalventoSettings.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/FileReadCounter.h"
 
 namespace {
 
@@ -221,6 +222,70 @@ TEST_F(HandWrittenSettingsTest, IntsOutsideTheirRangeOrNotIntsKeepTheCallersValu
   EXPECT_TRUE(settings.getInt("low", &value));
   EXPECT_EQ(value, -2);
 }
+
+// What a start may not change at the path: the entry, its size and its time.
+QString entryState(const QString& path) {
+  struct stat entry {};
+  if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) return QStringLiteral("none");
+  return QStringLiteral("inode %1 size %2 time %3.%4")
+      .arg(entry.st_ino)
+      .arg(entry.st_size)
+      .arg(entry.st_mtim.tv_sec)
+      .arg(entry.st_mtim.tv_nsec);
+}
+
+// Settings text that a reader of the file would find, stretched to a size by a hole.
+bool writeStretchedFile(const QString& path, qint64 size) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write("[General]\nkept=9\n") > 0 &&
+         file.resize(size);
+}
+
+// A file past the bound is set aside before a byte of it is read: parsing holds many times a
+// file's size in memory, and a 100 MB file took a minute and a gigabyte before any window.
+class OversizedFileSession : public HandWrittenSettingsTest {
+ protected:
+  void TearDown() override {
+    HandWrittenSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+};
+
+struct OversizedCase {
+  const char* name;
+  qint64 size;
+};
+
+class OversizedFileTest : public OversizedFileSession,
+                          public testing::WithParamInterface<OversizedCase> {};
+
+TEST_P(OversizedFileTest, GivesAMemorySessionAndLeavesTheFileUnopened) {
+  const QString path = CalventoSettings::settingsFilePath();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  ASSERT_TRUE(writeStretchedFile(path, GetParam().size));
+  const QString before = entryState(path);
+  testsupport::FileReadCounter counter(path);
+  ASSERT_TRUE(counter.isWatching());
+
+  EXPECT_EQ(CalventoSettings::chooseStorage().toStdString(),
+            ('"' + path + "\" is a file larger than 1 MB").toStdString());
+  int kept = 1;
+  EXPECT_FALSE(CalventoSettings().getInt("kept", &kept)) << "the first-start value stands";
+  EXPECT_EQ(kept, 1);
+  EXPECT_TRUE(CalventoSettings().setInt("number", 5));
+  int number = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("number", &number));
+  EXPECT_EQ(number, 5);
+  EXPECT_EQ(counter.opens(), 0);
+  EXPECT_EQ(entryState(path).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OversizedFileTest,
+    testing::Values(OversizedCase{"one_byte_past_the_bound",
+                                  static_cast<qint64>(CalventoSettings::kMaxBytes) + 1},
+                    OversizedCase{"sparse_two_gigabytes", qint64{2} << 30}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {
   QStandardPaths::setTestModeEnabled(false);

@@ -24,6 +24,7 @@
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FileReadCounter.h"
 #include "tests/support/RecordingMessageDialog.h"
 
 namespace {
@@ -211,6 +212,15 @@ bool makeLink(const QString& target, const QString& path) {
   return QFile::link(target, path);
 }
 
+// A settings file that a reader would take, stretched past the bound by a hole.
+bool makeLargeFile(const QString& path, qint64 size) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write("[General]\ndisplayMarkerIndex=2\n") > 0 &&
+         file.resize(size);
+}
+
+constexpr qint64 kPastTheBound = static_cast<qint64>(CalventoSettings::kMaxBytes) + 1;
+
 class SpecialSettingsPathStart : public MainWindowHarness,
                                  public testing::WithParamInterface<SpecialPathCase> {
  protected:
@@ -340,6 +350,22 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "link_to_itself",
             .make = [](const QString& path, const QString&) { return makeLink(path, path); },
             .reason = "\"%1\" is a link in a loop of links"},
+        // Read, a 100 MB file held the start for a minute and took a gigabyte.
+        SpecialPathCase{.name = "file_past_the_bound",
+                        .make = [](const QString& path,
+                                   const QString&) { return makeLargeFile(path, kPastTheBound); },
+                        .reason = "\"%1\" is a file larger than 1 MB"},
+        SpecialPathCase{.name = "sparse_two_gigabytes",
+                        .make = [](const QString& path,
+                                   const QString&) { return makeLargeFile(path, qint64{2} << 30); },
+                        .reason = "\"%1\" is a file larger than 1 MB"},
+        SpecialPathCase{.name = "link_to_a_file_past_the_bound",
+                        .make =
+                            [](const QString& path, const QString& spare) {
+                              return makeLargeFile(spare + "/large.ini", kPastTheBound) &&
+                                     makeLink(spare + "/large.ini", path);
+                            },
+                        .reason = "\"%1\" is a link to \"%2/large.ini\", a file larger than 1 MB"},
         // The folder that should hold the file is a FIFO itself.
         SpecialPathCase{.name = "folder_is_a_fifo",
                         .make =
