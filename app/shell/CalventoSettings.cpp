@@ -2,31 +2,40 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QVariantMap>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+
+#include "app/shell/internal/shellLog.h"
 
 namespace {
 
 const QString kProductName = QStringLiteral("Tavirel");
 const QString kArrayElement = QStringLiteral("value");
 
-// Where the values of this session live when the file cannot hold them. UI thread only, as
-// every settings object.
-struct MemoryValues {
-  bool inUse = false;
-  QVariantMap values;
+// The values of the running session: the file, read once when the session is chosen, or
+// memory when the file cannot be kept. UI thread only, as every settings object.
+struct Session {
+  // The settings path the session was chosen for; empty before the first choice.
+  QString path;
+  // Null while the values live in memory.
+  std::unique_ptr<QSettings> file;
+  QVariantMap memory;
 };
 
-MemoryValues& memory() {
-  static MemoryValues values;
-  return values;
+Session& session() {
+  static Session current;
+  return current;
 }
 
 QString withoutTrailingSlashes(QString path) {
@@ -109,10 +118,33 @@ QString unusableReason(const QString& path) {
   return QStringLiteral("%1 is %2").arg(quoted(path), kind);
 }
 
+// A file someone else made unusable while the session ran is not read again: the session
+// goes on in memory with the values it holds. Otherwise the file is read again only when its
+// size or time says someone else changed it.
+void followTheFile(Session& current) {
+  const QString reason = unusableReason(current.path);
+  if (reason.isEmpty()) {
+    current.file->sync();
+    return;
+  }
+  qCDebug(shellLog) << "settings kept in memory from now on:" << reason;
+  for (const QString& key : current.file->allKeys()) {
+    current.memory.insert(key, current.file->value(key));
+  }
+  current.file.reset();
+}
+
 }  // namespace
 
 CalventoSettings::CalventoSettings() {
-  if (!memory().inUse) file_.emplace(settingsFilePath(), QSettings::IniFormat);
+  Session& current = session();
+  if (current.path != settingsFilePath()) {
+    // No start chose yet, or the data location moved since.
+    const QString reason = chooseStorage();
+    if (!reason.isEmpty()) qCDebug(shellLog) << "settings kept in memory:" << reason;
+  } else if (current.file) {
+    followTheFile(current);
+  }
 }
 
 QString CalventoSettings::settingsFolderPath() {
@@ -130,31 +162,54 @@ QString CalventoSettings::voiceListFilePath() {
 }
 
 QString CalventoSettings::chooseStorage() {
-  const QString reason = unusableReason(settingsFilePath());
-  memory().inUse = !reason.isEmpty();
-  memory().values.clear();
+  Session& current = session();
+  current.file.reset();
+  current.memory.clear();
+  current.path = settingsFilePath();
+  const QString reason = unusableReason(current.path);
+  if (reason.isEmpty()) {
+    // The session's one read of the file.
+    current.file = std::make_unique<QSettings>(current.path, QSettings::IniFormat);
+  }
   return reason;
 }
 
 bool CalventoSettings::contains(const QString& key) const {
-  return file_ ? file_->contains(key) : memory().values.contains(key);
+  const Session& current = session();
+  return current.file ? current.file->contains(key) : current.memory.contains(key);
 }
 
 QVariant CalventoSettings::value(const QString& key) const {
-  return file_ ? file_->value(key) : memory().values.value(key);
+  const Session& current = session();
+  return current.file ? current.file->value(key) : current.memory.value(key);
 }
 
-void CalventoSettings::setValue(const QString& key, const QVariant& value) {
-  if (file_) {
-    file_->setValue(key, value);
+bool CalventoSettings::setValue(const QString& key, const QVariant& value) {
+  // Every reader takes the text of a value, so an equal text is no change and the file is
+  // not rewritten for it.
+  if (contains(key) && this->value(key).toString() == value.toString()) return false;
+  Session& current = session();
+  if (current.file) {
+    current.file->setValue(key, value);
   } else {
-    memory().values.insert(key, value);
+    current.memory.insert(key, value);
   }
+  return true;
+}
+
+void CalventoSettings::writeBack() {
+  QSettings* file = session().file.get();
+  if (file == nullptr) return;
+  // Replaces the whole file atomically; QSettings reads it again first only when someone else
+  // changed it. The write QSettings queued for later would find nothing to write, and only
+  // look at the file past the checks of followTheFile.
+  file->sync();
+  QCoreApplication::removePostedEvents(file, QEvent::UpdateRequest);
 }
 
 bool CalventoSettings::setInt(const QString& key, int value) {
   if (key.isEmpty()) return false;
-  setValue(key, value);
+  if (setValue(key, value)) writeBack();
   return true;
 }
 
@@ -169,7 +224,7 @@ bool CalventoSettings::getInt(const QString& key, int* out) {
 
 bool CalventoSettings::setString(const QString& key, const QString& value) {
   if (key.isEmpty()) return false;
-  setValue(key, value);
+  if (setValue(key, value)) writeBack();
   return true;
 }
 
@@ -191,10 +246,12 @@ bool CalventoSettings::getFont(const QString& key, QFont* out) {
 template <typename T>
 bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values) {
   if (key.isEmpty()) return false;
+  bool changed = false;
   for (size_t i = 0; i < values.size(); ++i) {
-    setValue(arrayElementKey(key, static_cast<int>(i)), values[i]);
+    changed = setValue(arrayElementKey(key, static_cast<int>(i)), values[i]) || changed;
   }
-  setValue(arraySizeKey(key), static_cast<int>(values.size()));
+  changed = setValue(arraySizeKey(key), static_cast<int>(values.size())) || changed;
+  if (changed) writeBack();
   return true;
 }
 

@@ -1,25 +1,24 @@
 #pragma once
 
 #include <QFont>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 #include "app/qml/IntSettingsIF.h"
 
-// The application's settings file, an INI file in the application data folder. Made on the
-// stack for each use, so every reader sees what the last writer stored. Every accessor
-// ignores an empty key and answers false for it; a getter answers false, and leaves its
-// output alone, when the key is missing. The file is the user's to edit, so every reader
-// takes only values its owner can use: an int reader names its range, an array reader the
-// most elements it keeps.
+// The application's settings file, an INI file in the application data folder. The file is
+// read once, at the start, into the session's values; a settings object is a light handle on
+// them, made on the stack for each use. Each change is written back to the file before its
+// setter returns, so a process killed later loses none of it; the file is read again only
+// when someone else changed it meanwhile. Every accessor ignores an empty key and answers
+// false for it; a getter answers false, and leaves its output alone, when the key is missing.
+// The file is the user's to edit, so every reader takes only values its owner can use: an int
+// reader names its range, an array reader the most elements it keeps.
 //
-// When the start finds no usable file at the path (chooseStorage), the values of the
-// session live in memory instead and the path is never opened. The file is held rather than
-// inherited: a QSettings reads its file as it is made, which is what memory must avoid.
+// When the start finds no file it can keep at the path (chooseStorage), the values of the
+// session live in memory instead and the path is never opened.
 class CalventoSettings : public IntSettingsIF {
  public:
   // Real settings are kilobytes; parsing holds many times a file's size in memory, so a larger
@@ -36,9 +35,10 @@ class CalventoSettings : public IntSettingsIF {
 
   // Looks at the settings path without opening it (a FIFO would hold its reader for ever) and
   // decides where the values of every later object live: in the file when the path holds a
-  // regular file within kMaxBytes or nothing yet, else in memory, empty at first, until the
-  // next call. Answers why the file cannot be kept, naming the path and what it is; empty when
-  // it can. UI thread, at each start before the first settings object.
+  // regular file within kMaxBytes, which it reads, or nothing yet; else in memory, empty at
+  // first, until the next call. Answers why the file cannot be kept, naming the path and what
+  // it is; empty when it can. UI thread, at each start before the first settings object; an
+  // object made before any call makes it, quietly.
   static QString chooseStorage();
 
   // Whether the key holds a value, in the file or in memory.
@@ -58,15 +58,14 @@ class CalventoSettings : public IntSettingsIF {
   bool getStringArray(const QString& key, std::vector<QString>* out, std::size_t maxCount);
 
  private:
-  // The one road to the values, file or memory alike.
+  // The one road to the values, file or memory alike. setValue answers whether the value
+  // changed; writeBack puts the changes in the file.
   QVariant value(const QString& key) const;
-  void setValue(const QString& key, const QVariant& value);
+  bool setValue(const QString& key, const QVariant& value);
+  static void writeBack();
 
   template <typename T>
   bool setArray(const QString& key, const std::vector<T>& values);
   template <typename T, typename Convert>
   bool getArray(const QString& key, std::vector<T>* out, std::size_t maxCount, Convert convert);
-
-  // Empty while the values live in memory. Destroying it writes what was set.
-  std::optional<QSettings> file_;
 };

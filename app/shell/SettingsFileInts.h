@@ -2,8 +2,8 @@
 
 #include "app/qml/IntSettingsIF.h"
 
-// The settings file's int keys for view models that keep window geometry. Each call opens
-// the file anew, as every user of the settings does.
+// The settings file's int keys for view models that keep window geometry, each call through
+// a settings object of its own, as every user of the settings makes one.
 class SettingsFileInts : public IntSettingsIF {
  public:
   bool getInt(const QString& key, int* out) override;

@@ -223,6 +223,60 @@ TEST_F(HandWrittenSettingsTest, IntsOutsideTheirRangeOrNotIntsKeepTheCallersValu
   EXPECT_EQ(value, -2);
 }
 
+// A settings file with junk keys beside the one kept, as a fault leaves it: too many keys
+// for Qt to keep a parse of the file between two of its readers, so each reader that opens
+// the file reads all of it.
+QByteArray withJunkKeys(int kept, qsizetype bytes) {
+  QByteArray text = "[General]\nkept=" + QByteArray::number(kept) + "\n";
+  for (int key = 0; text.size() < bytes; ++key) text += "k" + QByteArray::number(key) + "=1\n";
+  return text;
+}
+
+// The start reads the file once, however many settings objects the session makes, and each
+// change is in the file when its setter returns, so a process killed later loses none of it.
+// A 10 MB file used to be read 29 times and rewritten 10 times in one start.
+TEST_F(HandWrittenSettingsTest, AFileAtTheBoundIsReadOnceAndEveryChangeReachesIt) {
+  constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxBytes);
+  QByteArray text = withJunkKeys(7, kBound - 200);
+  text += ";" + QByteArray(kBound - text.size() - 2, 'x') + "\n";
+  ASSERT_EQ(text.size(), kBound);
+  writeFile(text);
+  testsupport::FileReadCounter counter(CalventoSettings::settingsFilePath());
+  ASSERT_TRUE(counter.isWatching());
+
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  int testReads = 0;
+  for (int round = 1; round <= 2; ++round) {
+    int kept = 0;
+    EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
+    EXPECT_EQ(kept, 7);
+    EXPECT_TRUE(CalventoSettings().setInt("round", round));
+    EXPECT_TRUE(CalventoSettings().setStringArray("names", {"a", QString::number(round)}));
+    const int readsBefore = counter.reads();
+    const QByteArray stored = fileBytes();
+    testReads += counter.reads() - readsBefore;
+    EXPECT_TRUE(stored.contains("round=" + QByteArray::number(round))) << round;
+    EXPECT_TRUE(stored.contains("2\\value=" + QByteArray::number(round))) << round;
+  }
+  EXPECT_EQ(counter.reads() - testReads, 1);
+}
+
+// A change made by someone else while the session runs is read, once.
+TEST_F(HandWrittenSettingsTest, AFileChangedBySomeoneElseIsReadOnceMore) {
+  writeFile(withJunkKeys(7, 100000));
+  testsupport::FileReadCounter counter(CalventoSettings::settingsFilePath());
+  ASSERT_TRUE(counter.isWatching());
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  int kept = 0;
+  for (int use = 0; use < 3; ++use) EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
+  EXPECT_EQ(kept, 7);
+  EXPECT_EQ(counter.reads(), 1);
+  writeFile(withJunkKeys(8, 100000));
+  for (int use = 0; use < 3; ++use) EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
+  EXPECT_EQ(kept, 8);
+  EXPECT_EQ(counter.reads(), 2);
+}
+
 // What a start may not change at the path: the entry, its size and its time.
 QString entryState(const QString& path) {
   struct stat entry {};
@@ -286,6 +340,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   static_cast<qint64>(CalventoSettings::kMaxBytes) + 1},
                     OversizedCase{"sparse_two_gigabytes", qint64{2} << 30}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file someone else stretches past the bound while the session runs is not read again: the
+// session keeps its values in memory and leaves the file as it is.
+TEST_F(OversizedFileSession, AFileGrownPastTheBoundWhileRunningIsNotReadAgain) {
+  const QString path = CalventoSettings::settingsFilePath();
+  writeFile("[General]\nkept=7\n");
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  EXPECT_TRUE(CalventoSettings().setInt("number", 5));
+  ASSERT_TRUE(writeStretchedFile(path, static_cast<qint64>(CalventoSettings::kMaxBytes) + 1));
+  const QString before = entryState(path);
+  testsupport::FileReadCounter counter(path);
+  ASSERT_TRUE(counter.isWatching());
+
+  int kept = 0;
+  int number = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
+  EXPECT_EQ(kept, 7);
+  EXPECT_TRUE(CalventoSettings().setInt("more", 1));
+  EXPECT_TRUE(CalventoSettings().getInt("number", &number));
+  EXPECT_EQ(number, 5);
+  EXPECT_TRUE(CalventoSettings().getInt("more", &number));
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(counter.opens(), 0);
+  EXPECT_EQ(entryState(path).toStdString(), before.toStdString());
+}
 
 TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {
   QStandardPaths::setTestModeEnabled(false);

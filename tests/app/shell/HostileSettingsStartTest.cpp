@@ -377,6 +377,42 @@ INSTANTIATE_TEST_SUITE_P(
                                   "not a folder"}),
     [](const auto& info) { return info.param.name; });
 
+// A start reads its settings file once, whatever the window, its views and the usage log
+// look up on the way to the first frame, and what it changes is in the file at its close. A
+// 10 MB file used to be read 29 times in one start.
+TEST_F(SpecialSettingsPathStart, AStartReadsItsSettingsFileOnce) {
+  const QString path = CalventoSettings::settingsFilePath();
+  start();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  window_->close();
+  window_.reset();
+  // Junk keys, as a fault leaves them: too many for Qt to keep a parse of the file between two
+  // of its readers, so each reader that opens the file reads all of it.
+  QFile junk(path);
+  ASSERT_TRUE(junk.open(QIODevice::Append)) << "the first start stores the window's place";
+  junk.write("[junk]\n");
+  for (int key = 0; key < 20000; ++key) junk.write("k" + QByteArray::number(key) + "=1\n");
+  junk.close();
+
+  testsupport::FileReadCounter counter(path);
+  ASSERT_TRUE(counter.isWatching());
+  start();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_FALSE(window_->quickWidget()->grabFramebuffer().isNull());
+  QCoreApplication::processEvents();
+  window_->move(window_->x() + 7, window_->y());
+  window_->close();
+  const int movedTo = window_->x();
+  window_.reset();
+  EXPECT_EQ(counter.reads(), 1);
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("sMainWindowX=" + QByteArray::number(movedTo)));
+}
+
 // No folder and no file is how every installation starts: no word about it, and the first
 // save makes the file.
 TEST_F(SpecialSettingsPathStart, AMissingFolderIsAQuietFirstStart) {
