@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the engine's project reader, as a project open and as
 // an undo restore, then writes the project back: no crash, hang, leak or
-// unbounded allocation, and a failed read must leave a project that still writes.
+// unbounded allocation, and a failed read must leave a project that still writes;
+// a song name read is never longer than a file name.
 // The text is also opened as a plain project file, the song it carries read and
 // checked as a song file is; a refused open must leave the engine as it was.
 #include <cstddef>
@@ -22,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calvento engine;
     styleEnvPrm env;
     engine.parseXmlOnlyStyleEnv(nodes, env);
-    engine.parseXml(nodes, false);
+    // A name is refused past a file name's length before it is decoded.
+    if (engine.parseXml(nodes, false) == kOk &&
+        engine.fileName.size() > calvento::kMaxFileNameUnits) {
+      __builtin_trap();
+    }
     engine.parseXml(nodes, true);
     std::vector<std::string> lines;
     engine.convToXml(false, lines);

@@ -289,12 +289,36 @@ class calvento : public projectXmlEngine {
   Result convToXmlSmfBuf(std::vector<std::string>& lines) const;
   Result convToXmlStyleEnvPrm(std::vector<std::string>& lines) const;
   // Reads into copies and takes them only when the whole list read, so a failed
-  // read or undo leaves the engine as it was. A song past the song-file size is
-  // refused before it is decoded; an undo keeps the song and its name.
+  // read or undo leaves the engine as it was. A song past the song-file size, or a
+  // name past a file name's, is refused before it is decoded; an undo keeps the song
+  // and its name.
   Result parseXml(const XmlNodes& nodes, bool forUndo) override;
   Result parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const;
   Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const override;
-  // The song's text is held to the song-file size while a project file is read.
+  // The longest text line a project holds in an element, from what the writers can
+  // make of a song the engine takes; a project file stops at a longer one as it is
+  // read, and parseXml refuses one among the project's own elements before decoding.
+  struct ElementTextBound {
+    std::string_view element;
+    size_t longestLine;
+    unsigned refusalStep;  // of parseXml
+  };
+  // The song's name is a file's base name: a file name has at most this many UTF-16
+  // units on the systems the application runs on (NAME_MAX, 255 bytes or units).
+  static constexpr size_t kMaxFileNameUnits = 255;
+  // Elements the table leaves out hold a number or a word of the name tables.
+  static constexpr size_t kLongestValueLine = 255;
+  enum XmlReadStep : unsigned {
+    kReadReset = 1,
+    kReadSongSize = 2,
+    kReadNameLength = 3,
+    kReadVariConv = 4,
+    kReadSmfInfo = 5,
+    kReadAnadInfo = 6,
+    kReadMixer = 7,
+    kReadTextLength = 8,
+  };
+  static const std::array<ElementTextBound, 5> kElementTextBounds;
   TextLimit elementTextLimit(std::string_view name) const override;
   // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;

@@ -35,20 +35,22 @@ enum XmlWriteStep : unsigned {
   kWriteMixer = 6,
 };
 
-// Steps of parseXml.
-enum XmlReadStep : unsigned {
-  kReadReset = 1,
-  kReadSongSize = 2,
-  kReadVariConv = 4,
-  kReadSmfInfo = 5,
-  kReadAnadInfo = 6,
-  kReadMixer = 7,
-};
-
 // Step of the project saves.
 struct ProjectSaveStep {
   enum : unsigned { kSave = 1 };
 };
+
+constexpr size_t base64Length(size_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
+
+// What the writers put before a value line inside the records.
+constexpr size_t kIndentRoom = 64;
+// A text taken from a song (a marker, a section named by one) escaped for XML, at six
+// characters a byte, after its tick.
+constexpr size_t kLongestSongTextLine = 6 * calvento::kMaxSmfSize + 24 + kIndentRoom;
+// Every bar line's tick with its comma.
+constexpr size_t kLongestBarLine = parseSMF::kMaxBarLines * 21 + kIndentRoom;
 
 // A tempo outside this range would make the style unplayable; such stored values are ignored.
 constexpr int kMinTempo = 5;
@@ -218,6 +220,11 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
   for (const tXmlElement& root : nodes.nodes) {
     if (root.name != kRoot) continue;
     for (const tXmlElement& e : root.children) {
+      // Before any decoding: a name or song text of any length would take its memory.
+      const TextLimit limit = elementTextLimit(e.name);
+      for (const std::string& line : e.text) {
+        if (line.size() > limit.length) return limit.refusal;
+      }
       const bool hasText = !e.text.empty();
       // Not copied: a song's text is most of a project.
       static const std::string kNoText;
@@ -287,10 +294,20 @@ Result calvento::parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& en
   return kOk;
 }
 
+const std::array<calvento::ElementTextBound, 5> calvento::kElementTextBounds = {{
+    {"SmfBuf", base64Length(kMaxSmfSize), kReadSongSize},
+    // Two bytes a unit.
+    {"FileName", base64Length(2 * kMaxFileNameUnits), kReadNameLength},
+    {"BarLine", kLongestBarLine, kReadTextLength},
+    {"marker", kLongestSongTextLine, kReadTextLength},
+    {"name", kLongestSongTextLine, kReadTextLength},
+}};
+
 projectXmlEngine::TextLimit calvento::elementTextLimit(std::string_view name) const {
-  if (name != "SmfBuf") return {};
-  // Base64 text: four characters for every three bytes begun.
-  return {(kMaxSmfSize + 2) / 3 * 4, failStep(kReadSongSize)};
+  for (const ElementTextBound& bound : kElementTextBounds) {
+    if (bound.element == name) return {bound.longestLine, failStep(bound.refusalStep)};
+  }
+  return {kLongestValueLine, failStep(kReadTextLength)};
 }
 
 Result calvento::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const {
@@ -321,10 +338,20 @@ Result calvento::projectSongRefusal(const std::wstring& path, Result songCode) {
 }
 
 Result calvento::projectFileFailure(const std::wstring& path, Result fileResult, unsigned step) {
-  if (fileResult == TavirelXmlMngr::engineRejection(failStep(kReadSongSize))) {
-    return projectSongRefusal(path, refuseSmfSize());
+  const auto refusedFor = [fileResult](unsigned readStep) {
+    return fileResult == TavirelXmlMngr::engineRejection(failStep(readStep));
+  };
+  if (refusedFor(kReadSongSize)) return projectSongRefusal(path, refuseSmfSize());
+  if (refusedFor(kReadNameLength)) {
+    strErr = textNamingFile(
+        path,
+        std::string("its song's file name is longer than a file name can be: ") + kOpenFailed);
+  } else if (refusedFor(kReadTextLength)) {
+    strErr = textNamingFile(
+        path, std::string("a text in it is longer than a project holds: ") + kOpenFailed);
+  } else {
+    strErr = kOpenFailed;
   }
-  strErr = kOpenFailed;
   return failStep(step);
 }
 

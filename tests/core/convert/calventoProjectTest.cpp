@@ -21,6 +21,7 @@
 #include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/project/xmlText.h"
+#include "tests/support/addressSpaceLimit.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -581,15 +582,24 @@ TEST_F(ProjectInFolderTest, StoredSongRecordsPassTheSongValidation) {
   EXPECT_TRUE(printOf(engine) == before);
 }
 
-// The read of a node list sizes a song from its text: decoding it first would take the
-// memory of a song of any size. Project files stop such a text earlier still.
-TEST_F(ProjectTest, ARecordOfAnOversizedSongIsRefusedAndChangesNothing) {
+// The read of a node list sizes a song and its name from their texts: decoding them first
+// would take the memory of a text of any length. Project files stop such a text earlier still.
+TEST_F(ProjectTest, ARecordOfAnOversizedSongOrNameIsRefusedAndChangesNothing) {
   const std::string before = xmltext::projectTextOf(engine);
   const std::string song((calvento::kMaxSmfSize + 3) / 3 * 4, 'A');
   EXPECT_TRUE(failed(engine.parseXml(
       nodesOf(projectWith("  <editTempo>60</editTempo>\n  <SmfBuf>" + song + "</SmfBuf>\n")),
       false)));
   EXPECT_TRUE(xmltext::projectTextOf(engine) == before);
+
+  // One more unit than a file name has, as Base64 of big-endian UTF-16.
+  const std::string name((2 * (calvento::kMaxFileNameUnits + 1) + 2) / 3 * 4, 'A');
+  EXPECT_EQ(engine.parseXml(nodesOf(projectWith("  <editTempo>60</editTempo>\n  <FileName>" + name +
+                                                "</FileName>\n")),
+                            false),
+            failStep(calvento::kReadNameLength));
+  EXPECT_TRUE(xmltext::projectTextOf(engine) == before);
+  EXPECT_EQ(engine.fileName, L"projectSong");
 }
 
 // A song in an undo step would replace the bytes under songs built from others.
@@ -621,6 +631,127 @@ TEST_F(ProjectInFolderTest, APutBackDocumentReplacesWhatWasOpenedSince) {
   engine.putBackDocument(std::move(kept));
   EXPECT_TRUE(printOf(engine) == before);
   EXPECT_EQ(engine.fileName, L"projectSong");
+}
+
+// --- Element text bounds ---
+
+constexpr const char* kNameTooLong =
+    "its song's file name is longer than a file name can be: open project file failed!";
+constexpr const char* kTextTooLong =
+    "a text in it is longer than a project holds: open project file failed!";
+
+const ProjectForm kXmlForms[] = {kProjectForms[0], kProjectForms[1]};
+
+class SongNameBound : public ProjectInFolderTest,
+                      public ::testing::WithParamInterface<ProjectForm> {};
+
+// A song's name is a file's base name: one as long as a file name may be opens whole, a
+// longer one only comes from an altered file. Its text used to be decoded at any length: a
+// 485 KB project with a name of 60 million characters opened at 1.47 GB.
+TEST_P(SongNameBound, ANameOfAFileNamesLengthOpensALongerOneIsRefused) {
+  const ProjectForm& form = GetParam();
+  const std::wstring longest(calvento::kMaxFileNameUnits, L'n');
+  engine.fileName = longest;
+  const std::string fits = folder_ + "/fits." + form.extension;
+  ASSERT_EQ((engine.*form.save)(widen(fits)), kOk);
+  engine.fileName = longest + L"n";
+  const std::string name = std::string("tooLong.") + form.extension;
+  ASSERT_EQ((engine.*form.save)(widen(folder_ + "/" + name)), kOk);
+  engine.fileName = L"projectSong";
+
+  calvento reopened;
+  ASSERT_EQ((reopened.*form.open)(widen(fits)), kOk) << reopened.getStrErr();
+  EXPECT_EQ(reopened.fileName, longest);
+
+  const DocumentPrint before = printOf(engine);
+  EXPECT_TRUE(failed((engine.*form.open)(widen(folder_ + "/" + name))));
+  EXPECT_EQ(engine.getStrErr(), name + ": " + kNameTooLong);
+  EXPECT_TRUE(printOf(engine) == before);
+  EXPECT_EQ(engine.fileName, L"projectSong");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SongNameBound, ::testing::ValuesIn(kXmlForms),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+struct BoundCase {
+  std::string element;
+  size_t longestLine;
+  std::string refusal;  // the reason after the project's name
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) {
+  *out << c.element;
+}
+
+// Every element the engine bounds, and one it does not name, which holds a number.
+std::vector<std::tuple<BoundCase, ProjectForm>> boundCases() {
+  std::vector<BoundCase> bounds;
+  for (const calvento::ElementTextBound& b : calvento::kElementTextBounds) {
+    std::string refusal = kTextTooLong;
+    if (b.refusalStep == calvento::kReadSongSize) {
+      refusal = "its song is refused: read SMF error! (invalid file size)";
+    } else if (b.refusalStep == calvento::kReadNameLength) {
+      refusal = kNameTooLong;
+    }
+    bounds.push_back({std::string(b.element), b.longestLine, refusal});
+  }
+  bounds.push_back({"editTempo", calvento::kLongestValueLine, kTextTooLong});
+  std::vector<std::tuple<BoundCase, ProjectForm>> cases;
+  for (const BoundCase& b : bounds)
+    for (const ProjectForm& form : kXmlForms) cases.emplace_back(b, form);
+  return cases;
+}
+
+class ElementTextBoundTest
+    : public ProjectInFolderTest,
+      public ::testing::WithParamInterface<std::tuple<BoundCase, ProjectForm>> {
+ protected:
+  // A project of that one element, its text a line of `length` characters.
+  std::string projectFile(const char* name, size_t length) {
+    const auto& [bound, form] = GetParam();
+    const std::string text = projectWith("  <" + bound.element + ">" + std::string(length, 'A') +
+                                         "</" + bound.element + ">\n");
+    const std::string file = name + std::string(".") + form.extension;
+    return fileWith(folder_, file,
+                    std::string(form.extension) == "xml" ? textBytes(text) : compressedText(text));
+  }
+};
+
+// A file stops at a line longer than its element can hold, as it is read; a line at the bound
+// is read on (these projects hold no song, so the open fails later for that).
+TEST_P(ElementTextBoundTest, ALineOneLongerThanItsElementsBoundIsRefused) {
+  const auto& [bound, form] = GetParam();
+  const DocumentPrint before = printOf(engine);
+  const std::string refusal = std::string("past.") + form.extension + ": " + bound.refusal;
+
+  EXPECT_TRUE(failed((engine.*form.open)(widen(projectFile("at", bound.longestLine)))));
+  EXPECT_EQ(engine.getStrErr().find(bound.refusal), std::string::npos) << engine.getStrErr();
+  EXPECT_TRUE(failed((engine.*form.open)(widen(projectFile("past", bound.longestLine + 1)))));
+  EXPECT_EQ(engine.getStrErr(), refusal);
+  EXPECT_TRUE(printOf(engine) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, ElementTextBoundTest, ::testing::ValuesIn(boundCases()),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).element + "_" +
+                                  std::get<1>(info.param).extension;
+                         });
+
+// The child's exit code: 0 when the open was refused for the name.
+int openNamedProjectUnderLimit(const std::string& path) {
+  testsupport::limitAddressSpace(rlim_t{512} << 20);
+  calvento engine;
+  if (!failed(engine.openXmlZlibProject(widen(path)))) return 1;
+  return engine.getStrErr() == std::string("huge.tvpl: ") + kNameTooLong ? 0 : 2;
+}
+
+// The 60 million characters of the report, in a few hundred kilobytes: refused while the
+// file inflates, within an address space far below what decoding the name took.
+TEST_F(ProjectInFolderTest, AHugeSongNameIsRefusedBeforeItTakesMemory) {
+  const std::string text =
+      projectWith("  <FileName>" + std::string(60'000'000, 'A') + "</FileName>\n");
+  const std::string path = fileWith(folder_, "huge.tvpl", compressedText(text));
+  EXPECT_EXIT(std::exit(openNamedProjectUnderLimit(path)), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
