@@ -126,7 +126,8 @@ Result calvento::loadSmf(const std::wstring& path) {
   fileName = name;
   file.reset();
 
-  if (const Result r = readCheckedSong(infoSmf, mixerMngr, false)) return failOpen(r, nullptr);
+  const Result r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, infoSmf, mixerMngr, false);
+  if (r) return failOpen(r, nullptr);
 
   editTempo = tempoMainA = getInitialTempo();
   remakeMixerForSmf();
@@ -139,15 +140,16 @@ Result calvento::refuseSmfSize() {
   return failStep(kSmfFileSize);
 }
 
-Result calvento::readCheckedSong(CInfoSmf& info, ::mixerMngr& mixer, bool freshCheckSetup) {
-  if (!smfSizeFits(smfBuf.size())) return refuseSmfSize();
-  if (smfBuf.size() < 4 || std::memcmp(smfBuf.data(), "MThd", 4) != 0) {
+Result calvento::readCheckedSong(std::vector<char>& bytes, SongObjects songs, CInfoSmf& info,
+                                 ::mixerMngr& mixer, bool freshCheckSetup) {
+  if (!smfSizeFits(bytes.size())) return refuseSmfSize();
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "MThd", 4) != 0) {
     strErr = "SMF read error!";
     return failStep(kSmfNotSmf);
   }
-  const Result r = freshCheckSetup
-                       ? smfParser.remakeFromPrj(smfBuf, smfOrg, smfWrk, smfQnt, info, mixer)
-                       : smfParser.read(smfBuf, smfOrg, smfWrk, smfQnt, info, mixer);
+  const Result r =
+      freshCheckSetup ? smfParser.remakeFromPrj(bytes, songs.org, songs.wrk, songs.qnt, info, mixer)
+                      : smfParser.read(bytes, songs.org, songs.wrk, songs.qnt, info, mixer);
   if (failed(r)) {
     strErr = "SMF read error!";
     return failStep(kSmfReadSong, r);

@@ -87,8 +87,10 @@ class calvento : public projectXmlEngine {
     kStyValidate = 8,
   };
   Result openSty(const std::wstring& path);
-  // Re-times the style's sections from a sequence file's markers. A failure
-  // leaves the engine as it was, with a text.
+  // Re-times the style's sections from a sequence file's markers. The sequence
+  // becomes the song a saved project carries, so it is held to a song file's size
+  // and checks (kImportRead nests the song open's code). A failure leaves the
+  // engine as it was, with a text.
   enum ImportStep : unsigned {
     kImportOpenFile = 1,
     kImportFileSize = 2,
@@ -96,7 +98,6 @@ class calvento : public projectXmlEngine {
     kImportRead = 4,
     kImportRetime = 5,
     kImportPlaySong = 6,
-    kImportValidate = 7,
     kImportCommit = 8,
   };
   Result importSEQ(const std::wstring& path);
@@ -435,12 +436,18 @@ class calvento : public projectXmlEngine {
   Result failOpen(Result code, const char* text);
   // "<file name>: <reason>", for failures the user must be able to place.
   static std::string textNamingFile(const std::wstring& path, const std::string& reason);
-  // Every song the engine takes, from a song file or inside a project, passes here
-  // before any other work on it: a song file's size and head, the reading (bar
-  // count, song length and per-track check included) and the validation. smfBuf
-  // is read into the song objects, info and mixer; codes and texts as loadSmf's.
-  // freshCheckSetup: the older binary project's per-track check.
-  Result readCheckedSong(CInfoSmf& info, ::mixerMngr& mixer, bool freshCheckSetup);
+  // Every song the engine takes, from a song file, inside a project or as an imported
+  // sequence, passes here before any other work on it: a song file's size and head,
+  // the reading (bar count, song length and per-track check included) and the
+  // validation. bytes are read into songs, info and mixer; codes and texts as
+  // loadSmf's. freshCheckSetup: the older binary project's per-track check.
+  struct SongObjects {
+    CSmf& org;
+    CSmf& wrk;
+    CSmf& qnt;
+  };
+  Result readCheckedSong(std::vector<char>& bytes, SongObjects songs, CInfoSmf& info,
+                         ::mixerMngr& mixer, bool freshCheckSetup);
   Result refuseSmfSize();
   // The project at path refused for its song's code; the song's text becomes the
   // reason of the project's.

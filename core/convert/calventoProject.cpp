@@ -358,7 +358,7 @@ Result calvento::projectFileFailure(const std::wstring& path, Result fileResult,
 Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
   Result r = kOk;
   if (binary) {
-    r = readCheckedSong(infoSmf, mixerMngr, true);
+    r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, infoSmf, mixerMngr, true);
   } else {
     // The song's own records only serve the checks: the stored ones carry the
     // user's edits and stay. The engine works on those from now, so they are
@@ -366,7 +366,7 @@ Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
     CInfoSmf songInfo;
     CFabricateSec noStyle;
     ::mixerMngr songMixer(noStyle);
-    r = readCheckedSong(songInfo, songMixer, false);
+    r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
     if (!failed(r) && failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
   }
   if (failed(r)) return failOpen(projectSongRefusal(path, r), nullptr);

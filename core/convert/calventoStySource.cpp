@@ -71,8 +71,9 @@ Result calvento::importSEQ(const std::wstring& path) {
   };
   const u64 size = fileIO().getSize(file.get());
   if (size == 0) return fail(kImportFileSize, kOk, "empty file");
-  if (size > kMaxStySize) {
-    return fail(kImportFileSize, kOk, "file larger than " + std::to_string(kMaxStySize) + " bytes");
+  // A style file may be larger, but a project saved after the import could not open again.
+  if (size > kMaxSmfSize) {
+    return fail(kImportFileSize, kOk, "file larger than " + std::to_string(kMaxSmfSize) + " bytes");
   }
   std::vector<char> bytes;
   if (!readWhole(file.get(), size, bytes)) {
@@ -87,12 +88,8 @@ Result calvento::importSEQ(const std::wstring& path) {
   CInfoSmf info;
   CFabricateSec style = anadInfo.fabSec;
   ::mixerMngr mixer(mixerMngr, style);
-  Result r = smfParser.read(bytes, song, work, qnt, info, mixer);
-  if (failed(r)) {
-    strErr = "SMF read error!";
-    return failStep(kImportRead, r);
-  }
-  if (failed(r = validateSmf(info))) return failStep(kImportValidate, r);
+  Result r = readCheckedSong(bytes, {song, work, qnt}, info, mixer, false);
+  if (failed(r)) return failStep(kImportRead, r);
   if (failed(r = styParser.importSEQ(info.master, style))) {
     strErr = styParser.getStyErrorText();
     return failStep(kImportRetime, r);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,7 +108,7 @@ TEST(StySource, FailuresOfTheFileAndItsContent) {
   for (const Case& c :
        {Case{"/no/such/file.sty", noFile, failStep(calvento::kImportOpenFile), "read SMF error!"},
         Case{big, badSize, failStep(calvento::kImportFileSize),
-             "big.sty: import sequence failed! (file larger than 3840000 bytes)"},
+             "big.sty: import sequence failed! (file larger than 768000 bytes)"},
         Case{empty, badSize, failStep(calvento::kImportFileSize),
              "empty.sty: import sequence failed! (empty file)"}}) {
     EXPECT_EQ(engine.importSEQ(widen(c.path)), c.seq) << c.path;
@@ -176,6 +179,89 @@ TEST(StySource, ImportRetimesTheSections) {
   EXPECT_EQ(engine.fileName, L"seqGood");
   EXPECT_TRUE(engine.smfOrg.getSectionList().empty());
 }
+
+Bytes markedSequence() {
+  return sequence({{0, "Main B"}, {kBar, "Intro A"}, {2 * kBar, "Main A"}}, 4);
+}
+
+// A sequence for the style of styleImage, and what its import answers.
+struct ImportedSequence {
+  const char* name;
+  std::function<Bytes()> make;
+  Result result;
+  std::string text;
+};
+
+void PrintTo(const ImportedSequence& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ImportedSequenceTest : public ::testing::TestWithParam<ImportedSequence> {};
+
+// The imported sequence is the song a saved project carries, and a project's song passes the
+// checks of a song file: an import took any sequence up to the style-file size, even one
+// without a song file's head, and the project saved after it could not be opened again.
+TEST_P(ImportedSequenceTest, WhatAnImportTakesASavedProjectGivesBack) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk);
+  const Bytes seq = GetParam().make();
+  const std::string path = smfbytes::writeTemp("sequence.mid", seq);
+  const std::vector<char> source = engine.smfBuf;
+  const std::vector<CSecInfo> before = engine.anadInfo.fabSec.sections;
+
+  const Result imported = engine.importSEQ(widen(path));
+  EXPECT_EQ(imported, GetParam().result);
+  EXPECT_EQ(engine.getStrErr(), GetParam().text);
+  if (failed(imported)) {
+    EXPECT_EQ(engine.smfBuf, source);
+    EXPECT_EQ(engine.fileName, L"source");
+    ASSERT_EQ(engine.anadInfo.fabSec.sections.size(), before.size());
+    EXPECT_EQ(engine.anadInfo.fabSec.getTimeS(2), before[2].timeS);
+    EXPECT_FALSE(engine.isSeqImported);
+    return;
+  }
+  const std::wstring project = widen(smfbytes::processTempFolder() + "imported.tvpl");
+  ASSERT_EQ(engine.saveXmlZlibProject(project), kOk);
+  calvento reopened;
+  ASSERT_EQ(reopened.openXmlZlibProject(project), kOk) << reopened.getStrErr();
+  EXPECT_EQ(reopened.smfBuf.size(), seq.size());
+  EXPECT_EQ(reopened.fileName, L"sequence");
+  ASSERT_EQ(reopened.anadInfo.fabSec.getSectionSize(), 3);
+  EXPECT_EQ(reopened.anadInfo.fabSec.getTimeS(2), 0u);  // Main B, re-timed
+  EXPECT_EQ(reopened.anadInfo.fabSec.getTimeS(0), kBar);
+}
+
+const std::string kPastTheSize = "sequence.mid: import sequence failed! (file larger than " +
+                                 std::to_string(calvento::kMaxSmfSize) + " bytes)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ImportedSequenceTest,
+    ::testing::Values(
+        ImportedSequence{
+            .name = "AtTheSongFileSize",
+            .make = [] { return smfbytes::paddedTo(markedSequence(), calvento::kMaxSmfSize); },
+            .result = kOk,
+            .text = ""},
+        ImportedSequence{
+            .name = "PastTheSongFileSize",
+            .make = [] { return smfbytes::paddedTo(markedSequence(), calvento::kMaxSmfSize + 1); },
+            .result = failStep(calvento::kImportFileSize),
+            .text = kPastTheSize},
+        ImportedSequence{
+            .name = "AtTheStyleFileSize",
+            .make = [] { return smfbytes::paddedTo(markedSequence(), calvento::kMaxStySize); },
+            .result = failStep(calvento::kImportFileSize),
+            .text = kPastTheSize},
+        ImportedSequence{.name = "NoSongHead",
+                         .make =
+                             [] {
+                               Bytes riff = markedSequence();
+                               std::copy_n("RIFF", 4, riff.begin());
+                               return riff;
+                             },
+                         .result = failStep(calvento::kImportRead, failStep(calvento::kSmfNotSmf)),
+                         .text = "SMF read error!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A song's bar lines run past its end, so only a hand-made master shows a last
 // marker with no bar after it.
