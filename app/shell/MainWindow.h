@@ -180,10 +180,9 @@ class MainWindow : public QMainWindow,
   int openXmlZlibPrj(const QString& path);
   int openXmlPrj(const QString& path);
   int openProjectWith(const QString& path, bool compressed);
-  // The core's text of a failed project open. Some failures leave none (putting the previous
-  // model mode back empties it, an old project's unplayable song has none): the user still
-  // reads one.
-  static QString projectOpenErrorText();
+  // The core's text of a failed project open, which names the file. A failure of the model
+  // mode's own steps leaves none: the user still reads one, naming the file as well.
+  static QString projectOpenErrorText(const QString& path);
   // The core's origin of the style and the widget editor's choice that shows it.
   void setOriginMode(u8 mode);
   void addRecentFile(const QString& path);

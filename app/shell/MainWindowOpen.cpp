@@ -293,9 +293,11 @@ int MainWindow::openSmf(const QString& path) {
   return 0;
 }
 
-QString MainWindow::projectOpenErrorText() {
+QString MainWindow::projectOpenErrorText(const QString& path) {
   const std::string text = gTavirelCore.getStrErr();
-  return text.empty() ? QStringLiteral("open project file failed!") : QString::fromStdString(text);
+  return QString::fromStdString(
+      text.empty() ? calvento::textNamingFile(path.toStdWString(), "open project file failed!")
+                   : text);
 }
 
 int MainWindow::openXmlZlibPrj(const QString& path) {
@@ -316,7 +318,7 @@ int MainWindow::openProjectWith(const QString& path, bool compressed) {
   const int result = static_cast<int>(compressed ? gModelModeMngr.openXmlZlibProject(wide, mode)
                                                  : gModelModeMngr.openXmlProject(wide, mode));
   if (result != 0 || mode < 0) {
-    showError(projectOpenErrorText());
+    showError(projectOpenErrorText(path));
     return result;
   }
   updateActionModelMode(gModelModeMngr.currentMode);

@@ -180,7 +180,7 @@ int MainWindow::openOldProject(const QString& path) {
   const int result = static_cast<int>(gModelModeMngr.openProject(path.toStdWString(), mode));
   // A failed open keeps what was loaded, and the screen showing it.
   if (result != 0) {
-    alertUser(AlertLevelError, projectOpenErrorText());
+    alertUser(AlertLevelError, projectOpenErrorText(path));
     return result;
   }
   updateActionModelMode(gModelModeMngr.currentMode);

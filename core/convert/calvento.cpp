@@ -49,7 +49,8 @@ std::string calvento::textNamingFile(const std::wstring& path, const std::string
   std::wstring folder, extension, name;
   fileIO().divideFileName(path, folder, extension, name);
   if (!extension.empty()) name += L"." + extension;
-  return utf8Path(name).value_or(std::string()) + ": " + reason;
+  const std::string utf8 = utf8Path(name).value_or(std::string());
+  return utf8.empty() ? reason : utf8 + ": " + reason;
 }
 
 Result calvento::failOpen(Result code, const char* text) {
@@ -100,7 +101,10 @@ Result calvento::openInPlaceOfDocument(Load load, const std::wstring& path) {
   std::unique_ptr<calvento> kept = takeDocument();
   const Result r = (this->*load)(path);
   // The error text and the copy of the failed state stay for the caller.
-  if (failed(r)) putBackDocument(std::move(kept));
+  if (failed(r)) {
+    putBackDocument(std::move(kept));
+    strErr = textNamingFile(path, strErr);
+  }
   return r;
 }
 

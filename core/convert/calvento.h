@@ -27,6 +27,7 @@
 #include "core/project/prjMngr.h"
 #include "core/project/projectXmlEngine.h"
 
+class TavirelXmlMngr;
 class XmlNodes;
 struct tXmlElement;
 
@@ -145,6 +146,10 @@ class calvento : public projectXmlEngine {
   Result convertQlfVersion_downToQLF1_0(const styleEnvPrm& newEnv, CFabricateSec& style) const;
   Result convertQlfVersion_upToQLF2_0(const styleEnvPrm& newEnv, CFabricateSec& style) const;
 
+  // The text of a failure with a file: "<file name>: <reason>", so that the user can
+  // tell which file of several failed. Every open and the sequence import give their
+  // failures so; the reason alone when the path names no file.
+  static std::string textNamingFile(const std::wstring& path, const std::string& reason);
   const std::string& getStrErr() const { return strErr; }
 
   // --- Editing (calventoEdit.cpp). Sections by number 0-19, found by name. ---
@@ -434,8 +439,6 @@ class calvento : public projectXmlEngine {
   Result makeStyImageOf(bool forExport, CFabricateSec& style, std::vector<unsigned char>& image);
   // Sets the error text, keeps a copy of the failed state, clears the engine.
   Result failOpen(Result code, const char* text);
-  // "<file name>: <reason>", for failures the user must be able to place.
-  static std::string textNamingFile(const std::wstring& path, const std::string& reason);
   // Every song the engine takes, from a song file, inside a project or as an imported
   // sequence, passes here before any other work on it: a song file's size and head,
   // the reading (bar count, song length and per-track check included) and the
@@ -449,14 +452,20 @@ class calvento : public projectXmlEngine {
   Result readCheckedSong(std::vector<char>& bytes, SongObjects songs, CInfoSmf& info,
                          ::mixerMngr& mixer, bool freshCheckSetup);
   Result refuseSmfSize();
-  // The project at path refused for its song's code; the song's text becomes the
-  // reason of the project's.
-  Result projectSongRefusal(const std::wstring& path, Result songCode);
-  // What an open of the project at path answers for its file's result, the song's
-  // size refused while the file was read included.
-  Result projectFileFailure(const std::wstring& path, Result fileResult, unsigned step);
+  // The project refused for its song's code; the song's text becomes the reason of
+  // the project's.
+  Result projectSongRefusal(Result songCode);
+  // What an open of a project answers for its file's result, the song's size
+  // refused while the file was read included.
+  Result projectFileFailure(Result fileResult, unsigned step);
+  // One of the project file's readers of the style environment alone; failures name
+  // the file.
+  using EnvRead = Result (TavirelXmlMngr::*)(const std::wstring&, styleEnvPrm&);
+  Result openStyleEnvOnly(EnvRead read, const std::wstring& path, styleEnvPrm& env);
   // The song objects of a project open, read and checked from the stored song bytes.
-  Result remakeFromProject(bool binary, const std::wstring& path);
+  Result remakeFromProject(bool binary);
+  // The import's own work; importSEQ names the file in its failures.
+  Result importSequence(const std::wstring& path);
   // Fits every section's part parameters, each on a copy stored back on success.
   // Codes: 1 part parameters, 2 parameters without the key.
   Result accommodatePartParamAll(CFabricateSec& style) const;

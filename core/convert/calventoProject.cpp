@@ -332,30 +332,31 @@ Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
 
 // --- Project files ---
 
-Result calvento::projectSongRefusal(const std::wstring& path, Result songCode) {
-  strErr = textNamingFile(path, "its song is refused: " + strErr);
+Result calvento::projectSongRefusal(Result songCode) {
+  strErr = "its song is refused: " + strErr;
   return failStep(kProjectSongRefused, songCode);
 }
 
-Result calvento::projectFileFailure(const std::wstring& path, Result fileResult, unsigned step) {
+Result calvento::projectFileFailure(Result fileResult, unsigned step) {
   const auto refusedFor = [fileResult](unsigned readStep) {
     return fileResult == TavirelXmlMngr::engineRejection(failStep(readStep));
   };
-  if (refusedFor(kReadSongSize)) return projectSongRefusal(path, refuseSmfSize());
+  if (refusedFor(kReadSongSize)) return projectSongRefusal(refuseSmfSize());
+  strErr = kOpenFailed;
   if (refusedFor(kReadNameLength)) {
-    strErr = textNamingFile(
-        path,
-        std::string("its song's file name is longer than a file name can be: ") + kOpenFailed);
+    strErr = "its song's file name is longer than a file name can be: " + strErr;
   } else if (refusedFor(kReadTextLength)) {
-    strErr = textNamingFile(
-        path, std::string("a text in it is longer than a project holds: ") + kOpenFailed);
-  } else {
-    strErr = kOpenFailed;
+    strErr = "a text in it is longer than a project holds: " + strErr;
   }
   return failStep(step);
 }
 
-Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
+Result calvento::remakeFromProject(bool binary) {
+  if (smfBuf.empty()) {
+    // Nothing to read, which is no song file's fault.
+    strErr = "the project holds no song: remake by project file failed!";
+    return failOpen(failStep(kProjectSongRefused, failStep(kSmfFileSize)), nullptr);
+  }
   Result r = kOk;
   if (binary) {
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, infoSmf, mixerMngr, true);
@@ -369,12 +370,11 @@ Result calvento::remakeFromProject(bool binary, const std::wstring& path) {
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
     if (!failed(r) && failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
   }
-  if (failed(r)) return failOpen(projectSongRefusal(path, r), nullptr);
+  if (failed(r)) return failOpen(projectSongRefusal(r), nullptr);
   if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
   const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (m) {
-    return failOpen(failStep(kProjectPlaySong, m),
-                    binary ? nullptr : "remake SmfForPlay by project file failed!");
+    return failOpen(failStep(kProjectPlaySong, m), "remake SmfForPlay by project file failed!");
   }
   return kOk;
 }
@@ -387,10 +387,10 @@ Result calvento::loadProject(const std::wstring& path) {
   strErr.clear();
   const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).openPrj(path);
   if (r == failStep(prjMngr::OpenStep::kSongTooLarge)) {
-    return failOpen(projectSongRefusal(path, refuseSmfSize()), nullptr);
+    return failOpen(projectSongRefusal(refuseSmfSize()), nullptr);
   }
   if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
-  if (const Result m = remakeFromProject(true, path)) return m;
+  if (const Result m = remakeFromProject(true)) return m;
   editTempo = getInitialTempo();
   remakeMixerForSmf();
   mixerMngr.remakeForStyle();
@@ -418,8 +418,8 @@ Result calvento::loadXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
   TavirelXmlMngr project(*this);
   const Result r = compressed ? project.openPrj(path) : project.openXml(path);
-  if (r) return failOpen(projectFileFailure(path, r, kProjectFile), nullptr);
-  return remakeFromProject(false, path);
+  if (r) return failOpen(projectFileFailure(r, kProjectFile), nullptr);
+  return remakeFromProject(false);
 }
 
 Result calvento::openXmlZlibProject(const std::wstring& path) {
@@ -433,15 +433,21 @@ Result calvento::loadXmlZlibProject(const std::wstring& path) {
 // Reading the environment alone changes nothing in the engine: the document
 // stays until an open knows its file reads.
 Result calvento::openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
-  strErr.clear();
-  const Result r = TavirelXmlMngr(*this).openXmlOnlyStyleEnv(path, env);
-  return r ? projectFileFailure(path, r, kProjectOnlyEnv) : kOk;
+  return openStyleEnvOnly(&TavirelXmlMngr::openXmlOnlyStyleEnv, path, env);
 }
 
 Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
+  return openStyleEnvOnly(&TavirelXmlMngr::openPrjOnlyStyleEnv, path, env);
+}
+
+Result calvento::openStyleEnvOnly(EnvRead read, const std::wstring& path, styleEnvPrm& env) {
   strErr.clear();
-  const Result r = TavirelXmlMngr(*this).openPrjOnlyStyleEnv(path, env);
-  return r ? projectFileFailure(path, r, kProjectOnlyEnv) : kOk;
+  TavirelXmlMngr project(*this);
+  const Result r = (project.*read)(path, env);
+  if (!r) return kOk;
+  const Result failure = projectFileFailure(r, kProjectOnlyEnv);
+  strErr = textNamingFile(path, strErr);
+  return failure;
 }
 
 Result calvento::saveXmlProject(const std::wstring& path) {

@@ -35,7 +35,9 @@ Result calvento::loadSty(const std::wstring& path) {
   RegularFile file = openRegularFile(path);
   if (!file) return failOpen(failStep(kStyOpenFile), "read Sty error!");
   const u64 size = fileIO().getSize(file.get());
-  if (size == 0 || size > kMaxStySize) return failOpen(failStep(kStyFileSize), nullptr);
+  if (size == 0 || size > kMaxStySize) {
+    return failOpen(failStep(kStyFileSize), "read Sty error! (invalid file size)");
+  }
   if (!readWhole(file.get(), size, smfBuf)) {
     return failOpen(failStep(kStyNothingRead), "Sty no size!");
   }
@@ -47,9 +49,9 @@ Result calvento::loadSty(const std::wstring& path) {
   if (failed(r)) return failOpen(failStep(kStyRead, r), "Sty read error!");
   if (failed(r = validateSmf(infoSmf))) return failOpen(failStep(kStyValidate, r), nullptr);
   r = styParser.makeStylePart(smfOrg, infoSmf.master, anadInfo.fabSec);
-  if (failed(r)) return failOpen(failStep(kStySections, r), nullptr);
+  if (failed(r)) return failOpen(failStep(kStySections, r), "Sty read error!");
   r = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
-  if (failed(r)) return failOpen(failStep(kStyPlaySong, r), nullptr);
+  if (failed(r)) return failOpen(failStep(kStyPlaySong, r), "Sty read error!");
 
   editTempo = getInitialTempo();
   remakeMixerForSmf();
@@ -59,14 +61,25 @@ Result calvento::loadSty(const std::wstring& path) {
 
 Result calvento::importSEQ(const std::wstring& path) {
   strErr.clear();
+  // Reading the sequence estimates its quantise grid and key into the configuration.
+  const CalventoConfig kept = config;
+  const Result r = importSequence(path);
+  if (failed(r)) {
+    config = kept;
+    strErr = textNamingFile(path, strErr);
+  }
+  return r;
+}
+
+Result calvento::importSequence(const std::wstring& path) {
   RegularFile file = openRegularFile(path);
   if (!file) {
     strErr = "read SMF error!";
     return failStep(kImportOpenFile);
   }
-  // The window shows the text alone: each failure below names the file.
+  // The failures a song file's open has no text for.
   const auto fail = [&](unsigned step, Result inner, const std::string& reason) {
-    strErr = textNamingFile(path, "import sequence failed! (" + reason + ")");
+    strErr = "import sequence failed! (" + reason + ")";
     return failStep(step, inner);
   };
   const u64 size = fileIO().getSize(file.get());

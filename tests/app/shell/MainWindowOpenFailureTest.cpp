@@ -376,12 +376,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Opens that fail on the way ---
 
+// The roads on which reading a file can fail, the sequence import's among them.
+enum class FileRoad { kOpenSongDialog, kOpenProjectDialog, kDrop, kImportSequence };
+
 struct FailedCase {
   const char* name;
-  Road road;
+  FileRoad road;
   int ftMode;
   std::function<QString(const QString& folder)> file;
-  // The error's text; null where any text the core gives will do.
+  // The error's text: the file's name, then why.
   const char* message;
 };
 
@@ -401,27 +404,30 @@ TEST_P(FailingOpenTest, TellsWhyAndKeepsWhatWasLoaded) {
   const size_t alertsBefore = stub_.alerts().size();
 
   switch (GetParam().road) {
-    case Road::kOpenSongDialog:
+    case FileRoad::kOpenSongDialog:
       answers_ = {path};
       window_->onActionOpenSMF();
       break;
-    case Road::kOpenProjectDialog:
+    case FileRoad::kOpenProjectDialog:
       answers_ = {path};
       window_->onActionOpenXmlZlibProject();
       break;
-    default:
+    case FileRoad::kImportSequence:
+      answers_ = {path};
+      emit window_->ui().btnImportSEQ->released();
+      break;
+    case FileRoad::kDrop:
       dropOnScene({path});
       break;
   }
 
-  // The question, answered Yes, then the error.
-  ASSERT_EQ(stub_.alerts().size(), alertsBefore + 2);
+  // An open asks first, answered Yes; an import does not. Then the error, which says which
+  // file failed: of a drop of several only the first opens.
+  const size_t questions = GetParam().road == FileRoad::kImportSequence ? 0 : 1;
+  ASSERT_EQ(stub_.alerts().size(), alertsBefore + questions + 1);
   const auto& error = stub_.alerts().back();
   EXPECT_EQ(error.level.toInt(), AlertLevelError);
-  EXPECT_FALSE(error.message.trimmed().isEmpty());
-  if (GetParam().message != nullptr) {
-    EXPECT_EQ(error.message, GetParam().message);
-  }
+  EXPECT_EQ(error.message, GetParam().message);
   expectSameState(before, state());
   EXPECT_EQ(screen().uiStatus(), 0);
   EXPECT_TRUE(gTavirelCore.hasBufferForSaveProjectFile());
@@ -442,15 +448,16 @@ QByteArray halfOf(const QString& path) {
 INSTANTIATE_TEST_SUITE_P(
     Files, FailingOpenTest,
     testing::Values(
-        FailedCase{"TextAsSong", Road::kOpenSongDialog, kEasy,
+        FailedCase{"TextAsSong", FileRoad::kOpenSongDialog, kEasy,
                    [](const QString& f) { return fileIn(f, "hello.mid", "hello world"); },
-                   "SMF read error!"},
-        FailedCase{"SongOfNoTempoDroppedInEdit", Road::kDrop, kEdit,
+                   "hello.mid: SMF read error!"},
+        FailedCase{"SongOfNoTempoDroppedInEdit", FileRoad::kDrop, kEdit,
                    [](const QString& f) { return fileIn(f, "slow.mid", bytesOf(songOfNoTempo())); },
-                   "SMF read error! ( invalid tempo )"},
-        FailedCase{"TextAsPlainProject", Road::kDrop, kEasy,
-                   [](const QString& f) { return fileIn(f, "hello.xml", "hello world"); }, nullptr},
-        FailedCase{"TwoVariationProjectWithoutASong", Road::kOpenProjectDialog, kEasy,
+                   "slow.mid: SMF read error! ( invalid tempo )"},
+        FailedCase{"TextAsPlainProject", FileRoad::kDrop, kEasy,
+                   [](const QString& f) { return fileIn(f, "hello.xml", "hello world"); },
+                   "hello.xml: the project holds no song: remake by project file failed!"},
+        FailedCase{"TwoVariationProjectWithoutASong", FileRoad::kOpenProjectDialog, kEasy,
                    [](const QString& f) {
                      return fileIn(f, "nosong.xml",
                                    "<TavirelProject>\n  <StyleEnvPrm>\n"
@@ -458,13 +465,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "    <VariCount>2vari</VariCount>\n  </StyleEnvPrm>\n"
                                    "</TavirelProject>\n");
                    },
-                   nullptr},
-        FailedCase{"CompressedProjectCutShort", Road::kOpenProjectDialog, kEdit,
+                   "nosong.xml: the project holds no song: remake by project file failed!"},
+        FailedCase{"CompressedProjectCutShort", FileRoad::kOpenProjectDialog, kEdit,
                    [](const QString& f) {
                      return fileIn(f, "half.tvpl", halfOf(projectIn(f, "whole.tvpl")));
                    },
-                   nullptr},
-        FailedCase{"OldProjectUnderTheCompressedSuffix", Road::kDrop, kEasy,
+                   "half.tvpl: open project file failed!"},
+        FailedCase{"OldProjectUnderTheCompressedSuffix", FileRoad::kDrop, kEasy,
                    [](const QString& f) {
                      const QString song = fileIn(f, "old-song.mid", bytesOf(songBytes()));
                      calvento engine;
@@ -473,7 +480,28 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(engine.saveProject(path.toStdWString()), kOk);
                      return path;
                    },
-                   nullptr}),
+                   "old.tvp: open project file failed!"},
+        FailedCase{"TextAsSequence", FileRoad::kImportSequence, kEasy,
+                   [](const QString& f) { return fileIn(f, "notes.mid", "notes\n"); },
+                   "notes.mid: SMF read error!"},
+        FailedCase{"SequenceOfNoTempo", FileRoad::kImportSequence, kEdit,
+                   [](const QString& f) { return fileIn(f, "slow.mid", bytesOf(songOfNoTempo())); },
+                   "slow.mid: SMF read error! ( invalid tempo )"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The model mode's own steps leave the core without a text; the window's still names the file.
+TEST_F(MainWindowOpenFailureTest, AProjectWhoseModeCannotBeChosenIsNamedAllTheSame) {
+  const QString path = projectIn(folder_.path(), "modeless.tvpl");
+  startQuietly();
+  const std::vector<ModelMode*> modes = gModelModeMngr.modes;
+  gModelModeMngr.modes.clear();
+  answers_ = {path};
+  window_->onActionOpenXmlZlibProject();
+  gModelModeMngr.modes = modes;
+
+  ASSERT_FALSE(stub_.alerts().empty());
+  EXPECT_EQ(stub_.alerts().back().message, "modeless.tvpl: open project file failed!");
+  EXPECT_FALSE(gTavirelCore.hasBufferForSaveProjectFile());
+}
 
 }  // namespace

@@ -248,4 +248,18 @@ TEST_F(MainWindowProjectsTest, DeveloperFormatsSaveAndOpenThroughTheirOwnActions
   EXPECT_EQ(notices(), (QStringList{"file not found!", "file not Found! or canceled."}));
 }
 
+// The old format opens outside the open-files road; its failure names the file all the same.
+TEST_F(MainWindowProjectsTest, AnOldProjectThatDoesNotOpenIsNamed) {
+  startQuietly();
+  const QString broken = pathInFolder("broken.tvp");
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("hello world, not a project");
+  file.close();
+  answers_ = {broken};
+  window_->ui().actionOpenProject->trigger();
+  EXPECT_EQ(notices(), QStringList{"broken.tvp: open project file failed!"});
+  EXPECT_FALSE(gTavirelCore.hasBufferForSaveProjectFile());
+}
+
 }  // namespace

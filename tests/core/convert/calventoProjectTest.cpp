@@ -230,10 +230,10 @@ TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
   EXPECT_FALSE(engine.smfBuf.empty());  // a failed save keeps the engine
 
   EXPECT_EQ(engine.openXmlZlibProject(missing), 0x80000002u);
-  EXPECT_EQ(engine.getStrErr(), "open project file failed!");
+  EXPECT_EQ(engine.getStrErr(), "p.tvpl: open project file failed!");
   EXPECT_FALSE(engine.smfBuf.empty());
 
-  // A project without song bytes has a song no song file may have.
+  // A project without song bytes is no song file's fault.
   const std::string noSong = smfbytes::writeTemp(
       "noSong.xml", smfbytes::Bytes{'<', 'T', 'a', 'v', 'i',  'r', 'e', 'l', 'P', 'r', 'o', 'j',
                                     'e', 'c', 't', '>', '\n', '<', '/', 'T', 'a', 'v', 'i', 'r',
@@ -241,7 +241,7 @@ TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
   EXPECT_EQ(engine.openXmlProject(widen(noSong)),
             failStep(calvento::kProjectSongRefused, failStep(calvento::kSmfFileSize)));
   EXPECT_EQ(engine.getStrErr(),
-            "noSong.xml: its song is refused: read SMF error! (invalid file size)");
+            "noSong.xml: the project holds no song: remake by project file failed!");
 
   ASSERT_EQ(engine.openSmf(widen(song)), kOk);
   const std::wstring saved = widen(tempPath("envOnly.xml"));
@@ -318,6 +318,8 @@ struct BrokenFile {
   OpenCall open;
   // Makes the broken file in the folder, with the engine's own project at hand.
   std::function<std::string(const std::string& folder, calvento& engine)> make;
+  // The end of the text, after the file's name.
+  const char* reason;
 };
 
 void PrintTo(const BrokenFile& c, std::ostream* out) {
@@ -352,7 +354,14 @@ TEST_P(FailedOpen, SaysWhyAndLeavesTheLoadedDocumentAsItWas) {
   ASSERT_TRUE(returned) << "the open waited on " << path;
 
   EXPECT_TRUE(failed(result));
-  EXPECT_FALSE(engine.getStrErr().empty());
+  // Only the first file of a drop opens: the text says which file it was, and why.
+  const std::string text = engine.getStrErr();
+  const std::string named = std::filesystem::path(path).filename().string() + ": ";
+  const std::string reason = GetParam().reason;
+  EXPECT_EQ(text.rfind(named, 0), 0u) << text;
+  EXPECT_TRUE(text.size() >= named.size() + reason.size() &&
+              text.compare(text.size() - reason.size(), reason.size(), reason) == 0)
+      << text;
   EXPECT_TRUE(printOf(engine) == before);
   EXPECT_EQ(engine.fileName, L"projectSong");
   EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 1);
@@ -394,54 +403,105 @@ Bytes compressedText(const std::string& text) {
 using Folder = const std::string&;
 using Engine = calvento&;
 
+Bytes songWithoutMarkers() {
+  Track trk;
+  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
+  return smfbytes::build(0, 480, {trk});
+}
+
+using FileMaker = std::function<std::string(const std::string& folder, calvento& engine)>;
+
+// Makers of the failures several roads share, each a file of the given name.
+FileMaker missingFile(const char* name) {
+  return [name](Folder f, Engine) { return f + "/" + name; };
+}
+FileMaker fileOf(const char* name, Bytes (*bytes)()) {
+  return [name, bytes](Folder f, Engine) { return fileWith(f, name, bytes()); };
+}
+Bytes noBytes() {
+  return {};
+}
+Bytes helloText() {
+  return textBytes("hello world\n");
+}
+
+constexpr const char* kProjectFailed = "open project file failed!";
+constexpr const char* kRemakeFailed = "remake by project file failed!";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FailedOpen,
     ::testing::Values(
-        BrokenFile{"MissingSong", &calvento::openSmf,
-                   [](Folder f, Engine) { return f + "/missing.mid"; }},
-        BrokenFile{"EmptySong", &calvento::openSmf,
-                   [](Folder f, Engine) { return fileWith(f, "empty.mid", {}); }},
-        BrokenFile{
-            "TextAsSong", &calvento::openSmf,
-            [](Folder f, Engine) { return fileWith(f, "readme.mid", textBytes("hello world\n")); }},
-        BrokenFile{"SongCutShort", &calvento::openSmf,
-                   [](Folder f, Engine) { return fileWith(f, "cut.mid", songCutShort()); }},
-        BrokenFile{"SongOfNoTempo", &calvento::openSmf,
-                   [](Folder f, Engine) { return fileWith(f, "slow.mid", songOfNoTempo()); }},
+        BrokenFile{"MissingSong", &calvento::openSmf, missingFile("missing.mid"),
+                   "read SMF error!"},
+        BrokenFile{"EmptySong", &calvento::openSmf, fileOf("empty.mid", noBytes),
+                   "read SMF error! (invalid file size)"},
+        BrokenFile{"TextAsSong", &calvento::openSmf, fileOf("readme.mid", helloText),
+                   "SMF read error!"},
+        BrokenFile{"SongCutShort", &calvento::openSmf, fileOf("cut.mid", songCutShort),
+                   "SMF read error!"},
+        BrokenFile{"SongOfNoTempo", &calvento::openSmf, fileOf("slow.mid", songOfNoTempo),
+                   "SMF read error! ( invalid tempo )"},
         BrokenFile{"SongIsAFifo", &calvento::openSmf,
-                   [](Folder f, Engine) { return fifo(f, "song.mid"); }},
+                   [](Folder f, Engine) { return fifo(f, "song.mid"); }, "read SMF error!"},
         BrokenFile{"SongIsAFolder", &calvento::openSmf,
                    [](Folder f, Engine) {
                      std::filesystem::create_directory(f + "/song folder.mid");
                      return f + "/song folder.mid";
-                   }},
+                   },
+                   "read SMF error!"},
         BrokenFile{"SongIsADevice", &calvento::openSmf,
                    [](Folder f, Engine) {
                      std::filesystem::create_symlink("/dev/zero", f + "/zero.mid");
                      return f + "/zero.mid";
-                   }},
+                   },
+                   "read SMF error!"},
+        BrokenFile{"MissingStyle", &calvento::openSty, missingFile("missing.sty"),
+                   "read Sty error!"},
+        BrokenFile{"EmptyStyle", &calvento::openSty, fileOf("empty.sty", noBytes),
+                   "read Sty error! (invalid file size)"},
+        BrokenFile{"TextAsStyle", &calvento::openSty, fileOf("readme.sty", helloText),
+                   "Sty read error!"},
+        BrokenFile{"StyleOfNoTempo", &calvento::openSty, fileOf("slow.sty", songOfNoTempo),
+                   "SMF read error! ( invalid tempo )"},
         BrokenFile{
             "TextAsPlainProject", &calvento::openXmlProject,
-            [](Folder f, Engine) { return fileWith(f, "hello.xml", textBytes("hello world")); }},
+            [](Folder f, Engine) { return fileWith(f, "hello.xml", textBytes("hello world")); },
+            kRemakeFailed},
         BrokenFile{
             "PlainProjectWithoutSong", &calvento::openXmlProject,
-            [](Folder f, Engine) { return fileWith(f, "empty.xml", textBytes(projectWith(""))); }},
+            [](Folder f, Engine) { return fileWith(f, "empty.xml", textBytes(projectWith(""))); },
+            kRemakeFailed},
         BrokenFile{
             "TextAsCompressedProject", &calvento::openXmlZlibProject,
-            [](Folder f, Engine) { return fileWith(f, "hello.tvpl", textBytes("hello world")); }},
-        BrokenFile{"CompressedProjectCutShort", &calvento::openXmlZlibProject, halfOfTheProject},
+            [](Folder f, Engine) { return fileWith(f, "hello.tvpl", textBytes("hello world")); },
+            kProjectFailed},
+        BrokenFile{"CompressedProjectCutShort", &calvento::openXmlZlibProject, halfOfTheProject,
+                   kProjectFailed},
         BrokenFile{"CompressedTextNoProject", &calvento::openXmlZlibProject,
                    [](Folder f, Engine) {
                      return fileWith(f, "text.tvpl", compressedText("hello world"));
-                   }},
+                   },
+                   kRemakeFailed},
         BrokenFile{"CompressedProjectIsAFifo", &calvento::openXmlZlibProject,
-                   [](Folder f, Engine) { return fifo(f, "project.tvpl"); }},
+                   [](Folder f, Engine) { return fifo(f, "project.tvpl"); }, kProjectFailed},
         BrokenFile{"OldProjectOfText", &calvento::openProject,
                    [](Folder f, Engine) {
                      return fileWith(f, "old.tvp", textBytes("hello world, not a project"));
-                   }},
+                   },
+                   kProjectFailed},
         BrokenFile{"OldProjectIsAFifo", &calvento::openProject,
-                   [](Folder f, Engine) { return fifo(f, "old.tvp"); }}),
+                   [](Folder f, Engine) { return fifo(f, "old.tvp"); }, kProjectFailed},
+        // An import keeps the document too, and names its file as the opens do.
+        BrokenFile{"MissingSequence", &calvento::importSEQ, missingFile("missing.mid"),
+                   "read SMF error!"},
+        BrokenFile{"EmptySequence", &calvento::importSEQ, fileOf("empty.mid", noBytes),
+                   "import sequence failed! (empty file)"},
+        BrokenFile{"TextAsSequence", &calvento::importSEQ, fileOf("readme.mid", helloText),
+                   "SMF read error!"},
+        BrokenFile{"SequenceOfNoTempo", &calvento::importSEQ, fileOf("slow.mid", songOfNoTempo),
+                   "SMF read error! ( invalid tempo )"},
+        BrokenFile{"SequenceWithoutMarkers", &calvento::importSEQ,
+                   fileOf("plain.mid", songWithoutMarkers), "no sequence forMain A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A project's song ---
@@ -527,7 +587,10 @@ TEST_P(RefusedProjectSong, FailsTheOpenWithTheSongFilesReasonAndKeepsTheDocument
   const std::string path = saveWithSong(engine, form, folder_ + "/" + name, bytes);
   const DocumentPrint before = printOf(engine);
   EXPECT_EQ((engine.*form.open)(widen(path)), failStep(calvento::kProjectSongRefused, songCode));
-  EXPECT_EQ(engine.getStrErr(), name + ": its song is refused: " + asSongFile.getStrErr());
+  const std::string songFile = "song.mid: ";
+  ASSERT_EQ(asSongFile.getStrErr().rfind(songFile, 0), 0u) << asSongFile.getStrErr();
+  const std::string songReason = asSongFile.getStrErr().substr(songFile.size());
+  EXPECT_EQ(engine.getStrErr(), name + ": its song is refused: " + songReason);
   EXPECT_TRUE(printOf(engine) == before);
   EXPECT_EQ(engine.fileName, L"projectSong");
 }

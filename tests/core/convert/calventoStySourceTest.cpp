@@ -105,12 +105,12 @@ TEST(StySource, FailuresOfTheFileAndItsContent) {
   const Result badSize = failStep(calvento::kStyFileSize);
   ASSERT_EQ(openStyle(engine), kOk);
   const std::vector<char> source = engine.smfBuf;
-  for (const Case& c :
-       {Case{"/no/such/file.sty", noFile, failStep(calvento::kImportOpenFile), "read SMF error!"},
-        Case{big, badSize, failStep(calvento::kImportFileSize),
-             "big.sty: import sequence failed! (file larger than 768000 bytes)"},
-        Case{empty, badSize, failStep(calvento::kImportFileSize),
-             "empty.sty: import sequence failed! (empty file)"}}) {
+  for (const Case& c : {Case{"/no/such/file.sty", noFile, failStep(calvento::kImportOpenFile),
+                             "file.sty: read SMF error!"},
+                        Case{big, badSize, failStep(calvento::kImportFileSize),
+                             "big.sty: import sequence failed! (file larger than 768000 bytes)"},
+                        Case{empty, badSize, failStep(calvento::kImportFileSize),
+                             "empty.sty: import sequence failed! (empty file)"}}) {
     EXPECT_EQ(engine.importSEQ(widen(c.path)), c.seq) << c.path;
     EXPECT_EQ(engine.getStrErr(), c.seqText);
     EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3) << "a failed import keeps the style";
@@ -152,16 +152,17 @@ TEST_P(ImportTest, RefusedImportChangesNothing) {
   EXPECT_EQ(engine.fileName, L"source");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, ImportTest,
-                         ::testing::Values(ImportCase{.name = "FirstMarkerNamesNoSection",
-                                                      .markers = {{0, "Main C"}, {kBar, "Main A"}},
-                                                      .bars = 3,
-                                                      .error = "no match section was found!"},
-                                           ImportCase{.name = "MainBLeftUnmatched",
-                                                      .markers = {{0, "Intro A"}, {kBar, "Main A"}},
-                                                      .bars = 3,
-                                                      .error = "no sequence forMain B"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ImportTest,
+    ::testing::Values(ImportCase{.name = "FirstMarkerNamesNoSection",
+                                 .markers = {{0, "Main C"}, {kBar, "Main A"}},
+                                 .bars = 3,
+                                 .error = "seq.mid: no match section was found!"},
+                      ImportCase{.name = "MainBLeftUnmatched",
+                                 .markers = {{0, "Intro A"}, {kBar, "Main A"}},
+                                 .bars = 3,
+                                 .error = "seq.mid: no sequence forMain B"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StySource, ImportRetimesTheSections) {
   calvento engine;
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                                return riff;
                              },
                          .result = failStep(calvento::kImportRead, failStep(calvento::kSmfNotSmf)),
-                         .text = "SMF read error!"}),
+                         .text = "sequence.mid: SMF read error!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A song's bar lines run past its end, so only a hand-made master shows a last
