@@ -7,6 +7,8 @@
 // - Drums every bar: one drum note in every bar, its note and its place in the
 //   bar changing from bar to bar, and a bass note every eight bars; every bar
 //   is scored against every other.
+// - Silent tail: eight bars of drums, then the conductor track alone runs on to the given
+//   bar, as one huge delta time does; the tail should cost far less than sounding bars.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -62,6 +64,18 @@ std::vector<u8> drumsEveryBarSong(int bars) {
   return smfbytes::build(1, kDivision, {conductorOf(bars), drums, bass});
 }
 
+std::vector<u8> silentTailSong(int bars) {
+  constexpr int kSoundingBars = 8;
+  smfbytes::Track drums;
+  for (int bar = 0; bar < kSoundingBars; ++bar) {
+    const u64 start = u64(bar) * kBar;
+    drums.note(start, start + kDivision, 36, 9)
+        .note(start + 2 * kDivision, start + 3 * kDivision, 38, 9);
+  }
+  drums.endTick = u64(kSoundingBars) * kBar;
+  return smfbytes::build(1, kDivision, {conductorOf(bars), drums});
+}
+
 double peakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -100,5 +114,10 @@ void BM_AnalyzeDrumsEveryBar(benchmark::State& state) {
   analyze(state, "drumsEveryBarBench", drumsEveryBarSong);
 }
 BENCHMARK(BM_AnalyzeDrumsEveryBar)->Arg(17500)->Arg(35000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AnalyzeSilentTail(benchmark::State& state) {
+  analyze(state, "silentTailBench", silentTailSong);
+}
+BENCHMARK(BM_AnalyzeSilentTail)->Arg(17500)->Arg(35000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

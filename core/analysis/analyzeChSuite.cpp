@@ -67,7 +67,15 @@ analyzeChSuite::ExistRecord analyzeChSuite::existRecordOf(int bar) const {
 }
 
 void analyzeChSuite::makeExistMap() {
-  const int lines = static_cast<int>(song_.master.barLine.size());
+  // Past the last bar of every channel's note count and distribution no flag can be set, so
+  // the map stops there: a long silent tail (one huge delta time) would cost as much as notes.
+  int recorded = 0;
+  const int channels = std::min(kChannels, song_.getTrkSize());
+  for (int ch = 0; ch < channels; ++ch) {
+    recorded = std::max({recorded, song_.getCountNoteBarSize(ch), song_.getDistributeBarSize(ch)});
+  }
+  const int lines = std::min(recorded, static_cast<int>(song_.master.barLine.size()));
+  exist_.reserve(static_cast<size_t>(lines));
   for (int bar = 0; bar < lines; ++bar) exist_.push_back(existRecordOf(bar));
 }
 
@@ -143,6 +151,15 @@ void analyzeChSuite::evaChRole() {
 
 void analyzeChSuite::evaChExistLabel() {
   std::map<std::array<u8, kChannels>, u64> known;
+  // The record with the label of its channel states, a new label numbered on first sight.
+  auto labelled = [&](tChExistLabel record, u16 mask) {
+    std::array<u8, kChannels> states;
+    std::copy(std::begin(record.chState), std::end(record.chState), states.begin());
+    const auto [it, fresh] = known.try_emplace(states, known.size());
+    record.label = it->second;
+    if (fresh) labelsOf_.push_back({record.label, mask});
+    return record;
+  };
   for (int bar = 0; bar < static_cast<int>(exist_.size()); ++bar) {
     tChExistLabel record;
     u16 mask = 0;
@@ -151,12 +168,14 @@ void analyzeChSuite::evaChExistLabel() {
       record.chState[ch] = sounds ? roles_[ch] : kRoleNone;
       if (sounds) mask = static_cast<u16>(mask | (1u << ch));
     }
-    std::array<u8, kChannels> states;
-    std::copy(std::begin(record.chState), std::end(record.chState), states.begin());
-    const auto [it, fresh] = known.try_emplace(states, known.size());
-    record.label = it->second;
-    if (fresh) labelsOf_.push_back({record.label, mask});
-    labels_.push_back(record);
+    labels_.push_back(labelled(record, mask));
+  }
+  // The bars past the map sound nowhere and share one label.
+  const size_t lines = song_.master.barLine.size();
+  if (lines > exist_.size()) {
+    tChExistLabel silent;
+    std::fill(std::begin(silent.chState), std::end(silent.chState), kRoleNone);
+    labels_.insert(labels_.end(), lines - exist_.size(), labelled(silent, 0));
   }
 }
 
@@ -170,7 +189,9 @@ bool analyzeChSuite::labelExists(int bar) const {
 void analyzeChSuite::getherSupperLabel() {
   const int n = barCount();
   if (n < 2) return;
-  for (int i = 0; i + 1 < n; ++i) {
+  // Two bars past the map share the silent label, and nothing merges where b equals c.
+  const int last = std::min(n - 1, static_cast<int>(exist_.size()));
+  for (int i = 0; i < last; ++i) {
     const u64 b = labels_[i].label;
     const u64 c = labels_[i + 1].label;
     const bool hasE = labelExists(i - 1);
