@@ -1,14 +1,10 @@
-// Opens a song from arbitrary bytes, analyses it with and without the marker
-// flags, builds the style image and loads the image back into the file model
-// and the accompaniment engine. Any input must end in a result code: no crash,
-// hang or sanitizer report. A small read budget bounds the song's bar records,
-// which keeps each input fast.
-
-#include <unistd.h>
+// Opens a song from arbitrary bytes, analyses it with and without the marker flags, builds the
+// style image and loads the image back into the file model and the accompaniment engine. Any
+// input must end in a result code: no crash, hang or sanitizer report. A small read budget
+// bounds the song's bar records, which keeps each input fast.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,17 +15,12 @@
 #include "engine/acc/engineReset.h"
 #include "engine/acc/kernelShim.h"
 #include "engine/acc/styleLoad.h"
+#include "fuzz/memoryFile.h"
 
 namespace {
 
 constexpr u64 kReadBudget = u64{16} << 20;
 constexpr u64 kFlagSets[] = {0, 0x600};
-
-// The engine opens songs by path; each fuzzing process keeps one file.
-const std::string& songPath() {
-  static const std::string path = "/tmp/fuzz_song_analysis_" + std::to_string(::getpid()) + ".mid";
-  return path;
-}
 
 void loadIntoEngine(const std::vector<unsigned char>& image) {
   fw::eng_VResetModules();
@@ -43,11 +34,9 @@ void loadIntoEngine(const std::vector<unsigned char>& image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > calvento::kMaxSmfSize) return 0;
-  std::FILE* file = std::fopen(songPath().c_str(), "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  if (std::fclose(file) != 0 || !written) return 0;
-  const std::wstring path(songPath().begin(), songPath().end());
+  // The engine opens songs by path: a memory file leaves nothing behind, a crash included.
+  const std::wstring path = fuzzsupport::memoryFileWith(data, size);
+  if (path.empty()) return 0;
 
   for (const u64 flags : kFlagSets) {
     ReadBudget budget(kReadBudget);

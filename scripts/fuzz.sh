@@ -17,23 +17,28 @@ if [ -z "$BUILD" ]; then
 fi
 
 # The targets run side by side, one per core; each one's log is printed whole
-# when it fails, else only its closing statistics.
-LOGS="$(mktemp -d)"
+# when it fails, else only its closing statistics. The logs and each target's
+# temporary folder live in one folder of this run, removed however it ends: a
+# target that crashes or hangs leaves its files there, not in the system's.
+RUN_TMP="$(mktemp -d)"
+trap 'rm -rf "$RUN_TMP"' EXIT
+LOGS="$RUN_TMP/logs"
+mkdir "$LOGS"
 fuzz_one() {
   local target="$1" name corpus log
   name="$(basename "$target")"
   corpus="$BUILD/corpus/$name"
   log="$LOGS/$name.log"
-  mkdir -p "$corpus"
-  if "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 "$corpus" tests/data > "$log" 2>&1; then
+  mkdir -p "$corpus" "$RUN_TMP/$name"
+  if TMPDIR="$RUN_TMP/$name" "$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$corpus" tests/data > "$log" 2>&1; then
     echo "-- $name for ${SECONDS_EACH}s: $(grep -m1 stat::number_of_executed_units "$log")"
   else
     echo "-- $name FAILED:"; cat "$log"; return 1
   fi
 }
 export -f fuzz_one
-export BUILD LOGS SECONDS_EACH
+export BUILD LOGS RUN_TMP SECONDS_EACH
 targets="$(find "$BUILD"/fuzz/ -maxdepth 1 -name 'fuzz_*' -type f -executable | sort)"
 [ -n "$targets" ] || { echo "no fuzz targets in $BUILD/fuzz"; exit 1; }
 echo "$targets" | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$0"' {}
