@@ -1,7 +1,7 @@
-// Opens a song from arbitrary bytes, analyses it with and without the marker flags, builds the
-// style image and loads the image back into the file model and the accompaniment engine. Any
-// input must end in a result code: no crash, hang or sanitizer report. A small read budget
-// bounds the song's bar records, which keeps each input fast.
+// Opens a song from arbitrary bytes, analyses it without the marker flags and, when it has
+// markers, with them, builds the style image and loads the image back into the file model and
+// the accompaniment engine. Any input must end in a result code: no crash, hang or sanitizer
+// report. A small read budget bounds the song's bar records, which keeps each input fast.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadBudget budget(kReadBudget);
     calvento engine;
     if (engine.openSmf(path) != kOk) return 0;
+    // The application offers the markers only for a song that has some; without them the
+    // flags change nothing and the second pass would repeat the first.
+    if (flags != 0 && !engine.isSectionMarkerExist() && !engine.isPartMarkerExist()) break;
     if (engine.analyzeSmf(flags, true) != kOk) continue;
     std::vector<unsigned char> image;
     if (engine.makeStyImage(true, image) != kOk) continue;
