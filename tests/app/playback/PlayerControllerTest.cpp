@@ -157,10 +157,13 @@ TEST_F(PlayerControllerTest, ConsumerReportsArriveQueuedAndLampsGoOutAfterTheLas
   EXPECT_TRUE(controller.trackOnOffList()[3]);
   EXPECT_EQ(controller.appPlayer().voiceCategory(2), 23);
 
-  ASSERT_TRUE(testsupport::runEventsUntil([&] { return timer->remainingTime() < kLamp / 2; }));
+  // A stopped timer's remaining time is -1, below any bound: the lamp's timer must be running.
+  ASSERT_TRUE(testsupport::runEventsUntil(
+      [&] { return timer->isActive() && timer->remainingTime() < kLamp / 2; }));
   std::thread second([] { trackLampCallback(3); });
   second.join();
-  ASSERT_TRUE(testsupport::runEventsUntil([&] { return timer->remainingTime() > kLamp / 2; }));
+  ASSERT_TRUE(testsupport::runEventsUntil(
+      [&] { return timer->isActive() && timer->remainingTime() > kLamp / 2; }));
   EXPECT_TRUE(controller.trackOnOffList()[3]);
   EXPECT_EQ(lampChanges, 1);
 
