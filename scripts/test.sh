@@ -79,16 +79,33 @@ DISPLAY_CASES="WidgetScreens*:SceneScreens*"
 # they run with a window manager.
 DESKTOP_CASES="SceneScreensDesktop*"
 THREAD_STRESS_CASES="LockOrderStress*"
+# A shard still running after SHARD_LIMIT is taken for hung and stopped: it fails with its
+# name, its log and the way to run it alone, long before CI's own limit would cut the whole
+# run short with neither. Measured four jobs at a time on a machine loaded up to four times
+# over its cores, the longest job, the lock-order stress under ThreadSanitizer, took 10
+# minutes, the longest shard 7 there, 3 under the other sanitizers and under a minute in the
+# display stage: twice the longest leaves room, and a hang in the last stage still fails well
+# inside CI's 90 minutes.
+SHARD_LIMIT="${SF_SHARD_LIMIT:-20m}"
 run_shard() {
-  local suite="$1" index="$2" shards="$3" filter="$SUITE_FILTER" log tmp
+  local suite="$1" index="$2" shards="$3" filter="$SUITE_FILTER" log tmp status
   if [ "$index" = lead ]; then filter="$LEAD_CASES"; index=0; shards=1; fi
   log="$LOGS/$(basename "$(dirname "$suite")")-$(basename "$suite")-$2.log"
   tmp="$(mktemp -d)"
   if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
+    timeout --kill-after=30s "$SHARD_LIMIT" \
     "$suite" --gtest_brief=1 --gtest_filter="$filter" > "$log" 2>&1; then
     echo "-- $suite shard $2 passed at $(($(date +%s) - RUN_START))s"
   else
-    echo "-- $suite shard $2 FAILED:"; cat "$log"; rm -rf "$tmp"; return 1
+    status=$?
+    # 124: the TERM at the limit ended the shard; 137: the KILL half a minute later had to.
+    if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+      echo "-- $suite shard $2 FAILED: still running after $SHARD_LIMIT, stopped; alone it runs as"
+      echo "   GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index $suite --gtest_filter='$filter'"
+    else
+      echo "-- $suite shard $2 FAILED:"
+    fi
+    cat "$log"; rm -rf "$tmp"; return 1
   fi
   rm -rf "$tmp"
 }
@@ -106,7 +123,7 @@ run_suites() {
 export -f run_shard
 # A shard's own shell counts its SECONDS from its start: the run's start is passed on instead.
 RUN_START=$(($(date +%s) - SECONDS))
-export LOGS RUN_START
+export LOGS RUN_START SHARD_LIMIT
 
 stage "every target with gcc"
 # -O1 keeps gcc's flow-based warnings at about half the compile time of -O3; this build is
