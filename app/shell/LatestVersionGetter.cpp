@@ -3,11 +3,8 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTimer>
 
+#include "app/shell/internal/BoundedHttpExchange.h"
 #include "app/shell/internal/shellLog.h"
 
 namespace {
@@ -27,56 +24,32 @@ QUrl LatestVersionGetter::endpointUrl() {
 }
 
 int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl& endpoint) {
-  QNetworkAccessManager manager;
-  QNetworkRequest request(endpoint);
   // The list comes from the endpoint the build names or from nowhere: a redirect is taken as
   // the answer, and an answer that is no success fails the check below.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = manager.get(request);
-  // The network stops reading once this much waits unread, so a reply that streams on is
-  // never held in memory beyond the limit.
-  reply->setReadBufferSize(kBodyLimit + 1);
-  QByteArray bytes;
-  const auto takeArrived = [&] { bytes += reply->read(kBodyLimit + 1 - bytes.size()); };
+  BoundedHttpExchange exchange("GET", endpoint, kBodyLimit);
   QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  // A coarse timer may fire up to 5% early; the wait is a promise to the caller.
-  timer.setTimerType(Qt::PreciseTimer);
-  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    takeArrived();
-    if (bytes.size() > kBodyLimit) loop.quit();
-  });
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timer.start(kTimeoutMs);
-  if (!reply->isFinished()) loop.exec();
-  takeArrived();
-  reply->deleteLater();
-  if (bytes.size() > kBodyLimit) {
-    reply->abort();
+  exchange.start(kTimeoutMs, [&loop] { loop.quit(); });
+  if (exchange.outcome() == BoundedHttpExchange::Outcome::kRunning) loop.exec();
+  if (exchange.outcome() == BoundedHttpExchange::Outcome::kTooLong) {
     qCDebug(versionLog) << "response is too large";
     return kNetworkError;
   }
-  if (reply->error() != QNetworkReply::NoError) {
-    qCDebug(versionLog) << "network error:"
-                        << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
-                               reply->error())
-                        << reply->errorString();
+  if (exchange.outcome() == BoundedHttpExchange::Outcome::kFailed) {
+    qCDebug(versionLog) << "network error:" << exchange.errorString();
     return kNetworkError;
   }
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-    qCDebug(versionLog) << "network error: status" << status.toInt()
-                        << reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+  // At the time limit the status is there once the head is, and what arrived is read as the
+  // list.
+  const int status = exchange.status();
+  if (status != 0 && (status < 200 || status > 299)) {
+    qCDebug(versionLog) << "network error: status" << status << exchange.header("location");
     return kNetworkError;
   }
-  if (bytes.isEmpty()) {
+  if (exchange.body().isEmpty()) {
     qCDebug(versionLog) << "response is empty";
     return kEmpty;
   }
-  return parseVersionJson(bytes, version);
+  return parseVersionJson(exchange.body(), version);
 }
 
 int32_t LatestVersionGetter::parseVersionJson(const QByteArray& bytes, VersionRecord& version) {

@@ -20,8 +20,8 @@ struct VersionRecord {
 class LatestVersionGetter : public QObject {
  public:
   static constexpr int kTimeoutMs = 1000;
-  // A release list is a few hundred bytes a release; a reply beyond this is no list and
-  // fails the check unread.
+  // A release list is a few hundred bytes a release; a reply beyond this is no list: it fails
+  // the check and its connection is closed on the spot, whatever its framing.
   static constexpr qint64 kBodyLimit = 16 * 1024;
   enum Code : int32_t {
     kFound = 0,

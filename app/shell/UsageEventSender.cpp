@@ -4,13 +4,10 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 
+#include "app/shell/internal/BoundedHttpExchange.h"
 #include "app/shell/internal/shellLog.h"
 
 namespace {
@@ -43,15 +40,16 @@ bool UsageEventSender::mustDrop(const QStringList& keys, const QStringList& valu
   return !sendingAllowed_ || keys.size() != values.size() || baseAddress_.isEmpty();
 }
 
-QNetworkRequest UsageEventSender::makeRequest(const QString& name) const {
+std::unique_ptr<BoundedHttpExchange> UsageEventSender::makeRequest(const QString& name,
+                                                                   const QByteArray& body) const {
   const QString address = baseAddress_ + pathSegment(userId_) + "/" + pathSegment(name) + "/" +
                           QDateTime::currentDateTime().toString(kTimeFormat) + ".json";
-  QNetworkRequest request{QUrl(address)};
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
-  // An event goes to the database it was meant for or nowhere: a redirect is an answer.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-  return request;
+  // An event goes to the database it was meant for or nowhere: a redirect is an answer, never
+  // followed.
+  auto exchange = std::make_unique<BoundedHttpExchange>("PUT", QUrl(address), kReplyBodyLimit);
+  exchange->setHeader("Content-Type", "text/plain");
+  exchange->setBody(body);
+  return exchange;
 }
 
 QByteArray UsageEventSender::makeBody(const QStringList& keys, const QStringList& values) {
@@ -60,28 +58,20 @@ QByteArray UsageEventSender::makeBody(const QStringList& keys, const QStringList
   return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-void UsageEventSender::logReply(QNetworkReply* reply) {
-  if (reply == nullptr) return;
-  if (reply->error() != QNetworkReply::NoError) {
-    qCDebug(usageLog) << reply->errorString();
-  } else {
-    qCDebug(usageLog) << QString::fromUtf8(reply->read(kReplyBodyLimit));
-  }
-}
-
-QNetworkReply* UsageEventSender::put(QNetworkAccessManager& network, const QString& name,
-                                     const QStringList& keys, const QStringList& values) const {
-  QNetworkReply* reply = network.put(makeRequest(name), makeBody(keys, values));
-  // The network stops reading once the buffer is full, so a reply that streams on costs
-  // nothing while it waits to be cut off here.
-  reply->setReadBufferSize(kReplyBodyLimit);
-  connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-    if (reply->bytesAvailable() >= kReplyBodyLimit) {
+void UsageEventSender::logReply(const BoundedHttpExchange& exchange) {
+  switch (exchange.outcome()) {
+    case BoundedHttpExchange::Outcome::kAnswered:
+      qCDebug(usageLog) << exchange.status() << QString::fromUtf8(exchange.body());
+      break;
+    case BoundedHttpExchange::Outcome::kTooLong:
       qCDebug(usageLog) << "Reply too long, cut off.";
-      reply->abort();
-    }
-  });
-  return reply;
+      break;
+    case BoundedHttpExchange::Outcome::kRunning:
+    case BoundedHttpExchange::Outcome::kFailed:
+    case BoundedHttpExchange::Outcome::kTimedOut:
+      qCDebug(usageLog) << exchange.errorString();
+      break;
+  }
 }
 
 void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
@@ -92,44 +82,28 @@ void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
         this, [this, name, keys, values] { sendEvent(name, keys, values); }, Qt::QueuedConnection);
     return;
   }
-  auto* network = new QNetworkAccessManager;
-  QNetworkReply* reply = put(*network, name, keys, values);
-  QPointer<QTimer> timer = new QTimer(this);
-  timer->setSingleShot(true);
-  connect(reply, &QNetworkReply::finished, this, [reply, network, timer] {
-    logReply(reply);
-    if (timer) {
-      timer->stop();
-      timer->deleteLater();
-    }
-    reply->deleteLater();
-    network->deleteLater();
-  });
-  connect(timer, &QTimer::timeout, this, [reply, timer] {
-    if (reply->isRunning()) {
-      qCDebug(usageLog) << "Request timed out.";
-      // Aborting finishes the reply, whose handler releases the rest.
-      reply->abort();
-    }
-    timer->deleteLater();
-  });
+  // Its own end lets it go, within its time limit.
+  BoundedHttpExchange* exchange = makeRequest(name, makeBody(keys, values)).release();
   // The request starts only when this thread's event loop runs again, which a busy start of
   // the window may hold back for seconds: the time limit counts from then, or a request could be
   // cut off before it was ever sent.
   QMetaObject::invokeMethod(
-      timer, [timer] { timer->start(kReplyTimeoutMs); }, Qt::QueuedConnection);
+      exchange,
+      [exchange] {
+        exchange->start(kReplyTimeoutMs, [exchange] {
+          logReply(*exchange);
+          exchange->deleteLater();
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 void UsageEventSender::sendEventAndWait(const QString& name, const QStringList& keys,
                                         const QStringList& values) {
   if (mustDrop(keys, values)) return;
-  auto* network = new QNetworkAccessManager;
-  QNetworkReply* reply = put(*network, name, keys, values);
+  const std::unique_ptr<BoundedHttpExchange> exchange = makeRequest(name, makeBody(keys, values));
   QEventLoop loop;
-  QTimer::singleShot(kWaitTimeoutMs, &loop, &QEventLoop::quit);
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (reply->isRunning()) loop.exec();
-  logReply(reply);
-  // The manager owns the reply and takes it along.
-  network->deleteLater();
+  exchange->start(kWaitTimeoutMs, [&loop] { loop.quit(); });
+  if (exchange->outcome() == BoundedHttpExchange::Outcome::kRunning) loop.exec();
+  logReply(*exchange);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class BoundedHttpExchange;
 
 // Sends each usage event as one JSON document by an HTTP PUT under the installation's id,
 // fire and forget: nothing is stored, retried or reported back. The one instance lives on
@@ -21,7 +19,8 @@ class UsageEventSender : public QObject {
   static constexpr int kReplyTimeoutMs = 5000;
   // The waiting form gives up after this long, so a silent server cannot hold the exit.
   static constexpr int kWaitTimeoutMs = 1000;
-  // The database answers a few bytes; a reply that goes on past this is cut off unread.
+  // The database answers a few bytes; a reply that goes on past this is cut off, its
+  // connection closed on the spot, whatever its framing.
   static constexpr qint64 kReplyBodyLimit = 4096;
 
   static std::shared_ptr<UsageEventSender> instance();
@@ -41,16 +40,15 @@ class UsageEventSender : public QObject {
   // On the calling thread, which waits for the reply at most kWaitTimeoutMs.
   void sendEventAndWait(const QString& name, const QStringList& keys, const QStringList& values);
 
-  QNetworkRequest makeRequest(const QString& name) const;
+  // The PUT of one event's document, not started yet.
+  std::unique_ptr<BoundedHttpExchange> makeRequest(const QString& name,
+                                                   const QByteArray& body) const;
   static QByteArray makeBody(const QStringList& keys, const QStringList& values);
-  static void logReply(QNetworkReply* reply);
+  static void logReply(const BoundedHttpExchange& exchange);
 
  private:
   UsageEventSender();
   bool mustDrop(const QStringList& keys, const QStringList& values) const;
-  // The PUT of one event, its reply bounded to kReplyBodyLimit.
-  QNetworkReply* put(QNetworkAccessManager& network, const QString& name, const QStringList& keys,
-                     const QStringList& values) const;
 
   std::atomic<bool> sendingAllowed_{false};
   QString userId_;

@@ -1,9 +1,16 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <chrono>
 
 namespace testsupport {
 
@@ -15,6 +22,11 @@ LoopbackHttpServer::LoopbackHttpServer(bool silent) : silent_(silent) {
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
     }
   });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+  stopping_ = true;
+  for (std::thread& streamer : streamers_) streamer.join();
 }
 
 QString LoopbackHttpServer::baseAddress(const QString& prefix) const {
@@ -51,26 +63,98 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
 void LoopbackHttpServer::answer(QTcpSocket* socket) {
   if (!rawResponse_.isEmpty()) {
     socket->write(rawResponse_);
-  } else if (endlessBody_) {
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                  QByteArray::number(Q_INT64_C(1) << 32) + "\r\n\r\n");
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { streamTo(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedStreams_; });
-    streamTo(socket);
+  } else if (endless_) {
+    // The connection passes to the streaming thread, which holds a descriptor of its own.
+    const int descriptor = ::dup(static_cast<int>(socket->socketDescriptor()));
+    socket->abort();
+    socket->deleteLater();
+    if (descriptor >= 0) {
+      streamers_.emplace_back(
+          [this, descriptor, framing = framing_] { stream(descriptor, framing); });
+    }
+    // Held as a window's work would hold it, while the stream pours in.
+    QElapsedTimer busy;
+    busy.start();
+    while (!busy.hasExpired(busyMs_)) {
+    }
   } else {
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                   QByteArray::number(responseBody_.size()) + "\r\n\r\n" + responseBody_);
   }
 }
 
-// Keeps a little queued, so what was streamed is what the client let through.
-void LoopbackHttpServer::streamTo(QTcpSocket* socket) {
-  static const QByteArray kChunk(64 * 1024, '7');
-  while (socket->state() == QAbstractSocket::ConnectedState &&
-         socket->bytesToWrite() < kChunk.size()) {
-    socket->write(kChunk);
-    bytesStreamed_ += kChunk.size();
+namespace {
+
+QByteArray endlessHead(LoopbackHttpServer::Endless framing) {
+  QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  if (framing == LoopbackHttpServer::Endless::kLengthFramed) {
+    head += "Content-Length: " + QByteArray::number(Q_INT64_C(1) << 32) + "\r\n";
+  } else {
+    head += "Transfer-Encoding: chunked\r\n";
   }
+  return head + "\r\n";
+}
+
+// What the stream sends next: the drip is one byte of body in a chunk of its own.
+QByteArray nextPiece(LoopbackHttpServer::Endless framing) {
+  static const QByteArray kBody(1024 * 1024, '7');
+  static const QByteArray kChunk = QByteArray::number(kBody.size(), 16) + "\r\n" + kBody + "\r\n";
+  switch (framing) {
+    case LoopbackHttpServer::Endless::kLengthFramed:
+      return kBody;
+    case LoopbackHttpServer::Endless::kChunked:
+      return kChunk;
+    case LoopbackHttpServer::Endless::kDripping:
+      return "1\r\n7\r\n";
+  }
+  return {};
+}
+
+// True once the client closed or reset the connection.
+bool clientGone(int descriptor, short events) {
+  if (events & (POLLERR | POLLHUP | POLLRDHUP)) return true;
+  if (!(events & POLLIN)) return false;
+  char byte = 0;
+  const ssize_t got = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+}  // namespace
+
+void LoopbackHttpServer::stream(int descriptor, Endless framing) {
+  using Clock = std::chrono::steady_clock;
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+  QByteArray pending = endlessHead(framing);
+  qsizetype sent = 0;
+  qint64 streamed = 0;
+  Clock::time_point nextDrip = Clock::now();
+  bool gone = false;
+  while (!gone && !stopping_) {
+    const bool capped = streamed >= kStreamCap;
+    if (sent == pending.size() && !capped &&
+        (framing != Endless::kDripping || Clock::now() >= nextDrip)) {
+      pending = nextPiece(framing);
+      sent = 0;
+      nextDrip = Clock::now() + std::chrono::milliseconds(kDripIntervalMs);
+    }
+    const bool writing = sent < pending.size() && !capped;
+    pollfd watch{descriptor, static_cast<short>(POLLIN | POLLRDHUP | (writing ? POLLOUT : 0)), 0};
+    // Short waits: a stop of the server and the next drip are never far off.
+    ::poll(&watch, 1, writing ? 50 : 10);
+    if (clientGone(descriptor, watch.revents)) break;
+    if (!writing || !(watch.revents & POLLOUT)) continue;
+    const ssize_t written =
+        ::send(descriptor, pending.constData() + sent, pending.size() - sent, MSG_NOSIGNAL);
+    if (written > 0) {
+      sent += written;
+      streamed += written;
+      bytesStreamed_ += written;
+    } else if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      gone = true;
+    }
+  }
+  ::close(descriptor);
+  if (!stopping_) ++closedStreams_;
 }
 
 // The server's waits poll the loop rather than sleep in it: a sleeping wait (the suites' shared

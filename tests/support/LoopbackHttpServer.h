@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 class QTcpSocket;
 
@@ -14,7 +18,8 @@ namespace testsupport {
 // An HTTP server on 127.0.0.1 that records each request and answers 200 with "null", or,
 // when silent, reads requests and never answers. A test may script another answer: bytes
 // sent as they stand, or a body that never ends. It runs on the thread that made it, so the
-// code under test must let that thread's event loop run.
+// code under test must let that thread's event loop run; a body that never ends is written by
+// a thread of its own, as fast as the client takes it, whatever that event loop does.
 class LoopbackHttpServer : public QObject {
  public:
   struct Request {
@@ -23,20 +28,34 @@ class LoopbackHttpServer : public QObject {
     QMap<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
   };
+  // How an endless answer frames its body: behind a Content-Length of 4 GiB, in chunks of
+  // 64 KiB, or one byte a chunk every kDripIntervalMs.
+  enum class Endless { kLengthFramed, kChunked, kDripping };
 
   explicit LoopbackHttpServer(bool silent = false);
+  ~LoopbackHttpServer() override;
 
   // What later answers carry in place of "null".
   void setResponseBody(const QByteArray& body) { responseBody_ = body; }
   // Later answers are these bytes, status line and headers included.
   void setRawResponse(const QByteArray& response) { rawResponse_ = response; }
-  // Later answers promise a body of 4 GiB and stream it for as long as the client reads.
-  void setEndlessBody() { endlessBody_ = true; }
-  // Far below the endless body's 4 GiB and far above what the kernel's buffers and a network
-  // thread reading on before a busy client's cut reaches it take in: the most a stream that
-  // was cut off can have handed over.
-  static constexpr qint64 kCutOffBound = qint64{512} << 20;
-  // Body bytes handed to the sockets of endless answers so far.
+  // Later answers stream a body that never ends, for as long as the client reads, but stop
+  // sending once kStreamCap bytes went out, so a client that never cuts it costs a test no
+  // more than that.
+  void setEndlessBody(Endless framing = Endless::kLengthFramed) {
+    endless_ = true;
+    framing_ = framing;
+  }
+  static constexpr qint64 kStreamCap = qint64{256} << 20;
+  // After it starts an endless answer, holds its thread busy for ms, as a window busy with
+  // other work would be while the answer pours in.
+  void setBusyAfterEndlessAnswer(int ms) { busyMs_ = ms; }
+  static constexpr int kDripIntervalMs = 20;
+  // Far above the kernel's buffers of a loopback connection and the few kilobytes a client
+  // reads before its cut, far below kStreamCap: the most a stream that was cut off at its limit
+  // can have handed over.
+  static constexpr qint64 kCutOffBound = qint64{48} << 20;
+  // Bytes handed to the sockets of endless answers so far.
   qint64 bytesStreamed() const { return bytesStreamed_; }
   // Runs the event loop until count clients closed an endless answer or timeoutMs passed.
   bool waitForClosedStreams(int count, int timeoutMs);
@@ -49,15 +68,21 @@ class LoopbackHttpServer : public QObject {
  private:
   void readFrom(QTcpSocket* socket);
   void answer(QTcpSocket* socket);
-  void streamTo(QTcpSocket* socket);
+  // Writes an endless answer on a copy of the socket's descriptor until the client closes it
+  // or the server goes.
+  void stream(int descriptor, Endless framing);
 
   QTcpServer server_;
   bool silent_;
   QByteArray responseBody_ = "null";
   QByteArray rawResponse_;
-  bool endlessBody_ = false;
-  qint64 bytesStreamed_ = 0;
-  int closedStreams_ = 0;
+  bool endless_ = false;
+  Endless framing_ = Endless::kLengthFramed;
+  int busyMs_ = 0;
+  std::atomic<qint64> bytesStreamed_{0};
+  std::atomic<int> closedStreams_{0};
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> streamers_;
   QList<Request> requests_;
 };
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+using testsupport::LoopbackHttpServer;
+
 const QRegularExpression kTimeStamp(
     QStringLiteral("^\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{3}$"));
 
@@ -206,40 +208,64 @@ TEST_F(UsageEventsTest, ARedirectIsAnAnswerNotAnAddressToSendTo) {
   EXPECT_FALSE(elsewhere.waitForRequests(1, 300));
 }
 
-// A server that streams without end is cut off after a few kilobytes, by either form: the
-// body used to be read whole, gigabytes of it, before the event was let go.
+// A server that streams without end is cut off after a few kilobytes, by either form, and the
+// connection closes, at the latest at the form's time limit, whatever the framing and however
+// busy the window's thread was while the answer poured in. The body used to
+// be read whole, gigabytes of it, before the event was let go; a chunked one went on being read
+// on Qt's network thread past the abort, and a waiting event's connection outlived its wait.
 struct SendForm {
   const char* name;
   void (*send)();
+  LoopbackHttpServer::Endless framing;
+  int busyMs;
 };
+
+void sendQueued() {
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+}
+
+void sendWaiting() {
+  logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent");
+}
+
+// Long enough for a network thread to take in the stream before any cut can reach it.
+constexpr int kBusyMs = 300;
 
 class EndlessReplyTest : public UsageEventsTest, public testing::WithParamInterface<SendForm> {};
 
 TEST_P(EndlessReplyTest, IsCutOffUnread) {
-  testsupport::LoopbackHttpServer endless;
-  endless.setEndlessBody();
+  LoopbackHttpServer endless;
+  endless.setEndlessBody(GetParam().framing);
+  endless.setBusyAfterEndlessAnswer(GetParam().busyMs);
   sender_->setBaseAddress(endless.baseAddress("usage"));
   GetParam().send();
   ASSERT_TRUE(endless.waitForClosedStreams(1, 20000));
-  EXPECT_LT(endless.bytesStreamed(), testsupport::LoopbackHttpServer::kCutOffBound);
+  EXPECT_LT(endless.bytesStreamed(), LoopbackHttpServer::kCutOffBound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, EndlessReplyTest,
-                         testing::Values(SendForm{.name = "queued",
-                                                  .send =
-                                                      [] {
-                                                        logUsageEventWithText(
-                                                            "manual_open", "Method",
-                                                            "MainWindow::onActionOpenManual");
-                                                      }},
-                                         SendForm{.name = "waiting",
-                                                  .send =
-                                                      [] {
-                                                        logUsageEventAndWait(
-                                                            "app_exit", "Method",
-                                                            "MainWindow::closeEvent");
-                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EndlessReplyTest,
+    testing::Values(SendForm{.name = "queued",
+                             .send = sendQueued,
+                             .framing = LoopbackHttpServer::Endless::kLengthFramed,
+                             .busyMs = 0},
+                    SendForm{.name = "waiting",
+                             .send = sendWaiting,
+                             .framing = LoopbackHttpServer::Endless::kLengthFramed,
+                             .busyMs = 0},
+                    SendForm{.name = "queuedChunkedWhileBusy",
+                             .send = sendQueued,
+                             .framing = LoopbackHttpServer::Endless::kChunked,
+                             .busyMs = kBusyMs},
+                    SendForm{.name = "waitingChunkedWhileBusy",
+                             .send = sendWaiting,
+                             .framing = LoopbackHttpServer::Endless::kChunked,
+                             .busyMs = kBusyMs},
+                    SendForm{.name = "waitingDripping",
+                             .send = sendWaiting,
+                             .framing = LoopbackHttpServer::Endless::kDripping,
+                             .busyMs = 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NameCase {
   int number;
