@@ -84,18 +84,10 @@ void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
   }
   // Its own end lets it go, within its time limit.
   BoundedHttpExchange* exchange = makeRequest(name, makeBody(keys, values)).release();
-  // The request starts only when this thread's event loop runs again, which a busy start of
-  // the window may hold back for seconds: the time limit counts from then, or a request could be
-  // cut off before it was ever sent.
-  QMetaObject::invokeMethod(
-      exchange,
-      [exchange] {
-        exchange->start(kReplyTimeoutMs, [exchange] {
-          logReply(*exchange);
-          exchange->deleteLater();
-        });
-      },
-      Qt::QueuedConnection);
+  exchange->start(kReplyTimeoutMs, [exchange] {
+    logReply(*exchange);
+    exchange->deleteLater();
+  });
 }
 
 void UsageEventSender::sendEventAndWait(const QString& name, const QStringList& keys,

@@ -15,7 +15,8 @@ class UsageEventSender : public QObject {
   Q_OBJECT
 
  public:
-  // A request still running after this long is aborted.
+  // A request still running after this long is aborted; time in which other work holds the
+  // thread does not count.
   static constexpr int kReplyTimeoutMs = 5000;
   // The waiting form gives up after this long, so a silent server cannot hold the exit.
   static constexpr int kWaitTimeoutMs = 1000;

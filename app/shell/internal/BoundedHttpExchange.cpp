@@ -2,21 +2,20 @@
 
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace {
 
 // What the socket holds between two reads, and what one read takes.
 constexpr qint64 kReadStep = 16 * 1024;
+// The time limit's step: a gap between two ticks counts as no more than two of them.
+constexpr int kTickMs = 50;
 
 }  // namespace
 
 BoundedHttpExchange::BoundedHttpExchange(QByteArray method, QUrl url, qint64 bodyLimit)
     : method_(std::move(method)), url_(std::move(url)), answer_(bodyLimit, method_ == "HEAD") {
-  timer_.setSingleShot(true);
-  // A coarse timer may fire up to 5% early; the time limit is a promise to the caller.
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this,
-          [this] { finish(Outcome::kTimedOut, QStringLiteral("Request timed out.")); });
+  connect(&ticks_, &QTimer::timeout, this, [this] { tick(); });
 }
 
 BoundedHttpExchange::~BoundedHttpExchange() = default;
@@ -44,7 +43,9 @@ QByteArray BoundedHttpExchange::requestBytes() const {
 
 void BoundedHttpExchange::start(int timeoutMs, std::function<void()> done) {
   done_ = std::move(done);
-  timer_.start(timeoutMs);
+  limitMs_ = timeoutMs;
+  clock_.start();
+  ticks_.start(kTickMs);
   const bool encrypted = url_.scheme() == QLatin1String("https");
   if (!encrypted && url_.scheme() != QLatin1String("http")) {
     finish(Outcome::kFailed, QStringLiteral("Not an HTTP address: ") + url_.toDisplayString());
@@ -72,6 +73,15 @@ void BoundedHttpExchange::start(int timeoutMs, std::function<void()> done) {
     connect(socket_.get(), &QTcpSocket::connected, this, send);
     socket_->connectToHost(url_.host(), static_cast<quint16>(url_.port(80)));
   }
+}
+
+// Counts what passed since the last tick, a gap the thread spent elsewhere as two ticks; the
+// count never runs ahead of the clock, so the limit is never cut short.
+void BoundedHttpExchange::tick() {
+  const qint64 now = clock_.elapsed();
+  freeMs_ += std::min<qint64>(now - lastTickMs_, 2 * kTickMs);
+  lastTickMs_ = now;
+  if (freeMs_ >= limitMs_) finish(Outcome::kTimedOut, QStringLiteral("Request timed out."));
 }
 
 void BoundedHttpExchange::readArrived() {
@@ -106,7 +116,7 @@ void BoundedHttpExchange::finish(Outcome outcome, const QString& error) {
   if (outcome_ != Outcome::kRunning) return;
   outcome_ = outcome;
   errorString_ = error;
-  timer_.stop();
+  ticks_.stop();
   // Closes the connection at once and drops whatever the socket still holds.
   if (socket_) socket_->abort();
   if (done_) std::exchange(done_, nullptr)();

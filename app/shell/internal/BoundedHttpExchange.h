@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,8 +36,12 @@ class BoundedHttpExchange : public QObject {
   // Beside Host, Content-Length, Accept-Encoding and Connection, which the exchange writes.
   void setHeader(const QByteArray& name, const QByteArray& value);
   void setBody(const QByteArray& body) { body_ = body; }
-  // Connects and sends; done runs once, within timeoutMs, with the connection already closed.
-  // It may delete the exchange only later (deleteLater), never in its own run.
+  // Connects and sends; done runs once, with the connection already closed, when the answer is
+  // in or cut off, at the latest once the calling thread has been free for timeoutMs. Time in
+  // which other work holds the thread counts as no more than two ticks: the exchange makes no
+  // progress then, and a window busy for seconds would otherwise cut its request off on its
+  // first free moment, before it was even written. done may delete the exchange only later
+  // (deleteLater), never in its own run.
   void start(int timeoutMs, std::function<void()> done);
 
   Outcome outcome() const { return outcome_; }
@@ -51,6 +56,7 @@ class BoundedHttpExchange : public QObject {
   void readArrived();
   void connectionEnded();
   void finish(Outcome outcome, const QString& error);
+  void tick();
 
   const QByteArray method_;
   const QUrl url_;
@@ -58,7 +64,12 @@ class BoundedHttpExchange : public QObject {
   QByteArray body_;
   HttpAnswerParser answer_;
   std::unique_ptr<QTcpSocket> socket_;
-  QTimer timer_;
+  QTimer ticks_;
+  QElapsedTimer clock_;
+  qint64 lastTickMs_ = 0;
+  // Time the thread was free for the exchange, and the limit on it.
+  qint64 freeMs_ = 0;
+  qint64 limitMs_ = 0;
   std::function<void()> done_;
   Outcome outcome_ = Outcome::kRunning;
   QString errorString_;

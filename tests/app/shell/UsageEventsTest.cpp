@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,6 +132,20 @@ TEST_F(UsageEventsTest, AnEventFromAWorkerThreadLeavesFromTheUiThread) {
 // their time limit used to run from the call, before the request had even left, and cut them off.
 TEST_F(UsageEventsTest, AnEventSentBeforeTheThreadIsHeldBusyStillLeaves) {
   logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  QElapsedTimer busy;
+  busy.start();
+  while (!busy.hasExpired(UsageEventSender::kReplyTimeoutMs + 1000)) {
+  }
+  ASSERT_TRUE(server_.waitForRequests(1, 5000));
+  EXPECT_EQ(nameAndStamp(server_.requests()[0].path).first, "manual_open");
+}
+
+// A window held by other work once an event's request has started, past the event's whole time
+// limit, still lets the event leave: the held time used to count, and the time limit cut the
+// request off on the window's first free moment, before it was written.
+TEST_F(UsageEventsTest, AnEventWhoseWindowIsHeldBusyOnceItStartedStillLeaves) {
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  QCoreApplication::processEvents();
   QElapsedTimer busy;
   busy.start();
   while (!busy.hasExpired(UsageEventSender::kReplyTimeoutMs + 1000)) {
