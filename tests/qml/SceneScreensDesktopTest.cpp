@@ -67,9 +67,15 @@ class SceneScreensDesktopTest : public qmltest::SceneWindowTest {
     return window_->chordPaletteWindow()->isOpen() && palette()->isExposed();
   }
   bool paletteHasKeyboard() const { return QGuiApplication::focusWindow() == palette(); }
-  // The key goes where the keyboard is, as a user's would.
-  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+  // The key goes to `holder` once it has the keyboard, as a user's would: a window manager
+  // hands the keyboard from one window to the next with a moment in which none has it.
+  [[nodiscard]] static bool pressIn(QWindow* holder, Qt::Key key,
+                                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == holder; }, kDeadlineMs)) {
+      return false;
+    }
+    QTest::keyClick(holder, key, modifiers);
+    return true;
   }
   // The whole desktop with the window manager's frames, once the X server shows what the
   // main window and the open palette draw: a grab of the root window lags their frames.
@@ -171,7 +177,7 @@ TEST_F(SceneScreensDesktopTest, TheScenesKeysWorkWhileThePaletteHasTheKeyboard) 
   playSectionFromItsButton(kMainA);
   ASSERT_TRUE(QTest::qWaitFor([&] { return paletteShown() && paletteHasKeyboard(); }, kDeadlineMs));
   saveDesktop("palette-keys-section-playing");
-  press(Qt::Key_Space, Qt::ShiftModifier);
+  ASSERT_TRUE(pressIn(palette(), Qt::Key_Space, Qt::ShiftModifier));
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return !window_->sectionPlayInfo().isPlaying(); }, kDeadlineMs));
   EXPECT_TRUE(QTest::qWaitFor([] { return !gMidiAccessor.isSequencerRunning(); }, kDeadlineMs));
@@ -181,14 +187,16 @@ TEST_F(SceneScreensDesktopTest, TheScenesKeysWorkWhileThePaletteHasTheKeyboard) 
   ASSERT_NE(button, nullptr);
   probe_->clickAt(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
   ASSERT_TRUE(QTest::qWaitFor([&] { return paletteShown() && paletteHasKeyboard(); }, kDeadlineMs));
-  press(Qt::Key_Space);
+  ASSERT_TRUE(pressIn(palette(), Qt::Key_Space));
   EXPECT_TRUE(QTest::qWaitFor([] { return SmfPlayer_isRunning(); }, kDeadlineMs));
+  // The song puts the palette away, and the keyboard goes back to the main window.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !palette()->isVisible(); }, kDeadlineMs));
   saveDesktop("palette-keys-song-playing");
-  press(Qt::Key_Space);
+  ASSERT_TRUE(pressIn(window_->windowHandle(), Qt::Key_Space));
   EXPECT_TRUE(QTest::qWaitFor([] { return !SmfPlayer_isRunning(); }, kDeadlineMs));
   // A popup holds the interface: the same key reaches nothing then.
   window_->screenArrangement().setUiStatus(3);
-  press(Qt::Key_Space);
+  ASSERT_TRUE(pressIn(window_->windowHandle(), Qt::Key_Space));
   EXPECT_FALSE(SmfPlayer_isRunning());
   window_->screenArrangement().setUiStatus(0);
 }
@@ -200,11 +208,9 @@ TEST_F(SceneScreensDesktopTest, TheDetailWindowAnswersTheScenesKeysButItsFieldsK
   auto* detail = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>("detailEditWindow");
   ASSERT_NE(detail, nullptr);
   window_->slotOpenDetailEditWindow();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == detail; }, kDeadlineMs));
-  press(Qt::Key_Space);
+  ASSERT_TRUE(pressIn(detail, Qt::Key_Space)) << "the detail-edit window never had the keyboard";
   EXPECT_TRUE(QTest::qWaitFor([] { return SmfPlayer_isRunning(); }, kDeadlineMs));
-  press(Qt::Key_Space);
+  ASSERT_TRUE(pressIn(detail, Qt::Key_Space));
   EXPECT_TRUE(QTest::qWaitFor([] { return !SmfPlayer_isRunning(); }, kDeadlineMs));
 
   auto* field = qobject_cast<QQuickItem*>(
@@ -213,8 +219,8 @@ TEST_F(SceneScreensDesktopTest, TheDetailWindowAnswersTheScenesKeysButItsFieldsK
   field->forceActiveFocus();
   ASSERT_TRUE(field->hasActiveFocus());
   const QString before = field->property("text").toString();
-  press(Qt::Key_End);
-  press(Qt::Key_Space);
+  ASSERT_TRUE(pressIn(detail, Qt::Key_End));
+  ASSERT_TRUE(pressIn(detail, Qt::Key_Space));
   EXPECT_EQ(field->property("text").toString(), before + " ");
   EXPECT_FALSE(SmfPlayer_isRunning());
 }
