@@ -159,12 +159,16 @@ stage "display-bound cases under Xvfb"
 # so the shards' shell reads them from a file.
 declare -f run_shard run_suites > "$LOGS/functions.sh"
 export JOBS
+# clang 14's leak checker misreads glibc 2.36's dynamic TLS of the LLVM library that Mesa's
+# software renderer loads once a second window draws, and crashes at exit in a few runs out of
+# a hundred. Loaded at the start, the library's TLS is static and is read right.
+GL_LLVM=$(ldd /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so 2> /dev/null | awk '/libLLVM/ { print $3 }' || true)
 SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a \
-  env QT_QPA_PLATFORM=xcb bash -c 'source "$LOGS/functions.sh"; export -f run_shard
+  env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash -c 'source "$LOGS/functions.sh"; export -f run_shard
            run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/app/app_views_tests \
              build/sanitize/tests/qml/qml_tests'
-SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a env QT_QPA_PLATFORM=xcb \
-  bash scripts/with-window-manager.sh bash -c 'source "$LOGS/functions.sh"; export -f run_shard
+SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a \
+  env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash scripts/with-window-manager.sh bash -c 'source "$LOGS/functions.sh"; export -f run_shard
            run_suites 1 build/sanitize/tests/qml/qml_tests'
 
 
