@@ -213,6 +213,20 @@ bool CalventoSettings::setInt(const QString& key, int value) {
   return true;
 }
 
+bool CalventoSettings::setInts(const std::vector<IntEntry>& entries) {
+  bool all = true;
+  bool changed = false;
+  for (const IntEntry& entry : entries) {
+    if (entry.key.isEmpty()) {
+      all = false;
+    } else {
+      changed = setValue(entry.key, entry.value) || changed;
+    }
+  }
+  if (changed) writeBack();
+  return all;
+}
+
 bool CalventoSettings::getInt(const QString& key, int* out) {
   if (key.isEmpty() || out == nullptr || !contains(key)) return false;
   bool isInt = false;

@@ -46,6 +46,7 @@ class CalventoSettings : public IntSettingsIF {
   bool setInt(const QString& key, int value) override;
   // A stored text that is no integer reads as missing.
   bool getInt(const QString& key, int* out) override;
+  bool setInts(const std::vector<IntEntry>& entries) override;
   bool setString(const QString& key, const QString& value);
   bool getString(const QString& key, QString* out);
   bool setFont(const QString& key, const QFont& value);

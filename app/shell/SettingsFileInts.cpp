@@ -9,3 +9,7 @@ bool SettingsFileInts::getInt(const QString& key, int* out) {
 bool SettingsFileInts::setInt(const QString& key, int value) {
   return CalventoSettings().setInt(key, value);
 }
+
+bool SettingsFileInts::setInts(const std::vector<IntEntry>& entries) {
+  return CalventoSettings().setInts(entries);
+}

@@ -8,4 +8,5 @@ class SettingsFileInts : public IntSettingsIF {
  public:
   bool getInt(const QString& key, int* out) override;
   bool setInt(const QString& key, int value) override;
+  bool setInts(const std::vector<IntEntry>& entries) override;
 };

@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                            return s.setIntArray("", {1, 2});
                          }},
         EmptyKeyCase{.name = "stringArray",
-                     .write = [](CalventoSettings& s) { return s.setStringArray("", {"a"}); }}),
+                     .write = [](CalventoSettings& s) { return s.setStringArray("", {"a"}); }},
+        EmptyKeyCase{.name = "ints",
+                     .write =
+                         [](CalventoSettings& s) {
+                           return s.setInts({{"", 1}});
+                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalventoSettingsTest, MissingValuesKeepTheCallersValue) {
@@ -127,8 +132,15 @@ TEST_P(StorageTest, ValuesReadBackInANewObject) {
     EXPECT_TRUE(settings.setFont("font", QFont("Sans", 13)));
     EXPECT_TRUE(settings.setIntArray("ints", {3, 0, -1}));
     EXPECT_TRUE(settings.setStringArray("names", {"in 1", "", "in 3"}));
+    EXPECT_TRUE(settings.setInts({{"placeX", 12}, {"placeY", -40}}));
   }
   CalventoSettings settings;
+  int placeX = 0;
+  int placeY = 0;
+  EXPECT_TRUE(settings.getInt("placeX", &placeX));
+  EXPECT_TRUE(settings.getInt("placeY", &placeY));
+  EXPECT_EQ(placeX, 12);
+  EXPECT_EQ(placeY, -40);
   int number = 0;
   QString text;
   QFont font;
