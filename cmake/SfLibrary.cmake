@@ -75,7 +75,7 @@ function(sf_area_tests name)
     return()
   endif()
   add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} sf_test_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Each test file would parse the test framework and the standard headers anew, which
   # is most of its compile time; the suite parses them once. Suites of Qt code add the Qt

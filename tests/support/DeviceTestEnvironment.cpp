@@ -50,15 +50,12 @@ FakeDeviceSystems& fakeDeviceSystems() {
 
 void ensureQtApplication() {
   if (QCoreApplication::instance() != nullptr) return;
-  // Qt's test-mode settings live under the home folder, and shards of one suite run side by
-  // side: each test process gets a home of its own, removed at exit.
-  static QTemporaryDir home;
-  if (home.isValid()) qputenv("HOME", home.path().toLocal8Bit());
   // A platform chosen by the caller (xcb under Xvfb for the screen cases) is kept. The
   // offscreen screen is a common desktop display rather than its 800 x 600 default, which
   // cannot hold the main window's page at its natural size.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    const QString screens = home.filePath(QStringLiteral("offscreen-screens.json"));
+    static QTemporaryDir folder;
+    const QString screens = folder.filePath(QStringLiteral("offscreen-screens.json"));
     QFile file(screens);
     if (file.open(QIODevice::WriteOnly)) {
       file.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920,
