@@ -151,6 +151,9 @@ class MainWindow : public QMainWindow,
 
   bool event(QEvent* e) override;
 
+  // "name.mid: File not found!.": a file gone from where the user or the recent list said.
+  static QString fileNotFoundText(const QString& path);
+
  signals:
   void signalStop(int status);
   void siganalLocation(ulong time);

@@ -30,9 +30,8 @@ void MainWindow::onActionOpenSMF() {
     show();
     raise();
     activateWindow();
-    showMessageDialog(AlertLevelError, QStringLiteral("Tavirel"),
-                      QStringLiteral("File not found!."), QStringLiteral("OK"),
-                      QStringLiteral("OK"));
+    showMessageDialog(AlertLevelError, QStringLiteral("Tavirel"), fileNotFoundText(path),
+                      QStringLiteral("OK"), QStringLiteral("OK"));
     return;
   }
   openFilesWithConfirmation(0, {QUrl::fromLocalFile(path)});

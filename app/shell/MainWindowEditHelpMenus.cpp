@@ -92,7 +92,7 @@ void MainWindow::onActionImportVoiceList() {
   if (path.isEmpty()) return;
   // A pipe, device or folder is no list file either, and opening one could wait for ever.
   if (!QFileInfo(path).isFile()) {
-    alertUser(AlertLevelError, QStringLiteral("File not found!."));
+    alertUser(AlertLevelError, fileNotFoundText(path));
     return;
   }
   if (detailEditWindow_->importVoiceList(path) != 0) {

@@ -66,10 +66,12 @@ QString unknownKindText(const QString& fileName) {
 // file that is there, or that none is.
 QString refusalOfRequest(const QList<QUrl>& urls) {
   QString told;
+  QString firstMissing;
   for (const QUrl& url : urls) {
     const QString path = url.toLocalFile();
     const Refusal refusal = refusalOf(path);
     if (refusal == Refusal::kNone) return {};
+    if (refusal == Refusal::kMissing && firstMissing.isEmpty()) firstMissing = path;
     if (!told.isEmpty() || refusal == Refusal::kMissing) continue;
     const QString name = QFileInfo(path).fileName();
     told = refusal == Refusal::kUnknownKind
@@ -79,7 +81,7 @@ QString refusalOfRequest(const QList<QUrl>& urls) {
                      "or a project.")
                      .arg(name);
   }
-  return told.isEmpty() ? QStringLiteral("File not found!.") : told;
+  return told.isEmpty() ? MainWindow::fileNotFoundText(firstMissing) : told;
 }
 
 std::string yesOrNo(bool value) {
@@ -291,6 +293,10 @@ int MainWindow::openSmf(const QString& path) {
   ::logUsageEvent("smf_load", {"Method", "FileName"},
                   {"MainWindow::openSmf", QUrl::fromLocalFile(path).fileName().toStdString()});
   return 0;
+}
+
+QString MainWindow::fileNotFoundText(const QString& path) {
+  return QString::fromStdString(calvento::textNamingFile(path.toStdWString(), "File not found!."));
 }
 
 QString MainWindow::projectOpenErrorText(const QString& path) {

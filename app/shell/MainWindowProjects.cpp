@@ -146,7 +146,7 @@ void MainWindow::openChosenProject(const QString& path, bool alertWhenCancelled)
     return;
   }
   if (!QFileInfo::exists(path)) {
-    alertUser(AlertLevelError, QStringLiteral("File not found!."));
+    alertUser(AlertLevelError, fileNotFoundText(path));
     return;
   }
   openFilesWithConfirmation(0, {QUrl::fromLocalFile(path)});

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedImport{.name = "Missing",
                       .chosen = {.kind = ListPlace::kMissing},
                       .cancelled = false,
-                      .message = "File not found!."},
+                      .message = "chosen.txt: File not found!."},
         RefusedImport{.name = "NoVoices",
                       .chosen = {.bytes = "[parser version 0001]\n[g1]Nothing\n"},
                       .cancelled = false,
@@ -274,15 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedImport{.name = "Fifo",
                       .chosen = {.kind = ListPlace::kFifo},
                       .cancelled = false,
-                      .message = "File not found!."},
+                      .message = "chosen.txt: File not found!."},
         RefusedImport{.name = "Folder",
                       .chosen = {.kind = ListPlace::kFolder},
                       .cancelled = false,
-                      .message = "File not found!."},
+                      .message = "chosen.txt: File not found!."},
         RefusedImport{.name = "LinkToEndlessDevice",
                       .chosen = {.kind = ListPlace::kLinkToDevice},
                       .cancelled = false,
-                      .message = "File not found!."}),
+                      .message = "chosen.txt: File not found!."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A kept copy that no longer passes the import's checks leaves the built-in list in use; the

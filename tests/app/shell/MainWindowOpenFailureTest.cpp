@@ -141,6 +141,9 @@ struct WindowState {
   QString playerLength;
 };
 
+// The roads on which the user asks for files to open.
+enum class Road { kOpenSongDialog, kOpenProjectDialog, kRecentFile, kFileOpenEvent, kDrop };
+
 class MainWindowOpenFailureTest : public FileActionsHarness {
  protected:
   ScreenArrangement& screen() { return window_->screenArrangement(); }
@@ -216,29 +219,8 @@ class MainWindowOpenFailureTest : public FileActionsHarness {
     }
     testsupport::dropUrls(view, centreOf(area), urls);
   }
-};
 
-// --- Requests without a file that opens ---
-
-enum class Road { kOpenSongDialog, kOpenProjectDialog, kRecentFile, kFileOpenEvent, kDrop };
-
-struct RefusedCase {
-  const char* name;
-  Road road;
-  int ftMode;
-  // Makes the request's files in the folder; the message names the first.
-  std::function<QStringList(const QString& folder)> files;
-  // The message lists the kinds that open, or else calls the file no song or project.
-  bool listsKinds;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class RefusedRequestTest : public MainWindowOpenFailureTest,
-                           public testing::WithParamInterface<RefusedCase> {
- protected:
+  // Asks for the files on the road; a recent entry is the one stored before the start.
   void request(Road road, const QStringList& paths) {
     switch (road) {
       case Road::kOpenSongDialog:
@@ -268,6 +250,25 @@ class RefusedRequestTest : public MainWindowOpenFailureTest,
     }
   }
 };
+
+// --- Requests without a file that opens ---
+
+struct RefusedCase {
+  const char* name;
+  Road road;
+  int ftMode;
+  // Makes the request's files in the folder; the message names the first.
+  std::function<QStringList(const QString& folder)> files;
+  // The message lists the kinds that open, or else calls the file no song or project.
+  bool listsKinds;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RefusedRequestTest : public MainWindowOpenFailureTest,
+                           public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedRequestTest, SaysWhyAsksNothingAndChangesNothing) {
   const QStringList paths = GetParam().files(folder_.path());
@@ -332,6 +333,61 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& f) { return QStringList{fileIn(f, "notes.txt", "notes\n")}; },
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file gone from where it was asked for was told as "File not found!." alone: after a
+// drop of several files, or from a recent entry whose file was moved, nothing said which.
+struct MissingCase {
+  const char* name;
+  Road road;
+  int ftMode;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MissingFileTest : public MainWindowOpenFailureTest,
+                        public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingFileTest, NamesTheFileAndChangesNothing) {
+  const QStringList paths{folder_.path() + "/moved away.mid", folder_.path() + "/also gone.tvpl"};
+  if (GetParam().road == Road::kRecentFile) {
+    CalventoSettings().setStringArray("recent_filepath_array", {paths.first()});
+  }
+  startQuietly();
+  openLoadedSong(GetParam().ftMode);
+  stub_.setAnswer("YES");
+  const WindowState before = state();
+  const size_t alertsBefore = stub_.alerts().size();
+
+  request(GetParam().road, GetParam().road == Road::kDrop ? paths : paths.mid(0, 1));
+
+  ASSERT_EQ(stub_.alerts().size(), alertsBefore + 1);
+  EXPECT_EQ(stub_.alerts().back().level.toInt(), AlertLevelError);
+  EXPECT_EQ(stub_.alerts().back().message, "moved away.mid: File not found!.");
+  expectSameState(before, state());
+  EXPECT_EQ(screen().uiStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, MissingFileTest,
+    testing::Values(MissingCase{"OpenSongDialog", Road::kOpenSongDialog, kEasy},
+                    MissingCase{"OpenProjectDialog", Road::kOpenProjectDialog, kEdit},
+                    MissingCase{"RecentFile", Road::kRecentFile, kEasy},
+                    MissingCase{"FileOpenEvent", Road::kFileOpenEvent, kEdit},
+                    MissingCase{"DropOfTwo", Road::kDrop, kEasy}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowOpenFailureTest, AMissingFileOnTheCommandLineIsNamedAndTheStartGoesOn) {
+  startQuietly({"tavirel", folder_.path() + "/typo.mid"});
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window_->pendingOpenPaths().isEmpty() && !stub_.alerts().empty(); }, 20000));
+  ASSERT_EQ(stub_.alerts().size(), 1u);
+  EXPECT_EQ(stub_.alerts()[0].message, "typo.mid: File not found!.");
+  EXPECT_FALSE(gTavirelCore.hasBufferForSaveProjectFile());
+  EXPECT_EQ(screen().easyPageNo(), 1);
+}
 
 struct StartCase {
   const char* name;

@@ -210,7 +210,8 @@ TEST_F(MainWindowProjectsTest, OpenDialogsTellMissingAndCancelledFilesApart) {
   window_->onActionOpenXmlZlibProject();
   window_->onActionOpenXmlZlibProject();
   window_->onActionOpenXmlProject();
-  EXPECT_EQ(notices(), (QStringList{"File not found!.", "file not Found! or canceled."}));
+  EXPECT_EQ(notices(),
+            (QStringList{"missing.tvp: File not found!.", "file not Found! or canceled."}));
   EXPECT_EQ(requests_[2].filter, "Project File (*.xml);;All Files (*)");
   EXPECT_FALSE(gTavirelCore.hasBufferForSaveProjectFile());
 }
