@@ -60,8 +60,8 @@ PanelBackground {
             SpinBox {
                 objectName: "styleFileMaxSizeBox"
                 visible: appPreference.isMutableStyleFileMaxSize
-                from: 1
-                to: 100000
+                from: 32
+                to: 1024
                 editable: true
                 value: view.styleFileMaxSize
                 onValueModified: view.styleFileMaxSize = value

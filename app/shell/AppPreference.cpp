@@ -1,5 +1,6 @@
 #include "app/shell/AppPreference.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "app/playback/PlaybackCoreIF.h"
@@ -18,9 +19,11 @@ const QString kDisplayMarkerIndex = QStringLiteral("displayMarkerIndex");
 const QString kUseSectionPartMarker = QStringLiteral("useSectionPartMarker");
 
 constexpr int kDefaultStyleFileMaxSize = 128;
-// The sizes the settings page offers.
-constexpr int kSmallestStyleFileMaxSize = 1;
-constexpr int kLargestStyleFileMaxSize = 100000;
+
+int withinTheOfferedSizes(int kilobytes) {
+  return std::clamp(kilobytes, AppPreference::kSmallestStyleFileMaxSize,
+                    AppPreference::kLargestStyleFileMaxSize);
+}
 
 // Only a stored 1 reads as true.
 void loadFlag(CalventoSettings& settings, const QString& key, bool& field) {
@@ -62,9 +65,10 @@ void AppPreference::setIsMutableStyleFileMaxSize(bool value) {
 void AppPreference::loadStyleFileMaxSize() {
   isMutableStyleFileMaxSize_ = modelMode_->isMutableStyleSizeLimit();
   if (isMutableStyleFileMaxSize_) {
-    styleFileMaxSize_ = kDefaultStyleFileMaxSize;
-    CalventoSettings().getIntInRange(kStyleFileMaxSize, kSmallestStyleFileMaxSize,
-                                     kLargestStyleFileMaxSize, &styleFileMaxSize_);
+    int stored = 0;
+    styleFileMaxSize_ = CalventoSettings().getInt(kStyleFileMaxSize, &stored)
+                            ? withinTheOfferedSizes(stored)
+                            : kDefaultStyleFileMaxSize;
   } else {
     styleFileMaxSize_ = modelMode_->getStyleSizeLimit();
   }
@@ -88,6 +92,7 @@ void AppPreference::save() {
   CalventoSettings settings;
   // A fixed-limit mode keeps the user's own value stored for the next stay in the other mode.
   if (modelMode_->isMutableStyleSizeLimit()) {
+    setStyleFileMaxSize(withinTheOfferedSizes(styleFileMaxSize_));
     core_->setStySizeLimit(static_cast<u64>(styleFileMaxSize_) * 1024);
     settings.setInt(kStyleFileMaxSize, styleFileMaxSize_);
   }

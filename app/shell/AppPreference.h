@@ -23,6 +23,11 @@ class AppPreference : public QObject {
                  setIsMutableStyleFileMaxSize NOTIFY isMutableStyleFileMaxSizeChanged)
 
  public:
+  // The style-size limits, in KB, that the settings page offers: a stored value outside them
+  // (an older or hand-edited file) is brought inside when loaded, and so is one saved.
+  static constexpr int kSmallestStyleFileMaxSize = 32;
+  static constexpr int kLargestStyleFileMaxSize = 1024;
+
   AppPreference(PlaybackCoreIF* core, ModelModeIF* modelMode, QObject* parent = nullptr);
 
   int styleFileMaxSize() const { return styleFileMaxSize_; }

@@ -181,6 +181,18 @@ TEST_F(SceneTest, TwoVariationsShowTheirFixedLimitAndOkLeavesTheUsersLimitStored
   EXPECT_EQ(host_->probe.find("styleFileMaxSizeBox")->property("value").toInt(), 300);
 }
 
+// The box ran from 1 to 100000 KB while the preferences keep 32 to 1024.
+TEST_F(SceneTest, TheSizeBoxOffersTheKeptRangeAndShowsAStoredValueBroughtIntoIt) {
+  CalventoSettings().setInt("styleFileMaxSize", 5000);
+  host_->probe.click("menuSetting");
+  ASSERT_TRUE(waitFor([&] { return settingsPanelShown(); }));
+  QObject* box = host_->probe.find("styleFileMaxSizeBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->property("from").toInt(), AppPreference::kSmallestStyleFileMaxSize);
+  EXPECT_EQ(box->property("to").toInt(), AppPreference::kLargestStyleFileMaxSize);
+  EXPECT_EQ(box->property("value").toInt(), 1024);
+}
+
 TEST_F(SceneTest, LoopSectionTypeSetsTheLoopModeOfSectionPlay) {
   root()->setProperty("loopSectionType", -1);
   EXPECT_FALSE(host_->sectionPlayInfo.loopMode());

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
+#include <string>
 
 #include "app/playback/TavirelPlaybackCore.h"
 #include "app/shell/AppPreference.h"
@@ -112,6 +114,44 @@ TEST_F(AppPreferenceTest, SavingInAFixedLimitModeKeepsTheUsersSizeLimit) {
   preference_.save();
   EXPECT_EQ(core_.sizeLimits.back(), 300u * 1024);
   EXPECT_TRUE(storedKeys().contains("styleFileMaxSize"));
+}
+
+// The settings page offers 32 to 1024 KB; a value stored by an older version or by hand used to
+// reach the core as it stood, from 1 KB up.
+struct StoredSize {
+  const char* name;
+  QVariant stored;
+  int shown;
+};
+
+class StoredSizeTest : public AppPreferenceTest, public testing::WithParamInterface<StoredSize> {};
+
+TEST_P(StoredSizeTest, IsBroughtIntoTheOfferedRange) {
+  CalventoSettings().setString("styleFileMaxSize", GetParam().stored.toString());
+  preference_.load();
+  EXPECT_EQ(preference_.styleFileMaxSize(), GetParam().shown);
+  EXPECT_EQ(core_.sizeLimits.back(), static_cast<u64>(GetParam().shown) * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StoredSizeTest,
+    testing::Values(StoredSize{.name = "BelowTheRange", .stored = 1, .shown = 32},
+                    StoredSize{.name = "Negative", .stored = -50, .shown = 32},
+                    StoredSize{.name = "Smallest", .stored = 32, .shown = 32},
+                    StoredSize{.name = "Largest", .stored = 1024, .shown = 1024},
+                    StoredSize{.name = "AboveTheRange", .stored = 100000, .shown = 1024},
+                    StoredSize{.name = "NoNumber", .stored = "big", .shown = 128}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppPreferenceTest, ASizeOutsideTheRangeIsSavedInsideIt) {
+  preference_.load();
+  preference_.setStyleFileMaxSize(4096);
+  preference_.save();
+  EXPECT_EQ(preference_.styleFileMaxSize(), 1024);
+  EXPECT_EQ(core_.sizeLimits.back(), 1024u * 1024);
+  int stored = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("styleFileMaxSize", &stored));
+  EXPECT_EQ(stored, 1024);
 }
 
 }  // namespace

@@ -53,8 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
                  .size = 131072,
                  .limit = 131072,
                  .wording = StyleSizeWording::kStyleImage,
-                 .expect = "File size of the created Style (128KB) exceeds the limit (128KB). "
+                 .expect = "File size of the created Style (128KB) reaches the limit (128KB). "
                            "Reduce the size (for example, reduce the number of measures)."},
+        // Rounded down, both read 6KB: a refusal that looked like a fit.
+        SizeCase{.name = "PartOfAKilobyteOver",
+                 .size = 7162,
+                 .limit = 6144,
+                 .wording = StyleSizeWording::kStyleImage,
+                 .expect = "File size of the created Style (7KB) exceeds the limit (6KB). "
+                           "Reduce the size (for example, reduce the number of measures)."},
+        SizeCase{.name = "OneByteOver",
+                 .size = 6145,
+                 .limit = 6144,
+                 .wording = StyleSizeWording::kTwoVariation,
+                 .expect = "Style file size (7KB) exceeds the limit (6KB). Please reduce the "
+                           "size (e.g., reduce the number of measures)."},
         SizeCase{.name = "OneBelowTheDefaultLimit",
                  .size = 131071,
                  .limit = 131072,
@@ -64,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .size = 60000,
                  .limit = 51200,
                  .wording = StyleSizeWording::kStyleImage,
-                 .expect = "File size of the created Style (58KB) exceeds the limit (50KB). "
+                 .expect = "File size of the created Style (59KB) exceeds the limit (50KB). "
                            "Reduce the size (for example, reduce the number of measures)."},
         SizeCase{.name = "TwoVariationWording",
                  .size = 60000,
                  .limit = 51200,
                  .wording = StyleSizeWording::kTwoVariation,
-                 .expect = "Style file size (58KB) exceeds the limit (50KB). Please reduce the "
+                 .expect = "Style file size (59KB) exceeds the limit (50KB). Please reduce the "
                            "size (e.g., reduce the number of measures)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
