@@ -8,6 +8,7 @@
 
 #include "core/chord/CSmfAccessor.h"
 #include "core/convert/fileIO.h"
+#include "core/convert/seqExtracterUtil.h"
 #include "core/model/midiBytes.h"
 #include "core/project/RegularFile.h"
 #include "core/project/StagedFile.h"
@@ -20,6 +21,11 @@ u64 bpmOfMicros(u64 microsPerQuarter) {
   if (microsPerQuarter > midi::kMicrosPerMinute) return 0;
   return midi::kMicrosPerMinute / microsPerQuarter;
 }
+
+// A song refused for its length alone, be it its notes or a silent tail.
+constexpr Result kSongTooLong =
+    failStep(parseSMF::kReadRetrack,
+             failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
 
 }  // namespace
 
@@ -155,7 +161,7 @@ Result calvento::readCheckedSong(std::vector<char>& bytes, SongObjects songs, CI
       freshCheckSetup ? smfParser.remakeFromPrj(bytes, songs.org, songs.wrk, songs.qnt, info, mixer)
                       : smfParser.read(bytes, songs.org, songs.wrk, songs.qnt, info, mixer);
   if (failed(r)) {
-    strErr = "SMF read error!";
+    strErr = r == kSongTooLong ? "SMF read error! (song too long)" : "SMF read error!";
     return failStep(kSmfReadSong, r);
   }
   const Result v = validateSmf(info);

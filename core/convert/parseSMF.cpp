@@ -63,7 +63,7 @@ Result parseSMF::retrackAndCollectMasterAndIniSetup(bool collect, CSmf& song, tM
     r = collectMasterAndIniSetup(song, master, setup);
     if (failed(r)) return failStep(kCollectMaster, r);
   }
-  r = seqExtracterUtil().checkSumDeltaTimeLimit(config_, master);
+  r = seqExtracterUtil().checkSumDeltaTimeLimit(config_, master, song);
   if (failed(r)) return failStep(kSongLength, r);
   r = song.separateTrk();
   if (failed(r)) return failStep(kSeparateTracks, r);

@@ -18,6 +18,20 @@ constexpr u64 kNoTime = ~u64{0};
 // Steps of removeZeroLengthNote, which reformEachTrk repeats on its own copy.
 enum ZeroLengthStep : unsigned { kNullTrack = 1, kTrackZeroLength = 2 };
 
+// The tick of the song's latest event: each track's list is in time order.
+u64 lastTick(const CSmf& song) {
+  u64 last = 0;
+  for (const CTrk* trk : song.getTrkList()) {
+    if (trk == nullptr || trk->getEvntList().empty() || trk->getEvntList().back() == nullptr) {
+      continue;
+    }
+    u64 t = 0;
+    trk->getEvntList().back()->getTime(t);
+    last = std::max(last, t);
+  }
+  return last;
+}
+
 bool isEndOfTrack(const CEvnt& evnt) {
   u8 status = 0;
   u8 type = 0;
@@ -242,10 +256,14 @@ Result seqExtracterUtil::moveCrash(u8 note, u64 distance, s64 lastOn, s64 lastOf
 }
 
 Result seqExtracterUtil::checkSumDeltaTimeLimit(const CalventoConfig& config,
-                                                const tMasterInfo& master) const {
+                                                const tMasterInfo& master, const CSmf& song) const {
   if (master.lastNoteOffTime == kNoTime) return failStep(kNoNoteOff);
   if (master.lastNoteOnTime == kNoTime) return failStep(kNoNoteOn);
   const u64 limit = config.sumDeltaTimeLimit;
-  if (master.lastNoteOnTime < limit && master.lastNoteOffTime < limit) return kOk;
+  // Every event counts, the End-of-Track included: the bars run to it, so a
+  // silent tail past the last note costs what as many sounding bars do.
+  if (master.lastNoteOnTime < limit && master.lastNoteOffTime < limit && lastTick(song) < limit) {
+    return kOk;
+  }
   return failStep(kBeyondLengthLimit);
 }

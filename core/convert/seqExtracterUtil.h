@@ -61,9 +61,11 @@ class seqExtracterUtil {
   Result moveCrash(u8 note, u64 distance, s64 lastOn, s64 lastOff, bool strict,
                    CalventoConfig& config, bool& moved, CEvnt& event, u64& tick) const;
 
-  // The last note-on and note-off must exist and lie below the configured limit.
+  // The last note-on and note-off must exist, and they and every other event of
+  // song lie below the configured limit.
   enum LengthLimitStep : unsigned { kBeyondLengthLimit = 1, kNoNoteOff = 2, kNoNoteOn = 3 };
-  Result checkSumDeltaTimeLimit(const CalventoConfig& config, const tMasterInfo& master) const;
+  Result checkSumDeltaTimeLimit(const CalventoConfig& config, const tMasterInfo& master,
+                                const CSmf& song) const;
 
   // --- Section-song replacements before the songs are joined
   // (seqExtracterUtilReplace.cpp). songs holds one song per default-order

@@ -24,6 +24,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
+#include "core/project/CalventoConfig.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/support/QtTestHarness.h"
@@ -496,6 +497,15 @@ smfbytes::Bytes songOfNoTempo() {
   return smfbytes::build(0, 480, {track});
 }
 
+// 200 bars of notes, then silence up to the length limit: the window showed
+// "1.1 / 978873.1" for the same notes with a tail of seven longest deltas.
+smfbytes::Bytes songOfSilentTail() {
+  smfbytes::Track track;
+  for (u64 bar = 0; bar < 200; ++bar) track.note(bar * 1920, bar * 1920 + 400, 60);
+  track.endTick = CalventoConfig().sumDeltaTimeLimit;
+  return smfbytes::build(0, 480, {track});
+}
+
 QByteArray halfOf(const QString& path) {
   const QByteArray bytes = readFile(path);
   return bytes.left(bytes.size() / 2);
@@ -510,6 +520,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailedCase{"SongOfNoTempoDroppedInEdit", FileRoad::kDrop, kEdit,
                    [](const QString& f) { return fileIn(f, "slow.mid", bytesOf(songOfNoTempo())); },
                    "slow.mid: SMF read error! ( invalid tempo )"},
+        FailedCase{
+            "SongOfASilentTailDroppedInEdit", FileRoad::kDrop, kEdit,
+            [](const QString& f) { return fileIn(f, "tail.mid", bytesOf(songOfSilentTail())); },
+            "tail.mid: SMF read error! (song too long)"},
         FailedCase{"TextAsPlainProject", FileRoad::kDrop, kEasy,
                    [](const QString& f) { return fileIn(f, "hello.xml", "hello world"); },
                    "hello.xml: the project holds no song: remake by project file failed!"},

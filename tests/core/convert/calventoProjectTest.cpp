@@ -568,6 +568,13 @@ const HostileSong kHostileSongs[] = {
        trk.endTick = 0x0FFFFFFF;
        return smfbytes::build(0, 48, {trk});
      }},
+    {"SilentTailPastTheLengthLimit",
+     [] {
+       Track trk;
+       trk.note(0, 2000, 60);
+       trk.endTick = CalventoConfig().sumDeltaTimeLimit;
+       return smfbytes::build(0, 480, {trk});
+     }},
 };
 
 class RefusedProjectSong

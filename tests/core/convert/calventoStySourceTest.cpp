@@ -9,6 +9,7 @@
 
 #include "core/convert/calvento.h"
 #include "core/convert/parseSty.h"
+#include "core/convert/seqExtracterUtil.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/model/testTicks.h"
 #include "tests/support/fixtures.h"
@@ -22,8 +23,9 @@ using testticks::kBar;
 
 using fixtures::widen;
 
-// A sequence of `bars` bars at 480 with drums, bass and the given markers.
-Bytes sequence(const std::vector<std::pair<u64, std::string>>& markers, int bars) {
+// A sequence of `bars` bars at 480 with drums, bass and the given markers, silent
+// from the last bar to `end` when that lies later.
+Bytes sequence(const std::vector<std::pair<u64, std::string>>& markers, int bars, u64 end = 0) {
   Track trk;
   trk.timeSignature(0, 4, 2).tempo(0, 500000);
   for (const auto& [tick, text] : markers) trk.text(tick, 0x06, text);
@@ -32,7 +34,7 @@ Bytes sequence(const std::vector<std::pair<u64, std::string>>& markers, int bars
       trk.note(b * kBar + beat * 480, b * kBar + beat * 480 + 100, 36, 9);
     trk.note(b * kBar, b * kBar + 900, 40, 1);
   }
-  trk.endTick = static_cast<u64>(bars) * kBar;
+  trk.endTick = std::max(end, static_cast<u64>(bars) * kBar);
   return smfbytes::build(0, 480, {trk});
 }
 
@@ -46,8 +48,8 @@ CCtabData* ctabRecord(u8 trk, u8 part) {
 
 // A style image: the sequence, and one segment for "Main A" holding the drum
 // track (rhythm 2) and the bass track (bass).
-Bytes styleImage() {
-  const Bytes seq = sequence({{0, "Intro A"}, {2 * kBar, "Main A"}, {4 * kBar, "Main B"}}, 6);
+Bytes styleImage(u64 end = 0) {
+  const Bytes seq = sequence({{0, "Intro A"}, {2 * kBar, "Main A"}, {4 * kBar, "Main B"}}, 6, end);
   CSmfStyle style;
   EXPECT_EQ(style.load(seq), kOk);
   CSection segment;
@@ -232,6 +234,10 @@ TEST_P(ImportedSequenceTest, WhatAnImportTakesASavedProjectGivesBack) {
   EXPECT_EQ(reopened.anadInfo.fabSec.getTimeS(0), kBar);
 }
 
+constexpr Result kTooLong =
+    failStep(parseSMF::kReadRetrack,
+             failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
+
 const std::string kPastTheSize = "sequence.mid: import sequence failed! (file larger than " +
                                  std::to_string(calvento::kMaxSmfSize) + " bytes)";
 
@@ -261,8 +267,35 @@ INSTANTIATE_TEST_SUITE_P(
                                return riff;
                              },
                          .result = failStep(calvento::kImportRead, failStep(calvento::kSmfNotSmf)),
-                         .text = "sequence.mid: SMF read error!"}),
+                         .text = "sequence.mid: SMF read error!"},
+        ImportedSequence{
+            .name = "SilentTailPastTheLengthLimit",
+            .make =
+                [] {
+                  return sequence({{0, "Main B"}, {kBar, "Intro A"}, {2 * kBar, "Main A"}}, 4,
+                                  CalventoConfig().sumDeltaTimeLimit);
+                },
+            .result = failStep(calvento::kImportRead, failStep(calvento::kSmfReadSong, kTooLong)),
+            .text = "sequence.mid: SMF read error! (song too long)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A style's silent tail past the length limit used to open as a song's did, with its
+// bars laid to the end.
+TEST(StySource, ASilentTailPastTheLengthLimitIsRefused) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk);
+  const std::string path =
+      smfbytes::writeTemp("tail.sty", styleImage(CalventoConfig().sumDeltaTimeLimit));
+  EXPECT_EQ(engine.openSty(widen(path)) & 0xF, calvento::kStyRead);
+  EXPECT_EQ(engine.getStrErr(), "tail.sty: Sty read error!");
+  EXPECT_EQ(engine.fileName, L"source");
+  EXPECT_EQ(engine.anadInfo.fabSec.getSectionSize(), 3);
+  ASSERT_EQ(engine.openSty(widen(smfbytes::writeTemp(
+                "below.sty", styleImage(CalventoConfig().sumDeltaTimeLimit - 1)))),
+            kOk)
+      << engine.getStrErr();
+  EXPECT_EQ(engine.fileName, L"below");
+}
 
 // A song's bar lines run past its end, so only a hand-made master shows a last
 // marker with no bar after it.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/convert/quantize.h"
@@ -230,6 +233,69 @@ TEST(parseSMFRead, LengthLimit) {
   silent.control(0, 7, 100);
   EXPECT_EQ(r.read(smfbytes::build(0, 480, {silent})), failStep(3, failStep(9, failStep(2))));
 }
+
+// What lies after the last note is held to the length limit as the notes are: a
+// silent tail of seven longest deltas used to lay 978,873 bars for 200 bars of notes.
+struct WholeLengthCase {
+  const char* name;
+  std::vector<Track> tracks;
+  Result result;
+  u64 lastBarLine = 0;  // of a song that reads
+};
+
+void PrintTo(const WholeLengthCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class parseSMFWholeLength : public ::testing::TestWithParam<WholeLengthCase> {};
+
+TEST_P(parseSMFWholeLength, EveryEventBelowTheLimit) {
+  const WholeLengthCase& c = GetParam();
+  Reader r;
+  ASSERT_EQ(r.read(smfbytes::build(1, 480, c.tracks)), c.result);
+  if (failed(c.result)) return;
+  EXPECT_EQ(r.info.master.barLine.back(), c.lastBarLine);
+  EXPECT_EQ(r.info.master.songLength, c.lastBarLine);
+}
+
+Track withSilentTail(Track trk, u64 end) {
+  trk.endTick = end;
+  return trk;
+}
+
+Track sevenLongestDeltasAfter(Track trk) {
+  u64 t = 0;
+  for (const auto& e : trk.events) t = std::max(t, e.tick);
+  for (int i = 0; i < 7; ++i) trk.text(t += 0x0FFFFFFF, 0x01, " ");
+  return trk;
+}
+
+constexpr Result kTooLong =
+    failStep(parseSMF::kReadRetrack,
+             failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, parseSMFWholeLength,
+    ::testing::Values(
+        WholeLengthCase{.name = "SevenLongestDeltasAfterTheNotes",
+                        .tracks = {sevenLongestDeltasAfter(noteTrack(0, 200 * 1920))},
+                        .result = kTooLong},
+        WholeLengthCase{.name = "EndOfTrackAtTheLimit",
+                        .tracks = {withSilentTail(noteTrack(0, 4 * 1920), 6912000)},
+                        .result = kTooLong},
+        WholeLengthCase{.name = "MarkerOfAnotherTrackAtTheLimit",
+                        .tracks = {noteTrack(0, 4 * 1920), Track().text(6912000, 0x06, "end")},
+                        .result = kTooLong},
+        // Bars run two bars past the End-of-Track, as for any song.
+        WholeLengthCase{.name = "EndOfTrackBelowTheLimit",
+                        .tracks = {withSilentTail(noteTrack(0, 4 * 1920), 6911999)},
+                        .result = kOk,
+                        .lastBarLine = 3601 * 1920},
+        WholeLengthCase{.name = "SilenceBetweenNotes",
+                        .tracks = {Track().note(0, 100, 60).note(6910000, 6910100, 62)},
+                        .result = kOk,
+                        .lastBarLine = 3601 * 1920}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The working song takes the configured quantise setting, the quantised one the
 // same setting switched on; both are the song merged, snapped and split anew.

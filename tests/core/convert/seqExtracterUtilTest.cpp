@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -263,22 +264,67 @@ TEST(seqExtracterUtilCrash, MovesCymbalsOnly) {
   }
 }
 
-TEST(seqExtracterUtilLimit, SumOfDeltaTimes) {
+struct LengthCase {
+  const char* name;
+  u64 lastOn;
+  u64 lastOff;
+  u64 endOfTrack;
+  Result result;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class seqExtracterUtilLimit : public ::testing::TestWithParam<LengthCase> {};
+
+// A silent tail used to pass however far its End-of-Track lay: the check looked at
+// the notes alone, and the bars laid to the end took 640 MB for 200 bars of notes.
+TEST_P(seqExtracterUtilLimit, SumOfDeltaTimes) {
+  const LengthCase& c = GetParam();
   CalventoConfig config;
   tMasterInfo master;
-  master.lastNoteOnTime = 6911999;
-  master.lastNoteOffTime = 6911999;
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master), kOk);
-  master.lastNoteOnTime = 6912000;
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master),
-            failStep(seqExtracterUtil::kBeyondLengthLimit));
-  master.lastNoteOffTime = ~u64{0};
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master),
-            failStep(seqExtracterUtil::kNoNoteOff));
-  master.lastNoteOffTime = 0;
-  master.lastNoteOnTime = ~u64{0};
-  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master),
-            failStep(seqExtracterUtil::kNoNoteOn));
+  master.lastNoteOnTime = c.lastOn;
+  master.lastNoteOffTime = c.lastOff;
+  Song16 song;
+  song.end = c.endOfTrack;
+  EXPECT_EQ(seqExtracterUtil().checkSumDeltaTimeLimit(config, master, *song.build()), c.result);
 }
+
+constexpr u64 kNone = ~u64{0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, seqExtracterUtilLimit,
+    ::testing::Values(LengthCase{.name = "AllBelow",
+                                 .lastOn = 6911999,
+                                 .lastOff = 6911999,
+                                 .endOfTrack = 6911999,
+                                 .result = kOk},
+                      LengthCase{.name = "NoteOnAtTheLimit",
+                                 .lastOn = 6912000,
+                                 .lastOff = 6911999,
+                                 .endOfTrack = 6912000,
+                                 .result = failStep(seqExtracterUtil::kBeyondLengthLimit)},
+                      LengthCase{.name = "SilentTailToTheLimit",
+                                 .lastOn = 0,
+                                 .lastOff = 400,
+                                 .endOfTrack = 6912000,
+                                 .result = failStep(seqExtracterUtil::kBeyondLengthLimit)},
+                      LengthCase{.name = "SilentTailBelowTheLimit",
+                                 .lastOn = 0,
+                                 .lastOff = 400,
+                                 .endOfTrack = 6911999,
+                                 .result = kOk},
+                      LengthCase{.name = "NoNoteOff",
+                                 .lastOn = 6912000,
+                                 .lastOff = kNone,
+                                 .endOfTrack = 6912000,
+                                 .result = failStep(seqExtracterUtil::kNoNoteOff)},
+                      LengthCase{.name = "NoNoteOn",
+                                 .lastOn = kNone,
+                                 .lastOff = 0,
+                                 .endOfTrack = 0,
+                                 .result = failStep(seqExtracterUtil::kNoNoteOn)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
