@@ -157,10 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "detailEditWindowX=-2147483648\n"
                                     "detailEditWindowY=2147483647\n"
                                     "detailEditWindowWidth=2147483647\n"},
+        // Brought into the sizes the settings page offers, as the nearest of them.
         HostileSettingsCase{.name = "style_size_limit_negative",
-                            .file = "[General]\nstyleFileMaxSize=-5\n"},
+                            .file = "[General]\nstyleFileMaxSize=-5\n",
+                            .reference = "[General]\nstyleFileMaxSize=32\n"},
         HostileSettingsCase{.name = "style_size_limit_beyond_the_settings_page",
-                            .file = "[General]\nstyleFileMaxSize=2147483647\n"},
+                            .file = "[General]\nstyleFileMaxSize=2147483647\n",
+                            .reference = "[General]\nstyleFileMaxSize=1024\n"},
         HostileSettingsCase{.name = "delta_time_limit_negative",
                             .file = "[General]\nMaxSumDeltaTime=-1\n"},
         HostileSettingsCase{.name = "marker_display_nine",
