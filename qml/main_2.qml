@@ -273,25 +273,26 @@ Rectangle {
         }
     }
 
-    // Song transport and zoom keys, only while nothing modal is open.
-    Shortcut {
+    // Song transport and zoom keys, only while nothing modal is open and no focused control
+    // takes them.
+    SceneShortcut {
         sequence: ","
         enabled: screenArrangement.uiStatus === 0
-        onActivated: mainview.transportControl("back")
+        onUnclaimed: mainview.transportControl("back")
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "."
         enabled: screenArrangement.uiStatus === 0
-        onActivated: mainview.transportControl("ff")
+        onUnclaimed: mainview.transportControl("ff")
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "H"
         enabled: screenArrangement.uiStatus === 0 && mainview.isEditMode
-        onActivated: mainview.zoomChanged(positionConveter.zoom + 1)
+        onUnclaimed: mainview.zoomChanged(positionConveter.zoom + 1)
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "G"
         enabled: screenArrangement.uiStatus === 0 && mainview.isEditMode
-        onActivated: mainview.zoomChanged(positionConveter.zoom - 1)
+        onUnclaimed: mainview.zoomChanged(positionConveter.zoom - 1)
     }
 }

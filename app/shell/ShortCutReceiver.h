@@ -6,7 +6,8 @@ class ScreenArrangement;
 
 // The QML scene's keyboard shortcuts, published as "shortCutDistributor": each invokable turns
 // its key into the signal of the same name, but only while no popup or dialog holds the
-// interface, so a key pressed behind a popup never reaches a menu action. UI thread only.
+// interface, so a key pressed behind a popup never reaches a menu action. Before that, the
+// scene's shortcuts offer their key to the focused control (focusTakes). UI thread only.
 class ShortCutReceiver : public QObject {
   Q_OBJECT
   // Whether the scene's shortcuts own their keys; false while the menu bar or the widget
@@ -18,6 +19,15 @@ class ShortCutReceiver : public QObject {
 
   bool sceneOwnsKeys() const { return sceneOwnsKeys_; }
   void setSceneOwnsKeys(bool owns);
+
+  // Offers the key to the keyboard's holder as Qt delivers a key that no shortcut holds: to
+  // the focused item of the active window, then to each item it sits in, until one accepts
+  // it. True when one took it; the scene's shortcut then leaves the key to it. A button is a
+  // holder only while it shows the focus. An item that acts on a key without accepting it
+  // lets the scene act as well (a combo box's pick by a typed letter is the one such act
+  // known here), and one that accepts keys it does not use keeps them from the scene while it
+  // has the focus.
+  Q_INVOKABLE bool focusTakes(const QString& key) const;
 
   Q_INVOKABLE void space();
   Q_INVOKABLE void shiftSpace();

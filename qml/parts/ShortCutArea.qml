@@ -2,61 +2,62 @@ import QtQuick
 
 // The application's keys in the scene. Each goes to the host's shortcut distributor, which
 // passes it on only while nothing modal is open; the menu actions do the work. While the menu
-// bar or the widget editor has the keyboard, the keys are theirs.
+// bar or the widget editor has the keyboard, the keys are theirs; while a control that takes
+// the key has the focus, the key is the control's.
 Item {
-    Shortcut {
+    SceneShortcut {
         sequence: "Space"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.space()
+        onUnclaimed: shortCutDistributor.space()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Shift+Space"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.shiftSpace()
+        onUnclaimed: shortCutDistributor.shiftSpace()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Left"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.left()
+        onUnclaimed: shortCutDistributor.left()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Right"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.right()
+        onUnclaimed: shortCutDistributor.right()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+Z"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlZ()
+        onUnclaimed: shortCutDistributor.controlZ()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+Shift+Z"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlShiftZ()
+        onUnclaimed: shortCutDistributor.controlShiftZ()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+O"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlO()
+        onUnclaimed: shortCutDistributor.controlO()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+Shift+O"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlShiftO()
+        onUnclaimed: shortCutDistributor.controlShiftO()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+S"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlS()
+        onUnclaimed: shortCutDistributor.controlS()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+Shift+S"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlShiftS()
+        onUnclaimed: shortCutDistributor.controlShiftS()
     }
-    Shortcut {
+    SceneShortcut {
         sequence: "Ctrl+Shift+D"
         enabled: shortCutDistributor.sceneOwnsKeys
-        onActivated: shortCutDistributor.controlShiftD()
+        onUnclaimed: shortCutDistributor.controlShiftD()
     }
 }

@@ -66,6 +66,16 @@ QStringList QmlWarningRecorder::warnings() const {
   return recordedWarnings;
 }
 
+std::unique_ptr<QSignalSpy> sceneAnswerTo(QObject* distributor, QObject* root, Qt::Key key) {
+  if (key == Qt::Key_G || key == Qt::Key_H) {
+    return std::make_unique<QSignalSpy>(root, SIGNAL(zoomChanged(int)));
+  }
+  const char* signal = key == Qt::Key_Space  ? SIGNAL(signalSpace())
+                       : key == Qt::Key_Left ? SIGNAL(signalLeft())
+                                             : SIGNAL(signalRight());
+  return std::make_unique<QSignalSpy>(distributor, signal);
+}
+
 QObject* SceneProbe::root() const {
   QQuickItem* top = widget_.rootObject();
   if (top != nullptr && top->objectName() == "mainview") return top;

@@ -4,7 +4,9 @@
 #include <QPoint>
 #include <QQuickWidget>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QStringList>
+#include <memory>
 
 namespace qmltest {
 
@@ -22,6 +24,10 @@ class QmlWarningRecorder {
 
   QStringList warnings() const;
 };
+
+// Records what the scene's shortcut of the key sends: the zoom from the scene's root for H and
+// G, else the distributor's signal of the key (Space, Left or Right).
+std::unique_ptr<QSignalSpy> sceneAnswerTo(QObject* distributor, QObject* root, Qt::Key key);
 
 // Finds and clicks the scene's items by object name, in the widget's own pixels.
 class SceneProbe {

@@ -67,13 +67,10 @@ class SceneScreensDesktopTest : public qmltest::SceneWindowTest {
     return window_->chordPaletteWindow()->isOpen() && palette()->isExposed();
   }
   bool paletteHasKeyboard() const { return QGuiApplication::focusWindow() == palette(); }
-  // The key goes to `holder` once it has the keyboard, as a user's would: a window manager
-  // hands the keyboard from one window to the next with a moment in which none has it.
+  // The key goes to `holder` once it has the keyboard, as a user's would.
   [[nodiscard]] static bool pressIn(QWindow* holder, Qt::Key key,
                                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == holder; }, kDeadlineMs)) {
-      return false;
-    }
+    if (!waitForKeyboard(holder)) return false;
     QTest::keyClick(holder, key, modifiers);
     return true;
   }
@@ -128,9 +125,6 @@ class SceneScreensDesktopTest : public qmltest::SceneWindowTest {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window_->sectionPlayInfo().playSectionNo() == section; }, kDeadlineMs));
   }
-
-  // A window manager frames the windows it manages.
-  bool hasWindowManager() const { return window_->frameGeometry() != window_->geometry(); }
 
   std::unique_ptr<qmltest::SceneProbe> probe_;
 };

@@ -64,6 +64,10 @@ void SceneWindowTest::tearDownPlaying() {
   app_ResetModules();
 }
 
+bool SceneWindowTest::waitForKeyboard(QWindow* holder) {
+  return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == holder; }, 10000);
+}
+
 int SceneWindowTest::pixelsOf(const QImage& image, const QRect& area, QRgb colour) {
   int count = 0;
   const QRect inside = area.intersected(image.rect());

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QWindow>
 #include <memory>
 
 #include "app/shell/MainWindow.h"
@@ -29,6 +30,13 @@ class SceneWindowTest : public testing::Test {
   // Its counterpart, in place of TearDown: the song and the section stopped, the window gone,
   // the modules afresh.
   void tearDownPlaying();
+
+  // A window manager frames the windows it manages; without one a newly shown window never
+  // gets the keyboard.
+  bool hasWindowManager() const { return window_->frameGeometry() != window_->geometry(); }
+  // Whether `holder` got the keyboard within the deadline: a window manager hands it from one
+  // window to the next with a moment in which none has it, and a key pressed then is lost.
+  [[nodiscard]] static bool waitForKeyboard(QWindow* holder);
 
   // Pixels of exactly the colour inside the area, clipped to the image.
   static int pixelsOf(const QImage& image, const QRect& area, QRgb colour);

@@ -66,15 +66,15 @@ Window {
         sequences: [StandardKey.Close]
         onActivated: smfMixerModel.onTapCancelButton()
     }
-    Shortcut {
+    SceneParts.SceneShortcut {
         sequence: ","
-        onActivated: detailWindow.transportRequested("back")
+        onUnclaimed: detailWindow.transportRequested("back")
     }
-    Shortcut {
+    SceneParts.SceneShortcut {
         sequence: "."
-        onActivated: detailWindow.transportRequested("ff")
+        onUnclaimed: detailWindow.transportRequested("ff")
     }
-    // The scene's keys work here as in the main window; a field that takes a key keeps it.
+    // The scene's keys work here as in the main window; a control that takes a key keeps it.
     SceneParts.ShortCutArea {}
 
     FocusScope {
