@@ -177,5 +177,25 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopKeys, SceneScreensDesktopKeysTest,
                                              .left = Qt::Key_Left}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A click on the detail-edit window's ground gave the focus back to the control that held it
+// last, which kept the song's keys from then on: Space opened the drop-down again.
+TEST_F(SceneScreensDesktopKeysTest, AClickOnTheGroundGivesTheKeysBackToTheScene) {
+  QQuickWindow* detail = raise(Holder::kDetailEditWindow);
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(waitForKeyboard(detail)) << "the window never had the keyboard";
+  auto* choice = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(detail->contentItem(), QStringLiteral("partChoice0")));
+  ASSERT_NE(choice, nullptr);
+  choice->forceActiveFocus(Qt::MouseFocusReason);
+  // Beside the file's name, where no control lies.
+  QTest::mouseClick(detail, Qt::LeftButton, Qt::NoModifier, QPoint(detail->width() / 3, 12));
+  EXPECT_FALSE(choice->hasActiveFocus());
+  const std::unique_ptr<QSignalSpy> answered = sceneAnswerTo(Qt::Key_Space);
+  QTest::keyClick(detail, Qt::Key_Space);
+  EXPECT_EQ(answered->count(), 1);
+  EXPECT_FALSE(choice->property("down").toBool());
+  EXPECT_TRUE(QTest::qWaitFor([] { return SmfPlayer_isRunning(); }, kDeadlineMs));
+}
+
 }  // namespace
 }  // namespace desktopkeys

@@ -94,9 +94,11 @@ Window {
         Keys.onEscapePressed: smfMixerModel.onTapCancelButton()
 
         MouseArea {
-            // A click on the ground takes the focus back from a field.
+            // A click on the ground takes the focus from a control, and the keys go to the
+            // window's and the scene's again. The ground holds it: the scope would give it back
+            // to the control it held last.
             anchors.fill: parent
-            onClicked: content.forceActiveFocus()
+            onClicked: forceActiveFocus()
         }
 
         readonly property int tableX: 174
