@@ -28,4 +28,17 @@ bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds
   return runEventsUntil(done, [&deadline] { return deadline.hasExpired(); });
 }
 
+bool runApplicationUntilQuit(std::chrono::milliseconds limit) {
+  bool stuck = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+    stuck = true;
+    QCoreApplication::quit();
+  });
+  guard.start(limit);
+  QCoreApplication::exec();
+  return !stuck;
+}
+
 }  // namespace testsupport

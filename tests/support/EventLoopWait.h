@@ -15,4 +15,8 @@ bool runEventsUntil(const std::function<bool()>& done, const std::function<bool(
 bool runEventsUntil(const std::function<bool()>& done,
                     std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// Runs the application's own loop, as the program's main does, until something quits it, and
+// quits it itself once the limit passed: false then.
+bool runApplicationUntilQuit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 }  // namespace testsupport

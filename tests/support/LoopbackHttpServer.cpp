@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <chrono>
+#include <utility>
 
 namespace testsupport {
 
@@ -20,6 +22,7 @@ LoopbackHttpServer::LoopbackHttpServer(bool silent) : silent_(silent) {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       socket->setParent(this);
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+      connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedConnections_; });
     }
   });
 }
@@ -34,7 +37,9 @@ QString LoopbackHttpServer::baseAddress(const QString& prefix) const {
 }
 
 void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
-  QByteArray buffer = socket->property("pending").toByteArray() + socket->readAll();
+  const QByteArray arrived = socket->readAll();
+  bytesReceived_ += arrived.size();
+  QByteArray buffer = socket->property("pending").toByteArray() + arrived;
   for (;;) {
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) break;
@@ -55,6 +60,8 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
     request.body = buffer.mid(headEnd + 4, length);
     buffer.remove(0, headEnd + 4 + length);
     requests_.append(request);
+    if (then_ && requests_.size() == thenCount_)
+      QTimer::singleShot(0, this, std::exchange(then_, {}));
     if (!silent_) answer(socket);
   }
   socket->setProperty("pending", buffer);
@@ -64,8 +71,10 @@ void LoopbackHttpServer::answer(QTcpSocket* socket) {
   if (!rawResponse_.isEmpty()) {
     socket->write(rawResponse_);
   } else if (endless_) {
-    // The connection passes to the streaming thread, which holds a descriptor of its own.
+    // The connection passes to the streaming thread, which holds a descriptor of its own and
+    // counts the client's close.
     const int descriptor = ::dup(static_cast<int>(socket->socketDescriptor()));
+    socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
     if (descriptor >= 0) {
@@ -154,17 +163,17 @@ void LoopbackHttpServer::stream(int descriptor, Endless framing) {
     }
   }
   ::close(descriptor);
-  if (!stopping_) ++closedStreams_;
+  if (!stopping_) ++closedConnections_;
 }
 
 // The server's waits poll the loop rather than sleep in it: a sleeping wait (the suites' shared
 // one) missed the close of a stream the client had cut off, under ThreadSanitizer.
-bool LoopbackHttpServer::waitForClosedStreams(int count, int timeoutMs) {
+bool LoopbackHttpServer::waitForClosedConnections(int count, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
-  while (closedStreams_ < count && !deadline.hasExpired()) {
+  while (closedConnections_ < count && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
-  return closedStreams_ >= count;
+  return closedConnections_ >= count;
 }
 
 bool LoopbackHttpServer::waitForRequests(int count, int timeoutMs) {

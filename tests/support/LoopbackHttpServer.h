@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -57,13 +58,22 @@ class LoopbackHttpServer : public QObject {
   static constexpr qint64 kCutOffBound = qint64{48} << 20;
   // Bytes handed to the sockets of endless answers so far.
   qint64 bytesStreamed() const { return bytesStreamed_; }
-  // Runs the event loop until count clients closed an endless answer or timeoutMs passed.
-  bool waitForClosedStreams(int count, int timeoutMs);
+  // Runs the event loop until count clients closed their connection (an endless answer's
+  // included) or timeoutMs passed.
+  bool waitForClosedConnections(int count, int timeoutMs);
+  // Bytes the clients sent so far, whole requests or not.
+  qint64 bytesReceived() const { return bytesReceived_; }
   // "http://127.0.0.1:<port>/" + prefix.
   QString baseAddress(const QString& prefix) const;
   const QList<Request>& requests() const { return requests_; }
   // Runs the event loop until count requests arrived or timeoutMs passed; false on timeout.
   bool waitForRequests(int count, int timeoutMs);
+  // Runs then from the event loop once count requests have arrived, as a user acting while the
+  // server holds them would.
+  void onRequests(int count, std::function<void()> then) {
+    thenCount_ = count;
+    then_ = std::move(then);
+  }
 
  private:
   void readFrom(QTcpSocket* socket);
@@ -80,10 +90,13 @@ class LoopbackHttpServer : public QObject {
   Endless framing_ = Endless::kLengthFramed;
   int busyMs_ = 0;
   std::atomic<qint64> bytesStreamed_{0};
-  std::atomic<int> closedStreams_{0};
+  std::atomic<int> closedConnections_{0};
+  qint64 bytesReceived_ = 0;
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> streamers_;
   QList<Request> requests_;
+  int thenCount_ = 0;
+  std::function<void()> then_;
 };
 
 }  // namespace testsupport

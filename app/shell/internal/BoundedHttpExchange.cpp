@@ -18,7 +18,11 @@ BoundedHttpExchange::BoundedHttpExchange(QByteArray method, QUrl url, qint64 bod
   connect(&ticks_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-BoundedHttpExchange::~BoundedHttpExchange() = default;
+// The socket still reports its close as it goes, after this exchange's members are gone:
+// unheard, it reaches neither the half-destroyed exchange nor done, whose loop may be gone.
+BoundedHttpExchange::~BoundedHttpExchange() {
+  if (socket_) socket_->disconnect(this);
+}
 
 void BoundedHttpExchange::setHeader(const QByteArray& name, const QByteArray& value) {
   headers_.append({name, value});

@@ -31,6 +31,7 @@ class BoundedHttpExchange : public QObject {
   };
 
   BoundedHttpExchange(QByteArray method, QUrl url, qint64 bodyLimit);
+  // At any point of the exchange: closes the connection and calls nothing.
   ~BoundedHttpExchange() override;
 
   // Beside Host, Content-Length, Accept-Encoding and Connection, which the exchange writes.

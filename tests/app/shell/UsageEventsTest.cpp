@@ -254,7 +254,7 @@ TEST_P(EndlessReplyTest, IsCutOffUnread) {
   endless.setBusyAfterEndlessAnswer(GetParam().busyMs);
   sender_->setBaseAddress(endless.baseAddress("usage"));
   GetParam().send();
-  ASSERT_TRUE(endless.waitForClosedStreams(1, 20000));
+  ASSERT_TRUE(endless.waitForClosedConnections(1, 20000));
   EXPECT_LT(endless.bytesStreamed(), LoopbackHttpServer::kCutOffBound);
 }
 

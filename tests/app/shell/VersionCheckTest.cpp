@@ -79,6 +79,12 @@ class UpdateNotice : public MainWindowHarness {
     CalventoSettings().getInt("not_show_update_notification", &id);
     return id;
   }
+  bool noticeShown() const {
+    auto* dialog = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+        window_->quickWidget()->rootObject(), QStringLiteral("updateNotificationDialog")));
+    EXPECT_NE(dialog, nullptr);
+    return dialog != nullptr && dialog->isVisible();
+  }
 
   testsupport::UrlRecorder pages_{QStringLiteral("https")};
 };
@@ -138,8 +144,23 @@ TEST_F(UpdateNotice, AReplyThatNeverEndsIsCutOffAtTheLimit) {
   endless.setEndlessBody();
   VersionRecord record;
   EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, endless.baseAddress("version.json")), 1);
-  ASSERT_TRUE(endless.waitForClosedStreams(1, 5000));
+  ASSERT_TRUE(endless.waitForClosedConnections(1, 5000));
   EXPECT_LT(endless.bytesStreamed(), testsupport::LoopbackHttpServer::kCutOffBound);
+}
+
+// The window closed during the check's second, while the server held the request unanswered:
+// the quit ended the check's loop, and the exchange it left running heard its connection close
+// as it was destroyed, and quit the check's loop, already gone.
+TEST_F(UpdateNotice, ClosingTheWindowDuringTheCheckEndsItQuietly) {
+  start();
+  testsupport::LoopbackHttpServer silent(true);
+  window_->setVersionEndpoint(silent.baseAddress("version.json"));
+  silent.onRequests(1, [this] { window_->close(); });
+  window_->show();
+  ASSERT_TRUE(testsupport::runApplicationUntilQuit());
+  EXPECT_EQ(silent.requests().size(), 1);
+  EXPECT_TRUE(silent.waitForClosedConnections(1, kDeadlineMs));
+  EXPECT_FALSE(noticeShown());
 }
 
 struct Offer {
@@ -157,10 +178,7 @@ TEST_P(VersionOffers, OnlyANewerUnsilencedReleaseOpensTheNotice) {
   testsupport::LoopbackHttpServer server;
   server.setResponseBody(QByteArray("[") + GetParam().release + "]");
   window_->checkLatestVersion(server.baseAddress("version.json"));
-  auto* dialog = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
-      window_->quickWidget()->rootObject(), QStringLiteral("updateNotificationDialog")));
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->isVisible(), GetParam().shown);
+  EXPECT_EQ(noticeShown(), GetParam().shown);
   if (GetParam().shown) {
     EXPECT_EQ(window_->updateNotificationDialogModel().newVersionStr(), "v1.3.0");
     EXPECT_EQ(window_->updateNotificationDialogModel().currentVersionStr(), "v1.2.0");
@@ -204,10 +222,7 @@ TEST_P(VersionRedirects, AreNotFollowedAndFailTheCheckWithoutANotice) {
   VersionRecord record;
   EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, endpointUrl), 1);
   window_->checkLatestVersion(endpointUrl);
-  auto* dialog = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
-      window_->quickWidget()->rootObject(), QStringLiteral("updateNotificationDialog")));
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(noticeShown());
   // Both checks have finished: a request they sent on has arrived and been answered.
   EXPECT_EQ(endpoint.requests().size(), 2);
   EXPECT_TRUE(elsewhere.requests().isEmpty());
