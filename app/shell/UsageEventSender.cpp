@@ -1,11 +1,13 @@
 #include "app/shell/UsageEventSender.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 #include <QUrl>
+#include <utility>
 
 #include "app/shell/internal/BoundedHttpExchange.h"
 #include "app/shell/internal/shellLog.h"
@@ -82,12 +84,27 @@ void UsageEventSender::sendEvent(const QString& name, const QStringList& keys,
         this, [this, name, keys, values] { sendEvent(name, keys, values); }, Qt::QueuedConnection);
     return;
   }
+  watchForQuit();
   // Its own end lets it go, within its time limit.
-  BoundedHttpExchange* exchange = makeRequest(name, makeBody(keys, values)).release();
-  exchange->start(kReplyTimeoutMs, [exchange] {
+  BoundedHttpExchange* exchange =
+      running_.emplace_back(makeRequest(name, makeBody(keys, values)).release());
+  exchange->start(kReplyTimeoutMs, [this, exchange] {
     logReply(*exchange);
+    std::erase(running_, exchange);
     exchange->deleteLater();
   });
+}
+
+// The sender may be made before the application, which exists once an event leaves.
+void UsageEventSender::watchForQuit() {
+  if (quitWatch_) return;
+  quitWatch_ = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                       [this] { stopAtQuit(); });
+}
+
+void UsageEventSender::stopAtQuit() {
+  sendingAllowed_ = false;
+  for (BoundedHttpExchange* exchange : std::exchange(running_, {})) delete exchange;
 }
 
 void UsageEventSender::sendEventAndWait(const QString& name, const QStringList& keys,

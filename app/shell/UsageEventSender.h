@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class BoundedHttpExchange;
 
@@ -36,7 +37,9 @@ class UsageEventSender : public QObject {
   void setBaseAddress(const QString& address);
   QString baseAddress() const { return baseAddress_; }
 
-  // Any thread; the network work runs on the instance's thread.
+  // Any thread; the network work runs on the instance's thread. At the application's quit the
+  // events still running are let go, their connections closed, and later ones are dropped:
+  // no event loop runs after it to carry them.
   void sendEvent(const QString& name, const QStringList& keys, const QStringList& values);
   // On the calling thread, which waits for the reply at most kWaitTimeoutMs.
   void sendEventAndWait(const QString& name, const QStringList& keys, const QStringList& values);
@@ -50,8 +53,15 @@ class UsageEventSender : public QObject {
  private:
   UsageEventSender();
   bool mustDrop(const QStringList& keys, const QStringList& values) const;
+  void watchForQuit();
+  void stopAtQuit();
 
   std::atomic<bool> sendingAllowed_{false};
+  // The events sendEvent started that are still running; each deletes itself at its end. Not
+  // owned: the sender outlives the application, and a socket destroyed after it would reach
+  // what is gone. One still running when a process ends without a quit is left to it.
+  std::vector<BoundedHttpExchange*> running_;
+  QMetaObject::Connection quitWatch_;
   QString userId_;
   QString baseAddress_;
 };

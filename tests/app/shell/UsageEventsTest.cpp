@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "app/shell/UsageEventSender.h"
 #include "app/shell/usageEvents.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
@@ -165,6 +167,25 @@ TEST_F(UsageEventsTest, TheWaitingFormGivesUpOnASilentServer) {
   EXPECT_LT(waited, 3 * UsageEventSender::kWaitTimeoutMs);
   ASSERT_EQ(silent.requests().size(), 1);
   EXPECT_EQ(nameAndStamp(silent.requests()[0].path).first, "app_exit");
+}
+
+// The application's quit while events wait on a server that never answers. The waiting event's
+// exchange, left running when the quit ended its loop, was destroyed still connected and quit
+// that loop, already gone; a queued one held its connection until its own time limit, and with
+// no loop after the quit, as in the program, it was never freed; one sent after the quit was
+// started, and left so.
+TEST_F(UsageEventsTest, TheQuitLetsGoOfTheEventsStillRunningAndStartsNoMore) {
+  LoopbackHttpServer silent(true);
+  sender_->setBaseAddress(silent.baseAddress("usage"));
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  QTimer::singleShot(0,
+                     [] { logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent"); });
+  silent.onRequests(2, [] { QCoreApplication::quit(); });
+  ASSERT_TRUE(testsupport::runApplicationUntilQuit());
+  // Well inside the queued event's time limit, at which it would close its connection anyway.
+  EXPECT_TRUE(silent.waitForClosedConnections(2, UsageEventSender::kReplyTimeoutMs / 2));
+  logUsageEventWithText("manual_open", "Method", "MainWindow::onActionOpenManual");
+  EXPECT_FALSE(silent.waitForRequests(3, 300));
 }
 
 TEST_F(UsageEventsTest, TheUserIdIsMadeOnceAndKept) {
