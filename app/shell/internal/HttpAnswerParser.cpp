@@ -122,26 +122,38 @@ void HttpAnswerParser::readHead(QByteArrayView head) {
   }
 }
 
+// A body is read only by framing no other reader of the same bytes could take another way:
+// chunks alone, or one length however often it is repeated, or the end of the connection.
 void HttpAnswerParser::chooseFraming() {
   if (bodiless_ || status_ == 204 || status_ == 304) {
     stop(State::kComplete, {});
     return;
   }
-  const QByteArray coding = header("transfer-encoding");
-  if (!coding.isEmpty()) {
-    const bool chunked = coding.split(',').last().trimmed().toLower() == "chunked";
-    stage_ = chunked ? Stage::kChunkSize : Stage::kBodyToClose;
+  QList<QByteArray> codings;
+  QList<QByteArray> lengths;
+  for (const auto& [name, value] : headers_) {
+    if (name == "transfer-encoding") codings.append(value);
+    if (name == "content-length") lengths.append(value);
+  }
+  if (!codings.isEmpty()) {
+    // The request accepts no coding but chunks, and no other is decoded here.
+    if (codings.size() > 1 || codings.first().toLower() != "chunked") {
+      stop(State::kMalformed,
+           QStringLiteral("The answer has a transfer coding it cannot be read in"));
+    } else if (!lengths.isEmpty()) {
+      stop(State::kMalformed, QStringLiteral("The answer has both a length and chunks"));
+    } else {
+      stage_ = Stage::kChunkSize;
+    }
     return;
   }
-  const QByteArray length = header("content-length");
-  if (length.isEmpty()) {
+  if (lengths.isEmpty()) {
     stage_ = Stage::kBodyToClose;
     return;
   }
-  const bool digits = std::all_of(length.begin(), length.end(), isDigit);
-  const bool agreed = std::all_of(headers_.begin(), headers_.end(), [&](const auto& entry) {
-    return entry.first != "content-length" || entry.second == length;
-  });
+  const QByteArray& length = lengths.first();
+  const bool digits = !length.isEmpty() && std::all_of(length.begin(), length.end(), isDigit);
+  const bool agreed = lengths.count(length) == lengths.size();
   if (!digits || !agreed || length.size() > 18) {
     stop(State::kMalformed, QStringLiteral("The answer has a malformed length"));
     return;

@@ -9,7 +9,9 @@
 // Reads one HTTP/1.1 answer as its bytes arrive and keeps no more of it than its limits allow:
 // a head past kHeadLimit, a body past the body limit, or more bytes in all than both with room
 // for the chunk lines stop it on the spot. Whatever the framing (a length, chunks, or the end
-// of the connection), nothing past a limit is ever stored.
+// of the connection), nothing past a limit is ever stored. Framing that could be read in more
+// than one way (lengths that differ or are empty, codings other than chunks alone, a length
+// beside chunks) is malformed.
 class HttpAnswerParser {
  public:
   enum class State { kReading, kComplete, kTooLong, kMalformed };
