@@ -30,18 +30,24 @@ int32_t LatestVersionGetter::getLatestVersion(VersionRecord& version, const QUrl
   QEventLoop loop;
   exchange.start(kTimeoutMs, [&loop] { loop.quit(); });
   if (exchange.outcome() == BoundedHttpExchange::Outcome::kRunning) loop.exec();
-  if (exchange.outcome() == BoundedHttpExchange::Outcome::kTooLong) {
-    qCDebug(versionLog) << "response is too large";
-    return kNetworkError;
+  switch (exchange.outcome()) {
+    case BoundedHttpExchange::Outcome::kAnswered:
+      break;
+    case BoundedHttpExchange::Outcome::kTooLong:
+      qCDebug(versionLog) << "response is too large";
+      return kNetworkError;
+    case BoundedHttpExchange::Outcome::kFailed:
+      qCDebug(versionLog) << "network error:" << exchange.errorString();
+      return kNetworkError;
+    // Cut off at the time limit, or still running when the application's quit ended the loop:
+    // what arrived may be the head of a longer list, naming a release the rest would not.
+    case BoundedHttpExchange::Outcome::kTimedOut:
+    case BoundedHttpExchange::Outcome::kRunning:
+      qCDebug(versionLog) << "response is empty";
+      return kEmpty;
   }
-  if (exchange.outcome() == BoundedHttpExchange::Outcome::kFailed) {
-    qCDebug(versionLog) << "network error:" << exchange.errorString();
-    return kNetworkError;
-  }
-  // At the time limit the status is there once the head is, and what arrived is read as the
-  // list.
   const int status = exchange.status();
-  if (status != 0 && (status < 200 || status > 299)) {
+  if (status < 200 || status > 299) {
     qCDebug(versionLog) << "network error: status" << status << exchange.header("location");
     return kNetworkError;
   }

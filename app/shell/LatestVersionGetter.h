@@ -36,7 +36,8 @@ class LatestVersionGetter : public QObject {
   static QUrl endpointUrl();
   // 0 with the latest release, or a code; failures go to the debug log only. A reply over
   // kBodyLimit, and an HTTP answer other than a success (a redirect included, which is never
-  // followed), is a failed request (kNetworkError).
+  // followed), is a failed request (kNetworkError); an answer not whole within the time limit
+  // is taken as none (kEmpty).
   int32_t getLatestVersion(VersionRecord& version, const QUrl& endpoint = endpointUrl());
   // Entries taken before a bad one stay in version.
   static int32_t parseVersionJson(const QByteArray& bytes, VersionRecord& version);

@@ -70,6 +70,11 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
 void LoopbackHttpServer::answer(QTcpSocket* socket) {
   if (!rawResponse_.isEmpty()) {
     socket->write(rawResponse_);
+    if (closeAfterRaw_) {
+      // The server's own close is no client's.
+      socket->disconnect(this);
+      socket->disconnectFromHost();
+    }
   } else if (endless_) {
     // The connection passes to the streaming thread, which holds a descriptor of its own and
     // counts the client's close.

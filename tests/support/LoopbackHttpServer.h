@@ -38,8 +38,12 @@ class LoopbackHttpServer : public QObject {
 
   // What later answers carry in place of "null".
   void setResponseBody(const QByteArray& body) { responseBody_ = body; }
-  // Later answers are these bytes, status line and headers included.
-  void setRawResponse(const QByteArray& response) { rawResponse_ = response; }
+  // Later answers are these bytes, status line and headers included; the server then holds
+  // the connection, or closes it.
+  void setRawResponse(const QByteArray& response, bool thenClose = false) {
+    rawResponse_ = response;
+    closeAfterRaw_ = thenClose;
+  }
   // Later answers stream a body that never ends, for as long as the client reads, but stop
   // sending once kStreamCap bytes went out, so a client that never cuts it costs a test no
   // more than that.
@@ -86,6 +90,7 @@ class LoopbackHttpServer : public QObject {
   bool silent_;
   QByteArray responseBody_ = "null";
   QByteArray rawResponse_;
+  bool closeAfterRaw_ = false;
   bool endless_ = false;
   Endless framing_ = Endless::kLengthFramed;
   int busyMs_ = 0;

@@ -148,6 +148,65 @@ TEST_F(UpdateNotice, AReplyThatNeverEndsIsCutOffAtTheLimit) {
   EXPECT_LT(endless.bytesStreamed(), testsupport::LoopbackHttpServer::kCutOffBound);
 }
 
+// Answers whose framing does not say they are whole, each carrying a list that names a newer
+// release. An answer cut off at the time limit used to be read as the list; an empty first
+// length hid the second; only the first coding was read, so "gzip" then "chunked" gave the chunk
+// lines as the body; and a length beside chunks was dropped.
+struct FramingCase {
+  const char* name;
+  // The status line and headers, without the blank line after them.
+  const char* head;
+  // The list goes in one chunk, then the last chunk.
+  bool chunked;
+  // The server closes the connection after the answer, or holds it.
+  bool thenClose;
+  int32_t code;
+};
+
+class VersionFraming : public UpdateNotice, public testing::WithParamInterface<FramingCase> {};
+
+TEST_P(VersionFraming, OnlyAWholeAnswerIsTheList) {
+  start();
+  const QByteArray list = QByteArray("[") + kThree + "]";
+  const QByteArray body =
+      GetParam().chunked ? QByteArray::number(list.size(), 16) + "\r\n" + list + "\r\n0\r\n\r\n"
+                         : list;
+  testsupport::LoopbackHttpServer server;
+  server.setRawResponse(GetParam().head + QByteArray("\r\n\r\n") + body, GetParam().thenClose);
+  const QUrl endpoint(server.baseAddress("version.json"));
+  VersionRecord record;
+  EXPECT_EQ(LatestVersionGetter().getLatestVersion(record, endpoint), GetParam().code);
+  window_->checkLatestVersion(endpoint);
+  EXPECT_FALSE(noticeShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VersionFraming,
+    testing::Values(
+        FramingCase{.name = "CutAtTheTimeLimit",
+                    .head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                            "Content-Length: 150",
+                    .chunked = false,
+                    .thenClose = false,
+                    .code = LatestVersionGetter::kEmpty},
+        FramingCase{.name = "EmptyLengthBeforeAnother",
+                    .head = "HTTP/1.1 200 OK\r\nContent-Length:\r\nContent-Length: 2",
+                    .chunked = false,
+                    .thenClose = true,
+                    .code = LatestVersionGetter::kNetworkError},
+        FramingCase{.name = "CodingThenChunkedHeaders",
+                    .head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n"
+                            "Transfer-Encoding: chunked",
+                    .chunked = true,
+                    .thenClose = true,
+                    .code = LatestVersionGetter::kNetworkError},
+        FramingCase{.name = "LengthBesideChunked",
+                    .head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked",
+                    .chunked = true,
+                    .thenClose = true,
+                    .code = LatestVersionGetter::kNetworkError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The window closed during the check's second, while the server held the request unanswered:
 // the quit ended the check's loop, and the exchange it left running heard its connection close
 // as it was destroyed, and quit the check's loop, already gone.
