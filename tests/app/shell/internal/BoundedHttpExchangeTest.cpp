@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QHostInfo>
 #include <QUrl>
 #include <memory>
 
@@ -44,6 +45,18 @@ struct ExchangeOwner {
   int* calls;
 };
 
+// A name's lookup goes on in Qt's pool after the socket that asked for it is gone, and one still
+// running when a test process exits (its application never freed) crashes in Qt's exit. A second
+// lookup of the same name is held until the first ends, so its answer marks that end.
+void waitForTheLookupOf(const QString& name) {
+  bool answered = false;
+  QObject context;
+  QHostInfo::lookupHost(name, &context, [&answered](const QHostInfo&) { answered = true; });
+  EXPECT_TRUE(testsupport::runEventsUntil([&answered] { return answered; }));
+}
+
+const QString kLookedUpHost = QStringLiteral("localhost");
+
 // Far past every wait here: no exchange ends by its time limit.
 constexpr int kExchangeTimeLimitMs = 60000;
 
@@ -54,7 +67,7 @@ class ExchangeLifetime : public testing::TestWithParam<ExchangeLifetimeCase> {
   // The exchange, started against server_ and brought to the case's moment.
   std::unique_ptr<BoundedHttpExchange> reach(ExchangeMoment moment) {
     QUrl url(server_->baseAddress(QStringLiteral("version.json")));
-    if (moment == ExchangeMoment::kLookingUp) url.setHost(QStringLiteral("localhost"));
+    if (moment == ExchangeMoment::kLookingUp) url.setHost(kLookedUpHost);
     if (moment == ExchangeMoment::kHandshaking) url.setScheme(QStringLiteral("https"));
     auto exchange = std::make_unique<BoundedHttpExchange>("GET", url, 1024);
     exchange->start(kExchangeTimeLimitMs, [owner = owner_.get()] {
@@ -106,6 +119,7 @@ TEST_P(ExchangeLifetime, DestroyedItClosesItsConnectionAndCallsNothing) {
   owner_.reset();
   exchange.reset();
   EXPECT_EQ(calls_, GetParam().calls);
+  if (GetParam().moment == ExchangeMoment::kLookingUp) waitForTheLookupOf(kLookedUpHost);
   if (GetParam().connected) {
     EXPECT_TRUE(server_->waitForClosedConnections(1, 10000));
   }
