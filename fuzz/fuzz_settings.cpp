@@ -1,5 +1,6 @@
 // Writes arbitrary bytes as the settings file and reads it the way the application's readers
-// do: no array may give more than its reader keeps, no int may leave its range.
+// do: no array may give more than its reader keeps, no int may leave its range. Then a change
+// makes the session write the file, which must be the file Qt writes for the same values.
 #include <unistd.h>
 #include <chrono>
 #include <cstddef>
@@ -7,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
+#include "tests/support/QtSettingsFiles.h"
 
 namespace {
 
@@ -26,7 +29,40 @@ const IntRange kRanges[] = {{"dbg_qml_easy_page_no", 0, 3},
                             {"styleFileMaxSize", 1, 100000},
                             {"displayMarkerIndex", 0, 4}};
 
+const QString kChangedText = QStringLiteral("by the session");
+
+std::string bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of the bytes that Qt reads anew, whatever it keeps of a file read before.
+QString freshCopy(const std::string& bytes, const std::filesystem::path& path, int round) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(round));
+  return QString::fromStdString(path.string());
+}
+
+// The file the session wrote is the one Qt writes for the values the session holds: those it
+// read from the input, which Qt reads alike, and the change.
+void checkTheWrittenFile(const CalventoSettings& settings, const std::filesystem::path& file,
+                         const QString& input, const QString& changedKey) {
+  QVariantMap held;
+  const QVariantMap original = testsupport::readByQt(input);
+  for (auto it = original.cbegin(); it != original.cend(); ++it) {
+    if (settings.contains(it.key())) held.insert(it.key(), it.value());
+  }
+  held.insert(changedKey, kChangedText);
+  if (testsupport::writtenByQt(held).toStdString() != bytesOf(file)) __builtin_trap();
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  testsupport::ensureGuiApplication();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A data folder of this run's own, removed at exit.
@@ -47,9 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
   // A regular file within the bound, whatever it holds, is the settings file: the start sets
   // aside only a larger one.
-  if (CalventoSettings::chooseStorage().isEmpty() != (size <= CalventoSettings::kMaxBytes)) {
-    __builtin_trap();
-  }
+  static bool keptInMemory = false;
+  CalventoSettings::setKeptInMemoryHandler([](const QString&) { keptInMemory = true; });
+  keptInMemory = false;
+  const bool inFile = CalventoSettings::chooseStorage().isEmpty();
+  if (inFile != (size <= CalventoSettings::kMaxBytes)) __builtin_trap();
+  const QString input = freshCopy(std::string(reinterpret_cast<const char*>(data), size),
+                                  file.parent_path() / "input.ini", round);
   {
     CalventoSettings settings;
     std::vector<QString> names;
@@ -65,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QString text;
     settings.getString(QStringLiteral("userID"), &text);
+    const QString changedKey = QStringLiteral("fuzz/written");
+    settings.setString(changedKey, kChangedText);
+    // Near the bound the change may make the file too large to keep: the file stays unwritten.
+    if (inFile && !keptInMemory) checkTheWrittenFile(settings, file, input, changedKey);
   }
   return 0;
 }

@@ -2,35 +2,64 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariantMap>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
+#include <utility>
 
+#include "app/shell/internal/settingsIniText.h"
 #include "app/shell/internal/shellLog.h"
+#include "core/project/StagedFile.h"
 
 namespace {
 
 const QString kProductName = QStringLiteral("Tavirel");
 const QString kArrayElement = QStringLiteral("value");
 
-// The values of the running session: the file, read once when the session is chosen, or
-// memory when the file cannot be kept. UI thread only, as every settings object.
+// What the file at a path was when the session last read or wrote it, so that a change made
+// by someone else shows. The link a path may be is followed, as the file's readers do.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};
+
+  bool operator==(const FileStamp& other) const {
+    return exists == other.exists && device == other.device && inode == other.inode &&
+           size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+FileStamp stampOf(const QString& path) {
+  struct stat file {};
+  if (::stat(QFile::encodeName(path).constData(), &file) != 0) return {};
+  return {.exists = true,
+          .device = file.st_dev,
+          .inode = file.st_ino,
+          .size = file.st_size,
+          .modified = file.st_mtim};
+}
+
+// The values of the running session, read from the file once when the session is chosen, and
+// whether its changes still go to that file. UI thread only, as every settings object.
 struct Session {
   // The settings path the session was chosen for; empty before the first choice.
   QString path;
-  // Null while the values live in memory.
-  std::unique_ptr<QSettings> file;
-  QVariantMap memory;
+  // False while the values live in memory only.
+  bool inFile = false;
+  FileStamp stamp;
+  QVariantMap values;
+  std::function<void(const QString&)> keptInMemoryHandler;
 };
 
 Session& session() {
@@ -80,13 +109,17 @@ QString blockedFolderReason(const QString& path) {
   return QStringLiteral("%1 cannot exist: one of its folders is no folder").arg(quoted(path));
 }
 
+QString largerThanTheBound() {
+  return QStringLiteral("a file larger than %1")
+      .arg(QLocale::c().formattedDataSize(static_cast<qint64>(CalventoSettings::kMaxBytes), 0,
+                                          QLocale::DataSizeTraditionalFormat));
+}
+
 // What the path leads to, when it is no file to keep the settings in.
 QString unusableKind(const struct stat& entry) {
   if (!S_ISREG(entry.st_mode)) return typeName(entry.st_mode);
   if (static_cast<std::uintmax_t>(entry.st_size) <= CalventoSettings::kMaxBytes) return {};
-  return QStringLiteral("a file larger than %1")
-      .arg(QLocale::c().formattedDataSize(static_cast<qint64>(CalventoSettings::kMaxBytes), 0,
-                                          QLocale::DataSizeTraditionalFormat));
+  return largerThanTheBound();
 }
 
 // Why the path cannot hold the settings, or empty for a regular file within the bound or
@@ -118,20 +151,64 @@ QString unusableReason(const QString& path) {
   return QStringLiteral("%1 is %2").arg(quoted(path), kind);
 }
 
+// Keys no accessor reaches (empty, or with a leading, trailing or doubled '/') stay out: Qt
+// keeps them as a hand-edited file has them, but gives no value for them.
+bool isReachable(const QString& key) {
+  return !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') &&
+         !key.contains(QLatin1StringView("//"));
+}
+
+// The file's values replace the session's. The stamp is taken first: a change made while Qt
+// reads shows at the next look.
+void readTheFile(Session& current) {
+  current.stamp = stampOf(current.path);
+  current.values.clear();
+  const QSettings file(current.path, QSettings::IniFormat);
+  for (const QString& key : file.allKeys()) {
+    if (isReachable(key)) current.values.insert(key, file.value(key));
+  }
+}
+
+// From now on until the next choice the values live in memory only; the window is told why.
+void keepInMemory(Session& current, const QString& reason) {
+  qCDebug(shellLog) << "settings kept in memory from now on:" << reason;
+  current.inFile = false;
+  if (current.keptInMemoryHandler) current.keptInMemoryHandler(reason);
+}
+
 // A file someone else made unusable while the session ran is not read again: the session
 // goes on in memory with the values it holds. Otherwise the file is read again only when its
-// size or time says someone else changed it.
+// stamp says someone else changed it.
 void followTheFile(Session& current) {
+  if (stampOf(current.path) == current.stamp) return;
   const QString reason = unusableReason(current.path);
   if (reason.isEmpty()) {
-    current.file->sync();
-    return;
+    readTheFile(current);
+  } else {
+    keepInMemory(current, reason);
   }
-  qCDebug(shellLog) << "settings kept in memory from now on:" << reason;
-  for (const QString& key : current.file->allKeys()) {
-    current.memory.insert(key, current.file->value(key));
+}
+
+// Writes every value of the session as the whole file: a file beside it replaces the old one
+// only once all of it is on disk, so a short write, a full disk or a folder that takes no file
+// leaves the old file whole. Answers why it could not, or empty.
+QString writeTheFile(Session& current) {
+  const QByteArray text = settingsIniText(current.values);
+  if (static_cast<std::size_t>(text.size()) > CalventoSettings::kMaxBytes) {
+    // The next start would set such a file aside unread.
+    return QStringLiteral("%1 would become %2").arg(quoted(current.path), largerThanTheBound());
   }
-  current.file.reset();
+  QDir().mkpath(QFileInfo(current.path).path());
+  StagedFile staged(QFile::encodeName(current.path).toStdString());
+  if (!staged.isOpen() || !staged.write(text.constData(), static_cast<std::size_t>(text.size())) ||
+      !staged.commit()) {
+    // The staged file gives up right after the call that failed, so errno tells why.
+    const int error = errno;
+    return QStringLiteral("%1 cannot be written (%2)")
+        .arg(quoted(current.path), qt_error_string(error));
+  }
+  current.stamp = stampOf(current.path);
+  return {};
 }
 
 }  // namespace
@@ -142,7 +219,7 @@ CalventoSettings::CalventoSettings() {
     // No start chose yet, or the data location moved since.
     const QString reason = chooseStorage();
     if (!reason.isEmpty()) qCDebug(shellLog) << "settings kept in memory:" << reason;
-  } else if (current.file) {
+  } else if (current.inFile) {
     followTheFile(current);
   }
 }
@@ -163,67 +240,69 @@ QString CalventoSettings::voiceListFilePath() {
 
 QString CalventoSettings::chooseStorage() {
   Session& current = session();
-  current.file.reset();
-  current.memory.clear();
+  current.values.clear();
   current.path = settingsFilePath();
   const QString reason = unusableReason(current.path);
-  if (reason.isEmpty()) {
-    // The session's one read of the file.
-    current.file = std::make_unique<QSettings>(current.path, QSettings::IniFormat);
-  }
+  current.inFile = reason.isEmpty();
+  // The session's one read of the file.
+  if (current.inFile) readTheFile(current);
   return reason;
 }
 
+void CalventoSettings::setKeptInMemoryHandler(std::function<void(const QString&)> handler) {
+  session().keptInMemoryHandler = std::move(handler);
+}
+
 bool CalventoSettings::contains(const QString& key) const {
-  const Session& current = session();
-  return current.file ? current.file->contains(key) : current.memory.contains(key);
+  return session().values.contains(key);
 }
 
 QVariant CalventoSettings::value(const QString& key) const {
-  const Session& current = session();
-  return current.file ? current.file->value(key) : current.memory.value(key);
+  return session().values.value(key);
 }
 
-bool CalventoSettings::setValue(const QString& key, const QVariant& value) {
+void CalventoSettings::collect(const QString& key, const QVariant& value,
+                               QVariantMap* changes) const {
   // Every reader takes the text of a value, so an equal text is no change and the file is
   // not rewritten for it.
-  if (contains(key) && this->value(key).toString() == value.toString()) return false;
-  Session& current = session();
-  if (current.file) {
-    current.file->setValue(key, value);
-  } else {
-    current.memory.insert(key, value);
+  if (!contains(key) || this->value(key).toString() != value.toString()) {
+    changes->insert(key, value);
   }
-  return true;
 }
 
-void CalventoSettings::writeBack() {
-  QSettings* file = session().file.get();
-  if (file == nullptr) return;
-  // Replaces the whole file atomically; QSettings reads it again first only when someone else
-  // changed it. The write QSettings queued for later would find nothing to write, and only
-  // look at the file past the checks of followTheFile.
-  file->sync();
-  QCoreApplication::removePostedEvents(file, QEvent::UpdateRequest);
+void CalventoSettings::store(const QVariantMap& changes) {
+  if (changes.isEmpty()) return;
+  Session& current = session();
+  if (!current.inFile) {
+    current.values.insert(changes);
+    return;
+  }
+  // Another process writing the file meanwhile waits, as Qt's writers do for this lock. A
+  // folder that takes no lock takes no settings file either, and the write says why.
+  QLockFile lock(current.path + QStringLiteral(".lock"));
+  lock.lock();
+  followTheFile(current);
+  current.values.insert(changes);
+  if (!current.inFile) return;
+  const QString reason = writeTheFile(current);
+  if (!reason.isEmpty()) keepInMemory(current, reason);
 }
 
 bool CalventoSettings::setInt(const QString& key, int value) {
-  if (key.isEmpty()) return false;
-  if (setValue(key, value)) writeBack();
-  return true;
+  return setInts({{key, value}});
 }
 
 bool CalventoSettings::setInts(const std::vector<IntEntry>& entries) {
   bool all = true;
-  bool changed = false;
+  QVariantMap changes;
   for (const IntEntry& entry : entries) {
     if (entry.key.isEmpty()) {
       all = false;
     } else {
-      changed = setValue(entry.key, entry.value) || changed;
+      collect(entry.key, entry.value, &changes);
     }
   }
-  if (changed) writeBack();
+  store(changes);
   return all;
 }
 
@@ -238,7 +317,9 @@ bool CalventoSettings::getInt(const QString& key, int* out) {
 
 bool CalventoSettings::setString(const QString& key, const QString& value) {
   if (key.isEmpty()) return false;
-  if (setValue(key, value)) writeBack();
+  QVariantMap changes;
+  collect(key, value, &changes);
+  store(changes);
   return true;
 }
 
@@ -260,12 +341,12 @@ bool CalventoSettings::getFont(const QString& key, QFont* out) {
 template <typename T>
 bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values) {
   if (key.isEmpty()) return false;
-  bool changed = false;
+  QVariantMap changes;
   for (size_t i = 0; i < values.size(); ++i) {
-    changed = setValue(arrayElementKey(key, static_cast<int>(i)), values[i]) || changed;
+    collect(arrayElementKey(key, static_cast<int>(i)), values[i], &changes);
   }
-  changed = setValue(arraySizeKey(key), static_cast<int>(values.size())) || changed;
-  if (changed) writeBack();
+  collect(arraySizeKey(key), static_cast<int>(values.size()), &changes);
+  store(changes);
   return true;
 }
 

@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "app/qml/IntSettingsIF.h"
@@ -12,7 +14,8 @@
 // read once, at the start, into the session's values; a settings object is a light handle on
 // them, made on the stack for each use. Each change is written back to the file before its
 // setter returns, so a process killed later loses none of it; the file is read again only
-// when someone else changed it meanwhile. Every accessor ignores an empty key and answers
+// when someone else changed it meanwhile. A write that fails leaves the file as it was and
+// the session in memory from then on. Every accessor ignores an empty key and answers
 // false for it; a getter answers false, and leaves its output alone, when the key is missing.
 // The file is the user's to edit, so every reader takes only values its owner can use: an int
 // reader names its range, an array reader the most elements it keeps.
@@ -40,6 +43,10 @@ class CalventoSettings : public IntSettingsIF {
   // it is; empty when it can. UI thread, at each start before the first settings object; an
   // object made before any call makes it, quietly.
   static QString chooseStorage();
+  // Told, once, why the session stopped keeping its values in the file: a write failed, or
+  // someone else made the file unusable. The values, the change that failed among them, stay
+  // in memory until the next chooseStorage. Called from inside the setter; UI thread.
+  static void setKeptInMemoryHandler(std::function<void(const QString& reason)> handler);
 
   // Whether the key holds a value, in the file or in memory.
   bool contains(const QString& key) const;
@@ -59,11 +66,12 @@ class CalventoSettings : public IntSettingsIF {
   bool getStringArray(const QString& key, std::vector<QString>* out, std::size_t maxCount);
 
  private:
-  // The one road to the values, file or memory alike. setValue answers whether the value
-  // changed; writeBack puts the changes in the file.
+  // The one road to the values, file or memory alike. collect adds an entry to the changes
+  // unless the session holds that value already; store puts the changes in the session and,
+  // while it keeps the file, writes the file once for all of them.
   QVariant value(const QString& key) const;
-  bool setValue(const QString& key, const QVariant& value);
-  static void writeBack();
+  void collect(const QString& key, const QVariant& value, QVariantMap* changes) const;
+  static void store(const QVariantMap& changes);
 
   template <typename T>
   bool setArray(const QString& key, const std::vector<T>& values);

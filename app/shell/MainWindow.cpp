@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QIcon>
 #include <QMenuBar>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -80,7 +81,21 @@ MainWindow::MainWindow(const QStringList& arguments)
       appPreference_(&playbackCore_, &modelModeOfManager_),
       pendingOpenPaths_(arguments.mid(1)) {
   // Before the first settings object: a path that is no file is never opened.
-  settingsNotKeptReason_ = CalventoSettings::chooseStorage();
+  const QString settingsNotKept = CalventoSettings::chooseStorage();
+  if (!settingsNotKept.isEmpty()) {
+    settingsNotKeptMessage_ =
+        QStringLiteral(
+            "Settings cannot be kept: %1.\nTavirel starts with its first-start "
+            "settings and keeps any change only until it quits.")
+            .arg(settingsNotKept);
+  }
+  // Queued: the setter that failed is still running.
+  CalventoSettings::setKeptInMemoryHandler([window =
+                                                QPointer<MainWindow>(this)](const QString& reason) {
+    if (window.isNull()) return;
+    QMetaObject::invokeMethod(
+        window, [window, reason] { window->settingsKeptInMemory(reason); }, Qt::QueuedConnection);
+  });
   timerId_ = startTimer(kTimerMilliseconds, Qt::CoarseTimer);
   // Playback reaches the facade and this window only through these; both are set before
   // the song player is made.
@@ -200,12 +215,17 @@ void MainWindow::setupQml(const QUrl& source) {
 }
 
 void MainWindow::warnSettingsNotKept() {
-  if (settingsNotKeptReason_.isEmpty()) return;
-  alertUser(AlertLevelWarning,
-            QStringLiteral("Settings cannot be kept: %1.\nTavirel starts with its first-start "
-                           "settings and keeps any change only until it quits.")
-                .arg(settingsNotKeptReason_));
-  settingsNotKeptReason_.clear();
+  if (settingsNotKeptMessage_.isEmpty()) return;
+  alertUser(AlertLevelWarning, settingsNotKeptMessage_);
+  settingsNotKeptMessage_.clear();
+}
+
+void MainWindow::settingsKeptInMemory(const QString& reason) {
+  settingsNotKeptMessage_ =
+      QStringLiteral("Settings cannot be kept: %1.\nTavirel keeps any change only until it quits.")
+          .arg(reason);
+  // Before the first show, the show tells it.
+  if (!firstShowPending_) warnSettingsNotKept();
 }
 
 void MainWindow::startUsageLogging() {

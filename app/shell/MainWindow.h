@@ -573,7 +573,10 @@ class MainWindow : public QMainWindow,
   bool firstShowPending_ = true;
   // Tells, once, why this session keeps its settings in memory only.
   void warnSettingsNotKept();
-  QString settingsNotKeptReason_;
+  // A settings write failed, or the file became unusable, while the session ran.
+  void settingsKeptInMemory(const QString& reason);
+  // The warning's text; empty while there is nothing to tell, and once told.
+  QString settingsNotKeptMessage_;
   // --- end of keyboard connection ---
 
   // --- Widget-editor edits, its tables and file field, the developer actions ---

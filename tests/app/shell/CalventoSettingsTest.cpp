@@ -1,17 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/shell/CalventoSettings.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FileReadCounter.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -376,6 +386,314 @@ TEST_F(OversizedFileSession, AFileGrownPastTheBoundWhileRunningIsNotReadAgain) {
   EXPECT_EQ(number, 1);
   EXPECT_EQ(counter.opens(), 0);
   EXPECT_EQ(entryState(path).toStdString(), before.toStdString());
+}
+
+// Each time the session leaves its file for memory, the reason it gives.
+class KeptInMemoryReasons {
+ public:
+  KeptInMemoryReasons() {
+    CalventoSettings::setKeptInMemoryHandler(
+        [this](const QString& reason) { reasons_.push_back(reason.toStdString()); });
+  }
+  ~KeptInMemoryReasons() { CalventoSettings::setKeptInMemoryHandler({}); }
+  const std::vector<std::string>& reasons() const { return reasons_; }
+
+ private:
+  std::vector<std::string> reasons_;
+};
+
+std::string quotedSettingsPath() {
+  return '"' + CalventoSettings::settingsFilePath().toStdString() + '"';
+}
+
+// Someone else stretches the file past the bound between a settings object's making and its
+// setter: the setter had Qt read the whole file again before it wrote it back.
+TEST_F(OversizedFileSession, AFileGrownPastTheBoundBeforeAWriteIsNotReadAgain) {
+  const QString path = CalventoSettings::settingsFilePath();
+  writeFile("[General]\nkept=7\n");
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  KeptInMemoryReasons told;
+  CalventoSettings settings;
+  ASSERT_TRUE(writeStretchedFile(path, static_cast<qint64>(CalventoSettings::kMaxBytes) + 1));
+  const QString before = entryState(path);
+  testsupport::FileReadCounter counter(path);
+  ASSERT_TRUE(counter.isWatching());
+
+  EXPECT_TRUE(settings.setInt("number", 5));
+  EXPECT_EQ(counter.opens(), 0);
+  EXPECT_EQ(entryState(path).toStdString(), before.toStdString());
+  EXPECT_EQ(told.reasons(),
+            (std::vector<std::string>{quotedSettingsPath() + " is a file larger than 1 MB"}));
+  int kept = 0;
+  int number = 0;
+  EXPECT_TRUE(settings.getInt("kept", &kept));
+  EXPECT_TRUE(settings.getInt("number", &number));
+  EXPECT_EQ(kept, 7);
+  EXPECT_EQ(number, 5);
+}
+
+// A change that would take the file past the bound used to be written, and the next start set
+// the whole file aside unread.
+TEST_F(OversizedFileSession, AChangeThatWouldTakeTheFilePastTheBoundLeavesItWhole) {
+  constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxBytes);
+  writeFile(withJunkKeys(7, kBound - 100));
+  const QString path = CalventoSettings::settingsFilePath();
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  const QByteArray before = fileBytes();
+  KeptInMemoryReasons told;
+
+  EXPECT_TRUE(CalventoSettings().setString("long", QString(200, 'x')));
+  EXPECT_TRUE(fileBytes() == before) << "the file was written";
+  EXPECT_EQ(told.reasons(), (std::vector<std::string>{quotedSettingsPath() +
+                                                      " would become a file larger than 1 MB"}));
+  QString text;
+  EXPECT_TRUE(CalventoSettings().getString("long", &text));
+  EXPECT_EQ(text.size(), 200);
+  EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  int kept = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
+  EXPECT_EQ(kept, 7);
+}
+
+// The ten recent files that take a settings file past 1 KB.
+std::vector<QString> tenRecentPaths() {
+  std::vector<QString> paths;
+  for (int i = 0; i < 10; ++i) {
+    paths.push_back(QStringLiteral("/home/someone/Music/Songs of the year %1/%2 a song with a "
+                                   "name as long as a line of this file.mid")
+                        .arg(2010 + i)
+                        .arg(i));
+  }
+  return paths;
+}
+
+// A session over a settings file larger than 1 KB, so that a write under a 1 KB file-size
+// limit cannot replace it whole.
+class FailedWriteTest : public CalventoSettingsTest {
+ protected:
+  void SetUp() override {
+    CalventoSettingsTest::SetUp();
+    placeSettings();
+    ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+    CalventoSettings settings;
+    settings.setInts({{"sMainWindowX", 150}, {"sMainWindowY", 120}});
+    settings.setStringArray("recent_filepath_array", tenRecentPaths());
+    before_ = fileBytes();
+    ASSERT_GT(before_.size(), kLimit);
+  }
+  void TearDown() override {
+    CalventoSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+
+  // The next start finds the file as it was: every key, the last ones too.
+  static void expectTheNextStartToFindTheWholeFile() {
+    ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+    CalventoSettings settings;
+    std::vector<QString> recent;
+    int x = 0;
+    int y = 0;
+    EXPECT_TRUE(settings.getStringArray("recent_filepath_array", &recent, 10));
+    EXPECT_TRUE(settings.getInt("sMainWindowX", &x));
+    EXPECT_TRUE(settings.getInt("sMainWindowY", &y));
+    EXPECT_EQ(recent, tenRecentPaths());
+    EXPECT_EQ(x, 150);
+    EXPECT_EQ(y, 120);
+  }
+
+  // Where the case keeps its settings, before the session is chosen.
+  virtual void placeSettings() {}
+
+  static constexpr qsizetype kLimit = 1024;
+  QByteArray before_;
+};
+
+// Every road that changes a setting, each with what the session must then hold.
+struct WriteRoad {
+  const char* name;
+  std::function<bool(CalventoSettings&)> write;
+  std::function<bool(CalventoSettings&)> holds;
+};
+
+void PrintTo(const WriteRoad& road, std::ostream* out) {
+  *out << road.name;
+}
+
+class FailedWriteRoadTest : public FailedWriteTest,
+                            public testing::WithParamInterface<WriteRoad> {};
+
+// Under a file-size limit Qt's writer renamed the cut file over the whole one and reported no
+// error: the keys past the cut were gone at the next start, without a word.
+TEST_P(FailedWriteRoadTest, LeavesTheFileWholeAndTheChangeInMemoryAndSaysWhyOnce) {
+  KeptInMemoryReasons told;
+  {
+    testsupport::FileSizeLimit limit(kLimit);
+    CalventoSettings settings;
+    EXPECT_TRUE(GetParam().write(settings));
+  }
+  // Whatever would write later, a queued write or the next setter, leaves the file alone too.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(CalventoSettings().setInt("later", 1));
+  EXPECT_EQ(fileBytes().toStdString(), before_.toStdString());
+  EXPECT_EQ(told.reasons(), (std::vector<std::string>{quotedSettingsPath() +
+                                                      " cannot be written (File too large)"}));
+  CalventoSettings settings;
+  EXPECT_TRUE(GetParam().holds(settings));
+  EXPECT_TRUE(settings.contains("later"));
+  expectTheNextStartToFindTheWholeFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, FailedWriteRoadTest,
+    testing::Values(
+        WriteRoad{.name = "int",
+                  .write = [](CalventoSettings& s) { return s.setInt("sMainWindowX", 151); },
+                  .holds =
+                      [](CalventoSettings& s) {
+                        int x = 0;
+                        return s.getInt("sMainWindowX", &x) && x == 151;
+                      }},
+        WriteRoad{.name = "ints",
+                  .write =
+                      [](CalventoSettings& s) {
+                        return s.setInts({{"sMainWindowX", 151}, {"sMainWindowY", 121}});
+                      },
+                  .holds =
+                      [](CalventoSettings& s) {
+                        int x = 0;
+                        int y = 0;
+                        return s.getInt("sMainWindowX", &x) && s.getInt("sMainWindowY", &y) &&
+                               x == 151 && y == 121;
+                      }},
+        WriteRoad{.name = "string",
+                  .write = [](CalventoSettings& s) { return s.setString("model_mode", "TRA"); },
+                  .holds =
+                      [](CalventoSettings& s) {
+                        QString mode;
+                        return s.getString("model_mode", &mode) && mode == "TRA";
+                      }},
+        WriteRoad{.name = "font",
+                  .write = [](CalventoSettings& s) { return s.setFont("font", QFont("Sans", 17)); },
+                  .holds =
+                      [](CalventoSettings& s) {
+                        QFont font;
+                        return s.getFont("font", &font) && font.pointSize() == 17;
+                      }},
+        WriteRoad{
+            .name = "intArray",
+            .write =
+                [](CalventoSettings& s) {
+                  return s.setIntArray("numbers", {4, 5});
+                },
+            .holds =
+                [](CalventoSettings& s) {
+                  std::vector<int> numbers;
+                  return s.getIntArray("numbers", &numbers, 8) && numbers == std::vector<int>{4, 5};
+                }},
+        WriteRoad{.name = "stringArray",
+                  .write =
+                      [](CalventoSettings& s) {
+                        return s.setStringArray("recent_filepath_array", {"/new.mid"});
+                      },
+                  .holds =
+                      [](CalventoSettings& s) {
+                        std::vector<QString> recent;
+                        return s.getStringArray("recent_filepath_array", &recent, 10) &&
+                               recent == std::vector<QString>{"/new.mid"};
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Makes a folder refuse new files while it lives: its write bits go, and where they stop no
+// one (the superuser), the file system's immutable flag is set too.
+class FolderThatTakesNoFile {
+ public:
+  explicit FolderThatTakesNoFile(const QString& folder)
+      : folder_(QFile::encodeName(folder).toStdString()) {
+    ::chmod(folder_.c_str(), 0555);
+    error_ = refusal();
+    if (error_ != 0) return;
+    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    error_ = refusal();
+  }
+  ~FolderThatTakesNoFile() {
+    int flags = 0;
+    if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    ::chmod(folder_.c_str(), 0755);
+  }
+  FolderThatTakesNoFile(const FolderThatTakesNoFile&) = delete;
+  FolderThatTakesNoFile& operator=(const FolderThatTakesNoFile&) = delete;
+
+  // The error a new file in the folder meets; 0 while the folder still takes one.
+  int error() const { return error_; }
+
+ private:
+  int refusal() const {
+    const std::string probe = folder_ + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return 0;
+  }
+
+  std::string folder_;
+  int fd_ = -1;
+  bool immutable_ = false;
+  int error_ = 0;
+};
+
+// The folder's flags must not outlive a crashed case in the shared test home, so this case
+// keeps its settings in a data folder of its own.
+class FolderThatTakesNoFileTest : public FailedWriteTest {
+ protected:
+  void placeSettings() override {
+    ASSERT_TRUE(home_.isValid());
+    keptDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path()));
+    QStandardPaths::setTestModeEnabled(false);
+  }
+  void TearDown() override {
+    FailedWriteTest::TearDown();
+    QStandardPaths::setTestModeEnabled(true);
+    if (keptDataHome_.isEmpty()) {
+      qunsetenv("XDG_DATA_HOME");
+    } else {
+      qputenv("XDG_DATA_HOME", keptDataHome_);
+    }
+    CalventoSettings::chooseStorage();
+  }
+
+  QTemporaryDir home_;
+  QByteArray keptDataHome_;
+};
+
+// A read-only folder, or one on a read-only or full disk, dropped every change without a word.
+TEST_F(FolderThatTakesNoFileTest, KeepsTheChangeInMemoryAndSaysWhy) {
+  KeptInMemoryReasons told;
+  {
+    FolderThatTakesNoFile folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
+    if (folder.error() == 0) GTEST_SKIP() << "nothing keeps this process from writing a folder";
+    EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
+    EXPECT_EQ(told.reasons(),
+              (std::vector<std::string>{quotedSettingsPath() + " cannot be written (" +
+                                        std::strerror(folder.error()) + ")"}));
+  }
+  EXPECT_TRUE(CalventoSettings().setInt("later", 1));
+  EXPECT_EQ(fileBytes().toStdString(), before_.toStdString());
+  EXPECT_EQ(told.reasons().size(), 1u);
+  int x = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x));
+  EXPECT_EQ(x, 151);
+  expectTheNextStartToFindTheWholeFile();
 }
 
 TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {

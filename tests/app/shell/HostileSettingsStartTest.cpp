@@ -10,6 +10,7 @@
 #include <QTest>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FileReadCounter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/RecordingMessageDialog.h"
 
 namespace {
@@ -224,6 +226,34 @@ bool makeLargeFile(const QString& path, qint64 size) {
 
 constexpr qint64 kPastTheBound = static_cast<qint64>(CalventoSettings::kMaxBytes) + 1;
 
+// Counts every message on its way to the scene's popup, while it lives; it goes before the
+// window whose popup it feeds.
+class ShownMessages {
+ public:
+  struct Shown {
+    int level;
+    QString title;
+    QString text;
+  };
+
+  ShownMessages() : scene_(setMessageDialogHandler(nullptr)) {
+    setMessageDialogHandler([this](int level, const QString& title, const QString& text,
+                                   const QString& first, const QString& second) {
+      shown_.push_back({level, title, text});
+      return scene_(level, title, text, first, second);
+    });
+  }
+  ~ShownMessages() { setMessageDialogHandler(scene_); }
+  ShownMessages(const ShownMessages&) = delete;
+  ShownMessages& operator=(const ShownMessages&) = delete;
+
+  const std::vector<Shown>& shown() const { return shown_; }
+
+ private:
+  MessageDialogHandler scene_;
+  std::vector<Shown> shown_;
+};
+
 class SpecialSettingsPathStart : public MainWindowHarness,
                                  public testing::WithParamInterface<SpecialPathCase> {
  protected:
@@ -253,19 +283,8 @@ TEST_P(SpecialSettingsPathStart, WarnsOnceKeepsTheSessionInMemoryAndLeavesThePat
   const QString before = pathState(path) + " / " + pathState(QFileInfo(path).path());
 
   start();
-  // Every message is counted on its way to the scene's popup.
-  struct Shown {
-    int level;
-    QString title;
-    QString text;
-  };
-  std::vector<Shown> shown;
-  MessageDialogHandler scene = setMessageDialogHandler(nullptr);
-  setMessageDialogHandler([&](int level, const QString& title, const QString& text,
-                              const QString& first, const QString& second) {
-    shown.push_back({level, title, text});
-    return scene(level, title, text, first, second);
-  });
+  std::optional<ShownMessages> messages(std::in_place);
+  const std::vector<ShownMessages::Shown>& shown = messages->shown();
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   const QImage frame = window_->quickWidget()->grabFramebuffer();
@@ -307,7 +326,7 @@ TEST_P(SpecialSettingsPathStart, WarnsOnceKeepsTheSessionInMemoryAndLeavesThePat
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   QCoreApplication::processEvents();
   EXPECT_EQ(shown.size(), 1u);
-  setMessageDialogHandler(scene);
+  messages.reset();
   // Closing stores the window's place, in memory too.
   window_->close();
   window_.reset();
@@ -414,6 +433,69 @@ TEST_F(SpecialSettingsPathStart, AStartReadsItsSettingsFileOnce) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("sMainWindowX=" + QByteArray::number(movedTo)));
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A write that the system cut short, here at a file-size limit, replaced the settings file with
+// the cut one, without a word: the recent files past the cut were gone at the next start.
+TEST_F(SpecialSettingsPathStart, AWriteCutShortIsToldOnceAndLeavesTheFileWhole) {
+  const QString path = CalventoSettings::settingsFilePath();
+  std::vector<QString> recent;
+  for (int i = 1; i <= 10; ++i) {
+    recent.push_back(QStringLiteral("/home/someone/Music/The songs of a long year/%1 a song "
+                                    "with a name as long as a line.mid")
+                         .arg(i));
+  }
+  start();
+  std::optional<ShownMessages> messages(std::in_place);
+  const std::vector<ShownMessages::Shown>& shown = messages->shown();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  QCoreApplication::processEvents();
+  CalventoSettings().setStringArray("recent_filepath_array", recent);
+  const QByteArray before = bytesOf(path);
+  ASSERT_GT(before.size(), 1024);
+  ASSERT_TRUE(shown.empty());
+
+  AppPreference& preference = window_->appPreference();
+  preference.setDisplayMarkerIndex(3);
+  {
+    testsupport::FileSizeLimit limit(1024);
+    preference.save();
+  }
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return !shown.empty(); }));
+  const std::string told = "Settings cannot be kept: \"" + path.toStdString() +
+                           "\" cannot be written (File too large).\nTavirel keeps any change "
+                           "only until it quits.";
+  EXPECT_EQ(shown[0].level, AlertLevelWarning);
+  EXPECT_EQ(shown[0].text.toStdString(), told);
+  auto* popup = qobject_cast<QQuickItem*>(
+      findQuickItemByObjectName(window_->quickWidget()->rootObject(), "alertDialog"));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->property("message").toString().toStdString(), told);
+
+  // The session goes on in memory, the change that failed kept, without another word.
+  preference.setDisplayMarkerIndex(0);
+  preference.load();
+  EXPECT_EQ(preference.displayMarkerIndex(), 3);
+  preference.setDisplayMarkerIndex(2);
+  preference.save();
+  window_->move(window_->x() + 7, window_->y());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 1u);
+  messages.reset();
+  window_->close();
+  window_.reset();
+  EXPECT_EQ(bytesOf(path).toStdString(), before.toStdString());
+
+  start();
+  EXPECT_EQ(window_->recentFilePaths(), recent);
+  EXPECT_EQ(window_->appPreference().displayMarkerIndex(), 0) << "the file's value";
 }
 
 // No folder and no file is how every installation starts: no word about it, and the first

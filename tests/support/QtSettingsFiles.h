@@ -1,0 +1,49 @@
+#pragma once
+
+// Qt's own reading and writing of an INI settings file: the reference that the files the
+// settings session writes must match byte for byte.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+namespace testsupport {
+
+// A hand-written value may be of a type of the GUI (a pixmap, a polygon), which Qt decodes only
+// in a GUI application, as the application is one: a reader outside one gets one, offscreen.
+inline void ensureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "settings";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication application(argc, argv);
+}
+
+// Every key Qt reads from the file, with its value, those no accessor reaches among them. Qt
+// keeps a file it read before while its size and time stay the same.
+inline QVariantMap readByQt(const QString& path) {
+  const QSettings file(path, QSettings::IniFormat);
+  QVariantMap values;
+  for (const QString& key : file.allKeys()) values.insert(key, file.value(key));
+  return values;
+}
+
+// The bytes Qt writes for the values, in a file of their own.
+inline QByteArray writtenByQt(const QVariantMap& values) {
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("qt.ini"));
+  {
+    QSettings file(path, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) file.setValue(it.key(), it.value());
+  }
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace testsupport
