@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/model/infoCommonDecorator.h"
 #include "tests/core/convert/smfBytes.h"
 
 namespace {
@@ -126,7 +127,15 @@ bool saveOversizedProject(const std::filesystem::path& project) {
   if (engine.openSmf(song.wstring()) != kOk) return false;
   const std::vector<u8> big = songOfSize(10 * calvento::kMaxSmfSize);
   engine.smfBuf.assign(big.begin(), big.end());
-  return engine.saveXmlZlibProject(project.wstring()) == kOk;
+  // Written as an altered file gives it: a save refuses to write a song its open refuses.
+  std::vector<std::string> lines;
+  if (engine.convToXml(false, lines) != kOk) return false;
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  std::vector<char> packed;
+  if (infoCommonDecorator::compress_string(text, packed) != 0) return false;
+  writeFile(project, std::vector<u8>(packed.begin(), packed.end()));
+  return true;
 }
 
 void BM_RefuseProjectWithOversizedSong(benchmark::State& state) {

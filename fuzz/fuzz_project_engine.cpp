@@ -1,18 +1,36 @@
 // Feeds arbitrary text to the engine's project reader, as a project open and as
 // an undo restore, then writes the project back: no crash, hang, leak or
 // unbounded allocation, and a failed read must leave a project that still writes;
-// a song name read is never longer than a file name.
+// a song name read is never longer than a file name, and a project read writes a
+// text that a save takes and an open reads again.
 // The text is also opened as a plain project file, the song it carries read and
-// checked as a song file is; a refused open must leave the engine as it was.
+// checked as a song file is; a refused open must leave the engine as it was, and
+// one that opens must write what a save takes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/convert/calvento.h"
 #include "core/model/readBudget.h"
+#include "core/project/TavirelXmlMngr.h"
 #include "core/project/XmlNodes.h"
 #include "fuzz/memoryFile.h"
+
+namespace {
+
+// Whether a text the engine wrote reads again, within an open's allowance of its own.
+bool readsAgain(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  ReadBudget budget;
+  XmlNodes nodes;
+  return nodes.remakeXmlNodesFromText(std::move(text)) == kOk &&
+         calvento().parseXml(nodes, false) == kOk;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -24,12 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     styleEnvPrm env;
     engine.parseXmlOnlyStyleEnv(nodes, env);
     // A name is refused past a file name's length before it is decoded.
-    if (engine.parseXml(nodes, false) == kOk &&
-        engine.fileName.size() > calvento::kMaxFileNameUnits) {
+    const bool read = engine.parseXml(nodes, false) == kOk;
+    if (read && engine.fileName.size() > calvento::kMaxFileNameUnits) __builtin_trap();
+    std::vector<std::string> lines;
+    if (read && (engine.convToXml(false, lines) != kOk ||
+                 TavirelXmlMngr::checkWrittenText(engine, lines) != kOk || !readsAgain(lines))) {
       __builtin_trap();
     }
     engine.parseXml(nodes, true);
-    std::vector<std::string> lines;
+    lines.clear();
     engine.convToXml(false, lines);
     XmlNodes snapshot;
     engine.createCurrentXmlNodes(snapshot);
@@ -38,10 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::wstring path = fuzzsupport::memoryFileWith(data, size);
   if (path.empty()) return 0;
   calvento opened;
+  const bool open = !failed(opened.openXmlProject(path));
   // The engine held nothing: a refused open must leave it so.
-  if (failed(opened.openXmlProject(path)) &&
-      (opened.hasBufferForSaveProjectFile() || !opened.fileName.empty() ||
-       opened.anadInfo.fabSec.getSectionSize() != 0)) {
+  if (!open && (opened.hasBufferForSaveProjectFile() || !opened.fileName.empty() ||
+                opened.anadInfo.fabSec.getSectionSize() != 0)) {
+    __builtin_trap();
+  }
+  std::vector<std::string> lines;
+  if (open && (opened.convToXml(false, lines) != kOk ||
+               TavirelXmlMngr::checkWrittenText(opened, lines) != kOk)) {
     __builtin_trap();
   }
   return 0;

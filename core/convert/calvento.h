@@ -458,6 +458,9 @@ class calvento : public projectXmlEngine {
   // What an open of a project answers for its file's result, the song's size
   // refused while the file was read included.
   Result projectFileFailure(Result fileResult, unsigned step);
+  // What a save of the XML forms answers for its file's result, a text that an open
+  // would refuse included.
+  Result projectSaveFailure(Result fileResult);
   // One of the project file's readers of the style environment alone; failures name
   // the file.
   using EnvRead = Result (TavirelXmlMngr::*)(const std::wstring&, styleEnvPrm&);

@@ -46,11 +46,13 @@ constexpr size_t base64Length(size_t bytes) {
 
 // What the writers put before a value line inside the records.
 constexpr size_t kIndentRoom = 64;
-// A text taken from a song (a marker, a section named by one) escaped for XML, at six
-// characters a byte, after its tick.
-constexpr size_t kLongestSongTextLine = 6 * calvento::kMaxSmfSize + 24 + kIndentRoom;
+// A text taken from a song (a marker, a section named by one) at its bound once read,
+// escaped for XML at up to six characters a byte, after its tick.
+constexpr size_t kLongestSongTextLine = 6 * tMasterInfo::kMaxTextBytes + 24 + kIndentRoom;
 // Every bar line's tick with its comma.
-constexpr size_t kLongestBarLine = parseSMF::kMaxBarLines * 21 + kIndentRoom;
+constexpr size_t kLongestBarLine = tMasterInfo::kMaxBarLines * 21 + kIndentRoom;
+// The records take what the song reader can give, and no more.
+static_assert(tMasterInfo::kMaxBarLines == parseSMF::kMaxBarLines);
 
 // A tempo outside this range would make the style unplayable; such stored values are ignored.
 constexpr int kMinTempo = 5;
@@ -124,6 +126,20 @@ bool storedTempo(const std::string& text, s16& tempo) {
   if (value < kMinTempo || value > kMaxTempo) return false;
   tempo = static_cast<s16>(value);
   return true;
+}
+
+// The reason a project file gives for a line past its element's bound, before the open's or
+// the save's own text; empty for any other failure. refusedFor tells whether the file's
+// result is the refusal of an engine code.
+template <typename RefusedFor>
+std::string lineBoundReason(RefusedFor refusedFor) {
+  if (refusedFor(failStep(calvento::kReadNameLength))) {
+    return "its song's file name is longer than a file name can be: ";
+  }
+  if (refusedFor(failStep(calvento::kReadTextLength))) {
+    return "a text in it is longer than a project holds: ";
+  }
+  return {};
 }
 
 }  // namespace
@@ -338,17 +354,23 @@ Result calvento::projectSongRefusal(Result songCode) {
 }
 
 Result calvento::projectFileFailure(Result fileResult, unsigned step) {
-  const auto refusedFor = [fileResult](unsigned readStep) {
-    return fileResult == TavirelXmlMngr::engineRejection(failStep(readStep));
-  };
-  if (refusedFor(kReadSongSize)) return projectSongRefusal(refuseSmfSize());
-  strErr = kOpenFailed;
-  if (refusedFor(kReadNameLength)) {
-    strErr = "its song's file name is longer than a file name can be: " + strErr;
-  } else if (refusedFor(kReadTextLength)) {
-    strErr = "a text in it is longer than a project holds: " + strErr;
-  }
+  if (fileResult == TavirelXmlMngr::engineRejection(failStep(kReadSongSize)))
+    return projectSongRefusal(refuseSmfSize());
+  strErr = lineBoundReason([fileResult](Result engineCode) {
+             return fileResult == TavirelXmlMngr::engineRejection(engineCode);
+           }) +
+           kOpenFailed;
   return failStep(step);
+}
+
+Result calvento::projectSaveFailure(Result fileResult) {
+  const auto refusedFor = [fileResult](Result engineCode) {
+    return fileResult == TavirelXmlMngr::saveRefusal(engineCode);
+  };
+  std::string reason = lineBoundReason(refusedFor);
+  if (refusedFor(kOk)) reason = "it is longer than a project file holds: ";
+  strErr = reason + kSaveFailed;
+  return failStep(ProjectSaveStep::kSave);
 }
 
 Result calvento::remakeFromProject(bool binary) {
@@ -399,8 +421,9 @@ Result calvento::loadProject(const std::wstring& path) {
 
 Result calvento::saveProject(const std::wstring& path) {
   strErr.clear();
-  if (prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
-    strErr = kSaveFailed;
+  if (const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
+    const bool wouldNotOpen = (r & 0xF) == prjMngr::SaveStep::kWouldNotOpen;
+    strErr = std::string(wouldNotOpen ? "it would not open again: " : "") + kSaveFailed;
     return failStep(ProjectSaveStep::kSave);
   }
   return kOk;
@@ -452,20 +475,14 @@ Result calvento::openStyleEnvOnly(EnvRead read, const std::wstring& path, styleE
 
 Result calvento::saveXmlProject(const std::wstring& path) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).saveXml(path)) {
-    strErr = kSaveFailed;
-    return failStep(ProjectSaveStep::kSave);
-  }
-  return kOk;
+  const Result r = TavirelXmlMngr(*this).saveXml(path);
+  return r ? projectSaveFailure(r) : kOk;
 }
 
 Result calvento::saveXmlZlibProject(const std::wstring& path) {
   strErr.clear();
-  if (TavirelXmlMngr(*this).savePrj(path)) {
-    strErr = kSaveFailed;
-    return failStep(ProjectSaveStep::kSave);
-  }
-  return kOk;
+  const Result r = TavirelXmlMngr(*this).savePrj(path);
+  return r ? projectSaveFailure(r) : kOk;
 }
 
 Result calvento::debugOutXml(const std::wstring& path) {

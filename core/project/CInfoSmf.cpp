@@ -29,8 +29,10 @@ std::string signedTickLeaf(const char* name, u64 value) {
   return Decorator::formatXmlLine("  <%s>%lld</%s>\n", name, static_cast<long long>(value), name);
 }
 
+// Steps of the list readers.
+enum ListReadStep : unsigned { kUnreadable = 1, kPastSongBounds = 2 };
+
 Result listReadResult(bool read) {
-  enum Step : unsigned { kUnreadable = 1 };
   return read ? kOk : failStep(kUnreadable);
 }
 
@@ -378,7 +380,7 @@ Result CInfoSmf::convToXmlMaster(Lines& lines) const {
   convToXmlKS(block);
   convToXmlTempo(block);
   convToXmlAllMarker(block);
-  XmlFormatter::appendIndented(block, lines);
+  XmlFormatter::appendIndented(std::move(block), lines);
   lines.push_back(Decorator::formatXmlLine("</%s>\n", "master"));
   return kOk;
 }
@@ -486,6 +488,10 @@ Result CInfoSmf::parseXmlMaster(const tXmlElement& element) {
 }
 
 Result CInfoSmf::parseXmlBarLine(const std::string& text) {
+  // Counted before the list is made: every piece, an empty one too, reads as a bar line, and
+  // a line of commas would otherwise become millions of them.
+  const size_t pieces = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+  if (pieces > tMasterInfo::kMaxBarLines) return failStep(kPastSongBounds);
   return listReadResult(Decorator::getBarLineFromXmlAtri(text, master.barLine));
 }
 
@@ -506,5 +512,10 @@ Result CInfoSmf::parseXmlTempo(const Lines& lines) {
 }
 
 Result CInfoSmf::parseXmlAllMarker(const Lines& lines) {
-  return listReadResult(Decorator::getAllMarkerFromXmlAtri(lines, master.allMarker));
+  if (!Decorator::getAllMarkerFromXmlAtri(lines, master.allMarker)) return failStep(kUnreadable);
+  // Measured unescaped: the writer escapes it again, up to six characters a byte.
+  for (const tAllMarker& marker : master.allMarker) {
+    if (marker.text.size() > tMasterInfo::kMaxTextBytes) return failStep(kPastSongBounds);
+  }
+  return kOk;
 }

@@ -102,7 +102,9 @@ class CInfoSmf {
   Result convToXmlTempo(std::vector<std::string>& lines) const;
   Result convToXmlAllMarker(std::vector<std::string>& lines) const;
   // Reads the children of the "smfInfo" element; kTrack also takes a track number
-  // outside 0-15.
+  // outside 0-15. The list readers fail with 1 for a line their value reader refuses
+  // and 2 for more bar lines, or a longer marker text, than a song gives
+  // (tMasterInfo::kMaxBarLines, kMaxTextBytes).
   struct XmlStep {
     enum : unsigned { kMaster = 1, kTrack = 2 };
   };

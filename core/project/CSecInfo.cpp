@@ -9,6 +9,7 @@
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/ctabCodes.h"
+#include "core/project/tMasterInfo.h"
 
 namespace {
 
@@ -227,7 +228,10 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
     } else if (tag == "timeE") {
       readTick(value, timeE);
     } else if (tag == "name") {
-      name = XmlFormatter::unescapeXml(value);
+      std::string text = XmlFormatter::unescapeXml(value);
+      // A section named by a song's marker can be that long; the writer escapes it again.
+      if (text.size() > tMasterInfo::kMaxTextBytes) return failStep(XmlStep::kNameTooLong);
+      name = std::move(text);
     } else if (tag == "key") {
       if (const auto row = valueForName(keyName, value)) {
         keyR = static_cast<u8>(*row % 12);

@@ -68,9 +68,10 @@ class CSecInfo {
   // at their depth.
   Result convToXml(int number, std::vector<std::string>& lines, size_t indent = 0) const;
   Result convToXmlChord(std::vector<std::string>& lines) const;
-  // kTrackRecord: a track record that fails or names no channel 0-15.
+  // kTrackRecord: a track record that fails or names no channel 0-15; kNameTooLong: a
+  // name longer, unescaped, than a song's text (tMasterInfo::kMaxTextBytes).
   struct XmlStep {
-    enum : unsigned { kNoNumber = 1, kChordList = 2, kTrackRecord = 3 };
+    enum : unsigned { kNoNumber = 1, kChordList = 2, kTrackRecord = 3, kNameTooLong = 4 };
   };
   // Fills the record from one "secInfo" element; number receives its "no" (-1
   // first). Fields read before a failure stay.

@@ -28,7 +28,7 @@ struct XmlOpenStep {
   };
 };
 struct XmlSaveStep {
-  enum : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3 };
+  enum : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3, kPastOpenBounds = 4 };
 };
 
 // zlib's fast level: a long song's project text runs to megabytes, and the
@@ -79,6 +79,22 @@ Result TavirelXmlMngr::openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm
 
 Result TavirelXmlMngr::engineRejection(Result engineCode) {
   return failStep(XmlOpenStep::kEngineRecords, engineCode);
+}
+
+Result TavirelXmlMngr::checkWrittenText(const projectXmlEngine& engine,
+                                        const std::vector<std::string>& lines) {
+  // The guard an open reads through, so that both hold a line to the same limit.
+  elementTextGuard guard(engine);
+  size_t length = 0;
+  for (const std::string& line : lines) {
+    if (!guard.accept(line)) return saveRefusal(guard.refusal());
+    length += line.size();
+  }
+  return length > infoCommonDecorator::kMaxInflatedSize ? saveRefusal(kOk) : kOk;
+}
+
+Result TavirelXmlMngr::saveRefusal(Result engineCode) {
+  return failStep(XmlSaveStep::kPastOpenBounds, engineCode);
 }
 
 Result TavirelXmlMngr::saveXml(const std::wstring& path) {
@@ -149,6 +165,8 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   // The whole content is built before the file is touched.
   std::vector<std::string> lines;
   if (const Result r = engine.convToXml(false, lines)) return failStep(XmlSaveStep::kEngineText, r);
+  // A text the writers make past an open's bounds would give a file that never opens.
+  if (const Result r = checkWrittenText(engine, lines)) return r;
   if (form == Form::kCompressed) {
     std::vector<char> compressed;
     const int result =

@@ -7,6 +7,7 @@
 // opens. The engine builds one on the stack per open or save.
 
 #include <string>
+#include <vector>
 
 #include "core/model/result.h"
 #include "core/project/projectXmlEngine.h"
@@ -32,10 +33,17 @@ class TavirelXmlMngr {
   static Result engineRejection(Result engineCode);
 
   // Save: step 1 the file cannot be created, 2 the engine cannot write its
-  // project, 3 compressing or writing the file fails. The previous file stays
-  // as it was until the new one is complete.
+  // project, 3 compressing or writing the file fails, 4 an open would refuse the
+  // text (checkWrittenText). The previous file stays as it was until the new one
+  // is complete.
   Result saveXml(const std::wstring& path);
   Result savePrj(const std::wstring& path);
+  // Holds a project text, as lines, to what the opens take: each line within the
+  // engine's limit for its element, the whole within the inflate bound. A refusal
+  // is saveRefusal of the engine's code for the line, or of 0 for the whole.
+  static Result checkWrittenText(const projectXmlEngine& engine,
+                                 const std::vector<std::string>& lines);
+  static Result saveRefusal(Result engineCode);
 
  private:
   enum class Form { kPlain, kCompressed };

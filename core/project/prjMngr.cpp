@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
 
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr char kMagic[4] = {'C', 'L', 'V', 'T'};
-constexpr char kWrittenVersion[4] = {'T', '0', '0', '6'};
 // The header is 32 bytes, yet every file of this format says 40 here and
 // counts both offsets from 40; readers require it and ignore the offsets.
 constexpr u32 kHeaderLengthWord = 40;
@@ -37,6 +37,8 @@ constexpr VersionFlags kVersions[] = {
     {{'T', '0', '0', '5'}, prjMngr::kLayoutNoChords, 0},
     {{'T', '0', '0', '6'}, 0, 0},
 };
+// Saves write the newest version.
+constexpr const VersionFlags& kWritten = kVersions[std::size(kVersions) - 1];
 
 enum class BlockRead { kOk, kShort, kNoMemory };
 
@@ -153,6 +155,17 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   if (const Result r = createBufAnadInfo(anadBlock)) return failStep(SaveStep::kAnalysisBlock, r);
   std::vector<u8> procBlock;
   createBufProcInfo(procBlock);
+  // Read back as an open reads them, before the file is touched: a project that would not
+  // open again is refused, and the old file stays.
+  AnadRecords anadCheck;
+  std::vector<tProcInfoTrk> procCheck;
+  if (smfBuf.size() > CSmf::kMaxFileSize) return failStep(SaveStep::kWouldNotOpen);
+  if (const Result r = readAnadInfo(anadBlock, kWritten.layout, kWritten.upgrade, anadCheck)) {
+    return failStep(SaveStep::kWouldNotOpen, r);
+  }
+  if (const Result r = readProcInfo(procBlock, procCheck)) {
+    return failStep(SaveStep::kWouldNotOpen, r);
+  }
 
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return failStep(SaveStep::kOpen);
@@ -164,7 +177,7 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   // vector for an overflow.
   std::vector<u8> header;
   for (const char c : kMagic) header.push_back(static_cast<u8>(c));
-  for (const char c : kWrittenVersion) header.push_back(static_cast<u8>(c));
+  for (const char c : kWritten.name) header.push_back(static_cast<u8>(c));
   put32(header, kHeaderLengthWord);
   put32(header, songLength);
   put32(header, kHeaderLengthWord + songLength);

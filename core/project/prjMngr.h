@@ -71,7 +71,8 @@ class prjMngr {
       kWriteSong = 4,
       kWriteHeader = 5,
       kWriteBlocks = 6,
-      kCommit = 7,  // flush, close or rename
+      kCommit = 7,        // flush, close or rename
+      kWouldNotOpen = 8,  // an open would refuse the blocks (nested) or the song
     };
   };
   struct AnalysisStep {
@@ -122,6 +123,7 @@ class prjMngr {
       kChordCount = 11,
       kChords = 12,
       kTooManySections = 13,
+      kNameTooLong = 14,  // longer than a song's text
     };
   };
   // A step whose list runs past the record.
@@ -146,7 +148,8 @@ class prjMngr {
   // Blocks of length 0 leave their records as they were; a failed open leaves
   // every record as it was.
   virtual Result openPrj(const std::wstring& path);
-  // The previous file stays whole until the new one is complete.
+  // Refuses (kWouldNotOpen) a project whose blocks or song its open would refuse; the
+  // previous file stays whole until the new one is complete.
   virtual Result savePrj(const std::wstring& path) const;
 
   // --- Blocks ---

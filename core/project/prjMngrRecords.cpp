@@ -344,6 +344,8 @@ Result prjMngr::setFabriSec(Block block, u8 layoutFlags, u8 upgradeFlags,
     section.timeE = word;
     u32 nameLength = 0;
     if (!in.take32(nameLength)) return failStep(SectionsStep::kNameLength);
+    // The XML form's bound, so that a project opened here saves into either form.
+    if (nameLength > tMasterInfo::kMaxTextBytes) return failStep(SectionsStep::kNameTooLong);
     std::span<const u8> name;
     if (!in.takeBytes(nameLength, name)) return failStep(SectionsStep::kName);
     section.name.assign(name.begin(), name.end());

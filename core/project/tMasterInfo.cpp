@@ -1,5 +1,10 @@
 #include "core/project/tMasterInfo.h"
 
+#include "core/model/CSmf.h"
+
+// A song text is bounded by the song file that carries it.
+static_assert(tMasterInfo::kMaxTextBytes == CSmf::kMaxFileSize);
+
 void tMasterInfo::clear() {
   songLength = 0;
   firstNoteOnTime = 0;

@@ -4,6 +4,7 @@
 // All ticks here use `division`; code that rescales a song must convert every
 // list, markers included, or bars and chords drift apart.
 
+#include <cstddef>
 #include <vector>
 
 #include "core/model/masterRecords.h"
@@ -15,6 +16,12 @@
 struct tMasterInfo {
   // Resolution of a record that holds no song yet.
   static constexpr u16 kDefaultDivision = 960;
+  // What a song can give these lists, and so all that a project may bring: the song
+  // reader stops at this many bar lines, and no text of a song is longer than its file.
+  // Bounding the texts as read keeps their escaped form, at six characters a byte,
+  // within what a project file takes on its line.
+  static constexpr size_t kMaxBarLines = size_t{1} << 20;
+  static constexpr size_t kMaxTextBytes = 768000;
 
   tMasterInfo() = default;
   ~tMasterInfo() = default;

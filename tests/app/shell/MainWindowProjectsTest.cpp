@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QTextEdit>
 #include <string>
+#include <vector>
 
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
+#include "core/convert/calvento.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "ui_mainwindow.h"
@@ -126,6 +128,49 @@ TEST_F(MainWindowProjectsTest, AFailedWriteReportsTheCoreMessageAndLeavesNoFile)
   EXPECT_NE(notices()[0], "Save Project completed.");
   EXPECT_FALSE(QFileInfo::exists(path));
   EXPECT_TRUE(window_->recentFilePaths().empty());
+}
+
+// The longest line a project holds for a section's name, as an open reads it.
+size_t nameLineBound() {
+  for (const calvento::ElementTextBound& bound : calvento::kElementTextBounds) {
+    if (bound.element == "name") return bound.longestLine;
+  }
+  ADD_FAILURE() << "no bound for a section's name";
+  return 0;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+// Ctrl+S used to say "Save Project completed." over a file that never opened again, in place
+// of the one that did.
+TEST_F(MainWindowProjectsTest, ASaveThatWouldNotOpenAgainIsRefusedAndTheOldFileStays) {
+  startQuietly();
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  const QString path = pathInFolder("song.tvp");
+  answers_ = {path};
+  ASSERT_TRUE(window_->saveProjectWithDialog());
+  const QByteArray kept = bytesOf(path);
+  const std::vector<QString> recent = window_->recentFilePaths();
+  const CSecInfo* first = gTavirelCore.getAnadInfo().fabSec.getSection(0);
+  ASSERT_NE(first, nullptr);
+  CSecInfo section = *first;
+  // Each quotation mark is written as six characters: one more than the name's line holds.
+  section.name.assign(nameLineBound() / 6 + 1, '"');
+  ASSERT_EQ(gTavirelCore.setAnadInfoSec(0, section), kOk);
+
+  answers_ = {path};
+  EXPECT_FALSE(window_->saveProjectWithDialog());
+  EXPECT_EQ(
+      notices(),
+      (QStringList{"Save Project completed.",
+                   "a text in it is longer than a project holds: save project file failed!"}));
+  EXPECT_EQ(bytesOf(path), kept);
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"song.tvp"});
+  EXPECT_EQ(window_->recentFilePaths(), recent);
 }
 
 struct PromptCase {

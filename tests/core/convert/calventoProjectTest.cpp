@@ -509,12 +509,13 @@ INSTANTIATE_TEST_SUITE_P(
 using projectforms::kProjectForms;
 using projectforms::ProjectForm;
 
-// Saves the engine's project with song in place of its own, which it gets back.
-std::string saveWithSong(calvento& engine, const ProjectForm& form, const std::string& path,
-                         const Bytes& song) {
+// The engine's project with song in place of its own, which it gets back, as a file of the
+// form that carries such a song gives it: a save refuses to write one its open refuses.
+std::string projectWithSong(calvento& engine, const ProjectForm& form, const std::string& path,
+                            const Bytes& song) {
   const std::vector<char> own = engine.smfBuf;
   engine.smfBuf.assign(song.begin(), song.end());
-  EXPECT_EQ((engine.*form.save)(widen(path)), kOk) << path;
+  projectforms::writeUnchecked(engine, form, path);
   engine.smfBuf = own;
   return path;
 }
@@ -591,7 +592,7 @@ TEST_P(RefusedProjectSong, FailsTheOpenWithTheSongFilesReasonAndKeepsTheDocument
   ASSERT_TRUE(failed(songCode));
 
   const std::string name = std::string("hostile.") + form.extension;
-  const std::string path = saveWithSong(engine, form, folder_ + "/" + name, bytes);
+  const std::string path = projectWithSong(engine, form, folder_ + "/" + name, bytes);
   const DocumentPrint before = printOf(engine);
   EXPECT_EQ((engine.*form.open)(widen(path)), failStep(calvento::kProjectSongRefused, songCode));
   const std::string songFile = "song.mid: ";
@@ -618,7 +619,9 @@ TEST_P(ProjectSongAtTheLimit, Opens) {
   Track trk;
   for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
   const Bytes song = smfbytes::paddedTo(smfbytes::build(0, 480, {trk}), calvento::kMaxSmfSize);
-  const std::string path = saveWithSong(engine, form, folder_ + "/limit." + form.extension, song);
+  engine.smfBuf.assign(song.begin(), song.end());
+  const std::string path = folder_ + "/limit." + form.extension;
+  ASSERT_EQ((engine.*form.save)(widen(path)), kOk) << engine.getStrErr();
   calvento reopened;
   ASSERT_EQ((reopened.*form.open)(widen(path)), kOk) << reopened.getStrErr();
   EXPECT_EQ(reopened.smfBuf.size(), calvento::kMaxSmfSize);
@@ -726,7 +729,7 @@ TEST_P(SongNameBound, ANameOfAFileNamesLengthOpensALongerOneIsRefused) {
   ASSERT_EQ((engine.*form.save)(widen(fits)), kOk);
   engine.fileName = longest + L"n";
   const std::string name = std::string("tooLong.") + form.extension;
-  ASSERT_EQ((engine.*form.save)(widen(folder_ + "/" + name)), kOk);
+  projectforms::writeUnchecked(engine, form, folder_ + "/" + name);
   engine.fileName = L"projectSong";
 
   calvento reopened;

@@ -11,6 +11,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/convert/styleFixtures.h"
 #include "tests/support/fixtures.h"
@@ -208,8 +209,9 @@ TEST_P(ModelModeProjectOpen, AFailedOpenKeepsTheLoadedDocumentAndMode) {
   const smfbytes::Bytes refusedSong = GetParam().song(trk);
   maker.smfBuf.assign(refusedSong.begin(), refusedSong.end());
   maker.styleEnv = kTraEnv;
-  const std::string refused = smfbytes::processTempFolder() + "refused.tvpl";
-  ASSERT_EQ(maker.saveXmlZlibProject(widen(refused)), kOk);
+  // As a damaged file gives it: a save refuses to write a song its open refuses.
+  const std::string refused = projectforms::writeUnchecked(
+      maker, projectforms::kProjectForms[0], smfbytes::processTempFolder() + "refused.tvpl");
 
   TavirelCore core;
   TRAModelMode tra;

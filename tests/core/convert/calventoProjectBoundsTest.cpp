@@ -1,0 +1,375 @@
+// What a project brings, held to what its song can give: every project that opens saves,
+// through every road that writes one, into a project that opens to the same state; what
+// lies past a bound is refused at the open.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/convert/calvento.h"
+#include "core/model/infoCommonDecorator.h"
+#include "core/project/XmlNodes.h"
+#include "tests/core/convert/projectForms.h"
+#include "tests/core/convert/smfBytes.h"
+#include "tests/core/project/xmlText.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using fixtures::widen;
+using projectforms::kProjectForms;
+using projectforms::ProjectForm;
+using smfbytes::Track;
+using xmltext::projectTextOf;
+
+constexpr u64 kFourFourBarAt480 = 1920;  // 4/4 at 480
+constexpr u64 kWidestTick = 2147483647;  // the widest the readers take
+constexpr const char* kBoundOpenFailed = "open project file failed!";
+
+size_t lineBoundOf(const std::string& element) {
+  for (const calvento::ElementTextBound& bound : calvento::kElementTextBounds) {
+    if (bound.element == element) return bound.longestLine;
+  }
+  ADD_FAILURE() << element;
+  return 0;
+}
+
+// The lines between the opening line of the first block element of that name and its
+// closing line, replaced by lines.
+void replaceBlockLines(std::string& text, const std::string& element, const std::string& lines) {
+  const std::string open = "<" + element + ">\n";
+  const size_t start = text.find(open);
+  ASSERT_NE(start, std::string::npos) << element;
+  const size_t first = start + open.size();
+  const size_t close = text.find("</" + element + ">", first);
+  const size_t end = text.rfind('\n', close) + 1;
+  text.replace(first, end - first, lines);
+}
+
+// The text of the first leaf of that name, replaced.
+void replaceLeaf(std::string& text, const std::string& element, const std::string& value) {
+  const std::string open = "<" + element + ">";
+  const size_t start = text.find(open);
+  ASSERT_NE(start, std::string::npos) << element;
+  const size_t first = start + open.size();
+  text.replace(first, text.find("</" + element + ">", first) - first, value);
+}
+
+struct RecordBoundCase {
+  const char* name;
+  // The project of the case: changes to the fixture's engine, then, for what no engine holds
+  // (characters the writers escape, pieces they never write), to its project's text, which
+  // only the XML forms carry.
+  std::function<void(calvento&)> alterEngine = {};
+  std::function<void(std::string&)> alterText = {};
+  // The records it changes are kept by the older binary form too.
+  bool inOlderForm = false;
+  // The reason after the file's name; null for a project that opens.
+  const char* refusal = nullptr;
+  // What the opened project holds.
+  std::function<void(const calvento&)> check = {};
+};
+
+void PrintTo(const RecordBoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// A two-bar song at 480 with Main A and Main B, one bar each.
+class ProjectBoundFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = std::string(::testing::TempDir()) + "projectBoundXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    Track trk;
+    for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
+    const std::string song = folder_ + "/boundSong.mid";
+    const smfbytes::Bytes bytes = smfbytes::build(0, 480, {trk});
+    std::FILE* file = std::fopen(song.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    ASSERT_EQ(engine.openSmf(widen(song)), kOk) << engine.getStrErr();
+    for (const char* name : {"Main A", "Main B"}) {
+      CSecInfo section;
+      section.name = name;
+      section.timeS = engine.anadInfo.fabSec.getSectionSize() * kFourFourBarAt480;
+      section.timeE = section.timeS + kFourFourBarAt480;
+      section.trkInfo.resize(16);
+      engine.anadInfo.fabSec.pushSection(section);
+    }
+    engine.makeDefaultVariConvInfo();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+  calvento engine;
+};
+
+class ProjectBound
+    : public ProjectBoundFixture,
+      public ::testing::WithParamInterface<std::tuple<RecordBoundCase, ProjectForm>> {};
+
+// The sections as the older binary form keeps them.
+std::vector<std::tuple<std::string, u64, u64>> olderFormSectionsOf(const calvento& engine) {
+  std::vector<std::tuple<std::string, u64, u64>> sections;
+  for (const CSecInfo& s : engine.anadInfo.fabSec.sections) {
+    sections.emplace_back(s.name, s.timeS, s.timeE);
+  }
+  return sections;
+}
+
+CSecInfo& boundMainB(calvento& engine) {
+  return engine.anadInfo.fabSec.sections.at(1);
+}
+
+const CSecInfo& boundMainB(const calvento& engine) {
+  return engine.anadInfo.fabSec.sections.at(1);
+}
+
+const RecordBoundCase kRecordBoundCases[] = {
+    {.name = "SongAtTheBound",
+     .alterEngine =
+         [](calvento& e) {
+           const smfbytes::Bytes song = smfbytes::paddedTo(
+               smfbytes::Bytes(e.smfBuf.begin(), e.smfBuf.end()), calvento::kMaxSmfSize);
+           e.smfBuf.assign(song.begin(), song.end());
+         },
+     .inOlderForm = true,
+     .check = [](const calvento& e) { EXPECT_EQ(e.smfBuf.size(), calvento::kMaxSmfSize); }},
+    {.name = "FileNameAtTheBound",
+     .alterEngine = [](calvento& e) { e.fileName.assign(calvento::kMaxFileNameUnits, L'n'); },
+     .check = [](const calvento& e) { EXPECT_EQ(e.fileName.size(), calvento::kMaxFileNameUnits); }},
+    {.name = "BarLinesAtTheBound",
+     .alterEngine =
+         [](calvento& e) {
+           e.infoSmf.master.barLine.assign(tMasterInfo::kMaxBarLines, kWidestTick);
+         },
+     .check =
+         [](const calvento& e) {
+           EXPECT_EQ(e.infoSmf.master.barLine.size(), tMasterInfo::kMaxBarLines);
+         }},
+    // Every piece of the list is a bar line, an empty one too: the writers give them back as 0.
+    {.name = "EmptyBarLinesAtTheBound",
+     .alterText =
+         [](std::string& t) {
+           replaceBlockLines(t, "BarLine", std::string(tMasterInfo::kMaxBarLines - 1, ',') + "\n");
+         },
+     .check =
+         [](const calvento& e) {
+           EXPECT_EQ(e.infoSmf.master.barLine, std::vector<u64>(tMasterInfo::kMaxBarLines, 0));
+         }},
+    // The report's 22 million bar lines of commas, accepted and written back as "0,".
+    {.name = "EmptyBarLinesPastTheBound",
+     .alterText =
+         [](std::string& t) {
+           replaceBlockLines(t, "BarLine", std::string(tMasterInfo::kMaxBarLines, ',') + "\n");
+         },
+     .refusal = kBoundOpenFailed},
+    // Each of its characters is escaped to six on writing.
+    {.name = "MarkerAtTheBound",
+     .alterEngine =
+         [](calvento& e) {
+           e.infoSmf.master.allMarker = {
+               {kWidestTick, std::string(tMasterInfo::kMaxTextBytes, '"')}};
+         },
+     .check =
+         [](const calvento& e) {
+           ASSERT_EQ(e.infoSmf.master.allMarker.size(), 1u);
+           EXPECT_EQ(e.infoSmf.master.allMarker[0].text.size(), tMasterInfo::kMaxTextBytes);
+         }},
+    {.name = "MarkerPastTheBound",
+     .alterEngine =
+         [](calvento& e) {
+           e.infoSmf.master.allMarker = {{0, std::string(tMasterInfo::kMaxTextBytes + 1, '"')}};
+         },
+     .refusal = kBoundOpenFailed},
+    // The report's marker line at its bound, less indented than the writers put it.
+    {.name = "MarkerLineAtItsLineBound",
+     .alterText =
+         [](std::string& t) {
+           const std::string head = "    2147483647:";
+           replaceBlockLines(t, "marker",
+                             head + std::string(lineBoundOf("marker") - head.size(), 'a') + "\n");
+         },
+     .refusal = kBoundOpenFailed},
+    {.name = "SectionNameAtTheBound",
+     .alterEngine = [](calvento& e) { boundMainB(e).name.assign(tMasterInfo::kMaxTextBytes, '"'); },
+     .inOlderForm = true,
+     .check =
+         [](const calvento& e) {
+           EXPECT_EQ(boundMainB(e).name.size(), tMasterInfo::kMaxTextBytes);
+         }},
+    {.name = "SectionNamePastTheBound",
+     .alterEngine =
+         [](calvento& e) { boundMainB(e).name.assign(tMasterInfo::kMaxTextBytes + 1, '"'); },
+     .inOlderForm = true,
+     .refusal = kBoundOpenFailed},
+    // The report's name of quotation marks at its line's bound, six times longer once written.
+    {.name = "SectionNameLineAtItsLineBound",
+     .alterText =
+         [](std::string& t) { replaceLeaf(t, "name", std::string(lineBoundOf("name"), '"')); },
+     .refusal = kBoundOpenFailed},
+    {.name = "NumberAtItsLineBound",
+     .alterText =
+         [](std::string& t) {
+           replaceLeaf(t, "editTempo", std::string(calvento::kLongestValueLine - 2, '0') + "97");
+         },
+     .check = [](const calvento& e) { EXPECT_EQ(e.editTempo, 97); }},
+};
+
+std::vector<std::tuple<RecordBoundCase, ProjectForm>> boundCasesByForm() {
+  std::vector<std::tuple<RecordBoundCase, ProjectForm>> cases;
+  for (const RecordBoundCase& c : kRecordBoundCases) {
+    for (const ProjectForm& form : kProjectForms) {
+      if (!form.keepsAnalysedSong && (c.alterText || !c.inOlderForm)) continue;
+      cases.emplace_back(c, form);
+    }
+  }
+  return cases;
+}
+
+// A project that opened used to save into one that did not: a marker line at its bound written
+// deeper, a name of quotation marks escaped sixfold, millions of empty bar lines written back
+// as "0,".
+TEST_P(ProjectBound, OpensAndSavesIntoEveryFormAndSnapshotAsItIsOrIsRefused) {
+  const auto& [c, form] = GetParam();
+  if (c.alterEngine) c.alterEngine(engine);
+  const std::string file = std::string("case.") + form.extension;
+  const std::string path = folder_ + "/" + file;
+  projectforms::writeUnchecked(engine, form, path, c.alterText);
+
+  calvento opened;
+  const Result result = (opened.*form.open)(widen(path));
+  if (c.refusal != nullptr) {
+    EXPECT_TRUE(failed(result));
+    EXPECT_EQ(opened.getStrErr(), file + ": " + c.refusal);
+    EXPECT_FALSE(opened.hasBufferForSaveProjectFile());
+    return;
+  }
+  ASSERT_EQ(result, kOk) << opened.getStrErr();
+  if (c.check) c.check(opened);
+  const std::string state = projectTextOf(opened);
+
+  for (const ProjectForm& saveForm : kProjectForms) {
+    SCOPED_TRACE(saveForm.extension);
+    const std::string saved = folder_ + "/saved." + saveForm.extension;
+    ASSERT_EQ((opened.*saveForm.save)(widen(saved)), kOk) << opened.getStrErr();
+    calvento reopened;
+    ASSERT_EQ((reopened.*saveForm.open)(widen(saved)), kOk) << reopened.getStrErr();
+    if (saveForm.keepsAnalysedSong) {
+      EXPECT_TRUE(projectTextOf(reopened) == state);
+    } else if (c.inOlderForm) {
+      EXPECT_EQ(olderFormSectionsOf(reopened), olderFormSectionsOf(opened));
+    }
+  }
+
+  // An undo step keeps the snapshot compressed and reads it back over later edits.
+  XmlNodes snapshot;
+  ASSERT_EQ(opened.createCurrentXmlNodes(snapshot), kOk);
+  std::vector<char> kept;
+  ASSERT_EQ(infoCommonDecorator::compress_string(snapshot.sourceText, kept), 0);
+  opened.anadInfo.fabSec.clearSectionByNo(1);
+  opened.editTempo = 61;
+  std::string restored;
+  ASSERT_EQ(infoCommonDecorator::decompress_string(kept, restored), 0);
+  ASSERT_EQ(opened.parseXml(xmltext::nodesOf(restored), true), kOk);
+  EXPECT_TRUE(projectTextOf(opened) == state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectBound, ::testing::ValuesIn(boundCasesByForm()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).extension;
+                         });
+
+std::string bytesOf(const std::string& path) {
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return {};
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  return bytes;
+}
+
+struct UnsavableCase {
+  const char* name;
+  // Puts into the engine what no open gives it, which its writers would make into a file
+  // that never opens.
+  std::function<void(calvento&)> alterEngine;
+  // The save's text in each form: the XML forms, the older binary one; null where the form
+  // carries nothing of it.
+  const char* xmlRefusal;
+  const char* olderFormRefusal;
+};
+
+void PrintTo(const UnsavableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const UnsavableCase kUnsavableCases[] = {
+    // One quotation mark more than the line of a section name holds once escaped.
+    {.name = "NamePastItsLine",
+     .alterEngine =
+         [](calvento& e) { boundMainB(e).name.assign(lineBoundOf("name") / 6 + 1, '"'); },
+     .xmlRefusal = "a text in it is longer than a project holds: save project file failed!",
+     .olderFormRefusal = "it would not open again: save project file failed!"},
+    // Markers each within their line whose escaped texts run past what an open inflates.
+    {.name = "TextPastTheWholeBound",
+     .alterEngine =
+         [](calvento& e) {
+           const size_t count = infoCommonDecorator::kMaxInflatedSize / lineBoundOf("marker") + 1;
+           e.infoSmf.master.allMarker.assign(
+               count, tAllMarker{0, std::string(tMasterInfo::kMaxTextBytes, '"')});
+         },
+     .xmlRefusal = "it is longer than a project file holds: save project file failed!",
+     .olderFormRefusal = nullptr},
+};
+
+std::vector<std::tuple<UnsavableCase, ProjectForm>> unsavableCasesByForm() {
+  std::vector<std::tuple<UnsavableCase, ProjectForm>> cases;
+  for (const UnsavableCase& c : kUnsavableCases) {
+    for (const ProjectForm& form : kProjectForms) {
+      if (form.keepsAnalysedSong || c.olderFormRefusal != nullptr) cases.emplace_back(c, form);
+    }
+  }
+  return cases;
+}
+
+class UnsavableProject
+    : public ProjectBoundFixture,
+      public ::testing::WithParamInterface<std::tuple<UnsavableCase, ProjectForm>> {};
+
+// A save used to write whatever the writers made: the file said "saved" and never opened
+// again, and the one it replaced, which did, was gone.
+TEST_P(UnsavableProject, IsRefusedWithATextAndTheOldFileStaysWhole) {
+  const auto& [c, form] = GetParam();
+  const std::string path = folder_ + "/kept." + form.extension;
+  ASSERT_EQ((engine.*form.save)(widen(path)), kOk) << engine.getStrErr();
+  const std::string kept = bytesOf(path);
+  c.alterEngine(engine);
+
+  EXPECT_EQ((engine.*form.save)(widen(path)), 0x80000001u);
+  EXPECT_EQ(engine.getStrErr(), form.keepsAnalysedSong ? c.xmlRefusal : c.olderFormRefusal);
+  EXPECT_TRUE(bytesOf(path) == kept);
+  // Nothing of the refused file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            2);
+  calvento reopened;
+  EXPECT_EQ((reopened.*form.open)(widen(path)), kOk) << reopened.getStrErr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavableProject, ::testing::ValuesIn(unsavableCasesByForm()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).extension;
+                         });
+
+}  // namespace
