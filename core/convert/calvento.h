@@ -274,11 +274,15 @@ class calvento : public projectXmlEngine {
   // project's song passes every check of a song file before any work on it; a
   // refused song fails the open with a text naming the file and the song's reason.
   // A refused song nests the song file open's code under kProjectSongRefused.
+  // A section that starts at or past the song's end, or ends before it starts, is
+  // refused (kProjectSectionOutside); one ending past the song's end keeps at most the
+  // bar that holds that end.
   enum ProjectOpenStep : unsigned {
     kProjectOnlyEnv = 1,
     kProjectFile = 2,
     kProjectSongRefused = 3,
     kProjectPlaySong = 4,
+    kProjectSectionOutside = 5,
   };
   Result openProject(const std::wstring& path);
   Result saveProject(const std::wstring& path);
@@ -465,7 +469,9 @@ class calvento : public projectXmlEngine {
   // the file.
   using EnvRead = Result (TavirelXmlMngr::*)(const std::wstring&, styleEnvPrm&);
   Result openStyleEnvOnly(EnvRead read, const std::wstring& path, styleEnvPrm& env);
-  // The song objects of a project open, read and checked from the stored song bytes.
+  // The song objects of a project open, read and checked from the stored song bytes;
+  // the stored records are then held to that song: its length, and every section
+  // inside it.
   Result remakeFromProject(bool binary);
   // The import's own work; importSEQ names the file in its failures.
   Result importSequence(const std::wstring& path);

@@ -1,6 +1,7 @@
 // The engine's side of project files and undo snapshots: the project XML it
 // writes and reads, and the open and save operations around the file objects.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "core/convert/calvento.h"
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/meterGeometry.h"
 #include "core/model/nameTables.h"
 #include "core/project/TavirelXmlMngr.h"
 #include "core/project/XmlNodes.h"
@@ -140,6 +142,20 @@ std::string lineBoundReason(RefusedFor refusedFor) {
     return "a text in it is longer than a project holds: ";
   }
   return {};
+}
+
+// False for a section that does not lie in the song: one that starts at or past its end, or
+// does not end after it starts. An end past the song's is held to the end of the section's
+// bar that holds the song's end: a last bar refitted to a longer meter keeps its silence,
+// while ticks beyond it hold nothing of the song and could make a section no export takes.
+bool fitSectionsIntoSong(CFabricateSec& style, const tMasterInfo& master) {
+  for (CSecInfo& section : style.sections) {
+    if (section.timeS >= section.timeE || section.timeS >= master.songLength) return false;
+    const u64 bar = barGeometry(master.division, section.tsN, section.tsD).bar;
+    const u64 bars = (master.songLength - section.timeS + bar - 1) / bar;
+    section.timeE = std::min(section.timeE, section.timeS + bars * bar);
+  }
+  return true;
 }
 
 }  // namespace
@@ -391,8 +407,14 @@ Result calvento::remakeFromProject(bool binary) {
     ::mixerMngr songMixer(noStyle);
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
     if (!failed(r) && failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
+    // No edit changes the song's length: a stored one other than the song's is damage.
+    if (!failed(r)) infoSmf.master.songLength = songInfo.master.songLength;
   }
   if (failed(r)) return failOpen(projectSongRefusal(r), nullptr);
+  if (!fitSectionsIntoSong(anadInfo.fabSec, infoSmf.master)) {
+    strErr = std::string("a section in it lies outside its song: ") + kOpenFailed;
+    return failOpen(failStep(kProjectSectionOutside), nullptr);
+  }
   if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
   const Result m = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (m) {

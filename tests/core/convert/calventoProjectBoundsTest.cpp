@@ -1,6 +1,6 @@
 // What a project brings, held to what its song can give: every project that opens saves,
 // through every road that writes one, into a project that opens to the same state; what
-// lies past a bound is refused at the open.
+// lies past a bound, or outside the project's song, is refused at the open.
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,12 @@ using projectforms::ProjectForm;
 using smfbytes::Track;
 using xmltext::projectTextOf;
 
-constexpr u64 kFourFourBarAt480 = 1920;  // 4/4 at 480
-constexpr u64 kWidestTick = 2147483647;  // the widest the readers take
+constexpr u64 kFourFourBarAt480 = 1920;   // 4/4 at 480
+constexpr u64 kThreeFourBarAt480 = 1440;  // 3/4 at 480
+constexpr u64 kWidestTick = 2147483647;   // the widest the readers take
 constexpr const char* kBoundOpenFailed = "open project file failed!";
+constexpr const char* kSectionOutside =
+    "a section in it lies outside its song: open project file failed!";
 
 size_t lineBoundOf(const std::string& element) {
   for (const calvento::ElementTextBound& bound : calvento::kElementTextBounds) {
@@ -88,12 +91,7 @@ class ProjectBoundFixture : public ::testing::Test {
     folder_ = pattern;
     Track trk;
     for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
-    const std::string song = folder_ + "/boundSong.mid";
-    const smfbytes::Bytes bytes = smfbytes::build(0, 480, {trk});
-    std::FILE* file = std::fopen(song.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const std::string song = smfbytes::writeTemp("boundSong.mid", smfbytes::build(0, 480, {trk}));
     ASSERT_EQ(engine.openSmf(widen(song)), kOk) << engine.getStrErr();
     for (const char* name : {"Main A", "Main B"}) {
       CSecInfo section;
@@ -130,6 +128,19 @@ CSecInfo& boundMainB(calvento& engine) {
 
 const CSecInfo& boundMainB(const calvento& engine) {
   return engine.anadInfo.fabSec.sections.at(1);
+}
+
+// The fixture's song: notes end at 3760, and its bar lines run on to the last within two bars
+// of that.
+constexpr u64 kSongLength = 3 * kFourFourBarAt480;
+// The end of Main B's 3/4 bar that holds the song's end.
+constexpr u64 kThreeFourLastBarEnd =
+    kFourFourBarAt480 + (kSongLength - kFourFourBarAt480 + kThreeFourBarAt480 - 1) /
+                            kThreeFourBarAt480 * kThreeFourBarAt480;
+
+void inThreeFour(calvento& engine, u64 end) {
+  boundMainB(engine).tsN = 3;
+  boundMainB(engine).timeE = end;
 }
 
 const RecordBoundCase kRecordBoundCases[] = {
@@ -221,6 +232,41 @@ const RecordBoundCase kRecordBoundCases[] = {
            replaceLeaf(t, "editTempo", std::string(calvento::kLongestValueLine - 2, '0') + "97");
          },
      .check = [](const calvento& e) { EXPECT_EQ(e.editTempo, 97); }},
+    // The report's 4473925 bars of a song of 602.
+    {.name = "SongLengthPastTheSong",
+     .alterEngine = [](calvento& e) { e.infoSmf.master.songLength = kWidestTick; },
+     .check = [](const calvento& e) { EXPECT_EQ(e.infoSmf.master.songLength, kSongLength); }},
+    // The report's end, after which every style export failed.
+    {.name = "SectionEndPastTheSong",
+     .alterEngine = [](calvento& e) { boundMainB(e).timeE = kWidestTick; },
+     .inOlderForm = true,
+     .check = [](const calvento& e) { EXPECT_EQ(boundMainB(e).timeE, kSongLength); }},
+    // A last bar refitted to a longer meter keeps its silence past the song's end; bars past it
+    // hold nothing of the song.
+    {.name = "SectionEndInItsLastBar",
+     .alterEngine =
+         [](calvento& e) {
+           // Two bars of 4/4 to the song's end are nearest three of 3/4.
+           boundMainB(e).timeE = kSongLength;
+           ASSERT_EQ(e.recalcSectionRangeAsSetStyleTS(tTS{0, 3, 4}), kOk);
+           ASSERT_EQ(boundMainB(e).timeE, kThreeFourLastBarEnd);
+         },
+     .check = [](const calvento& e) { EXPECT_EQ(boundMainB(e).timeE, kThreeFourLastBarEnd); }},
+    {.name = "SectionEndPastItsLastBar",
+     .alterEngine = [](calvento& e) { inThreeFour(e, kThreeFourLastBarEnd + kThreeFourBarAt480); },
+     .check = [](const calvento& e) { EXPECT_EQ(boundMainB(e).timeE, kThreeFourLastBarEnd); }},
+    {.name = "SectionStartAtTheSongsEnd",
+     .alterEngine =
+         [](calvento& e) {
+           boundMainB(e).timeS = kSongLength;
+           boundMainB(e).timeE = kSongLength + kFourFourBarAt480;
+         },
+     .inOlderForm = true,
+     .refusal = kSectionOutside},
+    {.name = "SectionEndingWhereItStarts",
+     .alterEngine = [](calvento& e) { boundMainB(e).timeE = boundMainB(e).timeS; },
+     .inOlderForm = true,
+     .refusal = kSectionOutside},
 };
 
 std::vector<std::tuple<RecordBoundCase, ProjectForm>> boundCasesByForm() {
@@ -234,11 +280,13 @@ std::vector<std::tuple<RecordBoundCase, ProjectForm>> boundCasesByForm() {
   return cases;
 }
 
-// A project that opened used to save into one that did not: a marker line at its bound written
+// A project that opened used to save into one that did not (a marker line at its bound written
 // deeper, a name of quotation marks escaped sixfold, millions of empty bar lines written back
-// as "0,".
+// as "0,"), and records outside the song opened without a word (a length of millions of bars,
+// a section end after which every style export failed).
 TEST_P(ProjectBound, OpensAndSavesIntoEveryFormAndSnapshotAsItIsOrIsRefused) {
   const auto& [c, form] = GetParam();
+  ASSERT_EQ(engine.infoSmf.master.songLength, kSongLength);
   if (c.alterEngine) c.alterEngine(engine);
   const std::string file = std::string("case.") + form.extension;
   const std::string path = folder_ + "/" + file;
@@ -359,9 +407,11 @@ TEST_P(UnsavableProject, IsRefusedWithATextAndTheOldFileStaysWhole) {
   EXPECT_EQ(engine.getStrErr(), form.keepsAnalysedSong ? c.xmlRefusal : c.olderFormRefusal);
   EXPECT_TRUE(bytesOf(path) == kept);
   // Nothing of the refused file is left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
-                          std::filesystem::directory_iterator()),
-            2);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{std::filesystem::path(path).filename().string()});
   calvento reopened;
   EXPECT_EQ((reopened.*form.open)(widen(path)), kOk) << reopened.getStrErr();
 }
