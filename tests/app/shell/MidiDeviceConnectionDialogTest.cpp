@@ -97,6 +97,8 @@ class ConnectionDialogTest : public testing::Test {
     ASSERT_EQ(LF_Midi_SetOutDevice(0), 0);
     setQmlDialogRoot(&root_);
     gModelModeMngr.changeModelMode(kModelModeTrb);
+    // Which question the switch asks depends on whether there is data to convert: none here.
+    gTavirelCore.clear();
   }
   void TearDown() override {
     if (answerer_.joinable()) answerer_.join();

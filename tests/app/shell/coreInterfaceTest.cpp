@@ -58,6 +58,9 @@ class CoreInterfaceTest : public testing::Test {
     setProgressCB(nullptr);
     previewStyleImage.clear();
     gModelModeMngr.changeModelMode(kModelModeTrb);
+    // The songs these cases open live in the process-wide core, where later cases would find
+    // data to lose.
+    gTavirelCore.clear();
   }
 };
 
