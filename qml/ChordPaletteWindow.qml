@@ -31,22 +31,26 @@ Window {
     maximumWidth: screenArrangement.chordPaletteWindowMaxWidth
     maximumHeight: Math.floor(screenArrangement.chordPaletteWindowMaxWidth * baseHeight / baseWidth)
 
-    function storeGeometry() {
-        screenArrangement.chordPaletteWindowX = x
-        screenArrangement.chordPaletteWindowY = y
-        screenArrangement.chordPaletteWindowWidth = width
-        screenArrangement.saveWindowGeometry()
+    // Every place the window takes, and each show and hide, go to the model, which tells the
+    // user's places from its own. The open state is followed: the window's own visibleChanged
+    // was seen to reach QML at its first show only.
+    function reportGeometry() {
+        screenArrangement.reportChordPaletteGeometry(chordPaletteWindow.isOpen, x, y, width)
     }
 
-    onXChanged: if (visible) storeGeometry()
-    onYChanged: if (visible) storeGeometry()
-    onWidthChanged: if (visible) storeGeometry()
+    onXChanged: reportGeometry()
+    onYChanged: reportGeometry()
+    onWidthChanged: reportGeometry()
+    Connections {
+        target: chordPaletteWindow
+        function onChordPalleteOpenedChanged() { chordPalette.reportGeometry() }
+    }
     onScreenChanged: {
         screenArrangement.setChordPaletteCurrentDisplay(screen.virtualX, screen.virtualY)
         screenArrangement.screenChanged(1)
     }
     onClosing: {
-        storeGeometry()
+        screenArrangement.saveChordPaletteGeometry()
         chordPaletteWindow.isOpen = false
     }
 

@@ -64,7 +64,13 @@ ScreenArrangement::ScreenArrangement(TimelineGeometryIF* timeline, SelectedSecti
                   .xChanged = &ScreenArrangement::detailEditWindowXChanged,
                   .yChanged = &ScreenArrangement::detailEditWindowYChanged,
                   .widthChanged = &ScreenArrangement::detailEditWindowWidthChanged,
-                  .maxWidthChanged = &ScreenArrangement::detailEditWindowMaxWidthChanged} {}
+                  .maxWidthChanged = &ScreenArrangement::detailEditWindowMaxWidthChanged} {
+  placeSettle_.setSingleShot(true);
+  placeSettle_.setInterval(kWindowSettleMilliseconds);
+  connect(&placeSettle_, &QTimer::timeout, this, [this] {
+    settle({&chordPalette_, &detailEdit_}, false);
+  });
+}
 
 void ScreenArrangement::storeScrollPosition(double value) {
   notifyingAssign(this, scrollPosition_, value, &ScreenArrangement::scrollPositionChanged);
@@ -345,8 +351,10 @@ void ScreenArrangement::setVirtualScreenSize(const QRect& rect) {
   detailEdit_.displayRect = rect;
 }
 
-// Values no screen can have keep the window's current geometry; the fit handles the rest.
+// Values no screen can have keep the window's current geometry; the fit handles the rest. A move
+// of the user's that is still settling is stored first, so that it is the place read.
 void ScreenArrangement::loadGeometry(WindowGeometry& window) {
+  saveGeometry(window);
   constexpr int kLimit = IntSettingsIF::kCoordinateLimit;
   const bool storedX = settings_->getIntInRange(window.keyX, -kLimit, kLimit, &window.x);
   const bool storedY = settings_->getIntInRange(window.keyY, -kLimit, kLimit, &window.y);
@@ -356,16 +364,45 @@ void ScreenArrangement::loadGeometry(WindowGeometry& window) {
 }
 
 void ScreenArrangement::saveGeometry(WindowGeometry& window) {
-  settings_->setInt(window.keyX, window.x);
-  settings_->setInt(window.keyY, window.y);
-  settings_->setInt(window.keyWidth, window.width);
+  settle({&window}, true);
+}
+
+void ScreenArrangement::reportGeometry(WindowGeometry& window, bool shown,
+                                       const WindowPlace& place) {
+  window.tracker.reported(shown, place);
+  qCDebug(qmlLog) << "report" << window.name << shown << place.x << place.y << place.width
+                  << "settling" << window.tracker.settling();
+  // A hidden window only echoes the places it is handed.
+  if (shown) {
+    notifyingAssign(this, window.x, place.x, window.xChanged);
+    notifyingAssign(this, window.y, place.y, window.yChanged);
+    notifyingAssign(this, window.width, place.width, window.widthChanged);
+  }
+  if (window.tracker.settling()) placeSettle_.start();
+}
+
+// Settles the windows' reports, or only the user's moves when `usersOnly`, and stores the places
+// the user gave in one write.
+void ScreenArrangement::settle(std::initializer_list<WindowGeometry*> windows, bool usersOnly) {
+  std::vector<IntSettingsIF::IntEntry> entries;
+  for (WindowGeometry* window : windows) {
+    const std::optional<WindowPlace> place =
+        usersOnly ? window->tracker.settleUsersMove() : window->tracker.settle();
+    if (!place) continue;
+    qCDebug(qmlLog) << "user's place" << window->name << place->x << place->y << place->width;
+    window->placeStored = true;
+    entries.push_back({window->keyX, place->x});
+    entries.push_back({window->keyY, place->y});
+    entries.push_back({window->keyWidth, place->width});
+  }
+  if (!entries.empty()) settings_->setInts(entries);
 }
 
 void ScreenArrangement::fitGeometry(WindowGeometry& window) {
   int x = window.x;
   int y = window.y;
   int width = window.width;
-  int height = static_cast<int>(static_cast<float>(width) * window.heightPerWidth);
+  int height = heightOf(window, width);
   QRect area = window.displayRect;
   area.setTop(area.top() + titlebarHeight_);
   const bool fits = area.contains(QRect(x, y, width, height));
@@ -378,10 +415,15 @@ void ScreenArrangement::fitGeometry(WindowGeometry& window) {
     }
   }
   qCDebug(qmlLog) << "fit" << window.name << fits << x << y << width << height;
+  window.tracker.handed({.x = x, .y = y, .width = width});
   if (qmlRoot_ != nullptr) {
     QMetaObject::invokeMethod(qmlRoot_, window.qmlSetter, Q_ARG(QVariant, x), Q_ARG(QVariant, y),
                               Q_ARG(QVariant, width));
   }
+}
+
+int ScreenArrangement::heightOf(const WindowGeometry& window, int width) {
+  return static_cast<int>(static_cast<float>(width) * window.heightPerWidth);
 }
 
 // The window goes onto the main window's display, so that display's size bounds it from now on.
@@ -389,24 +431,28 @@ void ScreenArrangement::placeByDefault(WindowGeometry& window) {
   if (window.placeStored || owner_ == nullptr) return;
   const MainWindowPlace main = owner_->mainWindowPlace();
   if (main.available.isEmpty()) return;
-  const QRect placed = placeBesideMainWindow(main, {.width = window.width,
-                                                    .minWidth = window.minWidth,
-                                                    .heightPerWidth = window.heightPerWidth,
-                                                    .titlebarHeight = titlebarHeight_});
-  qCDebug(qmlLog) << "default" << window.name << "Geometry" << placed << "beside" << main.frame;
+  const WindowGeometry& other = &window == &chordPalette_ ? detailEdit_ : chordPalette_;
+  const QRect otherShown = other.tracker.shown()
+                               ? QRect(other.x, other.y, other.width, heightOf(other, other.width))
+                               : QRect();
+  const QRect placed = placeBesideMainWindow(main,
+                                             {.width = window.width,
+                                              .minWidth = window.minWidth,
+                                              .heightPerWidth = window.heightPerWidth,
+                                              .titlebarHeight = titlebarHeight_},
+                                             otherShown);
+  qCDebug(qmlLog) << "default" << window.name << "Geometry" << placed << "beside" << main.frame
+                  << "clear of" << otherShown;
+  // Handed before the window hears of it: the moves it reports are the program's.
+  window.tracker.handed({.x = placed.x(), .y = placed.y(), .width = placed.width()});
   if (window.displayRect != main.available) {
     window.displayRect = main.available;
     updateMaxWidth(window);
   }
   // Announced here: the fit hands the window the same values, which then change nothing.
-  const auto assign = [this](int& field, int value, void (ScreenArrangement::*changed)()) {
-    if (field == value) return;
-    field = value;
-    emit(this->*changed)();
-  };
-  assign(window.x, placed.x(), window.xChanged);
-  assign(window.y, placed.y(), window.yChanged);
-  assign(window.width, placed.width(), window.widthChanged);
+  notifyingAssign(this, window.x, placed.x(), window.xChanged);
+  notifyingAssign(this, window.y, placed.y(), window.yChanged);
+  notifyingAssign(this, window.width, placed.width(), window.widthChanged);
   fitGeometry(window);
 }
 
@@ -467,6 +513,12 @@ void ScreenArrangement::saveChordPaletteGeometry() {
 void ScreenArrangement::saveDetailEditGeometry() {
   saveGeometry(detailEdit_);
 }
+void ScreenArrangement::reportChordPaletteGeometry(bool shown, int x, int y, int width) {
+  reportGeometry(chordPalette_, shown, {.x = x, .y = y, .width = width});
+}
+void ScreenArrangement::reportDetailEditGeometry(bool shown, int x, int y, int width) {
+  reportGeometry(detailEdit_, shown, {.x = x, .y = y, .width = width});
+}
 void ScreenArrangement::updateChordPaletteMaxWidth() {
   updateMaxWidth(chordPalette_);
 }
@@ -491,8 +543,7 @@ void ScreenArrangement::setDetailEditCurrentDisplay(int x, int y) {
 }
 
 void ScreenArrangement::saveWindowGeometry() {
-  saveGeometry(chordPalette_);
-  saveGeometry(detailEdit_);
+  settle({&chordPalette_, &detailEdit_}, true);
 }
 
 void ScreenArrangement::screenChanged(int inWindowID) {

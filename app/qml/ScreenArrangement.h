@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <vector>
 
+#include "app/qml/IntSettingsIF.h"
+#include "app/qml/WindowPlaceTracker.h"
 #include "app/qml/WindowPlacement.h"
 
-class IntSettingsIF;
 class SelectedSectionIF;
 class TimelineGeometryIF;
 
@@ -167,6 +169,9 @@ class ScreenArrangement : public QObject {
   void updateDetailEditMaxWidth();
   void raiseChordPaletteWindow();
   void raiseDetailEditWindow();
+  // Whether a window's reports are yet to settle, so that which of them were the user's is
+  // still open.
+  bool windowPlacesSettling() const { return placeSettle_.isActive(); }
   QRect chordPaletteDisplayRect() const { return chordPalette_.displayRect; }
   QRect detailEditDisplayRect() const { return detailEdit_.displayRect; }
 
@@ -227,13 +232,20 @@ class ScreenArrangement : public QObject {
   Q_INVOKABLE void fitDetailEditGeometryToDesctop();
   Q_INVOKABLE void loadChordPaletteGeometry();
   Q_INVOKABLE void loadDetailEditGeometry();
+  // Only a place the user gave the window goes to the settings: the program's are chosen anew
+  // at each raise. These store one the user gave and that waits for its move to settle.
   Q_INVOKABLE void saveChordPaletteGeometry();
   Q_INVOKABLE void saveDetailEditGeometry();
+  // The window reports each place it takes and whether it shows; the model follows a shown
+  // window, and stores a place the user gave it once the reports pause.
+  Q_INVOKABLE void reportChordPaletteGeometry(bool shown, int x, int y, int width);
+  Q_INVOKABLE void reportDetailEditGeometry(bool shown, int x, int y, int width);
   // Where the settings hold no place for the window: beside the main window, fitted.
   Q_INVOKABLE void setDefaultChordPaletteGeometry();
   Q_INVOKABLE void setDefaultDetailEditGeometry();
   Q_INVOKABLE void setChordPaletteCurrentDisplay(int x, int y);
   Q_INVOKABLE void setDetailEditCurrentDisplay(int x, int y);
+  // At quit: both windows' waiting places the user gave, in one write.
   Q_INVOKABLE void saveWindowGeometry();
   Q_INVOKABLE void screenChanged(int inWindowID);
   Q_INVOKABLE void setUiStatus(int uiStatus);
@@ -257,7 +269,8 @@ class ScreenArrangement : public QObject {
     int x = 0;
     int y = 0;
     int width;
-    bool placeStored = false;  // the settings held x and y at the last load
+    bool placeStored = false;  // the settings hold a place the user gave
+    WindowPlaceTracker tracker{};
     int maxWidth;
     QRect displayRect{QPoint(0, 0), QPoint(2559, 1439)};
     QPoint displayPoint{0, 0};
@@ -272,7 +285,11 @@ class ScreenArrangement : public QObject {
   void closeOpenModalView();
   void loadGeometry(WindowGeometry& window);
   void saveGeometry(WindowGeometry& window);
+  void reportGeometry(WindowGeometry& window, bool shown, const WindowPlace& place);
+  void settle(std::initializer_list<WindowGeometry*> windows, bool usersOnly);
   void fitGeometry(WindowGeometry& window);
+  // The window's fixed aspect, truncated.
+  static int heightOf(const WindowGeometry& window, int width);
   void placeByDefault(WindowGeometry& window);
   void updateMaxWidth(WindowGeometry& window);
   void rereadDisplay(WindowGeometry& window);
@@ -315,4 +332,6 @@ class ScreenArrangement : public QObject {
   int baseTick_ = 0;
   int modalViewOption_ = 0;
   std::vector<int> uiStatusStack_;
+  // Runs while either window's reports are yet to settle.
+  QTimer placeSettle_;
 };

@@ -23,9 +23,17 @@ qint64 coveredArea(const QRect& a, const QRect& b) {
   return both.isEmpty() ? 0 : static_cast<qint64>(both.width()) * both.height();
 }
 
+// The gap between two rectangles, across plus down; 0 where they touch or overlap.
+int gapBetween(const QRect& a, const QRect& b) {
+  const int across = std::max({0, a.left() - b.right() - 1, b.left() - a.right() - 1});
+  const int down = std::max({0, a.top() - b.bottom() - 1, b.top() - a.bottom() - 1});
+  return across + down;
+}
+
 }  // namespace
 
-QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape) {
+QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape,
+                            const QRect& otherWindow) {
   QMargins margins = main.frameMargins;
   margins.setTop(std::max(margins.top(), shape.titlebarHeight));
   // Content inside `area` keeps the whole frame on the display.
@@ -43,35 +51,38 @@ QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowSha
                              shape.minWidth);
   const int height = heightOf(shape, width);
 
-  // Beside on the right, title bars level.
-  const int rightX = main.frame.right() + 1 + margins.left();
-  if (rightX >= area.left() && rightX + width - 1 <= area.right() && height <= area.height()) {
-    return contentAt(rightX, main.frame.top() + margins.top(), width);
-  }
-
-  // Below, left edges level.
-  const int belowY = main.frame.bottom() + 1 + margins.top();
-  if (belowY >= area.top() && belowY + height - 1 <= area.bottom()) {
-    return contentAt(main.frame.left() + margins.left(), belowY, width);
-  }
-
-  // Over the main window: the place that hides the least of the sections, then of the window.
-  const QRect& keep = main.sectionArea;
-  std::vector<QRect> places = {
-      contentAt(area.right() + 1 - width, area.top(), width),
-      contentAt(area.right() + 1 - width, area.bottom() + 1 - height, width),
-      contentAt(area.left(), area.bottom() + 1 - height, width),
-      contentAt(area.left(), area.top(), width),
+  // Frames that touch `frame` on its right and its left, tops level, then below and above it,
+  // left edges level; moved onto the display.
+  const auto around = [&](const QRect& frame) {
+    return std::array<QRect, 4>{
+        contentAt(frame.right() + 1 + margins.left(), frame.top() + margins.top(), width),
+        contentAt(frame.left() - margins.right() - width, frame.top() + margins.top(), width),
+        contentAt(frame.left() + margins.left(), frame.bottom() + 1 + margins.top(), width),
+        contentAt(frame.left() + margins.left(), frame.top() - margins.bottom() - height, width)};
   };
-  if (!keep.isEmpty()) {
-    places.push_back(contentAt(keep.left(), keep.bottom() + 1 + margins.top(), width));
-    places.push_back(contentAt(keep.left(), keep.top() - margins.bottom() - height, width));
-    places.push_back(contentAt(keep.right() + 1 + margins.left(), keep.top(), width));
-    places.push_back(contentAt(keep.left() - margins.right() - width, keep.top(), width));
+
+  std::vector<QRect> places;
+  // Beside the main window: only where the display leaves room for the whole frame there.
+  for (const QRect& beside : around(main.frame)) {
+    if (!beside.marginsAdded(margins).intersects(main.frame)) places.push_back(beside);
   }
+  // Over the main window: the display's corners, and beside what the window should not hide.
+  places.push_back(contentAt(area.right() + 1 - width, area.top(), width));
+  places.push_back(contentAt(area.right() + 1 - width, area.bottom() + 1 - height, width));
+  places.push_back(contentAt(area.left(), area.bottom() + 1 - height, width));
+  places.push_back(contentAt(area.left(), area.top(), width));
+  const QRect& keep = main.sectionArea;
+  const QRect other = otherWindow.isEmpty() ? QRect() : otherWindow.marginsAdded(margins);
+  for (const QRect& clear : {keep, other}) {
+    if (clear.isEmpty()) continue;
+    for (const QRect& beside : around(clear)) places.push_back(beside);
+  }
+
+  // Ties go to the earlier place.
   const auto cost = [&](const QRect& content) {
     const QRect frame = content.marginsAdded(margins);
-    return std::array<qint64, 2>{coveredArea(frame, keep), coveredArea(frame, main.frame)};
+    return std::array<qint64, 4>{coveredArea(frame, keep), coveredArea(frame, other),
+                                 coveredArea(frame, main.frame), gapBetween(frame, main.frame)};
   };
   return *std::min_element(places.begin(), places.end(),
                            [&](const QRect& a, const QRect& b) { return cost(a) < cost(b); });

@@ -19,9 +19,12 @@ struct SeparateWindowShape {
   int titlebarHeight;    // the least room above the content that its place must leave
 };
 
-// The content rectangle of a separate window that has no place of its own yet: to the right
-// of the main window where there is room for it, else below it, else where its frame covers the
-// least of the section area (then of the main window). Its frame, taken to be as the main
-// window's, lies on the main window's display; only a display too small for its width narrows
-// it, towards minWidth.
-QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape);
+// The content rectangle of a separate window that has no place of its own: beside the main
+// window where the display has room (to its right, else to its left, title bars level, else
+// below or above it), else over it. Of those places it takes the one whose frame hides the
+// least of the section area, then of `otherWindow` (the content of the other separate window
+// while it shows; empty otherwise) with its frame, then of the main window, then lies nearest to
+// the main window. Its frame, taken to be as the main window's, lies on the main window's display;
+// only a display too small for its width narrows it, towards minWidth.
+QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape,
+                            const QRect& otherWindow);

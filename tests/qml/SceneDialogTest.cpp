@@ -5,7 +5,6 @@
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -38,17 +37,7 @@ class SceneDialogTest : public testing::Test {
     QFile::remove(CalventoSettings::settingsFilePath());
   }
 
-  // Presses the key once the popup shows; the question's own loop delivers it.
-  void pressWhenShown(Qt::Key key) {
-    auto* timer = new QTimer(&host_->widget());
-    QObject::connect(timer, &QTimer::timeout, [this, timer, key] {
-      auto* dialog = qobject_cast<QQuickItem*>(host_->probe.find("alertDialog"));
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      timer->deleteLater();
-      QTest::keyClick(&host_->widget(), key);
-    });
-    timer->start(20);
-  }
+  void pressWhenShown(Qt::Key key) { host_->probe.pressWhenShown("alertDialog", key); }
 
   std::unique_ptr<qmltest::SceneHost> host_;
   MessageDialogHandler replaced_;

@@ -1,9 +1,11 @@
 #include "tests/qml/SceneProbe.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <mutex>
 
 #include "tests/support/DeviceTestEnvironment.h"
@@ -99,6 +101,21 @@ void SceneProbe::click(const char* objectName) {
 
 void SceneProbe::clickAt(QPoint point) {
   QTest::mouseClick(&widget_, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void SceneProbe::pressWhenShown(const char* objectName, Qt::Key key) {
+  auto* timer = new QTimer(&widget_);
+  QObject::connect(timer, &QTimer::timeout, [this, timer, objectName, key] {
+    auto* shown = qobject_cast<QQuickItem*>(find(objectName));
+    // Under a window manager the popup's window may still wait for the keyboard.
+    const QWindow* holder = widget_.window()->windowHandle();
+    if (shown == nullptr || !shown->isVisible() || QGuiApplication::focusWindow() != holder) {
+      return;
+    }
+    timer->deleteLater();
+    QTest::keyClick(&widget_, key);
+  });
+  timer->start(20);
 }
 
 }  // namespace qmltest

@@ -39,6 +39,9 @@ class SceneProbe {
   QPoint centreOf(const char* objectName) const;
   void click(const char* objectName);
   void clickAt(QPoint point);
+  // Presses the key once the item shows and its window has the keyboard, as a user answers a
+  // popup: a question's own loop delivers it.
+  void pressWhenShown(const char* objectName, Qt::Key key);
 
  private:
   QQuickWidget& widget_;

@@ -15,6 +15,7 @@
 #include "app/playback/SmfPlayer.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/appReset.h"
+#include "tests/qml/DesktopShot.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
@@ -75,42 +76,10 @@ class SceneScreensDesktopTest : public qmltest::SceneWindowTest {
     return true;
   }
   // The whole desktop with the window manager's frames, once the X server shows what the
-  // main window and the open palette draw: a grab of the root window lags their frames.
+  // main window and the open palette draw.
   void saveDesktop(const QString& name) {
-    QImage desktop;
-    const bool drawn = QTest::qWaitFor(
-        [&] {
-          desktop = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-              QImage::Format_RGB32);
-          const QImage scene =
-              window_->quickWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-          const QRect over = palette()->isVisible() ? palette()->frameGeometry() : QRect();
-          if (!showsAt(desktop, scene, window_->quickWidget()->mapToGlobal(QPoint(0, 0)), over)) {
-            return false;
-          }
-          return over.isEmpty() ||
-                 showsAt(desktop, palette()->grabWindow().convertToFormat(QImage::Format_RGB32),
-                         palette()->position(), QRect());
-        },
-        kDeadlineMs);
-    EXPECT_TRUE(testsupport::saveScreenshot(desktop, name)) << name.toStdString();
-    EXPECT_TRUE(drawn) << name.toStdString() << ": the desktop never showed the windows' frames";
-  }
-  // Whether the desktop shows the window's own picture at its place, on a grid of points
-  // outside what covers it.
-  static bool showsAt(const QImage& desktop, const QImage& window, const QPoint& at,
-                      const QRect& covered) {
-    int same = 0;
-    int all = 0;
-    for (int y = window.height() / 10; y < window.height(); y += window.height() / 5) {
-      for (int x = window.width() / 10; x < window.width(); x += window.width() / 5) {
-        const QPoint there = at + QPoint(x, y);
-        if (!desktop.rect().contains(there) || covered.contains(there)) continue;
-        ++all;
-        same += desktop.pixel(there) == window.pixel(x, y);
-      }
-    }
-    return all > 0 && same * 10 >= all * 9;
+    EXPECT_TRUE(qmltest::saveDesktopShowing(name, *window_, {palette()}))
+        << name.toStdString() << ": the desktop never showed the windows' frames";
   }
   void playSectionFromItsButton(int section) {
     QQuickItem* button = nullptr;

@@ -15,7 +15,8 @@ FileReadCounter::FileReadCounter(const QString& path)
       name_(QFile::encodeName(QFileInfo(path).fileName())) {
   if (fd_ < 0) return;
   const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
-  if (::inotify_add_watch(fd_, folder.constData(), IN_OPEN | IN_ACCESS | IN_CLOSE) < 0) {
+  if (::inotify_add_watch(fd_, folder.constData(), IN_OPEN | IN_ACCESS | IN_CLOSE | IN_MOVED_TO) <
+      0) {
     ::close(fd_);
     fd_ = -1;
   }
@@ -35,6 +36,11 @@ int FileReadCounter::reads() {
   return reads_;
 }
 
+int FileReadCounter::replacements() {
+  collect();
+  return replacements_;
+}
+
 void FileReadCounter::collect() {
   if (fd_ < 0) return;
   alignas(inotify_event) char buffer[64 * 1024];
@@ -51,6 +57,7 @@ void FileReadCounter::collect() {
       const bool read = (event->mask & IN_ACCESS) != 0;
       if (read && !lastWasRead_) ++reads_;
       if ((event->mask & IN_OPEN) != 0) ++opens_;
+      if ((event->mask & IN_MOVED_TO) != 0) ++replacements_;
       lastWasRead_ = read;
     }
   }

@@ -6,7 +6,8 @@
 namespace testsupport {
 
 // Counts what happens to one file from the moment it is made, through an inotify watch on the
-// file's folder (which must exist): how often it is opened, and how often its data is read.
+// file's folder (which must exist): how often it is opened, how often its data is read, and how
+// often it is rewritten whole.
 // The watch follows the name, so a file replaced by a rename is still the one counted.
 class FileReadCounter {
  public:
@@ -21,6 +22,8 @@ class FileReadCounter {
   // Stretches of reading its data: one open read to the end counts once, as does a file
   // read again and again without anything else happening to it in between.
   int reads();
+  // Rewrites of the file as a whole: another file renamed over it, as an atomic save does.
+  int replacements();
 
  private:
   // Takes in the events queued since the last look.
@@ -30,6 +33,7 @@ class FileReadCounter {
   QByteArray name_;
   int opens_ = 0;
   int reads_ = 0;
+  int replacements_ = 0;
   bool lastWasRead_ = false;
 };
 

@@ -31,10 +31,16 @@ Window {
     minimumHeight: Math.round(Layout.kMinimumWidth * Layout.kDesignHeight / Layout.kDesignWidth)
     maximumWidth: Math.max(screenArrangement.detailEditWindowMaxWidth, Layout.kMinimumWidth)
 
-    // The host places the window; a move or a resize by the user is written back and kept.
-    onXChanged: keepGeometry()
-    onYChanged: keepGeometry()
-    onWidthChanged: keepGeometry()
+    // The host places the window; every place it takes, and each show and hide, go back to the
+    // model, which keeps a move or a resize by the user. The open state is followed: the
+    // window's own visibleChanged was seen to reach QML at its first show only.
+    onXChanged: reportGeometry()
+    onYChanged: reportGeometry()
+    onWidthChanged: reportGeometry()
+    Connections {
+        target: detailEditWindow
+        function onOpenCloseChanged() { detailWindow.reportGeometry() }
+    }
     onScreenChanged: {
         screenArrangement.setDetailEditCurrentDisplay(screen.virtualX, screen.virtualY)
         screenArrangement.screenChanged(2)
@@ -53,13 +59,8 @@ Window {
         smfMixerModel.onTapCancelButton()
     }
 
-    function keepGeometry() {
-        if (!visible)
-            return
-        screenArrangement.detailEditWindowX = x
-        screenArrangement.detailEditWindowY = y
-        screenArrangement.detailEditWindowWidth = width
-        screenArrangement.saveWindowGeometry()
+    function reportGeometry() {
+        screenArrangement.reportDetailEditGeometry(detailEditWindow.isOpen_, x, y, width)
     }
 
     Shortcut {

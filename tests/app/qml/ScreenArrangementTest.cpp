@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
+#include <QTest>
 #include <QVariant>
 #include <cmath>
 #include <functional>
@@ -55,9 +56,20 @@ class FakeSettings : public IntSettingsIF {
   }
   bool setInt(const QString& key, int value) override {
     values[key.toStdString()] = value;
+    writes.push_back({key.toStdString()});
+    return true;
+  }
+  bool setInts(const std::vector<IntEntry>& entries) override {
+    std::vector<std::string> keys;
+    for (const IntEntry& entry : entries) {
+      values[entry.key.toStdString()] = entry.value;
+      keys.push_back(entry.key.toStdString());
+    }
+    writes.push_back(keys);
     return true;
   }
   std::map<std::string, int> values;
+  std::vector<std::vector<std::string>> writes;  // the keys of each write, in order
 };
 
 class RecordingOwner : public ScreenArrangement::Notification {
@@ -303,14 +315,10 @@ TEST_F(ScreenArrangementTest, GeometryIsKeptInTheSettingsAndMissingKeysLeaveIt) 
   EXPECT_EQ(screen_.chordPaletteWindowWidth(), 500);
   EXPECT_EQ(screen_.detailEditWindowWidth(), 1180);
   EXPECT_EQ(widthSignals, 0);
+  // A place the program wrote, with no window's report of a user's move, is not the user's.
   screen_.setDetailEditWindowY(70);
   screen_.saveWindowGeometry();
-  EXPECT_EQ(settings_.values, (std::map<std::string, int>{{"chordPaletteWindowWidth", 500},
-                                                          {"chordPaletteWindowX", 40},
-                                                          {"chordPaletteWindowY", 0},
-                                                          {"detailEditWindowWidth", 1180},
-                                                          {"detailEditWindowX", 0},
-                                                          {"detailEditWindowY", 70}}));
+  EXPECT_TRUE(settings_.writes.empty());
 }
 
 TEST_F(ScreenArrangementTest, AScreenChangeRereadsOnlyTheNamedWindowsDisplay) {
@@ -394,7 +402,7 @@ TEST_F(SceneRootTest, WindowsWithoutAStoredPlaceStartBesideTheMainWindow) {
   owner_.place = {.available = QRect(1920, 0, 1920, 1050),
                   .frame = QRect(2000, 100, 640, 670),
                   .frameMargins = {},
-                  .sectionArea = QRect(2144, 272, 500, 300)};
+                  .sectionArea = QRect(2144, 272, 480, 300)};
   record(&ScreenArrangement::chordPaletteWindowXChanged, "x",
          [&] { return screen_.chordPaletteWindowX(); });
   screen_.loadChordPaletteGeometry();
@@ -410,11 +418,133 @@ TEST_F(SceneRootTest, WindowsWithoutAStoredPlaceStartBesideTheMainWindow) {
   EXPECT_TRUE(placedBy(*root, "detailPlaced").empty());
   EXPECT_EQ(screen_.detailEditWindowX(), 50);
 
+  // Chosen by the program, the place is chosen again beside the main window where it is now.
   screen_.saveWindowGeometry();
-  owner_.place.frame.moveLeft(1920);
+  owner_.place.frame.translate(-80, 0);
+  owner_.place.sectionArea.translate(-80, 0);
   screen_.loadChordPaletteGeometry();
   screen_.setDefaultChordPaletteGeometry();
-  EXPECT_EQ(screen_.chordPaletteWindowX(), 2640);
+  EXPECT_EQ(screen_.chordPaletteWindowX(), 2560);
+}
+
+// The windows as the scene raises and shows them, on a desktop whose main window shows the easy
+// page at its left.
+class SeparateWindowPlaceTest : public SceneRootTest {
+ protected:
+  void SetUp() override {
+    root_ = makeRoot();
+    ASSERT_NE(root_, nullptr);
+    screen_.setQmlRoot(root_.get());
+    screen_.setTitlebarHeight(30);
+    screen_.setVirtualScreenSize(QRect(0, 0, 1920, 1050));
+    owner_.place = {.available = QRect(0, 0, 1920, 1050),
+                    .frame = QRect(0, 0, 640, 670),
+                    .frameMargins = {},
+                    .sectionArea = QRect(144, 172, 480, 300)};
+  }
+  // As main_2.qml raises a window; the window, shown, reports the place it was handed.
+  void raisePalette() {
+    screen_.loadChordPaletteGeometry();
+    screen_.fitChordPaletteGeometryToDesctop();
+    screen_.setDefaultChordPaletteGeometry();
+    const std::vector<int> at = placedBy(*root_, "placed");
+    ASSERT_EQ(at.size(), 3u);
+    screen_.reportChordPaletteGeometry(true, at[0], at[1], at[2]);
+  }
+  void raiseDetailEdit() {
+    screen_.loadDetailEditGeometry();
+    screen_.fitDetailEditGeometryToDesctop();
+    screen_.setDefaultDetailEditGeometry();
+    const std::vector<int> at = placedBy(*root_, "detailPlaced");
+    ASSERT_EQ(at.size(), 3u);
+    screen_.reportDetailEditGeometry(true, at[0], at[1], at[2]);
+  }
+  [[nodiscard]] bool settled() {
+    return QTest::qWaitFor([&] { return !screen_.windowPlacesSettling(); }, 10000);
+  }
+  std::unique_ptr<QObject> root_;
+};
+
+// Every move the palette reported used to write both windows' places, the detail-edit window's
+// never shown among them, and the quit wrote them again: from then on no place was chosen anew.
+TEST_F(SeparateWindowPlaceTest, ThePlacesTheProgramChoseAreNotStored) {
+  raisePalette();
+  EXPECT_EQ(placedBy(*root_, "placed"), (std::vector<int>{640, 30, 436}));
+  // The window manager answers with a place a pixel off.
+  screen_.reportChordPaletteGeometry(true, 641, 30, 436);
+  screen_.saveWindowGeometry();
+  ASSERT_TRUE(settled());
+  screen_.reportChordPaletteGeometry(false, 641, 30, 436);
+  // The edit screen fills the display: raised again, the palette goes where it is clear.
+  owner_.place.frame = QRect(0, 0, 1600, 925);
+  owner_.place.sectionArea = QRect(80, 150, 1500, 40);
+  raisePalette();
+  EXPECT_EQ(placedBy(*root_, "placed"), (std::vector<int>{1484, 534, 436}));
+  ASSERT_TRUE(settled());
+  screen_.saveChordPaletteGeometry();
+  screen_.saveWindowGeometry();
+  EXPECT_TRUE(settings_.writes.empty());
+  EXPECT_TRUE(settings_.values.empty());
+}
+
+// A user's drag is stored once it ends, its three keys in one write, and holds from then on.
+TEST_F(SeparateWindowPlaceTest, AMoveOfTheUsersIsStoredOnceAndWins) {
+  raisePalette();
+  ASSERT_TRUE(settled());
+  for (int step = 1; step <= 100; ++step) {
+    screen_.reportChordPaletteGeometry(true, 640 + 3 * step, 30 + step, 436);
+  }
+  EXPECT_EQ(screen_.chordPaletteWindowX(), 940);
+  EXPECT_TRUE(settings_.writes.empty()) << "written while it moves";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !settings_.writes.empty(); }, 10000));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(settings_.writes,
+            (std::vector<std::vector<std::string>>{
+                {"chordPaletteWindowX", "chordPaletteWindowY", "chordPaletteWindowWidth"}}));
+  EXPECT_EQ(settings_.values, (std::map<std::string, int>{{"chordPaletteWindowWidth", 436},
+                                                          {"chordPaletteWindowX", 940},
+                                                          {"chordPaletteWindowY", 130}}));
+  owner_.place.frame = QRect(0, 0, 1600, 925);
+  raisePalette();
+  EXPECT_EQ(placedBy(*root_, "placed"), (std::vector<int>{940, 130, 436}));
+  screen_.saveWindowGeometry();
+  EXPECT_EQ(settings_.writes.size(), 1u);
+}
+
+// Raised, closed or quit before a drag settles, the window keeps the user's place: a raise
+// would otherwise choose the program's place over it.
+TEST_F(SeparateWindowPlaceTest, AMoveStillSettlingIsStoredBeforeItIsLost) {
+  raisePalette();
+  raiseDetailEdit();
+  ASSERT_TRUE(settled());
+  screen_.reportChordPaletteGeometry(true, 900, 100, 436);
+  raisePalette();
+  EXPECT_EQ(placedBy(*root_, "placed"), (std::vector<int>{900, 100, 436}));
+  screen_.reportDetailEditGeometry(true, 300, 200, 1000);
+  screen_.saveDetailEditGeometry();
+  ASSERT_TRUE(settled());
+  screen_.reportChordPaletteGeometry(true, 950, 120, 436);
+  screen_.reportDetailEditGeometry(true, 310, 210, 1000);
+  screen_.saveWindowGeometry();
+  EXPECT_EQ(settings_.writes,
+            (std::vector<std::vector<std::string>>{
+                {"chordPaletteWindowX", "chordPaletteWindowY", "chordPaletteWindowWidth"},
+                {"detailEditWindowX", "detailEditWindowY", "detailEditWindowWidth"},
+                {"chordPaletteWindowX", "chordPaletteWindowY", "chordPaletteWindowWidth",
+                 "detailEditWindowX", "detailEditWindowY", "detailEditWindowWidth"}}));
+  EXPECT_EQ(settings_.values["chordPaletteWindowX"], 950);
+  EXPECT_EQ(settings_.values["detailEditWindowWidth"], 1000);
+}
+
+// The detail-edit window used to open over the shown palette whenever the right of the main
+// window was free for it.
+TEST_F(SeparateWindowPlaceTest, EachWindowKeepsClearOfTheOtherWhileItShows) {
+  raisePalette();
+  raiseDetailEdit();
+  EXPECT_EQ(placedBy(*root_, "detailPlaced"), (std::vector<int>{740, 330, 1180}));
+  screen_.reportChordPaletteGeometry(false, 640, 30, 436);
+  raiseDetailEdit();
+  EXPECT_EQ(placedBy(*root_, "detailPlaced"), (std::vector<int>{640, 30, 1180}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WindowFitTest,

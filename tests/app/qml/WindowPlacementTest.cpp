@@ -20,6 +20,7 @@ struct PlacementCase {
   const char* name;
   MainWindowPlace main;
   SeparateWindowShape shape;
+  QRect other{};   // the content of the other separate window while it shows
   QRect expected;  // the content of the separate window
 };
 
@@ -31,7 +32,7 @@ class WindowPlacementTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(WindowPlacementTest, PlacesBesideTheMainWindowOnItsDisplay) {
   const PlacementCase& one = GetParam();
-  const QRect placed = placeBesideMainWindow(one.main, one.shape);
+  const QRect placed = placeBesideMainWindow(one.main, one.shape, one.other);
   const auto text = [](const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
            "x" + std::to_string(r.height());
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   .main = {.available = QRect(0, 0, 1920, 1050),
                                            .frame = QRect(0, 0, 640, 670),
                                            .frameMargins = {},
-                                           .sectionArea = QRect(144, 172, 500, 300)},
+                                           .sectionArea = QRect(144, 172, 480, 300)},
                                   .shape = kPalette,
                                   .expected = QRect(640, 30, 436, 516)},
                     // Too narrow a room on the right and none below: over the window, clear
@@ -116,7 +117,52 @@ INSTANTIATE_TEST_SUITE_P(
                                            .frameMargins = {},
                                            .sectionArea = {}},
                                   .shape = kDetailEdit,
-                                  .expected = QRect(640, 30, 1180, 720)}),
+                                  .expected = QRect(640, 30, 1180, 720)},
+                    // No room on the right: just left of the window, not in a far corner.
+                    PlacementCase{.name = "LeftOfAWindowAtTheRightEdge",
+                                  .main = {.available = QRect(0, 0, 1920, 1050),
+                                           .frame = QRect(1280, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(1424, 172, 480, 300)},
+                                  .shape = kPalette,
+                                  .expected = QRect(844, 30, 436, 516)},
+                    PlacementCase{.name = "LeftOfAWindowAtTheRightEdgeWithAFrame",
+                                  .main = {.available = QRect(0, 0, 1920, 1080),
+                                           .frame = QRect(1278, 0, 642, 683),
+                                           .frameMargins = QMargins(1, 24, 1, 1),
+                                           .sectionArea = {}},
+                                  .shape = kPalette,
+                                  .expected = QRect(841, 30, 436, 516)},
+                    // The edit window fills the display and the detail-edit window holds its
+                    // lower right: the palette takes the lower left, over neither the section
+                    // lane nor the detail-edit window's buttons.
+                    PlacementCase{.name = "ClearOfTheOtherWindowOverTheEditWindow",
+                                  .main = {.available = QRect(0, 0, 1920, 1050),
+                                           .frame = QRect(0, 0, 1600, 925),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(80, 150, 1500, 40)},
+                                  .shape = kPalette,
+                                  .other = QRect(740, 330, 1180, 720),
+                                  .expected = QRect(0, 534, 436, 516)},
+                    // Right of the easy window, where the palette shows, and no room elsewhere:
+                    // the detail-edit window hides the least of the palette, and none of the
+                    // section buttons.
+                    PlacementCase{.name = "OverTheOtherWindowOnlyWhereThereIsNoRoom",
+                                  .main = {.available = QRect(0, 0, 1920, 1050),
+                                           .frame = QRect(0, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(144, 172, 480, 300)},
+                                  .shape = kDetailEdit,
+                                  .other = QRect(640, 30, 436, 516),
+                                  .expected = QRect(740, 330, 1180, 720)},
+                    PlacementCase{.name = "BesideTheOtherWindowWhereThereIsRoom",
+                                  .main = {.available = QRect(0, 0, 2560, 1410),
+                                           .frame = QRect(0, 0, 640, 670),
+                                           .frameMargins = {},
+                                           .sectionArea = QRect(144, 172, 480, 300)},
+                                  .shape = kPalette,
+                                  .other = QRect(640, 30, 1180, 720),
+                                  .expected = QRect(0, 700, 436, 516)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

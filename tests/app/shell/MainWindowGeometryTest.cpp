@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <string>
 
 #include "app/shell/CalventoSettings.h"
@@ -226,6 +227,23 @@ TEST_F(MainWindowGeometryTest, TheNextStartOpensWhereTheWindowWasLeft) {
   EXPECT_EQ(window_->pos(), QPoint(150, 120));
   EXPECT_EQ(page(), QSize(720, 720));
   EXPECT_DOUBLE_EQ(screen().easyScale(), 720 / 640.0);
+}
+
+// The quit used to store both separate windows' places, the ones the program had chosen and
+// that of a window never shown: from then on neither was placed beside the main window again.
+TEST_F(MainWindowGeometryTest, TheQuitStoresNoPlaceTheProgramChose) {
+  start();
+  show();
+  screen().raiseChordPaletteWindow();
+  window_->chordPaletteWindow()->show();
+  auto* palette = window_->qmlRoot()->findChild<QWindow*>("chord_palette");
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return palette->isVisible(); }));
+  window_->close();
+  for (const char* key : {"chordPaletteWindowX", "chordPaletteWindowY", "chordPaletteWindowWidth",
+                          "detailEditWindowX", "detailEditWindowY", "detailEditWindowWidth"}) {
+    EXPECT_FALSE(CalventoSettings().contains(QString::fromLatin1(key))) << key;
+  }
 }
 
 // Moved to another display, the window keeps its place and only takes that display's limits;
