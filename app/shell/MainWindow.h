@@ -43,8 +43,10 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/qml/StyleBeatEditorViewModel.h"
 #include "app/qml/TrackInfoViewModel.h"
+#include "app/qml/WindowPlaceTracker.h"
 #include "app/qml/modelModeEditor.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/DeferredIntWrites.h"
 #include "app/shell/EngineCallbackRegistration.h"
 #include "app/shell/FileTransferWindow.h"
 #include "app/shell/LatestVersionGetter.h"
@@ -476,6 +478,8 @@ class MainWindow : public QMainWindow,
   // keeps their addresses until an edit comes.
   SectionEditor sectionEditor_;
   SettingsFileInts settingsInts_;
+  // The window's place and widths, written once a move or a resize settles.
+  DeferredIntWrites geometryWrites_{settingsInts_, kWindowSettleMilliseconds};
   ScreenArrangement screenArrangement_;
   PlayerSwitches playerSwitches_;
   PlayerController playerController_;
@@ -694,6 +698,7 @@ class MainWindow : public QMainWindow,
 
   // Keeps the window, its size limits and the separate windows inside this display area.
   void fitWindowsToDisplay(const QRect& available);
+  // Keeps the place for the write once the window settles; the close writes it at once.
   void saveMainWindowPosition(int x, int y);
   const WindowSizeLimits& windowSizeLimits() const { return sizeLimits_; }
   QRect availableDisplayRect() const { return availableRect_; }

@@ -216,8 +216,8 @@ void MainWindow::fitMainWindowGeometryToDescTop() {
 }
 
 void MainWindow::saveMainWindowPosition(int x, int y) {
-  settingsInts_.setInt(kKeyWindowX, x);
-  settingsInts_.setInt(kKeyWindowY, y);
+  geometryWrites_.set(kKeyWindowX, x);
+  geometryWrites_.set(kKeyWindowY, y);
 }
 
 void MainWindow::placeQuickWidget() {
@@ -237,11 +237,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   if (isEditScreen()) {
     widthEdit_ = width;
     screenArrangement_.setEditScale(width / static_cast<double>(kEditPageWidth));
-    settingsInts_.setInt(kKeyWidthEdit, width);
+    geometryWrites_.set(kKeyWidthEdit, width);
   } else {
     widthEasy_ = width;
     screenArrangement_.setEasyScale(width / static_cast<double>(kEasyPageWidth));
-    settingsInts_.setInt(kKeyWidthEasy, width);
+    geometryWrites_.set(kKeyWidthEasy, width);
   }
   useStoredWidth_ = false;
   placeQuickWidget();

@@ -28,6 +28,7 @@ void waitForStop(const std::function<bool()>& stopped, const char* what) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   saveMainWindowPosition(x(), y());
+  geometryWrites_.flush();
   screenArrangement_.saveWindowGeometry();
   event->accept();
   confirmSaveBeforeQuit(event);

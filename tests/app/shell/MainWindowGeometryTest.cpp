@@ -14,6 +14,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/FileReadCounter.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ int storedInt(const char* key) {
   int value = -1;
   CalventoSettings().getInt(QString::fromLatin1(key), &value);
   return value;
+}
+
+// The window writes its place and widths once a move or a resize settles.
+[[nodiscard]] bool storedSoon(const char* key, int value) {
+  return QTest::qWaitFor([&] { return storedInt(key) == value; }, 10000);
 }
 
 void storeWindow(int x, int y, int widthEasy, int widthEdit) {
@@ -130,7 +136,7 @@ TEST_P(MainWindowFitTest, TheWindowKeepsItsPageInsideTheDisplay) {
   const double scale = c.ftMode == kEdit ? screen().editScale() * MainWindow::kEditPageWidth
                                          : screen().easyScale() * MainWindow::kEasyPageWidth;
   EXPECT_DOUBLE_EQ(scale, pageWidth);
-  EXPECT_EQ(storedInt(c.ftMode == kEdit ? "sWidthEdit" : "sWidthEasy"), pageWidth);
+  EXPECT_TRUE(storedSoon(c.ftMode == kEdit ? "sWidthEdit" : "sWidthEasy", pageWidth));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,14 +197,14 @@ TEST_F(MainWindowGeometryTest, ResizingKeepsTheAspectAndStaysWithinTheDisplay) {
   screen().setFtMode(kEdit);
   window_->resize(2000, 1200);
   EXPECT_EQ(page(), QSize(1700, 956));
-  EXPECT_EQ(storedInt("sWidthEdit"), 1700);
+  EXPECT_TRUE(storedSoon("sWidthEdit", 1700));
   EXPECT_DOUBLE_EQ(screen().editScale(), 1700 / 1600.0);
 
   // The easy page stays square whatever shape the user drags.
   screen().setFtMode(kEasy);
   window_->resize(800, 700);
   EXPECT_EQ(page(), QSize(800, 800));
-  EXPECT_EQ(storedInt("sWidthEasy"), 800);
+  EXPECT_TRUE(storedSoon("sWidthEasy", 800));
   EXPECT_DOUBLE_EQ(screen().easyScale(), 1.25);
   // Each screen comes back at its own stored width.
   screen().setFtMode(kEdit);
@@ -244,6 +250,25 @@ TEST_F(MainWindowGeometryTest, TheQuitStoresNoPlaceTheProgramChose) {
                           "detailEditWindowX", "detailEditWindowY", "detailEditWindowWidth"}) {
     EXPECT_FALSE(CalventoSettings().contains(QString::fromLatin1(key))) << key;
   }
+}
+
+// A drag of the window used to rewrite the settings file twice at each step, its x and its y
+// apart: 100 steps, 200 rewrites, each locked and flushed to the disk on the window's thread.
+TEST_F(MainWindowGeometryTest, ADragIsWrittenOnceItSettlesPlaceAndWidthTogether) {
+  start();
+  show();
+  ASSERT_TRUE(storedSoon("sWidthEasy", 640)) << "the first place and width settle";
+  testsupport::FileReadCounter counter(CalventoSettings::settingsFilePath());
+  ASSERT_TRUE(counter.isWatching());
+  for (int step = 1; step <= 100; ++step) {
+    window_->move(100 + step, 50 + step);
+    if (step % 10 == 0) window_->resize(640 + step, 640 + step);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(storedSoon("sMainWindowY", 150));
+  EXPECT_EQ(storedInt("sMainWindowX"), 200);
+  EXPECT_EQ(storedInt("sWidthEasy"), 740);
+  EXPECT_EQ(counter.replacements(), 1);
 }
 
 // Moved to another display, the window keeps its place and only takes that display's limits;
