@@ -167,7 +167,9 @@ SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-ru
   env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash -c 'source "$LOGS/functions.sh"; export -f run_shard
            run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/app/app_views_tests \
              build/sanitize/tests/qml/qml_tests'
-SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a \
+# The desktop is a common one, 1920 x 1080, with room beside the edit screen for the separate
+# windows' places.
+SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
   env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash scripts/with-window-manager.sh bash -c 'source "$LOGS/functions.sh"; export -f run_shard
            run_suites 1 build/sanitize/tests/qml/qml_tests'
 

@@ -66,6 +66,9 @@ bool moveByWindowManager(QWindow* window, const QPoint& at) {
   return true;
 }
 
+// The display the display stage gives these cases (xvfb-run -s "-screen 0 1920x1080x24").
+constexpr QSize kDesktop(1920, 1080);
+
 // Where the chord palette and the detail-edit window go on a desktop with a window manager, as
 // a musician plays sections on both screens, moves the windows or leaves them be: fresh
 // settings, a song open. The grabs of the whole desktop go to screenshots/places-*.png.
@@ -77,6 +80,14 @@ class SceneScreensDesktopPlacesTest : public qmltest::SceneWindowTest {
     // A window manager frames the windows it manages, and moves them for the user.
     if (window_->frameGeometry() == window_->geometry()) {
       GTEST_SKIP() << "the windows' places are a window manager's to give";
+    }
+    // The places asked for need the room of a common desktop: on a smaller one the edit screen,
+    // the detail-edit window and the palette cannot all keep clear of each other.
+    const QSize desktop = window_->screen()->size();
+    if (desktop.width() < kDesktop.width() || desktop.height() < kDesktop.height()) {
+      GTEST_SKIP() << "the display is " << desktop.width() << "x" << desktop.height()
+                   << ", smaller than the " << kDesktop.width() << "x" << kDesktop.height()
+                   << " desktop these places are laid out on";
     }
     probe_ = std::make_unique<qmltest::SceneProbe>(*window_->quickWidget());
   }
