@@ -168,8 +168,10 @@ SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-ru
            run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/app/app_views_tests \
              build/sanitize/tests/qml/qml_tests'
 # The desktop is a common one, 1920 x 1080, with room beside the edit screen for the separate
-# windows' places.
-SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+# windows' places. One process at a time: the window manager gives the keyboard to the newest
+# window of any process on the display, and another process's windows would lie over the places
+# and grabs a case checks.
+SUITE_FILTER="$DESKTOP_CASES" JOBS=1 ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
   env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash scripts/with-window-manager.sh bash -c 'source "$LOGS/functions.sh"; export -f run_shard
            run_suites 1 build/sanitize/tests/qml/qml_tests'
 
