@@ -26,7 +26,7 @@ struct IntRange {
 const IntRange kRanges[] = {{"dbg_qml_easy_page_no", 0, 3},
                             {"sMainWindowX", -16777215, 16777215},
                             {"sWidthEasy", 1, 16777215},
-                            {"styleFileMaxSize", 1, 100000},
+                            {"styleFileMaxSize", 32, 1024},
                             {"displayMarkerIndex", 0, 4}};
 
 const QString kChangedText = QStringLiteral("by the session");
