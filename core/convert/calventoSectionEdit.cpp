@@ -6,6 +6,7 @@
 #include "core/convert/calvento.h"
 #include "core/convert/extractSectionPassingPrm.h"
 #include "core/model/nameTables.h"
+#include "core/project/CSecInfo.h"
 
 namespace {
 
@@ -57,7 +58,11 @@ Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
   const CSecInfo* record = edited.getSection(index);
   if (record == nullptr) return failStep(kEditedSectionGone);
   CSecInfo copy = *record;
-  copy.keySigSmf = copy.keySigEst = copy.keySigMan = songKeyAt(infoSmf.master, copy.timeS);
+  // The extraction renews the song's key and the estimate for the new range; a key the user
+  // set stays in force with its mode, which still says manual.
+  const u8 songKey = songKeyAt(infoSmf.master, copy.timeS);
+  copy.keySigSmf = copy.keySigEst = songKey;
+  if (copy.keySigMode != CSecInfo::kKeySigMan) copy.keySigMan = songKey;
 
   CFabricateSec one;
   one.pushSection(copy);

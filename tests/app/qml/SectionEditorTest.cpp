@@ -9,6 +9,7 @@
 
 #include "app/qml/AssignSectionCommand.h"
 #include "app/qml/QmlDialog.h"
+#include "app/qml/StyleBeatEditorViewModel.h"
 #include "core/analysis/SectionBeatAccessor.h"
 #include "core/convert/TavirelCore.h"
 #include "core/mixer/mixerMngr.h"
@@ -466,6 +467,49 @@ TEST_F(SectionEditorStyleEditsTest, AnAssignmentAmongMixedMetersTakesTheCurrentS
   stack().undo();
   EXPECT_EQ(text(), mixed);
   EXPECT_FALSE(exists(kIntroA));
+}
+
+// The beat editor's OK re-extracts every section it refits. A key the user set used to give
+// way to the song's: shown, stored in the undo steps and flipped by undo and redo.
+TEST_F(SectionEditorStyleEditsTest, AKeyTheUserSetOutlastsMeterEditsAndTheirUndoAndRedo) {
+  const int estimate = core_->getSecKeySig(kMainA);
+  const int key = estimate == 7 ? 2 : 7;  // G major, or D major over an estimated G
+  editor().editSetctionKeySignature(kMainA, key, true);
+  StyleBeatEditorViewModel& beats = models_->styleBeatEditorViewModel;
+  // As the key view shows it once Main A's label is clicked.
+  auto keyShown = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(core_->getSecKeySig(kMainA), key);
+    models_->sectionViewModel.selectSection(kMainA);
+    EXPECT_EQ(models_->sectionViewModel.keySigID(), key);
+  };
+
+  beats.loadState();
+  ASSERT_TRUE(beats.isAllSection());
+  beats.applyToSection();  // OK with the meter unchanged
+  ASSERT_EQ(stack().count(), 2);
+  keyShown("all sections, meter unchanged");
+
+  beats.loadState();
+  beats.setIsAllSection(false);
+  QList<int> numerators = beats.timeSigNumerList();
+  numerators[kMainA] = 3;
+  beats.setTimeSigNumerList(numerators);
+  beats.setSelectedSectionId(kMainA);
+  beats.applyToSection();
+  ASSERT_EQ(stack().count(), 3);
+  keyShown("3/4 for Main A alone");
+
+  stack().undo();
+  keyShown("first undo");
+  stack().undo();
+  keyShown("second undo");
+  stack().undo();
+  EXPECT_EQ(core_->getSecKeySig(kMainA), estimate);
+  for (const char* step : {"first redo", "second redo", "third redo"}) {
+    stack().redo();
+    keyShown(step);
+  }
 }
 
 // A volume typed or turned without the dial's press before it still records the state it
