@@ -28,6 +28,7 @@ class CSecInfo;
 class CSmf;
 class CTrk;
 class CTrkInfo;
+class MeterIndex;
 struct tCountNote;
 struct tMasterInfo;
 struct _tSecCandi;
@@ -175,6 +176,9 @@ class infoCommonDecorator {
   static u64 snapBarTime(u16 division, const std::vector<tTS>& ts, u64 tick, bool snapDown);
   // The nearer bar start; a tick half-way goes down.
   static u64 snapBarTimeNear(u16 division, const std::vector<tTS>& ts, u64 tick);
+  // The same over an index of the list, for callers that snap many ticks.
+  static u64 snapBarTime(const MeterIndex& meters, u64 tick, bool snapDown);
+  static u64 snapBarTimeNear(const MeterIndex& meters, u64 tick);
   // A point of the grid of whole bars of ts through anchor (clamped at 0). count 0:
   // the grid point next to target on target's side of the anchor; with
   // inclusiveUp the target itself counts above it and not below, without it the

@@ -6,6 +6,7 @@
 #include "core/model/CSmf.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
+#include "core/model/meterIndex.h"
 #include "core/model/saturatingAdd.h"
 
 namespace {
@@ -30,13 +31,6 @@ u64 barsUp(u64 d, u64 bar) {
   return d / bar + (d % bar != 0 ? 1 : 0);
 }
 
-struct Position {
-  u64 measure;
-  u16 beat;
-  u16 tick;
-  auto key() const { return std::tie(measure, beat, tick); }
-};
-
 // The bar-start grid of one signature around tick, from its base tick.
 struct BarStarts {
   u64 down;
@@ -56,45 +50,51 @@ bool addProduct(u64& acc, u64 a, u64 b) {
   return !__builtin_mul_overflow(a, b, &product) && !__builtin_add_overflow(acc, product, &acc);
 }
 
+// The snaps of a tick to the bar starts of the signature in force; none leaves it as it is.
+u64 snapToBarStart(u16 division, const tTS* sig, u64 tick, bool snapDown) {
+  if (sig == nullptr) return tick;
+  const BarStarts starts = barStartsAround(division, *sig, tick);
+  return snapDown ? starts.down : starts.up;
+}
+
+u64 snapToNearBarStart(u16 division, const tTS* sig, u64 tick) {
+  if (sig == nullptr) return tick;
+  const BarStarts starts = barStartsAround(division, *sig, tick);
+  return starts.up - tick < tick - starts.down ? starts.up : starts.down;
+}
+
 }  // namespace
 
 Result infoCommonDecorator::convTickToMessure(u64 tick, const std::vector<tTS>& ts, u16 division,
                                               u64& measure, u16& beat, u16& tickInBeat) {
-  BarGeometry geometry = barGeometry(division, 4, 4);
-  u64 m = 1;
-  u64 previous = 0;
+  MeasureWalk walk(division);
   for (const tTS& sig : ts) {
-    if (sig.time <= tick) {
-      // A signature out of time order counts no bars before it.
-      m += subtractToZero(sig.time, previous) / geometry.bar;
-      geometry = barGeometry(division, sig);
-      previous = sig.time;
-    }
+    if (sig.time <= tick) walk.take(division, sig);
     if (sig.time >= tick) break;
   }
-  const u64 bars = (tick - previous) / geometry.bar;
-  const u64 barStart = previous + bars * geometry.bar;
-  const u64 beats = (tick - barStart) / geometry.beat;
-  measure = m + bars;
-  beat = static_cast<u16>(beats + 1);
-  tickInBeat = static_cast<u16>(tick - barStart - beats * geometry.beat);
+  const MeasurePosition at = walk.positionOf(tick);
+  measure = at.measure;
+  beat = at.beat;
+  tickInBeat = at.tick;
   return kOk;
 }
 
 Result infoCommonDecorator::convMessureToTick(u64 measure, u16 beat, u16 tickInBeat,
                                               const std::vector<tTS>& ts, u16 division, u64& tick) {
-  const Position target{measure, beat, tickInBeat};
+  const auto key = [](const MeasurePosition& p) { return std::tie(p.measure, p.beat, p.tick); };
+  const MeasurePosition target{measure, beat, tickInBeat};
   u64 start = 0;
   BarGeometry governing = barGeometry(division, 4, 4);
-  Position origin{1, 1, 0};
+  MeasurePosition origin{};
+  // Every signature's position is looked up: a walk of the list for each would cost its square.
+  const MeterIndex meters(ts, division);
   for (const tTS& sig : ts) {
-    Position at{};
-    convTickToMessure(sig.time, ts, division, at.measure, at.beat, at.tick);
-    if (at.key() == target.key()) {
+    const MeasurePosition at = meters.positionOf(sig.time);
+    if (key(at) == key(target)) {
       tick = sig.time;
       return kOk;
     }
-    if (at.key() > target.key()) break;
+    if (key(at) > key(target)) break;
     start = sig.time;
     governing = barGeometry(division, sig);
     origin = at;
@@ -141,17 +141,19 @@ u64 infoCommonDecorator::convTimeToBar(u64 tick, const std::vector<u64>& barLine
 
 u64 infoCommonDecorator::snapBarTime(u16 division, const std::vector<tTS>& ts, u64 tick,
                                      bool snapDown) {
-  const tTS* sig = signatureAt(ts, tick);
-  if (sig == nullptr) return tick;
-  const BarStarts starts = barStartsAround(division, *sig, tick);
-  return snapDown ? starts.down : starts.up;
+  return snapToBarStart(division, signatureAt(ts, tick), tick, snapDown);
+}
+
+u64 infoCommonDecorator::snapBarTime(const MeterIndex& meters, u64 tick, bool snapDown) {
+  return snapToBarStart(meters.division(), meters.signatureAt(tick), tick, snapDown);
 }
 
 u64 infoCommonDecorator::snapBarTimeNear(u16 division, const std::vector<tTS>& ts, u64 tick) {
-  const tTS* sig = signatureAt(ts, tick);
-  if (sig == nullptr) return tick;
-  const BarStarts starts = barStartsAround(division, *sig, tick);
-  return starts.up - tick < tick - starts.down ? starts.up : starts.down;
+  return snapToNearBarStart(division, signatureAt(ts, tick), tick);
+}
+
+u64 infoCommonDecorator::snapBarTimeNear(const MeterIndex& meters, u64 tick) {
+  return snapToNearBarStart(meters.division(), meters.signatureAt(tick), tick);
 }
 
 u64 infoCommonDecorator::snapBarLength(u16 division, const tTS& ts, u64 target, u64 anchor,

@@ -23,3 +23,19 @@ const tTS* signatureAt(const std::vector<tTS>& list, u64 tick) {
   }
   return found;
 }
+
+MeasureWalk::MeasureWalk(u16 division) : geometry(barGeometry(division, 4, 4)) {}
+
+void MeasureWalk::take(u16 division, const tTS& sig) {
+  if (sig.time > from) measure += (sig.time - from) / geometry.bar;
+  geometry = barGeometry(division, sig);
+  from = sig.time;
+}
+
+MeasurePosition MeasureWalk::positionOf(u64 tick) const {
+  const u64 bars = (tick - from) / geometry.bar;
+  const u64 barStart = from + bars * geometry.bar;
+  const u64 beats = (tick - barStart) / geometry.beat;
+  return {measure + bars, static_cast<u16>(beats + 1),
+          static_cast<u16>(tick - barStart - beats * geometry.beat)};
+}

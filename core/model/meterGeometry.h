@@ -21,5 +21,26 @@ struct BarGeometry {
 BarGeometry barGeometry(u16 division, u8 numerator, u8 denominator);
 BarGeometry barGeometry(u16 division, const tTS& ts);
 
-// The last signature at or before tick; null before the first and for an empty list.
+// The last signature at or before tick; null before the first and for an empty list. A list
+// out of time order is read as the walk reads it: up to its first signature past tick.
 const tTS* signatureAt(const std::vector<tTS>& list, u64 tick);
+
+// Measure and beat from 1, tick within the beat from 0.
+struct MeasurePosition {
+  u64 measure = 1;
+  u16 beat = 1;
+  u16 tick = 0;
+};
+
+// The walk of the tick to measure conversion: whole bars counted up to the last signature
+// taken, then the position of a tick at or after that signature.
+struct MeasureWalk {
+  u64 measure = 1;  // of the bar that starts at `from`
+  u64 from = 0;
+  BarGeometry geometry{};
+
+  explicit MeasureWalk(u16 division);
+  // A signature out of time order counts no bars before it.
+  void take(u16 division, const tTS& sig);
+  MeasurePosition positionOf(u64 tick) const;
+};
