@@ -8,6 +8,7 @@
 #include "core/analysis/analyzeSMFbyDrumAlliance2.h"
 #include "core/analysis/analyzeTempoDistribute.h"
 #include "core/analysis/sectionEstimation.h"
+#include "core/model/barLineIndex.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
 #include "core/project/CAnadInfo.h"
@@ -91,8 +92,9 @@ void analyzeSMF::makeIrregularMeterBarInfo(const CInfoSmf& song, CBarProperty& b
     bool operator==(const Meter& o) const { return num == o.num && den == o.den; }
   };
   std::vector<Meter> meters;
+  const BarLineIndex barLines(song.master.barLine);
   for (const tTS& ts : song.master.ts) {
-    const u64 bar = infoCommonDecorator::convTimeToBar(ts.time, song.master.barLine);
+    const u64 bar = barLines.barAt(ts.time);
     meters.push_back({static_cast<int>(bar), ts.numerator, ts.denominator});
   }
   bars.resetIrregularMeterBarAll();

@@ -19,6 +19,7 @@ estimateSectionCandidate::estimateSectionCandidate(
     : sysConfig_(sysConfig),
       infoSmf_(infoSmf),
       barLines_(infoSmf.master.barLine),
+      bars_(barLines_),
       chExistLabels_(chExistLabels),
       fillMarks_(fillMarks),
       barProperty_(barProperty),

@@ -17,6 +17,7 @@
 #include "core/analysis/_tLabelRelation.h"
 #include "core/analysis/_tPriority.h"
 #include "core/analysis/evaAllianceSection.h"
+#include "core/model/barLineIndex.h"
 #include "core/model/masterRecords.h"
 #include "core/model/result.h"
 #include "core/model/styleEnvPrm.h"
@@ -369,6 +370,8 @@ class estimateSectionCandidate {
   const tConfigSys& sysConfig_;
   const CInfoSmf& infoSmf_;
   const std::vector<u64>& barLines_;
+  // Searched for the bars of candidates, which the fill pairing asks of every pair.
+  const BarLineIndex bars_;
   const Labels& chExistLabels_;
   const std::vector<u8>& fillMarks_;
   const CBarProperty& barProperty_;

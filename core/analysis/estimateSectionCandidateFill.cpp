@@ -5,7 +5,6 @@
 #include <set>
 
 #include "core/analysis/estimateSectionCandidate.h"
-#include "core/model/infoCommonDecorator.h"
 #include "core/model/nameTables.h"
 #include "core/project/CNoteAlncLabel.h"
 #include "core/project/_tLabelRhythmGrp.h"
@@ -65,7 +64,7 @@ u64 plain(const _tLabelRelation& r, size_t i) {
 }  // namespace
 
 s32 estimateSectionCandidate::barOf(u64 tick) const {
-  return static_cast<s32>(infoCommonDecorator::convTimeToBar(tick, barLines_));
+  return static_cast<s32>(bars_.barAt(tick));
 }
 
 bool estimateSectionCandidate::barArea(s32 bar, u64& start, u64& end) const {

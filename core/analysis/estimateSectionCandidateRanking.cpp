@@ -51,8 +51,8 @@ void regroup(const std::vector<s32>& criterionOrder, Priorities& priorities) {
 }  // namespace
 
 void estimateSectionCandidate::barsOf(const _tSecCandi& candidate, s32& first, s32& end) const {
-  first = static_cast<s32>(infoCommonDecorator::convTimeToBar(candidate.timeS, barLines_));
-  end = static_cast<s32>(infoCommonDecorator::convTimeToBar(candidate.timeE, barLines_));
+  first = static_cast<s32>(bars_.barAt(candidate.timeS));
+  end = static_cast<s32>(bars_.barAt(candidate.timeE));
 }
 
 void estimateSectionCandidate::sortCandidate(bool ascending, const Priorities& criterion,

@@ -217,7 +217,10 @@ Result checkerTrkInfo::checkTrkInfoFormat1(const CSmf& song, const CSetupData& s
       if (records[i].getAtri() == trkAtri::kNone) mask |= u64{1} << i;
     }
   }
-  ScanContext ctx{setup, master, tickOffset, flags, mask, target.songRecords == nullptr, {}};
+  const MeterIndex meters(master.ts, master.division);
+  const BarLineIndex bars(master.barLine);
+  ScanContext ctx{
+      setup, master, meters, bars, tickOffset, flags, mask, target.songRecords == nullptr, {}};
   const CSmf::TrkList& tracks = song.getTrkList();
   for (size_t i = 0; i < tracks.size(); ++i) {
     if (tracks[i] == nullptr) return failStep(kTrackScan, failStep(kEventScan));
@@ -451,9 +454,9 @@ Result checkerTrkInfo::checkTrkInfoEvntNoteOn(size_t i, u8 note, u64 t, u64 qt,
 
   if (isKitVoice(rec.asgn.pro) && isDbcNote(note)) {
     ag.hasCrashNote = 1;
-    const u64 line = infoCommonDecorator::snapBarTimeNear(ctx.master.division, ctx.master.ts, t);
+    const u64 line = infoCommonDecorator::snapBarTimeNear(ctx.meters, t);
     if (line <= t && t <= line + ctx.prm.slitAfter) {
-      const u64 bar = infoCommonDecorator::convTimeToBar(line, ctx.master.barLine);
+      const u64 bar = ctx.bars.barAt(line);
       ag.dbc.emplace_back(note, static_cast<s32>(bar));
     }
   }
@@ -623,20 +626,18 @@ u8 checkerTrkInfo::judgeByPattern(const CTrkInfo& evaluated) const {
 Result checkerTrkInfo::copyDistributeInfoSmfToSec(u64 start, u64 end, const tMasterInfo& master,
                                                   const std::vector<CTrkInfo>& songRecords,
                                                   std::vector<CTrkInfo>& sectionRecords) const {
+  u64 startMeasure = 0, endMeasure = 0;
+  u16 startBeat = 0, endBeat = 0, startTick = 0, endTick = 0;
+  infoCommonDecorator::convTickToMessure(start, master.ts, master.division, startMeasure, startBeat,
+                                         startTick);
+  infoCommonDecorator::convTickToMessure(end, master.ts, master.division, endMeasure, endBeat,
+                                         endTick);
+  const u64 first = startMeasure > 0 ? startMeasure - 1 : 0;
+  // A section ending on a bar line does not take the bar that starts there.
+  const bool onBarLine = endBeat == 1 && endTick == 0 && endMeasure > 1;
+  const u64 lastMeasure = onBarLine ? endMeasure - 1 : endMeasure;
+  const u64 last = lastMeasure > 0 ? lastMeasure - 1 : 0;
   const size_t count = std::min(songRecords.size(), sectionRecords.size());
-  for (size_t i = 0; i < count; ++i) {
-    u64 startMeasure = 0, endMeasure = 0;
-    u16 startBeat = 0, endBeat = 0, startTick = 0, endTick = 0;
-    infoCommonDecorator::convTickToMessure(start, master.ts, master.division, startMeasure,
-                                           startBeat, startTick);
-    infoCommonDecorator::convTickToMessure(end, master.ts, master.division, endMeasure, endBeat,
-                                           endTick);
-    const u64 first = startMeasure > 0 ? startMeasure - 1 : 0;
-    // A section ending on a bar line does not take the bar that starts there.
-    const bool onBarLine = endBeat == 1 && endTick == 0 && endMeasure > 1;
-    const u64 lastMeasure = onBarLine ? endMeasure - 1 : endMeasure;
-    const u64 last = lastMeasure > 0 ? lastMeasure - 1 : 0;
-    songRecords[i].copyDistribute(first, last, sectionRecords[i]);
-  }
+  for (size_t i = 0; i < count; ++i) songRecords[i].copyDistribute(first, last, sectionRecords[i]);
   return kOk;
 }

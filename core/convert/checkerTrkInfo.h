@@ -14,6 +14,8 @@
 #include "core/model/CEvntListDecorator.h"
 #include "core/model/CSmf.h"
 #include "core/model/CTrk.h"
+#include "core/model/barLineIndex.h"
+#include "core/model/meterIndex.h"
 #include "core/model/result.h"
 #include "core/model/tQntData.h"
 #include "core/model/types.h"
@@ -119,6 +121,9 @@ class checkerTrkInfo {
   struct ScanContext {
     const CSetupData& setup;
     const tMasterInfo& master;
+    // The master's meters and bar lines, searched for each cymbal note.
+    const MeterIndex& meters;
+    const BarLineIndex& bars;
     u64 offset;
     u64 flags;
     u64 mask;

@@ -6,6 +6,7 @@
 
 #include "core/convert/parseSMF.h"
 #include "core/model/CEvntAccessor.h"
+#include "core/model/barLineIndex.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/midiBytes.h"
 
@@ -303,9 +304,10 @@ void parseSMF::updateStyleMeter(const std::vector<tTS>& ts, const std::vector<u6
                                 u64 firstNoteOn, CSetupData& setup) const {
   if (ts.size() < 2) return;
   const size_t last = ts.size() - 1;
+  const BarLineIndex bars(barLines);
   auto barsOf = [&](size_t i) {
-    const u64 from = infoCommonDecorator::convTimeToBar(ts[i].time, barLines);
-    const u64 to = infoCommonDecorator::convTimeToBar(ts[i + 1].time, barLines);
+    const u64 from = bars.barAt(ts[i].time);
+    const u64 to = bars.barAt(ts[i + 1].time);
     return to > from ? to - from : 0;
   };
   for (size_t i = 0; i <= last; ++i) {

@@ -3,6 +3,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
+#include "core/model/meterIndex.h"
 #include "core/project/CDistributeInfo.h"
 #include "core/project/tMasterInfo.h"
 
@@ -10,8 +11,9 @@
 // with the records so that the file model never includes them.
 
 Result infoCommonDecorator::makeTSNbyBar(const tMasterInfo& master, std::vector<int>& numerators) {
+  const MeterIndex meters(master.ts, master.division);
   for (u64 barLine : master.barLine) {
-    const tTS* sig = signatureAt(master.ts, barLine);
+    const tTS* sig = meters.signatureAt(barLine);
     numerators.push_back(sig != nullptr ? barGeometry(master.division, *sig).numerator : 4);
   }
   return kOk;

@@ -31,6 +31,18 @@ TEST(MakeTSNbyBar, AppendsTheNumeratorInForceAtEachBar) {
   EXPECT_EQ(numerators, (std::vector<int>{4, 4, 4, 4, 4}));
 }
 
+// A project may store its meters out of time order: each bar takes the meter the walk of the
+// list stops at, where a plain search of the list finds 2/4 for the bar at 1920.
+TEST(MakeTSNbyBar, ReadsMetersOutOfOrderAsTheWalkDoes) {
+  tMasterInfo master;
+  master.division = 480;
+  master.barLine = {0, 1920, 3840, 5000, 5760, 6000, 7440};
+  master.ts = {sig(0, 4, 4), sig(5000, 3, 4), sig(1920, 2, 4), sig(6000, 6, 8)};
+  std::vector<int> numerators;
+  EXPECT_EQ(icd::makeTSNbyBar(master, numerators), kOk);
+  EXPECT_EQ(numerators, (std::vector<int>{4, 4, 4, 2, 2, 6, 6}));
+}
+
 struct AreaCase {
   const char* what;
   u64 first;
