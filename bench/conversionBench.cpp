@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/stepClock.h"
 #include "core/convert/calvento.h"
 #include "tests/core/convert/smfBytes.h"
 
@@ -95,21 +95,6 @@ std::vector<u8> denseClusterSong() {
 
 std::filesystem::path tempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / name;
-}
-
-// This thread's processor time in milliseconds: the per-step figures count the
-// work of one core, not the waits of a busy machine or of the disk.
-double threadMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Adds the time since `from` to `total`.
-void addElapsed(double& from, double& total) {
-  const double now = threadMs();
-  total += now - from;
-  from = now;
 }
 
 // A style refused as too large still counts its export time when styleMayBeRefused.
