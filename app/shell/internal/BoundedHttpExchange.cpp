@@ -123,5 +123,13 @@ void BoundedHttpExchange::finish(Outcome outcome, const QString& error) {
   ticks_.stop();
   // Closes the connection at once and drops whatever the socket still holds.
   if (socket_) socket_->abort();
-  if (done_) std::exchange(done_, nullptr)();
+  // Queued, with the exchange as its context: done may delete the exchange, and it runs with
+  // none of the exchange's own code, nor its socket's or timer's, left to return into. An
+  // exchange deleted before done's turn drops the call.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (const std::function<void()> done = std::exchange(done_, nullptr)) done();
+      },
+      Qt::QueuedConnection);
 }

@@ -41,8 +41,9 @@ class BoundedHttpExchange : public QObject {
   // in or cut off, at the latest once the calling thread has been free for timeoutMs. Time in
   // which other work holds the thread counts as no more than two ticks: the exchange makes no
   // progress then, and a window busy for seconds would otherwise cut its request off on its
-  // first free moment, before it was even written. done may delete the exchange only later
-  // (deleteLater), never in its own run.
+  // first free moment, before it was even written. done runs from the thread's event loop in a
+  // turn of its own, never from inside start or the exchange's own handling, so done, like any
+  // other code, may delete the exchange outright; outcome() holds the end as soon as it is known.
   void start(int timeoutMs, std::function<void()> done);
 
   Outcome outcome() const { return outcome_; }

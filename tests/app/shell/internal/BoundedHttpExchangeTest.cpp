@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QHostInfo>
+#include <QTcpServer>
 #include <QUrl>
 #include <memory>
+#include <string>
 
 #include "app/shell/internal/BoundedHttpExchange.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -153,5 +157,123 @@ INSTANTIATE_TEST_SUITE_P(Moments, ExchangeLifetime,
                                                               .connected = true,
                                                               .calls = 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each road by which an exchange comes to its end, and what the server does on it.
+enum class EndingRoad {
+  kAnswered,     // a whole answer framed by its length
+  kServerClose,  // an answer whose body runs until the server closes
+  kTooLong,      // a body past the exchange's limit
+  kMalformed,    // bytes that are no HTTP answer
+  kTimeLimit,    // a server that never answers
+  kRefused,      // no server at the port
+  kNoHost,       // an address without a host, whose lookup fails
+};
+
+struct EndingRoadCase {
+  const char* name;
+  EndingRoad road;
+  BoundedHttpExchange::Outcome outcome;
+  // The exchange's end closes a connection the server holds, which the server must see close.
+  bool closesConnection;
+};
+
+void PrintTo(const EndingRoadCase& road, std::ostream* out) {
+  *out << road.name;
+}
+
+constexpr qint64 kEndingBodyLimit = 1024;
+// The time limit's road ends by it, well within the waits; the others never meet theirs.
+constexpr int kEndingTimeLimitMs = 300;
+
+class ExchangeDeletedByItsDone : public testing::TestWithParam<EndingRoadCase> {
+ protected:
+  static void SetUpTestSuite() { testsupport::ensureQtApplication(); }
+
+  void SetUp() override {
+    const EndingRoad road = GetParam().road;
+    server_ = std::make_unique<LoopbackHttpServer>(road == EndingRoad::kTimeLimit);
+    switch (road) {
+      case EndingRoad::kServerClose:
+        server_->setRawResponse("HTTP/1.1 200 OK\r\n\r\nnull", true);
+        break;
+      case EndingRoad::kTooLong:
+        server_->setResponseBody(QByteArray(2 * kEndingBodyLimit, '7'));
+        break;
+      case EndingRoad::kMalformed:
+        server_->setRawResponse("not an answer\r\n\r\n");
+        break;
+      default:
+        break;
+    }
+  }
+
+  QUrl address() const {
+    QUrl url(server_->baseAddress(QStringLiteral("version.json")));
+    if (GetParam().road == EndingRoad::kRefused) {
+      // A port just given up by a listener of this test, which nothing else has taken yet.
+      QTcpServer closed;
+      EXPECT_TRUE(closed.listen(QHostAddress::LocalHost));
+      url.setPort(closed.serverPort());
+    }
+    if (GetParam().road == EndingRoad::kNoHost) url.setHost(QString());
+    return url;
+  }
+
+  std::unique_ptr<LoopbackHttpServer> server_;
+};
+
+// done deleting its exchange used to free it under its own reading loop, which then read the
+// freed outcome, and under the socket's and the timer's signals, whose code went on in them.
+TEST_P(ExchangeDeletedByItsDone, EndsWithoutTouchingItselfAfterDone) {
+  auto* exchange = new BoundedHttpExchange("GET", address(), kEndingBodyLimit);
+  int calls = 0;
+  BoundedHttpExchange::Outcome outcome = BoundedHttpExchange::Outcome::kRunning;
+  const bool timed = GetParam().road == EndingRoad::kTimeLimit;
+  exchange->start(timed ? kEndingTimeLimitMs : kExchangeTimeLimitMs, [exchange, &calls, &outcome] {
+    ++calls;
+    outcome = exchange->outcome();
+    delete exchange;
+  });
+  ASSERT_TRUE(testsupport::runEventsUntil([&calls] { return calls > 0; }));
+  EXPECT_EQ(outcome, GetParam().outcome);
+  // What the socket still reports of its close reaches no one.
+  if (GetParam().closesConnection) {
+    EXPECT_TRUE(server_->waitForClosedConnections(1, 10000));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ExchangeDeletedByItsDone,
+    testing::Values(EndingRoadCase{.name = "Answered",
+                                   .road = EndingRoad::kAnswered,
+                                   .outcome = BoundedHttpExchange::Outcome::kAnswered,
+                                   .closesConnection = true},
+                    EndingRoadCase{.name = "ServerClose",
+                                   .road = EndingRoad::kServerClose,
+                                   .outcome = BoundedHttpExchange::Outcome::kAnswered,
+                                   .closesConnection = false},
+                    EndingRoadCase{.name = "TooLong",
+                                   .road = EndingRoad::kTooLong,
+                                   .outcome = BoundedHttpExchange::Outcome::kTooLong,
+                                   .closesConnection = true},
+                    EndingRoadCase{.name = "Malformed",
+                                   .road = EndingRoad::kMalformed,
+                                   .outcome = BoundedHttpExchange::Outcome::kFailed,
+                                   .closesConnection = true},
+                    EndingRoadCase{.name = "TimeLimit",
+                                   .road = EndingRoad::kTimeLimit,
+                                   .outcome = BoundedHttpExchange::Outcome::kTimedOut,
+                                   .closesConnection = true},
+                    EndingRoadCase{.name = "Refused",
+                                   .road = EndingRoad::kRefused,
+                                   .outcome = BoundedHttpExchange::Outcome::kFailed,
+                                   .closesConnection = false},
+                    EndingRoadCase{.name = "NoHost",
+                                   .road = EndingRoad::kNoHost,
+                                   .outcome = BoundedHttpExchange::Outcome::kFailed,
+                                   .closesConnection = false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
