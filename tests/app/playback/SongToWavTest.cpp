@@ -23,16 +23,7 @@
 #include "core/model/CSmf.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/fixtures.h"
-
-// The thread checker's runtime aborts in a child started from a threaded process, so the
-// parent case below is left to the other builds.
-#if defined(__SANITIZE_THREAD__)
-#define SONG_TO_WAV_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define SONG_TO_WAV_UNDER_TSAN 1
-#endif
-#endif
+#include "tests/support/threadSanitizerBuild.h"
 
 // The song player, the synthesizer device and the WAV file output end to end. The test
 // process only sees fake devices, so the render runs in a child process of this same
@@ -159,9 +150,7 @@ TEST(SongToWav, ChildRender) {
 }
 
 TEST(SongToWav, GeneralMidiSongSoundsWhilePlayingAndIsSilentAfterTheStop) {
-#ifdef SONG_TO_WAV_UNDER_TSAN
-  GTEST_SKIP() << "no child process under ThreadSanitizer";
-#endif
+  if (kThreadSanitizerBuild) GTEST_SKIP() << "no child process under ThreadSanitizer";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString wav = dir.filePath(QStringLiteral("song.wav"));
