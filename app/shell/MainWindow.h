@@ -333,6 +333,8 @@ class MainWindow : public QMainWindow,
   void releasedBtnAnalyze();
   // The device settings window asks for every player to stop before it changes devices.
   void slotStopPlayers();
+  // A termination signal's end: the quit without its question, and the end of the event loop.
+  void quitWithoutAsking();
   void about();
   // The widget editor's messages; shown only while the window keeps a status bar.
   void updateMessage(QString str);
@@ -376,6 +378,8 @@ class MainWindow : public QMainWindow,
   std::atomic<bool> gmSystemOnSeen_{false};
   std::atomic<bool> tqSystemOnSeen_{false};
   u8 previewLoadState_ = kPreviewStale;
+  // Cleared by a termination signal: the quit then asks nothing.
+  bool askBeforeQuit_ = true;
   bool needsPreviewRebuild_ = true;
   bool playModeChanged_ = true;
   u32 engineStartValue_ = 0;

@@ -2,6 +2,7 @@
 // the scene use is destroyed, and the engine hooks stop reaching the window first.
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
 #include <functional>
@@ -31,9 +32,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   geometryWrites_.flush();
   screenArrangement_.saveWindowGeometry();
   event->accept();
-  confirmSaveBeforeQuit(event);
+  if (askBeforeQuit_) confirmSaveBeforeQuit(event);
   // Sent also when the close is refused: the user asked to leave.
   logUsageEventAndWait("app_exit", "Method", "MainWindow::closeEvent");
+}
+
+// No one may be there to answer: the session is ending. Work not saved stays unsaved, as after
+// "Don't Save": a project is only ever written to a file the user chose for it, and a copy put
+// somewhere in their place could replace what they kept on purpose. exit, not quit: no other
+// window may keep the loop running.
+void MainWindow::quitWithoutAsking() {
+  askBeforeQuit_ = false;
+  close();
+  QCoreApplication::exit(0);
 }
 
 void MainWindow::stopPlayersForShutdown() {
