@@ -16,9 +16,15 @@ Item {
 
     width: 80
     height: Layout.kTrackHeight
+    // The dragged tile passes over the rows after its own, which the column draws later.
+    z: tileMouse.drag.active ? 1 : 0
 
+    // The row and half of each gap beside it, so that every height of the lane is some row's.
     PartDropArea {
-        anchors.fill: parent
+        x: 0
+        y: -Layout.kTrackGap / 2
+        width: parent.width
+        height: Layout.kTrackHeight + Layout.kTrackGap
         sectionNo: slot.sectionNo
         channel: slot.channel
         enabled: slot.editable
@@ -37,8 +43,6 @@ Item {
         opacity: slot.usable ? 0.9 : 0.4
         Drag.active: tileMouse.drag.active
         Drag.keys: ["part"]
-        Drag.hotSpot.x: width / 2
-        Drag.hotSpot.y: height / 2
         Text {
             anchors.centerIn: parent
             color: "#121315"
@@ -51,7 +55,13 @@ Item {
             anchors.fill: parent
             enabled: slot.editable && slot.hasPart
             drag.target: tile
-            onPressed: sectionEditor.beginEdit(0, 0)
+            // The tile moves with the pointer from the first step past the threshold and lands
+            // where the pointer lets go: the point the hand holds is the drop's point.
+            drag.smoothed: false
+            onPressed: function(mouse) {
+                tile.Drag.hotSpot = Qt.point(mouse.x, mouse.y)
+                sectionEditor.beginEdit(0, 0)
+            }
             onReleased: {
                 tile.Drag.drop()
                 tile.x = 2

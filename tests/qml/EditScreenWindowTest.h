@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include "tests/qml/SceneWindowTest.h"
+
+class QQuickItem;
+class QWindow;
+
+namespace qmltest {
+
+// The main window on the edit screen over a real song, driven by events through the window as
+// a user's pointer and keys reach it.
+class EditScreenWindowTest : public SceneWindowTest {
+ public:
+  QWindow* handle() const;
+  // An item of the scene or of its overlay, where menus and popups lie.
+  QQuickItem* item(const QString& name) const;
+  // Where a point of an item lies in the main window, in the window's own pixels.
+  QPointF inWindow(const QQuickItem* at, QPointF local) const;
+
+ protected:
+  // Skips the case when the song is missing.
+  void openOnEditScreen(const QString& song);
+};
+
+}  // namespace qmltest
