@@ -125,6 +125,14 @@ Rectangle {
                 objectName: "beatNumerator"
                 from: 1
                 to: 32
+                editable: true
+                // Digits only; the box holds a typed number to its range when it takes it, and a
+                // text that is no number gives the value back.
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
+                valueFromText: function(text, locale) {
+                    var typed = parseInt(text, 10)
+                    return isNaN(typed) ? value : typed
+                }
                 onValueModified: editor.setMeter(value, 0)
             }
             ComboBox {
@@ -149,6 +157,9 @@ Rectangle {
             objectName: "beatEditorOk"
             text: "OK"
             onClicked: {
+                // A number still being typed is taken as the box lets go of the keyboard; a
+                // clicked button does not take it everywhere.
+                forceActiveFocus(Qt.MouseFocusReason)
                 editor.closeRequested()
                 if (!styleBeatEditorViewModel.isAllSection)
                     styleBeatEditorViewModel.selectedSectionId = editor.picked
