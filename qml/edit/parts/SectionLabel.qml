@@ -12,6 +12,7 @@ Rectangle {
     readonly property int begX: record.length > Constants.kBegxID ? record[Constants.kBegxID] : 0
     readonly property string title: Layout.sectionTitle(Constants, section, screenArrangement.variMode)
     readonly property bool selected: section === sectionViewModel.selectedSectionId
+    readonly property bool menuOpen: menu.visible
 
     signal swapRequested(int section)
 
@@ -34,12 +35,15 @@ Rectangle {
     }
 
     MouseArea {
+        id: area
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        // A label shown under a resting pointer, as the stack closes over it, is entered while
+        // its visibility is being set: the stack opens after that, not inside it.
         onEntered: {
             if (label.y !== 0 && label.y !== 22)
-                sectionLabelViewModel.openHover(label.section)
+                openLater.restart()
         }
         onClicked: function(mouse) {
             if (mouse.button === Qt.RightButton) {
@@ -52,9 +56,19 @@ Rectangle {
         }
     }
 
+    Timer {
+        id: openLater
+        interval: 0
+        onTriggered: {
+            if (area.containsMouse && label.visible)
+                sectionLabelViewModel.openHover(label.section)
+        }
+    }
+
     Menu {
         id: menu
         MenuItem {
+            objectName: "sectionLabelDelete" + label.section
             text: "Delete " + label.title
             onTriggered: {
                 sectionEditor.beginEdit(0, 0)
