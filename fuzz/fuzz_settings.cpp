@@ -1,6 +1,8 @@
 // Writes arbitrary bytes as the settings file and reads it the way the application's readers
-// do: no array may give more than its reader keeps, no int may leave its range. Then a change
-// makes the session write the file, which must be the file Qt writes for the same values.
+// do: no array may give more than its reader keeps, no int may leave its range. Where Qt's own
+// reader may be given the bytes (no value in a form its data stream decodes), the session must
+// read what Qt reads. Then a change makes the session write the file, which must read back as
+// the values the session held and write again to the same bytes.
 #include <unistd.h>
 #include <chrono>
 #include <cstddef>
@@ -13,6 +15,9 @@
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
+#include "app/shell/internal/settingsIniText.h"
+#include "app/shell/internal/settingsIniValues.h"
+#include "tests/app/shell/SettingsAsQtReads.h"
 #include "tests/support/QtSettingsFiles.h"
 
 namespace {
@@ -29,32 +34,24 @@ const IntRange kRanges[] = {{"dbg_qml_easy_page_no", 0, 3},
                             {"styleFileMaxSize", 32, 1024},
                             {"displayMarkerIndex", 0, 4}};
 
+const QString kChangedKey = QStringLiteral("fuzz/written");
 const QString kChangedText = QStringLiteral("by the session");
 
-std::string bytesOf(const std::filesystem::path& path) {
+QByteArray bytesOf(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return QByteArray::fromStdString(bytes);
 }
 
-// A copy of the bytes that Qt reads anew, whatever it keeps of a file read before.
-QString freshCopy(const std::string& bytes, const std::filesystem::path& path, int round) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  std::filesystem::last_write_time(
-      path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(round));
-  return QString::fromStdString(path.string());
-}
-
-// The file the session wrote is the one Qt writes for the values the session holds: those it
-// read from the input, which Qt reads alike, and the change.
-void checkTheWrittenFile(const CalventoSettings& settings, const std::filesystem::path& file,
-                         const QString& input, const QString& changedKey) {
-  QVariantMap held;
-  const QVariantMap original = testsupport::readByQt(input);
-  for (auto it = original.cbegin(); it != original.cend(); ++it) {
-    if (settings.contains(it.key())) held.insert(it.key(), it.value());
-  }
-  held.insert(changedKey, kChangedText);
-  if (testsupport::writtenByQt(held).toStdString() != bytesOf(file)) __builtin_trap();
+// The file the session wrote holds what the session read and the change, and is what the
+// session's writer gives for them.
+void checkTheWrittenFile(const std::filesystem::path& file, const SettingsValues& read) {
+  SettingsValues held = read;
+  held.insert(kChangedKey, storedText(kChangedText));
+  const QByteArray written = bytesOf(file);
+  const SettingsValues again = settingsIniValues(written);
+  if (again != held) __builtin_trap();
+  if (settingsIniText(again) != written) __builtin_trap();
 }
 
 }  // namespace
@@ -74,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } home;
   const std::filesystem::path file = CalventoSettings::settingsFilePath().toStdString();
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary)
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  // The process keeps a parsed file for the next reader and parses it again, as a settings
-  // object is made, once its size or time changed: each input gets a time of its own.
+  // The session reads the file again, as a settings object is made, once its size or time
+  // changed: each input gets a time of its own.
   static int round = 0;
   std::filesystem::last_write_time(
       file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
@@ -88,27 +85,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keptInMemory = false;
   const bool inFile = CalventoSettings::chooseStorage().isEmpty();
   if (inFile != (size <= CalventoSettings::kMaxBytes)) __builtin_trap();
-  const QString input = freshCopy(std::string(reinterpret_cast<const char*>(data), size),
-                                  file.parent_path() / "input.ini", round);
-  {
-    CalventoSettings settings;
-    std::vector<QString> names;
-    settings.getStringArray(QStringLiteral("recent_filepath_array"), &names, 10);
-    if (names.size() > 10) __builtin_trap();
-    std::vector<int> numbers;
-    settings.getIntArray(QStringLiteral("inputPortArray"), &numbers, 5);
-    if (numbers.size() > 5) __builtin_trap();
-    for (const IntRange& range : kRanges) {
-      int value = range.minimum;
-      settings.getIntInRange(QString::fromLatin1(range.key), range.minimum, range.maximum, &value);
-      if (value < range.minimum || value > range.maximum) __builtin_trap();
-    }
-    QString text;
-    settings.getString(QStringLiteral("userID"), &text);
-    const QString changedKey = QStringLiteral("fuzz/written");
-    settings.setString(changedKey, kChangedText);
-    // Near the bound the change may make the file too large to keep: the file stays unwritten.
-    if (inFile && !keptInMemory) checkTheWrittenFile(settings, file, input, changedKey);
+  const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const SettingsValues read = inFile ? settingsIniValues(input) : SettingsValues();
+  if (inFile && testsupport::isSafeForQtsDecoder(read) &&
+      !testsupport::differencesFromQt(input, read).empty()) {
+    __builtin_trap();
   }
+  CalventoSettings settings;
+  std::vector<QString> names;
+  settings.getStringArray(QStringLiteral("recent_filepath_array"), &names, 10);
+  if (names.size() > 10) __builtin_trap();
+  std::vector<int> numbers;
+  settings.getIntArray(QStringLiteral("inputPortArray"), &numbers, 5);
+  if (numbers.size() > 5) __builtin_trap();
+  for (const IntRange& range : kRanges) {
+    int value = range.minimum;
+    settings.getIntInRange(QString::fromLatin1(range.key), range.minimum, range.maximum, &value);
+    if (value < range.minimum || value > range.maximum) __builtin_trap();
+  }
+  QString text;
+  settings.getString(QStringLiteral("userID"), &text);
+  settings.setString(kChangedKey, kChangedText);
+  // A value set to what it holds writes nothing; near the bound the change may make the file
+  // too large to keep, and the file stays unwritten.
+  const auto held = read.constFind(kChangedKey);
+  const bool changed = held == read.cend() || *held != storedText(kChangedText);
+  if (inFile && changed && !keptInMemory) checkTheWrittenFile(file, read);
   return 0;
 }

@@ -24,14 +24,23 @@ RUN_TMP="$(mktemp -d)"
 trap 'rm -rf "$RUN_TMP"' EXIT
 LOGS="$RUN_TMP/logs"
 mkdir "$LOGS"
+# A target's fuzz/<name>.options may raise its input length (max_len = N) to its reader's own
+# bound, and fuzz/seeds/<name>.py writes seeds too large to keep, into a folder of this run.
 fuzz_one() {
-  local target="$1" name corpus log
+  local target="$1" name corpus log max_len seeds
   name="$(basename "$target")"
   corpus="$BUILD/corpus/$name"
   log="$LOGS/$name.log"
   mkdir -p "$corpus" "$RUN_TMP/$name"
+  max_len="$(sed -n 's/^max_len *= *\([0-9]*\)$/\1/p' "fuzz/$name.options" 2>/dev/null || true)"
+  seeds=()
+  if [ -f "fuzz/seeds/$name.py" ]; then
+    python3 "fuzz/seeds/$name.py" "$RUN_TMP/$name-seeds"
+    seeds=("$RUN_TMP/$name-seeds")
+  fi
   if TMPDIR="$RUN_TMP/$name" "$target" -max_total_time="$SECONDS_EACH" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$corpus" tests/data > "$log" 2>&1; then
+    -rss_limit_mb=2048 -max_len="${max_len:-65536}" -print_final_stats=1 "$corpus" tests/data \
+    "${seeds[@]}" > "$log" 2>&1; then
     echo "-- $name for ${SECONDS_EACH}s: $(grep -m1 stat::number_of_executed_units "$log")"
   else
     echo "-- $name FAILED:"; cat "$log"; return 1

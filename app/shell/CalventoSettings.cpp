@@ -1,21 +1,24 @@
 #include "app/shell/CalventoSettings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QVariantMap>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "app/shell/internal/settingsIniText.h"
+#include "app/shell/internal/settingsIniValues.h"
+#include "app/shell/internal/settingsValue.h"
 #include "app/shell/internal/shellLog.h"
 #include "core/project/StagedFile.h"
 
@@ -58,7 +61,7 @@ struct Session {
   // False while the values live in memory only.
   bool inFile = false;
   FileStamp stamp;
-  QVariantMap values;
+  SettingsValues values;
   std::function<void(const QString&)> keptInMemoryHandler;
 };
 
@@ -151,22 +154,52 @@ QString unusableReason(const QString& path) {
   return QStringLiteral("%1 is %2").arg(quoted(path), kind);
 }
 
-// Keys no accessor reaches (empty, or with a leading, trailing or doubled '/') stay out: Qt
-// keeps them as a hand-edited file has them, but gives no value for them.
-bool isReachable(const QString& key) {
-  return !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') &&
-         !key.contains(QLatin1StringView("//"));
+// The file's bytes through one open that looks at what it opened, so that a FIFO put there since
+// the look cannot hold the reader and a file grown since costs no more than the bound. A file gone
+// since reads as empty, as a first start. Answers why the file cannot be read, or empty.
+QString readBytes(const QString& path, QByteArray* bytes) {
+  bytes->clear();
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return {};
+    return QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(error));
+  }
+  struct stat file {};
+  QString reason;
+  if (::fstat(fd, &file) != 0) {
+    reason = QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(errno));
+  } else if (const QString kind = unusableKind(file); !kind.isEmpty()) {
+    reason = QStringLiteral("%1 is %2").arg(quoted(path), kind);
+  }
+  constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxBytes);
+  char chunk[64 * 1024];
+  while (reason.isEmpty()) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      reason = QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(errno));
+    } else if (bytes->size() + count > kBound) {
+      reason = QStringLiteral("%1 is %2").arg(quoted(path), largerThanTheBound());
+    } else {
+      bytes->append(chunk, count);
+    }
+  }
+  ::close(fd);
+  if (!reason.isEmpty()) bytes->clear();
+  return reason;
 }
 
-// The file's values replace the session's. The stamp is taken first: a change made while Qt
-// reads shows at the next look.
-void readTheFile(Session& current) {
+// The file's values replace the session's; when it cannot be read, the session's stay and the
+// answer says why. The stamp is taken first: a change made while it is read shows at the next
+// look.
+QString readTheFile(Session& current) {
   current.stamp = stampOf(current.path);
-  current.values.clear();
-  const QSettings file(current.path, QSettings::IniFormat);
-  for (const QString& key : file.allKeys()) {
-    if (isReachable(key)) current.values.insert(key, file.value(key));
-  }
+  QByteArray bytes;
+  const QString reason = readBytes(current.path, &bytes);
+  if (reason.isEmpty()) current.values = settingsIniValues(bytes);
+  return reason;
 }
 
 // From now on until the next choice the values live in memory only; the window is told why.
@@ -181,12 +214,9 @@ void keepInMemory(Session& current, const QString& reason) {
 // stamp says someone else changed it.
 void followTheFile(Session& current) {
   if (stampOf(current.path) == current.stamp) return;
-  const QString reason = unusableReason(current.path);
-  if (reason.isEmpty()) {
-    readTheFile(current);
-  } else {
-    keepInMemory(current, reason);
-  }
+  QString reason = unusableReason(current.path);
+  if (reason.isEmpty()) reason = readTheFile(current);
+  if (!reason.isEmpty()) keepInMemory(current, reason);
 }
 
 // Writes every value of the session as the whole file: a file beside it replaces the old one
@@ -209,6 +239,51 @@ QString writeTheFile(Session& current) {
   }
   current.stamp = stampOf(current.path);
   return {};
+}
+
+// The text an accessor reads under the key; none when the key is missing or holds no text.
+std::optional<QString> readable(const QString& key) {
+  const SettingsValues& values = session().values;
+  const auto found = values.constFind(key);
+  if (found == values.cend()) return std::nullopt;
+  return readableText(*found);
+}
+
+// Adds the text to the changes unless the session holds it already: a value set to what it
+// holds does not rewrite the file.
+void collect(const QString& key, const QString& text, SettingsValues* changes) {
+  SettingsValue value = storedText(text);
+  const SettingsValues& values = session().values;
+  const auto found = values.constFind(key);
+  if (found == values.cend() || *found != value) changes->insert(key, std::move(value));
+}
+
+QString textOf(const QString& text) {
+  return text;
+}
+
+QString textOf(int number) {
+  return QString::number(number);
+}
+
+// Puts the changes in the session and, while it keeps the file, writes the file once for all
+// of them.
+void store(const SettingsValues& changes) {
+  if (changes.isEmpty()) return;
+  Session& current = session();
+  if (!current.inFile) {
+    current.values.insert(changes);
+    return;
+  }
+  // Another process writing the file meanwhile waits, as Qt's writers do for this lock. A
+  // folder that takes no lock takes no settings file either, and the write says why.
+  QLockFile lock(current.path + QStringLiteral(".lock"));
+  lock.lock();
+  followTheFile(current);
+  current.values.insert(changes);
+  if (!current.inFile) return;
+  const QString reason = writeTheFile(current);
+  if (!reason.isEmpty()) keepInMemory(current, reason);
 }
 
 }  // namespace
@@ -242,10 +317,10 @@ QString CalventoSettings::chooseStorage() {
   Session& current = session();
   current.values.clear();
   current.path = settingsFilePath();
-  const QString reason = unusableReason(current.path);
-  current.inFile = reason.isEmpty();
+  QString reason = unusableReason(current.path);
   // The session's one read of the file.
-  if (current.inFile) readTheFile(current);
+  if (reason.isEmpty()) reason = readTheFile(current);
+  current.inFile = reason.isEmpty();
   return reason;
 }
 
@@ -257,49 +332,18 @@ bool CalventoSettings::contains(const QString& key) const {
   return session().values.contains(key);
 }
 
-QVariant CalventoSettings::value(const QString& key) const {
-  return session().values.value(key);
-}
-
-void CalventoSettings::collect(const QString& key, const QVariant& value,
-                               QVariantMap* changes) const {
-  // Every reader takes the text of a value, so an equal text is no change and the file is
-  // not rewritten for it.
-  if (!contains(key) || this->value(key).toString() != value.toString()) {
-    changes->insert(key, value);
-  }
-}
-
-void CalventoSettings::store(const QVariantMap& changes) {
-  if (changes.isEmpty()) return;
-  Session& current = session();
-  if (!current.inFile) {
-    current.values.insert(changes);
-    return;
-  }
-  // Another process writing the file meanwhile waits, as Qt's writers do for this lock. A
-  // folder that takes no lock takes no settings file either, and the write says why.
-  QLockFile lock(current.path + QStringLiteral(".lock"));
-  lock.lock();
-  followTheFile(current);
-  current.values.insert(changes);
-  if (!current.inFile) return;
-  const QString reason = writeTheFile(current);
-  if (!reason.isEmpty()) keepInMemory(current, reason);
-}
-
 bool CalventoSettings::setInt(const QString& key, int value) {
   return setInts({{key, value}});
 }
 
 bool CalventoSettings::setInts(const std::vector<IntEntry>& entries) {
   bool all = true;
-  QVariantMap changes;
+  SettingsValues changes;
   for (const IntEntry& entry : entries) {
     if (entry.key.isEmpty()) {
       all = false;
     } else {
-      collect(entry.key, entry.value, &changes);
+      collect(entry.key, QString::number(entry.value), &changes);
     }
   }
   store(changes);
@@ -307,25 +351,28 @@ bool CalventoSettings::setInts(const std::vector<IntEntry>& entries) {
 }
 
 bool CalventoSettings::getInt(const QString& key, int* out) {
-  if (key.isEmpty() || out == nullptr || !contains(key)) return false;
+  if (key.isEmpty() || out == nullptr) return false;
+  const std::optional<QString> stored = readable(key);
   bool isInt = false;
-  const int stored = value(key).toInt(&isInt);
+  const int number = stored ? stored->toInt(&isInt) : 0;
   if (!isInt) return false;
-  *out = stored;
+  *out = number;
   return true;
 }
 
 bool CalventoSettings::setString(const QString& key, const QString& value) {
   if (key.isEmpty()) return false;
-  QVariantMap changes;
+  SettingsValues changes;
   collect(key, value, &changes);
   store(changes);
   return true;
 }
 
 bool CalventoSettings::getString(const QString& key, QString* out) {
-  if (key.isEmpty() || out == nullptr || !contains(key)) return false;
-  *out = value(key).toString();
+  if (key.isEmpty() || out == nullptr) return false;
+  std::optional<QString> stored = readable(key);
+  if (!stored) return false;
+  *out = std::move(*stored);
   return true;
 }
 
@@ -334,18 +381,19 @@ bool CalventoSettings::setFont(const QString& key, const QFont& value) {
 }
 
 bool CalventoSettings::getFont(const QString& key, QFont* out) {
-  if (key.isEmpty() || out == nullptr || !contains(key)) return false;
-  return out->fromString(value(key).toString());
+  if (key.isEmpty() || out == nullptr) return false;
+  const std::optional<QString> stored = readable(key);
+  return stored && out->fromString(*stored);
 }
 
 template <typename T>
 bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values) {
   if (key.isEmpty()) return false;
-  QVariantMap changes;
+  SettingsValues changes;
   for (size_t i = 0; i < values.size(); ++i) {
-    collect(arrayElementKey(key, static_cast<int>(i)), values[i], &changes);
+    collect(arrayElementKey(key, static_cast<int>(i)), textOf(values[i]), &changes);
   }
-  collect(arraySizeKey(key), static_cast<int>(values.size()), &changes);
+  collect(arraySizeKey(key), QString::number(values.size()), &changes);
   store(changes);
   return true;
 }
@@ -356,13 +404,15 @@ bool CalventoSettings::getArray(const QString& key, std::vector<T>* out, std::si
   if (out == nullptr) return false;
   out->clear();
   if (key.isEmpty()) return false;
-  const int size = value(arraySizeKey(key)).toInt();
+  const int size = readable(arraySizeKey(key)).value_or(QString()).toInt();
   const int count = static_cast<int>(
       std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), maxCount));
   for (int i = 0; i < count; ++i) {
-    const QString element = arrayElementKey(key, i);
-    // A size the entries do not back is no reason to make elements up.
-    if (contains(element)) out->push_back(convert(value(element)));
+    // A size the entries do not back is no reason to make elements up, nor is an entry that
+    // holds no text.
+    if (const std::optional<QString> element = readable(arrayElementKey(key, i))) {
+      out->push_back(convert(*element));
+    }
   }
   return !out->empty();
 }
@@ -373,7 +423,7 @@ bool CalventoSettings::setIntArray(const QString& key, const std::vector<int>& v
 
 bool CalventoSettings::getIntArray(const QString& key, std::vector<int>* out,
                                    std::size_t maxCount) {
-  return getArray(key, out, maxCount, [](const QVariant& v) { return v.toInt(); });
+  return getArray(key, out, maxCount, [](const QString& text) { return text.toInt(); });
 }
 
 bool CalventoSettings::setStringArray(const QString& key, const std::vector<QString>& values) {
@@ -382,5 +432,5 @@ bool CalventoSettings::setStringArray(const QString& key, const std::vector<QStr
 
 bool CalventoSettings::getStringArray(const QString& key, std::vector<QString>* out,
                                       std::size_t maxCount) {
-  return getArray(key, out, maxCount, [](const QVariant& v) { return v.toString(); });
+  return getArray(key, out, maxCount, [](const QString& text) { return text; });
 }

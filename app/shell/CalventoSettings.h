@@ -2,8 +2,6 @@
 
 #include <QFont>
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -18,7 +16,10 @@
 // the session in memory from then on. Every accessor ignores an empty key and answers
 // false for it; a getter answers false, and leaves its output alone, when the key is missing.
 // The file is the user's to edit, so every reader takes only values its owner can use: an int
-// reader names its range, an array reader the most elements it keeps.
+// reader names its range, an array reader the most elements it keeps. The file's text is read
+// by the session itself, never by Qt's value decoder: a value in one of Qt's other '@' forms
+// (a byte array, a rectangle, a nested variant), or a list of texts, is no value for any getter
+// and is written back unchanged as its text.
 //
 // When the start finds no file it can keep at the path (chooseStorage), the values of the
 // session live in memory instead and the path is never opened.
@@ -55,6 +56,7 @@ class CalventoSettings : public IntSettingsIF {
   bool getInt(const QString& key, int* out) override;
   bool setInts(const std::vector<IntEntry>& entries) override;
   bool setString(const QString& key, const QString& value);
+  // A value that is no text reads as missing.
   bool getString(const QString& key, QString* out);
   bool setFont(const QString& key, const QFont& value);
   bool getFont(const QString& key, QFont* out);
@@ -66,13 +68,6 @@ class CalventoSettings : public IntSettingsIF {
   bool getStringArray(const QString& key, std::vector<QString>* out, std::size_t maxCount);
 
  private:
-  // The one road to the values, file or memory alike. collect adds an entry to the changes
-  // unless the session holds that value already; store puts the changes in the session and,
-  // while it keeps the file, writes the file once for all of them.
-  QVariant value(const QString& key) const;
-  void collect(const QString& key, const QVariant& value, QVariantMap* changes) const;
-  static void store(const QVariantMap& changes);
-
   template <typename T>
   bool setArray(const QString& key, const std::vector<T>& values);
   template <typename T, typename Convert>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Qt's own reading and writing of an INI settings file: the reference that the files the
-// settings session writes must match byte for byte.
+// Qt's own reading and writing of an INI settings file: the reference that the session's reader
+// and writer are held to, on files the tests make.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,9 +25,16 @@ inline void ensureGuiApplication() {
   static QGuiApplication application(argc, argv);
 }
 
-// Every key Qt reads from the file, with its value, those no accessor reaches among them. Qt
-// keeps a file it read before while its size and time stay the same.
-inline QVariantMap readByQt(const QString& path) {
+// Every key Qt reads from these bytes, with its value, those no accessor reaches among them.
+// The bytes lie in a file of their own, so that no parse Qt keeps of another file stands in.
+// Qt decodes every value, a nested variant too: hand it no hostile one.
+inline QVariantMap readByQt(const QByteArray& bytes) {
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("qt.ini"));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+  }
   const QSettings file(path, QSettings::IniFormat);
   QVariantMap values;
   for (const QString& key : file.allKeys()) values.insert(key, file.value(key));

@@ -1,17 +1,15 @@
 #include "app/shell/internal/settingsIniText.h"
 
-#include <QDataStream>
-#include <QDateTime>
-#include <QIODevice>
-#include <QMap>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QStringEncoder>
-#include <QStringList>
+#include <QStringView>
+#include <map>
+#include <utility>
+#include <vector>
 
-// Each form below is the one Qt's INI writer gives: a file written here reads back as one written
-// by QSettings, and older readers of the file find what they always found.
+// Each form below is the one Qt's INI writer gives, so that older releases read the file as they
+// always did. Three things Qt's writer loses are kept, in forms its reader reads: a group named
+// "general" in any case keeps its case, and a lone surrogate or a U+FEFF (which a UTF-8 reader
+// takes for a byte-order mark) goes as an escape.
 
 namespace {
 
@@ -21,9 +19,15 @@ bool isHexDigit(char16_t ch) {
   return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
 }
 
+bool isLoneSurrogate(const QString& text, qsizetype i) {
+  const QChar ch = text[i];
+  if (ch.isHighSurrogate()) return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+  return ch.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
 // Letters, digits, '_', '-' and '.' stand as they are, '/' becomes '\', anything else is
 // percent-encoded: %XX up to U+00FF, %UXXXX above, one UTF-16 unit at a time.
-void appendKey(const QString& key, QByteArray& out) {
+void appendKey(QStringView key, QByteArray& out) {
   for (const QChar qch : key) {
     const char16_t ch = qch.unicode();
     if (ch == '/') {
@@ -42,52 +46,6 @@ void appendKey(const QString& key, QByteArray& out) {
   }
 }
 
-// A value's text before escaping: the '@' forms mark what is no plain text.
-QString valueText(const QVariant& value) {
-  switch (value.metaType().id()) {
-    case QMetaType::UnknownType:
-      return QStringLiteral("@Invalid()");
-    case QMetaType::QByteArray:
-      return "@ByteArray(" + QLatin1StringView(value.toByteArray()) + ')';
-    case QMetaType::QKeySequence:
-    case QMetaType::QString:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-    case QMetaType::Float:
-    case QMetaType::Double: {
-      const QString text = value.toString();
-      if (text.contains(QChar::Null)) return "@String(" + text + ')';
-      return text.startsWith('@') ? '@' + text : text;
-    }
-    case QMetaType::QRect: {
-      const QRect r = value.toRect();
-      return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
-    }
-    case QMetaType::QSize: {
-      const QSize s = value.toSize();
-      return QString::asprintf("@Size(%d %d)", s.width(), s.height());
-    }
-    case QMetaType::QPoint: {
-      const QPoint p = value.toPoint();
-      return QString::asprintf("@Point(%d %d)", p.x(), p.y());
-    }
-    default: {
-      const bool dateTime = value.metaType().id() == QMetaType::QDateTime;
-      QByteArray bytes;
-      {
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
-        stream << value;
-      }
-      return (dateTime ? QStringLiteral("@DateTime(") : QStringLiteral("@Variant(")) +
-             QLatin1StringView(bytes) + ')';
-    }
-  }
-}
-
 // Control characters, '"' and '\' are escaped; a hex digit right after a numeric escape is
 // escaped too, or it would lengthen that escape. Text goes out as UTF-8, the bytes of the
 // binary forms as escapes. Quotes keep ';', ',' and '=' and spaces at either end.
@@ -99,7 +57,8 @@ void appendText(const QString& text, QByteArray& out) {
   bool needsQuotes = false;
   bool escapeNextIfDigit = false;
   QStringEncoder toUtf8(QStringEncoder::Utf8);
-  for (const QChar qch : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar qch = text[i];
     const char16_t ch = qch.unicode();
     if (ch == ';' || ch == ',' || ch == '=') needsQuotes = true;
     if (escapeNextIfDigit && isHexDigit(ch)) {
@@ -139,7 +98,7 @@ void appendText(const QString& text, QByteArray& out) {
         out += static_cast<char>(ch);
         break;
       default:
-        if (ch <= 0x1F || (ch >= 0x7F && binary)) {
+        if (ch <= 0x1F || (ch >= 0x7F && binary) || ch == 0xFEFF || isLoneSurrogate(text, i)) {
           out += "\\x" + QByteArray::number(ch, 16);
           escapeNextIfDigit = true;
         } else if (!binary) {
@@ -156,51 +115,48 @@ void appendText(const QString& text, QByteArray& out) {
   }
 }
 
-void appendValue(const QVariant& value, QByteArray& out) {
-  const int type = value.metaType().id();
-  // A list of one would read back as its element alone: it keeps the variant form.
-  if (type != QMetaType::QStringList &&
-      (type != QMetaType::QVariantList || value.toList().size() == 1)) {
-    appendText(valueText(value), out);
+void appendValue(const SettingsValue& value, QByteArray& out) {
+  if (value.list.isEmpty()) {
+    appendText(value.text, out);
     return;
   }
-  const QVariantList elements = value.toList();
-  // An empty list has no text of its own; read back, the invalid value gives one.
-  if (elements.isEmpty()) out += "@Invalid()";
-  for (qsizetype i = 0; i < elements.size(); ++i) {
+  for (qsizetype i = 0; i < value.list.size(); ++i) {
     if (i != 0) out += ", ";
-    appendText(valueText(elements.at(i)), out);
+    appendText(value.list[i], out);
   }
 }
 
 }  // namespace
 
-QByteArray settingsIniText(const QVariantMap& values) {
-  // Group, then key within it: the order of the sections and of their lines.
-  QMap<QString, QVariantMap> sections;
+QByteArray settingsIniText(const SettingsValues& values) {
+  // Group, then key within it: the order of the sections and of their lines. Within a group the
+  // keys come in order already.
+  using Entry = std::pair<QStringView, const SettingsValue*>;
+  std::map<QStringView, std::vector<Entry>> sections;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
-    const qsizetype slash = it.key().indexOf('/');
-    const QString group = slash < 0 ? QString() : it.key().left(slash);
-    sections[group].insert(slash < 0 ? it.key() : it.key().mid(slash + 1), it.value());
+    const QStringView key = it.key();
+    const qsizetype slash = key.indexOf('/');
+    sections[slash < 0 ? QStringView() : key.first(slash)].emplace_back(
+        slash < 0 ? key : key.sliced(slash + 1), &it.value());
   }
   QByteArray out;
-  for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+  for (const auto& [group, entries] : sections) {
     QByteArray name;
-    appendKey(section.key(), name);
-    if (section != sections.cbegin()) out += '\n';
+    appendKey(group, name);
+    if (!out.isEmpty()) out += '\n';
     if (name.isEmpty()) {
       out += "[General]";
     } else if (name.compare("general", Qt::CaseInsensitive) == 0) {
-      // A group named so would read back as the keys without a group.
-      out += "[%General]";
+      // Unmarked, a group named so would read back as the keys without a group.
+      out += "[%" + name + ']';
     } else {
       out += '[' + name + ']';
     }
     out += '\n';
-    for (auto entry = section->cbegin(); entry != section->cend(); ++entry) {
-      appendKey(entry.key(), out);
+    for (const auto& [key, value] : entries) {
+      appendKey(key, out);
       out += '=';
-      appendValue(entry.value(), out);
+      appendValue(*value, out);
       out += '\n';
     }
   }

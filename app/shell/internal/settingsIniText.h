@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QVariantMap>
 
-// The settings as Qt's INI format writes them, byte for byte, so that the settings session can
-// write the file itself and check every write: a "[General]" section for the keys without a
-// group first, then one section a group in key order, each value in the text Qt reads back to
-// the same value. Keys are those QSettings keeps (no leading, trailing or doubled '/'). Qt's own
-// writer commits a file that a short write cut.
-QByteArray settingsIniText(const QVariantMap& values);
+#include "app/shell/internal/settingsValue.h"
+
+// The settings as Qt's INI format writes them, so that the settings session writes the file
+// itself and checks every write: a "[General]" section for the keys without a group first, then
+// one section a group in key order, each value escaped as Qt escapes it. What settingsIniValues
+// reads from the result is what was written, value for value, and writing that again gives the
+// same bytes. Keys are those the reader gives (no leading, trailing or doubled '/').
+QByteArray settingsIniText(const SettingsValues& values);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
 #include <string>
@@ -11,6 +10,7 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/ModelModeIF.h"
 #include "app/shell/ModelModeOfManager.h"
+#include "app/shell/internal/settingsIniValues.h"
 #include "core/convert/TRAModelMode.h"
 #include "core/convert/TRBModelMode.h"
 #include "core/convert/TavirelCore.h"
@@ -36,10 +36,9 @@ class AppPreferenceTest : public testing::Test {
   void TearDown() override { QFile::remove(CalventoSettings::settingsFilePath()); }
   static void store(const QString& key, int value) { CalventoSettings().setInt(key, value); }
   static QStringList storedKeys() {
-    QStringList keys =
-        QSettings(CalventoSettings::settingsFilePath(), QSettings::IniFormat).allKeys();
-    keys.sort();
-    return keys;
+    QFile file(CalventoSettings::settingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? settingsIniValues(file.readAll()).keys()
+                                          : QStringList();
   }
 
   testsupport::FakePlaybackCore core_;

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
+#include <QImageWriter>
+#include <QRect>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -19,9 +24,12 @@
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
+#include "app/shell/internal/settingsIniText.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FileReadCounter.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HostileSettingsValues.h"
+#include "tests/support/QtSettingsFiles.h"
 
 namespace {
 
@@ -712,6 +720,131 @@ TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheM
   EXPECT_EQ(folder, "/tmp/tavirel-data/Corvane/Tavirel/");
   EXPECT_EQ(file, "/tmp/tavirel-data/Corvane/Tavirel/Tavirel.ini");
   EXPECT_EQ(voices, "/tmp/tavirel-data/Corvane/Tavirel/voicelist.txt");
+}
+
+// Where two files part, for a message that does not print a file of 400 KB.
+std::string firstDifference(const QByteArray& actual, const QByteArray& expected) {
+  qsizetype at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  if (at == actual.size() && at == expected.size()) return {};
+  return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+         ", parting at " + std::to_string(at) + ": \"" + actual.mid(at, 40).toStdString() +
+         "\" against \"" + expected.mid(at, 40).toStdString() + "\"";
+}
+
+// A value in one of Qt's other forms is no value for any getter, costs the start no more than
+// its text and is written back as it stands. Qt's decoder ran out of stack at every start on
+// the nested lists, reserved gigabytes for a claimed count, and encoded an image again at every
+// write.
+struct CarriedValueCase {
+  const char* name;
+  // The file, made when the case runs, and the file once sMainWindowX was set from 12 to 13.
+  std::function<QByteArray()> file;
+  std::function<QByteArray()> written;
+  const char* carriedKey;
+};
+
+void PrintTo(const CarriedValueCase& road, std::ostream* out) {
+  *out << road.name;
+}
+
+class CarriedValueTest : public HandWrittenSettingsTest,
+                         public testing::WithParamInterface<CarriedValueCase> {
+ protected:
+  void TearDown() override {
+    HandWrittenSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+};
+
+TEST_P(CarriedValueTest, TheRestIsReadAndAWriteCarriesTheValueAsItStands) {
+  writeFile(GetParam().file());
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  CalventoSettings settings;
+  int kept = 0;
+  EXPECT_TRUE(settings.getInt("kept", &kept));
+  EXPECT_EQ(kept, 7);
+  QString text = "untouched";
+  int number = 1;
+  EXPECT_FALSE(settings.getString(GetParam().carriedKey, &text));
+  EXPECT_FALSE(settings.getInt(GetParam().carriedKey, &number));
+  EXPECT_EQ(text, "untouched");
+  EXPECT_EQ(number, 1);
+  EXPECT_TRUE(settings.setInt("sMainWindowX", 13));
+  EXPECT_EQ(firstDifference(fileBytes(), GetParam().written()), "");
+}
+
+// The settings around one value in its file's own text; the key comes before "kept".
+QByteArray aroundValue(const QByteArray& key, const QByteArray& text, int x) {
+  return "[General]\n" + key + "=" + text + "\nkept=7\nsMainWindowX=" + QByteArray::number(x) +
+         "\n";
+}
+
+// An image someone stored by hand: Qt's data stream of the image, a PNG of its own making.
+QByteArray handWrittenImage(int x) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  writer.setQuality(0);
+  QImage image(2000, 2000, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  writer.write(image);
+  const QByteArray stream = QByteArray("\0\0\x10\x06\0\0\0\x01", 8) + png;
+  return settingsIniText({{"image", {.text = "@Variant(" + QString::fromLatin1(stream) + ')'}},
+                          {"kept", {.text = "7"}},
+                          {"sMainWindowX", {.text = QString::number(x)}}});
+}
+
+// A file an earlier release left, written by Qt's own writer, with values of Qt's other kinds
+// beside the application's.
+QByteArray earlierReleasesFile(int x) {
+  return testsupport::writtenByQt({{"kept", 7},
+                                   {"sMainWindowX", x},
+                                   {"rect", QRect(1, 2, 3, 4)},
+                                   {"bytes", QByteArray("\x01\xff", 2)},
+                                   {"names", QStringList{"a", "b, c"}},
+                                   {"recent_filepath_array/1/value", "/songs/a, b.mid"},
+                                   {"recent_filepath_array/size", 1}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CarriedValueTest,
+    testing::Values(
+        CarriedValueCase{
+            .name = "lists_nested_22000_levels",
+            .file = [] { return aroundValue("deep", testsupport::nestedListsVariant(22000), 12); },
+            .written =
+                [] { return aroundValue("deep", testsupport::nestedListsVariant(22000), 13); },
+            .carriedKey = "deep"},
+        CarriedValueCase{
+            .name = "list_claiming_75000000_elements",
+            .file = [] { return aroundValue("claims", testsupport::claimedListVariant(), 12); },
+            .written = [] { return aroundValue("claims", testsupport::claimedListVariant(), 13); },
+            .carriedKey = "claims"},
+        CarriedValueCase{.name = "hand_written_image",
+                         .file = [] { return handWrittenImage(12); },
+                         .written = [] { return handWrittenImage(13); },
+                         .carriedKey = "image"},
+        CarriedValueCase{.name = "earlier_releases_file_with_values_of_other_kinds",
+                         .file = [] { return earlierReleasesFile(12); },
+                         .written = [] { return earlierReleasesFile(13); },
+                         .carriedKey = "rect"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same values come back from memory and from a file written meanwhile by someone else: the
+// session reads that file again on the road of its next write.
+TEST_F(CarriedValueTest, AFileChangedBySomeoneElseIsReadAlikeOnTheWriteRoad) {
+  writeFile("[General]\nkept=7\n");
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  CalventoSettings settings;
+  writeFile(aroundValue("deep", testsupport::nestedListsVariant(22000), 12));
+  EXPECT_TRUE(settings.setInt("sMainWindowX", 13));
+  EXPECT_EQ(
+      firstDifference(fileBytes(), aroundValue("deep", testsupport::nestedListsVariant(22000), 13)),
+      "");
+  QString text;
+  EXPECT_FALSE(settings.getString("deep", &text));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FileReadCounter.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HostileSettingsValues.h"
 #include "tests/support/RecordingMessageDialog.h"
 
 namespace {
@@ -123,6 +124,15 @@ QByteArray recentEntries(int count) {
   return entries;
 }
 
+// A settings file of count values that each claim 75,000,000 elements, as its first lines.
+QByteArray claimingLines(int count) {
+  QByteArray lines = "[General]\n";
+  for (int i = 0; i < count; ++i) {
+    lines += "claim" + QByteArray::number(i) + "=" + testsupport::claimedListVariant() + "\n";
+  }
+  return lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileSettingsStart,
     testing::Values(
@@ -169,7 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostileSettingsCase{.name = "delta_time_limit_negative",
                             .file = "[General]\nMaxSumDeltaTime=-1\n"},
         HostileSettingsCase{.name = "marker_display_nine",
-                            .file = "[General]\ndisplayMarkerIndex=9\n"}),
+                            .file = "[General]\ndisplayMarkerIndex=9\n"},
+        // Qt's value decoder ran out of stack on these before any window, at every start.
+        HostileSettingsCase{.name = "lists_nested_22000_levels",
+                            .file = "[General]\ndeep=" + testsupport::nestedListsVariant(22000) +
+                                    "\ndisplayMarkerIndex=2\n",
+                            .reference = "[General]\ndisplayMarkerIndex=2\n"},
+        // Each reserved 2.4 GB: a file of them took more memory than the machine had.
+        HostileSettingsCase{.name = "lists_claiming_75000000_elements",
+                            .file = claimingLines(20000) + "displayMarkerIndex=2\n",
+                            .reference = "[General]\ndisplayMarkerIndex=2\n"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

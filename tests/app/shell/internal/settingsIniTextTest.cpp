@@ -2,23 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QDateTime>
 #include <QFont>
-#include <QKeySequence>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
+#include <QStringList>
 #include <string>
 
+#include "app/shell/internal/settingsIniValues.h"
+#include "tests/app/shell/SettingsAsQtReads.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/QtSettingsFiles.h"
 
 namespace {
 
-// Values as the settings session holds them: those its setters store and those Qt reads from a
-// file written by hand. Their text must be the one Qt's own writer gives, so that every reader
-// of the file, the older releases among them, finds what it always found.
+// The values as Qt's writer takes them, and as the session stores them: a text or a number as
+// its text with Qt's marks, a list of two or more texts as a list.
+SettingsValues asStored(const QVariantMap& values) {
+  SettingsValues stored;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    if (it->metaType().id() != QMetaType::QStringList) {
+      stored.insert(it.key(), storedText(it->toString()));
+      continue;
+    }
+    SettingsValue list;
+    for (const QString& element : it->toStringList()) list.list.append(storedText(element).text);
+    stored.insert(it.key(), list);
+  }
+  return stored;
+}
+
+// The values the setters store must give the text Qt's own writer gives, so that every reader of
+// the file, the older releases among them, finds what it always found.
 struct IniTextCase {
   std::string name;
   QVariantMap values;
@@ -30,12 +42,8 @@ class SettingsIniTextTest : public testing::TestWithParam<IniTextCase> {
 };
 
 TEST_P(SettingsIniTextTest, IsWhatQtWritesForTheSameValues) {
-  EXPECT_EQ(settingsIniText(GetParam().values).toStdString(),
+  EXPECT_EQ(settingsIniText(asStored(GetParam().values)).toStdString(),
             testsupport::writtenByQt(GetParam().values).toStdString());
-}
-
-QString withNul(const char* before, const char* after) {
-  return QString::fromLatin1(before) + QChar(u'\0') + QString::fromLatin1(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,44 +62,58 @@ INSTANTIATE_TEST_SUITE_P(
                                            {"recent_filepath_array/size", 2},
                                            {"inputPortArray/1/value", ""},
                                            {"inputPortArray/size", 1}}},
-                    IniTextCase{.name = "texts_with_marks_the_format_uses",
-                                .values = {{"quote", "say \"hi\" \\ there"},
-                                           {"separators", "a;b,c=d"},
-                                           {"spaces", " padded "},
-                                           {"controls",
-                                            "tab\tline\nfeed\r\x01"
-                                            "7\x1f\x7f"},
-                                           {"nul", withNul("before", "7f after")},
-                                           {"at", "@Variant(not one)"},
-                                           {"atAt", "@@"},
-                                           {"unicode", QString::fromUtf8("😀 ß ")},
-                                           {"loneSurrogate", QString(QChar(0xD83D)) + "x"}}},
-                    IniTextCase{.name = "keys_and_groups",
-                                .values = {{"a b;c=d%", 1},
-                                           {QString::fromUtf8("üÄ€"), 2},
-                                           {"group/key/with/slashes", 3},
-                                           {"General/x", 4},
-                                           {"%General/y", 5},
-                                           {"GENERAL/z", 6},
-                                           {"B", 7},
-                                           {"a", 8},
-                                           {"_-.~", 9}}},
-                    IniTextCase{.name = "values_of_a_hand_written_file",
-                                .values = {{"list", QStringList{"a", "b,c", "@d"}},
-                                           {"emptyList", QStringList{}},
-                                           {"mixedList", QVariantList{1, "x"}},
-                                           {"oneElementList", QVariantList{"x"}},
-                                           {"bytes", QByteArray("\x01\n2\xff", 4)},
-                                           {"rect", QRect(-1, 2, 3, 4)},
-                                           {"size", QSize(5, 6)},
-                                           {"point", QPoint(7, -8)},
-                                           {"invalid", QVariant()},
-                                           {"dateTime",
-                                            QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)},
-                                           {"color", QColor(1, 2, 3)},
-                                           {"double", 1.5},
-                                           {"bool", true},
-                                           {"keys", QKeySequence("Ctrl+S")}}}),
+                    // The marks Qt gives a text that holds a NUL or starts with '@'; the
+                    // other escapes are those of the files the reader's cases write back.
+                    IniTextCase{
+                        .name = "texts_the_setters_mark",
+                        .values = {{"nul", QStringLiteral("before") + QChar(u'\0') + "7f after"},
+                                   {"at", "@Variant(not one)"},
+                                   {"atAt", "@@"},
+                                   {"plain", "a;b, c"}}},
+                    IniTextCase{.name = "lists",
+                                .values = {{"list", QStringList{"a", "b,c", "@d", " e "}},
+                                           {"empties", QStringList{"", ""}}}}),
+    [](const auto& info) { return info.param.name; });
+
+// What Qt's writer loses, the session's keeps: read back, by Qt's reader too, every value is
+// what was written, and a second write gives the same bytes.
+struct KeptValuesCase {
+  std::string name;
+  SettingsValues values;
+};
+
+class KeptValuesTest : public testing::TestWithParam<KeptValuesCase> {
+ protected:
+  void SetUp() override { testsupport::ensureQtApplication(); }
+};
+
+TEST_P(KeptValuesTest, ReadBackAsWrittenByQtAndBySession) {
+  const QByteArray text = settingsIniText(GetParam().values);
+  const SettingsValues read = settingsIniValues(text);
+  EXPECT_TRUE(read == GetParam().values) << text.toStdString();
+  EXPECT_EQ(settingsIniText(read).toStdString(), text.toStdString());
+  EXPECT_EQ(testsupport::differencesFromQt(text, GetParam().values), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, KeptValuesTest,
+    testing::Values(
+        // Qt wrote each as "[%General]", which reads back as "General" alone.
+        KeptValuesCase{.name = "groups_named_general_in_any_case",
+                       .values = {{"general/x", {.text = "1"}},
+                                  {"GENERAL/y", {.text = "2"}},
+                                  {"General/z", {.text = "3"}}}},
+        // Qt wrote a replacement character for a lone surrogate and dropped one at the end.
+        KeptValuesCase{.name = "lone_surrogates",
+                       .values = {{"high", {.text = QString(QChar(0xD83D)) + "x"}},
+                                  {"low", {.text = QString(QChar(0xDE00)) + "7"}},
+                                  {"end", {.text = "x" + QString(QChar(0xD83D))}},
+                                  {"pair", {.text = QString::fromUtf8("😀")}}}},
+        // Written as UTF-8 at the start of a value, it was taken for a byte-order mark and
+        // dropped.
+        KeptValuesCase{.name = "zero_width_no_break_space",
+                       .values = {{"first", {.text = QString(QChar(0xFEFF)) + "x"}},
+                                  {"list", {.list = {"\\", QString(QChar(0xFEFF))}}}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include "app/shell/internal/settingsValue.h"
+
+// Reads the settings file's text as Qt's INI reader does, for the files Qt's writer made in the
+// releases before and for those settingsIniText makes now: "[General]" and the other sections,
+// percent-encoded keys, quoted values with their escapes, comma lists. Values stay as the file
+// holds them (settingsValue.h); where keys repeat, the last in section-name order wins, as Qt's
+// reader takes them. Keys no accessor can reach (empty, or with a leading, trailing or doubled
+// '/') are left out. Time and memory grow with the text alone: nothing is sized from what the
+// text claims, and nothing nests.
+SettingsValues settingsIniValues(QByteArrayView text);
