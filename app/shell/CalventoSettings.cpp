@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -26,6 +27,12 @@ namespace {
 
 const QString kProductName = QStringLiteral("Tavirel");
 const QString kArrayElement = QStringLiteral("value");
+
+// A peer's write holds the lock for one file of at most kMaxBytes and its sync: milliseconds,
+// and a slow disk's sync many times that within a second. A second is also about as long as the
+// window may stand still before it looks hung. A lock still taken then is no write in progress:
+// a process stopped while holding it, or one gone whose lock a read-only folder keeps.
+constexpr std::chrono::milliseconds kLockWait{1000};
 
 // What the file at a path was when the session last read or wrote it, so that a change made
 // by someone else shows. The link a path may be is followed, as the file's readers do.
@@ -62,6 +69,8 @@ struct Session {
   bool inFile = false;
   FileStamp stamp;
   SettingsValues values;
+  // Whether the staged files a killed writer left were looked for since the choice.
+  bool leftoversRemoved = false;
   std::function<void(const QString&)> keptInMemoryHandler;
 };
 
@@ -219,6 +228,24 @@ void followTheFile(Session& current) {
   if (!reason.isEmpty()) keepInMemory(current, reason);
 }
 
+// Takes the lock every writer of the file takes, Qt's of the releases before among them, or
+// answers why it cannot. The lock's path is looked at as the file's is: QLockFile opens a lock
+// it finds to read its owner, which a FIFO there held for ever, and retries a folder for ever.
+QString takeTheLock(const Session& current, QLockFile& lock) {
+  QString reason = unusableReason(lock.fileName());
+  if (!reason.isEmpty()) return reason;
+  if (lock.tryLock(kLockWait)) return {};
+  // A lock that cannot be made fails at once, at the open, so errno tells why.
+  const int error = errno;
+  if (lock.error() == QLockFile::LockFailedError || error == 0) {
+    return QStringLiteral("%1 cannot be written (its lock %2 stayed taken for %3 ms)")
+        .arg(quoted(current.path), quoted(lock.fileName()))
+        .arg(kLockWait.count());
+  }
+  return QStringLiteral("%1 cannot be written (%2)")
+      .arg(quoted(current.path), qt_error_string(error));
+}
+
 // Writes every value of the session as the whole file: a file beside it replaces the old one
 // only once all of it is on disk, so a short write, a full disk or a folder that takes no file
 // leaves the old file whole. Answers why it could not, or empty.
@@ -228,7 +255,6 @@ QString writeTheFile(Session& current) {
     // The next start would set such a file aside unread.
     return QStringLiteral("%1 would become %2").arg(quoted(current.path), largerThanTheBound());
   }
-  QDir().mkpath(QFileInfo(current.path).path());
   StagedFile staged(QFile::encodeName(current.path).toStdString());
   if (!staged.isOpen() || !staged.write(text.constData(), static_cast<std::size_t>(text.size())) ||
       !staged.commit()) {
@@ -267,22 +293,27 @@ QString textOf(int number) {
 }
 
 // Puts the changes in the session and, while it keeps the file, writes the file once for all
-// of them.
+// of them under the lock. A lock that cannot be had is a write that failed.
 void store(const SettingsValues& changes) {
   if (changes.isEmpty()) return;
   Session& current = session();
-  if (!current.inFile) {
-    current.values.insert(changes);
-    return;
-  }
-  // Another process writing the file meanwhile waits, as Qt's writers do for this lock. A
-  // folder that takes no lock takes no settings file either, and the write says why.
-  QLockFile lock(current.path + QStringLiteral(".lock"));
-  lock.lock();
-  followTheFile(current);
   current.values.insert(changes);
   if (!current.inFile) return;
-  const QString reason = writeTheFile(current);
+  // A first start makes the folder, for the lock as for the file.
+  QDir().mkpath(QFileInfo(current.path).path());
+  QLockFile lock(current.path + QStringLiteral(".lock"));
+  QString reason = takeTheLock(current, lock);
+  if (reason.isEmpty()) {
+    if (!current.leftoversRemoved) {
+      removeStagedLeftovers(QFile::encodeName(current.path).toStdString());
+      current.leftoversRemoved = true;
+    }
+    // The file may have changed since the session last looked; the changes go over it.
+    followTheFile(current);
+    current.values.insert(changes);
+    if (!current.inFile) return;
+    reason = writeTheFile(current);
+  }
   if (!reason.isEmpty()) keepInMemory(current, reason);
 }
 
@@ -317,6 +348,7 @@ QString CalventoSettings::chooseStorage() {
   Session& current = session();
   current.values.clear();
   current.path = settingsFilePath();
+  current.leftoversRemoved = false;
   QString reason = unusableReason(current.path);
   // The session's one read of the file.
   if (reason.isEmpty()) reason = readTheFile(current);

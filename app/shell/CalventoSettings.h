@@ -12,9 +12,11 @@
 // read once, at the start, into the session's values; a settings object is a light handle on
 // them, made on the stack for each use. Each change is written back to the file before its
 // setter returns, so a process killed later loses none of it; the file is read again only
-// when someone else changed it meanwhile. A write that fails leaves the file as it was and
-// the session in memory from then on. Every accessor ignores an empty key and answers
-// false for it; a getter answers false, and leaves its output alone, when the key is missing.
+// when someone else changed it meanwhile. Each write takes the lock that every writer of the
+// file takes, waiting for it a short while at most. A write that fails, or finds no lock it can
+// have, leaves the file as it was and the session in memory from then on. Every accessor
+// ignores an empty key and answers false for it; a getter answers false, and leaves its output
+// alone, when the key is missing.
 // The file is the user's to edit, so every reader takes only values its owner can use: an int
 // reader names its range, an array reader the most elements it keeps. The file's text is read
 // by the session itself, never by Qt's value decoder: a value in one of Qt's other '@' forms

@@ -1,5 +1,6 @@
 #include "core/project/StagedFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,57 @@ std::string followLinks(std::string path) {
   return path;
 }
 
+// Names tried for a temporary file before giving up.
+constexpr int kMaxAttempts = 100;
+
+// The temporary files of one target are "<target>.tmp<pid>_<attempt>".
+std::string stagedName(const std::string& target, long pid, int attempt) {
+  return target + ".tmp" + std::to_string(pid) + "_" + std::to_string(attempt);
+}
+
+// Whether text is a number as std::to_string writes it (no sign, no leading zero) below limit.
+bool isWrittenNumber(const std::string& text, unsigned long long limit) {
+  if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1)) return false;
+  unsigned long long value = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + static_cast<unsigned long long>(ch - '0');
+  }
+  return value < limit;
+}
+
+// Whether name, a file in the target's folder, is one stagedName gives for the target's name.
+bool isStagedName(const std::string& name, const std::string& targetName) {
+  const std::string prefix = targetName + ".tmp";
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string rest = name.substr(prefix.size());
+  const size_t underscore = rest.find('_');
+  if (underscore == std::string::npos) return false;
+  const std::string pid = rest.substr(0, underscore);
+  return pid != "0" && isWrittenNumber(pid, ULLONG_MAX) &&
+         isWrittenNumber(rest.substr(underscore + 1), kMaxAttempts);
+}
+
 }  // namespace
+
+void removeStagedLeftovers(const std::string& path) {
+  const std::string target = followLinks(path);
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (isStagedName(name, targetName) &&
+        ::fstatat(::dirfd(entries), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      ::unlinkat(::dirfd(entries), name.c_str(), 0);
+    }
+  }
+  ::closedir(entries);
+}
 
 std::optional<std::string> utf8Path(const std::wstring& path) {
   std::string out;
@@ -53,9 +104,8 @@ void ignoreFileSizeLimitSignal() {
 StagedFile::StagedFile(const std::string& path) : target_(followLinks(path)) {
   const std::string& target = target_;
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    const std::string name =
-        target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+  for (int attempt = 0; attempt < kMaxAttempts && fd_ < 0; ++attempt) {
+    const std::string name = stagedName(target, ::getpid(), attempt);
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     // Only a file made here is ours to remove; a name taken by another stays.
     if (fd_ >= 0) temporary_ = name;

@@ -17,6 +17,12 @@ std::optional<std::string> utf8Path(const std::wstring& path);
 // application calls it once at start; it changes a process-wide setting.
 void ignoreFileSizeLimitSignal();
 
+// Removes the temporary files a StagedFile for `path` left when its process ended before
+// its commit or its destructor: regular files named as StagedFile names them beside the
+// target, and nothing else. Only for a caller holding a lock that every writer of the target
+// takes, so that no temporary file it finds is still being written.
+void removeStagedLeftovers(const std::string& path);
+
 class StagedFile {
  public:
   // Creates the temporary file beside the target; `isOpen` tells whether it could.

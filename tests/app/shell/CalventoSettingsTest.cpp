@@ -13,18 +13,23 @@
 #include <QFont>
 #include <QImage>
 #include <QImageWriter>
+#include <QLockFile>
 #include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/internal/settingsIniText.h"
+#include "tests/support/DeadlineRescue.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FileReadCounter.h"
 #include "tests/support/FileSizeLimit.h"
@@ -624,24 +629,31 @@ class FolderThatTakesNoFile {
     int flags = 0;
     if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
       flags |= FS_IMMUTABLE_FL;
-      immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
     }
     error_ = refusal();
   }
   ~FolderThatTakesNoFile() {
-    int flags = 0;
-    if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-    }
     if (fd_ >= 0) ::close(fd_);
-    ::chmod(folder_.c_str(), 0755);
+    release(folder_);
   }
   FolderThatTakesNoFile(const FolderThatTakesNoFile&) = delete;
   FolderThatTakesNoFile& operator=(const FolderThatTakesNoFile&) = delete;
 
   // The error a new file in the folder meets; 0 while the folder still takes one.
   int error() const { return error_; }
+
+  // Makes the folder take files again, from any thread.
+  static void release(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+    ::chmod(folder.c_str(), 0755);
+  }
 
  private:
   int refusal() const {
@@ -655,7 +667,6 @@ class FolderThatTakesNoFile {
 
   std::string folder_;
   int fd_ = -1;
-  bool immutable_ = false;
   int error_ = 0;
 };
 
@@ -846,5 +857,241 @@ TEST_F(CarriedValueTest, AFileChangedBySomeoneElseIsReadAlikeOnTheWriteRoad) {
   QString text;
   EXPECT_FALSE(settings.getString("deep", &text));
 }
+
+// What stands at the lock's path, made in the case's own folders, and what a rescue at the
+// deadline takes away.
+struct LockObstacle {
+  QString lockPath;
+  QString spare;
+  // A writer that holds the lock for the whole case.
+  std::unique_ptr<QLockFile> holder;
+};
+
+struct LockObstacleCase {
+  const char* name;
+  std::function<bool(LockObstacle&)> make;
+  // The reason told, with %1 for the settings path, %2 for the lock path and %3 for the spare
+  // folder.
+  const char* reason;
+};
+
+void PrintTo(const LockObstacleCase& obstacle, std::ostream* out) {
+  *out << obstacle.name;
+}
+
+// Lets a writer held by the obstacle go on: a reader waiting in the open of a FIFO goes on once
+// a writer opens it, a writer waiting for the lock once the folder or the holder is gone.
+void takeAway(LockObstacle& obstacle) {
+  if (obstacle.holder) obstacle.holder->unlock();
+  const QByteArray lock = QFile::encodeName(obstacle.lockPath);
+  testsupport::freeFifoReaders(lock.toStdString());
+  ::unlink(lock.constData());
+  ::rmdir(lock.constData());
+}
+
+class LockObstacleTest : public CalventoSettingsTest,
+                         public testing::WithParamInterface<LockObstacleCase> {
+ protected:
+  void SetUp() override {
+    CalventoSettingsTest::SetUp();
+    ASSERT_TRUE(spare_.isValid());
+    ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+    ASSERT_TRUE(CalventoSettings().setInt("kept", 7));
+    obstacle_.lockPath = CalventoSettings::settingsFilePath() + ".lock";
+    obstacle_.spare = spare_.path();
+    ASSERT_TRUE(GetParam().make(obstacle_));
+  }
+  void TearDown() override {
+    takeAway(obstacle_);
+    CalventoSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+
+  QTemporaryDir spare_;
+  LockObstacle obstacle_;
+};
+
+// A FIFO there held the window for ever, a folder or a lock never freed kept it in the lock's
+// wait for ever: each is a write that failed, told once, the change kept in memory.
+TEST_P(LockObstacleTest, AWriteEndsInTimeKeepsTheChangeInMemoryAndSaysWhyOnce) {
+  const QByteArray before = fileBytes();
+  const QString lockBefore = entryState(obstacle_.lockPath);
+  KeptInMemoryReasons told;
+  {
+    testsupport::DeadlineRescue rescue(std::chrono::seconds(30), [this] { takeAway(obstacle_); });
+    EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
+    EXPECT_FALSE(rescue.rescued()) << "the write waited until the case took the obstacle away";
+  }
+  EXPECT_TRUE(CalventoSettings().setInt("later", 1));
+  const QString reason = QString(GetParam().reason)
+                             .replace("%1", CalventoSettings::settingsFilePath())
+                             .replace("%2", obstacle_.lockPath)
+                             .replace("%3", obstacle_.spare);
+  EXPECT_EQ(told.reasons(), (std::vector<std::string>{reason.toStdString()}));
+  EXPECT_EQ(fileBytes().toStdString(), before.toStdString());
+  EXPECT_EQ(entryState(obstacle_.lockPath).toStdString(), lockBefore.toStdString());
+  int x = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x));
+  EXPECT_EQ(x, 151);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, LockObstacleTest,
+    testing::Values(
+        LockObstacleCase{.name = "fifo",
+                         .make =
+                             [](LockObstacle& o) {
+                               return ::mkfifo(QFile::encodeName(o.lockPath).constData(), 0600) ==
+                                      0;
+                             },
+                         .reason = "\"%2\" is a named pipe (FIFO)"},
+        LockObstacleCase{.name = "folder",
+                         .make = [](LockObstacle& o) { return QDir().mkpath(o.lockPath); },
+                         .reason = "\"%2\" is a folder"},
+        LockObstacleCase{.name = "link_to_fifo",
+                         .make =
+                             [](LockObstacle& o) {
+                               const QString pipe = o.spare + "/pipe";
+                               return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 &&
+                                      QFile::link(pipe, o.lockPath);
+                             },
+                         .reason = "\"%2\" is a link to \"%3/pipe\", a named pipe (FIFO)"},
+        LockObstacleCase{
+            .name = "link_to_dev_null",
+            .make = [](LockObstacle& o) { return QFile::link("/dev/null", o.lockPath); },
+            .reason = "\"%2\" is a link to \"/dev/null\", a character device"},
+        // A writer that does not let go: the wait ends at its bound.
+        LockObstacleCase{.name = "held_by_another_writer",
+                         .make =
+                             [](LockObstacle& o) {
+                               o.holder = std::make_unique<QLockFile>(o.lockPath);
+                               return o.holder->lock();
+                             },
+                         .reason = "\"%1\" cannot be written (its lock \"%2\" stayed taken for "
+                                   "1000 ms)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A lock left by a process that is gone is taken over, unless the folder keeps it: on a
+// read-only folder the wait for it never ended.
+TEST_F(FolderThatTakesNoFileTest, AStaleLockItKeepsIsAWriteThatFailed) {
+  const QString lockPath = CalventoSettings::settingsFilePath() + ".lock";
+  {
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    // The lock of a process that no longer runs, on this host.
+    lock.write("2147483646\ntavirel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  KeptInMemoryReasons told;
+  {
+    FolderThatTakesNoFile folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
+    if (folder.error() == 0) GTEST_SKIP() << "nothing keeps this process from writing a folder";
+    testsupport::DeadlineRescue rescue(std::chrono::seconds(30), [lockPath] {
+      FolderThatTakesNoFile::release(QFile::encodeName(QFileInfo(lockPath).path()).toStdString());
+      QFile::remove(lockPath);
+    });
+    EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
+    EXPECT_FALSE(rescue.rescued()) << "the write waited until the case took the lock away";
+  }
+  QFile::remove(lockPath);
+  EXPECT_EQ(told.reasons(),
+            (std::vector<std::string>{quotedSettingsPath() + " cannot be written (its lock \"" +
+                                      lockPath.toStdString() + "\" stayed taken for 1000 ms)"}));
+  EXPECT_EQ(fileBytes().toStdString(), before_.toStdString());
+  int x = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x));
+  EXPECT_EQ(x, 151);
+}
+
+// Where a write's staged files lie, and the files of a killed writer among them.
+struct LeftoverCase {
+  const char* name;
+  // Whether the settings path is a link to a file in another folder, beside which they lie.
+  bool linked;
+};
+
+void PrintTo(const LeftoverCase& place, std::ostream* out) {
+  *out << place.name;
+}
+
+class StagedLeftoverTest : public CalventoSettingsTest,
+                           public testing::WithParamInterface<LeftoverCase> {
+ protected:
+  void TearDown() override {
+    QFile::remove(CalventoSettings::settingsFilePath());
+    QDir folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (name.startsWith("Tavirel.ini.tmp") || name.startsWith("Other.ini")) {
+        QFile::remove(folder.filePath(name));
+        QDir(folder.filePath(name)).removeRecursively();
+      }
+    }
+    CalventoSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+
+  QTemporaryDir elsewhere_;
+};
+
+// A process killed during a write left its staged file for good. Only names a staged file of
+// the settings is given are taken, and only regular files: a similar name stays.
+TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothingElse) {
+  const QString path = CalventoSettings::settingsFilePath();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  ASSERT_TRUE(elsewhere_.isValid());
+  QString target = path;
+  if (GetParam().linked) {
+    target = elsewhere_.filePath("real.ini");
+    QFile real(target);
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(target, path));
+  }
+  const QFileInfo targetInfo(target);
+  const QDir folder = targetInfo.dir();
+  const QString name = targetInfo.fileName();
+  const QStringList leftovers = {name + ".tmp4194304_0", name + ".tmp1_99"};
+  QStringList kept = {name + ".tmp",         name + ".tmp12",     name + ".tmp12_",
+                      name + ".tmp12_0.bak", name + ".tmpx_0",    name + ".tmp012_0",
+                      name + ".tmp12_100",   name + ".tmp0_0",    name + ".tmp-1_0",
+                      name + ".tmp12_01",    "Other.ini.tmp12_0", name + "x.tmp12_0"};
+  for (const QString& file : leftovers + kept) {
+    QFile made(folder.filePath(file));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly)) << file.toStdString();
+  }
+  // Not files of the settings' own: a folder and a link by a staged file's name, and where the
+  // settings path is a link, a staged file's name beside the link.
+  ASSERT_TRUE(folder.mkdir(name + ".tmp13_0"));
+  ASSERT_TRUE(
+      QFile::link(folder.filePath("Other.ini.tmp12_0"), folder.filePath(name + ".tmp14_0")));
+  kept << name + ".tmp13_0" << name + ".tmp14_0";
+  if (GetParam().linked) {
+    QFile beside(path + ".tmp15_0");
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  }
+
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
+  for (const QString& file : leftovers) {
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(file))) << file.toStdString();
+  }
+  for (const QString& file : kept) {
+    EXPECT_TRUE(QFileInfo(folder.filePath(file)).isSymLink() ||
+                QFileInfo::exists(folder.filePath(file)))
+        << file.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(folder.filePath(name + ".tmp13_0")).isDir());
+  if (GetParam().linked) {
+    EXPECT_TRUE(QFileInfo::exists(path + ".tmp15_0"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+  }
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("sMainWindowX=151"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StagedLeftoverTest,
+                         testing::Values(LeftoverCase{.name = "beside_the_file", .linked = false},
+                                         LeftoverCase{.name = "beside_the_files_link_target",
+                                                      .linked = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/app/shell/MainWindowHarness.h"
+#include "tests/support/DeadlineRescue.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FileReadCounter.h"
 #include "tests/support/FileSizeLimit.h"
@@ -292,6 +294,31 @@ class SpecialSettingsPathStart : public MainWindowHarness,
     CalventoSettings::chooseStorage();
   }
 
+  // The first message shown is the warning, in the scene's popup.
+  void expectWarnedInThePopup(const std::vector<ShownMessages::Shown>& shown,
+                              const std::string& text) {
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].level, AlertLevelWarning);
+    EXPECT_EQ(shown[0].title, "Tavirel");
+    EXPECT_EQ(shown[0].text.toStdString(), text);
+    auto* popup = qobject_cast<QQuickItem*>(
+        findQuickItemByObjectName(window_->quickWidget()->rootObject(), "alertDialog"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->property("message").toString().toStdString(), text);
+  }
+
+  // The window's place, written at a move and at the close, goes where the settings now live
+  // without another message.
+  void expectNoOtherWordToTheClose(std::optional<ShownMessages>& messages) {
+    window_->move(window_->x() + 7, window_->y());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages->shown().size(), 1u);
+    messages.reset();
+    window_->close();
+    window_.reset();
+  }
+
   QTemporaryDir spare_;
 };
 
@@ -314,18 +341,10 @@ TEST_P(SpecialSettingsPathStart, WarnsOnceKeepsTheSessionInMemoryAndLeavesThePat
                              .replace("%1", path)
                              .replace("%2", spare_.path())
                              .replace("%3", QFileInfo(path).path());
-  EXPECT_EQ(shown[0].level, AlertLevelWarning);
-  EXPECT_EQ(shown[0].title, "Tavirel");
-  EXPECT_EQ(shown[0].text.toStdString(),
-            ("Settings cannot be kept: " + reason +
-             ".\nTavirel starts with its first-start settings and keeps any change only until "
-             "it quits.")
-                .toStdString());
-  auto* popup = qobject_cast<QQuickItem*>(
-      findQuickItemByObjectName(window_->quickWidget()->rootObject(), "alertDialog"));
-  ASSERT_NE(popup, nullptr);
-  EXPECT_TRUE(popup->isVisible());
-  EXPECT_EQ(popup->property("message").toString(), shown[0].text);
+  expectWarnedInThePopup(shown, ("Settings cannot be kept: " + reason +
+                                 ".\nTavirel starts with its first-start settings and keeps any "
+                                 "change only until it quits.")
+                                    .toStdString());
 
   // The session's settings are read back as they were saved.
   AppPreference& preference = window_->appPreference();
@@ -490,13 +509,7 @@ TEST_F(SpecialSettingsPathStart, AWriteCutShortIsToldOnceAndLeavesTheFileWhole) 
   const std::string told = "Settings cannot be kept: \"" + path.toStdString() +
                            "\" cannot be written (File too large).\nTavirel keeps any change "
                            "only until it quits.";
-  EXPECT_EQ(shown[0].level, AlertLevelWarning);
-  EXPECT_EQ(shown[0].text.toStdString(), told);
-  auto* popup = qobject_cast<QQuickItem*>(
-      findQuickItemByObjectName(window_->quickWidget()->rootObject(), "alertDialog"));
-  ASSERT_NE(popup, nullptr);
-  EXPECT_TRUE(popup->isVisible());
-  EXPECT_EQ(popup->property("message").toString().toStdString(), told);
+  expectWarnedInThePopup(shown, told);
 
   // The session goes on in memory, the change that failed kept, without another word.
   preference.setDisplayMarkerIndex(0);
@@ -504,17 +517,56 @@ TEST_F(SpecialSettingsPathStart, AWriteCutShortIsToldOnceAndLeavesTheFileWhole) 
   EXPECT_EQ(preference.displayMarkerIndex(), 3);
   preference.setDisplayMarkerIndex(2);
   preference.save();
-  window_->move(window_->x() + 7, window_->y());
-  QCoreApplication::processEvents();
-  EXPECT_EQ(shown.size(), 1u);
-  messages.reset();
-  window_->close();
-  window_.reset();
+  expectNoOtherWordToTheClose(messages);
   EXPECT_EQ(bytesOf(path).toStdString(), before.toStdString());
 
   start();
   EXPECT_EQ(window_->recentFilePaths(), recent);
   EXPECT_EQ(window_->appPreference().displayMarkerIndex(), 0) << "the file's value";
+}
+
+// At a first start the first write is the usage identity's: a FIFO at the lock's path held the
+// start in the lock's open for ever, and no window came.
+TEST_F(SpecialSettingsPathStart, AFifoAtTheLocksPathIsAFailedWriteToldOnce) {
+  const QString path = CalventoSettings::settingsFilePath();
+  const QString lock = path + ".lock";
+  ASSERT_TRUE(makeFifo(lock));
+  const QString before = pathState(lock);
+  std::optional<testsupport::DeadlineRescue> rescue(
+      std::in_place, std::chrono::seconds(30), [lock] {
+        testsupport::freeFifoReaders(QFile::encodeName(lock).toStdString());
+        QFile::remove(lock);
+      });
+  start();
+  std::optional<ShownMessages> messages(std::in_place);
+  const std::vector<ShownMessages::Shown>& shown = messages->shown();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_FALSE(window_->quickWidget()->grabFramebuffer().isNull());
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return !shown.empty(); }));
+  EXPECT_FALSE(rescue->rescued()) << "the start waited until the case took the FIFO away";
+  rescue.reset();
+
+  const std::string told = "Settings cannot be kept: \"" + lock.toStdString() +
+                           "\" is a named pipe (FIFO).\nTavirel keeps any change only until it "
+                           "quits.";
+  expectWarnedInThePopup(shown, told);
+
+  // The session goes on in memory, the identity made at the start kept, without another word.
+  bool firstStart = true;
+  const QString userId = usageUserId(&firstStart);
+  EXPECT_FALSE(firstStart);
+  AppPreference& preference = window_->appPreference();
+  preference.setDisplayMarkerIndex(3);
+  preference.save();
+  preference.setDisplayMarkerIndex(0);
+  preference.load();
+  EXPECT_EQ(preference.displayMarkerIndex(), 3);
+  expectNoOtherWordToTheClose(messages);
+  EXPECT_EQ(usageUserId(&firstStart), userId);
+  EXPECT_EQ(pathState(lock).toStdString(), before.toStdString());
+  EXPECT_FALSE(QFileInfo::exists(path));
+  QFile::remove(lock);
 }
 
 // No folder and no file is how every installation starts: no word about it, and the first
