@@ -61,7 +61,7 @@ PanelBackground {
             color: "#d0d0d0"
             font.pixelSize: 13
         }
-        ComboBox {
+        DropDown {
             id: midiInBox
             objectName: "midiInBox"
             width: parent.width
@@ -74,7 +74,7 @@ PanelBackground {
             color: "#d0d0d0"
             font.pixelSize: 13
         }
-        ComboBox {
+        DropDown {
             id: midiOutBox
             objectName: "midiOutBox"
             width: parent.width
@@ -88,7 +88,7 @@ PanelBackground {
             color: "#d0d0d0"
             font.pixelSize: 13
         }
-        ComboBox {
+        DropDown {
             id: audioOutBox
             objectName: "audioOutBox"
             visible: view.synthChosen

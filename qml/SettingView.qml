@@ -93,7 +93,7 @@ PanelBackground {
             color: "#d0d0d0"
             font.pixelSize: 13
         }
-        ComboBox {
+        DropDown {
             objectName: "markerBox"
             width: 200
             model: ["None", "Marker", "Beat", "Tempo", "Chord(PV)"]

@@ -30,7 +30,7 @@ PopupFrame {
     }
 
     // One list of the chooser: rowName is its row property, fillNo the setFill number or -1.
-    component SectionChoice: ComboBox {
+    component SectionChoice: DropDown {
         property string listName
         property string rowName
         property int fillNo: -1

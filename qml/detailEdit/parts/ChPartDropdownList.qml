@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../DetailLayout.js" as Layout
+import "../../parts" as SceneParts
 
 // One part choice per channel. A part chosen for a channel leaves any other channel that had
 // it; the table greys every cell of the chosen parts.
@@ -9,7 +10,7 @@ Column {
 
     Repeater {
         model: Layout.kChannelCount
-        ComboBox {
+        SceneParts.DropDown {
             id: partBox
             objectName: "partChoice" + index
             width: 84

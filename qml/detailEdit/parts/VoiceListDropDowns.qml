@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../DetailLayout.js" as Layout
+import "../../parts" as SceneParts
 
 // Each channel's voice picked by name from the voice list; a voice the list lacks shows its
 // numbers instead ("#" MSB-LSB-program).
@@ -9,7 +10,7 @@ Column {
 
     Repeater {
         model: Layout.kChannelCount
-        ComboBox {
+        SceneParts.DropDown {
             id: voiceBox
             objectName: "voiceName" + index
             readonly property int channel: index
@@ -49,27 +50,27 @@ Column {
                 border.color: Layout.kGridColour
                 radius: 3
             }
-            delegate: ItemDelegate {
-                width: voiceBox.width
+            delegate: SceneParts.DropDownEntry {
+                id: entry
+                box: voiceBox
                 height: 34
-                highlighted: voiceBox.highlightedIndex === index
                 contentItem: Column {
                     Text {
-                        text: modelData
+                        text: entry.modelData
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: "#f0f0f0"
                     }
                     Text {
-                        text: index < smfMixerModel.allCategoryListStr.length
-                              ? smfMixerModel.allCategoryListStr[index] : ""
+                        text: entry.index < smfMixerModel.allCategoryListStr.length
+                              ? smfMixerModel.allCategoryListStr[entry.index] : ""
                         textFormat: Text.PlainText
                         font.pixelSize: 9
                         color: "#9a9da3"
                     }
                 }
                 background: Rectangle {
-                    color: parent.highlighted ? "#3a3d42" : "#202226"
+                    color: entry.highlighted ? "#3a3d42" : "#202226"
                 }
             }
             onActivated: function(chosen) { smfMixerModel.updateVoiceName(channel, chosen) }

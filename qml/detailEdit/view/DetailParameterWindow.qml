@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import "../parts"
+import "../../parts" as SceneParts
 
 // The parameters of one channel in one section, opened from a cell of the part table. Every
 // choice goes to the model's working copy; only OK writes it to the song, and every other way
@@ -67,7 +68,7 @@ Popup {
         Layout.preferredHeight: 32
         verticalAlignment: Text.AlignVCenter
     }
-    component Choice: ComboBox {
+    component Choice: SceneParts.DropDown {
         Layout.preferredWidth: 190
         implicitHeight: 32
         font.pixelSize: 13
@@ -139,14 +140,14 @@ Popup {
                         columnSpacing: 10
                         Heading { text: "Channel Setting"; Layout.columnSpan: 2 }
                         Choice {
+                            id: channelChoice
                             objectName: "channelChoice"
                             Layout.columnSpan: 2
                             Layout.preferredWidth: 110
                             model: 16
                             displayText: currentIndex + 1
-                            delegate: ItemDelegate {
-                                required property int index
-                                width: ListView.view ? ListView.view.width : 0
+                            delegate: SceneParts.DropDownEntry {
+                                box: channelChoice
                                 text: index + 1
                             }
                             currentIndex: detailParameterModel.trackIndex

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "../../parts"
 
 // The selected section's key: a root and major or minor. OK records the change.
 Rectangle {
@@ -24,13 +25,13 @@ Rectangle {
         x: 16
         y: 16
         spacing: 8
-        ComboBox {
+        DropDown {
             id: keyList
             objectName: "sectionKeyList"
             width: 90
             model: ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
         }
-        ComboBox {
+        DropDown {
             id: modeList
             objectName: "sectionModeList"
             width: 90

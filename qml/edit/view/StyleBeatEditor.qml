@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../parts"
+import "../../parts" as Common
 
 // Time signatures of the style: one for all sections, or one per section (and the common one
 // of the initial set-up). OK records all of them as one step.
@@ -135,7 +136,7 @@ Rectangle {
                 }
                 onValueModified: editor.setMeter(value, 0)
             }
-            ComboBox {
+            Common.DropDown {
                 id: denominatorBox
                 objectName: "beatDenominator"
                 width: 80
