@@ -4,6 +4,8 @@
 
 var kFtModeEasy = 0
 var kFtModeEdit = 1
+// The Easy page that shows a running conversion.
+var kEasyProgressPage = 2
 
 var kMainA = 0
 var kMainB = 1

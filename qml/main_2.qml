@@ -44,6 +44,19 @@ Rectangle {
 
     onLoopSectionTypeChanged: sectionPlayInfo.loopMode = loopSectionType >= 0
 
+    // The header's drop pane gives way to a conversion once it runs; a declined one leaves it.
+    Connections {
+        target: screenArrangement
+        function onShowEditViewProgressChanged() {
+            if (screenArrangement.showEditViewProgress)
+                mainview.dragAreaIsOpen = false
+        }
+        function onEasyPageNoChanged() {
+            if (screenArrangement.easyPageNo === Constants.kEasyProgressPage)
+                mainview.dragAreaIsOpen = false
+        }
+    }
+
     // The common question and message popup; see Custom_dialog.
     function openAlertDialog(alertLevel, title, message, defaultButtonId, buttonList) {
         alertDialog.show(alertLevel, qsTr(title), qsTr(message), defaultButtonId, buttonList)
@@ -177,7 +190,6 @@ Rectangle {
             y: 10
             visible: !mainview.isEasyMode || screenArrangement.easyPageNo > 2
             open: mainview.dragAreaIsOpen
-            viewNumber: mainview.isEasyMode ? 2 : 3
             onToggled: mainview.dragAreaIsOpen = !mainview.dragAreaIsOpen
             onFilesAccepted: function(urls) { mainview.acceptFiles(urls) }
             onFilesRefused: function(urls) { mainview.refuseFiles(urls) }

@@ -176,7 +176,7 @@ class MainWindow : public QMainWindow,
 
  private:
   static constexpr int kMaxRecentFiles = 10;
-  void beginOpenProgress(int kind);
+  void beginOpenProgress();
   void endOpenProgress(int kind, bool opened);
   bool openUrls(const QList<QUrl>& urls);
   void resetViewsForFile(const QString& fileName, int songLength);
@@ -192,8 +192,6 @@ class MainWindow : public QMainWindow,
   void setOriginMode(u8 mode);
   void addRecentFile(const QString& path);
   void enableSaveActions();
-  // A declined, refused or failed request puts the screen back to what is loaded.
-  void restoreScreenAfterDeclinedOpen();
   // The form's widget or action of that name; null until the form provides it.
   template <typename T>
   T* formChild(const char* name) const {

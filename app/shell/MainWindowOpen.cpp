@@ -112,7 +112,6 @@ int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
   // request of nothing openable would otherwise ask, then fail.
   const QString refusal = refusalOfRequest(requested);
   if (!refusal.isEmpty()) {
-    restoreScreenAfterDeclinedOpen();
     alertUser(AlertLevelError, refusal);
     return 0;
   }
@@ -128,10 +127,8 @@ int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
                                          "operation. Are you sure you want to continue?",
                                          "YES", "NO");
     screenArrangement_.setUiStatus(0);
-    if (answer == 1) {
-      restoreScreenAfterDeclinedOpen();
-      return 0;
-    }
+    // Nothing was changed for the open yet: the screen stays as the user had it.
+    if (answer == 1) return 0;
   }
 
   // The song player reads the loaded song: it stops before the song is replaced.
@@ -139,7 +136,7 @@ int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
   playerController_.clearTransportPosition();
   activateWindow();
   screenArrangement_.setUiStatus(1);
-  beginOpenProgress(kind);
+  beginOpenProgress();
   if (kind != kDropKind) {
     openFileCount_ = 1;
     openFileIndex_ = 0;
@@ -153,20 +150,12 @@ int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
   return opened ? 1 : 0;
 }
 
-void MainWindow::restoreScreenAfterDeclinedOpen() {
-  if (screenArrangement_.ftMode() == kEditScreen) {
-    screenArrangement_.setProperty("showEditViewProgress", false);
-    return;
-  }
-  // A drop has already moved the Easy screen to the progress page.
-  const int page = gTavirelCore.hasBufferForSaveProjectFile() ? kStylePlayPage : kImportPage;
-  screenArrangement_.setEasyPageNo(page);
-}
-
-void MainWindow::beginOpenProgress(int kind) {
+// Every open and re-analysis shows its progress here, once it runs, from a count of 0: a drop
+// used to show it before the question whether to drop the current work, which then stood
+// over the last conversion's count.
+void MainWindow::beginOpenProgress() {
   progressDisplayed_ = true;
-  // A drop has switched its progress display on already.
-  if (kind != 0 && kind != kReanalysisKind) return;
+  progressInfo_.setCurProgress(0);
   if (screenArrangement_.ftMode() == kEditScreen) {
     screenArrangement_.setProperty("showEditViewProgress", true);
     return;
@@ -177,13 +166,12 @@ void MainWindow::beginOpenProgress(int kind) {
 
 void MainWindow::endOpenProgress(int kind, bool opened) {
   progressDisplayed_ = false;
-  if (!opened) {
-    // A failed open has put back what was loaded: the screen goes back to showing it.
-    restoreScreenAfterDeclinedOpen();
-  } else if (screenArrangement_.ftMode() == kEditScreen) {
+  if (screenArrangement_.ftMode() == kEditScreen) {
     screenArrangement_.setProperty("showEditViewProgress", false);
   } else {
-    screenArrangement_.setEasyPageNo(kStylePlayPage);
+    // A failed open has put back what was loaded, if anything: the screen shows that.
+    const bool shown = opened || gTavirelCore.hasBufferForSaveProjectFile();
+    screenArrangement_.setEasyPageNo(shown ? kStylePlayPage : kImportPage);
   }
   enableSaveActions();
   // A parameter popup speaks of the data that was there before.
@@ -398,7 +386,7 @@ void MainWindow::slotRefuseFileURLs(QVariant inFileURLs) {
 }
 
 void MainWindow::slotStartReanalyze() {
-  beginOpenProgress(kReanalysisKind);
+  beginOpenProgress();
 }
 
 void MainWindow::slotFinishReanalyze() {

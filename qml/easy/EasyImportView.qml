@@ -49,7 +49,6 @@ Rectangle {
             id: dropArea
             objectName: "importDropArea"
             anchors.fill: parent
-            viewNumber: 0
             onAccepted: function(urls) { page.filesAccepted(urls) }
             onRefused: function(urls) { page.filesRefused(urls) }
         }

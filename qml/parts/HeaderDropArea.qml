@@ -3,13 +3,12 @@ import "../constants.js" as Constants
 
 // The drop target at the header's right end: a small tab that a click opens into a tall
 // pane. It is for the screens after a song is in (Easy style play, Edit), not for Easy's own
-// import pages. The root keeps whether it is open (dragAreaIsOpen).
+// import pages. The root keeps whether it is open (dragAreaIsOpen) and closes it once a
+// conversion starts.
 Rectangle {
     id: tab
 
     property bool open: false
-    // 2 in Easy mode, 3 in Edit mode: what the drop prepares.
-    property int viewNumber: 2
 
     signal toggled()
     signal filesAccepted(var urls)
@@ -89,8 +88,6 @@ Rectangle {
         id: dropArea
         objectName: "headerDropArea"
         anchors.fill: parent
-        viewNumber: tab.viewNumber
-        onPreparing: if (tab.open) tab.toggled()
         onAccepted: function(urls) { tab.filesAccepted(urls) }
         onRefused: function(urls) { tab.filesRefused(urls) }
     }

@@ -298,7 +298,7 @@ TEST_F(SceneTest, DeviceNamesShowAsTheyAre) {
   EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->probe.find("connectionDialog"))->isVisible());
 }
 
-TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndADropStartsTheEditProgress) {
+TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndClosesWhenTheConversionShows) {
   auto* tab = qobject_cast<QQuickItem*>(host_->probe.find("headerDropTab"));
   ASSERT_NE(tab, nullptr);
   EXPECT_FALSE(tab->isVisible());
@@ -313,7 +313,10 @@ TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndADropStartsTheEditProgress) {
   QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
   dropOn("headerDropArea", {QUrl("file:///songs/b.mid")});
   EXPECT_EQ(accepted.count(), 1);
-  EXPECT_TRUE(screen().showEditViewProgress());
+  // The host asks first and shows the progress only once the conversion runs.
+  EXPECT_FALSE(screen().showEditViewProgress());
+  EXPECT_TRUE(root()->property("dragAreaIsOpen").toBool());
+  screen().setShowEditViewProgress(true);
   EXPECT_FALSE(root()->property("dragAreaIsOpen").toBool());
   EXPECT_EQ(screen().easyPageNo(), 1);
 }
@@ -342,7 +345,7 @@ struct DropCase {
 
 class SceneDropTest : public SceneTest, public testing::WithParamInterface<DropCase> {};
 
-TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenMovesToTheConversion) {
+TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenStaysForTheHost) {
   QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
   QSignalSpy refused(root(), SIGNAL(refuseFiles(QVariant)));
   if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
@@ -358,7 +361,7 @@ TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenMovesToTheConversion
     for (const QVariant& url : handed.at(0).at(0).toList()) got.append(url.toUrl().toString());
     EXPECT_EQ(got, GetParam().urls);
   }
-  EXPECT_EQ(screen().easyPageNo(), outcome == "accept" ? 2 : 1);
+  EXPECT_EQ(screen().easyPageNo(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

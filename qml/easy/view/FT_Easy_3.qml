@@ -83,7 +83,6 @@ Rectangle {
     DragDropArea_temp {
         objectName: "stylePlayDropArea"
         anchors.fill: parent
-        viewNumber: 1
         onAccepted: function(urls) { page.filesAccepted(urls) }
         onRefused: function(urls) { page.filesRefused(urls) }
     }
