@@ -17,6 +17,8 @@ Window {
 
     signal openMidiSettingsClicked()
     signal onBassClicked()
+    // The song place keys, for the scene's root.
+    signal transportRequested(string message)
 
     title: "Chord Palette"
     color: "#1e2024"
@@ -60,7 +62,9 @@ Window {
     }
     // The palette opens in front with the keyboard when a section plays: the scene's keys
     // must go on working from here, or Shift+Space could not stop it.
-    ShortCutArea {}
+    ShortCutArea {
+        onTransportRequested: function(message) { chordPalette.transportRequested(message) }
+    }
 
     Item {
         id: content

@@ -268,6 +268,7 @@ Rectangle {
 
     ShortCutArea {
         objectName: "shortCutArea"
+        onTransportRequested: function(message) { mainview.transportControl(message) }
     }
 
     DetailEditWindow {
@@ -279,24 +280,14 @@ Rectangle {
     ChordPaletteWindow {
         id: chordPaletteWin
         onOnBassClicked: mainview.onClickedOnBassButton()
+        onTransportRequested: function(message) { mainview.transportControl(message) }
         onOpenMidiSettingsClicked: {
             if (screenArrangement.modalViewID !== 1)
                 screenArrangement.openStyModalView(1, 0)
         }
     }
 
-    // Song transport and zoom keys, only while nothing modal is open and no focused control
-    // takes them.
-    SceneShortcut {
-        sequence: ","
-        enabled: screenArrangement.uiStatus === 0
-        onUnclaimed: mainview.transportControl("back")
-    }
-    SceneShortcut {
-        sequence: "."
-        enabled: screenArrangement.uiStatus === 0
-        onUnclaimed: mainview.transportControl("ff")
-    }
+    // Zoom keys, only while nothing modal is open and no focused control takes them.
     SceneShortcut {
         sequence: "H"
         enabled: screenArrangement.uiStatus === 0 && mainview.isEditMode

@@ -67,16 +67,10 @@ Window {
         sequences: [StandardKey.Close]
         onActivated: smfMixerModel.onTapCancelButton()
     }
-    SceneParts.SceneShortcut {
-        sequence: ","
-        onUnclaimed: detailWindow.transportRequested("back")
-    }
-    SceneParts.SceneShortcut {
-        sequence: "."
-        onUnclaimed: detailWindow.transportRequested("ff")
-    }
     // The scene's keys work here as in the main window; a control that takes a key keeps it.
-    SceneParts.ShortCutArea {}
+    SceneParts.ShortCutArea {
+        onTransportRequested: function(message) { detailWindow.transportRequested(message) }
+    }
 
     FocusScope {
         id: content
