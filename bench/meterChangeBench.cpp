@@ -3,7 +3,10 @@
 // analysing it, exporting its style, saving its project and opening that project again,
 // each step in this thread's processor time. Every lookup of a bar or of the meter in force
 // costs the length of a list, so a pairing of the two lists makes a step cost bars times
-// meter changes. Target: the generated song's steps within a few times the real song's.
+// meter changes. A song whose every bar is a lone bar of another meter, every bar playing,
+// takes the section search's road: there a lookup of the candidates for every repeat found
+// costs their count. Target: the generated songs' steps within a few times the real song's;
+// the section search's own walk over pairs of bars stays.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,23 +78,62 @@ std::vector<u8> meterChangeSong(int changes, size_t cycleStep) {
   return smfbytes::build(1, kSongDivision, {conductor, drums, bass});
 }
 
+// The largest count, up to high, whose song keeps within the song-size limit.
+template <class Make>
+std::vector<u8> largestWithinSize(int high, Make make) {
+  int low = 1;
+  while (low < high) {
+    const int mid = low + (high - low + 1) / 2;
+    if (make(mid).size() <= calvento::kMaxSmfSize) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return make(low);
+}
+
 // The most meter changes that keep within the song's size and length limits.
 std::vector<u8> meterChangeSongAtTheLimit(size_t cycleStep) {
   const u64 lengthLimit = CalventoConfig{}.sumDeltaTimeLimit;
   u64 cycleTicks = 0;
   for (const Stretch& s : kCycle) cycleTicks += barTicks(s) * s.bars;
   // The last bars run two bars past the end; a cycle's margin keeps the length inside.
-  int low = 1;
-  int high = static_cast<int>((lengthLimit / cycleTicks - 1) * std::size(kCycle));
-  while (low < high) {
-    const int mid = low + (high - low + 1) / 2;
-    if (meterChangeSong(mid, cycleStep).size() <= calvento::kMaxSmfSize) {
-      low = mid;
+  const int high = static_cast<int>((lengthLimit / cycleTicks - 1) * std::size(kCycle));
+  return largestWithinSize(
+      high, [cycleStep](int changes) { return meterChangeSong(changes, cycleStep); });
+}
+
+// Bars of 2/4 and 3/4 by turns, a meter change on every bar line, so that every bar but the
+// first and the last is a lone bar of another meter, and every bar plays: phrases of eight
+// bars (a crash, then bass drums and hi-hats whose pace changes with each phrase of three,
+// the eighth bar a snare fill) and a bass note a bar. The section search finds the repeats
+// of such a song's bars from nearly every bar, and so asks of nearly every pair of bars
+// whether their Main is already a candidate.
+std::vector<u8> alternatingMeterSong(int bars) {
+  constexpr u8 kHats[] = {42, 46, 51};
+  Track conductor;
+  conductor.tempo(0, 500000);
+  Track drums;
+  Track bass;
+  u64 at = 0;
+  for (int i = 0; i < bars; ++i) {
+    const u8 numerator = i % 2 == 0 ? 2 : 3;
+    const u64 bar = u64{kSongDivision} * numerator;
+    const int phrase = i / 8 % 3;
+    conductor.timeSignature(at, numerator, 2);
+    if (i % 8 == 7) {
+      for (u64 t = 0; t < bar; t += kSongDivision / 4) drums.note(at + t, at + t + 1, 38, 9);
     } else {
-      high = mid - 1;
+      drums.note(at, at + 2, i % 8 == 0 ? 49 : 36, 9);
+      const u64 step = kSongDivision / (2u << phrase);
+      for (u64 t = step; t < bar; t += step) drums.note(at + t, at + t + 1, kHats[phrase], 9);
     }
+    bass.note(at, at + bar / 2, static_cast<u8>(36 + (i / 2 + phrase * 5) % 12), 1);
+    at += bar;
   }
-  return meterChangeSong(low, cycleStep);
+  conductor.endTick = drums.endTick = bass.endTick = at;
+  return smfbytes::build(1, kSongDivision, {conductor, drums, bass});
 }
 
 // This process's files, so that runs side by side write none of each other's.
@@ -140,19 +182,32 @@ void convertAndReopen(benchmark::State& state, const std::filesystem::path& song
   std::filesystem::remove(project);
 }
 
-// Argument: the step between cycles with notes.
-void BM_MeterChangesAtTheLimit(benchmark::State& state) {
-  const std::vector<u8> image = meterChangeSongAtTheLimit(static_cast<size_t>(state.range(0)));
+// The generated song written to a file of this process, converted and reopened.
+void convertImageAndReopen(benchmark::State& state, const std::vector<u8>& image, u64 flags) {
   const std::filesystem::path song = benchFileStem() + ".mid";
   if (std::FILE* f = std::fopen(song.c_str(), "wb")) {
     std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
   }
-  convertAndReopen(state, song, 0x600);
+  convertAndReopen(state, song, flags);
   state.counters["song_KB"] = static_cast<double>(image.size()) / 1024.0;
   std::filesystem::remove(song);
 }
+
+// Argument: the step between cycles with notes.
+void BM_MeterChangesAtTheLimit(benchmark::State& state) {
+  convertImageAndReopen(state, meterChangeSongAtTheLimit(static_cast<size_t>(state.range(0))),
+                        0x600);
+}
 BENCHMARK(BM_MeterChangesAtTheLimit)->Arg(20)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Without markers: the section search's road.
+void BM_AlternatingMetersAtTheLimit(benchmark::State& state) {
+  const u64 lengthLimit = CalventoConfig{}.sumDeltaTimeLimit;
+  const int high = static_cast<int>(lengthLimit / (u64{kSongDivision} * 3));
+  convertImageAndReopen(state, largestWithinSize(high, alternatingMeterSong), 0);
+}
+BENCHMARK(BM_AlternatingMetersAtTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MeterChangesLongestRealSong(benchmark::State& state) {
   if (!std::filesystem::exists(kLongestSong)) {

@@ -10,7 +10,6 @@
 #include "core/project/_tSecCandi.h"
 #include "core/project/tChExistLabel.h"
 #include "core/project/tChExistOfLabel.h"
-#include "core/project/vecSecCandiAccessor.h"
 
 estimateSectionCandidate::estimateSectionCandidate(
     const tConfigSys& sysConfig, const CInfoSmf& infoSmf, const Labels& chExistLabels,
@@ -119,9 +118,8 @@ bool estimateSectionCandidate::inGroup(s32 bar, const _tLabelRhythmGrp* group) {
 
 bool estimateSectionCandidate::isRegistered(s32 first, s32 end, u8 kind,
                                             const Candidates& candidates) const {
-  return vecSecCandiAccessor(candidates)
-      .isRegisteredSameArea(barLines_[static_cast<size_t>(first)],
-                            barLines_[static_cast<size_t>(end)], kind);
+  return registered_.contains(candidates, barLines_[static_cast<size_t>(first)],
+                              barLines_[static_cast<size_t>(end)], kind);
 }
 
 void estimateSectionCandidate::append(s32 first, s32 end, u8 kind, s32 step,

@@ -17,6 +17,7 @@
 #include "core/analysis/_tLabelRelation.h"
 #include "core/analysis/_tPriority.h"
 #include "core/analysis/evaAllianceSection.h"
+#include "core/analysis/internal/registeredAreas.h"
 #include "core/model/barLineIndex.h"
 #include "core/model/masterRecords.h"
 #include "core/model/result.h"
@@ -372,6 +373,8 @@ class estimateSectionCandidate {
   const std::vector<u64>& barLines_;
   // Searched for the bars of candidates, which the fill pairing asks of every pair.
   const BarLineIndex bars_;
+  // The areas of the candidates the searches were handed, asked before every append.
+  mutable RegisteredAreas registered_;
   const Labels& chExistLabels_;
   const std::vector<u8>& fillMarks_;
   const CBarProperty& barProperty_;
