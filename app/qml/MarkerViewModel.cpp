@@ -116,6 +116,7 @@ void MarkerViewModel::update() {
   emit markerCoveredListChanged();
   emit markerVisibleListChanged();
   emit markerSameVisibleListChanged();
+  emit markersChanged();
 }
 
 void MarkerViewModel::updateFlags() {

@@ -66,6 +66,9 @@ class MarkerViewModel : public QObject {
   void markerCoveredListChanged();
   void markerVisibleListChanged();
   void markerSameVisibleListChanged();
+  // After every list of an update has changed: the lane takes them together, since one list
+  // new beside the others old would make it build for places and flags that never were.
+  void markersChanged();
 
  private:
   void append(u64 tick, const QString& text);

@@ -1,10 +1,13 @@
 // The edit screen over a generated song of 900 bars (16 tracks, a note on every beat in every
 // track, a section every 16 bars), with Qt Quick's software renderer: the memory of the process
 // through every zoom step, and the repaint of one page at the top step. Goals: a page under
-// 16 ms; the resident memory under 600 MB at every step.
+// 16 ms; the resident memory under 600 MB at every step. Beside the longest real song, a song
+// of 80,000 meter changes with its meters in the marker lane: the lane's first frame and each
+// zoom step's, where tags standing under others must cost nothing.
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMetaObject>
@@ -22,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "app/qml/MarkerViewModel.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
 #include "bench/generatedSong.h"
+#include "bench/open/longestSong.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/support/DeviceTestEnvironment.h"
 
@@ -45,40 +50,41 @@ double memoryMb(const char* field) {
   return 0;
 }
 
-// The main window with the generated song open on the edit screen at scale 1.
+// Bars of 2/8 and 3/8 by turns at 48 ticks a quarter, a meter change on every bar line, and a
+// note in the first bar: about 700 KB.
+smfbytes::Bytes meterChangeSong() {
+  constexpr u16 kDivision = 48;
+  constexpr int kChanges = 80000;
+  smfbytes::Track conductor;
+  smfbytes::Track notes;
+  u64 at = 0;
+  for (int i = 0; i < kChanges; ++i) {
+    const u8 numerator = i % 2 == 0 ? 2 : 3;
+    conductor.timeSignature(at, numerator, 3);
+    at += u64{kDivision} / 2 * numerator;
+  }
+  notes.note(0, kDivision, 48, 0);
+  conductor.endTick = notes.endTick = at;
+  return smfbytes::build(1, kDivision, {conductor, notes});
+}
+
+// The main window with a song open on the edit screen at scale 1: the generated one of
+// kBars, or the one of the given bytes or file.
 class EditScreen {
  public:
-  EditScreen() {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    testsupport::ensureQtApplication();
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(CalventoSettings::settingsFilePath());
-    gTavirelCore.clear();
-    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
-    window_->show();
-    if (!QTest::qWaitForWindowExposed(window_.get())) return;
+  EditScreen() : EditScreen(benchsong::generatedSong(kBars, 4)) {}
+  explicit EditScreen(const smfbytes::Bytes& bytes) {
     const QString path = folder_.filePath(QStringLiteral("long.mid"));
     QFile file(path);
-    const smfbytes::Bytes bytes = benchsong::generatedSong(kBars, 4);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
       return;
     }
     file.close();
-    if (window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(path)}) != 1) return;
-    window_->screenArrangement().setEditScale(1.0);
-    window_->screenArrangement().setFtMode(1);
-    window_->resize(1640, 960);
-    // The edit screen is made when it first shows.
-    ready_ = QTest::qWaitFor(
-        [&] {
-          scroll_ = findQuickItemByObjectName(window_->quickWidget()->rootObject(),
-                                              QStringLiteral("pianoRollScrollView"));
-          return scroll_ != nullptr;
-        },
-        5000);
+    open(path);
   }
+  explicit EditScreen(const QString& path) { open(path); }
   ~EditScreen() {
     window_.reset();
     gTavirelCore.clear();
@@ -90,6 +96,10 @@ class EditScreen {
   void zoom(int level) {
     QMetaObject::invokeMethod(window_->quickWidget()->rootObject(), "zoomChanged",
                               Q_ARG(int, level));
+  }
+  void showMarkers(int type) {
+    window_->markerViewModel().setMarkerDisplayType(type);
+    window_->markerViewModel().update();
   }
   // Scrolls the piano roll as its scroll bar does: the page starts at x.
   void scrollTo(double x) { scroll_->setProperty("contentX", x); }
@@ -104,6 +114,29 @@ class EditScreen {
   }
 
  private:
+  void open(const QString& path) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    testsupport::ensureQtApplication();
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(CalventoSettings::settingsFilePath());
+    gTavirelCore.clear();
+    window_ = std::make_unique<MainWindow>(QStringList{"tavirel"});
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get())) return;
+    if (window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(path)}) != 1) return;
+    window_->screenArrangement().setEditScale(1.0);
+    window_->screenArrangement().setFtMode(1);
+    window_->resize(1640, 960);
+    // The edit screen is made when it first shows.
+    ready_ = QTest::qWaitFor(
+        [&] {
+          scroll_ = findQuickItemByObjectName(window_->quickWidget()->rootObject(),
+                                              QStringLiteral("pianoRollScrollView"));
+          return scroll_ != nullptr;
+        },
+        5000);
+  }
+
   QTemporaryDir folder_;
   std::unique_ptr<MainWindow> window_;
   QObject* scroll_ = nullptr;
@@ -170,6 +203,40 @@ BENCHMARK(BM_EditTopZoomPageRepaint)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The song's meters shown in the marker lane at the widest zoom, then every zoom step up and
+// back to the widest: the frame of each, in milliseconds. Arg 0: the longest real song; 1: the
+// song of meter changes.
+void BM_EditMeterTagsZoomSteps(benchmark::State& state) {
+  std::unique_ptr<EditScreen> screen =
+      state.range(0) == 0 ? std::make_unique<EditScreen>(QString::fromLatin1(kLongestSong))
+                          : std::make_unique<EditScreen>(meterChangeSong());
+  if (!screen->ready()) {
+    state.SkipWithError("the song did not open on the edit screen");
+    return;
+  }
+  screen->frame();
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    screen->showMarkers(MarkerViewModel::kTimeSignatures);
+    benchmark::DoNotOptimize(screen->frame());
+    state.counters["show_ms"] = static_cast<double>(clock.restart());
+    for (int level : {1, 4, kTopZoom, 0}) {
+      screen->zoom(level);
+      benchmark::DoNotOptimize(screen->frame());
+      state.counters["z" + std::to_string(level) + "_ms"] = static_cast<double>(clock.restart());
+    }
+    screen->showMarkers(MarkerViewModel::kNone);
+    screen->frame();
+  }
+}
+BENCHMARK(BM_EditMeterTagsZoomSteps)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,6 +58,33 @@ class SceneTest : public testing::Test {
   // Drops the files at the item's centre.
   void dropOn(const char* objectName, const QList<QUrl>& urls) {
     testsupport::dropUrls(host_->widget(), host_->probe.centreOf(objectName), urls);
+  }
+
+  // The edit screen at the zoom step, its marker lane showing the song's markers; null when
+  // the lane never came.
+  QQuickItem* showMarkerLane(int zoom) {
+    host_->positionConverter.update();
+    host_->positionConverter.setZoom(zoom);
+    host_->markerViewModel.setMarkerDisplayType(MarkerViewModel::kMarkers);
+    host_->markerViewModel.update();
+    screen().setEditScale(0.5);
+    screen().storeFtMode(1);
+    QQuickItem* lane = nullptr;
+    waitFor([&] {
+      lane = qobject_cast<QQuickItem*>(host_->probe.find("markerLane"));
+      return lane != nullptr;
+    });
+    return lane;
+  }
+  // The lane's tags by their index in the view model's lists.
+  static std::map<int, QQuickItem*> tagsMade(const QQuickItem& lane) {
+    std::map<int, QQuickItem*> made;
+    for (QQuickItem* child : lane.childItems()) {
+      if (child->objectName().startsWith("markerTag")) {
+        made[child->objectName().mid(9).toInt()] = child;
+      }
+    }
+    return made;
   }
 
   std::unique_ptr<qmltest::SceneHost> host_;
@@ -799,28 +827,14 @@ TEST_F(SceneTest, TheMarkerLaneMakesTheTagsAroundThePageOnly) {
   for (int beat = 0; beat < kBars * 4; ++beat) {
     master.allMarker.push_back({static_cast<u64>(beat) * 480, "m" + std::to_string(beat)});
   }
-  PositionConverter& converter = host_->positionConverter;
-  converter.update();
-  converter.setZoom(8);
-  MarkerViewModel& markers = host_->markerViewModel;
-  markers.setMarkerDisplayType(MarkerViewModel::kMarkers);
-  markers.update();
-  screen().setEditScale(0.5);
-  screen().storeFtMode(1);
-  QQuickItem* lane = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    lane = qobject_cast<QQuickItem*>(host_->probe.find("markerLane"));
-    return lane != nullptr;
-  }));
+  QQuickItem* lane = showMarkerLane(8);
+  ASSERT_NE(lane, nullptr);
+  const PositionConverter& converter = host_->positionConverter;
+  const MarkerViewModel& markers = host_->markerViewModel;
   const int pageX = converter.measureToX(kBars - 3);
   screen().setScrollPosition(static_cast<double>(pageX) / (converter.pianoRollWidth() - kPage));
 
-  std::map<int, QQuickItem*> made;
-  for (QQuickItem* child : lane->childItems()) {
-    if (child->objectName().startsWith("markerTag")) {
-      made[child->objectName().mid(9).toInt()] = child;
-    }
-  }
+  std::map<int, QQuickItem*> made = tagsMade(*lane);
   int inPage = 0;
   for (int tag = 0; tag < markers.markerPositionList().size(); ++tag) {
     const int left = markers.markerPositionList()[tag];
@@ -838,6 +852,59 @@ TEST_F(SceneTest, TheMarkerLaneMakesTheTagsAroundThePageOnly) {
               markers.markerTextList()[tag]);
   }
   EXPECT_GT(inPage, 2);
+}
+
+// Clusters of markers a few ticks apart, a pixel or two each at the widest zoom: there the
+// lane makes only the tags that show, and on the way back from the top step (where a whole
+// cluster shows) it never makes more than that step's tags. It made a tag for every
+// marker in its tiles, and for a zoom step the tags of the new places with the old flags:
+// items that cost a walk of those made before them, seconds for a song of many meters.
+TEST_F(SceneTest, TheMarkerLaneMakesOnlyTheTagsThatShow) {
+  constexpr int kBar = 1920;
+  constexpr int kBars = 900;
+  constexpr int kClusters = 8;
+  constexpr int kMarkersACluster = 500;
+  tMasterInfo& master = host_->core.info.master;
+  master.songLength = kBars * kBar;
+  for (int bar = 0; bar <= kBars; ++bar) master.barLine.push_back(static_cast<u64>(bar) * kBar);
+  for (int cluster = 0; cluster < kClusters; ++cluster) {
+    for (int m = 0; m < kMarkersACluster; ++m) {
+      master.allMarker.push_back(
+          {static_cast<u64>(cluster) * 100 * kBar + static_cast<u64>(m) * 3, "m"});
+    }
+  }
+  QQuickItem* lane = showMarkerLane(0);
+  ASSERT_NE(lane, nullptr);
+  PositionConverter& converter = host_->positionConverter;
+  MarkerViewModel& markers = host_->markerViewModel;
+  // The whole song lies in the lane's tiles: every tag that shows is made, and only those.
+  auto shownTags = [&] {
+    const QList<bool> shown = markers.markerVisibleList();
+    return static_cast<size_t>(std::count(shown.begin(), shown.end(), true));
+  };
+  const std::map<int, QQuickItem*> made = tagsMade(*lane);
+  EXPECT_EQ(made.size(), shownTags());
+  EXPECT_LE(made.size(), static_cast<size_t>(2 * kClusters)) << "a cluster takes a pixel or two";
+  for (const auto& [tag, drawn] : made) {
+    EXPECT_TRUE(markers.markerVisibleList()[tag]) << "tag " << tag;
+    EXPECT_EQ(drawn->x(), markers.markerPositionList()[tag]) << "tag " << tag;
+  }
+
+  converter.setZoom(8);
+  markers.update();
+  const size_t madeAtTheTop = tagsMade(*lane).size();
+  EXPECT_GT(madeAtTheTop, static_cast<size_t>(kMarkersACluster) / 2) << "the first cluster";
+  EXPECT_LE(madeAtTheTop, static_cast<size_t>(kMarkersACluster));
+  // The lane's items: the tags and the repeater that makes them.
+  qsizetype most = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(lane, &QQuickItem::childrenChanged, lane,
+                       [&] { most = std::max(most, lane->childItems().size()); });
+  converter.setZoom(0);
+  markers.update();
+  QObject::disconnect(counting);
+  EXPECT_LE(most, static_cast<qsizetype>(madeAtTheTop) + 1);
+  EXPECT_EQ(tagsMade(*lane).size(), shownTags());
 }
 
 // The play cursors stand at the converter's x of their positions, and a new song's geometry

@@ -4,37 +4,61 @@ import "../../constants.js" as Constants
 
 // The tags of the song's markers, meters, tempos or chords that reach into the two tiles
 // around the visible page. A tag standing for several at one x carries a mark; a tag the next
-// one overlaps gets a grey border.
+// one overlaps gets a grey border. Only the tags that show are made, from the view model's
+// lists taken together once all of them have changed: for a song of many meters at the widest
+// zoom, tags hidden under others, or the new places read with the old flags, would make
+// thousands of items, each costing a walk of those made before it.
 Item {
     id: lane
     property real pageX: 0
     readonly property int windowLeft: Layout.windowLeft(pageX)
-    readonly property var positions: markerViewModel.markerPositionList
-    readonly property var lengths: markerViewModel.markerLengthList
-    readonly property int longest: {
-        var widest = 0
-        for (var i = 0; i < lengths.length; ++i)
-            widest = Math.max(widest, lengths[i])
-        return widest
-    }
-    // Tags lie left to right; the first that may reach into the tiles and the first past them.
-    readonly property int first: Layout.firstFrom(positions.length, function(i) { return lane.positions[i] },
-                                                  windowLeft - longest)
-    readonly property int end: Layout.firstFrom(positions.length, function(i) { return lane.positions[i] },
+    // The shown tags left to right: their indexes in the view model's lists, places, widths,
+    // texts and flags; and the widest of all tags.
+    property var tags: ({ index: [], x: [], width: [], text: [], covered: [], same: [], longest: 0 })
+    // The first shown tag that may reach into the tiles and the first past them.
+    readonly property int first: Layout.firstFrom(tags.x.length, function(i) { return lane.tags.x[i] },
+                                                  windowLeft - tags.longest)
+    readonly property int end: Layout.firstFrom(tags.x.length, function(i) { return lane.tags.x[i] },
                                                 windowLeft + Layout.kWindowWidth)
     clip: true
+
+    function take() {
+        var visible = markerViewModel.markerVisibleList
+        var positions = markerViewModel.markerPositionList
+        var lengths = markerViewModel.markerLengthList
+        var texts = markerViewModel.markerTextList
+        var covered = markerViewModel.markerCoveredList
+        var same = markerViewModel.markerSameVisibleList
+        var taken = { index: [], x: [], width: [], text: [], covered: [], same: [], longest: 0 }
+        for (var i = 0; i < lengths.length; ++i) {
+            taken.longest = Math.max(taken.longest, lengths[i])
+            if (!visible[i])
+                continue
+            taken.index.push(i)
+            taken.x.push(positions[i])
+            taken.width.push(lengths[i])
+            taken.text.push(texts[i])
+            taken.covered.push(covered[i])
+            taken.same.push(same[i])
+        }
+        tags = taken
+    }
+    Component.onCompleted: take()
+    Connections {
+        target: markerViewModel
+        function onMarkersChanged() { lane.take() }
+    }
 
     Repeater {
         model: Math.max(0, lane.end - lane.first)
         delegate: Rectangle {
-            readonly property int item: lane.first + index
-            objectName: "markerTag" + item
-            visible: markerViewModel.markerVisibleList[item]
-            x: lane.positions[item]
-            width: lane.lengths[item]
+            readonly property int shown: lane.first + index
+            objectName: "markerTag" + lane.tags.index[shown]
+            x: lane.tags.x[shown]
+            width: lane.tags.width[shown]
             height: 21
             color: "#2a2e35"
-            border.width: markerViewModel.markerCoveredList[item] ? 1 : 0
+            border.width: lane.tags.covered[shown] ? 1 : 0
             border.color: "#7d828b"
 
             Text {
@@ -45,10 +69,10 @@ Item {
                 font.family: Constants.kLabelFontFamily
                 font.pixelSize: 12
                 font.bold: true
-                text: markerViewModel.markerTextList[item]
+                text: lane.tags.text[shown]
             }
             Rectangle {
-                visible: markerViewModel.markerSameVisibleList[item]
+                visible: lane.tags.same[shown]
                 anchors.right: parent.right
                 anchors.top: parent.top
                 width: 5
