@@ -104,13 +104,14 @@ std::vector<u8> meterChangeSongAtTheLimit(size_t cycleStep) {
       high, [cycleStep](int changes) { return meterChangeSong(changes, cycleStep); });
 }
 
-// Bars of 2/4 and 3/4 by turns, a meter change on every bar line, so that every bar but the
-// first and the last is a lone bar of another meter, and every bar plays: phrases of eight
-// bars (a crash, then bass drums and hi-hats whose pace changes with each phrase of three,
-// the eighth bar a snare fill) and a bass note a bar. The section search finds the repeats
-// of such a song's bars from nearly every bar, and so asks of nearly every pair of bars
-// whether their Main is already a candidate.
-std::vector<u8> alternatingMeterSong(int bars) {
+// Bars of two and three beats of 2^exponent by turns, a meter change on every bar line, so
+// that every bar but the first and the last is a lone bar of another meter, and every bar
+// plays: phrases of eight bars (a crash, then bass drums and hi-hats whose pace changes with
+// each phrase of three, the eighth bar a snare fill) and a bass note a bar. The section
+// search finds the repeats of such a song's bars from nearly every bar, and so asks of nearly
+// every pair of bars whether their Main is already a candidate; the rhythm analysis finds a
+// group in nearly every phrase, and measures every pair of groups.
+std::vector<u8> alternatingMeterSong(int bars, u8 exponent) {
   constexpr u8 kHats[] = {42, 46, 51};
   Track conductor;
   conductor.tempo(0, 500000);
@@ -119,9 +120,9 @@ std::vector<u8> alternatingMeterSong(int bars) {
   u64 at = 0;
   for (int i = 0; i < bars; ++i) {
     const u8 numerator = i % 2 == 0 ? 2 : 3;
-    const u64 bar = u64{kSongDivision} * numerator;
+    const u64 bar = u64{kSongDivision} * 4 / (u64{1} << exponent) * numerator;
     const int phrase = i / 8 % 3;
-    conductor.timeSignature(at, numerator, 2);
+    conductor.timeSignature(at, numerator, exponent);
     if (i % 8 == 7) {
       for (u64 t = 0; t < bar; t += kSongDivision / 4) drums.note(at + t, at + t + 1, 38, 9);
     } else {
@@ -201,13 +202,23 @@ void BM_MeterChangesAtTheLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_MeterChangesAtTheLimit)->Arg(20)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Without markers: the section search's road.
+// Without markers: the section search's road. Argument: the beats' exponent, 2 for bars of
+// 2/4 and 3/4, 3 for bars of 2/8 and 3/8.
 void BM_AlternatingMetersAtTheLimit(benchmark::State& state) {
+  const u8 exponent = static_cast<u8>(state.range(0));
   const u64 lengthLimit = CalventoConfig{}.sumDeltaTimeLimit;
   const int high = static_cast<int>(lengthLimit / (u64{kSongDivision} * 3));
-  convertImageAndReopen(state, largestWithinSize(high, alternatingMeterSong), 0);
+  convertImageAndReopen(
+      state,
+      largestWithinSize(high,
+                        [exponent](int bars) { return alternatingMeterSong(bars, exponent); }),
+      0);
 }
-BENCHMARK(BM_AlternatingMetersAtTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlternatingMetersAtTheLimit)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MeterChangesLongestRealSong(benchmark::State& state) {
   if (!std::filesystem::exists(kLongestSong)) {

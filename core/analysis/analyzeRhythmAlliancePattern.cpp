@@ -280,7 +280,7 @@ void analyzeRhythmAlliance3::labelGroupsOfKind(u64 kind, const Scores& D, const 
       if (pos >= 0) ++patternsOf[a][D.patternOf(static_cast<size_t>(pos))];
     }
   }
-  auto dissimilar = [&](size_t a, size_t b) {
+  auto measured = [&](size_t a, size_t b) {
     if (barsOf[a] == 0 || barsOf[b] == 0) return 0.5;
     s64 similar = 0;
     for (const auto& [p, barsA] : patternsOf[a]) {
@@ -290,6 +290,30 @@ void analyzeRhythmAlliance3::labelGroupsOfKind(u64 kind, const Scores& D, const 
     }
     const double pairs = static_cast<double>(barsOf[a] * barsOf[b]);
     return (pairs - static_cast<double>(similar)) / pairs;
+  };
+  // Groups of the same bars and patterns (one shape) have the same dissimilarities: with few
+  // shapes (a song that repeats itself) each pair of shapes is measured once, where measuring
+  // every pair of groups, three times over, cost seconds for thousands of groups. Past
+  // kMostShapes, whose table takes 8 MB, every pair is measured as it comes.
+  constexpr size_t kMostShapes = 1024;
+  std::map<std::pair<size_t, std::map<size_t, s64>>, size_t> shapes;
+  std::vector<size_t> shapeOf(count);
+  std::vector<size_t> sample;  // a group of each shape
+  for (size_t a = 0; a < count; ++a) {
+    const auto [at, added] = shapes.try_emplace({barsOf[a], patternsOf[a]}, sample.size());
+    if (added) sample.push_back(a);
+    shapeOf[a] = at->second;
+  }
+  std::vector<double> measuredShapes;
+  if (sample.size() <= kMostShapes) {
+    measuredShapes.reserve(sample.size() * sample.size());
+    for (size_t a : sample) {
+      for (size_t b : sample) measuredShapes.push_back(measured(a, b));
+    }
+  }
+  auto dissimilar = [&](size_t a, size_t b) {
+    if (measuredShapes.empty()) return measured(a, b);
+    return measuredShapes[shapeOf[a] * sample.size() + shapeOf[b]];
   };
   // The groups' matrix is pooled as it would be listed, row by row.
   tDeviationPrm prm;

@@ -498,6 +498,26 @@ TEST(RhythmGroupLabels, SimilarGroupsShareALabelAndKindsNeverMix) {
   EXPECT_EQ(counter, 5u);
 }
 
+// A group's dissimilarity to another counts all its bars, those without drums too: a group
+// holding the drummed bars of another and many bars more is measured as itself, not taken for
+// the other because their patterns are the same.
+TEST(RhythmGroupLabels, AGroupOfAnothersPatternsAndMoreBarsIsMeasuredAsItself) {
+  RhythmOps r;
+  const std::vector<int> bars = {0, 1, 2, 3, 30, 31, 32, 33};
+  Matrix d = uniform(bars.size(), kApart);
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t j = 0; j < 4; ++j) d[i][j] = d[i + 4][j + 4] = kAlike;
+  }
+  // 0-3 and 30-33 play two rhythms; 0-19 and 30-49 hold the same drummed bars and more.
+  Groups groups = {{0, 3, 0, 0, {}}, {0, 19, 0, 0, {}}, {30, 33, 0, 0, {}}, {30, 49, 0, 0, {}}};
+  u64 counter = 2;
+  r.ops.appendRhyGrpLabel(Scores(d), bars, groups, counter);
+  EXPECT_EQ(groups[0].label, 2u);
+  EXPECT_EQ(groups[1].label, 3u);
+  EXPECT_EQ(groups[2].label, 4u);
+  EXPECT_EQ(groups[3].label, 5u);
+}
+
 TEST(RhythmTwoBar, ThreeBarGroupLosesItsDenseFills) {
   RhythmOps r;
   std::vector<int> bars = {0, 1, 2};
