@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternatingMeterSong.h"
 #include "bench/open/longestSong.h"
 #include "bench/stepClock.h"
 #include "core/convert/calvento.h"
@@ -78,21 +79,6 @@ std::vector<u8> meterChangeSong(int changes, size_t cycleStep) {
   return smfbytes::build(1, kSongDivision, {conductor, drums, bass});
 }
 
-// The largest count, up to high, whose song keeps within the song-size limit.
-template <class Make>
-std::vector<u8> largestWithinSize(int high, Make make) {
-  int low = 1;
-  while (low < high) {
-    const int mid = low + (high - low + 1) / 2;
-    if (make(mid).size() <= calvento::kMaxSmfSize) {
-      low = mid;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return make(low);
-}
-
 // The most meter changes that keep within the song's size and length limits.
 std::vector<u8> meterChangeSongAtTheLimit(size_t cycleStep) {
   const u64 lengthLimit = CalventoConfig{}.sumDeltaTimeLimit;
@@ -100,41 +86,8 @@ std::vector<u8> meterChangeSongAtTheLimit(size_t cycleStep) {
   for (const Stretch& s : kCycle) cycleTicks += barTicks(s) * s.bars;
   // The last bars run two bars past the end; a cycle's margin keeps the length inside.
   const int high = static_cast<int>((lengthLimit / cycleTicks - 1) * std::size(kCycle));
-  return largestWithinSize(
+  return benchsong::largestWithinSize(
       high, [cycleStep](int changes) { return meterChangeSong(changes, cycleStep); });
-}
-
-// Bars of two and three beats of 2^exponent by turns, a meter change on every bar line, so
-// that every bar but the first and the last is a lone bar of another meter, and every bar
-// plays: phrases of eight bars (a crash, then bass drums and hi-hats whose pace changes with
-// each phrase of three, the eighth bar a snare fill) and a bass note a bar. The section
-// search finds the repeats of such a song's bars from nearly every bar, and so asks of nearly
-// every pair of bars whether their Main is already a candidate; the rhythm analysis finds a
-// group in nearly every phrase, and measures every pair of groups.
-std::vector<u8> alternatingMeterSong(int bars, u8 exponent) {
-  constexpr u8 kHats[] = {42, 46, 51};
-  Track conductor;
-  conductor.tempo(0, 500000);
-  Track drums;
-  Track bass;
-  u64 at = 0;
-  for (int i = 0; i < bars; ++i) {
-    const u8 numerator = i % 2 == 0 ? 2 : 3;
-    const u64 bar = u64{kSongDivision} * 4 / (u64{1} << exponent) * numerator;
-    const int phrase = i / 8 % 3;
-    conductor.timeSignature(at, numerator, exponent);
-    if (i % 8 == 7) {
-      for (u64 t = 0; t < bar; t += kSongDivision / 4) drums.note(at + t, at + t + 1, 38, 9);
-    } else {
-      drums.note(at, at + 2, i % 8 == 0 ? 49 : 36, 9);
-      const u64 step = kSongDivision / (2u << phrase);
-      for (u64 t = step; t < bar; t += step) drums.note(at + t, at + t + 1, kHats[phrase], 9);
-    }
-    bass.note(at, at + bar / 2, static_cast<u8>(36 + (i / 2 + phrase * 5) % 12), 1);
-    at += bar;
-  }
-  conductor.endTick = drums.endTick = bass.endTick = at;
-  return smfbytes::build(1, kSongDivision, {conductor, drums, bass});
 }
 
 // This process's files, so that runs side by side write none of each other's.
@@ -205,14 +158,8 @@ BENCHMARK(BM_MeterChangesAtTheLimit)->Arg(20)->Arg(1)->Iterations(1)->Unit(bench
 // Without markers: the section search's road. Argument: the beats' exponent, 2 for bars of
 // 2/4 and 3/4, 3 for bars of 2/8 and 3/8.
 void BM_AlternatingMetersAtTheLimit(benchmark::State& state) {
-  const u8 exponent = static_cast<u8>(state.range(0));
-  const u64 lengthLimit = CalventoConfig{}.sumDeltaTimeLimit;
-  const int high = static_cast<int>(lengthLimit / (u64{kSongDivision} * 3));
   convertImageAndReopen(
-      state,
-      largestWithinSize(high,
-                        [exponent](int bars) { return alternatingMeterSong(bars, exponent); }),
-      0);
+      state, benchsong::alternatingMeterSongAtTheLimit(static_cast<u8>(state.range(0))), 0);
 }
 BENCHMARK(BM_AlternatingMetersAtTheLimit)
     ->Arg(2)

@@ -1,18 +1,15 @@
 #include "app/widgets/views/tblViewCtrl_SecCandi.h"
 
 #include "app/widgets/views/ComboBoxItemDelegateSecCandi.h"
-#include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
+#include "core/model/meterIndex.h"
 
 namespace {
 constexpr int kCandidateColumns = 7;
 
-QString positionText(u64 tick, const std::vector<tTS>& signatures, u16 division) {
-  u64 measure = 0;
-  u16 beat = 0;
-  u16 tickInBeat = 0;
-  infoCommonDecorator::convTickToMessure(tick, signatures, division, measure, beat, tickInBeat);
-  return QString::asprintf("%d : %d : %03d", static_cast<int>(measure), beat, tickInBeat);
+QString positionText(u64 tick, const MeterIndex& meters) {
+  const MeasurePosition at = meters.positionOf(tick);
+  return QString::asprintf("%d : %d : %03d", static_cast<int>(at.measure), at.beat, at.tick);
 }
 
 QString kindText(const _tSecCandi& candidate) {
@@ -57,6 +54,9 @@ void tblViewCtrl_SecCandi::refresh() {
   std::vector<tTS> signatures;
   song.getTimeSignatures(signatures);
   const u16 division = song.master.division;
+  // Searched for both ends of every candidate: the section search makes thousands of them for
+  // a song of many meter changes, and a walk of the meters for each cost seconds.
+  const MeterIndex meters(signatures, division);
   const u64 ticksPerBar = barGeometry(division, core->getStyleTS()).bar;
 
   const int rows = static_cast<int>(candidates.size());
@@ -70,8 +70,8 @@ void tblViewCtrl_SecCandi::refresh() {
   for (int row = 0; row < rows; ++row) {
     const _tSecCandi& candidate = candidates[row];
     const u64 length = candidate.timeE > candidate.timeS ? candidate.timeE - candidate.timeS : 0;
-    const QString texts[] = {positionText(candidate.timeS, signatures, division),
-                             positionText(candidate.timeE, signatures, division),
+    const QString texts[] = {positionText(candidate.timeS, meters),
+                             positionText(candidate.timeE, meters),
                              QString::number(length / ticksPerBar), kindText(candidate), ""};
     for (int column = 0; column <= kPlayColumn; ++column) {
       setItemText(model_, row, column, texts[column], Qt::ItemIsEnabled, Qt::DisplayRole);
