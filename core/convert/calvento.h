@@ -276,7 +276,7 @@ class calvento : public projectXmlEngine {
   // A refused song nests the song file open's code under kProjectSongRefused.
   // A section that starts at or past the song's end, or ends before it starts, is
   // refused (kProjectSectionOutside); one ending past the song's end keeps at most the
-  // bar that holds that end.
+  // bar that holds that end. The project's length and division are its song's.
   enum ProjectOpenStep : unsigned {
     kProjectOnlyEnv = 1,
     kProjectFile = 2,

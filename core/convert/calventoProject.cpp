@@ -406,9 +406,13 @@ Result calvento::remakeFromProject(bool binary) {
     CFabricateSec noStyle;
     ::mixerMngr songMixer(noStyle);
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
-    if (!failed(r) && failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
-    // No edit changes the song's length: a stored one other than the song's is damage.
-    if (!failed(r)) infoSmf.master.songLength = songInfo.master.songLength;
+    if (!failed(r)) {
+      // No edit changes the song's length or its division, and the stored ticks are the
+      // song's: stored ones other than the song's are damage.
+      infoSmf.master.songLength = songInfo.master.songLength;
+      infoSmf.master.division = songInfo.master.division;
+      if (failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
+    }
   }
   if (failed(r)) return failOpen(projectSongRefusal(r), nullptr);
   if (!fitSectionsIntoSong(anadInfo.fabSec, infoSmf.master)) {

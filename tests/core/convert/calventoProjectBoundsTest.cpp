@@ -143,6 +143,14 @@ void inThreeFour(calvento& engine, u64 end) {
   boundMainB(engine).timeE = end;
 }
 
+// The fixture's song, its notes at the same ticks, at another division, carried by the engine.
+void withSongAt(calvento& engine, u16 division) {
+  Track trk;
+  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
+  const smfbytes::Bytes song = smfbytes::build(0, division, {trk});
+  engine.smfBuf.assign(song.begin(), song.end());
+}
+
 const RecordBoundCase kRecordBoundCases[] = {
     {.name = "SongAtTheBound",
      .alterEngine =
@@ -232,6 +240,31 @@ const RecordBoundCase kRecordBoundCases[] = {
            replaceLeaf(t, "editTempo", std::string(calvento::kLongestValueLine - 2, '0') + "97");
          },
      .check = [](const calvento& e) { EXPECT_EQ(e.editTempo, 97); }},
+    // The report's song at 120 stored with 480: every exported pattern was squeezed into the
+    // first quarter of its bar. The song's division is the one its ticks count in.
+    {.name = "DivisionOtherThanTheSongs",
+     .alterEngine =
+         [](calvento& e) {
+           withSongAt(e, 120);
+           e.infoSmf.master.division = 480;
+         },
+     .inOlderForm = true,
+     .check = [](const calvento& e) { EXPECT_EQ(e.infoSmf.master.division, 120); }},
+    // The report's 2147483647, which ended as 960.
+    {.name = "DivisionPastItsRange",
+     .alterEngine = [](calvento& e) { withSongAt(e, 120); },
+     .alterText = [](std::string& t) { replaceLeaf(t, "division", "2147483647"); },
+     .check = [](const calvento& e) { EXPECT_EQ(e.infoSmf.master.division, 120); }},
+    // A song outside the divisions the engine takes opens brought into them, every tick
+    // rescaled: a save writes the division it opens with, which the song gives again.
+    {.name = "DivisionOfARescaledSong",
+     .alterEngine = [](calvento& e) { withSongAt(e, 3840); },
+     .inOlderForm = true,
+     .check = [](const calvento& e) { EXPECT_EQ(e.infoSmf.master.division, 1920); }},
+    // A division no song has used to be refused as the song's; it is not the song's.
+    {.name = "DivisionOfNoSong",
+     .alterText = [](std::string& t) { replaceLeaf(t, "division", "0"); },
+     .check = [](const calvento& e) { EXPECT_EQ(e.infoSmf.master.division, 480); }},
     // The report's 4473925 bars of a song of 602.
     {.name = "SongLengthPastTheSong",
      .alterEngine = [](calvento& e) { e.infoSmf.master.songLength = kWidestTick; },

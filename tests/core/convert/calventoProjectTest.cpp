@@ -631,8 +631,8 @@ TEST_P(ProjectSongAtTheLimit, Opens) {
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectSongAtTheLimit, ::testing::ValuesIn(kProjectForms),
                          [](const auto& info) { return std::string(info.param.extension); });
 
-// The stored song records are what the engine works on after the open: a division
-// of 0 in them would divide by zero in the next edit.
+// The stored song records are what the engine works on after the open: a tempo of 4 BPM in
+// them would make the style unplayable. (Their division is the song's.)
 TEST_F(ProjectInFolderTest, StoredSongRecordsPassTheSongValidation) {
   const std::string saved = folder_ + "/stored.xml";
   ASSERT_EQ(engine.saveXmlProject(widen(saved)), kOk);
@@ -640,18 +640,18 @@ TEST_F(ProjectInFolderTest, StoredSongRecordsPassTheSongValidation) {
   std::FILE* file = std::fopen(saved.c_str(), "rb");
   ASSERT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
   std::fclose(file);
-  const std::string division = "<division>480</division>";
-  const size_t at = text.find(division);
+  const std::string tempo = "<tempo>\n";
+  const size_t at = text.find(tempo);
   ASSERT_NE(at, std::string::npos);
-  text.replace(at, division.size(), "<division>0</division>");
-  const std::string path = fileWith(folder_, "zeroDivision.xml", textBytes(text));
+  text.insert(at + tempo.size(), "0:4\n");
+  const std::string path = fileWith(folder_, "slowTempo.xml", textBytes(text));
 
   const DocumentPrint before = printOf(engine);
   EXPECT_EQ(engine.openXmlProject(widen(path)),
             failStep(calvento::kProjectSongRefused,
-                     failStep(calvento::kSmfValidate, failStep(calvento::kSmfDivision))));
+                     failStep(calvento::kSmfValidate, failStep(calvento::kSmfTempo))));
   EXPECT_EQ(engine.getStrErr(),
-            "zeroDivision.xml: its song is refused: SMF read error! ( invalid division )");
+            "slowTempo.xml: its song is refused: SMF read error! ( invalid tempo )");
   EXPECT_TRUE(printOf(engine) == before);
 }
 
