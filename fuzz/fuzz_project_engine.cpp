@@ -2,7 +2,7 @@
 // an undo restore, then writes the project back: no crash, hang, leak or
 // unbounded allocation, and a failed read must leave a project that still writes;
 // a song name read is never longer than a file name, and a project read writes a
-// text that a save takes and an open reads again.
+// text that a save takes and an open reads again, drawing what the save counted.
 // The text is also opened as a plain project file, the song it carries read and
 // checked as a song file is; a refused open must leave the engine as it was, and
 // one that opens must write what a save takes.
@@ -20,14 +20,27 @@
 
 namespace {
 
-// Whether a text the engine wrote reads again, within an open's allowance of its own.
-bool readsAgain(const std::vector<std::string>& lines) {
+// Whether the engine's project is a text a save takes, and, when reading is asked, one that
+// reads again within an open's allowance of its own, drawing from it what the save's check
+// counted: what the save takes must read.
+bool savedTextReads(const calvento& engine, bool reading) {
+  std::vector<std::string> lines;
+  if (engine.convToXml(false, lines) != kOk ||
+      TavirelXmlMngr::checkWrittenLines(engine, lines) != kOk) {
+    return false;
+  }
   std::string text;
   for (const std::string& line : lines) text += line;
+  if (TavirelXmlMngr::checkWrittenText(engine, text) != kOk) return false;
+  if (!reading) return true;
+  u64 counted = 0;
+  XmlNodes::measureText(text, counted);
+  counted += engine.projectReadCost().draws;
   ReadBudget budget;
   XmlNodes nodes;
   return nodes.remakeXmlNodesFromText(std::move(text)) == kOk &&
-         calvento().parseXml(nodes, false) == kOk;
+         calvento().parseXml(nodes, false) == kOk &&
+         ReadBudget::kOpenBytes - budget.remaining() == counted;
 }
 
 }  // namespace
@@ -44,13 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A name is refused past a file name's length before it is decoded.
     const bool read = engine.parseXml(nodes, false) == kOk;
     if (read && engine.fileName.size() > calvento::kMaxFileNameUnits) __builtin_trap();
-    std::vector<std::string> lines;
-    if (read && (engine.convToXml(false, lines) != kOk ||
-                 TavirelXmlMngr::checkWrittenText(engine, lines) != kOk || !readsAgain(lines))) {
-      __builtin_trap();
-    }
+    if (read && !savedTextReads(engine, true)) __builtin_trap();
     engine.parseXml(nodes, true);
-    lines.clear();
+    std::vector<std::string> lines;
     engine.convToXml(false, lines);
     XmlNodes snapshot;
     engine.createCurrentXmlNodes(snapshot);
@@ -65,10 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 opened.anadInfo.fabSec.getSectionSize() != 0)) {
     __builtin_trap();
   }
-  std::vector<std::string> lines;
-  if (open && (opened.convToXml(false, lines) != kOk ||
-               TavirelXmlMngr::checkWrittenText(opened, lines) != kOk)) {
-    __builtin_trap();
-  }
+  if (open && !savedTextReads(opened, false)) __builtin_trap();
   return 0;
 }

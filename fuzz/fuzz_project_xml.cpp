@@ -1,13 +1,16 @@
 // Feeds arbitrary text to the project XML parser, every value reader, the record
 // readers of the project (analysed song, analysis results, set-up state, mixers),
 // inflate and Base64: none may crash, hang or allocate without bound, and the
-// size Base64 text gives without decoding must be what decoding gives.
+// size Base64 text gives without decoding must be what decoding gives. A save measures
+// its text without reading it: the measure must answer as the reading does and
+// draw what it draws.
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "core/mixer/CSetupData.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
 #include "core/project/CAnadInfo.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/XmlNodes.h"
@@ -61,8 +64,16 @@ static void walk(const std::vector<tXmlElement>& list) {
 }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
+  u64 measured = 0;
+  const Result answer = XmlNodes::measureText(text, measured);
   XmlNodes nodes;
-  nodes.remakeXmlNodesFromText(text);
+  {
+    constexpr u64 kAll = ~u64{0};
+    ReadBudget unbounded(kAll);
+    if (nodes.remakeXmlNodesFromText(text) != answer || kAll - unbounded.remaining() != measured) {
+      __builtin_trap();
+    }
+  }
   walk(nodes.nodes);
   u8 vol[8];
   nodes.checkStyleVolume(vol);

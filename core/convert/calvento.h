@@ -86,6 +86,7 @@ class calvento : public projectXmlEngine {
     kStyPlaySong = 6,
     kStyRead = 7,
     kStyValidate = 8,
+    kStyTextsPastProject = 9,
   };
   Result openSty(const std::wstring& path);
   // Re-times the style's sections from a sequence file's markers. The sequence
@@ -276,7 +277,8 @@ class calvento : public projectXmlEngine {
   // A refused song nests the song file open's code under kProjectSongRefused.
   // A section that starts at or past the song's end, or ends before it starts, is
   // refused (kProjectSectionOutside); one ending past the song's end keeps at most the
-  // bar that holds that end. The project's length and division are its song's.
+  // bar that holds that end. The project's length and division are its song's. A save
+  // writes only what its open takes, and its failures name the file as the opens' do.
   enum ProjectOpenStep : unsigned {
     kProjectOnlyEnv = 1,
     kProjectFile = 2,
@@ -327,9 +329,18 @@ class calvento : public projectXmlEngine {
     kReadAnadInfo = 6,
     kReadMixer = 7,
     kReadTextLength = 8,
+    kReadTextsPastSong = 9,
   };
   static const std::array<ElementTextBound, 5> kElementTextBounds;
   TextLimit elementTextLimit(std::string_view name) const override;
+  size_t shortestTextLimit() const override { return kLongestValueLine; }
+  tXmlReadCost projectReadCost() const override;
+  // Whether the song's marker texts, and the sections' names, each come in all to no
+  // more than a song gives (tMasterInfo::kMaxTextBytes, as any one of them): a project
+  // holds no more. Its opens and the undo's reading refuse more (kReadTextsPastSong),
+  // its saves and snapshots do not make it, and a style whose markers run past it is
+  // refused as a source.
+  static bool textsFitProject(const tMasterInfo& master, const CFabricateSec& style);
   // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
 
@@ -463,8 +474,11 @@ class calvento : public projectXmlEngine {
   // refused while the file was read included.
   Result projectFileFailure(Result fileResult, unsigned step);
   // What a save of the XML forms answers for its file's result, a text that an open
-  // would refuse included.
-  Result projectSaveFailure(Result fileResult);
+  // would refuse included; its text names the file.
+  Result projectSaveFailure(const std::wstring& path, Result fileResult);
+  // A save's failure, its text naming the file after the reason.
+  Result refuseSave(const std::wstring& path, const std::string& reason);
+  Result saveXmlProjectForm(bool compressed, const std::wstring& path);
   // One of the project file's readers of the style environment alone; failures name
   // the file.
   using EnvRead = Result (TavirelXmlMngr::*)(const std::wstring&, styleEnvPrm&);

@@ -27,6 +27,8 @@ constexpr const char* kVersion = "V1_2_0_001";
 constexpr const char* kFirstVersion = "rgtx672839";
 constexpr const char* kOpenFailed = "open project file failed!";
 constexpr const char* kSaveFailed = "save project file failed!";
+// The reason of a project whose marker texts or section names run past what a song gives.
+constexpr const char* kTextsPastSong = "its texts together are longer than a project holds: ";
 
 // Steps of convToXml.
 enum XmlWriteStep : unsigned {
@@ -130,17 +132,18 @@ bool storedTempo(const std::string& text, s16& tempo) {
   return true;
 }
 
-// The reason a project file gives for a line past its element's bound, before the open's or
-// the save's own text; empty for any other failure. refusedFor tells whether the file's
-// result is the refusal of an engine code.
+// The reason a project file gives for a line past its element's bound, or for texts past what
+// a song gives, before the open's or the save's own text; empty for any other failure.
+// refusedFor tells whether the file's result is the refusal of an engine code.
 template <typename RefusedFor>
-std::string lineBoundReason(RefusedFor refusedFor) {
+std::string boundReason(RefusedFor refusedFor) {
   if (refusedFor(failStep(calvento::kReadNameLength))) {
     return "its song's file name is longer than a file name can be: ";
   }
   if (refusedFor(failStep(calvento::kReadTextLength))) {
     return "a text in it is longer than a project holds: ";
   }
+  if (refusedFor(failStep(calvento::kReadTextsPastSong))) return kTextsPastSong;
   return {};
 }
 
@@ -299,6 +302,12 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
       }
     }
   }
+  if (!textsFitProject(info.master, anad.fabSec)) return failStep(kReadTextsPastSong);
+  if (forUndo) {
+    // An undo keeps the song, and so the resolution and length its ticks are counted in.
+    info.master.division = infoSmf.master.division;
+    info.master.songLength = infoSmf.master.songLength;
+  }
 
   // The mixer copies its style into the bound one, so it goes before the analysis.
   mixerMngr = mixer;
@@ -326,6 +335,21 @@ Result calvento::parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& en
   return kOk;
 }
 
+bool calvento::textsFitProject(const tMasterInfo& master, const CFabricateSec& style) {
+  u64 markers = 0;
+  for (const tAllMarker& marker : master.allMarker) markers += marker.text.size();
+  u64 names = 0;
+  for (const CSecInfo& section : style.sections) names += section.name.size();
+  return markers <= tMasterInfo::kMaxTextBytes && names <= tMasterInfo::kMaxTextBytes;
+}
+
+tXmlReadCost calvento::projectReadCost() const {
+  // The mixers and the master's lists draw nothing: they take what their lines hold.
+  tXmlReadCost cost = infoSmf.xmlReadCost();
+  cost += anadInfo.xmlReadCost();
+  return cost;
+}
+
 const std::array<calvento::ElementTextBound, 5> calvento::kElementTextBounds = {{
     {"SmfBuf", base64Length(kMaxSmfSize), kReadSongSize},
     // Two bytes a unit.
@@ -334,6 +358,12 @@ const std::array<calvento::ElementTextBound, 5> calvento::kElementTextBounds = {
     {"marker", kLongestSongTextLine, kReadTextLength},
     {"name", kLongestSongTextLine, kReadTextLength},
 }};
+
+// The elements the table leaves out hold the shortest lines (shortestTextLimit).
+static_assert(base64Length(calvento::kMaxSmfSize) >= calvento::kLongestValueLine &&
+              base64Length(2 * calvento::kMaxFileNameUnits) >= calvento::kLongestValueLine &&
+              kLongestBarLine >= calvento::kLongestValueLine &&
+              kLongestSongTextLine >= calvento::kLongestValueLine);
 
 projectXmlEngine::TextLimit calvento::elementTextLimit(std::string_view name) const {
   for (const ElementTextBound& bound : kElementTextBounds) {
@@ -353,7 +383,9 @@ Result calvento::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) c
 }
 
 Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
-  enum Step : unsigned { kWriteXml = 1, kReadNodes = 2 };
+  enum Step : unsigned { kWriteXml = 1, kReadNodes = 2, kTextsPastProject = 3 };
+  // The snapshot is read back by parseXml, which refuses such texts.
+  if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return failStep(kTextsPastProject);
   std::vector<std::string> lines;
   if (const Result r = convToXml(true, lines)) return failStep(kWriteXml, r);
   std::string text;
@@ -372,20 +404,24 @@ Result calvento::projectSongRefusal(Result songCode) {
 Result calvento::projectFileFailure(Result fileResult, unsigned step) {
   if (fileResult == TavirelXmlMngr::engineRejection(failStep(kReadSongSize)))
     return projectSongRefusal(refuseSmfSize());
-  strErr = lineBoundReason([fileResult](Result engineCode) {
+  strErr = boundReason([fileResult](Result engineCode) {
              return fileResult == TavirelXmlMngr::engineRejection(engineCode);
            }) +
            kOpenFailed;
   return failStep(step);
 }
 
-Result calvento::projectSaveFailure(Result fileResult) {
+Result calvento::projectSaveFailure(const std::wstring& path, Result fileResult) {
   const auto refusedFor = [fileResult](Result engineCode) {
     return fileResult == TavirelXmlMngr::saveRefusal(engineCode);
   };
-  std::string reason = lineBoundReason(refusedFor);
+  std::string reason = boundReason(refusedFor);
   if (refusedFor(kOk)) reason = "it is longer than a project file holds: ";
-  strErr = reason + kSaveFailed;
+  return refuseSave(path, reason);
+}
+
+Result calvento::refuseSave(const std::wstring& path, const std::string& reason) {
+  strErr = textNamingFile(path, reason + kSaveFailed);
   return failStep(ProjectSaveStep::kSave);
 }
 
@@ -438,6 +474,10 @@ Result calvento::loadProject(const std::wstring& path) {
     return failOpen(projectSongRefusal(refuseSmfSize()), nullptr);
   }
   if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
+  // The form keeps no markers: its analysed song is made from its song below.
+  if (!textsFitProject(tMasterInfo(), anadInfo.fabSec)) {
+    return failOpen(failStep(kProjectFile), (std::string(kTextsPastSong) + kOpenFailed).c_str());
+  }
   if (const Result m = remakeFromProject(true)) return m;
   editTempo = getInitialTempo();
   remakeMixerForSmf();
@@ -447,10 +487,11 @@ Result calvento::loadProject(const std::wstring& path) {
 
 Result calvento::saveProject(const std::wstring& path) {
   strErr.clear();
+  // The form keeps no markers: only the names count.
+  if (!textsFitProject(tMasterInfo(), anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
   if (const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
     const bool wouldNotOpen = (r & 0xF) == prjMngr::SaveStep::kWouldNotOpen;
-    strErr = std::string(wouldNotOpen ? "it would not open again: " : "") + kSaveFailed;
-    return failStep(ProjectSaveStep::kSave);
+    return refuseSave(path, wouldNotOpen ? "it would not open again: " : "");
   }
   return kOk;
 }
@@ -500,15 +541,19 @@ Result calvento::openStyleEnvOnly(EnvRead read, const std::wstring& path, styleE
 }
 
 Result calvento::saveXmlProject(const std::wstring& path) {
-  strErr.clear();
-  const Result r = TavirelXmlMngr(*this).saveXml(path);
-  return r ? projectSaveFailure(r) : kOk;
+  return saveXmlProjectForm(false, path);
 }
 
 Result calvento::saveXmlZlibProject(const std::wstring& path) {
+  return saveXmlProjectForm(true, path);
+}
+
+Result calvento::saveXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
-  const Result r = TavirelXmlMngr(*this).savePrj(path);
-  return r ? projectSaveFailure(r) : kOk;
+  if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
+  TavirelXmlMngr project(*this);
+  const Result r = compressed ? project.savePrj(path) : project.saveXml(path);
+  return r ? projectSaveFailure(path, r) : kOk;
 }
 
 Result calvento::debugOutXml(const std::wstring& path) {

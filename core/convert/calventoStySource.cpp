@@ -50,6 +50,10 @@ Result calvento::loadSty(const std::wstring& path) {
   if (failed(r = validateSmf(infoSmf))) return failOpen(failStep(kStyValidate, r), nullptr);
   r = styParser.makeStylePart(smfOrg, infoSmf.master, anadInfo.fabSec);
   if (failed(r)) return failOpen(failStep(kStySections, r), "Sty read error!");
+  // A style may be larger than a song, its markers too; no edit or save could keep more.
+  if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) {
+    return failOpen(failStep(kStyTextsPastProject), "Sty read error!");
+  }
   r = CSmfWrapper(smfWrk).makeSmfForPlay(smfForPlay);
   if (failed(r)) return failOpen(failStep(kStyPlaySong, r), "Sty read error!");
 

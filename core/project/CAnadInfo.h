@@ -64,6 +64,8 @@ class CAnadInfo {
     enum : unsigned { kSections = 1 };
   };
   Result parseXml(const std::vector<tXmlElement>& elements);
+  // What parseXml takes to read, into empty results, the element convToXml writes now.
+  tXmlReadCost xmlReadCost() const { return fabSec.xmlReadCost(); }
 
   tAnalyzedCroma croma;
   tMarkableChord markableChord;

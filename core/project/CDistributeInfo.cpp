@@ -644,9 +644,8 @@ Result CDistributeInfo::convToXmlBar(int bar, std::span<const MarkedSlot> slots,
   return kOk;
 }
 
-Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
-                                        std::vector<std::string>& lines, size_t indent) const {
-  std::array<u8, midi::kNoteCount> notes;
+size_t CDistributeInfo::writtenNotes(const _tDistribute128& cells,
+                                     std::array<u8, midi::kNoteCount>& notes) {
   size_t written = 0;
   // Most notes of a slot are silent: only the groups with a kind are walked.
   for (unsigned busy = cells.busyGroups(); busy != 0; busy &= busy - 1) {
@@ -656,6 +655,13 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
       if (kind >= kDistOnOnly && kind <= kDistDur) notes[written++] = static_cast<u8>(note);
     }
   }
+  return written;
+}
+
+Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
+                                        std::vector<std::string>& lines, size_t indent) const {
+  std::array<u8, midi::kNoteCount> notes;
+  const size_t written = writtenNotes(cells, notes);
   if (written == 0) return kOk;
   XmlLineWriter out(lines, indent);
   out.open("rhythm", "no", std::to_string(slot));
@@ -666,6 +672,32 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
   }
   out.close("rhythm");
   return kOk;
+}
+
+tXmlReadCost CDistributeInfo::xmlReadCost() const {
+  // As parseXml reads what convToXml writes: bars up to the last one written, each written
+  // slot with its cells, and in each bar the slots up to its last written one counted
+  // against kMaxSlotsOnRead.
+  tXmlReadCost cost;
+  u64 slots = 0;
+  u64 bars = 0;
+  for (auto from = marked.begin(); from != marked.end();) {
+    const u32 bar = from->bar;
+    u64 slotsOfBar = 0;
+    for (; from != marked.end() && from->bar == bar; ++from) {
+      std::array<u8, midi::kNoteCount> notes;
+      const size_t cells = writtenNotes(from->cells, notes);
+      if (cells == 0) continue;
+      cost.draws += sizeof(MarkedSlot) + cells * sizeof(ReadCell);
+      slotsOfBar = u64{from->slot} + 1;
+    }
+    if (slotsOfBar == 0) continue;
+    slots += slotsOfBar;
+    bars = u64{bar} + 1;
+  }
+  cost.draws += bars * sizeof(u16);
+  cost.withinBounds = slots <= kMaxSlotsOnRead;
+  return cost;
 }
 
 Result CDistributeInfo::parseXml(const tXmlElement& element) {

@@ -16,6 +16,7 @@
 
 #include "core/model/result.h"
 #include "core/model/types.h"
+#include "core/project/tXmlReadCost.h"
 
 class polyTracker;
 struct tMasterInfo;
@@ -196,6 +197,8 @@ class CDistributeInfo {
                          size_t indent = 0) const;
   // Adds to what the map holds; it neither clears nor shrinks anything.
   Result parseXml(const tXmlElement& element);
+  // What parseXml takes to read, into an empty map, the element convToXml writes now.
+  tXmlReadCost xmlReadCost() const;
   // bar: the 0-based bar the element's slots go to.
   Result parseXmlBar(const tXmlElement& element, int bar);
   Result parseXmlRhythm(const tXmlElement& element, int unused, _tDistribute128& cells);
@@ -216,6 +219,8 @@ class CDistributeInfo {
   bool researchHalf(int bar, int firstSlot, int endSlot) const;
   Result parseXmlBarWithin(const tXmlElement& element, u32 bar, u64& slotBudget,
                            std::vector<ReadCell>& cells);
+  // The notes of a slot that the writer puts in its file, in note order; their count.
+  static size_t writtenNotes(const _tDistribute128& cells, std::array<u8, 128>& notes);
   // What parseXmlRhythm does; written, when given, receives the notes it stored.
   static Result readNotes(const tXmlElement& element, _tDistribute128& cells, NoteSet* written);
   // Stores cells read in file order; a later cell of the same place wins.

@@ -489,6 +489,13 @@ Result CFabricateSec::convToXml(Lines& lines, size_t indent) const {
   return kOk;
 }
 
+tXmlReadCost CFabricateSec::xmlReadCost() const {
+  tXmlReadCost cost{.draws = sections.size() * sizeof(CSecInfo),
+                    .withinBounds = sections.size() <= static_cast<size_t>(kMaxSectionsOnRead)};
+  for (const CSecInfo& section : sections) cost += section.xmlReadCost();
+  return cost;
+}
+
 Result CFabricateSec::parseXml(const std::vector<tXmlElement>& elements) {
   for (const tXmlElement& element : elements) {
     if (element.name != "secInfo") continue;

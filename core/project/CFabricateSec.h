@@ -164,6 +164,8 @@ class CFabricateSec {
     enum : unsigned { kSection = 1 };
   };
   Result parseXml(const std::vector<tXmlElement>& elements);
+  // What parseXml takes to read, into an empty list, the element convToXml writes now.
+  tXmlReadCost xmlReadCost() const;
 
   // --- Assignment queries and fill rules (CFabricateSecAssign.cpp) ---
   // Channel of each style part 8-15 in the first section, by number, assigning it; -1 none.

@@ -443,6 +443,14 @@ Result CInfoSmf::parseXml(const std::vector<tXmlElement>& elements) {
   return kOk;
 }
 
+tXmlReadCost CInfoSmf::xmlReadCost() const {
+  // The master's lists draw nothing: they take what their lines hold.
+  tXmlReadCost cost{.draws = trkInfo.size() * sizeof(CTrkInfo),
+                    .withinBounds = trkInfo.size() <= static_cast<size_t>(kMaxTracks)};
+  for (const CTrkInfo& track : trkInfo) cost += track.xmlReadCost();
+  return cost;
+}
+
 Result CInfoSmf::parseXmlMaster(const tXmlElement& element) {
   for (const tXmlElement& child : element.children) {
     if (child.text.empty()) continue;

@@ -116,6 +116,8 @@ class CInfoSmf {
   Result parseXmlKS(const std::vector<std::string>& lines);
   Result parseXmlTempo(const std::vector<std::string>& lines);
   Result parseXmlAllMarker(const std::vector<std::string>& lines);
+  // What parseXml takes to read, into an empty record, the element convToXml writes now.
+  tXmlReadCost xmlReadCost() const;
 
   tMasterInfo master;
   std::vector<CTrkInfo> trkInfo;

@@ -197,6 +197,13 @@ Result CSecInfo::convToXmlChord(Lines& lines) const {
 
 // --- Project XML: reading ---
 
+tXmlReadCost CSecInfo::xmlReadCost() const {
+  tXmlReadCost cost{.draws = trkInfo.size() * sizeof(CTrkInfo),
+                    .withinBounds = trkInfo.size() <= static_cast<size_t>(kMaxTracks)};
+  for (const CTrkInfo& track : trkInfo) cost += track.xmlReadCost();
+  return cost;
+}
+
 Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
   number = -1;
   // Without the attribute the reader would take the bare text as section 0.

@@ -76,6 +76,8 @@ class CSecInfo {
   // Fills the record from one "secInfo" element; number receives its "no" (-1
   // first). Fields read before a failure stay.
   Result parseXml(const tXmlElement& element, int& number);
+  // What parseXml takes to read, into a new record, the element convToXml writes now.
+  tXmlReadCost xmlReadCost() const;
 
   u64 timeS = 0;
   u64 timeE = 0;  // exclusive

@@ -29,6 +29,11 @@ constexpr u8 kCtabHiVasta = 1;
 // Cells of the note counts a project file may create over the whole track.
 constexpr u64 kMaxCountCellsOnRead = CDistributeInfo::kMaxSlotsOnRead;
 
+// Whether a bar's count marks any note number, which the writer then puts in its file.
+bool holdsNoteNumbers(const tCountNote& count) {
+  return std::any_of(count.NoteNo.begin(), count.NoteNo.end(), [](u64 word) { return word != 0; });
+}
+
 // A 64-bit counter is written as the signed 32-bit value of its low half.
 int lowHalf(u64 value) {
   return static_cast<int>(static_cast<u32>(value));
@@ -479,7 +484,7 @@ Result CTrkInfo::convToXmlAgregateCountNote(Lines& lines, size_t indent) const {
     out.open("CountNote", "bar", std::to_string(static_cast<int>(bar)));
     if (count.numNote != 0) numberLeaf(body, "numNote", lowHalf(count.numNote));
     const auto& words = count.NoteNo;
-    if (std::any_of(words.begin(), words.end(), [](u64 word) { return word != 0; })) {
+    if (holdsNoteNumbers(count)) {
       body.leaf("NoteNo", commaList({lowHalf(words[0]), lowHalf(words[1]), lowHalf(words[2]),
                                      lowHalf(words[3])}));
     }
@@ -618,6 +623,29 @@ Result CTrkInfo::parseXmlAsgnQnt(const tXmlElement& element) {
     }
   }
   return kOk;
+}
+
+tXmlReadCost CTrkInfo::xmlReadCost() const {
+  // As the count-note reader takes what convToXmlAgregateCountNote writes: bars up to the last
+  // one written, and in each the cells up to its last counted one, against
+  // kMaxCountCellsOnRead over the track.
+  tXmlReadCost cost = distribute.xmlReadCost();
+  const std::vector<tCountNote>& counts = agregate.countNote;
+  u64 bars = 0;
+  u64 cells = 0;
+  for (size_t bar = 0; bar < counts.size(); ++bar) {
+    const tCountNote& count = counts[bar];
+    size_t counted = count.rhythm.size();
+    while (counted != 0 && count.rhythm[counted - 1] == 0) --counted;
+    const bool written =
+        count.numNote != 0 || count.area != 0 || counted != 0 || holdsNoteNumbers(count);
+    if (!written) continue;
+    bars = bar + 1;
+    cells += counted;
+  }
+  cost.draws += bars * sizeof(tCountNote) + cells * sizeof(u16);
+  cost.withinBounds = cost.withinBounds && cells <= kMaxCountCellsOnRead;
+  return cost;
 }
 
 Result CTrkInfo::parseXmlAgregate(const tXmlElement& element) {

@@ -16,6 +16,7 @@
 #include "core/project/mixerChMngr.h"
 #include "core/project/tAggregateInfo.h"
 #include "core/project/tAsgnInfo.h"
+#include "core/project/tXmlReadCost.h"
 
 class polyTracker;
 struct tMasterInfo;
@@ -153,6 +154,8 @@ class CTrkInfo {
   Result convToXmlAgregateDbc(std::vector<std::string>& lines, size_t indent = 0) const;
   // Fills a newly constructed record; number receives the element's "no" (-1 first).
   Result parseXml(const tXmlElement& element, int& number);
+  // What parseXml takes to read, into a new record, the element convToXml writes now.
+  tXmlReadCost xmlReadCost() const;
   Result parseXmlAsgn(const tXmlElement& element);
   Result parseXmlAsgnPrm(const tXmlElement& element, tCTabPrm& prm);
   Result parseXmlAsgnQnt(const tXmlElement& element);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -59,6 +60,16 @@ Result replaceFile(const std::string& target, const char* data, size_t size) {
   return kOk;
 }
 
+// The file's text: the lines one after another.
+std::string joined(const std::vector<std::string>& lines) {
+  size_t length = 0;
+  for (const std::string& line : lines) length += line.size();
+  std::string text;
+  text.reserve(length);
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
 }  // namespace
 
 Result TavirelXmlMngr::openXml(const std::wstring& path) {
@@ -81,16 +92,38 @@ Result TavirelXmlMngr::engineRejection(Result engineCode) {
   return failStep(XmlOpenStep::kEngineRecords, engineCode);
 }
 
-Result TavirelXmlMngr::checkWrittenText(const projectXmlEngine& engine,
-                                        const std::vector<std::string>& lines) {
-  // The guard an open reads through, so that both hold a line to the same limit.
-  elementTextGuard guard(engine);
+Result TavirelXmlMngr::checkWrittenLines(const projectXmlEngine& engine,
+                                         const std::vector<std::string>& lines) {
+  // The guard an open reads through, so that both hold a line to the same limit. A line that
+  // ends, its line end within the shortest limit, holds no text any element refuses, and the
+  // lines after the last other one cannot make one: the guard reads up to the line after it
+  // (a line without its end goes on in the next), most often a few lines of the song's master.
+  const size_t shortest = engine.shortestTextLimit();
   size_t length = 0;
-  for (const std::string& line : lines) {
-    if (!guard.accept(line)) return saveRefusal(guard.refusal());
+  size_t guarded = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     length += line.size();
+    if (line.empty() || line.back() != '\n' || line.size() - 1 > shortest) guarded = i + 2;
+  }
+  elementTextGuard guard(engine);
+  for (size_t i = 0; i < std::min(guarded, lines.size()); ++i) {
+    if (!guard.accept(lines[i])) return saveRefusal(guard.refusal());
   }
   return length > infoCommonDecorator::kMaxInflatedSize ? saveRefusal(kOk) : kOk;
+}
+
+Result TavirelXmlMngr::checkWrittenText(const projectXmlEngine& engine, const std::string& text) {
+  // The node list an open reads the text into, and what it and the engine's records draw
+  // from the open's budget: the same reading, without the tree.
+  u64 treeDraws = 0;
+  if (XmlNodes::measureText(text, treeDraws) != kOk) return saveRefusal(kOk);
+  const tXmlReadCost records = engine.projectReadCost();
+  if (!records.withinBounds || treeDraws > ReadBudget::kOpenBytes ||
+      records.draws > ReadBudget::kOpenBytes - treeDraws) {
+    return saveRefusal(kOk);
+  }
+  return kOk;
 }
 
 Result TavirelXmlMngr::saveRefusal(Result engineCode) {
@@ -140,6 +173,9 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     if (guard.refusal() != kOk) return engineRejection(guard.refusal());
     // A damaged, truncated or foreign stream must not open as a shortened project.
     if (inflated != 0) return failStep(XmlOpenStep::kCannotRead);
+    // The inflater's growth leaves up to as much again unused: given back before the tree
+    // is made, so that the text takes what the tree draws for it, its length.
+    text.shrink_to_fit();
   }
 
   XmlNodes nodes;
@@ -166,20 +202,17 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   std::vector<std::string> lines;
   if (const Result r = engine.convToXml(false, lines)) return failStep(XmlSaveStep::kEngineText, r);
   // A text the writers make past an open's bounds would give a file that never opens.
-  if (const Result r = checkWrittenText(engine, lines)) return r;
+  if (const Result r = checkWrittenLines(engine, lines)) return r;
+  std::string text = joined(lines);
+  lines = std::vector<std::string>();
+  if (const Result r = checkWrittenText(engine, text)) return r;
   if (form == Form::kCompressed) {
     std::vector<char> compressed;
     const int result =
-        infoCommonDecorator::compress_lines(lines, compressed, kProjectCompressionLevel);
-    lines = std::vector<std::string>();
+        infoCommonDecorator::compress_string(text, compressed, kProjectCompressionLevel);
+    text = std::string();
     if (result != 0) return failStep(XmlSaveStep::kCannotWrite);
     return replaceFile(*utf8, compressed.data(), compressed.size());
   }
-  size_t length = 0;
-  for (const std::string& line : lines) length += line.size();
-  std::string text;
-  text.reserve(length);
-  for (const std::string& line : lines) text += line;
-  lines = std::vector<std::string>();
   return replaceFile(*utf8, text.data(), text.size());
 }

@@ -34,15 +34,19 @@ class TavirelXmlMngr {
 
   // Save: step 1 the file cannot be created, 2 the engine cannot write its
   // project, 3 compressing or writing the file fails, 4 an open would refuse the
-  // text (checkWrittenText). The previous file stays as it was until the new one
+  // text (checkWrittenLines, checkWrittenText). The previous file stays as it was until the new one
   // is complete.
   Result saveXml(const std::wstring& path);
   Result savePrj(const std::wstring& path);
-  // Holds a project text, as lines, to what the opens take: each line within the
-  // engine's limit for its element, the whole within the inflate bound. A refusal
-  // is saveRefusal of the engine's code for the line, or of 0 for the whole.
-  static Result checkWrittenText(const projectXmlEngine& engine,
-                                 const std::vector<std::string>& lines);
+  // Hold a project text the engine wrote to everything an open of either form reads
+  // it by, the lines first and then the text they make: each line within the
+  // engine's limit for its element, the whole within the inflate bound; the node
+  // list it makes, and that list with the engine's records (projectReadCost) within
+  // the open's read budget. A refusal is saveRefusal of the engine's code for the
+  // line, or of 0 for the rest.
+  static Result checkWrittenLines(const projectXmlEngine& engine,
+                                  const std::vector<std::string>& lines);
+  static Result checkWrittenText(const projectXmlEngine& engine, const std::string& text);
   static Result saveRefusal(Result engineCode);
 
  private:

@@ -36,10 +36,15 @@ class XmlNodes {
   // Stores the text in sourceText and appends the top-level elements it holds
   // to nodes (elements already there stay). Returns 0, kTextEndsInTagName,
   // kNestedTooDeep, kTextEndsInsideElement or kTreeTooLarge; the elements read
-  // before the end stay in every case. The text and every allocation of the
-  // tree are drawn from the thread's read budget as they are made; an
+  // before the end stay in every case. The text's length and every allocation of
+  // the tree are drawn from the thread's read budget as they are made; an
   // exhausted budget stops the reading with kTreeTooLarge.
   Result remakeXmlNodesFromText(std::string text);
+  // What remakeXmlNodesFromText answers for the text read into an empty list with
+  // no budget in force, and in draws what it draws from a budget on the way (all
+  // of it when it succeeds); builds nothing. A save holds its text to an open's
+  // reading by this, without the tree.
+  static Result measureText(const std::string& text, u64& draws);
 
   // Replaces target by a deep copy of source. Safe when target is source or lies
   // inside it.

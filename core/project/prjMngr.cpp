@@ -155,16 +155,20 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   if (const Result r = createBufAnadInfo(anadBlock)) return failStep(SaveStep::kAnalysisBlock, r);
   std::vector<u8> procBlock;
   createBufProcInfo(procBlock);
-  // Read back as an open reads them, before the file is touched: a project that would not
-  // open again is refused, and the old file stays.
-  AnadRecords anadCheck;
-  std::vector<tProcInfoTrk> procCheck;
+  // Read back as an open reads them, within an open's budget, before the file is touched: a
+  // project that would not open again is refused, and the old file stays. The blocks are a
+  // small part of a save.
   if (smfBuf.size() > CSmf::kMaxFileSize) return failStep(SaveStep::kWouldNotOpen);
-  if (const Result r = readAnadInfo(anadBlock, kWritten.layout, kWritten.upgrade, anadCheck)) {
-    return failStep(SaveStep::kWouldNotOpen, r);
-  }
-  if (const Result r = readProcInfo(procBlock, procCheck)) {
-    return failStep(SaveStep::kWouldNotOpen, r);
+  {
+    ReadBudget budget;
+    AnadRecords anadCheck;
+    std::vector<tProcInfoTrk> procCheck;
+    if (const Result r = readAnadInfo(anadBlock, kWritten.layout, kWritten.upgrade, anadCheck)) {
+      return failStep(SaveStep::kWouldNotOpen, r);
+    }
+    if (const Result r = readProcInfo(procBlock, procCheck)) {
+      return failStep(SaveStep::kWouldNotOpen, r);
+    }
   }
 
   const std::optional<std::string> utf8 = utf8Path(path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/model/result.h"
+#include "core/project/tXmlReadCost.h"
 
 class XmlNodes;
 struct styleEnvPrm;
@@ -39,6 +40,13 @@ class projectXmlEngine {
     Result refusal = kOk;
   };
   virtual TextLimit elementTextLimit(std::string_view /*name*/) const { return {}; }
+  // The shortest length elementTextLimit gives any element: a line no longer holds no text
+  // any element refuses.
+  virtual size_t shortestTextLimit() const { return std::string_view::npos; }
+  // What parseXml takes, beyond the node list, to read the text convToXml(false, ...)
+  // writes now into a fresh engine: a save holds it to an open's read budget. Nothing by
+  // default.
+  virtual tXmlReadCost projectReadCost() const { return {}; }
 
  protected:
   projectXmlEngine() = default;

@@ -1,5 +1,9 @@
 #include "core/project/internal/elementTextGuard.h"
 
+#include <algorithm>
+
+#include "core/project/internal/textMarks.h"
+
 namespace {
 
 // Longer names are kept cut: no element the engine limits has one.
@@ -20,11 +24,10 @@ bool elementTextGuard::accept(std::string_view piece) {
   while (i < piece.size() && refusal_ == kOk) {
     switch (state_) {
       case State::kText: {
-        const size_t stop = piece.find_first_of("<\n", i);
-        const size_t run = (stop == std::string_view::npos ? piece.size() : stop) - i;
-        line_ += run;
+        const size_t stop = textmarks::next<'<', '\n'>(piece, i);
+        line_ += stop - i;
         if (line_ > limit_.length) refusal_ = limit_.refusal;
-        if (stop == std::string_view::npos) return refusal_ == kOk;
+        if (stop == piece.size()) return refusal_ == kOk;
         if (piece[stop] == '<') {
           state_ = State::kTagName;
           name_.clear();
@@ -34,24 +37,31 @@ bool elementTextGuard::accept(std::string_view piece) {
         break;
       }
       case State::kTagName: {
-        const char c = piece[i++];
-        if (c == '>') {
-          startText();
-        } else if (c == ' ' || c == '/') {
-          // "</name>" keeps its slash so that it reads as a closing tag.
-          if (c == '/' && name_.empty()) {
-            name_.push_back(c);
-          } else {
-            state_ = State::kInTag;
-          }
-        } else if (name_.size() < kMaxNameLength) {
-          name_.push_back(c);
+        // "</name>" keeps its slash so that it reads as a closing tag.
+        if (name_.empty() && piece[i] == '/') {
+          name_.push_back('/');
+          ++i;
+          break;
         }
+        size_t end = i;
+        while (end < piece.size() && piece[end] != '>' && piece[end] != ' ' && piece[end] != '/') {
+          ++end;
+        }
+        const size_t kept =
+            std::min(end - i, kMaxNameLength - std::min(name_.size(), kMaxNameLength));
+        name_.append(piece.data() + i, kept);
+        if (end == piece.size()) return true;
+        if (piece[end] == '>') {
+          startText();
+        } else {
+          state_ = State::kInTag;
+        }
+        i = end + 1;
         break;
       }
       case State::kInTag: {
-        const size_t end = piece.find('>', i);
-        if (end == std::string_view::npos) return true;
+        const size_t end = textmarks::next<'>'>(piece, i);
+        if (end == piece.size()) return true;
         i = end + 1;
         startText();
         break;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextEdit>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/calvento.h"
 #include "core/convert/modelModeMngr.h"
+#include "core/project/tMasterInfo.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "ui_mainwindow.h"
 
@@ -130,24 +132,28 @@ TEST_F(MainWindowProjectsTest, AFailedWriteReportsTheCoreMessageAndLeavesNoFile)
   EXPECT_TRUE(window_->recentFilePaths().empty());
 }
 
-// The longest line a project holds for a section's name, as an open reads it.
-size_t nameLineBound() {
-  for (const calvento::ElementTextBound& bound : calvento::kElementTextBounds) {
-    if (bound.element == "name") return bound.longestLine;
-  }
-  ADD_FAILURE() << "no bound for a section's name";
-  return 0;
-}
-
 QByteArray bytesOf(const QString& path) {
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   return file.readAll();
 }
 
+// The roads to the save of the user's project file.
+struct SaveRoad {
+  const char* name;
+  // Runs the road; false when it ends without a save (the quit's road: the window stays).
+  bool (*save)(MainWindow& window);
+};
+
+void PrintTo(const SaveRoad& road, std::ostream* out) {
+  *out << road.name;
+}
+
+class RefusedSaveTest : public FileActionsHarness, public testing::WithParamInterface<SaveRoad> {};
+
 // Ctrl+S used to say "Save Project completed." over a file that never opened again, in place
-// of the one that did.
-TEST_F(MainWindowProjectsTest, ASaveThatWouldNotOpenAgainIsRefusedAndTheOldFileStays) {
+// of the one that did, and a save's refusal named no file.
+TEST_P(RefusedSaveTest, SaysWhyNamingTheFileAndTheOldFileStays) {
   startQuietly();
   if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
   const QString path = pathInFolder("song.tvp");
@@ -155,23 +161,40 @@ TEST_F(MainWindowProjectsTest, ASaveThatWouldNotOpenAgainIsRefusedAndTheOldFileS
   ASSERT_TRUE(window_->saveProjectWithDialog());
   const QByteArray kept = bytesOf(path);
   const std::vector<QString> recent = window_->recentFilePaths();
-  const CSecInfo* first = gTavirelCore.getAnadInfo().fabSec.getSection(0);
-  ASSERT_NE(first, nullptr);
-  CSecInfo section = *first;
-  // Each quotation mark is written as six characters: one more than the name's line holds.
-  section.name.assign(nameLineBound() / 6 + 1, '"');
+  const CFabricateSec& style = gTavirelCore.getAnadInfo().fabSec;
+  ASSERT_GT(style.getSectionSize(), 0);
+  size_t others = 0;
+  for (int i = 1; i < style.getSectionSize(); ++i) others += style.getName(i).size();
+  CSecInfo section = *style.getSection(0);
+  // The names come to one byte more than a song gives.
+  section.name.assign(tMasterInfo::kMaxTextBytes + 1 - others, 'n');
   ASSERT_EQ(gTavirelCore.setAnadInfoSec(0, section), kOk);
 
+  stub_.setAnswer("Save");
   answers_ = {path};
-  EXPECT_FALSE(window_->saveProjectWithDialog());
-  EXPECT_EQ(
-      notices(),
-      (QStringList{"Save Project completed.",
-                   "a text in it is longer than a project holds: save project file failed!"}));
+  EXPECT_FALSE(GetParam().save(*window_));
+  EXPECT_EQ(notices(), (QStringList{"Save Project completed.",
+                                    "song.tvp: its texts together are longer than a project "
+                                    "holds: save project file failed!"}));
   EXPECT_EQ(bytesOf(path), kept);
   EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"song.tvp"});
   EXPECT_EQ(window_->recentFilePaths(), recent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedSaveTest,
+                         testing::Values(SaveRoad{.name = "SaveProject",
+                                                  .save =
+                                                      [](MainWindow& window) {
+                                                        return window.saveProjectWithDialog();
+                                                      }},
+                                         SaveRoad{.name = "QuitQuestion",
+                                                  .save =
+                                                      [](MainWindow& window) {
+                                                        QCloseEvent event;
+                                                        window.confirmSaveBeforeQuit(&event);
+                                                        return event.isAccepted();
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PromptCase {
   const char* name;

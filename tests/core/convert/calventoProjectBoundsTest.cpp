@@ -33,6 +33,13 @@ constexpr u64 kWidestTick = 2147483647;   // the widest the readers take
 constexpr const char* kBoundOpenFailed = "open project file failed!";
 constexpr const char* kSectionOutside =
     "a section in it lies outside its song: open project file failed!";
+constexpr const char* kTextsPastSong =
+    "its texts together are longer than a project holds: open project file failed!";
+constexpr const char* kTextsPastSongOnSave =
+    "its texts together are longer than a project holds: save project file failed!";
+// The issue's number of markers; their texts are quotation marks, six characters each once
+// written.
+constexpr size_t kMarkerCount = 57;
 
 size_t lineBoundOf(const std::string& element) {
   for (const calvento::ElementTextBound& bound : calvento::kElementTextBounds) {
@@ -143,6 +150,33 @@ void inThreeFour(calvento& engine, u64 end) {
   boundMainB(engine).timeE = end;
 }
 
+// kMarkerCount markers whose texts come to total bytes in all.
+void markersSumming(calvento& engine, size_t total) {
+  std::vector<tAllMarker>& markers = engine.infoSmf.master.allMarker;
+  markers.clear();
+  for (size_t i = 0; i < kMarkerCount; ++i) {
+    const size_t length = total / kMarkerCount + (i < total % kMarkerCount ? 1 : 0);
+    markers.push_back({i * kFourFourBarAt480, std::string(length, '"')});
+  }
+}
+
+size_t markerBytes(const calvento& engine) {
+  size_t total = 0;
+  for (const tAllMarker& marker : engine.infoSmf.master.allMarker) total += marker.text.size();
+  return total;
+}
+
+// Main B's name takes what Main A's leaves of total bytes.
+void namesSumming(calvento& engine, size_t total) {
+  boundMainB(engine).name.assign(total - engine.anadInfo.fabSec.sections.at(0).name.size(), '"');
+}
+
+size_t nameBytes(const calvento& engine) {
+  size_t total = 0;
+  for (const CSecInfo& section : engine.anadInfo.fabSec.sections) total += section.name.size();
+  return total;
+}
+
 // The fixture's song, its notes at the same ticks, at another division, carried by the engine.
 void withSongAt(calvento& engine, u16 division) {
   Track trk;
@@ -217,13 +251,30 @@ const RecordBoundCase kRecordBoundCases[] = {
                              head + std::string(lineBoundOf("marker") - head.size(), 'a') + "\n");
          },
      .refusal = kBoundOpenFailed},
-    {.name = "SectionNameAtTheBound",
-     .alterEngine = [](calvento& e) { boundMainB(e).name.assign(tMasterInfo::kMaxTextBytes, '"'); },
+    // The names together at what a song gives, one of them near a text's own bound.
+    {.name = "SectionNamesAtTheTotal",
+     .alterEngine = [](calvento& e) { namesSumming(e, tMasterInfo::kMaxTextBytes); },
      .inOlderForm = true,
-     .check =
-         [](const calvento& e) {
-           EXPECT_EQ(boundMainB(e).name.size(), tMasterInfo::kMaxTextBytes);
-         }},
+     .check = [](const calvento& e) { EXPECT_EQ(nameBytes(e), tMasterInfo::kMaxTextBytes); }},
+    {.name = "SectionNamesPastTheTotal",
+     .alterEngine = [](calvento& e) { namesSumming(e, tMasterInfo::kMaxTextBytes + 1); },
+     .inOlderForm = true,
+     .refusal = kTextsPastSong},
+    // The report's 57 markers each at a text's bound opened, and a save of them never opened
+    // again; together they are held to what one song gives.
+    {.name = "MarkersAtTheTotal",
+     .alterEngine = [](calvento& e) { markersSumming(e, tMasterInfo::kMaxTextBytes); },
+     .check = [](const calvento& e) { EXPECT_EQ(markerBytes(e), tMasterInfo::kMaxTextBytes); }},
+    {.name = "MarkersPastTheTotal",
+     .alterEngine = [](calvento& e) { markersSumming(e, tMasterInfo::kMaxTextBytes + 1); },
+     .refusal = kTextsPastSong},
+    {.name = "ManyMarkersAtTheirBound",
+     .alterEngine =
+         [](calvento& e) {
+           e.infoSmf.master.allMarker.assign(
+               kMarkerCount, tAllMarker{0, std::string(tMasterInfo::kMaxTextBytes, '"')});
+         },
+     .refusal = kTextsPastSong},
     {.name = "SectionNamePastTheBound",
      .alterEngine =
          [](calvento& e) { boundMainB(e).name.assign(tMasterInfo::kMaxTextBytes + 1, '"'); },
@@ -336,6 +387,8 @@ TEST_P(ProjectBound, OpensAndSavesIntoEveryFormAndSnapshotAsItIsOrIsRefused) {
   ASSERT_EQ(result, kOk) << opened.getStrErr();
   if (c.check) c.check(opened);
   const std::string state = projectTextOf(opened);
+  // What the saves below check of the open's budget is what the opens draw.
+  EXPECT_EQ(projectforms::saveCheckDraws(opened, state), projectforms::openReadingDraws(state));
 
   for (const ProjectForm& saveForm : kProjectForms) {
     SCOPED_TRACE(saveForm.extension);
@@ -394,22 +447,56 @@ void PrintTo(const UnsavableCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+constexpr const char* kPastAProjectFile =
+    "it is longer than a project file holds: save project file failed!";
+
+// Bars of count-note cells, each up to the last cell a bar may have, that come to one cell more
+// than an open gives a track.
+constexpr int kBarsOfCellsPastATrack =
+    static_cast<int>(CDistributeInfo::kMaxSlotsOnRead / CDistributeInfo::kMaxSlotsPerBar) + 1;
+
 const UnsavableCase kUnsavableCases[] = {
-    // One quotation mark more than the line of a section name holds once escaped.
-    {.name = "NamePastItsLine",
-     .alterEngine =
-         [](calvento& e) { boundMainB(e).name.assign(lineBoundOf("name") / 6 + 1, '"'); },
-     .xmlRefusal = "a text in it is longer than a project holds: save project file failed!",
-     .olderFormRefusal = "it would not open again: save project file failed!"},
-    // Markers each within their line whose escaped texts run past what an open inflates.
-    {.name = "TextPastTheWholeBound",
+    // One byte more than a song gives, a section's name being near a text's own bound.
+    {.name = "NamesPastTheTotal",
+     .alterEngine = [](calvento& e) { namesSumming(e, tMasterInfo::kMaxTextBytes + 1); },
+     .xmlRefusal = kTextsPastSongOnSave,
+     .olderFormRefusal = kTextsPastSongOnSave},
+    // The report's saves of 54 to 60 markers each at a text's bound, which said "completed" over
+    // files that never opened again, or named no file; the older form keeps no markers.
+    {.name = "MarkersPastTheTotal",
+     .alterEngine = [](calvento& e) { markersSumming(e, tMasterInfo::kMaxTextBytes + 1); },
+     .xmlRefusal = kTextsPastSongOnSave,
+     .olderFormRefusal = nullptr},
+    // Records an open's own bounds refuse although every line and the whole text fit.
+    {.name = "CountCellsPastWhatATrackBrings",
      .alterEngine =
          [](calvento& e) {
-           const size_t count = infoCommonDecorator::kMaxInflatedSize / lineBoundOf("marker") + 1;
-           e.infoSmf.master.allMarker.assign(
-               count, tAllMarker{0, std::string(tMasterInfo::kMaxTextBytes, '"')});
+           std::vector<tCountNote>& counts = e.infoSmf.trkInfo.at(0).agregate.countNote;
+           counts.resize(kBarsOfCellsPastATrack);
+           for (tCountNote& count : counts) {
+             count.rhythm.assign(CDistributeInfo::kMaxSlotsPerBar, 0);
+             count.rhythm.back() = 1;
+           }
          },
-     .xmlRefusal = "it is longer than a project file holds: save project file failed!",
+     .xmlRefusal = kPastAProjectFile,
+     .olderFormRefusal = nullptr},
+    {.name = "MapSlotsPastWhatAMapBrings",
+     .alterEngine =
+         [](calvento& e) {
+           CDistributeInfo& map = e.infoSmf.trkInfo.at(0).distribute;
+           for (int bar = 0; bar < kBarsOfCellsPastATrack; ++bar) {
+             map.setDistKind(bar, CDistributeInfo::kMaxSlotsPerBar - 1, 60, kDistOnOnly);
+           }
+         },
+     .xmlRefusal = kPastAProjectFile,
+     .olderFormRefusal = nullptr},
+    {.name = "MoreSectionsThanAProjectNumbers",
+     .alterEngine =
+         [](calvento& e) {
+           e.anadInfo.fabSec.sections.resize(CFabricateSec::kMaxSectionsOnRead + 1,
+                                             e.anadInfo.fabSec.sections.at(0));
+         },
+     .xmlRefusal = kPastAProjectFile,
      .olderFormRefusal = nullptr},
 };
 
@@ -437,7 +524,8 @@ TEST_P(UnsavableProject, IsRefusedWithATextAndTheOldFileStaysWhole) {
   c.alterEngine(engine);
 
   EXPECT_EQ((engine.*form.save)(widen(path)), 0x80000001u);
-  EXPECT_EQ(engine.getStrErr(), form.keepsAnalysedSong ? c.xmlRefusal : c.olderFormRefusal);
+  EXPECT_EQ(engine.getStrErr(), std::filesystem::path(path).filename().string() + ": " +
+                                    (form.keepsAnalysedSong ? c.xmlRefusal : c.olderFormRefusal));
   EXPECT_TRUE(bytesOf(path) == kept);
   // Nothing of the refused file is left beside it.
   std::vector<std::string> files;
@@ -454,5 +542,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsavableProject, ::testing::ValuesIn(unsavableC
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).extension;
                          });
+
+}  // namespace
+
+namespace {
+
+class SnapshotRoad : public ProjectBoundFixture, public ::testing::WithParamInterface<bool> {};
+
+// An undo step's snapshot, and the engine's project XML read on its own, are roads of a
+// project's records too: they are held to the same totals, and an undo keeps the song's
+// division. A snapshot that would not be read back is not made.
+TEST_P(SnapshotRoad, HoldsTheTotalsAndTheSongsDivision) {
+  const bool forUndo = GetParam();
+  markersSumming(engine, tMasterInfo::kMaxTextBytes + 1);
+  XmlNodes refused;
+  EXPECT_EQ(engine.createCurrentXmlNodes(refused), 0x80000003u);
+  const XmlNodes past = xmltext::nodesOf(projectTextOf(engine, true));
+  markersSumming(engine, tMasterInfo::kMaxTextBytes);
+  engine.infoSmf.master.division = 120;
+  XmlNodes atTheTotal;
+  ASSERT_EQ(engine.createCurrentXmlNodes(atTheTotal), kOk);
+
+  calvento reader;
+  ASSERT_EQ(reader.openSmf(widen(smfbytes::writeTemp(
+                "snapshotSong.mid", smfbytes::Bytes(engine.smfBuf.begin(), engine.smfBuf.end())))),
+            kOk);
+  const std::string before = projectTextOf(reader);
+  EXPECT_EQ(reader.parseXml(past, forUndo), failStep(calvento::kReadTextsPastSong));
+  EXPECT_TRUE(projectTextOf(reader) == before);
+  ASSERT_EQ(reader.parseXml(atTheTotal, forUndo), kOk);
+  EXPECT_EQ(markerBytes(reader), tMasterInfo::kMaxTextBytes);
+  EXPECT_EQ(reader.infoSmf.master.division, forUndo ? 480 : 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SnapshotRoad, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Undo" : "EngineXml");
+});
 
 }  // namespace

@@ -70,6 +70,16 @@ TEST_P(calventoRealSongs, ProjectsReopenAsSaved) {
   }
 }
 
+// A save holds its text to an open's read budget by counting, not reading: the count must be
+// what the open draws, or a save near the budget would answer other than the open.
+TEST_P(calventoRealSongs, TheSavesCheckCountsWhatAnOpenDraws) {
+  calvento engine;
+  ASSERT_EQ(engine.openSmf(std::filesystem::path(GetParam()).wstring()), kOk);
+  ASSERT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
+  const std::string text = xmltext::projectTextOf(engine);
+  EXPECT_EQ(projectforms::saveCheckDraws(engine, text), projectforms::openReadingDraws(text));
+}
+
 INSTANTIATE_TEST_SUITE_P(Songs, calventoRealSongs, testing::ValuesIn(analysistest::realSongPaths()),
                          [](const auto& info) {
                            return analysistest::realSongCaseName(info.param);

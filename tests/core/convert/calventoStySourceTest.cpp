@@ -10,6 +10,8 @@
 #include "core/convert/calvento.h"
 #include "core/convert/parseSty.h"
 #include "core/convert/seqExtracterUtil.h"
+#include "core/project/XmlNodes.h"
+#include "core/project/tMasterInfo.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/model/testTicks.h"
 #include "tests/support/fixtures.h"
@@ -47,9 +49,12 @@ CCtabData* ctabRecord(u8 trk, u8 part) {
 }
 
 // A style image: the sequence, and one segment for "Main A" holding the drum
-// track (rhythm 2) and the bass track (bass).
-Bytes styleImage(u64 end = 0) {
-  const Bytes seq = sequence({{0, "Intro A"}, {2 * kBar, "Main A"}, {4 * kBar, "Main B"}}, 6, end);
+// track (rhythm 2) and the bass track (bass). A note, when given, is one more marker.
+Bytes styleImage(u64 end = 0, const std::string& note = {}) {
+  std::vector<std::pair<u64, std::string>> markers = {
+      {0, "Intro A"}, {2 * kBar, "Main A"}, {4 * kBar, "Main B"}};
+  if (!note.empty()) markers.emplace_back(5 * kBar, note);
+  const Bytes seq = sequence(markers, 6, end);
   CSmfStyle style;
   EXPECT_EQ(style.load(seq), kOk);
   CSection segment;
@@ -295,6 +300,24 @@ TEST(StySource, ASilentTailPastTheLengthLimitIsRefused) {
             kOk)
       << engine.getStrErr();
   EXPECT_EQ(engine.fileName, L"below");
+}
+
+// A style may be five times a song's size, its markers too; what an edit's undo step or a save
+// could not keep is refused as a source.
+TEST(StySource, MarkersPastWhatAProjectHoldsAreRefused) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk);
+  // The section markers' texts: "Intro A", "Main A", "Main B".
+  const size_t note = tMasterInfo::kMaxTextBytes - 19;
+  const std::string past =
+      smfbytes::writeTemp("past.sty", styleImage(0, std::string(note + 1, 'x')));
+  EXPECT_EQ(engine.openSty(widen(past)), failStep(calvento::kStyTextsPastProject));
+  EXPECT_EQ(engine.getStrErr(), "past.sty: Sty read error!");
+  EXPECT_EQ(engine.fileName, L"source");
+  const std::string at = smfbytes::writeTemp("at.sty", styleImage(0, std::string(note, 'x')));
+  ASSERT_EQ(engine.openSty(widen(at)), kOk) << engine.getStrErr();
+  XmlNodes snapshot;
+  EXPECT_EQ(engine.createCurrentXmlNodes(snapshot), kOk);
 }
 
 // A song's bar lines run past its end, so only a hand-made master shows a last

@@ -10,6 +10,8 @@
 
 #include "core/convert/calvento.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
+#include "core/project/XmlNodes.h"
 #include "core/project/prjMngr.h"
 #include "tests/core/project/tvpBytes.h"
 #include "tests/core/project/xmlText.h"
@@ -34,6 +36,25 @@ inline constexpr ProjectForm kProjectForms[] = {
 
 inline void PrintTo(const ProjectForm& form, std::ostream* out) {
   *out << form.extension;
+}
+
+// What an open of the XML forms draws from its read budget for a project text: the node list
+// and the records of a fresh engine, read as the open reads them.
+inline u64 openReadingDraws(const std::string& text) {
+  constexpr u64 kAll = ~u64{0};
+  ReadBudget budget(kAll);
+  XmlNodes nodes;
+  EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
+  calvento fresh;
+  EXPECT_EQ(fresh.parseXml(nodes, false), kOk);
+  return kAll - budget.remaining();
+}
+
+// What a save's check counts of the open's budget for the engine's project text.
+inline u64 saveCheckDraws(const calvento& engine, const std::string& text) {
+  u64 tree = 0;
+  EXPECT_EQ(XmlNodes::measureText(text, tree), kOk);
+  return tree + engine.projectReadCost().draws;
 }
 
 // The file a save of the form would write for the engine, made without the save's checks:

@@ -20,6 +20,12 @@ namespace smfbytes {
 
 using Bytes = std::vector<u8>;
 
+inline void putVlq(Bytes& out, u64 value) {
+  Bytes groups{static_cast<u8>(value & 0x7F)};
+  while ((value >>= 7) != 0) groups.push_back(static_cast<u8>(0x80 | (value & 0x7F)));
+  out.insert(out.end(), groups.rbegin(), groups.rend());
+}
+
 struct Event {
   u64 tick;
   Bytes message;  // status byte and data, meta events as FF type length data
@@ -44,7 +50,8 @@ struct Track {
     return add(tick, {static_cast<u8>(0xC0 | ch), program});
   }
   Track& meta(u64 tick, u8 type, const Bytes& data) {
-    Bytes message{0xFF, type, static_cast<u8>(data.size())};
+    Bytes message{0xFF, type};
+    putVlq(message, data.size());
     message.insert(message.end(), data.begin(), data.end());
     return add(tick, message);
   }
@@ -68,12 +75,6 @@ struct Track {
     return add(tick, message);
   }
 };
-
-inline void putVlq(Bytes& out, u64 value) {
-  Bytes groups{static_cast<u8>(value & 0x7F)};
-  while ((value >>= 7) != 0) groups.push_back(static_cast<u8>(0x80 | (value & 0x7F)));
-  out.insert(out.end(), groups.rbegin(), groups.rend());
-}
 
 inline void putBig(Bytes& out, u64 value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<u8>(value >> (8 * i)));

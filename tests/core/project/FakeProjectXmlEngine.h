@@ -2,10 +2,12 @@
 
 // Stands in for the conversion engine in the project-file tests: its project
 // is an analysed song and a style environment, written and read in the
-// project's own skeleton, and it can be told to fail or to limit one element's text.
+// project's own skeleton, and it can be told to fail, to limit one element's text, to
+// write lines of its own or to take what it is told to read its project back.
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/nameTables.h"
@@ -27,6 +29,7 @@ class FakeProjectXmlEngine : public projectXmlEngine {
     std::vector<std::string> smf;
     if (const Result r = song.convToXml(smf)) return r;
     for (const std::string& line : smf) lines.push_back("  " + line);
+    for (const auto& [line, times] : extraLines) lines.insert(lines.end(), times, line);
     lines.push_back("</TavirelProject>\n");
     return kOk;
   }
@@ -67,10 +70,19 @@ class FakeProjectXmlEngine : public projectXmlEngine {
     return name == limitedElement ? limit : TextLimit{};
   }
 
+  size_t shortestTextLimit() const override {
+    return limitedElement.empty() ? std::string_view::npos : limit.length;
+  }
+
+  tXmlReadCost projectReadCost() const override { return readCost; }
+
   CInfoSmf song;
   styleEnvPrm env;
   std::string limitedElement;
   TextLimit limit;
+  // Each line written so many times over, inside the root.
+  std::vector<std::pair<std::string, size_t>> extraLines;
+  tXmlReadCost readCost;
   Result writeFailure = kOk;
   Result parseFailure = kOk;
   int parseCalls = 0;

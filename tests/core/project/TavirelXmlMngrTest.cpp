@@ -6,9 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/model/infoCommonDecorator.h"
+#include "core/model/readBudget.h"
+#include "core/project/XmlNodes.h"
 #include "tests/core/project/FakeProjectXmlEngine.h"
 #include "tests/core/project/sampleSong.h"
 #include "tests/core/project/xmlText.h"
@@ -362,5 +368,98 @@ TEST_F(TavirelXmlMngrTest, FailsToCreateWhereNoFileCanBe) {
   EXPECT_EQ(opener.openXml(dir.wstring() + L"/x" + wchar_t(0x110000)), 0x80000001u);
   expectOnlyFiles({});
 }
+
+}  // namespace
+
+namespace {
+
+// What the node list of the engine's project text draws from an open's budget.
+u64 treeDrawsOf(const FakeProjectXmlEngine& engine) {
+  u64 draws = 0;
+  EXPECT_EQ(XmlNodes::measureText(xmltext::projectTextOf(engine), draws), kOk);
+  return draws;
+}
+
+// Elements nested under the project's root, opened and closed.
+std::vector<std::pair<std::string, size_t>> nestedElements(size_t depth) {
+  return {{"<a>\n", depth}, {"</a>\n", depth}};
+}
+
+struct SaveCheckCase {
+  const char* name;
+  std::function<void(FakeProjectXmlEngine&)> alter;
+  bool saved;
+};
+
+void PrintTo(const SaveCheckCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SaveCheck : public TavirelXmlMngrTest, public testing::WithParamInterface<SaveCheckCase> {};
+
+// A save used to hold its text to the lines and the inflate bound only: a text whose node list
+// or records ran past what an open reads said "saved" and never opened again.
+TEST_P(SaveCheck, WritesOnlyWhatAnOpenReads) {
+  const SaveCheckCase& c = GetParam();
+  c.alter(source);
+  TavirelXmlMngr saver(source);
+  const fs::path plain = dir / "checked.xml";
+  const fs::path compressed = dir / "checked.tvpl";
+  const Result expected = c.saved ? kOk : TavirelXmlMngr::saveRefusal(kOk);
+  EXPECT_EQ(saver.saveXml(plain.wstring()), expected);
+  EXPECT_EQ(saver.savePrj(compressed.wstring()), expected);
+  if (!c.saved) {
+    expectOnlyFiles({});
+    return;
+  }
+  for (const fs::path& path : {plain, compressed}) {
+    FakeProjectXmlEngine target;
+    TavirelXmlMngr opener(target);
+    EXPECT_EQ(path == plain ? opener.openXml(path.wstring()) : opener.openPrj(path.wstring()), kOk);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SaveCheck,
+    testing::Values(
+        SaveCheckCase{.name = "ReadBudgetTakenWhole",
+                      .alter =
+                          [](FakeProjectXmlEngine& e) {
+                            e.readCost.draws = ReadBudget::kOpenBytes - treeDrawsOf(e);
+                          },
+                      .saved = true},
+        SaveCheckCase{.name = "ReadBudgetOneBytePast",
+                      .alter =
+                          [](FakeProjectXmlEngine& e) {
+                            e.readCost.draws = ReadBudget::kOpenBytes - treeDrawsOf(e) + 1;
+                          },
+                      .saved = false},
+        SaveCheckCase{.name = "RecordsPastTheirReadersBounds",
+                      .alter = [](FakeProjectXmlEngine& e) { e.readCost.withinBounds = false; },
+                      .saved = false},
+        // Under the project's root.
+        SaveCheckCase{.name = "NodeListAtItsDepth",
+                      .alter =
+                          [](FakeProjectXmlEngine& e) {
+                            e.extraLines = nestedElements(XmlNodes::kMaxDepth - 1);
+                          },
+                      .saved = true},
+        SaveCheckCase{
+            .name = "NodeListPastItsDepth",
+            .alter =
+                [](FakeProjectXmlEngine& e) { e.extraLines = nestedElements(XmlNodes::kMaxDepth); },
+            .saved = false},
+        // Lines each within their limit that come to one byte more than an open inflates.
+        SaveCheckCase{.name = "TextOneBytePastTheInflateBound",
+                      .alter =
+                          [](FakeProjectXmlEngine& e) {
+                            const size_t rest = infoCommonDecorator::kMaxInflatedSize + 1 -
+                                                xmltext::projectTextOf(e).size();
+                            constexpr size_t kLine = size_t{1} << 20;
+                            e.extraLines = {{std::string(kLine - 1, 'x') + "\n", rest / kLine},
+                                            {std::string(rest % kLine, 'y'), 1}};
+                          },
+                      .saved = false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -330,3 +330,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct MeasureCase {
+  const char* name;
+  std::string text;
+};
+
+class XmlNodesMeasure : public ::testing::TestWithParam<MeasureCase> {};
+
+// A save measures its text instead of reading it back: the measure must give the reading's
+// answer and draw, to the byte, what the reading draws, or a save would answer other than the
+// open does.
+TEST_P(XmlNodesMeasure, AnswersAndDrawsAsTheReadingDoes) {
+  const MeasureCase& c = GetParam();
+  u64 measured = 0;
+  const Result answer = XmlNodes::measureText(c.text, measured);
+  {
+    constexpr u64 kAll = ~u64{0};
+    ReadBudget unbounded(kAll);
+    XmlNodes list;
+    EXPECT_EQ(list.remakeXmlNodesFromText(c.text), answer);
+    EXPECT_EQ(kAll - unbounded.remaining(), measured);
+  }
+  if (answer != kOk) return;
+  {
+    ReadBudget exact(measured);
+    XmlNodes list;
+    EXPECT_EQ(list.remakeXmlNodesFromText(c.text), kOk) << "a budget of what it measured";
+  }
+  ReadBudget lacking(measured - 1);
+  XmlNodes list;
+  EXPECT_EQ(list.remakeXmlNodesFromText(c.text), XmlNodes::kTreeTooLarge) << "a byte less";
+}
+
+std::string siblings(size_t count) {
+  std::string text = "<list>\n";
+  for (size_t i = 0; i < count; ++i) text += "  <item no=\"" + std::to_string(i) + "\">x</item>\n";
+  return text + "</list>\n";
+}
+
+std::string nested(size_t depth) {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += "<a>";
+  for (size_t i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlNodesMeasure,
+    ::testing::Values(
+        MeasureCase{.name = "Project",
+                    .text = "<Tavirel>\n<song no=\"1\">\n<name>A song of a longer name</name>\n"
+                            "<BarLine>\n0,1920,3840\n</BarLine>\n</song>\n</Tavirel>\n"},
+        MeasureCase{.name = "ListsPastSeveralDoublings", .text = siblings(1000)},
+        MeasureCase{.name = "ManyLinesOfOneElement",
+                    .text = "<marker>\n" + repeated("  12:a marker text\n", 300) + "</marker>\n"},
+        MeasureCase{.name = "TextAroundChildrenAndStrayMarks",
+                    .text = "<a>lead<b>x</b>tail > more\n  <c attr=\"a long attribute value\"/>"
+                            "\n</a>\n"},
+        MeasureCase{.name = "NulInText", .text = std::string("<a>x\0y</a>\n", 11)},
+        MeasureCase{.name = "AtItsDepth", .text = nested(XmlNodes::kMaxDepth)},
+        MeasureCase{.name = "PastItsDepth", .text = nested(XmlNodes::kMaxDepth + 1)},
+        MeasureCase{.name = "EndingInAnElement", .text = "<a>\n<b>text\n"},
+        MeasureCase{.name = "EndingInATagName", .text = "<a>\n<b"},
+        MeasureCase{.name = "TreeOfEmptyElementsPastItsBound",
+                    .text = repeated("<a></a>", 1500000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
