@@ -323,6 +323,37 @@ TEST_F(SceneScreensEditTest, TheBeatAndKeyEditorsShowAndChangeTheSelectedSection
   EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(), "key-editor"));
 }
 
+// The key editor stays open while another section is picked on its label: it kept the lists
+// of the section it opened on, so OK wrote Main A's D minor onto Main B. It shows the key of
+// the section now selected, and OK keeps both sections' keys.
+TEST_F(SceneScreensEditTest, TheKeyEditorFollowsTheSectionPickedUnderIt) {
+  constexpr int kMainA = 0;
+  constexpr int kMainB = 1;
+  constexpr int kDMinor = 14;
+  constexpr int kEMajor = 4;
+  window_->sectionEditor().editSetctionKeySignature(kMainA, 2, false);
+  window_->sectionEditor().editSetctionKeySignature(kMainB, kEMajor, true);
+  window_->sectionEditor().selectSection(kMainA);
+  QQuickItem* keyText = item("sectionKeyText");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyText != nullptr && keyText->isVisible(); }, 3000));
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(keyText).center());
+  QQuickItem* keyList = item("sectionKeyList");
+  QQuickItem* modeList = item("sectionModeList");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyList != nullptr && keyList->isVisible(); }, 3000));
+  ASSERT_EQ(keyList->property("currentText").toString(), "D");
+
+  // As the label's click selects it.
+  window_->sectionEditor().selectSection(kMainB);
+  EXPECT_EQ(keyList->property("currentText").toString(), "E");
+  EXPECT_EQ(modeList->property("currentText").toString(), "maj");
+  QQuickItem* ok = item("sectionKeyOk");
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(window_->quickWidget(), Qt::LeftButton, {}, sceneRect(ok).center());
+  EXPECT_FALSE(keyList->isVisible());
+  EXPECT_EQ(gTavirelCore.getSecKeySig(kMainB), kEMajor);
+  EXPECT_EQ(gTavirelCore.getSecKeySig(kMainA), kDMinor);
+}
+
 namespace {
 
 constexpr int kPageWidth = PositionConverter::kViewWidth;

@@ -11,11 +11,32 @@ Rectangle {
     radius: 6
     color: "#24272c"
     border.color: "#5a5f68"
-    onVisibleChanged: {
-        if (!visible)
+    // The section and key the lists were last set from.
+    property int shownSection: -1
+    property int shownKey: -1
+
+    // The lists show the selected section's key, also when another section is picked or its
+    // key changes while the editor is open: OK writes to the selected section, which must not
+    // get the key of the one the editor opened on. A choice not yet confirmed stays while
+    // both are as they were.
+    function showSelectedKey(always) {
+        const key = sectionViewModel.keySigID
+        if (!always && shownSection === sectionViewModel.selectedSectionId && shownKey === key)
             return
-        keyList.currentIndex = sectionViewModel.keySigID % 12
-        modeList.currentIndex = sectionViewModel.keySigID < 12 ? 0 : 1
+        shownSection = sectionViewModel.selectedSectionId
+        shownKey = key
+        keyList.currentIndex = key % 12
+        modeList.currentIndex = key < 12 ? 0 : 1
+    }
+    onVisibleChanged: {
+        if (visible)
+            showSelectedKey(true)
+    }
+    Connections {
+        target: sectionViewModel
+        enabled: editor.visible
+        function onSelectedSectionIdChanged() { editor.showSelectedKey(false) }
+        function onKeySigIDChanged() { editor.showSelectedKey(false) }
     }
 
     MouseArea {
