@@ -23,9 +23,22 @@ ComboBox {
                && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
                    || event.key === Qt.Key_Space)
     }
+    // Alt+Down and Alt+Up open and close the list as desktop drop-downs do; the box alone
+    // takes them for Down and Up, which pick the next entry at once.
+    function togglesListOn(event) {
+        return (event.modifiers & Qt.AltModifier)
+               && (event.key === Qt.Key_Down || event.key === Qt.Key_Up)
+    }
     Keys.onPressed: function(event) {
-        if (keepsValueOn(event))
+        if (togglesListOn(event)) {
+            if (popup.visible)
+                popup.close()
+            else
+                popup.open()
             event.accepted = true
+        } else if (keepsValueOn(event)) {
+            event.accepted = true
+        }
     }
     Keys.onReleased: function(event) {
         if (!keepsValueOn(event))

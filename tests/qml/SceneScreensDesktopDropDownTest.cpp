@@ -118,8 +118,9 @@ class SceneScreensDesktopDropDownTest : public qmltest::SceneWindowTest,
                                              : window->mapToGlobal(inWindow);
   }
   // The row's drop-down focused with the pointer resting on it, as after the click that gave
-  // it the focus, then opened by Space.
-  void openUnderTheRestingPointer(const DropDownCase& row) {
+  // it the focus, then opened by the key (Space unless named).
+  void openUnderTheRestingPointer(const DropDownCase& row,
+                                  QKeyCombination opener = QKeyCombination(Qt::Key_Space)) {
     boxWindow_ = show(row);
     ASSERT_NE(boxWindow_, nullptr);
     ASSERT_TRUE(waitForKeyboard(boxWindow_)) << "the window never had the keyboard";
@@ -134,17 +135,17 @@ class SceneScreensDesktopDropDownTest : public qmltest::SceneWindowTest,
     ASSERT_TRUE(QTest::qWaitFor([&] { return box_->property("hovered").toBool(); }, kDeadlineMs));
     box_->forceActiveFocus(Qt::MouseFocusReason);
     shownBefore_ = box_->property("displayText").toString();
-    press(boxWindow_, Qt::Key_Space);
+    press(boxWindow_, opener);
     popup_ = box_->property("popup").value<QObject*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup_->property("opened").toBool(); }, kDeadlineMs));
     // Frames for the pointer's hover to reach the entries under it.
     QTest::qWait(200);
   }
-  void press(QWindow* window, Qt::Key key) {
+  void press(QWindow* window, QKeyCombination key) {
     if (window == window_->windowHandle()) {
-      QTest::keyClick(&scene(), key);
+      QTest::keyClick(&scene(), key.key(), key.keyboardModifiers());
     } else {
-      QTest::keyClick(window, key);
+      QTest::keyClick(window, key.key(), key.keyboardModifiers());
     }
   }
 
@@ -214,6 +215,23 @@ TEST_F(SceneScreensDesktopDropDownTest, APointerThatMovesTakesTheHighlight) {
       g->mapToScene(QPointF(g->width() / 2, g->height() / 2)).toPoint());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !popup_->property("visible").toBool(); }, kDeadlineMs));
   EXPECT_EQ(box_->property("currentText").toString(), "G");
+}
+
+// Alt+Down opens the list as on the desktop, and Alt+Up closes it: the box took them for its
+// Down and Up, so a user opening the section key's root list that way turned A# into B.
+TEST_F(SceneScreensDesktopDropDownTest, AltDownOpensTheListAndAltUpClosesItKeepingTheValue) {
+  ASSERT_NO_FATAL_FAILURE(openUnderTheRestingPointer({.name = "KeyEditorRoot",
+                                                      .place = Place::kKeyEditor,
+                                                      .setting = Setting::kNone,
+                                                      .control = "sectionKeyList",
+                                                      .current = kASharp},
+                                                     Qt::AltModifier | Qt::Key_Down));
+  EXPECT_EQ(box_->property("highlightedIndex").toInt(), kASharp);
+  EXPECT_EQ(box_->property("currentIndex").toInt(), kASharp);
+  press(boxWindow_, Qt::AltModifier | Qt::Key_Up);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !popup_->property("visible").toBool(); }, kDeadlineMs));
+  EXPECT_EQ(box_->property("currentIndex").toInt(), kASharp);
+  EXPECT_EQ(box_->property("displayText").toString(), shownBefore_);
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopDropDown, SceneScreensDesktopDropDownTest,
