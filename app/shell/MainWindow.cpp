@@ -209,8 +209,12 @@ void MainWindow::setupQml(const QUrl& source) {
   setQmlDialogRoot(qmlRoot_);
   if (qmlRoot_ == nullptr) return;
   connectFileTransferWindow(qmlRoot_);
-  connect(qmlRoot_, SIGNAL(acceptFiles(QVariant)), this, SLOT(slotFileURLs(QVariant)));
-  connect(qmlRoot_, SIGNAL(refuseFiles(QVariant)), this, SLOT(slotRefuseFileURLs(QVariant)));
+  // Handled once the drop has ended: a question or message asked from inside it waits with
+  // the drop target lit as if the drag still hung over it, and the drag's source unanswered.
+  connect(qmlRoot_, SIGNAL(acceptFiles(QVariant)), this, SLOT(slotFileURLs(QVariant)),
+          Qt::QueuedConnection);
+  connect(qmlRoot_, SIGNAL(refuseFiles(QVariant)), this, SLOT(slotRefuseFileURLs(QVariant)),
+          Qt::QueuedConnection);
   connectSceneGeometrySignals();
 }
 

@@ -49,8 +49,7 @@ void PrintTo(const QuestionCase& row, std::ostream* out) {
 }
 
 // Pixels of `shown` that are not those of `before` under the popup's half-black veil, outside
-// the places `left` names: the question's box, and the drop target, which shows the drag over
-// it until the drop's handling returns.
+// the places `left` names: the question's box.
 int changedBehind(const QImage& shown, const QImage& before, const std::vector<QRect>& left) {
   if (shown.size() != before.size()) return shown.width() * shown.height();
   int changed = 0;
@@ -87,9 +86,10 @@ int differingPixels(const QImage& a, const QImage& b) {
 
 // With a song loaded, a drop showed the conversion's progress, with the last conversion's
 // count, before it asked whether to drop the current work: the bar stood behind the question,
-// and NO closed the header's pane. The question now comes first on every road, the screen
-// behind it unchanged; progress shows only once a conversion runs. The grabs go to
-// screenshots/open-question-*.png.
+// and NO closed the header's pane. The question was also asked from inside the drop, so the
+// drop target stood lit behind it as if the drag still hung over it. The question now comes
+// first on every road, after the drop has ended, the screen behind it unchanged; progress
+// shows only once a conversion runs. The grabs go to screenshots/open-question-*.png.
 class SceneScreensDesktopOpenQuestionTest : public qmltest::SceneWindowTest,
                                             public testing::WithParamInterface<QuestionCase> {
  protected:
@@ -150,7 +150,8 @@ class SceneScreensDesktopOpenQuestionTest : public qmltest::SceneWindowTest,
     });
     answer.start(20);
     take(road);
-    return answered;
+    // A drop's files are opened once the drop has ended.
+    return QTest::qWaitFor([&] { return answered; }, kDeadlineMs);
   }
   void take(Road road) {
     if (road == Road::kRecentFile) {
@@ -177,7 +178,6 @@ TEST_P(SceneScreensDesktopOpenQuestionTest, TheQuestionStandsOverTheScreenAsItWa
   EXPECT_TRUE(
       testsupport::saveScreenshot(before, QStringLiteral("open-question-before-") + row.name));
 
-  const QRect target = row.road == Road::kRecentFile ? QRect() : dropTarget(row.road);
   QImage asking;
   QRect box;
   const bool answered = answerTheQuestion(QStringLiteral("NO"), row.road, [&](QQuickItem* dialog) {
@@ -187,7 +187,7 @@ TEST_P(SceneScreensDesktopOpenQuestionTest, TheQuestionStandsOverTheScreenAsItWa
 
   ASSERT_TRUE(answered) << "no question was asked";
   EXPECT_TRUE(testsupport::saveScreenshot(asking, QStringLiteral("open-question-") + row.name));
-  EXPECT_LT(changedBehind(asking, before, {box, target}) * 1000, before.width() * before.height())
+  EXPECT_LT(changedBehind(asking, before, {box}) * 1000, before.width() * before.height())
       << "the screen behind the question changed";
   EXPECT_EQ(gTavirelCore.getFileName(), loaded);
   EXPECT_FALSE(window_->screenArrangement().showEditViewProgress());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileOpenEvent>
@@ -219,6 +220,8 @@ class MainWindowOpenFailureTest : public FileActionsHarness {
       area = "headerDropArea";
     }
     testsupport::dropUrls(view, centreOf(area), urls);
+    // The window takes the files once the drop has ended.
+    QCoreApplication::sendPostedEvents();
   }
 
   // Asks for the files on the road; a recent entry is the one stored before the start.
