@@ -25,7 +25,9 @@ DropArea {
             return
         var urls = drop.urls
         if (area.dragAccepted) {
-            drop.acceptProposedAction()
+            // Taken as a copy whatever the source proposes: the files are read once the drop
+            // has ended, and a source told they moved may remove them by then.
+            drop.accept(Qt.CopyAction)
             area.accepted(urls)
         } else {
             area.refused(urls)

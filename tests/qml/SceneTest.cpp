@@ -364,6 +364,16 @@ TEST_F(SceneTest, TheSceneIsLaidOutAtItsModesSizeAndScaledFromTheTopLeft) {
   EXPECT_EQ(host_->probe.centreOf("mainArea"), QPoint(120 + 740, 78 + 411) * 0.5);
 }
 
+// The files are read after the drop has ended: a source told they moved could remove them first.
+TEST_F(SceneTest, ADropIsTakenAsACopyWhereTheSourceProposesAMove) {
+  QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
+  const Qt::DropAction taken = testsupport::dropUrls(
+      host_->widget(), host_->probe.centreOf("importDropArea"), {QUrl("file:///songs/a.mid")},
+      Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_EQ(taken, Qt::CopyAction);
+}
+
 struct DropCase {
   const char* name;
   QStringList urls;

@@ -73,15 +73,17 @@ double shareOfHue(const QImage& image, int hue) {
   return static_cast<double>(hits) / (image.width() * image.height());
 }
 
-void dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls) {
+Qt::DropAction dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
+                        Qt::DropActions offered, Qt::KeyboardModifiers keys) {
   QMimeData mime;
   mime.setUrls(urls);
-  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, keys);
   QCoreApplication::sendEvent(&target, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, keys);
   QCoreApplication::sendEvent(&target, &move);
-  QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent dropped(QPointF(at), offered, &mime, Qt::LeftButton, keys);
   QCoreApplication::sendEvent(&target, &dropped);
+  return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
 }
 
 }  // namespace testsupport

@@ -16,8 +16,11 @@ namespace testsupport {
 // registers "QObject::connect", so a connection that did not take is never silent.
 void failTestsOnQtWarning(const QString& fragment);
 
-// Drags the files over the widget and lets go at the point, as a file manager would.
-void dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls);
+// Drags the files over the widget and lets go at the point, as a file manager would, offering
+// the actions with the keys held; answers the action the target took (IgnoreAction for none).
+Qt::DropAction dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
+                        Qt::DropActions offered = Qt::CopyAction,
+                        Qt::KeyboardModifiers keys = Qt::NoModifier);
 
 // The widget painted onto white, without the window background a top-level widget gets.
 QImage renderOnWhite(QWidget& widget);
