@@ -2,10 +2,13 @@
 
 #include <QStringDecoder>
 #include <QStringView>
+#include <algorithm>
 #include <map>
 #include <vector>
 
 namespace {
+
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
 // One line of the file: from its first byte that is no space to the line end or the ';' outside
 // quotes that ends it. Quotes carry a line over its line ends, as a backslash does.
@@ -242,6 +245,17 @@ QString sectionPrefix(QByteArrayView line) {
   return unescapedKey(name) + '/';
 }
 
+// Qt's reader skips a byte-order mark as it splits the file into lines, but takes the first line's
+// key from the file's first byte: the mark and the blanks after it belong to that key, whose
+// decoding drops one mark. "\uFEFF a=1" holds the key " a"; a second mark stays in the key.
+IniLine withTheMark(QByteArrayView marked, const IniLine& first) {
+  const qsizetype start = first.text.data() - marked.data();
+  const QByteArrayView before = marked.sliced(kByteOrderMark.size(), start - kByteOrderMark.size());
+  if (!std::all_of(before.begin(), before.end(), isBlank)) return first;
+  return {.text = marked.first(start + first.text.size()),
+          .equals = first.equals < 0 ? -1 : first.equals + start};
+}
+
 bool isReachable(const QString& key) {
   return !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') &&
          !key.contains(QLatin1StringView("//"));
@@ -250,17 +264,19 @@ bool isReachable(const QString& key) {
 }  // namespace
 
 SettingsValues settingsIniValues(QByteArrayView text) {
-  if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+  const QByteArrayView file = text;
+  const bool marked = text.startsWith(kByteOrderMark);
+  if (marked) text = text.sliced(kByteOrderMark.size());
   // Sections of one name are one section, their lines in the file's order.
   std::map<QString, std::vector<IniLine>> sections;
   std::vector<IniLine>* section = &sections[QString()];
   qsizetype pos = 0;
   IniLine line;
-  while (nextLine(text, pos, &line)) {
+  for (bool first = true; nextLine(text, pos, &line); first = false) {
     if (line.text.startsWith('[')) {
       section = &sections[sectionPrefix(line.text)];
     } else {
-      section->push_back(line);
+      section->push_back(first && marked ? withTheMark(file, line) : line);
     }
   }
   SettingsValues values;

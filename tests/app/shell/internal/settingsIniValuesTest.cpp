@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                         .file = "; first\n\n[General]\n  ; indented\na=1 ; after\n;\nb = 2\n"},
         HandWrittenCase{.name = "line_ends", .file = "[General]\r\na=1\r\nb=2\rc=3\n\rd=4"},
         HandWrittenCase{.name = "byte_order_mark", .file = "\xEF\xBB\xBF[General]\na=1\n"},
+        // Qt's reader keeps the blanks after the mark, and a second mark, in the first key.
+        HandWrittenCase{.name = "byte_order_mark_then_blanks",
+                        .file = "\xEF\xBB\xBF \tfirst=1\nsecond=2\n"},
+        HandWrittenCase{.name = "two_byte_order_marks",
+                        .file = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                "first=1\nsecond=2\n"},
         HandWrittenCase{.name = "keys_before_any_section", .file = "a=1\n[g]\nb=2\n"},
         // The last in section-name order wins, sections of one name taken as one.
         HandWrittenCase{.name = "repeated_sections_and_keys",
