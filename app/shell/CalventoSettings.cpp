@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/shell/internal/SettingsFileLock.h"
 #include "app/shell/internal/settingsIniText.h"
 #include "app/shell/internal/settingsIniValues.h"
 #include "app/shell/internal/settingsValue.h"
@@ -27,6 +27,7 @@ namespace {
 
 const QString kProductName = QStringLiteral("Tavirel");
 const QString kArrayElement = QStringLiteral("value");
+const QString kLockSuffix = QStringLiteral(".lock");
 
 // A peer's write holds the lock for one file of at most kMaxBytes and its sync: milliseconds,
 // and a slow disk's sync many times that within a second. A second is also about as long as the
@@ -229,21 +230,22 @@ void followTheFile(Session& current) {
 }
 
 // Takes the lock every writer of the file takes, Qt's of the releases before among them, or
-// answers why it cannot. The lock's path is looked at as the file's is: QLockFile opens a lock
-// it finds to read its owner, which a FIFO there held for ever, and retries a folder for ever.
-QString takeTheLock(const Session& current, QLockFile& lock) {
-  QString reason = unusableReason(lock.fileName());
+// answers why it cannot. The lock's path is looked at as the file's is, to name what stands there.
+QString takeTheLock(const Session& current, const QString& lockPath, SettingsFileLock& lock) {
+  QString reason = unusableReason(lockPath);
   if (!reason.isEmpty()) return reason;
-  if (lock.tryLock(kLockWait)) return {};
-  // A lock that cannot be made fails at once, at the open, so errno tells why.
-  const int error = errno;
-  if (lock.error() == QLockFile::LockFailedError || error == 0) {
-    return QStringLiteral("%1 cannot be written (its lock %2 stayed taken for %3 ms)")
-        .arg(quoted(current.path), quoted(lock.fileName()))
-        .arg(kLockWait.count());
+  switch (lock.tryLock(kLockWait)) {
+    case SettingsFileLock::Outcome::kTaken:
+      return {};
+    case SettingsFileLock::Outcome::kHeld:
+      return QStringLiteral("%1 cannot be written (its lock %2 stayed taken for %3 ms)")
+          .arg(quoted(current.path), quoted(lockPath))
+          .arg(kLockWait.count());
+    case SettingsFileLock::Outcome::kFailed:
+      break;
   }
   return QStringLiteral("%1 cannot be written (%2)")
-      .arg(quoted(current.path), qt_error_string(error));
+      .arg(quoted(current.path), qt_error_string(lock.error()));
 }
 
 // Writes every value of the session as the whole file: a file beside it replaces the old one
@@ -301,8 +303,9 @@ void store(const SettingsValues& changes) {
   if (!current.inFile) return;
   // A first start makes the folder, for the lock as for the file.
   QDir().mkpath(QFileInfo(current.path).path());
-  QLockFile lock(current.path + QStringLiteral(".lock"));
-  QString reason = takeTheLock(current, lock);
+  const QString lockPath = current.path + kLockSuffix;
+  SettingsFileLock lock(lockPath);
+  QString reason = takeTheLock(current, lockPath, lock);
   if (reason.isEmpty()) {
     if (!current.leftoversRemoved) {
       removeStagedLeftovers(QFile::encodeName(current.path).toStdString());

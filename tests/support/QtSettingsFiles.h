@@ -1,7 +1,7 @@
 #pragma once
 
-// Qt's own reading and writing of an INI settings file: the reference that the session's reader
-// and writer are held to, on files the tests make.
+// Qt's own reading and writing of an INI settings file, and of its lock: the reference that the
+// session's reader, writer and lock are held to, on files the tests make.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include <QString>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -51,6 +52,12 @@ inline QByteArray writtenByQt(const QVariantMap& values) {
   }
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines Qt's lock file names its owner by, for a process that no longer runs, on this host:
+// a lock any writer may take over.
+inline QByteArray goneProcessLockLines() {
+  return "2147483646\ntavirel\n" + QSysInfo::machineHostName().toUtf8() + "\n";
 }
 
 }  // namespace testsupport

@@ -17,7 +17,6 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
@@ -880,13 +879,23 @@ void PrintTo(const LockObstacleCase& obstacle, std::ostream* out) {
 }
 
 // Lets a writer held by the obstacle go on: a reader waiting in the open of a FIFO goes on once
-// a writer opens it, a writer waiting for the lock once the folder or the holder is gone.
+// a writer opens it, a writer waiting for the lock once the folder or the holder is gone. The
+// lock's removal locks go too, the removal lock's own among them.
 void takeAway(LockObstacle& obstacle) {
   if (obstacle.holder) obstacle.holder->unlock();
-  const QByteArray lock = QFile::encodeName(obstacle.lockPath);
-  testsupport::freeFifoReaders(lock.toStdString());
-  ::unlink(lock.constData());
-  ::rmdir(lock.constData());
+  const QString& lock = obstacle.lockPath;
+  for (const QString& path : {lock, lock + ".rmlock", lock + ".rmlock.rmlock"}) {
+    const QByteArray local = QFile::encodeName(path);
+    testsupport::freeFifoReaders(local.toStdString());
+    ::unlink(local.constData());
+    ::rmdir(local.constData());
+  }
+}
+
+// The lock of a process that no longer runs, on this host.
+bool writeLockOfAGoneProcess(const QString& path) {
+  QFile lock(path);
+  return lock.open(QIODevice::WriteOnly) && lock.write(testsupport::goneProcessLockLines()) > 0;
 }
 
 class LockObstacleTest : public CalventoSettingsTest,
@@ -935,6 +944,10 @@ TEST_P(LockObstacleTest, AWriteEndsInTimeKeepsTheChangeInMemoryAndSaysWhyOnce) {
   EXPECT_EQ(x, 151);
 }
 
+// The reason told for a lock that could not be had within the wait.
+constexpr const char* kLockStayedTaken =
+    "\"%1\" cannot be written (its lock \"%2\" stayed taken for 1000 ms)";
+
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, LockObstacleTest,
     testing::Values(
@@ -967,20 +980,43 @@ INSTANTIATE_TEST_SUITE_P(
                                o.holder = std::make_unique<QLockFile>(o.lockPath);
                                return o.holder->lock();
                              },
-                         .reason = "\"%1\" cannot be written (its lock \"%2\" stayed taken for "
-                                   "1000 ms)"}),
+                         .reason = kLockStayedTaken},
+        // A stale lock goes only under its removal lock, which Qt's lock opened to read its
+        // owner: a FIFO there held the window for ever, also behind a stale removal lock.
+        LockObstacleCase{
+            .name = "stale_lock_whose_removal_lock_is_a_fifo",
+            .make =
+                [](LockObstacle& o) {
+                  return writeLockOfAGoneProcess(o.lockPath) &&
+                         ::mkfifo(QFile::encodeName(o.lockPath + ".rmlock").constData(), 0600) == 0;
+                },
+            .reason = kLockStayedTaken},
+        LockObstacleCase{.name = "stale_lock_whose_removal_lock_links_to_a_fifo",
+                         .make =
+                             [](LockObstacle& o) {
+                               const QString pipe = o.spare + "/pipe";
+                               return writeLockOfAGoneProcess(o.lockPath) &&
+                                      ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 &&
+                                      QFile::link(pipe, o.lockPath + ".rmlock");
+                             },
+                         .reason = kLockStayedTaken},
+        LockObstacleCase{
+            .name = "stale_removal_lock_whose_own_is_a_fifo",
+            .make =
+                [](LockObstacle& o) {
+                  return writeLockOfAGoneProcess(o.lockPath) &&
+                         writeLockOfAGoneProcess(o.lockPath + ".rmlock") &&
+                         ::mkfifo(QFile::encodeName(o.lockPath + ".rmlock.rmlock").constData(),
+                                  0600) == 0;
+                },
+            .reason = kLockStayedTaken}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A lock left by a process that is gone is taken over, unless the folder keeps it: on a
 // read-only folder the wait for it never ended.
 TEST_F(FolderThatTakesNoFileTest, AStaleLockItKeepsIsAWriteThatFailed) {
   const QString lockPath = CalventoSettings::settingsFilePath() + ".lock";
-  {
-    QFile lock(lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    // The lock of a process that no longer runs, on this host.
-    lock.write("2147483646\ntavirel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-  }
+  ASSERT_TRUE(writeLockOfAGoneProcess(lockPath));
   KeptInMemoryReasons told;
   {
     FolderThatTakesNoFile folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
