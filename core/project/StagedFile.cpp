@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -40,27 +42,41 @@ std::string stagedName(const std::string& target, long pid, int attempt) {
   return target + ".tmp" + std::to_string(pid) + "_" + std::to_string(attempt);
 }
 
-// Whether text is a number as std::to_string writes it (no sign, no leading zero) below limit.
-bool isWrittenNumber(const std::string& text, unsigned long long limit) {
-  if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1)) return false;
+// The number text is as std::to_string writes it (no sign, no leading zero), below limit.
+std::optional<unsigned long long> writtenNumber(const std::string& text, unsigned long long limit) {
+  if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1)) return std::nullopt;
   unsigned long long value = 0;
   for (const char ch : text) {
-    if (ch < '0' || ch > '9') return false;
+    if (ch < '0' || ch > '9') return std::nullopt;
     value = value * 10 + static_cast<unsigned long long>(ch - '0');
   }
-  return value < limit;
+  if (value >= limit) return std::nullopt;
+  return value;
 }
 
-// Whether name, a file in the target's folder, is one stagedName gives for the target's name.
-bool isStagedName(const std::string& name, const std::string& targetName) {
+// The process that made the file of this name in the target's folder, when stagedName gives the
+// name for the target; none for any other name.
+std::optional<unsigned long long> stagingProcess(const std::string& name,
+                                                 const std::string& targetName) {
   const std::string prefix = targetName + ".tmp";
-  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   const std::string rest = name.substr(prefix.size());
   const size_t underscore = rest.find('_');
-  if (underscore == std::string::npos) return false;
-  const std::string pid = rest.substr(0, underscore);
-  return pid != "0" && isWrittenNumber(pid, ULLONG_MAX) &&
-         isWrittenNumber(rest.substr(underscore + 1), kMaxAttempts);
+  if (underscore == std::string::npos) return std::nullopt;
+  const std::optional<unsigned long long> pid =
+      writtenNumber(rest.substr(0, underscore), ULLONG_MAX);
+  if (!pid || *pid == 0 || !writtenNumber(rest.substr(underscore + 1), kMaxAttempts)) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+// Whether a staged file of the process may still be written: the process runs, and it is not
+// this one, which writes none while it looks for leftovers.
+bool mayBeWriting(unsigned long long pid) {
+  if (pid == static_cast<unsigned long long>(::getpid())) return false;
+  if (pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -74,8 +90,9 @@ void removeStagedLeftovers(const std::string& path) {
   if (entries == nullptr) return;
   while (const dirent* entry = ::readdir(entries)) {
     const std::string name = entry->d_name;
+    const std::optional<unsigned long long> pid = stagingProcess(name, targetName);
     struct stat info {};
-    if (isStagedName(name, targetName) &&
+    if (pid && !mayBeWriting(*pid) &&
         ::fstatat(::dirfd(entries), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(info.st_mode)) {
       ::unlinkat(::dirfd(entries), name.c_str(), 0);

@@ -20,7 +20,9 @@ void ignoreFileSizeLimitSignal();
 // Removes the temporary files a StagedFile for `path` left when its process ended before
 // its commit or its destructor: regular files named as StagedFile names them beside the
 // target, and nothing else. Only for a caller holding a lock that every writer of the target
-// takes, so that no temporary file it finds is still being written.
+// takes, so that no temporary file it finds is still being written. A file of a process that
+// still runs stays all the same: a link at the path leads to a target that other writers reach
+// by other paths, under locks of their own.
 void removeStagedLeftovers(const std::string& path);
 
 class StagedFile {

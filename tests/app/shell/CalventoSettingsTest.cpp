@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLockFile>
+#include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
@@ -1084,7 +1085,10 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
   const QFileInfo targetInfo(target);
   const QDir folder = targetInfo.dir();
   const QString name = targetInfo.fileName();
-  const QStringList leftovers = {name + ".tmp4194304_0", name + ".tmp1_99"};
+  // Of processes gone (no process number reaches 4194304), and of this one, which writes none
+  // while it looks.
+  const QStringList leftovers = {name + ".tmp4194304_0", name + ".tmp2147483646_99",
+                                 name + ".tmp" + QString::number(::getpid()) + "_0"};
   QStringList kept = {name + ".tmp",         name + ".tmp12",     name + ".tmp12_",
                       name + ".tmp12_0.bak", name + ".tmpx_0",    name + ".tmp012_0",
                       name + ".tmp12_100",   name + ".tmp0_0",    name + ".tmp-1_0",
@@ -1099,6 +1103,16 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
   ASSERT_TRUE(
       QFile::link(folder.filePath("Other.ini.tmp12_0"), folder.filePath(name + ".tmp14_0")));
   kept << name + ".tmp13_0" << name + ".tmp14_0";
+  // A writer that still runs, reaching the target by a path of its own, under another lock: its
+  // staged file was taken from under it.
+  QProcess writer;
+  writer.start("sleep", {"60"});
+  ASSERT_TRUE(writer.waitForStarted());
+  const QString written = name + ".tmp" + QString::number(writer.processId()) + "_0";
+  QFile staged(folder.filePath(written));
+  ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+  staged.close();
+  kept << written;
   if (GetParam().linked) {
     QFile beside(path + ".tmp15_0");
     ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
@@ -1119,6 +1133,8 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
     EXPECT_TRUE(QFileInfo::exists(path + ".tmp15_0"));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
   }
+  writer.kill();
+  writer.waitForFinished();
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("sMainWindowX=151"));
