@@ -14,8 +14,8 @@ class DialogProcessThread : public JoinableThread {
   static constexpr unsigned long kPollMilliseconds = 100;
 
   explicit DialogProcessThread(QObject* dialogRoot);
-  // Stops polling and waits for the thread. Destroy it only after finished: a poll blocks
-  // on the UI thread, which waiting here would hold.
+  // Stops polling and waits for the thread, answering a poll that waits on the UI thread
+  // meanwhile. UI thread only.
   ~DialogProcessThread() override;
   DialogProcessThread(const DialogProcessThread&) = delete;
   DialogProcessThread& operator=(const DialogProcessThread&) = delete;

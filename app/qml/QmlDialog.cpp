@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
+#include <optional>
 
 #include "app/qml/DialogProcessThread.h"
 #include "app/qml/internal/qmlLog.h"
@@ -25,19 +26,21 @@ void assertUiThread() {
 }
 
 // Marks the popup open and runs a local event loop until it has closed: QML stays live and
-// further dialogs can nest. The root may be gone afterwards; callers look it up again.
-void waitForPopup(QObject* root) {
+// further dialogs can nest. The popup's answer, or nothing when the wait ended without one:
+// the application's exit ends every loop at once, and the root then still holds the answer
+// of the popup before, which would answer for the user.
+std::optional<QVariant> waitForPopup(QObject* root) {
+  const QPointer<QObject> watched(root);
   root->setProperty("dialogState", 1);
-  DialogProcessThread watcher(root);
-  QEventLoop loop;
-  QObject::connect(&watcher, &QThread::finished, &loop, &QEventLoop::quit);
-  watcher.start(QThread::InheritPriority);
-  loop.exec();
-}
-
-QVariant dialogResult() {
-  QObject* root = dialogRoot();
-  return root != nullptr ? root->property("dialogResult") : QVariant();
+  {
+    DialogProcessThread watcher(root);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QThread::finished, &loop, &QEventLoop::quit);
+    watcher.start(QThread::InheritPriority);
+    loop.exec();
+  }
+  if (watched == nullptr || watched->property("dialogState").toInt() != 0) return std::nullopt;
+  return watched->property("dialogResult");
 }
 
 }  // namespace
@@ -81,9 +84,9 @@ unsigned showQmlAlertDialog(AlertLevel level, const QByteArray& title, const QBy
       Q_ARG(QVariant, captions));
   if (level != AlertLevelQuestion) return 0;
 
-  waitForPopup(root);
-  const QByteArray answer = dialogResult().toString().toUtf8();
-  unsigned position = 0;
+  const std::optional<QVariant> popupAnswer = waitForPopup(root);
+  const QByteArray answer = popupAnswer ? popupAnswer->toString().toUtf8() : QByteArray();
+  unsigned position = popupAnswer ? 0 : static_cast<unsigned>(buttons.size());
   while (position < buttons.size() && buttons[position] != answer) ++position;
   qCDebug(qmlLog) << "QMLDialog: ShowAppDialog result " << position;
   return position;
@@ -96,8 +99,10 @@ int showQmlMidiDeviceConnectionDialog(const QByteArray& deviceName, int stage) {
   QMetaObject::invokeMethod(root, "openMidiDeviceConnetionDialog",
                             Q_ARG(QVariant, QString::fromUtf8(deviceName)), Q_ARG(QVariant, stage));
   if (stage != 1 && stage != 2) return 0;
-  waitForPopup(root);
-  const int answer = dialogResult().toInt();
+  const std::optional<QVariant> popupAnswer = waitForPopup(root);
+  bool isIndex = false;
+  const int index = popupAnswer ? popupAnswer->toInt(&isIndex) : 0;
+  const int answer = isIndex ? index : kNoConnectionAnswer;
   qCDebug(qmlLog) << "QMLDialog: ShowMIDIDeviceConnectionDialog result " << answer;
   return answer;
 }

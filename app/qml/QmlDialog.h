@@ -26,13 +26,14 @@ void setQmlDialogRoot(QObject* root);
 QObject* qmlDialogRoot();
 
 // Texts are UTF-8. The index of the chosen button in buttons (at least one); the number of
-// buttons when the popup's answer names none of them. A default text that names no button
-// makes the first one the default.
+// buttons when the popup's answer names none of them or the wait ended without an answer (the
+// application's exit). A default text that names no button makes the first one the default.
 unsigned showQmlAlertDialog(AlertLevel level, const QByteArray& title, const QByteArray& message,
                             const std::vector<QByteArray>& buttons,
                             const QByteArray& defaultButton);
-// Stages 1 and 2 ask and wait for the chosen index; the others show (a negative one closes)
-// and return 0.
+// Stages 1 and 2 ask and wait for the chosen index, kNoConnectionAnswer when the wait ended
+// without one; the others show (a negative one closes) and return 0.
+constexpr int kNoConnectionAnswer = -1;
 int showQmlMidiDeviceConnectionDialog(const QByteArray& deviceName, int stage);
 int openUpdateNotificationDialog();
 

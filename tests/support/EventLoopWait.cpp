@@ -38,6 +38,10 @@ bool runApplicationUntilQuit(std::chrono::milliseconds limit) {
   });
   guard.start(limit);
   QCoreApplication::exec();
+  // The last window's close posts a quit of its own, which a loop ended by an exit leaves
+  // queued: a later case's events would end the application's loops with it, and every wait
+  // after that at once.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
   return !stuck;
 }
 

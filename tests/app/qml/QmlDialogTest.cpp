@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/qml/DialogModel.h"
+#include "app/qml/DialogProcessThread.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/StubDialogRoot.h"
 
 namespace {
@@ -151,6 +158,76 @@ TEST_F(QmlDialogTest, QuestionsNestWhileTheOuterOneWaits) {
   EXPECT_EQ(showQmlAlertDialog(AlertLevelQuestion, "Tavirel", "Outer?", {"Go", "Stop"}, ""), 1u);
   EXPECT_EQ(inner, 1u);
 }
+
+// The application's exit (a termination signal's end) ends every loop of the window's thread at
+// once, a question's wait among them, with nobody's answer.
+struct EndedWaitCase {
+  const char* name;
+  std::function<int()> ask;
+  // What the popup answered last time, still in the root.
+  QString earlierAnswer;
+  int expected;
+};
+
+void PrintTo(const EndedWaitCase& wait, std::ostream* out) {
+  *out << wait.name;
+}
+
+class QmlEndedWaitTest : public QmlDialogTest, public testing::WithParamInterface<EndedWaitCase> {
+ protected:
+  // Asks from the application's own loop, which the exit ends as well, and holds the window's
+  // thread for the time given before the exit.
+  int askUntilTheExit(std::chrono::milliseconds busy) {
+    root_.setProperty("dialogResult", GetParam().earlierAnswer);
+    int answer = -99;
+    QTimer::singleShot(0, &root_, [&] {
+      QTimer::singleShot(0, &root_, [busy] {
+        QThread::msleep(static_cast<unsigned long>(busy.count()));
+        QCoreApplication::exit(0);
+      });
+      answer = GetParam().ask();
+    });
+    EXPECT_TRUE(testsupport::runApplicationUntilQuit());
+    return answer;
+  }
+};
+
+// The wait ended early read the root's answer of the popup before, so a question asked anew
+// took its "YES", and the connection popup, reading a text that is no index as 0, changed the
+// data format mode.
+TEST_P(QmlEndedWaitTest, AnswersNoButton) {
+  EXPECT_EQ(askUntilTheExit(std::chrono::milliseconds(0)), GetParam().expected);
+}
+
+// The window's thread was busy past a poll when the exit came, so the watcher's poll waited on
+// it; the loop then ended without answering that poll, and the wait's end joined the watcher,
+// which waited on the joining thread: the process hung for good.
+TEST_P(QmlEndedWaitTest, EndsWhileTheWatcherWaitsOnTheWindowsThread) {
+  const testsupport::HangWatchdog watchdog(std::chrono::seconds(30));
+  const auto busy = std::chrono::milliseconds(3 * DialogProcessThread::kPollMilliseconds);
+  EXPECT_EQ(askUntilTheExit(busy), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, QmlEndedWaitTest,
+    testing::Values(
+        EndedWaitCase{.name = "Question",
+                      .ask =
+                          [] {
+                            return static_cast<int>(showQmlAlertDialog(
+                                AlertLevelQuestion, "Tavirel", "Sure?", {"YES", "NO"}, ""));
+                          },
+                      .earlierAnswer = QStringLiteral("YES"),
+                      .expected = 2},
+        EndedWaitCase{.name = "ConnectionAfterAQuestion",
+                      .ask = [] { return showQmlMidiDeviceConnectionDialog("Keys", 2); },
+                      .earlierAnswer = QStringLiteral("YES"),
+                      .expected = -1},
+        EndedWaitCase{.name = "ConnectionAfterAConnection",
+                      .ask = [] { return showQmlMidiDeviceConnectionDialog("Keys", 1); },
+                      .earlierAnswer = QStringLiteral("0"),
+                      .expected = -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialogModel, MessageAlwaysNotifiesVisibilityOnlyOnChange) {
   DialogModel model;

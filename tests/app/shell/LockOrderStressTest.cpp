@@ -21,8 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -43,6 +41,7 @@
 #include "tests/app/shell/MainWindowPlayFixture.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeMidiSystem.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/sectionNumbers.h"
 #include "ui_mainwindow.h"
 
@@ -55,46 +54,6 @@ constexpr int kRounds = 10;
 constexpr auto kRoundDeadline = std::chrono::seconds(120);
 constexpr std::chrono::milliseconds kSettleDeadline{30000};
 constexpr int kChordSlot = 1;
-
-// Ends the process when a round outlives its deadline: a round stuck on a lock never returns
-// to fail on its own.
-class RoundWatchdog {
- public:
-  RoundWatchdog()
-      : thread_([this] {
-          std::unique_lock lock(mutex_);
-          while (!finished_) {
-            const int round = round_;
-            if (!changed_.wait_for(lock, kRoundDeadline,
-                                   [&] { return finished_ || round_ != round; })) {
-              std::fprintf(stderr, "round %d did not end within its deadline\n", round);
-              std::abort();
-            }
-          }
-        }) {}
-  ~RoundWatchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  void startRound(int round) {
-    {
-      std::lock_guard lock(mutex_);
-      round_ = round;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int round_ = -1;
-  bool finished_ = false;
-  std::thread thread_;
-};
 
 // A keyboard on the chord input, from a thread of its own as a receive thread would deliver it:
 // the major triads of two roots in turn, one every few milliseconds.
@@ -341,7 +300,7 @@ TEST_F(LockOrderStress, PreviewReanalysisImagesOpensAndKeyboardChordsTogetherEnd
     }
   });
   probe.start();
-  RoundWatchdog watchdog;
+  testsupport::HangWatchdog watchdog(kRoundDeadline);
   for (int round = 0; round < kRounds; ++round) {
     watchdog.startRound(round);
     window_->slotSectionChange(round % 4, 1);

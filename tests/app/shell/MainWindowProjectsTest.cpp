@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextEdit>
+#include <QTimer>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/convert/modelModeMngr.h"
 #include "core/project/tMasterInfo.h"
 #include "tests/app/shell/FileActionsHarness.h"
+#include "tests/support/EventLoopWait.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -269,6 +271,28 @@ TEST_F(MainWindowProjectsTest, SaveInTheQuitPromptThenACancelledDialogKeepsTheWi
   EXPECT_FALSE(window_->close());
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(questions(), QStringList{kQuitQuestion});
+}
+
+// A termination signal's end while the quit asks (the application's exit ends the question's
+// wait with nobody's answer) quits without saving, as Don't Save does: the wait used to take
+// the root's answer of the question before, and a "Save" there asked for a file, which this
+// chooser gives, and wrote the project there.
+TEST_F(MainWindowProjectsTest, ASignalsEndWhileTheQuitAsksSavesNothing) {
+  startQuietly();
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  window_->show();
+  const QString path = pathInFolder("unasked.tvp");
+  answers_ = {path};
+  stub_.setProperty("dialogResult", QStringLiteral("Save"));
+  QTimer::singleShot(0, window_.get(), [this] {
+    QTimer::singleShot(0, window_.get(), [this] { window_->quitWithoutAsking(); });
+    window_->close();
+  });
+  ASSERT_TRUE(testsupport::runApplicationUntilQuit());
+  EXPECT_EQ(questions(), QStringList{kQuitQuestion});
+  EXPECT_TRUE(requests_.empty());
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(MainWindowProjectsTest, OpenDialogsTellMissingAndCancelledFilesApart) {

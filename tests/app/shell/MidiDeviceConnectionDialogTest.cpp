@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -31,6 +32,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakePlayerHost.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -143,6 +145,25 @@ TEST_F(ConnectionDialogTest, ASmallerKeyboardInTheLargerModeIsOfferedTheSwitch) 
   answerWith(reply({0x00, 0x44, 0x3E, 0x1F}));
   dialog.onStartMIDIConnection();
   EXPECT_EQ(root_.connectionStages(), (std::vector<int>{0, 1, 0, 3}));
+}
+
+// A termination signal's end (the application's exit) while the switch is asked: the wait ended
+// with nobody's answer, and the root's earlier text, read as a number, was 0, the switch.
+TEST_F(ConnectionDialogTest, TheApplicationsExitWhileTheSwitchIsAskedKeepsTheMode) {
+  ModeSwitch modes;
+  MidiDeviceConnectionDialog dialog(&modes.editor, &modes.screen);
+  root_.setAnswer(QString());
+  answerWith(reply({0x00, 0x44, 0x3E, 0x1F}));
+  QTimer asked;
+  QObject::connect(&asked, &QTimer::timeout, [this] {
+    if (root_.connectionStages().size() == 2) QCoreApplication::exit(0);
+  });
+  asked.start(5);
+  QTimer::singleShot(0, &dialog, [&dialog] { dialog.onStartMIDIConnection(); });
+  ASSERT_TRUE(testsupport::runApplicationUntilQuit());
+  EXPECT_EQ(root_.connectionStages(), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(gModelModeMngr.isTra());
+  EXPECT_EQ(modes.undoStack.count(), 0);
 }
 
 TEST_F(ConnectionDialogTest, AReplyOutsideTheFamiliesFailsAfterTheSecond) {
