@@ -127,8 +127,9 @@ int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
                                          "operation. Are you sure you want to continue?",
                                          "YES", "NO");
     screenArrangement_.setUiStatus(0);
-    // Nothing was changed for the open yet: the screen stays as the user had it.
-    if (answer == 1) return 0;
+    // Nothing was changed for the open yet: the screen stays as the user had it. Only a YES
+    // replaces the work: a wait the application's exit ended answers nothing.
+    if (answer != 0) return 0;
   }
 
   // The song player reads the loaded song: it stops before the song is replaced.
