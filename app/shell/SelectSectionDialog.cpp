@@ -134,6 +134,7 @@ void SelectSectionDialog::setFill(int inSecNo) {
 }
 
 void SelectSectionDialog::open() {
+  tapResult_ = kTapCancel;
   setDialogVisible(true);
   updateLists();
   // An answer given before the loop runs (a test's, from the signals above) still ends it.

@@ -59,7 +59,8 @@ class SelectSectionDialog : public QObject {
   void setFillB(const QString& value);
   void setDialogVisible(bool value);
 
-  // 0 after OK and before any answer, 1 cancelled, 2 and 3 the two save choices.
+  // 0 after OK, 1 cancelled or not answered (a wait that the application's exit ended: every
+  // loop ends with it), 2 and 3 the two save choices.
   int tapResult() const { return tapResult_; }
 
   // The lists and rows from the selection record; every list, row and fill signal goes out.
@@ -106,5 +107,5 @@ class SelectSectionDialog : public QObject {
   QString fillA_;
   QString fillB_;
   QEventLoop eventLoop_;
-  int tapResult_ = kTapOk;
+  int tapResult_ = kTapCancel;
 };

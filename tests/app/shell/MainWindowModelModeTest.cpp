@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <string>
+#include <utility>
 
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
@@ -14,6 +16,7 @@
 #include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/app/shell/SectionDialogAnswerer.h"
+#include "tests/support/EventLoopWait.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -186,6 +189,55 @@ TEST_F(MainWindowModelModeTest, CancelInTheSectionChoiceKeepsFourMains) {
   EXPECT_EQ(projectText(), fourMains);
   EXPECT_EQ(window_->undoStack().count(), 0);
 }
+
+// A termination signal's end (the application's exit) while the switch waits for the user, in
+// the save question or in the section choice: the choice's wait, ended with no tap or at once
+// after the exit, read as OK, and the question's took the answer of the question before, so
+// four Mains were folded into two and the new mode stored for the next start.
+struct EndedSwitchCase {
+  const char* name;
+  bool inTheChoice;
+};
+
+void PrintTo(const EndedSwitchCase& moment, std::ostream* out) {
+  *out << moment.name;
+}
+
+class MainWindowEndedSwitchTest : public MainWindowModelModeTest,
+                                  public testing::WithParamInterface<EndedSwitchCase> {};
+
+TEST_P(MainWindowEndedSwitchTest, KeepsFourMains) {
+  startQuietly();
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  const std::string fourMains = projectText();
+  const QString modeBefore = storedMode();
+  bool ended = false;
+  const auto end = [&] {
+    if (std::exchange(ended, true)) return;
+    window_->quitWithoutAsking();
+  };
+  // The question before left its answer in the root.
+  stub_.setProperty("dialogResult", QStringLiteral("Don't Save"));
+  if (GetParam().inTheChoice) stub_.setAnswer("Don't Save");
+  SectionDialogAnswerer answerer(*window_, [&](SelectSectionDialog&) { end(); });
+  QTimer::singleShot(0, window_.get(), [&] {
+    if (!GetParam().inTheChoice) QTimer::singleShot(0, window_.get(), end);
+    ui().actionTraMode->trigger();
+  });
+  ASSERT_TRUE(testsupport::runApplicationUntilQuit());
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(questions(), QStringList{kSaveQuestion});
+  EXPECT_TRUE(gModelModeMngr.isTrb());
+  // Compared whole: a failure's line diff of two project texts takes gigabytes.
+  EXPECT_TRUE(projectText() == fourMains);
+  EXPECT_EQ(window_->undoStack().count(), 0);
+  EXPECT_EQ(storedMode(), modeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MainWindowEndedSwitchTest,
+                         testing::Values(EndedSwitchCase{"InTheSaveQuestion", false},
+                                         EndedSwitchCase{"InTheSectionChoice", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowModelModeTest, AStyleWithoutMainsCanOnlyBeCancelledInTheChoice) {
   startQuietly();
