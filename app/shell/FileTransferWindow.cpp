@@ -32,6 +32,7 @@ void FileTransferWindow::registerContext(QQmlContext* context) {
 
 FileTransferWindow::~FileTransferWindow() {
   processThread_.join();
+  if (instrumentAwaitsAnswer_) worker_.modeOffStep();
 }
 
 void FileTransferWindow::exportStyleToInstrument(QString name) {
@@ -55,6 +56,7 @@ void FileTransferWindow::cancelStyleToInstrumentSameFile() {
   // The question comes just before the transfer's end; its last reports must not cross the
   // mode-off.
   processThread_.join();
+  instrumentAwaitsAnswer_ = false;
   worker_.modeOffStep();
 }
 
@@ -68,6 +70,7 @@ void FileTransferWindow::closeFileTransferWindow() {
 void FileTransferWindow::startTransfer(const QString& name, bool overwrite) {
   // An answer to the same-file question can come before the transfer that asked has ended.
   processThread_.join();
+  instrumentAwaitsAnswer_ = false;
   progressNotify_.setProgressCnt(0);
   progressNotify_.setVisible(true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -101,6 +104,7 @@ void FileTransferWindow::showGeneralError(const std::string& message) {
 }
 
 void FileTransferWindow::showSameFileNotify() {
+  instrumentAwaitsAnswer_ = true;
   uiCalls_.post([this] { sameFileNotify_.setVisible(true); });
 }
 

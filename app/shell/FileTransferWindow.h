@@ -26,7 +26,8 @@ class FileTransferWindow : public QObject, private FileTransferObserver {
   // Sets the transfer module's send function to the MIDI output and, with a context,
   // registers the popups' models there.
   FileTransferWindow(QQmlContext* context, PlayerController* player, ScreenArrangement* screen);
-  // Waits for a running transfer: it reports to this object.
+  // Waits for a running transfer: it reports to this object. The instrument still waiting in
+  // transfer mode for the same-file answer is let out of it: nobody can answer any more.
   ~FileTransferWindow() override;
   FileTransferWindow(const FileTransferWindow&) = delete;
   FileTransferWindow& operator=(const FileTransferWindow&) = delete;
@@ -67,6 +68,9 @@ class FileTransferWindow : public QObject, private FileTransferObserver {
   DialogModel sameFileNotify_;
   // The worker's reports, run on this object's thread in the order it made them.
   CrossThreadCalls uiCalls_;
+  // The instrument waits in transfer mode for the same-file answer. Set on the transfer thread,
+  // read and cleared on this object's once that thread is joined.
+  bool instrumentAwaitsAnswer_ = false;
   FileTransferWorker worker_;
   FileTransferProcessThread processThread_;
 };

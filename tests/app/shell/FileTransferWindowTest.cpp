@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -123,6 +124,12 @@ class FileTransferWindowTest : public FileActionsHarness {
     emitFromRoot("exportStyleToInstrument", name);
     finishTransfer();
   }
+  // The second send of a name asks whether to replace the first.
+  void sendTwice(const QString& name) {
+    send(name);
+    transfer_->closeFileTransferWindow();
+    send(name);
+  }
   QString sceneText(const char* objectName) {
     QObject* item = findQuickItemByObjectName(window_->quickWidget()->rootObject(), objectName);
     return item == nullptr ? QStringLiteral("<missing>") : item->property("text").toString();
@@ -172,9 +179,7 @@ TEST_F(FileTransferWindowTest, SendsTheStyleStepByStepAndEndsTheMode) {
 
 TEST_F(FileTransferWindowTest, ASecondSendOfTheNameAsksAndTheAnswerDecides) {
   if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
-  send("Ballad.sty");
-  transfer_->closeFileTransferWindow();
-  send("Ballad.sty");
+  sendTwice("Ballad.sty");
   EXPECT_TRUE(transfer_->sameFileNotify().visible());
   EXPECT_TRUE(sceneVisible("fileTransferSameFileDialog"));
   EXPECT_FALSE(transfer_->progressNotify().visible());
@@ -205,6 +210,23 @@ TEST_F(FileTransferWindowTest, ASecondSendOfTheNameAsksAndTheAnswerDecides) {
       std::vector<std::string>(events.begin() + static_cast<long>(eventsBefore), events.end()),
       std::vector<std::string>{"model_name"});
   EXPECT_EQ(sceneText("fileTransferProgressText"), "Save to Instrument finished.");
+}
+
+// The application's end while the same-file question waits, here a termination signal's: the
+// question goes with the window, so nobody can answer it any more, and the instrument, kept in
+// transfer mode for the answer, was left in it.
+TEST_F(FileTransferWindowTest, TheEndWhileTheSameFileQuestionWaitsEndsTheMode) {
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  sendTwice("Ballad.sty");
+  ASSERT_TRUE(transfer_->sameFileNotify().visible());
+  ASSERT_TRUE(sim_->modeOn());
+  const size_t deletes = sim_->count(Sim::kDelete);
+  QTimer::singleShot(0, window_.get(), [this] { window_->quitWithoutAsking(); });
+  ASSERT_TRUE(testsupport::runApplicationUntilQuit());
+  window_.reset();
+  ASSERT_TRUE(sim_->waitIdle(seconds(10)));
+  EXPECT_FALSE(sim_->modeOn());
+  EXPECT_EQ(sim_->count(Sim::kDelete), deletes);
 }
 
 TEST_F(FileTransferWindowTest, TheTwoVariationModeSendsToTheFlashMemory) {
