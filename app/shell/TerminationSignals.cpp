@@ -12,20 +12,18 @@
 
 namespace {
 
-// What the handler reads: lock-free atomics, set before a handler is installed.
+// What the handler reads: a lock-free atomic, set before a handler is installed.
 std::atomic<int> g_writeEnd{-1};
-std::array<std::atomic<bool>, TerminationSignals::kSignals.size()> g_taken{};
 
 // Signal context, on whichever thread the signal reached: only sigaction, write and lock-free
-// atomics, each safe there; errno is the interrupted code's and is given back.
+// atomics, each safe there; errno is the interrupted code's and is given back. Only the signal
+// that came goes back to its default: the others may be on their way with it.
 void onTerminationSignal(int number) {
   const int interruptedErrno = errno;
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
-  for (size_t i = 0; i < TerminationSignals::kSignals.size(); ++i) {
-    if (g_taken[i].load()) sigaction(TerminationSignals::kSignals[i], &fallback, nullptr);
-  }
+  sigaction(number, &fallback, nullptr);
   const auto byte = static_cast<unsigned char>(number);
   const int end = g_writeEnd.load();
   if (end >= 0) {
@@ -59,9 +57,7 @@ TerminationSignals::TerminationSignals() {
   for (size_t i = 0; i < kSignals.size(); ++i) {
     // One the process was started with ignored, or that other code handles, is theirs.
     if (sigaction(kSignals[i], nullptr, &found_[i]) != 0 || !isDefault(found_[i])) continue;
-    g_taken[i] = true;
     taken_[i] = sigaction(kSignals[i], &handler, nullptr) == 0;
-    g_taken[i] = taken_[i];
   }
 }
 
@@ -70,7 +66,6 @@ TerminationSignals::~TerminationSignals() {
   for (size_t i = 0; i < kSignals.size(); ++i) {
     if (!taken_[i]) continue;
     sigaction(kSignals[i], &found_[i], nullptr);
-    g_taken[i] = false;
   }
   g_writeEnd = -1;
   for (const int end : ends_) {
@@ -86,8 +81,9 @@ void TerminationSignals::watch(std::function<void(int signal)> end) {
                    [this] { readArrived(); });
 }
 
-// The first byte names the signal. More come only from signals that reached two threads at
-// once, before either handler had put the defaults back: one end is all they ask for.
+// The first byte names the signal. More come from the others of the three, which a session's
+// end sends with it, or from the same one reaching two threads at once, before either handler
+// had put its default back: one end is all they ask for.
 void TerminationSignals::readArrived() {
   unsigned char number = 0;
   if (read(ends_[0], &number, 1) != 1) return;

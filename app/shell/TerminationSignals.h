@@ -12,10 +12,11 @@ class QSocketNotifier;
 // SIGINT from its terminal, SIGHUP when that terminal goes. Each is taken from its default,
 // which ends the process on the spot, and handed to the thread that watches, which ends the
 // application in order. The handler only writes the signal's number to a socket pair and puts
-// every one of these signals back to its default, so a second one ends the process at once, as
-// if unhandled, whatever the first one's end is doing. A signal the process was started with
-// ignored (nohup, a background job) stays ignored. One object a process; it restores what it
-// found when it goes.
+// that signal back to its default, so the same one again ends the process at once, as if
+// unhandled, whatever the first one's end is doing. The others stay taken: a session's end
+// sends SIGHUP right behind SIGTERM, and both ask for the one end. A signal the process was
+// started with ignored (nohup, a background job) stays ignored. One object a process; it
+// restores what it found when it goes.
 class TerminationSignals {
  public:
   static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};

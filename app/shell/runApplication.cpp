@@ -38,8 +38,8 @@ int runApplication(int& argc, char** argv) {
   const auto release = [&] {
     if (application) application->setMainWindow(nullptr);
     window.reset();
-    // Kept while the window goes: a signal then finds the end under way, and a second one
-    // ends the process at once. The watch goes before the loop it needs.
+    // Kept while the window goes: a signal then finds the end under way, and the same one
+    // again ends the process at once. The watch goes before the loop it needs.
     terminationSignals.reset();
     application.reset();
   };

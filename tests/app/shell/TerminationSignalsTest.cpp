@@ -19,6 +19,10 @@ struct TerminationSignalCase {
   int number;
 };
 
+void PrintTo(const TerminationSignalCase& signal, std::ostream* out) {
+  *out << signal.name;
+}
+
 // Each case starts from the three signals' defaults, whatever the process was started with, and
 // gives the process back what it had.
 class TerminationSignalsTest : public testing::TestWithParam<TerminationSignalCase> {
@@ -46,8 +50,10 @@ class TerminationSignalsTest : public testing::TestWithParam<TerminationSignalCa
 
 // Unhandled, each of them ended the process on the spot, with the window's last move unwritten.
 // Sent to the process, it may reach any of its threads; the end runs on the watching one, once,
-// and from then on the next of any of the three ends the process as if unhandled.
-TEST_P(TerminationSignalsTest, TheFirstEndsOnTheWatchingThreadAndTheNextIsUnhandled) {
+// and from then on the same one again ends the process as if unhandled. The others still reach
+// the end under way: a session's end sends SIGHUP right behind SIGTERM, which used to find its
+// default put back by the first and ended the process on the spot.
+TEST_P(TerminationSignalsTest, TheFirstEndsOnTheWatchingThreadOnceAndOnlyItsRepeatIsUnhandled) {
   TerminationSignals termination;
   for (const int number : kSignals) EXPECT_FALSE(isDefault(number)) << number;
   std::vector<int> ends;
@@ -60,7 +66,16 @@ TEST_P(TerminationSignalsTest, TheFirstEndsOnTheWatchingThreadAndTheNextIsUnhand
   ASSERT_TRUE(testsupport::runEventsUntil([&ends] { return !ends.empty(); }));
   EXPECT_EQ(ends, std::vector<int>{GetParam().number});
   EXPECT_EQ(endedOn, QCoreApplication::instance()->thread());
+  // Asserted: one put back to its default would end this process.
+  for (const int number : kSignals) ASSERT_EQ(isDefault(number), number == GetParam().number);
+  for (const int number : kSignals) {
+    if (number != GetParam().number) {
+      ASSERT_EQ(kill(getpid(), number), 0);
+    }
+  }
   for (const int number : kSignals) EXPECT_TRUE(isDefault(number)) << number;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ends, std::vector<int>{GetParam().number});
 }
 
 // The application watches only once its window exists: a signal during the start waits for it.

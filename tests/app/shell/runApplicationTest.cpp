@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QResource>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/playback/SmfPlayer.h"
 #include "app/shell/MainWindow.h"
@@ -27,7 +29,8 @@
 
 // The program as main runs it, in a child process of this executable with the real device
 // systems, the built-in synthesizer sounding into a WAV file: a termination signal comes while
-// a song plays and the window's last move still waits to settle.
+// a song plays and the window's last move still waits to settle, alone or with the others a
+// session's end sends right behind it.
 
 namespace {
 
@@ -37,10 +40,10 @@ const QPoint kMovedTo(31, 47);
 constexpr int kChildDeadlineMs = 180000;
 constexpr qint64 kWavHeaderBytes = 44;
 
-int g_childSignal = 0;
+std::vector<int> g_childSignals;
 
 // In the child: once the window shows the song, plays it; once it plays, moves the window and
-// sends the process the signal in the same turn of the loop, so the move's write, which waits
+// sends the process the signals in the same turn of the loop, so the move's write, which waits
 // for the move to settle, has not been made. The loaded song is work the quit asks about.
 void playMoveAndSignal() {
   static bool played = false;
@@ -63,7 +66,7 @@ void playMoveAndSignal() {
   std::printf("shown at %d %d\n", window->x(), window->y());
   std::fflush(stdout);
   window->move(kMovedTo);
-  kill(getpid(), g_childSignal);
+  for (const int number : g_childSignals) kill(getpid(), number);
 }
 
 void startWatchingTheWindow() {
@@ -72,9 +75,11 @@ void startWatchingTheWindow() {
 
 // Runs only as the child of the cases below.
 TEST(RunApplicationChild, PlaysUntilTheSignal) {
-  const char* signalNumber = std::getenv(kTerminationChildFlag);
-  if (signalNumber == nullptr) GTEST_SKIP() << "child only";
-  g_childSignal = std::atoi(signalNumber);
+  const char* signalNumbers = std::getenv(kTerminationChildFlag);
+  if (signalNumbers == nullptr) GTEST_SKIP() << "child only";
+  for (const QString& number : QString::fromLatin1(signalNumbers).split(',')) {
+    g_childSignals.push_back(number.toInt());
+  }
 #ifdef SF_GM_IMAGE_RESOURCES
   // The program's own executable holds the wave data; this one reads it from the build tree.
   ASSERT_TRUE(QResource::registerResource(QStringLiteral(SF_GM_IMAGE_RESOURCES)))
@@ -93,8 +98,13 @@ TEST(RunApplicationChild, PlaysUntilTheSignal) {
 
 struct TerminationCase {
   std::string name;
-  int number;
+  // Sent in this order, back to back.
+  std::vector<int> numbers;
 };
+
+void PrintTo(const TerminationCase& termination, std::ostream* out) {
+  *out << termination.name;
+}
 
 class RunApplicationTermination : public testing::TestWithParam<TerminationCase> {
  protected:
@@ -125,8 +135,9 @@ TEST_P(RunApplicationTermination, EndsAsTheQuitDoesWithoutAskingAndKeepsTheLastM
         "[General]\nmidi_out_dev_name=Tavirel Synth\naudio_out_dev_name=WAV File Output\n");
   }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(kTerminationChildFlag),
-                     QString::number(GetParam().number));
+  QStringList numbers;
+  for (const int number : GetParam().numbers) numbers.append(QString::number(number));
+  environment.insert(QString::fromLatin1(kTerminationChildFlag), numbers.join(','));
   environment.insert(QStringLiteral("SF_TEST_HOME"), home);
   environment.insert(QStringLiteral("SF_AUDIO_OUTPUT"), sound);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -172,10 +183,15 @@ TEST_P(RunApplicationTermination, EndsAsTheQuitDoesWithoutAskingAndKeepsTheLastM
   EXPECT_EQ(field(40), bytes.size() - kWavHeaderBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, RunApplicationTermination,
-                         testing::Values(TerminationCase{.name = "SIGTERM", .number = SIGTERM},
-                                         TerminationCase{.name = "SIGINT", .number = SIGINT},
-                                         TerminationCase{.name = "SIGHUP", .number = SIGHUP}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, RunApplicationTermination,
+    testing::Values(TerminationCase{.name = "SIGTERM", .numbers = {SIGTERM}},
+                    TerminationCase{.name = "SIGINT", .numbers = {SIGINT}},
+                    TerminationCase{.name = "SIGHUP", .numbers = {SIGHUP}},
+                    // A session's end, as a service manager stops the session's processes: its
+                    // SIGHUP used to find the default the SIGTERM had put back, and ended the
+                    // process on the spot.
+                    TerminationCase{.name = "SessionEnd", .numbers = {SIGTERM, SIGCONT, SIGHUP}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
