@@ -27,6 +27,7 @@ PanelBackground {
     }
 
     function accept() {
+        sizeBox.take()
         appPreference.styleFileMaxSize = styleFileMaxSize
         appPreference.openChordPalleteAutomatically = openChordPalleteAutomatically
         appPreference.displayMarkerIndex = displayMarkerIndex
@@ -57,12 +58,12 @@ PanelBackground {
         }
         Row {
             spacing: 8
-            SpinBox {
+            TypedNumberBox {
+                id: sizeBox
                 objectName: "styleFileMaxSizeBox"
                 visible: appPreference.isMutableStyleFileMaxSize
                 from: 32
                 to: 1024
-                editable: true
                 value: view.styleFileMaxSize
                 onValueModified: view.styleFileMaxSize = value
             }

@@ -121,19 +121,11 @@ Rectangle {
                 font.bold: true
                 text: editor.titles[editor.entry] || ""
             }
-            SpinBox {
+            Common.TypedNumberBox {
                 id: numeratorBox
                 objectName: "beatNumerator"
                 from: 1
                 to: 32
-                editable: true
-                // Digits only; the box holds a typed number to its range when it takes it, and a
-                // text that is no number gives the value back.
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
-                valueFromText: function(text, locale) {
-                    var typed = parseInt(text, 10)
-                    return isNaN(typed) ? value : typed
-                }
                 onValueModified: editor.setMeter(value, 0)
             }
             Common.DropDown {
@@ -151,6 +143,7 @@ Rectangle {
         anchors.margins: 12
         spacing: 8
         Button {
+            objectName: "beatEditorCancel"
             text: "Cancel"
             onClicked: editor.closeRequested()
         }
@@ -158,9 +151,7 @@ Rectangle {
             objectName: "beatEditorOk"
             text: "OK"
             onClicked: {
-                // A number still being typed is taken as the box lets go of the keyboard; a
-                // clicked button does not take it everywhere.
-                forceActiveFocus(Qt.MouseFocusReason)
+                numeratorBox.take()
                 editor.closeRequested()
                 if (!styleBeatEditorViewModel.isAllSection)
                     styleBeatEditorViewModel.selectedSectionId = editor.picked

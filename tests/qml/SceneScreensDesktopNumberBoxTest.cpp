@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTest>
+#include <QUndoStack>
+#include <QVariant>
+#include <QWindow>
+#include <ostream>
+#include <string>
+
+#include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionEditor.h"
+#include "app/qml/SectionViewModel.h"
+#include "app/qml/StyleBeatEditorViewModel.h"
+#include "app/shell/AppPreference.h"
+#include "app/shell/CalventoSettings.h"
+#include "app/shell/MainWindow.h"
+#include "tests/qml/EditScreenWindowTest.h"
+#include "tests/support/QtTestHarness.h"
+#include "tests/support/sectionNumbers.h"
+
+// Named: the suites share unity sources, where the anonymous namespaces meet.
+namespace numberboxes {
+namespace {
+
+// Every section in 4/4.
+const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music003.mid");
+const QString kStyleSizeKey = QStringLiteral("styleFileMaxSize");
+constexpr int kDeadlineMs = 10000;
+
+// The editable number boxes of the scene: the beat editor's numerator (1 to 32, 4 at the start)
+// and the settings page's style size (32 to 1024 KB, 128 in fresh settings).
+enum class Box { kBeatNumerator, kStyleSize };
+
+// How the page is closed after the typing: OK clicked, OK clicked where a clicked button takes
+// no keyboard (as on some desktops, so the box is never left), OK reached by Tab and pressed with
+// Space, or Cancel clicked.
+enum class Close { kOk, kOkKeepingNoFocus, kOkBySpace, kCancel };
+
+// What follows the typing: Return, Tab, or nothing before the page is closed.
+enum class Finish { kReturn, kTab, kNone };
+
+struct TypedCase {
+  const char* name;
+  Box box;
+  // Typed over the box's whole text; empty clears it.
+  const char* typed;
+  Finish finish;
+  // The number the box then shows and OK gives the page's owner.
+  int taken;
+  Close close = Close::kOk;
+};
+
+void PrintTo(const TypedCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// The editable number boxes looked editable and took no typed number as a user means it: the
+// beat editor's ignored typed digits, only its arrows changed it; the settings page's kept a
+// cleared text or a number outside its range shown after Return and after leaving the box, and
+// its OK saved the old size. Real keys through the main window under a window manager; the
+// grabs go to screenshots/number-typed-*.png.
+class SceneScreensDesktopNumberBoxTest : public qmltest::EditScreenWindowTest,
+                                         public testing::WithParamInterface<TypedCase> {
+ protected:
+  void SetUp() override {
+    SceneWindowTest::SetUp();
+    if (!windowIsUp()) return;
+    if (!hasWindowManager()) GTEST_SKIP() << "a new window gets the keyboard from a window manager";
+    if (GetParam().box == Box::kStyleSize) return;
+    openOnEditScreen(kSong);
+    if (IsSkipped() || HasFatalFailure()) return;
+    window_->sectionEditor().selectSection(kMainA);
+    ASSERT_EQ(window_->sectionViewModel().timeSigNumerator(), 4);
+  }
+
+  void clickOn(const QQuickItem* shown) {
+    QTest::mouseClick(handle(), Qt::LeftButton, {},
+                      inWindow(shown, {shown->width() / 2, shown->height() / 2}).toPoint());
+  }
+  QQuickItem* shownItem(const char* name) {
+    QQuickItem* found = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (found = item(QString::fromLatin1(name))) != nullptr && found->isVisible(); },
+        kDeadlineMs))
+        << name;
+    return found;
+  }
+  // The page opened as a user opens it: the beat editor from the toolbar's meter, the settings
+  // page from the side menu, once it has slid in.
+  QQuickItem* openBox(Box box) {
+    if (box == Box::kBeatNumerator) {
+      QQuickItem* beatText = shownItem("sectionBeatText");
+      if (beatText == nullptr) return nullptr;
+      clickOn(beatText);
+      return shownItem("beatNumerator");
+    }
+    QQuickItem* entry = shownItem("menuSetting");
+    if (entry == nullptr) return nullptr;
+    clickOn(entry);
+    QQuickItem* page = shownItem("settingView");
+    if (page == nullptr || !QTest::qWaitFor([&] { return page->x() == 0; }, kDeadlineMs)) {
+      return nullptr;
+    }
+    return shownItem("styleFileMaxSizeBox");
+  }
+  static int startValue(Box box) { return box == Box::kBeatNumerator ? 4 : 128; }
+  // What the page's owner holds: the style's meter, or the size preference and its stored value
+  // (the start value where none is stored).
+  int applied(Box box) {
+    if (box == Box::kBeatNumerator) {
+      EXPECT_EQ(window_->sectionViewModel().timeSigDenominator(), 4);
+      return window_->sectionViewModel().timeSigNumerator();
+    }
+    int stored = startValue(box);
+    CalventoSettings().getInt(kStyleSizeKey, &stored);
+    EXPECT_EQ(stored, window_->appPreference().styleFileMaxSize()) << "stored against held";
+    return stored;
+  }
+  // Presses the page's OK or Cancel as the row says, and waits for the page to go.
+  void close(Box box, Close how) {
+    const bool beat = box == Box::kBeatNumerator;
+    QQuickItem* button = item(how == Close::kCancel ? (beat ? "beatEditorCancel" : "settingCancel")
+                                                    : (beat ? "beatEditorOk" : "settingOk"));
+    ASSERT_NE(button, nullptr);
+    if (how == Close::kOkBySpace) {
+      for (int tab = 0; tab < 12 && !button->hasActiveFocus(); ++tab) {
+        QTest::keyClick(handle(), Qt::Key_Tab);
+      }
+      ASSERT_TRUE(button->hasActiveFocus()) << "Tab never reached OK";
+      QTest::keyClick(handle(), Qt::Key_Space);
+    } else {
+      if (how == Close::kOkKeepingNoFocus) button->setProperty("focusPolicy", Qt::TabFocus);
+      clickOn(button);
+    }
+    const QString page = QString::fromLatin1(beat ? "styleBeatEditor" : "settingView");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(page) == nullptr; }, kDeadlineMs));
+  }
+  void finish(Finish how) {
+    QTest::keyClick(handle(), how == Finish::kReturn ? Qt::Key_Return : Qt::Key_Tab);
+  }
+  static QString shownText(const QQuickItem* box) {
+    auto* text = box->property("contentItem").value<QQuickItem*>();
+    return text != nullptr ? text->property("text").toString() : QString();
+  }
+};
+
+TEST_P(SceneScreensDesktopNumberBoxTest, ATypedNumberIsTakenWithinTheRange) {
+  const TypedCase& row = GetParam();
+  ASSERT_TRUE(waitForKeyboard(handle())) << "the main window never had the keyboard";
+  QQuickItem* box = openBox(row.box);
+  ASSERT_NE(box, nullptr);
+  if (row.box == Box::kBeatNumerator) {
+    ASSERT_TRUE(window_->styleBeatEditorViewModel().isAllSection());
+  }
+  ASSERT_EQ(box->property("value").toInt(), startValue(row.box));
+  // Into the box's text, between its arrows.
+  clickOn(box);
+  ASSERT_TRUE(box->hasActiveFocus());
+  QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
+  const std::string typed(row.typed);
+  if (typed.empty()) QTest::keyClick(handle(), Qt::Key_Delete);
+  for (const char key : typed) QTest::keyClick(handle(), key);
+  if (row.finish != Finish::kNone) {
+    finish(row.finish);
+    EXPECT_EQ(box->property("value").toInt(), row.taken);
+    EXPECT_EQ(shownText(box).toStdString(), std::to_string(row.taken));
+  }
+  EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(),
+                                          QStringLiteral("number-typed-") + row.name));
+
+  close(row.box, row.close);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(applied(row.box), row.close == Close::kCancel ? startValue(row.box) : row.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopNumberBox, SceneScreensDesktopNumberBoxTest,
+                         testing::Values(TypedCase{.name = "ReturnTakesANumber",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "3",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 3},
+                                         TypedCase{.name = "LeavingTheBoxTakesANumber",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "12",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 12},
+                                         TypedCase{.name = "TheTopOfTheRangeIsTaken",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "32",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 32},
+                                         TypedCase{.name = "AboveTheRangeIsHeldToIt",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "40",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 32},
+                                         TypedCase{.name = "ZeroIsHeldToTheRange",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "0",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 1},
+                                         TypedCase{.name = "NoNumberKeepsTheValue",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 4},
+                                         TypedCase{.name = "NoNumberLeftKeepsTheValue",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 4},
+                                         TypedCase{.name = "LettersKeepTheValue",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "ab",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 4},
+                                         TypedCase{.name = "OkTakesTheTypedNumber",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "6",
+                                                   .finish = Finish::kNone,
+                                                   .taken = 6},
+                                         TypedCase{.name = "OkKeepingNoFocusTakesTheTypedNumber",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "7",
+                                                   .finish = Finish::kNone,
+                                                   .taken = 7,
+                                                   .close = Close::kOkKeepingNoFocus},
+                                         TypedCase{.name = "OkBySpaceTakesTheNumber",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "5",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 5,
+                                                   .close = Close::kOkBySpace},
+                                         TypedCase{.name = "CancelAppliesNothing",
+                                                   .box = Box::kBeatNumerator,
+                                                   .typed = "3",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 3,
+                                                   .close = Close::kCancel},
+                                         TypedCase{.name = "SizeReturnTakesANumber",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "256",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 256},
+                                         TypedCase{.name = "SizeLeavingTheBoxTakesANumber",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "500",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 500},
+                                         TypedCase{.name = "SizeAboveTheRangeIsHeldToIt",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "2000",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 1024},
+                                         TypedCase{.name = "SizeFarAboveTheRangeLeftIsHeldToIt",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "99999",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 1024},
+                                         TypedCase{.name = "SizeBelowTheRangeIsHeldToIt",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "10",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 32},
+                                         TypedCase{.name = "SizeZeroLeftIsHeldToTheRange",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "0",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 32},
+                                         TypedCase{.name = "SizeNoNumberKeepsTheValue",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 128},
+                                         TypedCase{.name = "SizeNoNumberLeftKeepsTheValue",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 128},
+                                         TypedCase{.name = "SizeLettersKeepTheValue",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "kb",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 128},
+                                         TypedCase{.name = "SizeOkTakesTheTypedNumber",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "300",
+                                                   .finish = Finish::kNone,
+                                                   .taken = 300},
+                                         TypedCase{
+                                             .name = "SizeOkKeepingNoFocusTakesTheTypedNumber",
+                                             .box = Box::kStyleSize,
+                                             .typed = "400",
+                                             .finish = Finish::kNone,
+                                             .taken = 400,
+                                             .close = Close::kOkKeepingNoFocus},
+                                         TypedCase{.name = "SizeOkHoldsATypedNumberToTheRange",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "5000",
+                                                   .finish = Finish::kNone,
+                                                   .taken = 1024},
+                                         TypedCase{.name = "SizeOkBySpaceTakesTheNumber",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "700",
+                                                   .finish = Finish::kTab,
+                                                   .taken = 700,
+                                                   .close = Close::kOkBySpace},
+                                         TypedCase{.name = "SizeCancelSavesNothing",
+                                                   .box = Box::kStyleSize,
+                                                   .typed = "300",
+                                                   .finish = Finish::kReturn,
+                                                   .taken = 300,
+                                                   .close = Close::kCancel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace numberboxes
