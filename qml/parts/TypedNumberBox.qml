@@ -28,4 +28,32 @@ SpinBox {
         if (box.activeFocus)
             box.focus = false
     }
+    // The arrows step from a number still being typed: they stepped from the value the box held
+    // before it. Leaving the box and coming back takes the number by the box's own road, which
+    // leaves the value's binding in place.
+    function takeAndStay() {
+        if (!box.activeFocus)
+            return
+        box.focus = false
+        box.forceActiveFocus()
+    }
+    Keys.onPressed: function(event) {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down)
+            box.takeAndStay()
+        event.accepted = false
+    }
+    Connections {
+        target: box.up
+        function onPressedChanged() {
+            if (box.up.pressed)
+                box.takeAndStay()
+        }
+    }
+    Connections {
+        target: box.down
+        function onPressedChanged() {
+            if (box.down.pressed)
+                box.takeAndStay()
+        }
+    }
 }
