@@ -57,19 +57,16 @@ void PrintTo(const TypedCase& row, std::ostream* out) {
   *out << row.name;
 }
 
-// The editable number boxes looked editable and took no typed number as a user means it: the
-// beat editor's ignored typed digits, only its arrows changed it; the settings page's kept a
-// cleared text or a number outside its range shown after Return and after leaving the box, and
-// its OK saved the old size. Real keys through the main window under a window manager; the
-// grabs go to screenshots/number-typed-*.png.
-class SceneScreensDesktopNumberBoxTest : public qmltest::EditScreenWindowTest,
-                                         public testing::WithParamInterface<TypedCase> {
+// The main window under a window manager, on the page of one of the number boxes.
+class NumberBoxTest : public qmltest::EditScreenWindowTest {
  protected:
-  void SetUp() override {
+  // The beat editor's on the edit screen over the song, Main A selected; the settings page's
+  // on the start page.
+  void setUpFor(Box box) {
     SceneWindowTest::SetUp();
     if (!windowIsUp()) return;
     if (!hasWindowManager()) GTEST_SKIP() << "a new window gets the keyboard from a window manager";
-    if (GetParam().box == Box::kStyleSize) return;
+    if (box == Box::kStyleSize) return;
     openOnEditScreen(kSong);
     if (IsSkipped() || HasFatalFailure()) return;
     window_->sectionEditor().selectSection(kMainA);
@@ -164,10 +161,30 @@ class SceneScreensDesktopNumberBoxTest : public qmltest::EditScreenWindowTest,
         return;
     }
   }
+  // Typed over the box's whole text, into it between its arrows; empty clears it.
+  void typeOver(QQuickItem* box, const std::string& typed) {
+    clickOn(box);
+    ASSERT_TRUE(box->hasActiveFocus());
+    QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
+    if (typed.empty()) QTest::keyClick(handle(), Qt::Key_Delete);
+    for (const char key : typed) QTest::keyClick(handle(), key);
+  }
   static QString shownText(const QQuickItem* box) {
     auto* text = box->property("contentItem").value<QQuickItem*>();
     return text != nullptr ? text->property("text").toString() : QString();
   }
+};
+
+// The editable number boxes looked editable and took no typed number as a user means it: the
+// beat editor's ignored typed digits, only its arrows changed it; the settings page's showed a
+// number held to its top as "1,024", took a cleared box for its bottom, and its OK saved the
+// old size where a click leaves the box the keyboard; the arrows of both stepped from the value
+// held before the typing. Real keys through the main window; the grabs go to
+// screenshots/number-typed-*.png.
+class SceneScreensDesktopNumberBoxTest : public NumberBoxTest,
+                                         public testing::WithParamInterface<TypedCase> {
+ protected:
+  void SetUp() override { setUpFor(GetParam().box); }
 };
 
 TEST_P(SceneScreensDesktopNumberBoxTest, ATypedNumberIsTakenWithinTheRange) {
@@ -179,13 +196,8 @@ TEST_P(SceneScreensDesktopNumberBoxTest, ATypedNumberIsTakenWithinTheRange) {
     ASSERT_TRUE(window_->styleBeatEditorViewModel().isAllSection());
   }
   ASSERT_EQ(box->property("value").toInt(), startValue(row.box));
-  // Into the box's text, between its arrows.
-  clickOn(box);
-  ASSERT_TRUE(box->hasActiveFocus());
-  QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
-  const std::string typed(row.typed);
-  if (typed.empty()) QTest::keyClick(handle(), Qt::Key_Delete);
-  for (const char key : typed) QTest::keyClick(handle(), key);
+  typeOver(box, row.typed);
+  if (HasFatalFailure()) return;
   if (row.finish != Finish::kNone) {
     finish(box, row.finish);
     if (HasFatalFailure()) return;
@@ -364,6 +376,68 @@ INSTANTIATE_TEST_SUITE_P(
                               .finish = Finish::kReturn,
                               .taken = 300,
                               .close = Close::kCancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PickCase {
+  const char* name;
+  // What the user clicks after typing, in the beat editor's Section mode.
+  const char* picked;
+  // The title the box then shows.
+  const char* title;
+};
+
+void PrintTo(const PickCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// A number typed for one section stayed in the box when another was picked: shown as the new
+// section's where the two held the same numerator (and lost where they did not), Return and OK
+// gave it to the section picked after the typing.
+class SceneScreensDesktopBeatSectionTest : public NumberBoxTest,
+                                           public testing::WithParamInterface<PickCase> {
+ protected:
+  void SetUp() override { setUpFor(Box::kBeatNumerator); }
+  int numeratorOf(int section) {
+    window_->sectionEditor().selectSection(section);
+    return window_->sectionViewModel().timeSigNumerator();
+  }
+};
+
+TEST_P(SceneScreensDesktopBeatSectionTest, ANumberTypedForASectionIsTakenForItWhenAnotherIsPicked) {
+  const PickCase& row = GetParam();
+  ASSERT_TRUE(waitForKeyboard(handle())) << "the main window never had the keyboard";
+  QQuickItem* box = openBox(Box::kBeatNumerator);
+  ASSERT_NE(box, nullptr);
+  QQuickItem* sectionMode = shownItem("beatModeSection");
+  ASSERT_NE(sectionMode, nullptr);
+  clickOn(sectionMode);
+  ASSERT_FALSE(window_->styleBeatEditorViewModel().isAllSection());
+  QQuickItem* title = item("beatSectionTitle");
+  ASSERT_NE(title, nullptr);
+  ASSERT_EQ(title->property("text").toString().toStdString(), "Main A");
+  ASSERT_EQ(numeratorOf(kMainB), 4);
+  window_->sectionEditor().selectSection(kMainA);
+
+  typeOver(box, "3");
+  if (HasFatalFailure()) return;
+  QQuickItem* picked = item(QString::fromLatin1(row.picked));
+  ASSERT_NE(picked, nullptr);
+  // As a button clicked takes no keyboard on some desktops.
+  picked->setProperty("focusPolicy", Qt::TabFocus);
+  clickOn(picked);
+  EXPECT_EQ(title->property("text").toString().toStdString(), row.title);
+  EXPECT_EQ(shownText(box).toStdString(), "4");
+  close(Box::kBeatNumerator, Close::kOk);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(numeratorOf(kMainA), 3);
+  EXPECT_EQ(numeratorOf(kMainB), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneScreensDesktopBeatSection, SceneScreensDesktopBeatSectionTest,
+    testing::Values(
+        PickCase{.name = "AnotherSection", .picked = "beatSectionColumn1", .title = "Main B"},
+        PickCase{.name = "TheCommonMeter", .picked = "beatSectionCommon", .title = "Common"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,6 +49,14 @@ Rectangle {
         styleBeatEditorViewModel.timeSigDenomList = denoms
     }
 
+    // A number still being typed belongs to the entry it was typed for: it is taken before the
+    // box shows another.
+    function showEntry(allSections, section) {
+        numeratorBox.take()
+        styleBeatEditorViewModel.isAllSection = allSections
+        picked = section
+    }
+
     function open() {
         styleBeatEditorViewModel.loadState()
         picked = sectionViewModel.selectedSectionId >= 0 ? sectionViewModel.selectedSectionId : 20
@@ -80,13 +88,13 @@ Rectangle {
                 objectName: "beatModeSection"
                 text: "Section"
                 highlighted: !styleBeatEditorViewModel.isAllSection
-                onClicked: styleBeatEditorViewModel.isAllSection = false
+                onClicked: editor.showEntry(false, editor.picked)
             }
             Button {
                 objectName: "beatModeAll"
                 text: "All"
                 highlighted: styleBeatEditorViewModel.isAllSection
-                onClicked: styleBeatEditorViewModel.isAllSection = true
+                onClicked: editor.showEntry(true, editor.picked)
             }
         }
         Row {
@@ -98,7 +106,7 @@ Rectangle {
                 picked: editor.picked
                 validity: styleBeatEditorViewModel.sectionValidity
                 onSectionPicked: function(section) {
-                    editor.picked = section
+                    editor.showEntry(false, section)
                     if (styleBeatEditorViewModel.sectionValidity[section])
                         sectionEditor.selectSection(section)
                 }
@@ -108,7 +116,7 @@ Rectangle {
                 width: 70
                 height: 24
                 text: "Common"
-                onClicked: editor.picked = 20
+                onClicked: editor.showEntry(false, 20)
             }
         }
         Row {
