@@ -7,7 +7,9 @@
 #include <QUndoStack>
 #include <QVariant>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -62,46 +64,41 @@ constexpr Drag kDrags[] = {
     {.name = "up near the bottom", .from = 8, .to = 5, .at = 0.9},
 };
 
-// A part tile dragged onto another channel of the selected section swaps the two channels'
-// parts. The tile lagged the pointer by the drag threshold and the drop took the tile's centre:
-// let go over a row's label, it landed one row above going down and one row below going up.
-// Real mouse events through the main window under a window manager, at two window widths
-// (the scene is scaled to the window) and two zoom steps; the grabs go to
-// screenshots/drop-*.png.
-class SceneScreensDesktopDropTest : public qmltest::EditScreenWindowTest,
-                                    public testing::WithParamInterface<ViewCase> {
+// The main window over the song on the edit screen, where part tiles are dragged by real mouse
+// events through the window under a window manager.
+class PartLaneTest : public qmltest::EditScreenWindowTest {
  protected:
   void SetUp() override {
     SceneWindowTest::SetUp();
     if (windowIsUp()) openOnEditScreen(kSong);
   }
 
-  QQuickItem* tile(int channel) const {
-    return item(QStringLiteral("partLabel%1_%2").arg(kMainD).arg(channel));
+  QQuickItem* tile(int section, int channel) const {
+    return item(QStringLiteral("partLabel%1_%2").arg(section).arg(channel));
   }
-  QList<int> parts() const {
+  QList<int> parts(int section) const {
     QList<int> list;
     for (const QVariant& part :
-         window_->sectionLabelViewModel().sectionPartList()[kMainD].toList()) {
+         window_->sectionLabelViewModel().sectionPartList()[section].toList()) {
       list.append(part.toInt());
     }
     return list;
   }
-  // The window at its width, the scene scaled to it, and Main D selected at the zoom step, a
-  // quarter of a page from the left edge.
-  void showMainD(const ViewCase& view) {
-    window_->resize(view.windowWidth, window_->height());
+  // The window at its width, the scene scaled to it, and the section selected at the zoom step,
+  // a quarter of a page from the left edge; its tile on the channel shown.
+  void showSection(int section, int windowWidth, int zoom, int channel) {
+    window_->resize(windowWidth, window_->height());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          return window_->width() == view.windowWidth &&
+          return window_->width() == windowWidth &&
                  std::abs(window_->screenArrangement().editScale() -
-                          view.windowWidth / static_cast<double>(kEditPageWidth)) < 1e-9;
+                          windowWidth / static_cast<double>(kEditPageWidth)) < 1e-9;
         },
         kDeadlineMs))
         << "width " << window_->width();
-    window_->sectionEditor().selectSection(kMainD);
+    window_->sectionEditor().selectSection(section);
     PositionConverter& converter = window_->positionConverter();
-    while (converter.zoom() < view.zoom) {
+    while (converter.zoom() < zoom) {
       QQuickItem* plus = item("zoomIn");
       ASSERT_NE(plus, nullptr);
       const int before = converter.zoom();
@@ -111,34 +108,57 @@ class SceneScreensDesktopDropTest : public qmltest::EditScreenWindowTest,
     }
     const int range = converter.pianoRollWidth() - kPageWidth;
     const int left = converter.timeToX(static_cast<int>(
-                         window_->sectionViewModel().sections()[kMainD].startTick)) -
+                         window_->sectionViewModel().sections()[section].startTick)) -
                      kPageWidth / 4;
     if (range > 0) {
       window_->screenArrangement().setScrollPosition(std::clamp(left, 0, range) /
                                                      static_cast<double>(range));
     }
-    ASSERT_EQ(window_->sectionViewModel().selectedSectionId(), kMainD);
+    ASSERT_EQ(window_->sectionViewModel().selectedSectionId(), section);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          QQuickItem* first = tile(kDrags[0].from);
-          return first != nullptr && first->isVisible() && first->parentItem()->width() >= 40;
+          QQuickItem* shown = tile(section, channel);
+          return shown != nullptr && shown->isVisible();
         },
         kDeadlineMs));
   }
+  // Presses at start, moves slowly to end, a few pixels an event, and lets go there; `dragging`
+  // runs before the release.
+  void dragSlowly(QPointF start, QPointF end, const std::function<void()>& dragging = {}) {
+    QTest::mousePress(handle(), Qt::LeftButton, {}, start.toPoint());
+    const int steps = static_cast<int>(
+        std::ceil(std::max(std::abs(end.y() - start.y()), std::abs(end.x() - start.x())) / 3));
+    for (int step = 1; step <= steps; ++step) {
+      const QPointF at = start + (end - start) * step / steps;
+      QTest::mouseMove(handle(), at.toPoint());
+    }
+    if (dragging) dragging();
+    QTest::mouseRelease(handle(), Qt::LeftButton, {}, end.toPoint());
+  }
 };
+
+// A part tile dragged onto another channel of the selected section swaps the two channels'
+// parts. The tile lagged the pointer by the drag threshold and the drop took the tile's centre:
+// let go over a row's label, it landed one row above going down and one row below going up.
+// At two window widths (the scene is scaled to the window) and two zoom steps; the grabs go to
+// screenshots/drop-*.png.
+class SceneScreensDesktopDropTest : public PartLaneTest,
+                                    public testing::WithParamInterface<ViewCase> {};
 
 TEST_P(SceneScreensDesktopDropTest, ATileLandsOnTheRowUnderThePointerAndFollowsIt) {
   const ViewCase& view = GetParam();
-  showMainD(view);
+  showSection(kMainD, view.windowWidth, view.zoom, kDrags[0].from);
   if (HasFatalFailure()) return;
-  const QList<int> before = parts();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return tile(kMainD, kDrags[0].from)->parentItem()->width() >= 40; }, kDeadlineMs));
+  const QList<int> before = parts(kMainD);
   ASSERT_EQ(before.size(), 16);
   for (const Drag& drag : kDrags) {
     SCOPED_TRACE(drag.name);
     ASSERT_GE(before[drag.from], 8) << "no part on channel " << drag.from + 1;
     ASSERT_LT(before[drag.from], 16) << "no part on channel " << drag.from + 1;
-    QQuickItem* grabbed = tile(drag.from);
-    QQuickItem* target = tile(drag.to);
+    QQuickItem* grabbed = tile(kMainD, drag.from);
+    QQuickItem* target = tile(kMainD, drag.to);
     ASSERT_NE(grabbed, nullptr);
     ASSERT_NE(target, nullptr);
     // Off the tile's centre, as a hand grabs it.
@@ -150,29 +170,23 @@ TEST_P(SceneScreensDesktopDropTest, ATileLandsOnTheRowUnderThePointerAndFollowsI
     const QPointF rowBottom = inWindow(row, {0, row->height()});
     const QPointF end(start.x() + 4, rowTop.y() + drag.at * (rowBottom.y() - rowTop.y()));
 
-    QTest::mousePress(handle(), Qt::LeftButton, {}, start.toPoint());
-    // Slowly, a few pixels an event.
-    const int steps = static_cast<int>(std::ceil(std::abs(end.y() - start.y()) / 3));
-    for (int step = 1; step <= steps; ++step) {
-      const QPointF at = start + (end - start) * step / steps;
-      QTest::mouseMove(handle(), at.toPoint());
-    }
-    const QPointF held = inWindow(grabbed, hold);
-    EXPECT_NEAR(held.x(), end.toPoint().x(), 1.0) << "the grabbed point strays from the pointer";
-    EXPECT_NEAR(held.y(), end.toPoint().y(), 1.0) << "the grabbed point strays from the pointer";
-    if (&drag == &kDrags[0]) {
-      EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(),
-                                              QStringLiteral("drop-dragging-") + view.name));
-    }
-    QTest::mouseRelease(handle(), Qt::LeftButton, {}, end.toPoint());
+    dragSlowly(start, end, [&] {
+      const QPointF held = inWindow(grabbed, hold);
+      EXPECT_NEAR(held.x(), end.toPoint().x(), 1.0) << "the grabbed point strays from the pointer";
+      EXPECT_NEAR(held.y(), end.toPoint().y(), 1.0) << "the grabbed point strays from the pointer";
+      if (&drag == &kDrags[0]) {
+        EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(),
+                                                QStringLiteral("drop-dragging-") + view.name));
+      }
+    });
 
     QList<int> swapped = before;
     std::swap(swapped[drag.from], swapped[drag.to]);
-    EXPECT_EQ(parts(), swapped);
+    EXPECT_EQ(parts(kMainD), swapped);
     // The tile went back to its slot.
     EXPECT_NEAR(inWindow(grabbed, hold).y(), start.y(), 1.0);
-    if (parts() != before) window_->undoStack().undo();
-    ASSERT_EQ(parts(), before);
+    if (parts(kMainD) != before) window_->undoStack().undo();
+    ASSERT_EQ(parts(kMainD), before);
   }
 }
 
@@ -183,6 +197,94 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{.name = "WideThirdZoom", .windowWidth = 1800, .zoom = 2},
                     ViewCase{.name = "WideFifthZoom", .windowWidth = 1800, .zoom = 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct NarrowCase {
+  const char* name;
+  int windowWidth;
+  int zoom;
+  int section;
+  int from;
+  int to;
+  // How far the hand strays sideways on the way, in the window's pixels: out of the section's
+  // column, which is narrower than a tile.
+  int drift;
+};
+
+void PrintTo(const NarrowCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// Where a section's column is narrower than a tile (a one-bar Fill, or any section at the first
+// zoom steps), the column cut the dragged tile off: out of it the tile vanished under the
+// pointer, and let go a few pixels beside the column it landed nowhere.
+class SceneScreensDesktopNarrowDropTest : public PartLaneTest,
+                                          public testing::WithParamInterface<NarrowCase> {
+ protected:
+  // The colour drawn at a point of a tile, in the scene's grab.
+  QRgb shownAt(const QImage& grab, const QQuickItem* shown, QPointF local) const {
+    return grab.pixel(shown->mapToScene(local).toPoint());
+  }
+  static bool alike(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 24;
+  }
+};
+
+TEST_P(SceneScreensDesktopNarrowDropTest, ATileDraggedOutOfItsColumnIsShownWholeAndLands) {
+  const NarrowCase& row = GetParam();
+  showSection(row.section, row.windowWidth, row.zoom, row.from);
+  if (HasFatalFailure()) return;
+  QQuickItem* grabbed = tile(row.section, row.from);
+  const QQuickItem* column = item(QStringLiteral("partLabels%1").arg(row.section));
+  ASSERT_NE(column, nullptr);
+  ASSERT_LT(column->width(), grabbed->width()) << "the column holds the whole tile";
+  const QList<int> before = parts(row.section);
+  ASSERT_GE(before[row.from], 8);
+  ASSERT_LT(before[row.from], 16);
+  // Its colour where the column shows it, clear of its rounded corner and of its name.
+  const QPointF seen(4, 2);
+  const QRgb colour = shownAt(window_->quickWidget()->grabFramebuffer(), grabbed, seen);
+  const QPointF hold(4, grabbed->height() * 0.7);
+  const QPointF start = inWindow(grabbed, hold);
+  const QQuickItem* target = tile(row.section, row.to)->parentItem();
+  const QPointF end(start.x() + row.drift, inWindow(target, {0, target->height() / 2}).y());
+
+  dragSlowly(start, end, [&] {
+    const QImage grab = window_->quickWidget()->grabFramebuffer();
+    EXPECT_TRUE(testsupport::saveScreenshot(grab, QStringLiteral("drop-narrow-") + row.name));
+    // Its far end, out of the column.
+    EXPECT_TRUE(alike(shownAt(grab, grabbed, {grabbed->width() - 4, 2}), colour))
+        << "the tile is cut off";
+  });
+
+  QList<int> swapped = before;
+  std::swap(swapped[row.from], swapped[row.to]);
+  EXPECT_EQ(parts(row.section), swapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopNarrowDrop, SceneScreensDesktopNarrowDropTest,
+                         testing::Values(NarrowCase{.name = "FillDriftingRight",
+                                                    .windowWidth = 1280,
+                                                    .zoom = 2,
+                                                    .section = kFillBB,
+                                                    .from = 5,
+                                                    .to = 8,
+                                                    .drift = 30},
+                                         NarrowCase{.name = "FillDriftingLeft",
+                                                    .windowWidth = 1800,
+                                                    .zoom = 2,
+                                                    .section = kFillBB,
+                                                    .from = 8,
+                                                    .to = 6,
+                                                    .drift = -20},
+                                         NarrowCase{.name = "MainAtTheFirstZoomDriftingFar",
+                                                    .windowWidth = 1280,
+                                                    .zoom = 0,
+                                                    .section = kMainD,
+                                                    .from = 4,
+                                                    .to = 7,
+                                                    .drift = 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace partdrop

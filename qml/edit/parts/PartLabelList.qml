@@ -12,7 +12,13 @@ Item {
                                  ? sectionLabelViewModel.sectionPartList[sectionNo] : []
     readonly property var valid: sectionLabelViewModel.sectionValidTrackList.length > sectionNo
                                  ? sectionLabelViewModel.sectionValidTrackList[sectionNo] : []
-    clip: true
+    // The width of the whole part lane, which the list lies in at its x.
+    property real laneWidth: width
+    // A tile of the list being dragged: shown whole over the other sections, and taken by every
+    // row along the whole lane. A column narrower than a tile hid the tile under the pointer, and
+    // let go a few pixels beside the column it landed nowhere.
+    property bool dragging: false
+    z: dragging ? 1 : 0
     visible: isFirst
 
     Column {
@@ -21,10 +27,13 @@ Item {
             model: Layout.kTrackCount
             delegate: PartLabel {
                 width: list.width
+                dropLeft: -list.x
+                dropWidth: list.laneWidth
                 sectionNo: list.sectionNo
                 channel: index
                 part: index < list.parts.length ? list.parts[index] : 16
                 usable: index < list.valid.length && list.valid[index] === 1
+                onDraggedChanged: list.dragging = dragged
             }
         }
     }

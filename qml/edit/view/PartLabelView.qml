@@ -14,6 +14,7 @@ Item {
             sectionNo: section
             x: modelData[Constants.kBegxID]
             width: Math.max(1, modelData[Constants.kAreaEndxID] - modelData[Constants.kBegxID])
+            laneWidth: view.width
             height: view.height
             isFirst: sectionLabelViewModel.groupFirstFlagList.length > section
                      && sectionLabelViewModel.groupFirstFlagList[section]
