@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVariant>
 #include <QWindow>
@@ -18,7 +19,9 @@
 #include "app/qml/SectionEditor.h"
 #include "app/qml/SectionLabelViewModel.h"
 #include "app/qml/SectionViewModel.h"
+#include "app/qml/modelModeEditor.h"
 #include "app/shell/MainWindow.h"
+#include "core/convert/ModelMode.h"
 #include "tests/qml/EditScreenWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/sectionNumbers.h"
@@ -182,6 +185,8 @@ TEST_P(SceneScreensDesktopDropTest, ATileLandsOnTheRowUnderThePointerAndFollowsI
 
     QList<int> swapped = before;
     std::swap(swapped[drag.from], swapped[drag.to]);
+    // The swap follows the release.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parts(kMainD) != before; }, kDeadlineMs)) << "none";
     EXPECT_EQ(parts(kMainD), swapped);
     // The tile went back to its slot.
     EXPECT_NEAR(inWindow(grabbed, hold).y(), start.y(), 1.0);
@@ -259,6 +264,8 @@ TEST_P(SceneScreensDesktopNarrowDropTest, ATileDraggedOutOfItsColumnIsShownWhole
 
   QList<int> swapped = before;
   std::swap(swapped[row.from], swapped[row.to]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return parts(row.section) != before; }, kDeadlineMs))
+      << "no swap";
   EXPECT_EQ(parts(row.section), swapped);
 }
 
@@ -285,6 +292,54 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopNarrowDrop, SceneScreensDesktopNarro
                                                     .to = 7,
                                                     .drift = 200}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class SceneScreensDesktopRefusedDropTest : public PartLaneTest {};
+
+// With two Mains, a Main's rhythm tile dropped on its bass channel, where a Fill carries a rhythm
+// part, is refused with a message and nothing changes. The tile hung over the bass tile, where
+// it was let go, for as long as the message waited, as if the two had swapped.
+TEST_F(SceneScreensDesktopRefusedDropTest, ARefusedDropShowsTheTileBackInItsSlotWithTheMessage) {
+  window_->modeEditor().changeModelMode(kModelModeTra);
+  constexpr int kRhythm = 9;
+  constexpr int kBass = 8;
+  showSection(kMainB, 1600, 3, kRhythm);
+  if (HasFatalFailure()) return;
+  const QList<int> before = parts(kMainB);
+  ASSERT_EQ(before[kRhythm], 9);
+  ASSERT_EQ(before[kBass], 10);
+  const int steps = window_->undoStack().index();
+  QQuickItem* grabbed = tile(kMainB, kRhythm);
+  const QPointF slot = grabbed->position();
+  const QQuickItem* target = tile(kMainB, kBass)->parentItem();
+  const QPointF start = inWindow(grabbed, {12, grabbed->height() / 2});
+  const QPointF end(start.x(), inWindow(target, {0, target->height() / 2}).y());
+
+  // The message waits in the release; what the user sees then is checked from a timer.
+  bool answered = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QQuickItem* message = item("alertDialog");
+    if (answered || message == nullptr || !message->isVisible()) return;
+    answered = true;
+    EXPECT_EQ(message->property("message").toString().toStdString(),
+              "This Part cannot be assigned. \nFor this selected format mode, Rhythm Parts of Fill "
+              "Sections and non-Rhythm Parts of Main Sections cannot be assigned to the same "
+              "Channel.");
+    EXPECT_EQ(message->property("captions").toStringList(), QStringList{"OK"});
+    EXPECT_EQ(grabbed->position(), slot) << "the tile hangs where it was let go";
+    EXPECT_EQ(parts(kMainB), before);
+    EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(),
+                                            "drop-refused-message"));
+    QTest::keyClick(handle(), Qt::Key_Return);
+  });
+  answer.start(20);
+  dragSlowly(start, end);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kDeadlineMs)) << "no message";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !item("alertDialog")->isVisible(); }, kDeadlineMs));
+  EXPECT_EQ(parts(kMainB), before);
+  EXPECT_EQ(window_->undoStack().index(), steps);
+  EXPECT_EQ(grabbed->position(), slot);
+}
 
 }  // namespace
 }  // namespace partdrop

@@ -8,7 +8,11 @@ DropArea {
     keys: ["part"]
     onDropped: function(drop) {
         var from = drop.source ? drop.source.channel : -1
-        if (from >= 0 && from !== channel)
-            sectionEditor.swapPart(sectionNo, from, channel)
+        var section = sectionNo
+        var to = channel
+        // Once the release is over and the tile is back in its slot: a refusal's message waits
+        // inside the swap, and the tile hung over the other channel's while it did.
+        if (from >= 0 && from !== to)
+            Qt.callLater(function() { sectionEditor.swapPart(section, from, to) })
     }
 }
