@@ -440,5 +440,54 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{.name = "TheCommonMeter", .picked = "beatSectionCommon", .title = "Common"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The two ways the absent section's case takes its number: Return, or OK alone.
+std::string nameOf(Finish how) {
+  return how == Finish::kReturn ? "Return" : "Ok";
+}
+
+void PrintTo(Finish how, std::ostream* out) {
+  *out << nameOf(how);
+}
+
+// A section the style lacks showed 1 in the numerator box, so a typed 1 was no change and gave
+// the section nothing: OK left it absent. Typed for the style's first Intro, which the song
+// lacks, then taken by Return or by OK.
+class SceneScreensDesktopBeatAbsentSectionTest : public NumberBoxTest,
+                                                 public testing::WithParamInterface<Finish> {
+ protected:
+  void SetUp() override { setUpFor(Box::kBeatNumerator); }
+};
+
+TEST_P(SceneScreensDesktopBeatAbsentSectionTest, ALackingSectionShowsNoNumberAndTakesATypedOne) {
+  constexpr int kIntroA = 8;
+  ASSERT_TRUE(waitForKeyboard(handle())) << "the main window never had the keyboard";
+  ASSERT_FALSE(window_->sectionViewModel().sectionValidity().value(kIntroA));
+  QQuickItem* box = openBox(Box::kBeatNumerator);
+  ASSERT_NE(box, nullptr);
+  QQuickItem* sectionMode = shownItem("beatModeSection");
+  ASSERT_NE(sectionMode, nullptr);
+  clickOn(sectionMode);
+  QQuickItem* column = shownItem("beatSectionColumn8");
+  ASSERT_NE(column, nullptr);
+  clickOn(column);
+  EXPECT_EQ(shownText(box).toStdString(), "");
+
+  typeOver(box, "1");
+  if (HasFatalFailure()) return;
+  if (GetParam() == Finish::kReturn) QTest::keyClick(handle(), Qt::Key_Return);
+  close(Box::kBeatNumerator, Close::kOkKeepingNoFocus);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(window_->sectionViewModel().sectionValidity().value(kIntroA));
+  window_->sectionEditor().selectSection(kIntroA);
+  EXPECT_EQ(window_->sectionViewModel().timeSigNumerator(), 1);
+  EXPECT_EQ(window_->sectionViewModel().timeSigDenominator(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopBeatAbsentSection,
+                         SceneScreensDesktopBeatAbsentSectionTest,
+                         testing::Values(Finish::kReturn, Finish::kNone), [](const auto& info) {
+                           return std::string(info.param == Finish::kReturn ? "Return" : "Ok");
+                         });
+
 }  // namespace
 }  // namespace numberboxes

@@ -62,12 +62,15 @@ Rectangle {
         picked = sectionViewModel.selectedSectionId >= 0 ? sectionViewModel.selectedSectionId : 20
     }
 
-    // The controls show the picked entry again after every change of it or of the lists.
-    Binding {
-        target: numeratorBox
-        property: "value"
-        value: editor.numerator
+    // The controls show the picked entry again after every change of it or of the lists. A
+    // section the style lacks has no numerator: the box shows none, so that any typed number gives
+    // it one; showing the bottom of the range, 1, it took a typed 1 for no change.
+    function showNumerator() {
+        numeratorBox.from = numerator > 0 ? 1 : 0
+        numeratorBox.value = numerator
     }
+    onNumeratorChanged: showNumerator()
+    Component.onCompleted: showNumerator()
     Binding {
         target: denominatorBox
         property: "currentIndex"
@@ -132,8 +135,10 @@ Rectangle {
             Common.TypedNumberBox {
                 id: numeratorBox
                 objectName: "beatNumerator"
-                from: 1
                 to: 32
+                textFromValue: function(value, locale) {
+                    return value > 0 ? String(value) : ""
+                }
                 onValueModified: editor.setMeter(value, 0)
             }
             Common.DropDown {
