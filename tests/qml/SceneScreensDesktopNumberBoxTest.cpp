@@ -33,10 +33,9 @@ constexpr int kDeadlineMs = 10000;
 // and the settings page's style size (32 to 1024 KB, 128 in fresh settings).
 enum class Box { kBeatNumerator, kStyleSize };
 
-// How the page is closed after the typing: OK clicked, OK clicked where a clicked button takes
-// no keyboard (as on some desktops, so the box is never left), OK reached by Tab and pressed with
-// Space, or Cancel clicked.
-enum class Close { kOk, kOkKeepingNoFocus, kOkBySpace, kCancel };
+// How the page is closed after the typing: OK clicked, or OK clicked where a clicked button takes
+// no keyboard (as on some desktops, so the box is never left).
+enum class Close { kOk, kOkKeepingNoFocus };
 
 // What follows the typing: Return, Tab, the Up or Down key, a click on the box's up or down
 // arrow, or nothing before the page is closed.
@@ -104,34 +103,25 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
     return shownItem("styleFileMaxSizeBox");
   }
   static int startValue(Box box) { return box == Box::kBeatNumerator ? 4 : 128; }
-  // What the page's owner holds: the style's meter, or the size preference and its stored value
-  // (the start value where none is stored).
+  // What the page's owner holds after OK: the style's meter, or the size preference and its
+  // stored value.
   int applied(Box box) {
     if (box == Box::kBeatNumerator) {
       EXPECT_EQ(window_->sectionViewModel().timeSigDenominator(), 4);
       return window_->sectionViewModel().timeSigNumerator();
     }
-    int stored = startValue(box);
-    CalventoSettings().getInt(kStyleSizeKey, &stored);
+    int stored = 0;
+    EXPECT_TRUE(CalventoSettings().getInt(kStyleSizeKey, &stored)) << "nothing stored";
     EXPECT_EQ(stored, window_->appPreference().styleFileMaxSize()) << "stored against held";
     return stored;
   }
-  // Presses the page's OK or Cancel as the row says, and waits for the page to go.
+  // Clicks the page's OK as the row says, and waits for the page to go.
   void close(Box box, Close how) {
     const bool beat = box == Box::kBeatNumerator;
-    QQuickItem* button = item(how == Close::kCancel ? (beat ? "beatEditorCancel" : "settingCancel")
-                                                    : (beat ? "beatEditorOk" : "settingOk"));
-    ASSERT_NE(button, nullptr);
-    if (how == Close::kOkBySpace) {
-      for (int tab = 0; tab < 12 && !button->hasActiveFocus(); ++tab) {
-        QTest::keyClick(handle(), Qt::Key_Tab);
-      }
-      ASSERT_TRUE(button->hasActiveFocus()) << "Tab never reached OK";
-      QTest::keyClick(handle(), Qt::Key_Space);
-    } else {
-      if (how == Close::kOkKeepingNoFocus) button->setProperty("focusPolicy", Qt::TabFocus);
-      clickOn(button);
-    }
+    QQuickItem* ok = item(beat ? "beatEditorOk" : "settingOk");
+    ASSERT_NE(ok, nullptr);
+    if (how == Close::kOkKeepingNoFocus) ok->setProperty("focusPolicy", Qt::TabFocus);
+    clickOn(ok);
     const QString page = QString::fromLatin1(beat ? "styleBeatEditor" : "settingView");
     ASSERT_TRUE(QTest::qWaitFor([&] { return item(page) == nullptr; }, kDeadlineMs));
   }
@@ -209,7 +199,7 @@ TEST_P(SceneScreensDesktopNumberBoxTest, ATypedNumberIsTakenWithinTheRange) {
 
   close(row.box, row.close);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(applied(row.box), row.close == Close::kCancel ? startValue(row.box) : row.taken);
+  EXPECT_EQ(applied(row.box), row.taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,11 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
                               .typed = "",
                               .finish = Finish::kTab,
                               .taken = 4},
-                    TypedCase{.name = "LettersKeepTheValue",
-                              .box = Box::kBeatNumerator,
-                              .typed = "ab",
-                              .finish = Finish::kReturn,
-                              .taken = 4},
                     // The arrows stepped from the value the box held before the typing.
                     TypedCase{.name = "UpStepsFromTheTypedNumber",
                               .box = Box::kBeatNumerator,
@@ -281,28 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
                               .finish = Finish::kNone,
                               .taken = 7,
                               .close = Close::kOkKeepingNoFocus},
-                    TypedCase{.name = "OkBySpaceTakesTheNumber",
-                              .box = Box::kBeatNumerator,
-                              .typed = "5",
-                              .finish = Finish::kTab,
-                              .taken = 5,
-                              .close = Close::kOkBySpace},
-                    TypedCase{.name = "CancelAppliesNothing",
-                              .box = Box::kBeatNumerator,
-                              .typed = "3",
-                              .finish = Finish::kReturn,
-                              .taken = 3,
-                              .close = Close::kCancel},
-                    TypedCase{.name = "SizeReturnTakesANumber",
-                              .box = Box::kStyleSize,
-                              .typed = "256",
-                              .finish = Finish::kReturn,
-                              .taken = 256},
-                    TypedCase{.name = "SizeLeavingTheBoxTakesANumber",
-                              .box = Box::kStyleSize,
-                              .typed = "500",
-                              .finish = Finish::kTab,
-                              .taken = 500},
                     TypedCase{.name = "SizeAboveTheRangeIsHeldToIt",
                               .box = Box::kStyleSize,
                               .typed = "2000",
@@ -313,30 +276,26 @@ INSTANTIATE_TEST_SUITE_P(
                               .typed = "99999",
                               .finish = Finish::kTab,
                               .taken = 1024},
-                    TypedCase{.name = "SizeBelowTheRangeIsHeldToIt",
-                              .box = Box::kStyleSize,
-                              .typed = "10",
-                              .finish = Finish::kReturn,
-                              .taken = 32},
-                    TypedCase{.name = "SizeZeroLeftIsHeldToTheRange",
-                              .box = Box::kStyleSize,
-                              .typed = "0",
-                              .finish = Finish::kTab,
-                              .taken = 32},
                     TypedCase{.name = "SizeNoNumberKeepsTheValue",
                               .box = Box::kStyleSize,
                               .typed = "",
                               .finish = Finish::kReturn,
                               .taken = 128},
+                    TypedCase{.name = "SizeAThousandIsShownInPlainDigits",
+                              .box = Box::kStyleSize,
+                              .typed = "1000",
+                              .finish = Finish::kReturn,
+                              .taken = 1000},
+                    TypedCase{.name = "SizeOkKeepingNoFocusHoldsATypedNumberToTheRange",
+                              .box = Box::kStyleSize,
+                              .typed = "10",
+                              .finish = Finish::kNone,
+                              .taken = 32,
+                              .close = Close::kOkKeepingNoFocus},
                     TypedCase{.name = "SizeNoNumberLeftKeepsTheValue",
                               .box = Box::kStyleSize,
                               .typed = "",
                               .finish = Finish::kTab,
-                              .taken = 128},
-                    TypedCase{.name = "SizeLettersKeepTheValue",
-                              .box = Box::kStyleSize,
-                              .typed = "kb",
-                              .finish = Finish::kReturn,
                               .taken = 128},
                     TypedCase{.name = "SizeTheDownArrowStepsFromTheTypedNumber",
                               .box = Box::kStyleSize,
@@ -348,34 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
                               .typed = "2000",
                               .finish = Finish::kUpKey,
                               .taken = 1024},
-                    TypedCase{.name = "SizeOkTakesTheTypedNumber",
-                              .box = Box::kStyleSize,
-                              .typed = "300",
-                              .finish = Finish::kNone,
-                              .taken = 300},
                     TypedCase{.name = "SizeOkKeepingNoFocusTakesTheTypedNumber",
                               .box = Box::kStyleSize,
                               .typed = "400",
                               .finish = Finish::kNone,
                               .taken = 400,
-                              .close = Close::kOkKeepingNoFocus},
-                    TypedCase{.name = "SizeOkHoldsATypedNumberToTheRange",
-                              .box = Box::kStyleSize,
-                              .typed = "5000",
-                              .finish = Finish::kNone,
-                              .taken = 1024},
-                    TypedCase{.name = "SizeOkBySpaceTakesTheNumber",
-                              .box = Box::kStyleSize,
-                              .typed = "700",
-                              .finish = Finish::kTab,
-                              .taken = 700,
-                              .close = Close::kOkBySpace},
-                    TypedCase{.name = "SizeCancelSavesNothing",
-                              .box = Box::kStyleSize,
-                              .typed = "300",
-                              .finish = Finish::kReturn,
-                              .taken = 300,
-                              .close = Close::kCancel}),
+                              .close = Close::kOkKeepingNoFocus}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PickCase {

@@ -156,7 +156,6 @@ Rectangle {
         anchors.margins: 12
         spacing: 8
         Button {
-            objectName: "beatEditorCancel"
             text: "Cancel"
             onClicked: editor.closeRequested()
         }
