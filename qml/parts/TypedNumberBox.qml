@@ -22,6 +22,14 @@ SpinBox {
         return isNaN(typed) ? box.value : typed
     }
 
+    // Reached by Tab, the box offers its whole text to be typed over, as desktop number boxes do:
+    // the digits stayed, and a number typed after them was held to the top of the range.
+    onActiveFocusChanged: {
+        if (activeFocus && (focusReason === Qt.TabFocusReason
+                            || focusReason === Qt.BacktabFocusReason))
+            contentItem.selectAll()
+    }
+
     // Takes a number still being typed, before a dialog's OK reads the value: a clicked button
     // does not take the keyboard on every desktop, so the box would never be left.
     function take() {

@@ -33,9 +33,14 @@ constexpr int kDeadlineMs = 10000;
 // and the settings page's style size (32 to 1024 KB, 128 in fresh settings).
 enum class Box { kBeatNumerator, kStyleSize };
 
-// How the page is closed after the typing: OK clicked, or OK clicked where a clicked button takes
-// no keyboard (as on some desktops, so the box is never left).
-enum class Close { kOk, kOkKeepingNoFocus };
+// How the box is reached for the typing: clicked and its text selected with Ctrl+A, or by Tab or
+// Shift+Tab, as the keyboard alone reaches it.
+enum class Reach { kClick, kTab, kBacktab };
+
+// How the page is closed after the typing: OK clicked, OK clicked where a clicked button takes
+// no keyboard (as on some desktops, so the box is never left), or OK reached by Tab and pressed
+// with Space.
+enum class Close { kOk, kOkKeepingNoFocus, kOkBySpace };
 
 // What follows the typing: Return, Tab, the Up or Down key, a click on the box's up or down
 // arrow, or nothing before the page is closed.
@@ -50,6 +55,7 @@ struct TypedCase {
   // The number the box then shows and OK gives the page's owner.
   int taken;
   Close close = Close::kOk;
+  Reach reach = Reach::kClick;
 };
 
 void PrintTo(const TypedCase& row, std::ostream* out) {
@@ -120,8 +126,13 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
     const bool beat = box == Box::kBeatNumerator;
     QQuickItem* ok = item(beat ? "beatEditorOk" : "settingOk");
     ASSERT_NE(ok, nullptr);
-    if (how == Close::kOkKeepingNoFocus) ok->setProperty("focusPolicy", Qt::TabFocus);
-    clickOn(ok);
+    if (how == Close::kOkBySpace) {
+      ASSERT_TRUE(tabTo(ok, Reach::kTab)) << "Tab never reached OK";
+      QTest::keyClick(handle(), Qt::Key_Space);
+    } else {
+      if (how == Close::kOkKeepingNoFocus) ok->setProperty("focusPolicy", Qt::TabFocus);
+      clickOn(ok);
+    }
     const QString page = QString::fromLatin1(beat ? "styleBeatEditor" : "settingView");
     ASSERT_TRUE(QTest::qWaitFor([&] { return item(page) == nullptr; }, kDeadlineMs));
   }
@@ -151,11 +162,28 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
         return;
     }
   }
-  // Typed over the box's whole text, into it between its arrows; empty clears it.
-  void typeOver(QQuickItem* box, const std::string& typed) {
-    clickOn(box);
-    ASSERT_TRUE(box->hasActiveFocus());
-    QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
+  // Presses Tab, or Shift+Tab as the keyboard sends it, until the item has the keyboard, around
+  // the scene's whole chain at most.
+  bool tabTo(const QQuickItem* shown, Reach reach) {
+    for (int press = 0; press < 60 && !shown->hasActiveFocus(); ++press) {
+      if (reach == Reach::kBacktab) {
+        QTest::keyClick(handle(), Qt::Key_Backtab, Qt::ShiftModifier);
+      } else {
+        QTest::keyClick(handle(), Qt::Key_Tab);
+      }
+    }
+    return shown->hasActiveFocus();
+  }
+  // Typed over the box's whole text, reached as the row says; empty clears it.
+  void typeOver(QQuickItem* box, const std::string& typed, Reach reach = Reach::kClick) {
+    if (reach == Reach::kClick) {
+      // Into its text, between its arrows.
+      clickOn(box);
+      ASSERT_TRUE(box->hasActiveFocus());
+      QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
+    } else {
+      ASSERT_TRUE(tabTo(box, reach)) << "the keyboard never reached the box";
+    }
     if (typed.empty()) QTest::keyClick(handle(), Qt::Key_Delete);
     for (const char key : typed) QTest::keyClick(handle(), key);
   }
@@ -186,7 +214,7 @@ TEST_P(SceneScreensDesktopNumberBoxTest, ATypedNumberIsTakenWithinTheRange) {
     ASSERT_TRUE(window_->styleBeatEditorViewModel().isAllSection());
   }
   ASSERT_EQ(box->property("value").toInt(), startValue(row.box));
-  typeOver(box, row.typed);
+  typeOver(box, row.typed, row.reach);
   if (HasFatalFailure()) return;
   if (row.finish != Finish::kNone) {
     finish(box, row.finish);
@@ -312,7 +340,30 @@ INSTANTIATE_TEST_SUITE_P(
                               .typed = "400",
                               .finish = Finish::kNone,
                               .taken = 400,
-                              .close = Close::kOkKeepingNoFocus}),
+                              .close = Close::kOkKeepingNoFocus},
+                    // Reached by the keyboard alone, the box kept its digits and the typed number
+                    // went after them, to be held to the top.
+                    TypedCase{.name = "ReachedByTabTheNumberIsTypedOver",
+                              .box = Box::kBeatNumerator,
+                              .typed = "3",
+                              .finish = Finish::kReturn,
+                              .taken = 3,
+                              .close = Close::kOkBySpace,
+                              .reach = Reach::kTab},
+                    TypedCase{.name = "SizeReachedByTabTheNumberIsTypedOver",
+                              .box = Box::kStyleSize,
+                              .typed = "256",
+                              .finish = Finish::kTab,
+                              .taken = 256,
+                              .close = Close::kOkBySpace,
+                              .reach = Reach::kTab},
+                    TypedCase{.name = "SizeReachedByShiftTabTheNumberIsTypedOver",
+                              .box = Box::kStyleSize,
+                              .typed = "64",
+                              .finish = Finish::kNone,
+                              .taken = 64,
+                              .close = Close::kOkBySpace,
+                              .reach = Reach::kBacktab}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PickCase {
