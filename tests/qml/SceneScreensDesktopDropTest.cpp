@@ -335,7 +335,12 @@ TEST_F(SceneScreensDesktopRefusedDropTest, ARefusedDropShowsTheTileBackInItsSlot
   answer.start(20);
   dragSlowly(start, end);
   EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kDeadlineMs)) << "no message";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !item("alertDialog")->isVisible(); }, kDeadlineMs));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QQuickItem* message = item("alertDialog");
+        return message == nullptr || !message->isVisible();
+      },
+      kDeadlineMs));
   EXPECT_EQ(parts(kMainB), before);
   EXPECT_EQ(window_->undoStack().index(), steps);
   EXPECT_EQ(grabbed->position(), slot);

@@ -473,9 +473,8 @@ TEST_P(SceneScreensDesktopBeatAbsentSectionTest, ALackingSectionShowsNoNumberAnd
 
 INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopBeatAbsentSection,
                          SceneScreensDesktopBeatAbsentSectionTest,
-                         testing::Values(Finish::kReturn, Finish::kNone), [](const auto& info) {
-                           return std::string(info.param == Finish::kReturn ? "Return" : "Ok");
-                         });
+                         testing::Values(Finish::kReturn, Finish::kNone),
+                         [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace numberboxes
