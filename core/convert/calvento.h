@@ -277,7 +277,8 @@ class calvento : public projectXmlEngine {
   // A refused song nests the song file open's code under kProjectSongRefused.
   // A section that starts at or past the song's end, or ends before it starts, is
   // refused (kProjectSectionOutside); one ending past the song's end keeps at most the
-  // bar that holds that end. The project's length and division are its song's. A save
+  // bar that holds that end. The project's master (its length, division, bar lines,
+  // meters, keys, chords, tempos and markers) is its song's. A save
   // writes only what its open takes, and its failures name the file as the opens' do.
   enum ProjectOpenStep : unsigned {
     kProjectOnlyEnv = 1,

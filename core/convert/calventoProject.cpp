@@ -303,11 +303,8 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
     }
   }
   if (!textsFitProject(info.master, anad.fabSec)) return failStep(kReadTextsPastSong);
-  if (forUndo) {
-    // An undo keeps the song, and so the resolution and length its ticks are counted in.
-    info.master.division = infoSmf.master.division;
-    info.master.songLength = infoSmf.master.songLength;
-  }
+  // An undo keeps the song, and so the master that is the song's.
+  if (forUndo) info.master = infoSmf.master;
 
   // The mixer copies its style into the bound one, so it goes before the analysis.
   mixerMngr = mixer;
@@ -435,20 +432,15 @@ Result calvento::remakeFromProject(bool binary) {
   if (binary) {
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, infoSmf, mixerMngr, true);
   } else {
-    // The song's own records only serve the checks: the stored ones carry the
-    // user's edits and stay. The engine works on those from now, so they are
-    // validated as well.
+    // The stored track records carry the user's edits and stay. No edit changes the
+    // master: the stored one only repeats the song's, in forms that lose (a tempo in whole
+    // beats a minute can pass the song's range), and one other than the song's is damage,
+    // so the song's replaces it.
     CInfoSmf songInfo;
     CFabricateSec noStyle;
     ::mixerMngr songMixer(noStyle);
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
-    if (!failed(r)) {
-      // No edit changes the song's length or its division, and the stored ticks are the
-      // song's: stored ones other than the song's are damage.
-      infoSmf.master.songLength = songInfo.master.songLength;
-      infoSmf.master.division = songInfo.master.division;
-      if (failed(r = validateSmf(infoSmf))) r = failStep(kSmfValidate, r);
-    }
+    if (!failed(r)) infoSmf.master = std::move(songInfo.master);
   }
   if (failed(r)) return failOpen(projectSongRefusal(r), nullptr);
   if (!fitSectionsIntoSong(anadInfo.fabSec, infoSmf.master)) {

@@ -177,12 +177,73 @@ size_t nameBytes(const calvento& engine) {
   return total;
 }
 
-// The fixture's song, its notes at the same ticks, at another division, carried by the engine.
-void withSongAt(calvento& engine, u16 division) {
-  Track trk;
+// The fixture's notes added to trk, as a song file.
+smfbytes::Bytes songOf(Track trk, u16 division = 480) {
   for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
-  const smfbytes::Bytes song = smfbytes::build(0, division, {trk});
+  return smfbytes::build(0, division, {trk});
+}
+
+// The song of songOf carried by the engine, its master taken from it.
+void withSong(calvento& engine, const Track& trk, u16 division = 480) {
+  const smfbytes::Bytes song = songOf(trk, division);
   engine.smfBuf.assign(song.begin(), song.end());
+  calvento reader;
+  ASSERT_EQ(reader.openSmf(widen(smfbytes::writeTemp("carriedSong.mid", song))), kOk)
+      << reader.getStrErr();
+  engine.infoSmf.master = reader.infoSmf.master;
+}
+
+// The fixture's song, its notes at the same ticks, at another division; the engine's records
+// stay as they were.
+void withSongAt(calvento& engine, u16 division) {
+  const tMasterInfo kept = engine.infoSmf.master;
+  withSong(engine, Track(), division);
+  engine.infoSmf.master = kept;
+}
+
+// The master in full: every field a song gives it, the tempos to the microsecond.
+std::string masterPrint(const tMasterInfo& master) {
+  std::string out = std::to_string(master.songLength) + " " +
+                    std::to_string(master.firstNoteOnTime) + " " +
+                    std::to_string(master.lastNoteOnTime) + " " +
+                    std::to_string(master.lastNoteOffTime) + " /" + std::to_string(master.division);
+  out += "\nbars";
+  for (const u64 bar : master.barLine) out += " " + std::to_string(bar);
+  out += "\nmeters";
+  for (const tTS& ts : master.ts) {
+    out += " " + std::to_string(ts.time) + ":" + std::to_string(ts.numerator) + "/" +
+           std::to_string(ts.denominator);
+  }
+  out += "\nkeys";
+  for (const tKS& ks : master.ks) {
+    out += " " + std::to_string(ks.time) + ":" + std::to_string(ks.key) + "," +
+           std::to_string(ks.mode);
+  }
+  out += "\ntempos";
+  for (const tTempo& tempo : master.tempo) {
+    out += " " + std::to_string(tempo.time) + ":" + std::to_string(tempo.tempo);
+  }
+  out += "\nchords";
+  for (const tChord& c : master.chord) {
+    out += " " + std::to_string(c.time) + ":" + std::to_string(c.root) + "," +
+           std::to_string(c.type) + "," + std::to_string(c.bassRoot) + "," +
+           std::to_string(c.bassType);
+  }
+  out += "\nmarkers";
+  for (const tAllMarker& marker : master.allMarker) {
+    out += " " + std::to_string(marker.time) + ":" + marker.text;
+  }
+  out += "\nsection markers " + std::to_string(master.sectionMarker.list().size());
+  return out;
+}
+
+// The master of the engine's song read on its own.
+std::string songMasterPrint(const calvento& engine) {
+  calvento reader;
+  const std::string path = smfbytes::writeTemp(
+      "readSong.mid", smfbytes::Bytes(engine.smfBuf.begin(), engine.smfBuf.end()));
+  EXPECT_EQ(reader.openSmf(widen(path)), kOk) << reader.getStrErr();
+  return masterPrint(reader.infoSmf.master);
 }
 
 const RecordBoundCase kRecordBoundCases[] = {
@@ -202,20 +263,12 @@ const RecordBoundCase kRecordBoundCases[] = {
      .alterEngine =
          [](calvento& e) {
            e.infoSmf.master.barLine.assign(tMasterInfo::kMaxBarLines, kWidestTick);
-         },
-     .check =
-         [](const calvento& e) {
-           EXPECT_EQ(e.infoSmf.master.barLine.size(), tMasterInfo::kMaxBarLines);
          }},
     // Every piece of the list is a bar line, an empty one too: the writers give them back as 0.
     {.name = "EmptyBarLinesAtTheBound",
      .alterText =
          [](std::string& t) {
            replaceBlockLines(t, "BarLine", std::string(tMasterInfo::kMaxBarLines - 1, ',') + "\n");
-         },
-     .check =
-         [](const calvento& e) {
-           EXPECT_EQ(e.infoSmf.master.barLine, std::vector<u64>(tMasterInfo::kMaxBarLines, 0));
          }},
     // The report's 22 million bar lines of commas, accepted and written back as "0,".
     {.name = "EmptyBarLinesPastTheBound",
@@ -230,11 +283,6 @@ const RecordBoundCase kRecordBoundCases[] = {
          [](calvento& e) {
            e.infoSmf.master.allMarker = {
                {kWidestTick, std::string(tMasterInfo::kMaxTextBytes, '"')}};
-         },
-     .check =
-         [](const calvento& e) {
-           ASSERT_EQ(e.infoSmf.master.allMarker.size(), 1u);
-           EXPECT_EQ(e.infoSmf.master.allMarker[0].text.size(), tMasterInfo::kMaxTextBytes);
          }},
     {.name = "MarkerPastTheBound",
      .alterEngine =
@@ -263,8 +311,25 @@ const RecordBoundCase kRecordBoundCases[] = {
     // The report's 57 markers each at a text's bound opened, and a save of them never opened
     // again; together they are held to what one song gives.
     {.name = "MarkersAtTheTotal",
-     .alterEngine = [](calvento& e) { markersSumming(e, tMasterInfo::kMaxTextBytes); },
-     .check = [](const calvento& e) { EXPECT_EQ(markerBytes(e), tMasterInfo::kMaxTextBytes); }},
+     .alterEngine = [](calvento& e) { markersSumming(e, tMasterInfo::kMaxTextBytes); }},
+    // As much marker text as a song holds, the song's own, each byte six characters once
+    // written.
+    {.name = "MarkersAsLongAsASongHolds",
+     .alterEngine =
+         [](calvento& e) {
+           const auto markerOf = [](size_t length) {
+             return Track().text(0, 0x06, std::string(length, '"'));
+           };
+           // Past 2^14 bytes the marker's length takes as many bytes as at the song's size.
+           constexpr size_t kSample = 1 << 14;
+           const size_t around = songOf(markerOf(kSample)).size() - kSample;
+           withSong(e, markerOf(calvento::kMaxSmfSize - around));
+         },
+     .check =
+         [](const calvento& e) {
+           EXPECT_EQ(e.smfBuf.size(), calvento::kMaxSmfSize);
+           EXPECT_GT(markerBytes(e), tMasterInfo::kMaxTextBytes - 200);
+         }},
     {.name = "MarkersPastTheTotal",
      .alterEngine = [](calvento& e) { markersSumming(e, tMasterInfo::kMaxTextBytes + 1); },
      .refusal = kTextsPastSong},
@@ -320,6 +385,25 @@ const RecordBoundCase kRecordBoundCases[] = {
     {.name = "SongLengthPastTheSong",
      .alterEngine = [](calvento& e) { e.infoSmf.master.songLength = kWidestTick; },
      .check = [](const calvento& e) { EXPECT_EQ(e.infoSmf.master.songLength, kSongLength); }},
+    // The file keeps tempos in whole beats a minute: the song's 500.8 BPM, which the song check
+    // takes as 500, was written as 501, and every save of the song's project was refused at
+    // its reopen as a song past the tempo range.
+    {.name = "TempoTheFileRoundsPastTheRange",
+     .alterEngine = [](calvento& e) { withSong(e, Track().tempo(0, 119800)); },
+     .check =
+         [](const calvento& e) {
+           ASSERT_EQ(e.infoSmf.master.tempo.size(), 1u);
+           EXPECT_EQ(e.infoSmf.master.tempo[0].tempo, 119800u);
+         }},
+    // Stored records no song has were refused as if the song were at fault.
+    {.name = "TempoNoSongHas",
+     .alterText = [](std::string& t) { replaceBlockLines(t, "tempo", "      0:4\n"); }},
+    {.name = "MeterNoSongHas",
+     .alterText = [](std::string& t) { replaceBlockLines(t, "TS", "      0:1,1\n"); }},
+    // Stored bar lines out of order opened, and the analysis a re-analysis ran over them failed
+    // and left no document.
+    {.name = "BarLinesOutOfOrder",
+     .alterText = [](std::string& t) { replaceBlockLines(t, "BarLine", "      3840,1920,0\n"); }},
     // The report's end, after which every style export failed.
     {.name = "SectionEndPastTheSong",
      .alterEngine = [](calvento& e) { boundMainB(e).timeE = kWidestTick; },
@@ -385,6 +469,8 @@ TEST_P(ProjectBound, OpensAndSavesIntoEveryFormAndSnapshotAsItIsOrIsRefused) {
     return;
   }
   ASSERT_EQ(result, kOk) << opened.getStrErr();
+  // No edit changes a master: the stored one is the song's, or damage the song's replaces.
+  EXPECT_EQ(masterPrint(opened.infoSmf.master), songMasterPrint(opened));
   if (c.check) c.check(opened);
   const std::string state = projectTextOf(opened);
   // What the saves below check of the open's budget is what the opens draw.
@@ -551,9 +637,11 @@ class SnapshotRoad : public ProjectBoundFixture, public ::testing::WithParamInte
 
 // An undo step's snapshot, and the engine's project XML read on its own, are roads of a
 // project's records too: they are held to the same totals, and an undo keeps the song's
-// division. A snapshot that would not be read back is not made.
-TEST_P(SnapshotRoad, HoldsTheTotalsAndTheSongsDivision) {
+// master, which the snapshot writes in forms that lose (a tempo in whole beats a minute). A
+// snapshot that would not be read back is not made.
+TEST_P(SnapshotRoad, HoldsTheTotalsAndAnUndoTheSongsMaster) {
   const bool forUndo = GetParam();
+  withSong(engine, Track().tempo(0, 119800));
   markersSumming(engine, tMasterInfo::kMaxTextBytes + 1);
   XmlNodes refused;
   EXPECT_EQ(engine.createCurrentXmlNodes(refused), 0x80000003u);
@@ -568,11 +656,16 @@ TEST_P(SnapshotRoad, HoldsTheTotalsAndTheSongsDivision) {
                 "snapshotSong.mid", smfbytes::Bytes(engine.smfBuf.begin(), engine.smfBuf.end())))),
             kOk);
   const std::string before = projectTextOf(reader);
+  const std::string songMaster = masterPrint(reader.infoSmf.master);
   EXPECT_EQ(reader.parseXml(past, forUndo), failStep(calvento::kReadTextsPastSong));
   EXPECT_TRUE(projectTextOf(reader) == before);
   ASSERT_EQ(reader.parseXml(atTheTotal, forUndo), kOk);
-  EXPECT_EQ(markerBytes(reader), tMasterInfo::kMaxTextBytes);
-  EXPECT_EQ(reader.infoSmf.master.division, forUndo ? 480 : 120);
+  if (forUndo) {
+    EXPECT_EQ(masterPrint(reader.infoSmf.master), songMaster);
+  } else {
+    EXPECT_EQ(markerBytes(reader), tMasterInfo::kMaxTextBytes);
+    EXPECT_EQ(reader.infoSmf.master.division, 120);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, SnapshotRoad, ::testing::Bool(), [](const auto& info) {

@@ -631,30 +631,6 @@ TEST_P(ProjectSongAtTheLimit, Opens) {
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectSongAtTheLimit, ::testing::ValuesIn(kProjectForms),
                          [](const auto& info) { return std::string(info.param.extension); });
 
-// The stored song records are what the engine works on after the open: a tempo of 4 BPM in
-// them would make the style unplayable. (Their division is the song's.)
-TEST_F(ProjectInFolderTest, StoredSongRecordsPassTheSongValidation) {
-  const std::string saved = folder_ + "/stored.xml";
-  ASSERT_EQ(engine.saveXmlProject(widen(saved)), kOk);
-  std::string text(std::filesystem::file_size(saved), '\0');
-  std::FILE* file = std::fopen(saved.c_str(), "rb");
-  ASSERT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
-  std::fclose(file);
-  const std::string tempo = "<tempo>\n";
-  const size_t at = text.find(tempo);
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at + tempo.size(), "0:4\n");
-  const std::string path = fileWith(folder_, "slowTempo.xml", textBytes(text));
-
-  const DocumentPrint before = printOf(engine);
-  EXPECT_EQ(engine.openXmlProject(widen(path)),
-            failStep(calvento::kProjectSongRefused,
-                     failStep(calvento::kSmfValidate, failStep(calvento::kSmfTempo))));
-  EXPECT_EQ(engine.getStrErr(),
-            "slowTempo.xml: its song is refused: SMF read error! ( invalid tempo )");
-  EXPECT_TRUE(printOf(engine) == before);
-}
-
 // The read of a node list sizes a song and its name from their texts: decoding them first
 // would take the memory of a text of any length. Project files stop such a text earlier still.
 TEST_F(ProjectTest, ARecordOfAnOversizedSongOrNameIsRefusedAndChangesNothing) {
