@@ -20,6 +20,8 @@ constexpr std::array<Entity, 5> kEntities = {{
     {"&quot;", '"'},
 }};
 
+constexpr std::string_view kLineFeedReference = "&#10;";
+
 }  // namespace
 
 std::string XmlFormatter::escapeXml(const std::string& text) {
@@ -69,6 +71,31 @@ std::string XmlFormatter::unescapeXml(const std::string& text) {
     }
     if (!decoded) out += rest[i++];
   }
+  return out;
+}
+
+std::string XmlFormatter::escapeXmlLine(const std::string& text) {
+  std::string out;
+  for (const char c : escapeXml(text)) {
+    if (c == '\n') {
+      out += kLineFeedReference;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string XmlFormatter::unescapeXmlLine(std::string_view text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t at = text.find(kLineFeedReference); at != std::string_view::npos;
+       at = text.find(kLineFeedReference, start)) {
+    out += unescapeXml(std::string(text.substr(start, at - start)));
+    out += '\n';
+    start = at + kLineFeedReference.size();
+  }
+  out += unescapeXml(std::string(text.substr(start)));
   return out;
 }
 

@@ -4,6 +4,7 @@
 // XML elements, and the nesting of a member's lines inside its owner's element.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class XmlFormatter {
@@ -15,6 +16,11 @@ class XmlFormatter {
   // Decodes the five predefined entities, one level only; an ampersand that
   // starts none of them is kept as it stands. Numeric references stay encoded.
   static std::string unescapeXml(const std::string& text);
+
+  // A free text as one line holds it, and back: escaped, its line feeds as character
+  // references, which no other text reads back as since escaping takes every ampersand.
+  static std::string escapeXmlLine(const std::string& text);
+  static std::string unescapeXmlLine(std::string_view text);
 
   // Appends a member's element lines to its owner's, each indented by two blanks.
   static void appendIndented(const std::vector<std::string>& block,

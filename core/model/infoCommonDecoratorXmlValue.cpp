@@ -47,36 +47,6 @@ bool isLast(std::string_view text, size_t position) {
   return position + 1 == text.size();
 }
 
-// A line feed inside a marker text would split its value line in two, so it is
-// written as a character reference; the literal text "&#10;" is escaped on
-// writing and so never reads back as one.
-constexpr std::string_view kLineFeedReference = "&#10;";
-
-std::string escapeMarkerText(const std::string& text) {
-  std::string out;
-  for (const char c : XmlFormatter::escapeXml(text)) {
-    if (c == '\n') {
-      out += kLineFeedReference;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string unescapeMarkerText(std::string_view text) {
-  std::string out;
-  size_t start = 0;
-  for (size_t at = text.find(kLineFeedReference); at != npos;
-       at = text.find(kLineFeedReference, start)) {
-    out += XmlFormatter::unescapeXml(std::string(text.substr(start, at - start)));
-    out += '\n';
-    start = at + kLineFeedReference.size();
-  }
-  out += XmlFormatter::unescapeXml(std::string(text.substr(start)));
-  return out;
-}
-
 unsigned long long tickOf(u64 time) {
   return static_cast<unsigned long long>(time);
 }
@@ -277,7 +247,7 @@ bool infoCommonDecorator::getAllMarkerFromXmlAtri(const std::vector<std::string>
     if (colon == npos) return false;
     const int tick = convXmlDecimal(line.substr(0, colon));
     if (tick < 0) continue;
-    list.push_back({static_cast<u64>(tick), unescapeMarkerText(line.substr(colon + 1))});
+    list.push_back({static_cast<u64>(tick), XmlFormatter::unescapeXmlLine(line.substr(colon + 1))});
   }
   return true;
 }
@@ -379,5 +349,5 @@ std::string infoCommonDecorator::convTempoToXmlLine(const tTempo& tempo) {
 
 std::string infoCommonDecorator::convMarkerToXmlLine(const tAllMarker& marker) {
   // Built without a length limit: the text comes from the song and is kept whole.
-  return "  " + std::to_string(marker.time) + ":" + escapeMarkerText(marker.text) + "\n";
+  return "  " + std::to_string(marker.time) + ":" + XmlFormatter::escapeXmlLine(marker.text) + "\n";
 }

@@ -1,5 +1,6 @@
 #include "core/project/CSecInfo.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,10 @@ using Decorator = infoCommonDecorator;
 // Main chord-table items of the two drum tables (ctabMainName rows).
 
 constexpr std::string_view kBreakName = "Fill In BA";
+
+// A leading blank of a name. The literal text is escaped on writing, so it never reads back as
+// one; a file written before, which kept no such blank, reads as it did.
+constexpr std::string_view kBlankReference = "&#32;";
 
 std::string closeLine(const char* name) {
   return Decorator::formatXmlLine("</%s>\n", name);
@@ -165,7 +170,7 @@ Result CSecInfo::convToXml(int number, Lines& lines, size_t indent) const {
   own.push_back(tickLeaf("timeE", timeE));
   // Names are the twenty fixed ones, which escaping leaves as they are; a name
   // set from elsewhere must not make the project ill-formed.
-  own.push_back(wordLeaf("name", XmlFormatter::escapeXml(name)));
+  own.push_back(wordLeaf("name", nameToXml(name)));
   own.push_back(wordLeaf("key", nameForValue(keyName, keyMm * 12u + keyR)));
   Lines block;
   convToXmlChord(block);
@@ -195,7 +200,22 @@ Result CSecInfo::convToXmlChord(Lines& lines) const {
   return kOk;
 }
 
+std::string CSecInfo::nameToXml(const std::string& name) {
+  const size_t blanks = std::min(name.find_first_not_of(' '), name.size());
+  std::string text;
+  text.reserve(blanks * kBlankReference.size() + name.size() - blanks);
+  for (size_t i = 0; i < blanks; ++i) text += kBlankReference;
+  return text + XmlFormatter::escapeXmlLine(name.substr(blanks));
+}
+
 // --- Project XML: reading ---
+
+std::string CSecInfo::nameFromXml(std::string_view text) {
+  size_t blanks = 0;
+  while (text.substr(blanks * kBlankReference.size()).starts_with(kBlankReference)) ++blanks;
+  return std::string(blanks, ' ') +
+         XmlFormatter::unescapeXmlLine(text.substr(blanks * kBlankReference.size()));
+}
 
 tXmlReadCost CSecInfo::xmlReadCost() const {
   tXmlReadCost cost{.draws = trkInfo.size() * sizeof(CTrkInfo),
@@ -235,7 +255,7 @@ Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
     } else if (tag == "timeE") {
       readTick(value, timeE);
     } else if (tag == "name") {
-      std::string text = XmlFormatter::unescapeXml(value);
+      std::string text = nameFromXml(value);
       // A section named by a song's marker can be that long; the writer escapes it again.
       if (text.size() > tMasterInfo::kMaxTextBytes) return failStep(XmlStep::kNameTooLong);
       name = std::move(text);

@@ -6,6 +6,7 @@
 // section's assignment leaves the others alone.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/result.h"
@@ -78,6 +79,11 @@ class CSecInfo {
   Result parseXml(const tXmlElement& element, int& number);
   // What parseXml takes to read, into a new record, the element convToXml writes now.
   tXmlReadCost xmlReadCost() const;
+  // A name as the "name" element holds it, and back: escaped for XML on one line, its leading
+  // blanks (a style's marker may begin with some) as references, since a reader takes the
+  // blanks that begin a line for its indentation.
+  static std::string nameToXml(const std::string& name);
+  static std::string nameFromXml(std::string_view text);
 
   u64 timeS = 0;
   u64 timeE = 0;  // exclusive

@@ -12,6 +12,7 @@
 #include "core/convert/seqExtracterUtil.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/tMasterInfo.h"
+#include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/model/testTicks.h"
 #include "tests/support/fixtures.h"
@@ -65,6 +66,12 @@ Bytes styleImage(u64 end = 0, const std::string& note = {}) {
   Bytes image;
   EXPECT_EQ(style.store(image), kOk);
   return image;
+}
+
+std::vector<std::string> sectionNames(const calvento& engine) {
+  std::vector<std::string> names;
+  for (const CSecInfo& section : engine.anadInfo.fabSec.sections) names.push_back(section.name);
+  return names;
 }
 
 Result openStyle(calvento& engine) {
@@ -319,6 +326,35 @@ TEST(StySource, MarkersPastWhatAProjectHoldsAreRefused) {
   XmlNodes snapshot;
   EXPECT_EQ(engine.createCurrentXmlNodes(snapshot), kOk);
 }
+
+class StyleProjectTest : public ::testing::TestWithParam<projectforms::ProjectForm> {};
+
+// A style's marker names a section with its blanks, and the project gives the name back: the
+// XML forms gave "  Main C" back as Main C, and the style exported from the reopened project
+// had another section.
+TEST_P(StyleProjectTest, GivesTheSectionNamesBackAsTheStyleHasThem) {
+  const projectforms::ProjectForm& form = GetParam();
+  calvento engine;
+  ASSERT_EQ(engine.openSty(widen(smfbytes::writeTemp("blanks.sty", styleImage(0, "  Main C")))),
+            kOk)
+      << engine.getStrErr();
+  const std::vector<std::string> names = sectionNames(engine);
+  ASSERT_EQ(names, (std::vector<std::string>{"Intro A", "Main A", "Main B", "  Main C"}));
+  std::vector<unsigned char> exported;
+  ASSERT_EQ(engine.makeStyImage(true, exported), kOk) << engine.getStrErr();
+  const std::wstring project = widen(smfbytes::processTempFolder() + "blanks." + form.extension);
+  ASSERT_EQ((engine.*form.save)(project), kOk) << engine.getStrErr();
+
+  calvento reopened;
+  ASSERT_EQ((reopened.*form.open)(project), kOk) << reopened.getStrErr();
+  EXPECT_EQ(sectionNames(reopened), names);
+  std::vector<unsigned char> again;
+  ASSERT_EQ(reopened.makeStyImage(true, again), kOk) << reopened.getStrErr();
+  EXPECT_TRUE(again == exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StyleProjectTest, ::testing::ValuesIn(projectforms::kProjectForms),
+                         [](const auto& info) { return std::string(info.param.extension); });
 
 // A song's bar lines run past its end, so only a hand-made master shows a last
 // marker with no bar after it.

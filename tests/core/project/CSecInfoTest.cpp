@@ -213,9 +213,14 @@ TEST(CSecInfoXml, RoundTripsSixteenTracksToIdenticalWellFormedText) {
   EXPECT_EQ(xmlOf(read, 2), text);
 }
 
-// A name that is not one of the fixed ones must still leave a readable project.
-TEST(CSecInfoXml, EscapesAFreeName) {
-  CSecInfo s = makeSection("A<B> & \"C\"", 0, 1920, 0);
+class FreeName : public testing::TestWithParam<const char*> {};
+
+// A name that is not one of the fixed ones must still leave a readable project, and read back
+// as it was: a style's marker that names a section may begin with blanks, which a reader took
+// for the line's indentation, so that "  Main A" came back as the section Main A, and may hold
+// a line feed, past which the name was lost.
+TEST_P(FreeName, ReadsBackAsItWas) {
+  CSecInfo s = makeSection(GetParam(), 0, 1920, 0);
   const std::string text = xmlOf(s);
   EXPECT_TRUE(isWellFormedXml(text));
   CSecInfo read;
@@ -223,6 +228,10 @@ TEST(CSecInfoXml, EscapesAFreeName) {
   ASSERT_EQ(readSection(text, read, number), kOk);
   EXPECT_EQ(read.name, s.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, FreeName,
+                         testing::Values("A<B> & \"C\"", "  Main A", "   ", "Main B  ",
+                                         "&#32;Main C", " &#32; &amp;", "A\n  B", " \n&#10;"));
 
 struct ReadCase {
   const char* children;
