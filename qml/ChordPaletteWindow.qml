@@ -27,11 +27,12 @@ Window {
     x: screenArrangement.chordPaletteWindowX
     y: screenArrangement.chordPaletteWindowY
     width: screenArrangement.chordPaletteWindowWidth
-    height: Math.floor(width * baseHeight / baseWidth)
+    // The height the placement counts with: a pixel more would put the frame off the display.
+    height: screenArrangement.chordPaletteWindowHeight(width)
     minimumWidth: 327
-    minimumHeight: Math.floor(327 * baseHeight / baseWidth)
+    minimumHeight: screenArrangement.chordPaletteWindowHeight(minimumWidth)
     maximumWidth: screenArrangement.chordPaletteWindowMaxWidth
-    maximumHeight: Math.floor(screenArrangement.chordPaletteWindowMaxWidth * baseHeight / baseWidth)
+    maximumHeight: screenArrangement.chordPaletteWindowHeight(maximumWidth)
 
     // Every place the window takes, and each show and hide, go to the model, which tells the
     // user's places from its own. The open state is followed: the window's own visibleChanged

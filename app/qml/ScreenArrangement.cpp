@@ -532,6 +532,13 @@ void ScreenArrangement::raiseDetailEditWindow() {
   callQml(detailEdit_.qmlRaiser);
 }
 
+int ScreenArrangement::chordPaletteWindowHeight(int width) const {
+  return heightOf(chordPalette_, width);
+}
+int ScreenArrangement::detailEditWindowHeight(int width) const {
+  return heightOf(detailEdit_, width);
+}
+
 void ScreenArrangement::setChordPaletteCurrentDisplay(int x, int y) {
   qCDebug(qmlLog) << "setChordPaletteCurrentDisplay" << x << y;
   chordPalette_.displayPoint = QPoint(x, y);

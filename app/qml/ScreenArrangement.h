@@ -243,6 +243,9 @@ class ScreenArrangement : public QObject {
   // Where the settings hold no place for the window: beside the main window, fitted.
   Q_INVOKABLE void setDefaultChordPaletteGeometry();
   Q_INVOKABLE void setDefaultDetailEditGeometry();
+  // A window's height at a width, as its places are counted: the window keeps it.
+  Q_INVOKABLE int chordPaletteWindowHeight(int width) const;
+  Q_INVOKABLE int detailEditWindowHeight(int width) const;
   Q_INVOKABLE void setChordPaletteCurrentDisplay(int x, int y);
   Q_INVOKABLE void setDetailEditCurrentDisplay(int x, int y);
   // At quit: both windows' waiting places the user gave, in one write.

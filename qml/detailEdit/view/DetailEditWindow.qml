@@ -26,9 +26,10 @@ Window {
     x: screenArrangement.detailEditWindowX
     y: screenArrangement.detailEditWindowY
     width: screenArrangement.detailEditWindowWidth
-    height: Math.round(width * Layout.kDesignHeight / Layout.kDesignWidth)
+    // The height the placement counts with: a pixel more would put the frame off the display.
+    height: screenArrangement.detailEditWindowHeight(width)
     minimumWidth: Layout.kMinimumWidth
-    minimumHeight: Math.round(Layout.kMinimumWidth * Layout.kDesignHeight / Layout.kDesignWidth)
+    minimumHeight: screenArrangement.detailEditWindowHeight(Layout.kMinimumWidth)
     maximumWidth: Math.max(screenArrangement.detailEditWindowMaxWidth, Layout.kMinimumWidth)
 
     // The host places the window; every place it takes, and each show and hide, go back to the
