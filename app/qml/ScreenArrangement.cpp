@@ -35,6 +35,7 @@ ScreenArrangement::ScreenArrangement(TimelineGeometryIF* timeline, SelectedSecti
                     .keyWidth = "chordPaletteWindowWidth",
                     .qmlSetter = "setChordPaletteGeometry",
                     .qmlRaiser = "raiseChordPaletteWindow",
+                    .qmlWindow = "chord_palette",
                     .baseWidth = 436,
                     .baseHeight = 516,
                     .heightPerWidth = 1.1834862f,
@@ -53,6 +54,7 @@ ScreenArrangement::ScreenArrangement(TimelineGeometryIF* timeline, SelectedSecti
                   .keyWidth = "detailEditWindowWidth",
                   .qmlSetter = "setDetailEditGeometry",
                   .qmlRaiser = "raiseDetailEditWindow",
+                  .qmlWindow = "detailEditWindow",
                   .baseWidth = 1180,
                   .baseHeight = 720,
                   .heightPerWidth = 0.6101695f,
@@ -388,12 +390,15 @@ void ScreenArrangement::settle(std::initializer_list<WindowGeometry*> windows, b
   for (WindowGeometry* window : windows) {
     const std::optional<WindowPlace> place =
         usersOnly ? window->tracker.settleUsersMove() : window->tracker.settle();
-    if (!place) continue;
-    qCDebug(qmlLog) << "user's place" << window->name << place->x << place->y << place->width;
-    window->placeStored = true;
-    entries.push_back({window->keyX, place->x});
-    entries.push_back({window->keyY, place->y});
-    entries.push_back({window->keyWidth, place->width});
+    if (place) {
+      qCDebug(qmlLog) << "user's place" << window->name << place->x << place->y << place->width;
+      window->placeStored = true;
+      entries.push_back({window->keyX, place->x});
+      entries.push_back({window->keyY, place->y});
+      entries.push_back({window->keyWidth, place->width});
+    }
+    // After the user's place is taken: a window the user dragged partly off stays where it is.
+    if (!usersOnly) followFrame(*window);
   }
   if (!entries.empty()) settings_->setInts(entries);
 }
@@ -426,12 +431,32 @@ int ScreenArrangement::heightOf(const WindowGeometry& window, int width) {
   return static_cast<int>(static_cast<float>(width) * window.heightPerWidth);
 }
 
-// The window goes onto the main window's display, so that display's size bounds it from now on.
+const ScreenArrangement::WindowGeometry& ScreenArrangement::otherOf(
+    const WindowGeometry& window) const {
+  return &window == &chordPalette_ ? detailEdit_ : chordPalette_;
+}
+
+// Until a window has shown, the other separate window's frame stands in for its own (the two are
+// framed alike), else the main window's. The main window's can differ: a manager gives no resize
+// handle to a window whose size is fixed, as the edit screen's is on a display of its width.
+QMargins ScreenArrangement::expectedFrame(const WindowGeometry& window) const {
+  QMargins frame = window.frame;
+  if (frame.isNull()) frame = otherOf(window).frame;
+  if (frame.isNull() && owner_ != nullptr) frame = owner_->mainWindowPlace().frameMargins;
+  return frame;
+}
+
 void ScreenArrangement::placeByDefault(WindowGeometry& window) {
+  window.replacedForFrame = false;
+  placeBeside(window);
+}
+
+// The window goes onto the main window's display, so that display's size bounds it from now on.
+void ScreenArrangement::placeBeside(WindowGeometry& window) {
   if (window.placeStored || owner_ == nullptr) return;
   const MainWindowPlace main = owner_->mainWindowPlace();
   if (main.available.isEmpty()) return;
-  const WindowGeometry& other = &window == &chordPalette_ ? detailEdit_ : chordPalette_;
+  const WindowGeometry& other = otherOf(window);
   const QRect otherShown = other.tracker.shown()
                                ? QRect(other.x, other.y, other.width, heightOf(other, other.width))
                                : QRect();
@@ -439,7 +464,8 @@ void ScreenArrangement::placeByDefault(WindowGeometry& window) {
                                              {.width = window.width,
                                               .minWidth = window.minWidth,
                                               .heightPerWidth = window.heightPerWidth,
-                                              .titlebarHeight = titlebarHeight_},
+                                              .titlebarHeight = titlebarHeight_,
+                                              .frameMargins = expectedFrame(window)},
                                              otherShown);
   qCDebug(qmlLog) << "default" << window.name << "Geometry" << placed << "beside" << main.frame
                   << "clear of" << otherShown;
@@ -454,6 +480,24 @@ void ScreenArrangement::placeByDefault(WindowGeometry& window) {
   notifyingAssign(this, window.y, placed.y(), window.yChanged);
   notifyingAssign(this, window.width, placed.width(), window.widthChanged);
   fitGeometry(window);
+}
+
+// Once a shown window's reports pause, the manager has framed it: its frame counts from then on.
+// A place of the program's chosen for another frame may leave the display: it is chosen again,
+// once, so that a manager that moves the window on its own is not followed round.
+void ScreenArrangement::followFrame(WindowGeometry& window) {
+  if (!window.tracker.shown() || owner_ == nullptr) return;
+  const QMargins frame = owner_->separateWindowFrame(QString::fromLatin1(window.qmlWindow));
+  if (frame.isNull()) return;
+  window.frame = frame;
+  if (window.placeStored || window.replacedForFrame) return;
+  const QRect content(window.x, window.y, window.width, heightOf(window, window.width));
+  if (window.displayRect.contains(content.marginsAdded(frame))) return;
+  qCDebug(qmlLog) << "reframe" << window.name << content << frame;
+  window.replacedForFrame = true;
+  placeBeside(window);
+  // The answers to the new place settle before anything counts as the user's.
+  placeSettle_.start();
 }
 
 void ScreenArrangement::updateMaxWidth(WindowGeometry& window) {

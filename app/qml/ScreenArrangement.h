@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -86,6 +87,9 @@ class ScreenArrangement : public QObject {
     // Where the main window stands now: a separate window with no place of its own goes
     // beside it.
     virtual MainWindowPlace mainWindowPlace() const = 0;
+    // The window manager's frame around the separate window of the scene with this object name
+    // while it shows; none while it is hidden, and where no manager frames windows.
+    virtual QMargins separateWindowFrame(const QString& /*objectName*/) const { return {}; }
   };
 
   ScreenArrangement(TimelineGeometryIF* timeline, SelectedSectionIF* sections, Notification* owner,
@@ -263,6 +267,7 @@ class ScreenArrangement : public QObject {
     const char* keyWidth;
     const char* qmlSetter;
     const char* qmlRaiser;
+    const char* qmlWindow;  // the window's object name in the scene
     int baseWidth;
     int baseHeight;
     float heightPerWidth;
@@ -274,6 +279,10 @@ class ScreenArrangement : public QObject {
     int width;
     bool placeStored = false;  // the settings hold a place the user gave
     WindowPlaceTracker tracker{};
+    // The window manager's frame as the window last showed with it; none before it showed.
+    QMargins frame{};
+    // The program's place was chosen again once the frame was known, which happens once a raise.
+    bool replacedForFrame = false;
     int maxWidth;
     QRect displayRect{QPoint(0, 0), QPoint(2559, 1439)};
     QPoint displayPoint{0, 0};
@@ -293,7 +302,12 @@ class ScreenArrangement : public QObject {
   void fitGeometry(WindowGeometry& window);
   // The window's fixed aspect, truncated.
   static int heightOf(const WindowGeometry& window, int width);
+  const WindowGeometry& otherOf(const WindowGeometry& window) const;
+  // The window manager's frame the window will show with, as far as it is known yet.
+  QMargins expectedFrame(const WindowGeometry& window) const;
   void placeByDefault(WindowGeometry& window);
+  void placeBeside(WindowGeometry& window);
+  void followFrame(WindowGeometry& window);
   void updateMaxWidth(WindowGeometry& window);
   void rereadDisplay(WindowGeometry& window);
   void callQml(const char* function);

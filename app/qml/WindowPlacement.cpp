@@ -34,7 +34,7 @@ int gapBetween(const QRect& a, const QRect& b) {
 
 QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape,
                             const QRect& otherWindow) {
-  QMargins margins = main.frameMargins;
+  QMargins margins = shape.frameMargins;
   margins.setTop(std::max(margins.top(), shape.titlebarHeight));
   // Content inside `area` keeps the whole frame on the display.
   const QRect area = main.available.marginsRemoved(margins);

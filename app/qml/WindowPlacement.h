@@ -13,10 +13,11 @@ struct MainWindowPlace {
 
 // A separate window of fixed aspect, to be placed by placeBesideMainWindow.
 struct SeparateWindowShape {
-  int width;             // the width it would like
-  int minWidth;          // the narrowest it may become on a small display
-  float heightPerWidth;  // its fixed aspect; the height is truncated
-  int titlebarHeight;    // the least room above the content that its place must leave
+  int width;                // the width it would like
+  int minWidth;             // the narrowest it may become on a small display
+  float heightPerWidth;     // its fixed aspect; the height is truncated
+  int titlebarHeight;       // the least room above the content that its place must leave
+  QMargins frameMargins{};  // the window manager's frame it will show with
 };
 
 // The content rectangle of a separate window that has no place of its own: beside the main
@@ -24,7 +25,7 @@ struct SeparateWindowShape {
 // below or above it), else over it. Of those places it takes the one whose frame hides the
 // least of the section area, then of `otherWindow` (the content of the other separate window
 // while it shows; empty otherwise) with its frame, then of the main window, then lies nearest to
-// the main window. Its frame, taken to be as the main window's, lies on the main window's display;
-// only a display too small for its width narrows it, towards minWidth.
+// the main window. Its whole frame lies on the main window's display; only a display too small for
+// its width narrows it, towards minWidth.
 QRect placeBesideMainWindow(const MainWindowPlace& main, const SeparateWindowShape& shape,
                             const QRect& otherWindow);

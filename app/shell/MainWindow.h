@@ -118,6 +118,7 @@ class MainWindow : public QMainWindow,
   // ScreenArrangement::Notification: the menus work only while no panel or task holds the UI.
   void notifyUiStatus(int uiStatus) override;
   MainWindowPlace mainWindowPlace() const override;
+  QMargins separateWindowFrame(const QString& objectName) const override;
 
   // PlayerViewsIF
   QString positionText(int tick) override;

@@ -6,6 +6,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
@@ -137,6 +138,13 @@ MainWindowPlace MainWindow::mainWindowPlace() const {
       .frameMargins = QMargins(content.left() - frame.left(), content.top() - frame.top(),
                                frame.right() - content.right(), frame.bottom() - content.bottom()),
       .sectionArea = sectionArea()};
+}
+
+QMargins MainWindow::separateWindowFrame(const QString& objectName) const {
+  QObject* root =
+      ui_ != nullptr && ui_->quickWidget != nullptr ? ui_->quickWidget->rootObject() : nullptr;
+  const auto* window = root != nullptr ? root->findChild<QQuickWindow*>(objectName) : nullptr;
+  return window != nullptr && window->isVisible() ? window->frameMargins() : QMargins();
 }
 
 // On screen: the style-play page's section buttons, or the section labels of the edit screen's

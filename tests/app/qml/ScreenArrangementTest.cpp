@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
@@ -76,8 +77,13 @@ class RecordingOwner : public ScreenArrangement::Notification {
  public:
   void notifyUiStatus(int uiStatus) override { statuses.push_back(uiStatus); }
   MainWindowPlace mainWindowPlace() const override { return place; }
+  QMargins separateWindowFrame(const QString& objectName) const override {
+    auto found = frames.find(objectName.toStdString());
+    return found != frames.end() ? found->second : QMargins();
+  }
   std::vector<int> statuses;
   MainWindowPlace place;
+  std::map<std::string, QMargins> frames;  // by window, as the manager framed it when shown
 };
 
 class ScreenArrangementTest : public testing::Test {
@@ -545,6 +551,48 @@ TEST_F(SeparateWindowPlaceTest, EachWindowKeepsClearOfTheOtherWhileItShows) {
   screen_.reportChordPaletteGeometry(false, 640, 30, 436);
   raiseDetailEdit();
   EXPECT_EQ(placedBy(*root_, "detailPlaced"), (std::vector<int>{640, 30, 1180}));
+}
+
+// The edit screen fills the display's top, framed without a resize handle as a window of fixed
+// size; the detail-edit window's own frame has one. Placed for the main window's frame, its
+// frame's bottom lay past the display, and nothing placed it again once its frame was known.
+TEST_F(SeparateWindowPlaceTest, AProgramsPlaceIsChosenAgainForTheFrameTheWindowShowsWith) {
+  const QRect display(0, 0, 1920, 1080);
+  const QMargins handled(1, 20, 1, 5);
+  screen_.setVirtualScreenSize(display);
+  owner_.place = {.available = display,
+                  .frame = QRect(0, 0, 1602, 945),
+                  .frameMargins = QMargins(1, 20, 1, 1),
+                  .sectionArea = QRect(80, 150, 1500, 40)};
+  owner_.frames["detailEditWindow"] = handled;
+  const auto framed = [&](const std::vector<int>& at) {
+    return QRect(at[0], at[1], at[2], screen_.detailEditWindowHeight(at[2])).marginsAdded(handled);
+  };
+  raiseDetailEdit();
+  const std::vector<int> first = placedBy(*root_, "detailPlaced");
+  ASSERT_FALSE(display.contains(framed(first))) << "the case no longer shows the fault";
+  // Once the window's reports pause, the frame it shows with is known.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return placedBy(*root_, "detailPlaced") != first; }, 10000))
+      << "not placed again";
+  const std::vector<int> again = placedBy(*root_, "detailPlaced");
+  EXPECT_TRUE(display.contains(framed(again)))
+      << "placed at " << again[0] << "," << again[1] << " width " << again[2];
+  // The window answers the new place: still the program's, so nothing is stored.
+  screen_.reportDetailEditGeometry(true, again[0], again[1], again[2]);
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(settings_.writes.empty());
+
+  // Known now, the frame counts at the next raise from the start.
+  screen_.reportDetailEditGeometry(false, again[0], again[1], again[2]);
+  raiseDetailEdit();
+  EXPECT_EQ(placedBy(*root_, "detailPlaced"), again);
+
+  // A user's drag that leaves the frame's bottom past the display is the user's to keep.
+  ASSERT_TRUE(settled());
+  screen_.reportDetailEditGeometry(true, again[0], again[1] + 40, again[2]);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(settings_.values["detailEditWindowY"], again[1] + 40);
+  EXPECT_EQ(screen_.detailEditWindowY(), again[1] + 40) << "the user's place was moved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WindowFitTest,

@@ -16,6 +16,11 @@ const SeparateWindowShape kPalette{
 const SeparateWindowShape kDetailEdit{
     .width = 1180, .minWidth = 550, .heightPerWidth = 0.6101695f, .titlebarHeight = kTitlebar};
 
+SeparateWindowShape framed(SeparateWindowShape shape, const QMargins& frame) {
+  shape.frameMargins = frame;
+  return shape;
+}
+
 struct PlacementCase {
   const char* name;
   MainWindowPlace main;
@@ -39,7 +44,7 @@ TEST_P(WindowPlacementTest, PlacesBesideTheMainWindowOnItsDisplay) {
   };
   EXPECT_EQ(placed, one.expected) << text(placed) << " instead of " << text(one.expected);
   // Whatever the choice, the frame stays on the display and the content keeps its aspect.
-  QMargins frame = one.main.frameMargins;
+  QMargins frame = one.shape.frameMargins;
   frame.setTop(std::max(frame.top(), kTitlebar));
   EXPECT_TRUE(one.main.available.contains(placed.marginsAdded(frame)));
   EXPECT_EQ(placed.height(), static_cast<int>(placed.width() * one.shape.heightPerWidth));
@@ -131,8 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
                                            .frame = QRect(1278, 0, 642, 683),
                                            .frameMargins = QMargins(1, 24, 1, 1),
                                            .sectionArea = {}},
-                                  .shape = kPalette,
+                                  .shape = framed(kPalette, QMargins(1, 24, 1, 1)),
                                   .expected = QRect(841, 30, 436, 516)},
+                    // The edit screen's size is fixed, so the manager gives it no resize
+                    // handle; the detail-edit window's own frame has one, and with the main
+                    // window's frame counted the frame's bottom went past the display by it.
+                    PlacementCase{.name = "OverAnEditWindowOfFixedSizeWithItsOwnFrame",
+                                  .main = {.available = QRect(0, 0, 1920, 1080),
+                                           .frame = QRect(0, 0, 1602, 945),
+                                           .frameMargins = QMargins(1, 20, 1, 1),
+                                           .sectionArea = QRect(80, 150, 1500, 40)},
+                                  .shape = framed(kDetailEdit, QMargins(1, 20, 1, 5)),
+                                  .expected = QRect(739, 355, 1180, 720)},
                     // The edit window fills the display and the detail-edit window holds its
                     // lower right: the palette takes the lower left, over neither the section
                     // lane nor the detail-edit window's buttons.
