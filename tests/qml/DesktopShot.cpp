@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
+#include <string>
 
 #include "app/shell/MainWindow.h"
 #include "tests/support/QtTestHarness.h"
@@ -80,6 +82,11 @@ bool saveDesktopShowing(const QString& name, const MainWindow& main,
       },
       kDeadlineMs);
   return testsupport::saveScreenshot(desktop, name) && drawn;
+}
+
+std::string describe(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+         "x" + std::to_string(r.height());
 }
 
 }  // namespace qmltest

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 class MainWindow;
 class QQuickWindow;
+class QRect;
 
 namespace qmltest {
 
@@ -15,5 +17,8 @@ namespace qmltest {
 // them.
 [[nodiscard]] bool saveDesktopShowing(const QString& name, const MainWindow& main,
                                       const std::vector<QQuickWindow*>& front);
+
+// A rectangle as "x,y widthxheight", for the messages of the desktop cases.
+std::string describe(const QRect& r);
 
 }  // namespace qmltest

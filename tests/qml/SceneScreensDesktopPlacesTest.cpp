@@ -31,10 +31,7 @@ const char* const kPlaceKeys[] = {"chordPaletteWindowX",     "chordPaletteWindow
                                   "chordPaletteWindowWidth", "detailEditWindowX",
                                   "detailEditWindowY",       "detailEditWindowWidth"};
 
-std::string describe(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-         "x" + std::to_string(r.height());
-}
+using qmltest::describe;
 
 // Asks the window manager to move a window, as a user's drag does: the request comes from
 // outside the application, through the root window, marked as a user's (a pager's). `at` is

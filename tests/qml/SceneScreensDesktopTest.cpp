@@ -28,10 +28,7 @@ namespace {
 const QString kSong = QStringLiteral("/usr/share/planetblupi/music/music009.mid");
 constexpr int kDeadlineMs = 10000;
 
-std::string describe(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-         "x" + std::to_string(r.height());
-}
+using qmltest::describe;
 
 // A first section play as a new user meets it, on a virtual desktop that a window manager runs
 // where the display stage starts one: fresh settings, a song open, a section played. The chord

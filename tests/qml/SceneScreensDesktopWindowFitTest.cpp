@@ -32,10 +32,7 @@ constexpr int kEdit = 1;
 // A width past every display's limit: the main window takes the widest it may.
 constexpr int kWidest = 10000;
 
-std::string describe(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-         "x" + std::to_string(r.height());
-}
+using qmltest::describe;
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
