@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLockFile>
-#include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QStringList>
@@ -1104,11 +1103,9 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
       QFile::link(folder.filePath("Other.ini.tmp12_0"), folder.filePath(name + ".tmp14_0")));
   kept << name + ".tmp13_0" << name + ".tmp14_0";
   // A writer that still runs, reaching the target by a path of its own, under another lock: its
-  // staged file was taken from under it.
-  QProcess writer;
-  writer.start("sleep", {"60"});
-  ASSERT_TRUE(writer.waitForStarted());
-  const QString written = name + ".tmp" + QString::number(writer.processId()) + "_0";
+  // staged file was taken from under it. The test's parent stands in for it, as a child would
+  // mean a fork, which a ThreadSanitizer build refuses once threads run.
+  const QString written = name + ".tmp" + QString::number(::getppid()) + "_0";
   QFile staged(folder.filePath(written));
   ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
   staged.close();
@@ -1133,8 +1130,6 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
     EXPECT_TRUE(QFileInfo::exists(path + ".tmp15_0"));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
   }
-  writer.kill();
-  writer.waitForFinished();
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("sMainWindowX=151"));
