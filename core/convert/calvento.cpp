@@ -8,6 +8,7 @@
 
 #include "core/chord/CSmfAccessor.h"
 #include "core/convert/fileIO.h"
+#include "core/convert/internal/playableTempo.h"
 #include "core/convert/seqExtracterUtil.h"
 #include "core/model/midiBytes.h"
 #include "core/project/RegularFile.h"
@@ -204,7 +205,7 @@ Result calvento::validateSmf(const CInfoSmf& info) {
 s16 calvento::getInitialTempo() const {
   const u64 micros = mixerMngr.initialSetup.tempo.tempo;
   if (micros == 0) return 0;
-  return static_cast<s16>(static_cast<int>(60000000.0 / static_cast<double>(micros) + 0.5));
+  return playableBpmOf(micros);
 }
 
 void calvento::remakeMixerForSmf() {

@@ -11,6 +11,7 @@
 
 #include "core/chord/CSmfWrapper.h"
 #include "core/convert/calvento.h"
+#include "core/convert/internal/playableTempo.h"
 #include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
@@ -57,10 +58,6 @@ constexpr size_t kLongestSongTextLine = 6 * tMasterInfo::kMaxTextBytes + 24 + kI
 constexpr size_t kLongestBarLine = tMasterInfo::kMaxBarLines * 21 + kIndentRoom;
 // The records take what the song reader can give, and no more.
 static_assert(tMasterInfo::kMaxBarLines == parseSMF::kMaxBarLines);
-
-// A tempo outside this range would make the style unplayable; such stored values are ignored.
-constexpr int kMinTempo = 5;
-constexpr int kMaxTempo = 500;
 
 struct StyleEnvField {
   const char* element;
@@ -124,10 +121,10 @@ std::wstring decodeName(const std::vector<char>& bytes) {
   return name;
 }
 
-// The stored tempo when it is a number in range; nothing otherwise.
+// The stored tempo when it is one a style plays; nothing otherwise.
 bool storedTempo(const std::string& text, s16& tempo) {
   const int value = std::atoi(text.c_str());
-  if (value < kMinTempo || value > kMaxTempo) return false;
+  if (value < kMinPlayableBpm || value > kMaxPlayableBpm) return false;
   tempo = static_cast<s16>(value);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/analysis/SectionBeatAccessor.h"
+#include "core/convert/internal/playableTempo.h"
 #include "core/convert/parseSMF.h"
 #include "core/model/CEvntAccessor.h"
 #include "core/model/infoCommonDecorator.h"
@@ -186,7 +187,7 @@ Result parseSMF::makeMasterEventForFirstTrack(const CSetupData& chase, bool isMa
   }
   if (isMainA && chase.tempo.tempo != 0) {
     const u64 micros = chase.tempo.tempo;
-    tempo.tempoMainA = static_cast<s16>((midi::kMicrosPerMinute + micros / 2) / micros);
+    tempo.tempoMainA = playableBpmOf(micros);
   }
   return kOk;
 }

@@ -48,24 +48,29 @@ std::string projectWith(const std::string& body) {
   return "<TavirelProject>\n" + body + "</TavirelProject>\n";
 }
 
+// An opened two-bar song of the given track's meta events, a melody and drums, with one
+// hand-made Main A section.
+void openWithMainA(calvento& engine, const std::string& name, Track trk) {
+  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
+  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 200, 36, 9);
+  const std::string path = smfbytes::writeTemp(name, smfbytes::build(0, 480, {trk}));
+  ASSERT_EQ(engine.openSmf(widen(path)), kOk) << engine.getStrErr();
+  CSecInfo main;
+  main.name = "Main A";
+  main.timeS = 0;
+  main.timeE = 3840;
+  main.trkInfo.resize(16);
+  main.trkInfo[9].asgn.part = 9;
+  engine.anadInfo.fabSec.pushSection(main);
+  engine.makeDefaultVariConvInfo();
+}
+
 // An opened two-bar song in D major with one hand-made section and edited settings.
 class ProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Track trk;
-    trk.keySignature(0, 2, 0).tempo(0, 400000);
-    for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
-    for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 200, 36, 9);
-    const std::string path = smfbytes::writeTemp("projectSong.mid", smfbytes::build(0, 480, {trk}));
-    ASSERT_EQ(engine.openSmf(widen(path)), kOk) << engine.getStrErr();
-    CSecInfo main;
-    main.name = "Main A";
-    main.timeS = 0;
-    main.timeE = 3840;
-    main.trkInfo.resize(16);
-    main.trkInfo[9].asgn.part = 9;
-    engine.anadInfo.fabSec.pushSection(main);
-    engine.makeDefaultVariConvInfo();
+    ASSERT_NO_FATAL_FAILURE(
+        openWithMainA(engine, "projectSong.mid", Track().keySignature(0, 2, 0).tempo(0, 400000)));
     engine.editTempo = 97;
     engine.tempoMainA = 133;
     engine.fixTempo = true;
@@ -629,6 +634,37 @@ TEST_P(ProjectSongAtTheLimit, Opens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectSongAtTheLimit, ::testing::ValuesIn(kProjectForms),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+class ProjectSongTempo : public ::testing::TestWithParam<ProjectForm> {};
+
+// A song's tempo in beats a minute is its tempo's, rounded: the song check drops the fraction,
+// so a song it takes at 500 BPM, 500.8, gave the edited tempo and Main A's tempo 501, which a
+// project does not keep. The XML forms reopened with other tempos and exported another style;
+// the older form, which keeps neither, took 501 again from the song.
+TEST_P(ProjectSongTempo, IsKeptByTheProjectAsItIsPlayed) {
+  const ProjectForm& form = GetParam();
+  calvento engine;
+  ASSERT_NO_FATAL_FAILURE(openWithMainA(engine, "fastSong.mid", Track().tempo(0, 119800)));
+  std::vector<unsigned char> exported;
+  ASSERT_EQ(engine.makeStyImage(true, exported), kOk) << engine.getStrErr();
+  EXPECT_EQ(engine.editTempo, 500);
+  EXPECT_EQ(engine.tempoMainA, 500);
+  const std::wstring path = widen(smfbytes::processTempFolder() + "fastSong." + form.extension);
+  ASSERT_EQ((engine.*form.save)(path), kOk) << engine.getStrErr();
+
+  calvento reopened;
+  ASSERT_EQ((reopened.*form.open)(path), kOk) << reopened.getStrErr();
+  EXPECT_EQ(reopened.editTempo, 500);
+  if (form.keepsAnalysedSong) {
+    EXPECT_EQ(reopened.tempoMainA, 500);
+    std::vector<unsigned char> again;
+    ASSERT_EQ(reopened.makeStyImage(true, again), kOk) << reopened.getStrErr();
+    EXPECT_TRUE(again == exported);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ProjectSongTempo, ::testing::ValuesIn(kProjectForms),
                          [](const auto& info) { return std::string(info.param.extension); });
 
 // The read of a node list sizes a song and its name from their texts: decoding them first
