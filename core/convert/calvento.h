@@ -304,7 +304,8 @@ class calvento : public projectXmlEngine {
   // Reads into copies and takes them only when the whole list read, so a failed
   // read or undo leaves the engine as it was. A song past the song-file size, or a
   // name past a file name's, is refused before it is decoded; an undo keeps the song
-  // and its name.
+  // and its name, and is refused (kReadSectionOutside) where a section of its step lies
+  // outside that song.
   Result parseXml(const XmlNodes& nodes, bool forUndo) override;
   Result parseXmlStyleEnvPrm(const tXmlElement& element, styleEnvPrm& env) const;
   Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) const override;
@@ -331,6 +332,7 @@ class calvento : public projectXmlEngine {
     kReadMixer = 7,
     kReadTextLength = 8,
     kReadTextsPastSong = 9,
+    kReadSectionOutside = 10,
   };
   static const std::array<ElementTextBound, 5> kElementTextBounds;
   TextLimit elementTextLimit(std::string_view name) const override;

@@ -300,8 +300,12 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
     }
   }
   if (!textsFitProject(info.master, anad.fabSec)) return failStep(kReadTextsPastSong);
-  // An undo keeps the song, and so the master that is the song's.
-  if (forUndo) info.master = infoSmf.master;
+  if (forUndo) {
+    // An undo keeps the song, and so the master that is the song's. A step taken before a
+    // sequence import holds sections of the song before it, which the open would refuse.
+    info.master = infoSmf.master;
+    if (!fitSectionsIntoSong(anad.fabSec, info.master)) return failStep(kReadSectionOutside);
+  }
 
   // The mixer copies its style into the bound one, so it goes before the analysis.
   mixerMngr = mixer;

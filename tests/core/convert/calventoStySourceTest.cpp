@@ -15,6 +15,7 @@
 #include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/model/testTicks.h"
+#include "tests/core/project/xmlText.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -193,6 +194,33 @@ TEST(StySource, ImportRetimesTheSections) {
   EXPECT_TRUE(engine.isSeqImported);
   EXPECT_EQ(engine.fileName, L"seqGood");
   EXPECT_TRUE(engine.smfOrg.getSectionList().empty());
+}
+
+// An undo step taken before an import holds the sections of the style's song: the import kept
+// the history, and such a step restored a section past the shorter sequence, whose save
+// answered success and never opened again. It is refused and changes nothing; a step whose
+// sections the sequence holds is taken.
+TEST(StySource, AnUndoStepBeforeAnImportIsTakenOnlyWhereItsSectionsLieInTheSequence) {
+  calvento engine;
+  ASSERT_EQ(openStyle(engine), kOk) << engine.getStrErr();
+  XmlNodes styleStep;
+  ASSERT_EQ(engine.createCurrentXmlNodes(styleStep), kOk);
+  const auto import = [&engine](const char* name, int bars) {
+    const Bytes seq = sequence({{0, "Intro A"}, {480, "Main A"}, {960, "Main B"}}, bars);
+    ASSERT_EQ(engine.importSEQ(widen(smfbytes::writeTemp(name, seq))), kOk) << engine.getStrErr();
+  };
+  ASSERT_NO_FATAL_FAILURE(import("short.mid", 1));
+  const std::string imported = xmltext::projectTextOf(engine);
+  EXPECT_EQ(engine.parseXml(styleStep, true), failStep(calvento::kReadSectionOutside));
+  EXPECT_TRUE(xmltext::projectTextOf(engine) == imported);
+  const std::wstring project = widen(smfbytes::processTempFolder() + "undoneImport.tvpl");
+  ASSERT_EQ(engine.saveXmlZlibProject(project), kOk) << engine.getStrErr();
+  calvento reopened;
+  EXPECT_EQ(reopened.openXmlZlibProject(project), kOk) << reopened.getStrErr();
+
+  ASSERT_NO_FATAL_FAILURE(import("long.mid", 8));
+  ASSERT_EQ(engine.parseXml(styleStep, true), kOk);
+  EXPECT_EQ(engine.anadInfo.fabSec.getTimeS(2), 4 * kBar);
 }
 
 Bytes markedSequence() {
