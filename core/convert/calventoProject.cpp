@@ -30,6 +30,7 @@ constexpr const char* kOpenFailed = "open project file failed!";
 constexpr const char* kSaveFailed = "save project file failed!";
 // The reason of a project whose marker texts or section names run past what a song gives.
 constexpr const char* kTextsPastSong = "its texts together are longer than a project holds: ";
+constexpr const char* kSectionOutside = "a section in it lies outside its song: ";
 
 // Steps of convToXml.
 enum XmlWriteStep : unsigned {
@@ -144,13 +145,21 @@ std::string boundReason(RefusedFor refusedFor) {
   return {};
 }
 
-// False for a section that does not lie in the song: one that starts at or past its end, or
-// does not end after it starts. An end past the song's is held to the end of the section's
-// bar that holds the song's end: a last bar refitted to a longer meter keeps its silence,
-// while ticks beyond it hold nothing of the song and could make a section no export takes.
+// Whether every section lies in the song: none starts at or past its end, or does not end
+// after it starts.
+bool sectionsLieInSong(const CFabricateSec& style, const tMasterInfo& master) {
+  return std::all_of(style.sections.begin(), style.sections.end(), [&](const CSecInfo& section) {
+    return section.timeS < section.timeE && section.timeS < master.songLength;
+  });
+}
+
+// False for a section that does not lie in the song. An end past the song's is held to the end
+// of the section's bar that holds the song's end: a last bar refitted to a longer meter keeps
+// its silence, while ticks beyond it hold nothing of the song and could make a section no
+// export takes.
 bool fitSectionsIntoSong(CFabricateSec& style, const tMasterInfo& master) {
+  if (!sectionsLieInSong(style, master)) return false;
   for (CSecInfo& section : style.sections) {
-    if (section.timeS >= section.timeE || section.timeS >= master.songLength) return false;
     const u64 bar = barGeometry(master.division, section.tsN, section.tsD).bar;
     const u64 bars = (master.songLength - section.timeS + bar - 1) / bar;
     section.timeE = std::min(section.timeE, section.timeS + bars * bar);
@@ -445,7 +454,7 @@ Result calvento::remakeFromProject(bool binary) {
   }
   if (failed(r)) return failOpen(projectSongRefusal(r), nullptr);
   if (!fitSectionsIntoSong(anadInfo.fabSec, infoSmf.master)) {
-    strErr = std::string("a section in it lies outside its song: ") + kOpenFailed;
+    strErr = std::string(kSectionOutside) + kOpenFailed;
     return failOpen(failStep(kProjectSectionOutside), nullptr);
   }
   if (variConvInfo.pairs.empty()) makeDefaultVariConvInfo();
@@ -482,6 +491,7 @@ Result calvento::saveProject(const std::wstring& path) {
   strErr.clear();
   // The form keeps no markers: only the names count.
   if (!textsFitProject(tMasterInfo(), anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
+  if (!sectionsLieInSong(anadInfo.fabSec, infoSmf.master)) return refuseSave(path, kSectionOutside);
   if (const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
     const bool wouldNotOpen = (r & 0xF) == prjMngr::SaveStep::kWouldNotOpen;
     return refuseSave(path, wouldNotOpen ? "it would not open again: " : "");
@@ -544,6 +554,7 @@ Result calvento::saveXmlZlibProject(const std::wstring& path) {
 Result calvento::saveXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
   if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
+  if (!sectionsLieInSong(anadInfo.fabSec, infoSmf.master)) return refuseSave(path, kSectionOutside);
   TavirelXmlMngr project(*this);
   const Result r = compressed ? project.savePrj(path) : project.saveXml(path);
   return r ? projectSaveFailure(path, r) : kOk;

@@ -533,6 +533,8 @@ void PrintTo(const UnsavableCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+constexpr const char* kSectionOutsideOnSave =
+    "a section in it lies outside its song: save project file failed!";
 constexpr const char* kPastAProjectFile =
     "it is longer than a project file holds: save project file failed!";
 
@@ -576,6 +578,15 @@ const UnsavableCase kUnsavableCases[] = {
          },
      .xmlRefusal = kPastAProjectFile,
      .olderFormRefusal = nullptr},
+    // An undo step from before a sequence import gave the style's sections over a shorter song.
+    {.name = "SectionStartingPastTheSong",
+     .alterEngine =
+         [](calvento& e) {
+           boundMainB(e).timeS = kSongLength + kFourFourBarAt480;
+           boundMainB(e).timeE = kSongLength + 2 * kFourFourBarAt480;
+         },
+     .xmlRefusal = kSectionOutsideOnSave,
+     .olderFormRefusal = kSectionOutsideOnSave},
     {.name = "MoreSectionsThanAProjectNumbers",
      .alterEngine =
          [](calvento& e) {
