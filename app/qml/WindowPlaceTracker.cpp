@@ -1,8 +1,11 @@
 #include "app/qml/WindowPlaceTracker.h"
 
 void WindowPlaceTracker::handed(const WindowPlace& place) {
+  // Handed where it stands and quiet, a shown window hears of no move and answers nothing: a
+  // report that followed would be the user's.
+  const bool unmoved = shown_ && settling_ == Mover::None && place == current_;
   chosen_ = place;
-  settling_ = Mover::Program;
+  if (!unmoved) settling_ = Mover::Program;
 }
 
 void WindowPlaceTracker::reported(bool shown, const WindowPlace& place) {

@@ -178,6 +178,18 @@ class SceneScreensDesktopPlacesTest : public qmltest::SceneWindowTest {
     }
     return keys;
   }
+  // Moves the palette as a user's drag does, and waits until its place is stored.
+  [[nodiscard]] bool dragPaletteUntilStored(const QPoint& target) {
+    return moveByWindowManager(palette(), target) &&
+           QTest::qWaitFor(
+               [&] {
+                 int x = 0;
+                 return palette()->position() == target && !screen().windowPlacesSettling() &&
+                        CalventoSettings().getInt(QStringLiteral("chordPaletteWindowX"), &x) &&
+                        x == target.x();
+               },
+               kDeadlineMs);
+  }
   void saveDesktop(const QString& name, const std::vector<QQuickWindow*>& front) {
     EXPECT_TRUE(qmltest::saveDesktopShowing(name, *window_, front))
         << name.toStdString() << ": the desktop never showed the windows";
@@ -227,16 +239,7 @@ TEST_F(SceneScreensDesktopPlacesTest, APlaceTheUserGaveHoldsAndIsWrittenOnce) {
   testsupport::FileReadCounter counter(CalventoSettings::settingsFilePath());
   ASSERT_TRUE(counter.isWatching());
   const QPoint target(900, 300);
-  ASSERT_TRUE(moveByWindowManager(palette(), target));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        int x = 0;
-        return palette()->position() == target && !screen().windowPlacesSettling() &&
-               CalventoSettings().getInt(QStringLiteral("chordPaletteWindowX"), &x) &&
-               x == palette()->x();
-      },
-      kDeadlineMs))
-      << "palette at " << describe(palette()->geometry());
+  ASSERT_TRUE(dragPaletteUntilStored(target)) << "palette at " << describe(palette()->geometry());
   EXPECT_EQ(counter.replacements(), 1);
   EXPECT_EQ(storedPlaceKeys(),
             (std::vector<std::string>{"chordPaletteWindowX", "chordPaletteWindowY",
@@ -276,6 +279,19 @@ TEST_F(SceneScreensDesktopPlacesTest, ThePaletteKeepsClearOfTheDetailEditWindow)
   EXPECT_FALSE(placed.intersects(sectionControls()))
       << "palette " << describe(placed) << " over the lane " << describe(sectionControls());
   saveDesktop("places-palette-beside-detail-edit", {detailEdit(), palette()});
+}
+
+// Raised again where it stands, as a section's play raises the open palette, the window hears of
+// no new place and answers nothing: the drag that followed was taken for the answer and lost.
+TEST_F(SceneScreensDesktopPlacesTest, ADragAfterARaiseThatKeptThePlaceIsStored) {
+  openAndCloseThePalette();
+  playSection();
+  screen().raiseChordPaletteWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen().windowPlacesSettling(); }, kDeadlineMs));
+  EXPECT_TRUE(dragPaletteUntilStored(QPoint(900, 300)))
+      << "palette at " << describe(palette()->geometry()) << ", stored " << storedPlaceKeys().size()
+      << " keys";
+  stopSection();
 }
 
 }  // namespace

@@ -94,6 +94,25 @@ INSTANTIATE_TEST_SUITE_P(
                                           {Step::Shown, kCorner},
                                           {Step::Settle}},
                                 .stored = {}},
+                    // Handed where it stands, the window answers nothing; the drag after it is
+                    // the user's.
+                    TrackerCase{.name = "ADragAfterAPlaceWhereTheWindowStands",
+                                .steps = {{Step::Hand, kBeside},
+                                          {Step::Shown, kBeside},
+                                          {Step::Settle},
+                                          {Step::Hand, kBeside},
+                                          {Step::Shown, kDragged},
+                                          {Step::Settle}},
+                                .stored = {kDragged}},
+                    // Handed the same place again while the first answer may still come: that
+                    // answer is the program's.
+                    TrackerCase{.name = "HandedAgainBeforeTheAnswer",
+                                .steps = {{Step::Hand, kBeside},
+                                          {Step::Shown, kBeside},
+                                          {Step::Hand, kBeside},
+                                          {Step::Shown, kFramed},
+                                          {Step::Settle}},
+                                .stored = {}},
                     TrackerCase{.name = "ADragIsStoredOnceAtItsEnd",
                                 .steps = {{Step::Hand, kBeside},
                                           {Step::Shown, kBeside},
