@@ -490,7 +490,8 @@ void ScreenArrangement::followFrame(WindowGeometry& window) {
   const QMargins frame = owner_->separateWindowFrame(QString::fromLatin1(window.qmlWindow));
   if (frame.isNull()) return;
   window.frame = frame;
-  if (window.placeStored || window.replacedForFrame) return;
+  // Elsewhere, the window was moved by the user in the manager's answers, or by the manager.
+  if (window.placeStored || window.replacedForFrame || !window.tracker.standsWhereHanded()) return;
   const QRect content(window.x, window.y, window.width, heightOf(window, window.width));
   if (window.displayRect.contains(content.marginsAdded(frame))) return;
   qCDebug(qmlLog) << "reframe" << window.name << content << frame;

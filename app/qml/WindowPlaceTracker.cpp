@@ -4,6 +4,7 @@ void WindowPlaceTracker::handed(const WindowPlace& place) {
   // Handed where it stands and quiet, a shown window hears of no move and answers nothing: a
   // report that followed would be the user's.
   const bool unmoved = shown_ && settling_ == Mover::None && place == current_;
+  handed_ = place;
   chosen_ = place;
   if (!unmoved) settling_ = Mover::Program;
 }

@@ -39,12 +39,15 @@ class WindowPlaceTracker {
   // the program is about to place the window again, and the program's answers may still come.
   std::optional<WindowPlace> settleUsersMove();
   bool shown() const { return shown_; }
+  // Whether the window last said it stands at the place the program last handed it.
+  bool standsWhereHanded() const { return current_ == handed_; }
 
  private:
   enum class Mover { None, Program, User };
 
   Mover settling_ = Mover::None;
   bool shown_ = false;
+  WindowPlace handed_;   // the place the program last asked for
   WindowPlace chosen_;   // where the program's placing left the window
   WindowPlace current_;  // where the window last said it stands
 };

@@ -281,6 +281,23 @@ TEST_F(SceneScreensDesktopPlacesTest, ThePaletteKeepsClearOfTheDetailEditWindow)
   saveDesktop("places-palette-beside-detail-edit", {detailEdit(), palette()});
 }
 
+// A drag that begins while the window manager's answers to the show may still come is not told
+// from them, but its place is kept: the frame, once known, used to put the window back beside
+// the main window when the drag had left the frame's bottom edge past the display.
+TEST_F(SceneScreensDesktopPlacesTest, ADragRightAfterTheWindowShowsIsNotUndone) {
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return detailEdit()->isExposed(); }, kDeadlineMs));
+  const QRect display = detailEdit()->screen()->availableGeometry();
+  // The title bar and the content on the display, the frame's bottom edge past it.
+  const QPoint target(200, display.bottom() + 1 - detailEdit()->height());
+  ASSERT_TRUE(moveByWindowManager(detailEdit(), target));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return detailEdit()->position() == target; }, kDeadlineMs))
+      << "the drag left the window at " << describe(detailEdit()->geometry());
+  ASSERT_TRUE(shownAndSettled(detailEdit()));
+  EXPECT_EQ(detailEdit()->position(), target)
+      << "the user's place was moved to " << describe(detailEdit()->geometry());
+}
+
 // Raised again where it stands, as a section's play raises the open palette, the window hears of
 // no new place and answers nothing: the drag that followed was taken for the answer and lost.
 TEST_F(SceneScreensDesktopPlacesTest, ADragAfterARaiseThatKeptThePlaceIsStored) {

@@ -595,6 +595,21 @@ TEST_F(SeparateWindowPlaceTest, AProgramsPlaceIsChosenAgainForTheFrameTheWindowS
   EXPECT_EQ(screen_.detailEditWindowY(), again[1] + 40) << "the user's place was moved";
 }
 
+// A drag that begins before the window's first reports pause is taken for the window manager's
+// answer; it used to be undone once the frame was known, where it left the frame's bottom edge
+// past the display.
+TEST_F(SeparateWindowPlaceTest, ADragInTheAnswersToAShowIsNotPlacedAgain) {
+  owner_.frames["detailEditWindow"] = QMargins(1, 20, 1, 5);
+  raiseDetailEdit();
+  const std::vector<int> first = placedBy(*root_, "detailPlaced");
+  const int bottomRow = 1050 - screen_.detailEditWindowHeight(first[2]);
+  screen_.reportDetailEditGeometry(true, 200, bottomRow, first[2]);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(placedBy(*root_, "detailPlaced"), first);
+  EXPECT_EQ(screen_.detailEditWindowX(), 200) << "the user's place was moved";
+  EXPECT_EQ(screen_.detailEditWindowY(), bottomRow) << "the user's place was moved";
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, WindowFitTest,
                          testing::Values(FitCase{.name = "FitsWhereItIs",
                                                  .display = QRect(0, 0, 1440, 900),
