@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/playback/PlayerWindowIF.h"
 #include "app/playback/notifyingAssign.h"
@@ -358,10 +359,13 @@ void ScreenArrangement::setVirtualScreenSize(const QRect& rect) {
 void ScreenArrangement::loadGeometry(WindowGeometry& window) {
   saveGeometry(window);
   constexpr int kLimit = IntSettingsIF::kCoordinateLimit;
+  const WindowPlace before{.x = window.x, .y = window.y, .width = window.width};
   const bool storedX = settings_->getIntInRange(window.keyX, -kLimit, kLimit, &window.x);
   const bool storedY = settings_->getIntInRange(window.keyY, -kLimit, kLimit, &window.y);
   window.placeStored = storedX && storedY;
   settings_->getIntInRange(window.keyWidth, 1, kLimit, &window.width);
+  window.loadedUnannounced |=
+      before != WindowPlace{.x = window.x, .y = window.y, .width = window.width};
   qCDebug(qmlLog) << "load" << window.name << "Geometry" << window.x << window.y << window.width;
 }
 
@@ -421,10 +425,20 @@ void ScreenArrangement::fitGeometry(WindowGeometry& window) {
   }
   qCDebug(qmlLog) << "fit" << window.name << fits << x << y << width << height;
   window.tracker.handed({.x = x, .y = y, .width = width});
+  // A load takes a place silently: a value the setter then finds unchanged is announced here, or
+  // the window, bound to it, would keep standing where it read it before.
+  const bool stale = std::exchange(window.loadedUnannounced, false);
+  const bool sameX = window.x == x;
+  const bool sameY = window.y == y;
+  const bool sameWidth = window.width == width;
   if (qmlRoot_ != nullptr) {
     QMetaObject::invokeMethod(qmlRoot_, window.qmlSetter, Q_ARG(QVariant, x), Q_ARG(QVariant, y),
                               Q_ARG(QVariant, width));
   }
+  if (!stale) return;
+  if (sameX) emit(this->*window.xChanged)();
+  if (sameY) emit(this->*window.yChanged)();
+  if (sameWidth) emit(this->*window.widthChanged)();
 }
 
 int ScreenArrangement::heightOf(const WindowGeometry& window, int width) {

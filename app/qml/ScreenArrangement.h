@@ -277,7 +277,8 @@ class ScreenArrangement : public QObject {
     int x = 0;
     int y = 0;
     int width;
-    bool placeStored = false;  // the settings hold a place the user gave
+    bool placeStored = false;        // the settings hold a place the user gave
+    bool loadedUnannounced = false;  // a load changed the place, and no signal told the window
     WindowPlaceTracker tracker{};
     // The window manager's frame as the window last showed with it; none before it showed.
     QMargins frame{};

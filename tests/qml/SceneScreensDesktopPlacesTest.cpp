@@ -311,5 +311,20 @@ TEST_F(SceneScreensDesktopPlacesTest, ADragAfterARaiseThatKeptThePlaceIsStored) 
   stopSection();
 }
 
+// A place another session stored (a second instance, where the user dragged its window) is read
+// at the next raise, but silently, and the window, whose own place is bound to it, kept the one
+// it had: it opened beside the main window, and the drag that followed was taken for the answer
+// to a place it never took, and lost.
+TEST_F(SceneScreensDesktopPlacesTest, APlaceAnotherSessionStoredIsWhereTheWindowOpens) {
+  const QRect stored(120, 200, 1000, 0);
+  ASSERT_TRUE(CalventoSettings().setInts({{"detailEditWindowX", stored.x()},
+                                          {"detailEditWindowY", stored.y()},
+                                          {"detailEditWindowWidth", stored.width()}}));
+  openDetailEdit();
+  EXPECT_EQ(detailEdit()->position(), stored.topLeft())
+      << "opened at " << describe(detailEdit()->geometry());
+  EXPECT_EQ(detailEdit()->width(), stored.width());
+}
+
 }  // namespace
 }  // namespace desktopplaces
