@@ -450,7 +450,14 @@ Result calvento::remakeFromProject(bool binary) {
     CFabricateSec noStyle;
     ::mixerMngr songMixer(noStyle);
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
-    if (!failed(r)) infoSmf.master = std::move(songInfo.master);
+    if (!failed(r)) {
+      infoSmf.master = std::move(songInfo.master);
+      // The file leaves out some of the song's statistics: the song's check has them again.
+      const size_t tracks = std::min(infoSmf.trkInfo.size(), songInfo.trkInfo.size());
+      for (size_t i = 0; i < tracks; ++i) {
+        infoSmf.trkInfo[i].takeUnsavedStatistics(songInfo.trkInfo[i]);
+      }
+    }
   }
   if (failed(r)) return failOpen(projectSongRefusal(r), nullptr);
   if (!fitSectionsIntoSong(anadInfo.fabSec, infoSmf.master)) {

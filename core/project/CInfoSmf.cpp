@@ -437,6 +437,8 @@ Result CInfoSmf::parseXml(const std::vector<tXmlElement>& elements) {
         }
         trkInfo.resize(number + 1);
       }
+      // The element leaves out statistics of the song, which an undo keeps.
+      fresh.takeUnsavedStatistics(trkInfo[number]);
       trkInfo[number] = std::move(fresh);
     }
   }

@@ -121,6 +121,13 @@ void CTrkInfo::updateMixMngr(const CTrkInfo& other) {
   mixChMngr = other.mixChMngr;
 }
 
+void CTrkInfo::takeUnsavedStatistics(const CTrkInfo& other) {
+  agregate.fewPoly = other.agregate.fewPoly;
+  agregate.polyNoteCount = other.agregate.polyNoteCount;
+  agregate.meloSeq = other.agregate.meloSeq;
+  agregate.meloSeqCount = other.agregate.meloSeqCount;
+}
+
 // --- Classification ---
 
 bool CTrkInfo::isAssignedRhythmPart() const {

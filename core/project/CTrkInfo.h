@@ -42,6 +42,9 @@ class CTrkInfo {
   Result resetForUndoParseXml(bool flag);
   // Takes over only the other record's mixer values.
   void updateMixMngr(const CTrkInfo& other);
+  // Takes over the song statistics a project file leaves out (the overlap and melodic-step
+  // counts the melody estimate reads) from the other record of the same song.
+  void takeUnsavedStatistics(const CTrkInfo& other);
 
   // --- Accessors ---
   u8 getRole() const { return role; }

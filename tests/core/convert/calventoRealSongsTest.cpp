@@ -14,6 +14,9 @@
 
 namespace {
 
+// What the application's Analyze button passes: no melody estimate.
+constexpr u64 kReanalysis = 16;
+
 class calventoRealSongs : public testing::TestWithParam<std::string> {};
 
 // Every song of the Debian package opens; each keeps 16 channel tracks and its
@@ -86,5 +89,67 @@ INSTANTIATE_TEST_SUITE_P(Songs, calventoRealSongs, testing::ValuesIn(analysistes
                          });
 // Without the song package there is no case to run.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(calventoRealSongs);
+
+struct ReanalysedSong {
+  std::string song;
+  projectforms::ProjectForm form;
+};
+
+void PrintTo(const ReanalysedSong& song, std::ostream* out) {
+  *out << analysistest::realSongCaseName(song.song) << "." << song.form.extension;
+}
+
+// This song starts at 119.05 beats a minute, which the XML forms' set-up record still keeps
+// in whole beats: its XML cases wait for that record to keep the song's start tempo.
+constexpr const char* kStartTempoInWholeBeats = "music009";
+
+std::vector<ReanalysedSong> reanalysedSongs() {
+  std::vector<ReanalysedSong> all;
+  for (const std::string& song : analysistest::realSongPaths()) {
+    for (const projectforms::ProjectForm& form : projectforms::kProjectForms) {
+      const bool wholeBeats = analysistest::realSongCaseName(song) == kStartTempoInWholeBeats;
+      if (wholeBeats && form.keepsAnalysedSong) continue;
+      all.push_back({.song = song, .form = form});
+    }
+  }
+  return all;
+}
+
+std::vector<unsigned char> styleAnalysedWithMelodyEstimate(calvento& engine) {
+  std::vector<unsigned char> style;
+  EXPECT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
+  EXPECT_EQ(engine.makeStyImage(true, style), kOk) << engine.getStrErr();
+  return style;
+}
+
+class calventoRealSongReanalysis : public testing::TestWithParam<ReanalysedSong> {};
+
+// The melody estimate reads counts of the song's check that a project file leaves out: an
+// analysis after a save and reopen must make the style it makes of the document in place.
+// The XML forms reopened without them and estimated another melody track.
+TEST_P(calventoRealSongReanalysis, MakesTheStyleItMakesInPlace) {
+  const std::filesystem::path song = GetParam().song;
+  const projectforms::ProjectForm& form = GetParam().form;
+  calvento engine;
+  ASSERT_EQ(engine.openSmf(song.wstring()), kOk) << engine.getStrErr();
+  ASSERT_EQ(engine.analyzeSmf(kReanalysis, false), kOk) << engine.getStrErr();
+  const std::filesystem::path path =
+      smfbytes::processTempFolder() + song.stem().string() + "Reanalysed." + form.extension;
+  ASSERT_EQ((engine.*form.save)(path.wstring()), kOk) << engine.getStrErr();
+  calvento reopened;
+  ASSERT_EQ((reopened.*form.open)(path.wstring()), kOk) << reopened.getStrErr();
+
+  const std::vector<unsigned char> inPlace = styleAnalysedWithMelodyEstimate(engine);
+  const std::vector<unsigned char> afterReopen = styleAnalysedWithMelodyEstimate(reopened);
+  EXPECT_EQ(afterReopen.size(), inPlace.size());
+  EXPECT_TRUE(afterReopen == inPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(SongsAndForms, calventoRealSongReanalysis,
+                         testing::ValuesIn(reanalysedSongs()), [](const auto& info) {
+                           return analysistest::realSongCaseName(info.param.song) + "_" +
+                                  info.param.form.extension;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(calventoRealSongReanalysis);
 
 }  // namespace

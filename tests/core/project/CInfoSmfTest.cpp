@@ -55,6 +55,30 @@ TEST(CInfoSmfXml, SixteenTracksRoundTripToIdenticalWellFormedText) {
   std::filesystem::remove(file);
 }
 
+// The statistics the text leaves out belong to the song, which an undo step keeps: reading a
+// step over the song's records keeps them, where a record the song lacks takes the defaults.
+TEST(CInfoSmfXml, ATrackReadOverARecordKeepsTheStatisticsTheTextLeavesOut) {
+  const CInfoSmf saved = makeSampleSong();
+  const std::string text = xmlOf(saved);
+  CInfoSmf song = saved;
+  tAggregateInfo& counted = song.trkInfo.at(3).agregate;
+  counted.fewPoly = true;
+  counted.polyNoteCount = 7;
+  counted.meloSeq = true;
+  counted.meloSeqCount = 40;
+  song.trkInfo.resize(4);
+  ASSERT_EQ(readSong(text, song), kOk);
+  const tAggregateInfo& kept = song.trkInfo.at(3).agregate;
+  EXPECT_TRUE(kept.fewPoly);
+  EXPECT_EQ(kept.polyNoteCount, 7);
+  EXPECT_TRUE(kept.meloSeq);
+  EXPECT_EQ(kept.meloSeqCount, 40);
+  const tAggregateInfo& added = song.trkInfo.at(9).agregate;
+  EXPECT_FALSE(added.fewPoly);
+  EXPECT_EQ(added.meloSeqCount, 0);
+  EXPECT_EQ(xmlOf(song), text);
+}
+
 // Tempo is rounded to whole beats per minute and keys past "B min" are "-".
 TEST(CInfoSmfXml, WritesTheMasterValueForms) {
   CInfoSmf song;
