@@ -314,6 +314,8 @@ Result calvento::parseXml(const XmlNodes& nodes, bool forUndo) {
     // sequence import holds sections of the song before it, which the open would refuse.
     info.master = infoSmf.master;
     if (!fitSectionsIntoSong(anad.fabSec, info.master)) return failStep(kReadSectionOutside);
+    // Nor does an edit change the set-up's tempo, which the engine holds as its song gave it.
+    mixer.initialSetup.takeExactTempo(mixerMngr.initialSetup.tempo.tempo);
   }
 
   // The mixer copies its style into the bound one, so it goes before the analysis.
@@ -452,6 +454,9 @@ Result calvento::remakeFromProject(bool binary) {
     r = readCheckedSong(smfBuf, {smfOrg, smfWrk, smfQnt}, songInfo, songMixer, false);
     if (!failed(r)) {
       infoSmf.master = std::move(songInfo.master);
+      // Nor does one change the set-up's tempo: a stored one that is the song's, in whole
+      // beats a minute, is the song's.
+      mixerMngr.initialSetup.takeExactTempo(songMixer.initialSetup.tempo.tempo);
       // The file leaves out some of the song's statistics: the song's check has them again.
       const size_t tracks = std::min(infoSmf.trkInfo.size(), songInfo.trkInfo.size());
       for (size_t i = 0; i < tracks; ++i) {

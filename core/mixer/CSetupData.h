@@ -279,6 +279,10 @@ class CSetupData {
   Result parseXmlEffect(const std::vector<tXmlElement>& children);
   Result parseXmlDrumInst(const std::vector<tXmlElement>& children);
   Result parseXmlEffectPart(const std::vector<tXmlElement>& children);
+  // A project text keeps the tempo in whole beats a minute, which the engine's beat counts
+  // then truncate, at times to one less. When this state holds what such a text reads for
+  // `exactMicroseconds`, the text only repeated that tempo: it is taken back.
+  void takeExactTempo(u64 exactMicroseconds);
 
   // --- State (public: the mixer, the channel conversion and the set-up writers read it) ---
   std::array<_my_ACC_TRK_DAT, kChannels> trkData;

@@ -39,6 +39,18 @@ constexpr const char* kTempoElement = "tempo";
 constexpr const char* kInsPrefix = "TqIns";
 constexpr const char* kChannelNo = "no";
 
+// The tempo as a project text keeps it, and what a read of that text gives back.
+int storedBpm(u64 microseconds) {
+  // A zero tempo is refused on update, but the field is public: never divide by it.
+  return microseconds == 0
+             ? kDefaultTempoBpm
+             : static_cast<int>(kMicrosecondsPerMinute / static_cast<double>(microseconds) + 0.5);
+}
+
+u64 microsecondsOfStoredBpm(int bpm) {
+  return static_cast<u64>(kMicrosecondsPerMinute / bpm + 0.5);
+}
+
 bool isSavedTrkField(int index) {
   return index != kPbLsbField && index != kCc16Field && index < kFirstUnsavedField;
 }
@@ -131,13 +143,8 @@ Result CSetupData::convToXml(Lines& lines) const {
       infoCommonDecorator::formatXmlLine("  <%s>%s</%s>\n", kChord, chordText.c_str(), kChord));
   const std::string& keyText = nameForValue(keyName, ks.mode * 12 + ks.key);
   lines.push_back(infoCommonDecorator::formatXmlLine("  <%s>%s</%s>\n", kKs, keyText.c_str(), kKs));
-  // A zero tempo is refused on update, but the field is public: never divide by it.
-  const int bpm =
-      tempo.tempo == 0
-          ? kDefaultTempoBpm
-          : static_cast<int>(kMicrosecondsPerMinute / static_cast<double>(tempo.tempo) + 0.5);
-  lines.push_back(
-      infoCommonDecorator::formatXmlLine("  <%s>%d</%s>\n", kTempoElement, bpm, kTempoElement));
+  lines.push_back(infoCommonDecorator::formatXmlLine("  <%s>%d</%s>\n", kTempoElement,
+                                                     storedBpm(tempo.tempo), kTempoElement));
   lines.push_back(infoCommonDecorator::formatXmlLine("</%s>\n", kInitialSetup));
   return kOk;
 }
@@ -290,12 +297,19 @@ Result CSetupData::parseXml(const std::vector<tXmlElement>& children) {
       const int bpm = infoCommonDecorator::convXmlDecimal(element.text.front());
       if (bpm > 0) {
         // Above 120 million BPM the quotient rounds to 0, which no reader can divide by.
-        const u64 microseconds = static_cast<u64>(kMicrosecondsPerMinute / bpm + 0.5);
+        const u64 microseconds = microsecondsOfStoredBpm(bpm);
         if (microseconds > 0) tempo.tempo = microseconds;
       }
     }
   }
   return kOk;
+}
+
+void CSetupData::takeExactTempo(u64 exactMicroseconds) {
+  if (exactMicroseconds == 0) return;
+  if (tempo.tempo == microsecondsOfStoredBpm(storedBpm(exactMicroseconds))) {
+    tempo.tempo = exactMicroseconds;
+  }
 }
 
 Result CSetupData::parseXmlTrkData(const tXmlElement& element) {

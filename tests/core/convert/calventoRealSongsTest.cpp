@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/convert/calvento.h"
+#include "core/project/XmlNodes.h"
 #include "tests/core/analysis/realSong.h"
 #include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
@@ -71,6 +72,50 @@ TEST_P(calventoRealSongs, ProjectsReopenAsSaved) {
       EXPECT_TRUE(fileBytes(again) == fileBytes(path));
     }
   }
+}
+
+std::vector<unsigned char> styleOf(calvento& engine) {
+  std::vector<unsigned char> style;
+  EXPECT_EQ(engine.makeStyImage(true, style), kOk) << engine.getStrErr();
+  return style;
+}
+
+// A project keeps the set-up's tempo in whole beats a minute, and a style counts the 50 ms
+// after its System On at that tempo with the fraction dropped: a song at 119.05 BPM came back
+// from the XML forms and from an undo step at 504,202 us, 118.9997 BPM, and exported another
+// style.
+TEST_P(calventoRealSongs, ProjectsAndUndoStepsExportTheStyleSaved) {
+  const std::filesystem::path song = GetParam();
+  calvento engine;
+  ASSERT_EQ(engine.openSmf(song.wstring()), kOk) << engine.getStrErr();
+  ASSERT_EQ(engine.analyzeSmf(0, true), kOk) << engine.getStrErr();
+  const std::vector<unsigned char> exported = styleOf(engine);
+  ASSERT_FALSE(exported.empty());
+  const std::string stem = smfbytes::processTempFolder() + song.stem().string() + "Style";
+
+  for (const projectforms::ProjectForm& form : projectforms::kProjectForms) {
+    SCOPED_TRACE(form.extension);
+    const std::filesystem::path path = stem + "." + form.extension;
+    ASSERT_EQ((engine.*form.save)(path.wstring()), kOk) << engine.getStrErr();
+    calvento reopened;
+    ASSERT_EQ((reopened.*form.open)(path.wstring()), kOk) << reopened.getStrErr();
+    const std::vector<unsigned char> style = styleOf(reopened);
+    if (form.keepsAnalysedSong) {
+      EXPECT_TRUE(style == exported);
+      continue;
+    }
+    // The older form keeps no analysed song: its open exports a style of its own, which a
+    // save of it gives back.
+    const std::filesystem::path again = stem + "Again." + form.extension;
+    ASSERT_EQ((reopened.*form.save)(again.wstring()), kOk) << reopened.getStrErr();
+    calvento third;
+    ASSERT_EQ((third.*form.open)(again.wstring()), kOk) << third.getStrErr();
+    EXPECT_TRUE(styleOf(third) == style);
+  }
+  XmlNodes step;
+  ASSERT_EQ(engine.createCurrentXmlNodes(step), kOk);
+  ASSERT_EQ(engine.parseXml(step, true), kOk) << engine.getStrErr();
+  EXPECT_TRUE(styleOf(engine) == exported);
 }
 
 // A save holds its text to an open's read budget by counting, not reading: the count must be
