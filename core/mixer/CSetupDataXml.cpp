@@ -306,8 +306,10 @@ Result CSetupData::parseXml(const std::vector<tXmlElement>& children) {
 }
 
 void CSetupData::takeExactTempo(u64 exactMicroseconds) {
-  if (exactMicroseconds == 0) return;
-  if (tempo.tempo == microsecondsOfStoredBpm(storedBpm(exactMicroseconds))) {
+  // Slower than one beat in two minutes a text keeps 0, which reads as nothing.
+  const int bpm = storedBpm(exactMicroseconds);
+  if (exactMicroseconds == 0 || bpm <= 0) return;
+  if (tempo.tempo == microsecondsOfStoredBpm(bpm)) {
     tempo.tempo = exactMicroseconds;
   }
 }
