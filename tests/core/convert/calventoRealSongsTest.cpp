@@ -144,16 +144,10 @@ void PrintTo(const ReanalysedSong& song, std::ostream* out) {
   *out << analysistest::realSongCaseName(song.song) << "." << song.form.extension;
 }
 
-// This song starts at 119.05 beats a minute, which the XML forms' set-up record still keeps
-// in whole beats: its XML cases wait for that record to keep the song's start tempo.
-constexpr const char* kStartTempoInWholeBeats = "music009";
-
 std::vector<ReanalysedSong> reanalysedSongs() {
   std::vector<ReanalysedSong> all;
   for (const std::string& song : analysistest::realSongPaths()) {
     for (const projectforms::ProjectForm& form : projectforms::kProjectForms) {
-      const bool wholeBeats = analysistest::realSongCaseName(song) == kStartTempoInWholeBeats;
-      if (wholeBeats && form.keepsAnalysedSong) continue;
       all.push_back({.song = song, .form = form});
     }
   }
