@@ -77,7 +77,9 @@ PopupFrame {
         objectName: "connectedLine"
         width: parent.width
         visible: dialog.stage >= 1 && dialog.stage <= 3
-        text: "Connected to " + dialog.deviceName + "."
+        // A keyboard missing from the model table answers without a name.
+        text: dialog.deviceName === "" ? "Successfully connected to the instrument."
+                                       : "Successfully connected to \n" + dialog.deviceName + "."
         textFormat: Text.PlainText
         color: "#ffffff"
         font.family: Constants.kLabelFontFamily
@@ -88,8 +90,9 @@ PopupFrame {
 
     Text {
         width: parent.width
+        objectName: "questionLines"
         visible: dialog.asks
-        text: "This instrument plays styles with 2 Main sections. Change the data format?"
+        text: "Change the Data Format Mode\nto match that of the instrument?"
         color: "#d8d8d8"
         font.pixelSize: 13
         wrapMode: Text.Wrap
@@ -97,8 +100,10 @@ PopupFrame {
 
     Text {
         width: parent.width
+        objectName: "conversionWarning"
         visible: dialog.stage === 2
-        text: "The current data will be converted, and part of it will be lost."
+        text: "If the mode is changed, the current data will be converted. "
+              + "Some parts of the data which are not compatible with the changed format will be lost."
         color: "#f2b227"
         font.pixelSize: 13
         wrapMode: Text.Wrap

@@ -317,13 +317,44 @@ TEST_F(SceneTest, DeviceNamesShowAsTheyAre) {
   QObject* line = host_->probe.find("connectedLine");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->property("textFormat").toInt(), 0);  // Text.PlainText
-  EXPECT_EQ(line->property("text").toString(), "Connected to <i>Keyboard</i>.");
+  EXPECT_EQ(line->property("text").toString(), "Successfully connected to \n<i>Keyboard</i>.");
   auto* entry = host_->probe.find("menuModelName");
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->property("visible").toBool());
   QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog", Q_ARG(QVariant, QString()),
                             Q_ARG(QVariant, -1));
   EXPECT_FALSE(qobject_cast<QQuickItem*>(host_->probe.find("connectionDialog"))->isVisible());
+}
+
+// A keyboard that answers but is missing from the model table comes without a name.
+TEST_F(SceneTest, ConnectionLinesNameTheKeyboardOrTheInstrument) {
+  struct Case {
+    const char* device;
+    int stage;
+    const char* connected;
+  };
+  const Case cases[] = {
+      {"", 3, "Successfully connected to the instrument."},
+      {"KV-140/KX-140", 3, "Successfully connected to \nKV-140/KX-140."},
+      {"KV-140/KX-140", 2, "Successfully connected to \nKV-140/KX-140."},
+  };
+  for (const Case& c : cases) {
+    QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog",
+                              Q_ARG(QVariant, QString(c.device)), Q_ARG(QVariant, c.stage));
+    EXPECT_EQ(host_->probe.find("connectedLine")->property("text").toString(), c.connected)
+        << c.device << " " << c.stage;
+  }
+  auto* question = qobject_cast<QQuickItem*>(host_->probe.find("questionLines"));
+  auto* warning = qobject_cast<QQuickItem*>(host_->probe.find("conversionWarning"));
+  ASSERT_TRUE(question != nullptr && warning != nullptr);
+  EXPECT_TRUE(question->isVisible() && warning->isVisible());
+  EXPECT_EQ(question->property("text").toString(),
+            "Change the Data Format Mode\nto match that of the instrument?");
+  EXPECT_EQ(warning->property("text").toString(),
+            "If the mode is changed, the current data will be converted. Some parts of the data "
+            "which are not compatible with the changed format will be lost.");
+  QMetaObject::invokeMethod(root(), "openMidiDeviceConnetionDialog", Q_ARG(QVariant, QString()),
+                            Q_ARG(QVariant, -1));
 }
 
 TEST_F(SceneTest, HeaderDropTabOpensOnAClickAndClosesWhenTheConversionShows) {
