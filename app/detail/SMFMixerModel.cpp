@@ -2,6 +2,7 @@
 
 #include "app/detail/VoiceListFile.h"
 #include "app/detail/VoiceListParser.h"
+#include "app/detail/internal/detailLog.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
 
@@ -194,10 +195,12 @@ void SMFMixerModel::resetAllCh() {
 }
 
 int SMFMixerModel::loadVoiceList(const QString& path) {
+  using Read = Tavirel::VoiceListFile::Result;
   std::string text;
-  if (Tavirel::VoiceListFile::read(path, &text) != Tavirel::VoiceListFile::Result::kRead) {
-    return 1;
-  }
+  const Read read = Tavirel::VoiceListFile::read(path, &text);
+  // Only a file that cannot be opened is logged; a text that is refused is not.
+  if (read == Read::kNotRegularFile || read == Read::kUnreadable) qCDebug(detailLog) << "error";
+  if (read != Read::kRead) return 1;
   Tavirel::VoiceList loaded = Tavirel::VoiceListParser().parseFromText(text);
   if (loaded.size() == 0) return 1;
   voiceList_ = std::move(loaded);

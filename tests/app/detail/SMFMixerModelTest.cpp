@@ -8,6 +8,7 @@
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/support/AnalysedRealSong.h"
+#include "tests/support/CategoryLogRecorder.h"
 
 namespace {
 
@@ -145,6 +146,15 @@ TEST_F(SongMixer, CancelPutsTheBackupBack) {
   EXPECT_FALSE(model_->isVolumeEditedList()[6]);
 }
 
+// A voice-list text in the folder that names a category and no voice.
+QString listWithoutVoices(const QTemporaryDir& folder) {
+  const QString path = folder.filePath("none.txt");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[g1]Keys\n");
+  return path;
+}
+
 TEST(SMFMixerModel, EditsBeforeTheFirstOpeningAndBadVoiceListsChangeNothing) {
   TavirelCore core;
   SMFMixerModel model(core, nullptr);
@@ -156,11 +166,7 @@ TEST(SMFMixerModel, EditsBeforeTheFirstOpeningAndBadVoiceListsChangeNothing) {
   EXPECT_TRUE(model.voiceProList().isEmpty());
 
   QTemporaryDir folder;
-  const QString noVoices = folder.filePath("none.txt");
-  QFile file(noVoices);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[g1]Keys\n");
-  file.close();
+  const QString noVoices = listWithoutVoices(folder);
   QSignalSpy indexes(&model, &SMFMixerModel::chVoiceIndexListChanged);
   EXPECT_EQ(model.loadVoiceList(noVoices), 1);
   EXPECT_EQ(model.loadVoiceList(folder.filePath("missing.txt")), 1);
@@ -169,6 +175,20 @@ TEST(SMFMixerModel, EditsBeforeTheFirstOpeningAndBadVoiceListsChangeNothing) {
   model.setVoiceMsbList(QList<int>(15, 0));
   model.rebuildVoiceIndexList();
   EXPECT_EQ(indexes.count(), 0);
+}
+
+// Only a list that cannot be opened leaves the detail area's "error" line.
+TEST(SMFMixerModel, AVoiceListThatCannotBeOpenedIsLogged) {
+  TavirelCore core;
+  SMFMixerModel model(core, nullptr);
+  QTemporaryDir folder;
+  const QString noVoices = listWithoutVoices(folder);
+  testsupport::CategoryLogRecorder log("tavirel.detail");
+  EXPECT_EQ(model.loadVoiceList(noVoices), 1);
+  EXPECT_TRUE(log.lines().isEmpty());
+  EXPECT_EQ(model.loadVoiceList(folder.filePath("missing.txt")), 1);
+  EXPECT_EQ(model.loadVoiceList(folder.path()), 1);
+  EXPECT_EQ(log.lines(), (QStringList{"error", "error"}));
 }
 
 }  // namespace
