@@ -47,6 +47,13 @@ tblViewCtrl_MixerInfo::tblViewCtrl_MixerInfo(QTableView* view, const CFabricateS
     const bool edge = row == 0 || row == kRows - 1;
     view->setRowHeight(row, edge ? static_cast<int>(rowHeight * 0.5) : rowHeight);
   }
+  // The model takes a cell without an item as editable: every track cell starts as shown
+  // text, so only the part labels written at refresh open an editor.
+  for (int row = 1; row < kRows - 1; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      setItemText(model_, row, column, QString(), kShown, Qt::DisplayRole);
+    }
+  }
   installDelegate(new ComboBoxItemDelegateMixerInfo(view));
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -238,6 +242,42 @@ TEST_F(DlgMixerForSmf, MelodyLabelsAndThePartTable) {
                    [&clicks](int row, int column) { clicks.emplace_back(row, column); });
   dialog->show();
   dialog->tableView->edit(model.index(5, 3));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{5, 3}}));
+}
+
+// Only a part label opens an editor and announces itself; an empty cell of a track row, where
+// no section assigns the track, takes a double click as nothing.
+TEST_F(DlgMixerForSmf, OnlyPartLabelsTakeADoubleClick) {
+  style.pushSection(sectionAssigning("Main A", 4, 10));
+  const auto dialog = open();
+  std::vector<std::pair<int, int>> clicks;
+  QObject::connect(dialog.get(), &dlgMixerForSmf::signalDoubleClicked,
+                   [&clicks](int row, int column) { clicks.emplace_back(row, column); });
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  QTableView& view = *dialog->tableView;
+  // A user's double click as the window system delivers it: press, release, double click,
+  // release.
+  const auto doubleClick = [&view](int row, int column) {
+    const QRect cell = view.visualRect(view.model()->index(row, column));
+    const QPointF at = cell.center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(view.viewport(), &event);
+    }
+  };
+  // The cell editor is a text field on the table's viewport.
+  const auto editors = [&view] { return view.viewport()->findChildren<QLineEdit*>().size(); };
+  for (const auto& [row, column] : {std::pair{1, 3}, std::pair{16, 0}, std::pair{6, 3}}) {
+    doubleClick(row, column);
+    EXPECT_EQ(editors(), 0) << row << " " << column;
+  }
+  EXPECT_TRUE(clicks.empty());
+  doubleClick(5, 3);
+  EXPECT_EQ(editors(), 1);
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{5, 3}}));
 }
 
