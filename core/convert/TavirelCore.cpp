@@ -314,6 +314,11 @@ unsigned long TavirelCore::getModifiedLocation(unsigned char section, unsigned l
   return engine.getModifiedLocation(section, tick);
 }
 
+Result TavirelCore::updateProcInfo(int index, unsigned char value) {
+  Lock lock(mutex_);
+  return engine.updateProcInfo(index, value);
+}
+
 bool TavirelCore::isSectionMarkerExist() const {
   Lock lock(mutex_);
   return engine.isSectionMarkerExist();

@@ -88,6 +88,7 @@ class TavirelCore : public modelModeFacade {
   Result setConv(int section, u8 part, u8 zone, u8 value);
   unsigned long snap(unsigned long tick, std::vector<unsigned long>& grid);
   unsigned long getModifiedLocation(unsigned char section, unsigned long tick);
+  Result updateProcInfo(int index, unsigned char value);
   Result recalcSectionRangeAsSetStyleTS(const tTS& ts);
   bool isSectionMarkerExist() const;
   bool isPartMarkerExist() const;

@@ -55,6 +55,22 @@ TEST(TavirelCore, ValidSectionSearchGoesBySectionNumber) {
   EXPECT_EQ(core.findValidSectionByMaxSectionOrder(), 0);
 }
 
+// The processing list is the engine's: the facade hands the write and its refusal through
+// and leaves the style image as it was.
+TEST(TavirelCore, ProcessingBytesGoToTheEngine) {
+  TavirelCore core;
+  ASSERT_EQ(core.openSmf(songWithMarkers("processing.mid", {})), kOk);
+  std::vector<uint8_t> image;
+  core.makeStyImage(false, image);
+  ASSERT_FALSE(core.shouldMakeStyleData());
+  const int size = static_cast<int>(core.getProcInfo().size());
+  for (int index : {-1, size}) {
+    EXPECT_EQ(core.updateProcInfo(index, 9), failStep(calvento::kNoProcEntry)) << index;
+    EXPECT_EQ(core.getStrErr(), "set parameter failed!");
+  }
+  EXPECT_FALSE(core.shouldMakeStyleData());
+}
+
 TEST(TavirelCore, ChordTableNamesFollowTheFormat) {
   TavirelCore core;
   std::vector<std::string> names;
