@@ -179,7 +179,8 @@ Result CCtabTrk::getParam(int code, int index, std::vector<u8>& bytes,
                           std::vector<u16>& words) const {
   bytes.clear();
   words.clear();
-  if (!handled(code)) return kOk;
+  // The whole NTT-bass byte is read through its typed getter only.
+  if (code < TrkName || code > OutCh) return kOk;
   if (record_ == nullptr)
     return code == TrkSwByRoot || code == TrkSwByType ? kOk : failStep(kNoRecord);
   if (zoned(code) && (index < 0 || index > 2))

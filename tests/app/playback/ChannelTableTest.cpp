@@ -104,10 +104,17 @@ TEST_F(TrackRecord, ValuesAreClampedAndIndexesChecked) {
   EXPECT_EQ(length, 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(record_.data() + kName), 8), "Ab      ");
 
-  std::vector<u8> bytes{1};
-  std::vector<u16> words{1};
-  EXPECT_EQ(trk.getParam(30, 0, bytes, words), kOk);
-  EXPECT_TRUE(bytes.empty() && words.empty());
+  // Codes past the generic table answer with empty lists, the NTT-bass byte included.
+  record_[zoneByte(0, kNttBass)] = 0x85;
+  for (int code : {30, static_cast<int>(CCtabTrk::NttBass), static_cast<int>(CCtabTrk::Preset)}) {
+    std::vector<u8> bytes{1};
+    std::vector<u16> words{1};
+    EXPECT_EQ(trk.getParam(code, 0, bytes, words), kOk) << code;
+    EXPECT_TRUE(bytes.empty() && words.empty()) << code;
+  }
+  u8 whole = 0;
+  EXPECT_EQ(trk.getNttBass(0, &whole), kOk);
+  EXPECT_EQ(whole, 0x85);
   const Record before = record_;
   EXPECT_EQ(trk.setParam(30, 0, {5}, {}), kOk);
   EXPECT_EQ(record_, before);
