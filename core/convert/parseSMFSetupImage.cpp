@@ -124,8 +124,14 @@ Result parseSMF::makeInitialSetupImageAsStyleChange(bool forExport, const tMaste
   afterTqOn.resetByTQon();
   const CSetupData& song = mixer.initialSetup;
   for (u8 ch = 0; ch < CSetupData::kChannels; ++ch) {
+    // Taken modulo 8 the part names no style part, so the mixer keeps the song's own bank
+    // and program here; the edited voices go out with each section's set-up.
     u8 part = kNoPartForSetup;
-    if (!mixer.chPartConv.getValidAsgnForCh(ch, part)) part = kNoPartForSetup;
+    if (!mixer.chPartConv.getValidAsgnForCh(ch, part) || part >= kNoPartForSetup) {
+      part = kNoPartForSetup;
+    } else {
+      part %= 8;
+    }
     const Result r =
         icd::insertInitialSetupShortMessagePgOnly(forExport, kInitialSetupSection, afterTqOn, song,
                                                   ch, spacing, part, mixer, trk, written, tick);

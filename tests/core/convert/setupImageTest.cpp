@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/convert/parseSMF.h"
@@ -100,6 +101,30 @@ TEST_F(SetupImage, InitialImageEndsOnABarLine) {
     EXPECT_EQ(std::vector<u8>(types.begin(), types.begin() + 5),
               (std::vector<u8>{0x58, 0x51, 0x06, 0x03, 0x06}));
   }
+}
+
+// The head of the image gives every channel the song's own voice; a voice edited in the song
+// mixer for a channel that plays a style part goes out with the sections' set-ups instead.
+TEST_F(SetupImage, InitialImageKeepsTheSongsVoiceOfAnAssignedChannel) {
+  tMasterInfo master;
+  master.division = 480;
+  mixer.initialSetup.updatePro3(tProNoEvnt{3, 0, 0, 24});
+  mixer.chPartConv.addAsgnPart(3, 10);
+  CSecInfo main;
+  main.name = "Main A";
+  main.trkInfo.resize(4);
+  main.trkInfo[3].asgn.part = 10;
+  style.pushSection(main);
+  mixer.smfMixer.setPro(3, 40);
+  extractSectionPassingPrm pass;
+  pass.forExport = true;
+  CSmf out;
+  ASSERT_EQ(parser.makeInitialSetupImage(true, false, pass, master, 120, mixer, out), kOk);
+  std::vector<std::string> programs;
+  for (const std::string& line : smftest::describe(*out.getTrk(0))) {
+    if (line.find(" c0/3 ") != std::string::npos) programs.push_back(line.substr(line.find(' ')));
+  }
+  EXPECT_EQ(programs, (std::vector<std::string>{" c0/3 18 00"}));
 }
 
 TEST_F(SetupImage, ZeroMeterFailsInsteadOfDividing) {
