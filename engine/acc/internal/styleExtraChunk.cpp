@@ -102,6 +102,12 @@ bool readTdecSection(const u8* text, u32 len, u8 section, u32 record, u32& pos) 
   }
 }
 
+// The load ends malformed: the error byte and the load status both say so.
+void refuseLoad() {
+  styleLoad.bLoadErrFlg = kLoadMalformed;
+  styleLoad.bLoadStyleFlag = kLoadMalformed;
+}
+
 }  // namespace
 
 u8 acc_BLoadStyleRsecChunk() {
@@ -209,24 +215,27 @@ u32 acc_LGetStyleCheckSum() {
 
 void acc_VStyleLoadNormalEnd() {
   StyleLoadState& st = styleLoad;
+  // Sections that still take data from a ghost source would wait forever for data
+  // nothing in this system fetches, so such a style is refused.
   const bool hasGhostData =
       st.lLoadStyleTotalSize != 0 && hdrWord(acc_sLoadHeader(), hdr::lAliasFlg) != 0;
   // A segment or container still open has not ended either: its chord tables or
   // closing work never came.
   const bool insideChunk =
       st.bLoadStylePart != kChunkNone || st.lCsegLength != 0 || st.bKinouNum != kKinouNone;
-  // Sections that still take data from a ghost source would wait forever for data
-  // nothing in this system fetches, so such a style is refused.
   if (st.lLoadStyleTotalSize == 0 || insideChunk || st.bLoadOkNg != kOn || hasGhostData) {
-    st.bLoadErrFlg = kLoadMalformed;
-    st.bLoadStyleFlag = kLoadMalformed;
+    refuseLoad();
+    return;
+  }
+  // Every reader of the loaded style takes the setup block at its offset: one never made, or
+  // left outside the data by a later header chunk, would be read past the image.
+  const u64 setupOfs = st.lISetupAddress - static_cast<u64>(kOtsAreaSize);
+  if (st.lISetupAddress == 0 || setupOfs + kSetupBlockSize > st.lLoadStyleTotalSize) {
+    refuseLoad();
     return;
   }
   hdrSetWord(acc_sLoadHeader(), hdr::lDataSize, st.lLoadStyleTotalSize);
-  if (st.lISetupAddress != 0) {
-    hdrSetWord(acc_sLoadHeader(), hdr::lISetupOfs,
-               st.lISetupAddress - static_cast<u32>(kOtsAreaSize));
-  }
+  hdrSetWord(acc_sLoadHeader(), hdr::lISetupOfs, static_cast<u32>(setupOfs));
   hdrSetWord(acc_sLoadHeader(), hdr::lCheckSum, acc_LGetStyleCheckSum());
   for (u32 i = 0; i < st.timeSigCount; ++i) {
     const u32 position = st.timeSigInfo[i].lPos;
@@ -235,8 +244,7 @@ void acc_VStyleLoadNormalEnd() {
         st.lSecBeginTime.end()) {
       // A meter change inside a section cannot be played: refuse the style instead
       // of reporting success with every section in 4/4.
-      st.bLoadErrFlg = kLoadMalformed;
-      st.bLoadStyleFlag = kLoadMalformed;
+      refuseLoad();
       return;
     }
   }

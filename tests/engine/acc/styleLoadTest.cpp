@@ -67,6 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                    .image = cat({mthd(), Track().marker(0, "Main A").end(1920).chunkBytes()}),
                    .result = -2},
         RejectCase{.name = "EndsInsideAChunk", .image = cutShort(), .result = -2},
+        // A second header chunk starts the data again: the setup block lies past its end.
+        RejectCase{
+            .name = "SetupBlockPastTheData", .image = cat({minimalImage(), mthd()}), .result = -2},
+        RejectCase{.name = "SetupBlockPastTheDataOfANewTrack",
+                   .image = cat({minimalImage(), mthd(),
+                                 setupTrack().marker(0, "Main B").end(1920).chunkBytes()}),
+                   .result = -2},
         RejectCase{
             .name = "CasmFirst", .image = cat({chunk("CASM", {}), minimalImage()}), .result = -2},
         RejectCase{.name = "Qlf3",
