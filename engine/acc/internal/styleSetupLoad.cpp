@@ -628,11 +628,11 @@ void acc_VSetOTSMpdFullPath(const u8* path, u32 len) {
 void acc_VSetOTSMpdFullPath_Relative(const u8* path, u32 len) {
   std::array<u8, kOtsPathSize + 1> relative{};
   pub_PBStrnCpy(relative.data(), path, std::min(len, kOtsPathSize));
-  // The file service makes the path absolute against the current path; in this
-  // system it converts nothing and leaves the absolute path empty.
-  std::array<u8, kOtsPathSize> absolute{};
+  // The file service makes the path absolute against the current path. Its stand-in converts
+  // nothing, so the path stays as given, as the saver's stand-in keeps the path it writes in
+  // the relative form: a saved style then loads its phrase-pad path back.
   fil_com_CnvPath_ReltoAbs();
-  acc_VSetOTSMpdFullPath(absolute.data(), 0);
+  acc_VSetOTSMpdFullPath(relative.data(), kOtsPathSize);
 }
 
 }  // namespace fw

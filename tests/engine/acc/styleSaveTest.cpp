@@ -367,6 +367,24 @@ TEST_F(StyleSaveTest, QuickSettingsOfALoadedStyleAreSaved) {
   EXPECT_EQ(fw::styleLoad.areaTop[24 + 0], 0);
 }
 
+// Guards the phrase-pad path across a save and a reload: the saver writes it in the
+// relative form, and the reload takes that form back as the path it was.
+TEST_F(StyleSaveTest, PhrasePadPathSurvivesASaveAndAReload) {
+  const std::string path = "C:/pads/Groove.pad";
+  const Track pad =
+      Track().event(0, {0xB0, 7, 77}).meta(0, 0x7F, cat({{0x43, 0x73, 0x0C, 0x01}, text(path)}));
+  ASSERT_EQ(load(cat({mthd(), setupTrack('2').marker(0, "Main A").end(1920).chunkBytes(),
+                      otsContainer({pad})})),
+            0);
+  const Bytes saved = savetest::saveStyle(7);
+  EXPECT_NE(find(saved, cat({{0xFF, 0x7F, 0x82, 0x04, 0x43, 0x73, 0x0C, 0x03}, text(path)})),
+            std::string::npos);
+  ASSERT_EQ(load(saved), 0);
+  const u8* field = fw::styleLoad.areaTop + 32 + 344;  // record 0
+  EXPECT_EQ(std::string(field, field + path.size()), path);
+  EXPECT_TRUE(std::all_of(field + path.size(), field + 256, [](u8 b) { return b == 0; }));
+}
+
 std::string runMido(const std::string& path) {
   const std::string command =
       std::string(access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3") + " " +

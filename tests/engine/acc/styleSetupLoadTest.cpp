@@ -247,6 +247,7 @@ TEST_F(StyleSetupLoadTest, OtsParameterSelection) {
 struct StoredPathCase {
   const char* name;
   u32 length;
+  u8 form;  // 1 absolute, 3 relative
   bool stored;
 };
 
@@ -254,10 +255,10 @@ class StyleOtsPathTest : public StyleSetupLoadTest,
                          public ::testing::WithParamInterface<StoredPathCase> {};
 
 // Guards the phrase-pad path: a path that fits the OTS meta limit is stored padded
-// with zeros; a longer one is skipped whole.
+// with zeros, in either form; a longer one is skipped whole.
 TEST_P(StyleOtsPathTest, PhrasePadPath) {
   const std::string path(GetParam().length, 'p');
-  const Track track = Track().meta(0, 0x7F, cat({{0x43, 0x73, 0x0C, 0x01}, text(path)}));
+  const Track track = Track().meta(0, 0x7F, cat({{0x43, 0x73, 0x0C, GetParam().form}, text(path)}));
   ASSERT_EQ(loadWithSetup(setupTrack(), otsContainer({track})), 0);
   const Bytes field(otsRecord(0) + 344, otsRecord(0) + 600);
   Bytes expected(256, 0);
@@ -267,8 +268,11 @@ TEST_P(StyleOtsPathTest, PhrasePadPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, StyleOtsPathTest,
-    ::testing::Values(StoredPathCase{.name = "Short", .length = 200, .stored = true},
-                      StoredPathCase{.name = "TooLong", .length = 300, .stored = false}),
+    ::testing::Values(StoredPathCase{.name = "Short", .length = 200, .form = 1, .stored = true},
+                      StoredPathCase{.name = "TooLong", .length = 300, .form = 1, .stored = false},
+                      StoredPathCase{.name = "Relative", .length = 200, .form = 3, .stored = true},
+                      StoredPathCase{
+                          .name = "RelativeTooLong", .length = 300, .form = 3, .stored = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
