@@ -1,6 +1,7 @@
 #include "engine/acc/accPartObject.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/model/midiBytes.h"
 #include "engine/acc/accControl.h"
@@ -39,11 +40,17 @@ struct Voice {
   u8 program;
 };
 
-// Offers a voice; false when the application drops it, else `voice` is what to use.
-bool offerVoice(u8 section, const PartObject& part, u8 setupSend, Voice& voice) {
+// The section whose extract check a sender asks, or none for the senders that keep every
+// value as it comes.
+using CheckedSection = std::optional<u8>;
+
+// Offers a voice; false when the application drops it, else `voice` is what to use. Without
+// a section to ask, the voice is kept.
+bool offerVoice(CheckedSection section, const PartObject& part, u8 setupSend, Voice& voice) {
+  if (!section) return true;
   u32 value = voiceWord(voice.msb, voice.lsb, voice.program);
   const Verdict verdict =
-      offer(section, part, midi::kProgramChange, voice.program, setupSend, value);
+      offer(*section, part, midi::kProgramChange, voice.program, setupSend, value);
   if (verdict == Verdict::kDrop) return false;
   if (verdict == Verdict::kReplace) {
     voice = {static_cast<u8>(value >> 16 & 0x7F), static_cast<u8>(value >> 8 & 0x7F),
@@ -157,7 +164,7 @@ void sendSetupGroup(PartObject& part, const TrackObject& track, u8 target) {
   sendParamGroup(part, *t, value);
 }
 
-void sendSetupVoice(PartObject& part, const TrackObject& track, u8 section) {
+void sendSetupVoice(PartObject& part, const TrackObject& track, CheckedSection section) {
   Voice voice{overrideByte(part, chrec::kBankMsb), overrideByte(part, chrec::kBankLsb),
               overrideByte(part, chrec::kProgram)};
   if (voice.msb == kNone || voice.lsb == kNone || voice.program == kNone) {
@@ -170,6 +177,95 @@ void sendSetupVoice(PartObject& part, const TrackObject& track, u8 section) {
     return;
   }
   if (offerVoice(section, part, 1, voice)) storeAndSendVoice(part, voice);
+}
+
+// The volume sender, with the application's extract check when a section is given.
+void sendVolume(PartObject& part, u8 volume, CheckedSection section) {
+  if (fixed(part, chrec::kVolume)) return;
+  u8 taken = volume;
+  if (section) {
+    u32 value = volume;
+    const Verdict verdict = offer(*section, part, midi::kControlChange, 7, 0, value);
+    if (verdict == Verdict::kDrop) return;
+    if (verdict == Verdict::kReplace) taken = static_cast<u8>(value & 0x7F);
+  }
+  part.sent[chrec::kVolume] = taken;
+  sendControl(part, 7, part.volume(part, taken));
+}
+
+void sendProgram(PartObject& part, Voice voice, CheckedSection section) {
+  if (fixed(part, chrec::kBankMsb) && fixed(part, chrec::kBankLsb) &&
+      fixed(part, chrec::kProgram)) {
+    return;
+  }
+  if (!offerVoice(section, part, 0, voice)) return;
+  storeAndSendVoice(part, voice);
+  sendControl(part, 1, part.sent[chrec::kModulation]);
+}
+
+// A part's whole set-up from the track's state, the override winning; with a section the
+// volume and the voice are offered to the application's extract check first.
+void sendSetup(PartObject& part, TrackObject& track, CheckedSection section) {
+  if (track.off != 0) return;
+  const TrackObject& source = channelTrack(part, track);
+
+  const u8 volume = setupValue(part, track, chrec::kVolume);
+  u32 value = part.volume(part, volume);
+  const Verdict verdict =
+      section ? offer(*section, part, midi::kControlChange, 7, 1, value) : Verdict::kKeep;
+  if (verdict == Verdict::kReplace) {
+    part.sent[chrec::kVolume] = static_cast<u8>(value & 0x7F);
+    sendControl(part, 7, static_cast<u8>(value & 0x7F));
+  } else if (verdict == Verdict::kKeep) {
+    part.sent[chrec::kVolume] = volume;
+    sendControl(part, 7, part.volume(part, volume));
+  }
+
+  sendSetupControl(part, track, chrec::kPan, 10);
+  sendSetupControl(part, track, chrec::kExpression, 11);
+  sendSetupControl(part, track, chrec::kCc16, 16);
+  sendSetupControl(part, track, chrec::kReverb, 91);
+  sendSetupControl(part, track, chrec::kChorus, 93);
+  sendSetupControl(part, track, chrec::kVariation, 94);
+
+  sendChangedParam(part, source, chrec::kDryLevel, 0x11);
+  sendChangedParam(part, source, chrec::kEqTrebleGain, 0x73);
+  sendChangedParam(part, source, chrec::kEqBassGain, 0x72);
+  sendChangedParam(part, source, chrec::kEqTrebleFreq, 0x77);
+  sendChangedParam(part, source, chrec::kEqBassFreq, 0x76);
+
+  sendSetupVoice(part, track, section);
+
+  sendChangedParam(part, source, chrec::kMwPitch, 0x20);
+  sendChangedParam(part, source, chrec::kMwFilter, 0x21);
+  sendChangedParam(part, source, chrec::kMwAmplitude, 0x22);
+
+  sendSetupControl(part, track, chrec::kModulation, 1);
+  sendSetupControl(part, track, chrec::kHarmonic, 71);
+  sendSetupControl(part, track, chrec::kRelease, 72);
+  sendSetupControl(part, track, chrec::kAttack, 73);
+  sendSetupControl(part, track, chrec::kBrightness, 74);
+  sendSetupControl(part, track, chrec::kCc80, 80);
+  sendSetupControl(part, track, chrec::kCc81, 81);
+  sendSetupControl(part, track, chrec::kCc82, 82);
+
+  for (u8 target : {21, 14, 110, 111, 112, 116, 13}) sendSetupGroup(part, track, target);
+
+  const bool bendFixed = fixed(part, chrec::kBendLsb) && fixed(part, chrec::kBendMsb);
+  const TrackObject& bendFrom = track;
+  part.sent[chrec::kBendLsb] =
+      bendFixed ? overrideByte(part, chrec::kBendLsb) : bendFrom.state[chrec::kBendLsb];
+  part.sent[chrec::kBendMsb] =
+      bendFixed ? overrideByte(part, chrec::kBendMsb) : bendFrom.state[chrec::kBendMsb];
+  part.pitchBendSender = acc_VPartObjSendPitchBend_Normal;
+  acc_VPartObjSendPitchBend_Normal(part);
+}
+
+void sendExpressionAndSetup(PartObject& part, TrackObject& track, CheckedSection section) {
+  const u8 expression = setupValue(part, track, chrec::kExpression);
+  part.sent[chrec::kExpression] = expression;
+  sendControl(part, 11, expression);
+  sendSetup(part, track, section);
 }
 
 u8 styleVolume() {
@@ -308,24 +404,27 @@ void acc_VPartObjSendMWAMOD(PartObject& part, u8 value) {
 }
 
 void my_acc_VPartObjSendVol(PartObject& part, u8 volume, u8 section) {
-  if (fixed(part, chrec::kVolume)) return;
-  u32 value = volume;
-  const Verdict verdict = offer(section, part, midi::kControlChange, 7, 0, value);
-  if (verdict == Verdict::kDrop) return;
-  const u8 taken = verdict == Verdict::kReplace ? static_cast<u8>(value & 0x7F) : volume;
-  part.sent[chrec::kVolume] = taken;
-  sendControl(part, 7, part.volume(part, taken));
+  sendVolume(part, volume, section);
+}
+
+void acc_VPartObjSendVol(PartObject& part, u8 volume) {
+  sendVolume(part, volume, std::nullopt);
 }
 
 void my_acc_VPartObjSendPrgChg(PartObject& part, u8 bankMsb, u8 bankLsb, u8 program, u8 section) {
-  if (fixed(part, chrec::kBankMsb) && fixed(part, chrec::kBankLsb) &&
-      fixed(part, chrec::kProgram)) {
-    return;
-  }
-  Voice voice{bankMsb, bankLsb, program};
-  if (!offerVoice(section, part, 0, voice)) return;
-  storeAndSendVoice(part, voice);
-  sendControl(part, 1, part.sent[chrec::kModulation]);
+  sendProgram(part, {bankMsb, bankLsb, program}, section);
+}
+
+void acc_VPartObjSendPrgChg(PartObject& part, u8 bankMsb, u8 bankLsb, u8 program) {
+  sendProgram(part, {bankMsb, bankLsb, program}, std::nullopt);
+}
+
+void acc_VPartObjSendChkRpn(PartObject& part, u8 msb, u8 lsb, u8 value) {
+  acc_VSendRpnData(static_cast<u8>(midi::kControlChange | part.channel), msb, lsb, value);
+}
+
+void acc_VPartObjSendChkNrpn(PartObject& part, u8 msb, u8 lsb, u8 value) {
+  acc_VSendNrpnData(static_cast<u8>(midi::kControlChange | part.channel), msb, lsb, value);
 }
 
 void acc_VPartObjSendPitchBend(PartObject& part, u8 lsb, u8 msb) {
@@ -354,65 +453,19 @@ void acc_VPartObjSendDataEntryMsb(PartObject& part, u8 value, u8 target) {
 }
 
 void my_acc_VPartObjSendAllData(PartObject& part, TrackObject& track, u8 section) {
-  const u8 expression = setupValue(part, track, chrec::kExpression);
-  part.sent[chrec::kExpression] = expression;
-  sendControl(part, 11, expression);
-  my_acc_VPartObjSendSetupData(part, track, section);
+  sendExpressionAndSetup(part, track, section);
+}
+
+void acc_VPartObjSendAllData(PartObject& part, TrackObject& track) {
+  sendExpressionAndSetup(part, track, std::nullopt);
 }
 
 void my_acc_VPartObjSendSetupData(PartObject& part, TrackObject& track, u8 section) {
-  if (track.off != 0) return;
-  const TrackObject& source = channelTrack(part, track);
+  sendSetup(part, track, section);
+}
 
-  const u8 volume = setupValue(part, track, chrec::kVolume);
-  u32 value = part.volume(part, volume);
-  const Verdict verdict = offer(section, part, midi::kControlChange, 7, 1, value);
-  if (verdict == Verdict::kReplace) {
-    part.sent[chrec::kVolume] = static_cast<u8>(value & 0x7F);
-    sendControl(part, 7, static_cast<u8>(value & 0x7F));
-  } else if (verdict == Verdict::kKeep) {
-    part.sent[chrec::kVolume] = volume;
-    sendControl(part, 7, part.volume(part, volume));
-  }
-
-  sendSetupControl(part, track, chrec::kPan, 10);
-  sendSetupControl(part, track, chrec::kExpression, 11);
-  sendSetupControl(part, track, chrec::kCc16, 16);
-  sendSetupControl(part, track, chrec::kReverb, 91);
-  sendSetupControl(part, track, chrec::kChorus, 93);
-  sendSetupControl(part, track, chrec::kVariation, 94);
-
-  sendChangedParam(part, source, chrec::kDryLevel, 0x11);
-  sendChangedParam(part, source, chrec::kEqTrebleGain, 0x73);
-  sendChangedParam(part, source, chrec::kEqBassGain, 0x72);
-  sendChangedParam(part, source, chrec::kEqTrebleFreq, 0x77);
-  sendChangedParam(part, source, chrec::kEqBassFreq, 0x76);
-
-  sendSetupVoice(part, track, section);
-
-  sendChangedParam(part, source, chrec::kMwPitch, 0x20);
-  sendChangedParam(part, source, chrec::kMwFilter, 0x21);
-  sendChangedParam(part, source, chrec::kMwAmplitude, 0x22);
-
-  sendSetupControl(part, track, chrec::kModulation, 1);
-  sendSetupControl(part, track, chrec::kHarmonic, 71);
-  sendSetupControl(part, track, chrec::kRelease, 72);
-  sendSetupControl(part, track, chrec::kAttack, 73);
-  sendSetupControl(part, track, chrec::kBrightness, 74);
-  sendSetupControl(part, track, chrec::kCc80, 80);
-  sendSetupControl(part, track, chrec::kCc81, 81);
-  sendSetupControl(part, track, chrec::kCc82, 82);
-
-  for (u8 target : {21, 14, 110, 111, 112, 116, 13}) sendSetupGroup(part, track, target);
-
-  const bool bendFixed = fixed(part, chrec::kBendLsb) && fixed(part, chrec::kBendMsb);
-  const TrackObject& bendFrom = track;
-  part.sent[chrec::kBendLsb] =
-      bendFixed ? overrideByte(part, chrec::kBendLsb) : bendFrom.state[chrec::kBendLsb];
-  part.sent[chrec::kBendMsb] =
-      bendFixed ? overrideByte(part, chrec::kBendMsb) : bendFrom.state[chrec::kBendMsb];
-  part.pitchBendSender = acc_VPartObjSendPitchBend_Normal;
-  acc_VPartObjSendPitchBend_Normal(part);
+void acc_VPartObjSendSetupData(PartObject& part, TrackObject& track) {
+  sendSetup(part, track, std::nullopt);
 }
 
 void acc_VPartObjSendAllData_Stop(PartObject& part, TrackObject& track) {

@@ -48,6 +48,15 @@ void acc_VPartObjSendDataEntryMsb(PartObject& part, u8 value, u8 target);
 
 void my_acc_VPartObjSendAllData(PartObject& part, TrackObject& track, u8 section);
 void my_acc_VPartObjSendSetupData(PartObject& part, TrackObject& track, u8 section);
+// The same senders without the application's extract check: every value goes out as it
+// comes, the override still winning. Nothing in the engine calls them.
+void acc_VPartObjSendVol(PartObject& part, u8 volume);
+void acc_VPartObjSendPrgChg(PartObject& part, u8 bankMsb, u8 bankLsb, u8 program);
+void acc_VPartObjSendAllData(PartObject& part, TrackObject& track);
+void acc_VPartObjSendSetupData(PartObject& part, TrackObject& track);
+// One RPN or NRPN group (selects, then data entry) on the part's channel.
+void acc_VPartObjSendChkRpn(PartObject& part, u8 msb, u8 lsb, u8 value);
+void acc_VPartObjSendChkNrpn(PartObject& part, u8 msb, u8 lsb, u8 value);
 void acc_VPartObjSendAllData_Stop(PartObject& part, TrackObject& track);
 void acc_VPartObjSendAllData_Dummy(PartObject& part, TrackObject& track);
 void acc_VPartObjSendExpData_Stop(PartObject& part, TrackObject& track);

@@ -186,6 +186,76 @@ TEST_F(PartObjectTest, ExtractCheckDropsOrReplaces) {
   EXPECT_EQ(part().sent[chrec::kProgram], 5);
 }
 
+// The senders without the extract check send what comes, where the application would drop
+// it; the override still wins over them.
+TEST_F(PartObjectTest, UncheckedSendersKeepWhatTheCheckWouldDrop) {
+  using hookdouble::ChannelMessage;
+  auto& rec = hookdouble::recorder();
+  rec.extractResult = 1;
+  acc_VPartObjSendVol(part(), 30);
+  EXPECT_EQ(sent(), (std::vector<ChannelMessage>{{0xB0, 11, 7, 30, 0}}));
+  EXPECT_EQ(part().sent[chrec::kVolume], 30);
+  sent().clear();
+  acc_VPartObjSendPrgChg(part(), 0, 1, 24);
+  ASSERT_GE(sent().size(), 4u);
+  EXPECT_EQ(
+      std::vector<ChannelMessage>(sent().end() - 4, sent().end()),
+      (std::vector<ChannelMessage>{
+          {0xB0, 11, 0, 0, 0}, {0xB0, 11, 32, 1, 0}, {0xC0, 11, 24, 0, 0}, {0xB0, 11, 1, 0, 0}}));
+  EXPECT_EQ(part().sent[chrec::kProgram], 24);
+
+  TrackObject& track = objectState.tracks[11];
+  track.part = &part();
+  track.off = 0;
+  track.state[chrec::kVolume] = 50;
+  track.state[chrec::kExpression] = 90;
+  track.state[chrec::kProgram] = 33;
+  const auto programs = [this] {
+    return std::count_if(sent().begin(), sent().end(),
+                         [](const ChannelMessage& m) { return m.kind == 0xC0 && m.data1 == 33; });
+  };
+  sent().clear();
+  my_acc_VPartObjSendSetupData(part(), track, 0);
+  EXPECT_NE(sent().front(), (ChannelMessage{0xB0, 11, 7, 50, 0}));
+  EXPECT_EQ(programs(), 0);
+  sent().clear();
+  acc_VPartObjSendSetupData(part(), track);
+  ASSERT_FALSE(sent().empty());
+  EXPECT_EQ(sent().front(), (ChannelMessage{0xB0, 11, 7, 50, 0}));
+  EXPECT_EQ(programs(), 1);
+  sent().clear();
+  acc_VPartObjSendAllData(part(), track);
+  ASSERT_GE(sent().size(), 2u);
+  EXPECT_EQ(sent()[0], (ChannelMessage{0xB0, 11, 11, 90, 0}));
+  EXPECT_EQ(sent()[1], (ChannelMessage{0xB0, 11, 7, 50, 0}));
+  // Only the checked senders asked the application.
+  EXPECT_EQ(rec.extractChecks.size(), 2u);
+
+  ChannelRecord revoice{};
+  revoice.fill(kNone);
+  revoice[chrec::kVolume] = 100;
+  revoice[chrec::kBankMsb] = 8;
+  revoice[chrec::kBankLsb] = 0;
+  revoice[chrec::kProgram] = 5;
+  part().overrideRecord = revoice.data();
+  sent().clear();
+  acc_VPartObjSendVol(part(), 30);
+  acc_VPartObjSendPrgChg(part(), 0, 1, 24);
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(PartObjectTest, RpnAndNrpnGroupsGoOnThePartsChannel) {
+  using hookdouble::ChannelMessage;
+  acc_VPartObjSendChkRpn(part(), 0, 2, 66);
+  acc_VPartObjSendChkNrpn(part(), 1, 8, 70);
+  EXPECT_EQ(sent(), (std::vector<ChannelMessage>{{0xB0, 11, 101, 0, 0},
+                                                 {0xB0, 11, 100, 2, 0},
+                                                 {0xB0, 11, 6, 66, 0},
+                                                 {0xB0, 11, 99, 1, 0},
+                                                 {0xB0, 11, 98, 8, 0},
+                                                 {0xB0, 11, 6, 70, 0}}));
+}
+
 TEST_F(PartObjectTest, ProgramChangeIsKeptWhenTheOverrideFixesOnlyTheBank) {
   ChannelRecord revoice{};
   revoice.fill(kNone);
