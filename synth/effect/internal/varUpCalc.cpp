@@ -154,4 +154,17 @@ void CVarUpCalc::set_lfoad(int depth, uint8_t reg) {
   SendCoef(1, &reg);
 }
 
+// The two ratio words multiply: 128 is 1.0 in register 109's and 112's format, so a pair
+// (a, b) runs the second LFO at (a / 128) x (b / 128) times the first.
+void CVarUpCalc::set_lfosf(int n) {
+  static constexpr uint16_t kRatios[16][2] = {{128, 128}, {256, 128}, {384, 128}, {512, 128},
+                                              {320, 256}, {384, 256}, {448, 256}, {512, 256},
+                                              {288, 512}, {320, 512}, {352, 512}, {384, 512},
+                                              {416, 512}, {448, 512}, {480, 512}, {512, 512}};
+  if (n < 0 || n > 15) return;
+  coef(109) = kRatios[n][0];
+  coef(112) = kRatios[n][1];
+  sendCoefs({109, 112});
+}
+
 }  // namespace weff::rk30

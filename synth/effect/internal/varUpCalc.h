@@ -33,6 +33,9 @@ class CVarUpCalc : public CUpCalc {
   void set_lfowf2(const uint8_t* list);
   // Amplitude-modulation depth -127..127 into one register; sends it.
   void set_lfoad(int depth, uint8_t reg);
+  // The second LFO at n + 1 times the first (n 0..15, through the ratio registers 109 and
+  // 112); sends both. No type's calculator uses it: their register sets hold the ratios.
+  void set_lfosf(int n);
   // Sends the listed coefficient registers in list order.
   void sendCoefs(std::initializer_list<uint8_t> regs) {
     SendCoef(static_cast<int>(regs.size()), regs.begin());

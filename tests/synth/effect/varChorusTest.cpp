@@ -104,6 +104,24 @@ TEST(VariationChorus, SymphonicSecondLfoRunsEightTimesFaster) {
   EXPECT_EQ(p->coef(186), p->coef(185));
 }
 
+// The ratio pairs set the second LFO of the symphonic and the rotary to n + 1 times the first;
+// a number past the table leaves the ratio the type's register set gave.
+TEST(VariationChorus, SecondLfoRatioFollowsTheRatioPair) {
+  for (uint8_t msb : {68, 69}) {
+    auto p = effecttest::make<CVar>(&weff_rk30_CreateVar);
+    selectType(*p, msb, 0);
+    const int32_t before = weff::rk30::varModRegisters(*p).step2;
+    p->set_lfosf(16);
+    EXPECT_EQ(weff::rk30::varModRegisters(*p).step2, before) << int{msb};
+    for (int n = 0; n < 16; ++n) {
+      p->set_lfosf(n);
+      const weff::rk30::VarModRegisters r = weff::rk30::varModRegisters(*p);
+      ASSERT_GT(r.step1, 0);
+      EXPECT_NEAR(r.step2, (n + 1) * r.step1, n + 2) << int{msb} << " " << n;
+    }
+  }
+}
+
 // Clicks every 2048 samples through a modulated chorus come back at delays that
 // swing around the fixed tap; without modulation they all come back alike.
 TEST(VariationChorus, ModulationSweepsTheEchoDelay) {
