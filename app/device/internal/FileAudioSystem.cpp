@@ -13,7 +13,7 @@ void putLe(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// RIFF header of 32-bit float stereo; sizes are patched when the file closes.
+// RIFF header of 32-bit float stereo; its sizes follow the frames written.
 void wavHeader(uint8_t* header, uint32_t sampleRate, uint64_t frames) {
   const uint32_t dataBytes = static_cast<uint32_t>(frames * kWavChannels * sizeof(float));
   std::memcpy(header, "RIFF", 4);
@@ -130,24 +130,35 @@ bool FileAudioSystem::renderCycle() {
   if (file_ == nullptr) return true;
   const size_t written = std::fwrite(samples_.data(), sizeof(float), samples_.size(), file_);
   framesWritten_ += written / kWavChannels;
-  return written == samples_.size();
+  if (written != samples_.size()) return false;
+  // About once a second of sound the header catches up, so a file read while it grows, or
+  // left by a kill, plays whole to that point. This thread already writes the file.
+  if (framesWritten_ - framesInHeader_ < static_cast<uint64_t>(sampleRate_)) return true;
+  return writeHeader();
+}
+
+// The data goes out first: the header never counts frames the file does not hold yet.
+bool FileAudioSystem::writeHeader() {
+  uint8_t header[kWavHeaderBytes];
+  wavHeader(header, static_cast<uint32_t>(sampleRate_), framesWritten_);
+  const bool whole = std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&
+                     std::fwrite(header, 1, sizeof header, file_) == sizeof header &&
+                     std::fseek(file_, 0, SEEK_END) == 0 && std::fflush(file_) == 0;
+  if (whole) framesInHeader_ = framesWritten_;
+  return whole;
 }
 
 bool FileAudioSystem::openFile() {
   file_ = std::fopen(path_.toLocal8Bit().constData(), "wb");
   if (file_ == nullptr) return false;
-  uint8_t header[kWavHeaderBytes];
-  wavHeader(header, static_cast<uint32_t>(sampleRate_), 0);
   framesWritten_ = 0;
-  return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+  framesInHeader_ = 0;
+  return writeHeader();
 }
 
 void FileAudioSystem::closeFile() {
   if (file_ == nullptr) return;
-  uint8_t header[kWavHeaderBytes];
-  wavHeader(header, static_cast<uint32_t>(sampleRate_), framesWritten_);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(header, 1, sizeof header, file_);
+  writeHeader();
   std::fclose(file_);
   file_ = nullptr;
 }

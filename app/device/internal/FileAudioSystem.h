@@ -34,6 +34,7 @@ class FileAudioSystem : public AudioSystem {
   bool renderCycle();  // render thread
   bool openFile();
   void closeFile();
+  bool writeHeader();  // with the frames written so far
 
   const QString path_;  // empty: discard
   std::mutex lock_;
@@ -44,6 +45,7 @@ class FileAudioSystem : public AudioSystem {
   std::vector<float> samples_;
   std::FILE* file_ = nullptr;
   uint64_t framesWritten_ = 0;
+  uint64_t framesInHeader_ = 0;
   PacedRenderThread renderer_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/device/CaudioOutDeviceManager_sys.h"
@@ -44,21 +46,46 @@ class CountingRenderer : public Meridel::CaudioOutCallbackIF {
   int renders_ = 0;
 };
 
-// Starts the named device of system and waits for a few cycles.
-void expectRenders(QSharedPointer<Meridel::AudioSystem> system, const QString& name) {
+// The named device of system, started on a counting renderer; no device when it cannot start.
+struct RunningOutput {
+  QSharedPointer<CountingRenderer> renderer = QSharedPointer<CountingRenderer>::create();
+  QSharedPointer<Meridel::CaudioOutDeviceIF> device;
+};
+
+RunningOutput startOutput(QSharedPointer<Meridel::AudioSystem> system, const QString& name) {
   Meridel::CaudioOutDeviceManager_sys manager(system);
   QList<QSharedPointer<Meridel::CaudioOutDeviceInfoIF>> infos;
-  ASSERT_TRUE(manager.getDeviceInfoList(infos));
-  QSharedPointer<Meridel::CaudioOutDeviceInfoIF> chosen;
+  RunningOutput output;
+  if (!manager.getDeviceInfoList(infos)) return output;
   for (const auto& info : infos) {
-    if (info->getName() == name) chosen = info;
+    if (info->getName() != name) continue;
+    output.device = manager.createDevice(info, output.renderer);
+    if (!output.device->start(0, 1, 1024, 44100)) output.device.reset();
   }
-  ASSERT_TRUE(chosen) << name.toStdString();
-  auto renderer = QSharedPointer<CountingRenderer>::create();
-  auto device = manager.createDevice(chosen, renderer);
-  ASSERT_TRUE(device->start(0, 1, 1024, 44100));
-  EXPECT_TRUE(renderer->waitFor(3, 10s));
-  EXPECT_TRUE(device->stop());
+  return output;
+}
+
+// Starts the named device of system and waits for a few cycles.
+void expectRenders(QSharedPointer<Meridel::AudioSystem> system, const QString& name) {
+  const RunningOutput output = startOutput(std::move(system), name);
+  ASSERT_TRUE(output.device) << name.toStdString();
+  EXPECT_TRUE(output.renderer->waitFor(3, 10s));
+  EXPECT_TRUE(output.device->stop());
+}
+
+uint32_t littleEndian32(const QByteArray& bytes, int at) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData()) + at;
+  return data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24;
+}
+
+// What an independent reader says of a sound file: its samples per channel, or -1.
+long long soxSamples(const QString& path) {
+  std::FILE* p = popen(("soxi -s '" + path.toStdString() + "' 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return -1;
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, p) != nullptr;
+  const int status = pclose(p);
+  return read && status == 0 ? std::atoll(line) : -1;
 }
 
 TEST(AlsaAudio, NullPcmRendersWithoutASoundCard) {
@@ -83,6 +110,32 @@ TEST(FileAudio, WavFileHoldsTheRenderedFrames) {
   float first = 0;
   std::memcpy(&first, data + 44, sizeof first);
   EXPECT_FLOAT_EQ(first, 1000.0f / 32768.0f);
+  file.remove();
+}
+
+// A player reading the file while it is written, as after a kill, finds every second but the
+// last: the header follows the data as the file grows.
+TEST(FileAudio, WavFileIsWholeWhileItIsWritten) {
+  if (std::system("command -v soxi >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
+  const QString path = QString::fromUtf8(testing::TempDir().c_str()) + "/device_growing.wav";
+  const RunningOutput output =
+      startOutput(QSharedPointer<Meridel::FileAudioSystem>::create(path), "WAV File Output");
+  ASSERT_TRUE(output.device);
+  // Fifty cycles of 1024 frames are more than a second at 44100 Hz.
+  ASSERT_TRUE(output.renderer->waitFor(50, 20s));
+  // The header only grows, so what the reader saw first the bytes read after hold.
+  const long long samples = soxSamples(path);
+  EXPECT_GE(samples, 44100);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_GE(bytes.size(), 44);
+  const uint32_t dataBytes = littleEndian32(bytes, 40);
+  EXPECT_EQ(littleEndian32(bytes, 4), 36 + dataBytes);
+  EXPECT_EQ(dataBytes % 8, 0u);
+  EXPECT_GE(dataBytes, samples * 8);
+  EXPECT_LE(dataBytes, static_cast<uint32_t>(bytes.size() - 44));
+  EXPECT_TRUE(output.device->stop());
   file.remove();
 }
 

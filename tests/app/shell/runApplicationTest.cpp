@@ -170,8 +170,8 @@ TEST_P(RunApplicationTermination, EndsAsTheQuitDoesWithoutAskingAndKeepsTheLastM
   const QSettings settings(settingsPath, QSettings::IniFormat);
   EXPECT_EQ(settings.value(QStringLiteral("sMainWindowX")).toInt(), kMovedTo.x());
   EXPECT_EQ(settings.value(QStringLiteral("sMainWindowY")).toInt(), kMovedTo.y());
-  // The player stopped, then the output went, completing its file's header: the sound's length
-  // stands in it only once the output is stopped and closed.
+  // The player stopped, then the output went, completing its file's header: the sound's whole
+  // length stands in it once the output is stopped and closed.
   QFile wav(sound);
   ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
   const QByteArray bytes = wav.readAll();
