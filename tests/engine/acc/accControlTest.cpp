@@ -12,6 +12,7 @@
 #include "engine/acc/apm.h"
 #include "tests/engine/acc/ctabRecordBuilder.h"
 #include "tests/engine/acc/engineFixture.h"
+#include "tests/engine/acc/styleImageBuilder.h"
 
 namespace {
 
@@ -232,6 +233,27 @@ TEST_F(AccControlTest, StopBeforeTheMeasureStartWrapsBySectionLength) {
   EXPECT_EQ(rec().playStops, std::vector<u8>{0});
   ASSERT_EQ(rec().messages.size(), 2u);
   EXPECT_EQ(rec().messages[0], "acc_VPlayStop bSectNum=0 bNextSect=0");
+}
+
+// The stop makes the Main section current, whose meter the next start plays in: a stop out
+// of a 4/4 section onto a 3/4 Main leaves 3/4 measures.
+TEST_F(AccControlTest, StopTakesTheMeterOfTheSectionItMakesCurrent) {
+  using namespace styletest;
+  const Bytes image = cat({mthd(), setupTrack()
+                                       .marker(0, "Main A")
+                                       .marker(7680, "Main B")
+                                       .timeSig(0, 3, 2)
+                                       .end(5760)
+                                       .chunkBytes()});
+  ASSERT_EQ(load(image, 1), 0);
+  ASSERT_EQ(my_acc_oGetSectionTimeSignature(1), 0x0302);
+  acc_VPlayObjChgMeter(play, 4, 2);
+  play.bSectNum = 0;
+  play.bMainSect = 1;
+  play.bAutoSect = kOn;
+  acc_VPlayStop(0);
+  EXPECT_EQ(play.bSectNum, 1);
+  EXPECT_EQ(play.lMeasLen, 5760u);
 }
 
 // Fault guarded: dynamics and similar indexes read past their tables.

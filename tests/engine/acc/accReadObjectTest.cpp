@@ -66,6 +66,30 @@ TEST_F(ReadObjectTest, EventsReachTheTrackOfTheirChannel) {
   EXPECT_EQ(hookdouble::recorder().keyEventCount, 2u);
 }
 
+// A section of track sequences only: every track keeps its own channel, the first one (the
+// highest channel, which reader 0 reads) included.
+TEST_F(ReadObjectTest, TrackOnlySectionPlaysEveryTrack) {
+  const enginetest::CtabBytes second = enginetest::ctabRecord({.trkNo = 2, .part = 14});
+  enginetest::bindTrack(2, second);
+  acc_VTrkObjAllTrkSetChord(makeChordWord(0, 0, 0, 0));
+  const Bytes one =
+      styletest::chunk("MTrk", cat({{0x00, 0x91, 60, 100}, varLen(480), {0xFF, 0x2F, 0x00}}));
+  const Bytes two =
+      styletest::chunk("MTrk", cat({{0x00, 0x92, 62, 100}, varLen(480), {0xFF, 0x2F, 0x00}}));
+  const u32 first = enginetest::FakeStyle::kDataStart;
+  style_.place(first, one.data(), static_cast<u32>(one.size()));
+  style_.place(first + static_cast<u32>(one.size()), two.data(), static_cast<u32>(two.size()));
+  style_.wr32(hdr::lSectSeqOfs, 0xFFFFFFFF);
+  style_.wr32(hdr::lTrkSeqOfs + 4 * 1, first);
+  style_.wr32(hdr::lTrkSeqOfs + 4 * 2, first + static_cast<u32>(one.size()));
+  acc_VReadObjAllTrkSetSeqDataPtr(style_.ref(), 0, 0);
+  for (ReadObject* reader : {&objectState.readers[0], &objectState.readers[1]}) {
+    EXPECT_EQ(reader->read(*reader), 480u);
+  }
+  EXPECT_EQ(sent(), (std::vector<hookdouble::ChannelMessage>{{0x90, 14, 62, 100, 16},
+                                                             {0x90, 13, 60, 100, 16}}));
+}
+
 TEST_F(ReadObjectTest, ControllerThreeEndsTheSequenceOnlyInNormalPlay) {
   section(cat({{0x00, 0xB1, 3, 0}, varLen(100), {0xB1, 10, 40}, varLen(100), {0xFF, 0x2F, 0}}));
   acc_VReadObjAllTrkSetSeqDataPtr(style_.ref(), 0, 100);

@@ -135,19 +135,23 @@ TEST_F(StyleTrackLoadTest, RsecMarkersFillListedSections) {
   EXPECT_EQ(sectSeq(1), 0u);
 }
 
+// A one-bar Main A followed by an Rtrk container of the declaration and the track (ended
+// after a bar).
+Bytes withRtrk(const char* declaration, Track track) {
+  const Bytes rtrk =
+      chunk("Rtrk", cat({chunk("Tdec", text(declaration)), track.end(1920).chunkBytes()}));
+  return cat({mthd(), setupTrack().marker(0, "Main A").end(1920).chunkBytes(), rtrk});
+}
+
 // Guards the Rtrk container: declared source channels are rewritten to their target
 // tracks, which share one sequence; undeclared channels are dropped.
 TEST_F(StyleTrackLoadTest, RtrkRewritesSourceChannels) {
-  const Bytes rtrk = chunk("Rtrk", cat({chunk("Tdec", text("Main A;tr09-tr02;tr10-tr03")),
-                                        Track()
-                                            .marker(0, "Main A")
-                                            .event(0, {0x92, 0x30, 0x40})
-                                            .event(0, {0x93, 0x31, 0x40})
-                                            .event(0, {0x94, 0x32, 0x40})
-                                            .end(1920)
-                                            .chunkBytes()}));
-  const Bytes image = cat({mthd(), setupTrack().marker(0, "Main A").end(1920).chunkBytes(), rtrk});
-  ASSERT_EQ(load(image), 0);
+  ASSERT_EQ(load(withRtrk("Main A;tr09-tr02;tr10-tr03", Track()
+                                                            .marker(0, "Main A")
+                                                            .event(0, {0x92, 0x30, 0x40})
+                                                            .event(0, {0x93, 0x31, 0x40})
+                                                            .event(0, {0x94, 0x32, 0x40}))),
+            0);
   ASSERT_NE(trkSeq(0, 9), 0u);
   EXPECT_EQ(trkSeq(0, 9), trkSeq(0, 10));
   EXPECT_EQ(sequenceAt(trkSeq(0, 9)),
@@ -155,6 +159,21 @@ TEST_F(StyleTrackLoadTest, RtrkRewritesSourceChannels) {
                    0x30, 0x00, 0x00, 0x9A, 0x31, 0x00, 0x00, 0xFF, 0x2F, 0x00}));
   // Tracks that got no CTAB in the container end with an empty one.
   EXPECT_EQ(dataAt(trkCtab(0, 9), 1), Bytes{0xFF});
+}
+
+// Guards the running status of an Rtrk sequence: it follows the status as written, so one
+// source channel feeding two tracks gives each event the status of its own track.
+TEST_F(StyleTrackLoadTest, RtrkOneSourceFeedsTwoTracks) {
+  ASSERT_EQ(
+      load(withRtrk(
+          "Main A;tr09-tr02;tr10-tr02",
+          Track().marker(0, "Main A").event(0, {0x92, 0x30, 0x40}).event(0, {0x92, 0x31, 0x40}))),
+      0);
+  const Bytes events = sequenceAt(trkSeq(0, 9));
+  ASSERT_GE(events.size(), 16u);
+  EXPECT_EQ(Bytes(events.begin(), events.begin() + 16),
+            (Bytes{0x00, 0x99, 0x30, 0x40, 0x00, 0x9A, 0x30, 0x40, 0x00, 0x99, 0x31, 0x40, 0x00,
+                   0x9A, 0x31, 0x40}));
 }
 
 // Guards a data byte under a meta running status: it is skipped, not an error.

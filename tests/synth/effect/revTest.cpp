@@ -105,6 +105,35 @@ TEST(ReverbProcessor, RoomSimulatorCombsFollowTheRoomSize) {
   EXPECT_GT(p->coef(90), gain);
 }
 
+// The reverb-time table wraps from 127 to -127 at its top rows; a comb's tenths-of-a-step
+// offset is taken across the wrap in 8 bits, so at times 67 and 68 a comb with an offset gets
+// the gain of one without, for rooms whose two dimensions are equal.
+TEST(ReverbProcessor, RoomCombOffsetsStepAcrossTheTimeTablesWrap) {
+  struct Case {
+    uint8_t msb;
+    uint16_t time;
+    int offsetDimension;  // parameter of the comb with an offset (5 width, 7 depth)
+    int plainDimension;   // parameter of a comb without (5 width, 6 height)
+    uint8_t offsetGains[2];
+    uint8_t plainGains[2];
+  };
+  const Case cases[] = {
+      {0x10, 67, 7, 5, {100, 99}, {91, 90}},  // first room: the depth comb steps up
+      {0x13, 68, 5, 6, {91, 90}, {94, 93}},   // last room: the width comb steps down
+  };
+  for (const Case& c : cases) {
+    auto p = makeReverb();
+    selectType(*p, c.msb, 0);
+    setParameter(*p, c.offsetDimension, 20);
+    setParameter(*p, c.plainDimension, 20);
+    setParameter(*p, 0, c.time);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(p->coef(c.offsetGains[k]), p->coef(c.plainGains[k]))
+          << int{c.msb} << " at " << c.time << ", word " << k;
+    }
+  }
+}
+
 TEST(ReverbProcessor, ImpulseDecaysAndProcessingStopsAfterTheQuietStretch) {
   auto p = makeReverb();
   selectType(*p, 1, 0);

@@ -114,6 +114,21 @@ TEST_F(ChannelAssignment, FewerChannelsLeaveTheRestOutAndTooManyChangeNothing) {
   EXPECT_EQ(tg().asgn.GetNewCkey(&none, &prm, 1), 0);
 }
 
+// A note key released without sound (release mode 6) while a slot still holds a channel it
+// took, as when a stereo element found one channel of its two, hands that channel back: the
+// note key is free for reuse, and the channel would stay taken by nothing.
+TEST_F(ChannelAssignment, ASilentReleaseHandsBackAChannelLeftInItsSlot) {
+  tg().asgn.ChgMaxCh(0, 8);
+  std::vector<CKEY_C*> keys = take(8);
+  holder.ckeys[0] = keys[3];
+  holder.Damp(6);
+  EXPECT_EQ(holder.ckeys[0], nullptr);
+  CKEY_C* freed = nullptr;
+  ASS_IF_PRM prm{0, 60, 0};
+  EXPECT_EQ(tg().asgn.GetNewCkey(&freed, &prm, 1), 1);
+  EXPECT_EQ(freed, keys[3]);
+}
+
 TEST_F(ChannelAssignment, LowestNoteIsProtectedOnlyWhenItIsUnique) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "synth/tg/internal/drvCh.h"
 #include "synth/tg/internal/drvPitch.h"
 
 namespace {
@@ -55,6 +56,30 @@ TEST(PortamentoDriver, GlideRatesKeepThePinnedRowsAndBothDirections) {
         EXPECT_GE(t[d][c], t[d - 1][c]) << d << "," << c;
       }
     }
+}
+
+// A glide starts at the pitch the source note sounds at, key-follow cents included, whether
+// that comes from the held note's channel or from the source note alone: a start on the whole
+// notes would jump by the difference of the two fractions.
+TEST(PortamentoDriver, GlideStartsAtTheSoundingPitchOfTheSourceNote) {
+  _VTG_CHNL record{};
+  _VTG_CHNL heldRecord{};
+  DRV_CH_C channel{};
+  DRV_CH_C held{};
+  channel.chnl = &record;
+  held.chnl = &heldRecord;
+  channel.targetNote = 60;
+  channel.targetFraction = 25;
+  channel.prtmSourceNote = 62;
+  channel.prtmSourceFraction = 75;
+  held.targetNote = 62;
+  held.targetFraction = 75;
+  DRV_PRTM glide;
+  glide.Init(&channel, 0);
+  for (DRV_CH_C* previous : {static_cast<DRV_CH_C*>(nullptr), &held}) {
+    glide.SetKeyOnPrtm(previous);
+    EXPECT_EQ(record.portaSourceLevel, 250) << (previous ? "held channel" : "source note");
+  }
 }
 
 }  // namespace
