@@ -413,7 +413,10 @@ Result CSmf::setEventForImpotSEQ(std::vector<u8>& out, const CTrk* trk, u64 limi
       if (skip) continue;
     }
     if (time < previous) return failStep(TrackEventsStep::kTimeOrder);
-    if (time >= limit) return setDeltaTime(out, time - previous);
+    if (time >= limit) {
+      const Result result = setDeltaTime(out, time - previous);
+      return failed(result) ? failStep(TrackEventsStep::kTrailingDelta, result) : kOk;
+    }
     const Result result = setEvent(out, evnt, time - previous, runningStatus);
     if (failed(result)) return failStep(TrackEventsStep::kEvent, result);
     previous = time;

@@ -98,6 +98,7 @@ class CSmf : public CChunkBase {
       kSequenceName = 2,
       kTimeOrder = 3,
       kEvent = 4,
+      kTrailingDelta = 6,
       kTripletMarker = 7,
     };
   };

@@ -581,6 +581,16 @@ TEST(CSmf, SequenceImportWritesBareEventsUpToTheLimit) {
             failStep(TrackChunks::kTrackChunk,
                      failStep(TrackChunk::kEvents, failStep(TrackEvents::kTimeOrder))));
   EXPECT_EQ(out.size(), before);
+
+  // The trailing delta's failure is the track writer's own step, with the delta writer's
+  // code nested, like every other step of the track.
+  CTrk farEnd;
+  fill(farEnd, {noteOn(0, 1), endOfTrack(0x10000000ULL + 60)});
+  EXPECT_EQ(smf.setMTrkChunkForImportSEQ(out, {&farEnd}, 50),
+            failStep(TrackChunks::kTrackChunk,
+                     failStep(TrackChunk::kEvents,
+                              failStep(TrackEvents::kTrailingDelta,
+                                       failStep(CChunkBase::WriteStep::kTooLarge)))));
 }
 
 // What store() then load() make of the song; empty when either refuses it.
