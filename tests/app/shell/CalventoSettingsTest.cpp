@@ -1055,8 +1055,10 @@ class StagedLeftoverTest : public CalventoSettingsTest,
   void TearDown() override {
     QFile::remove(CalventoSettings::settingsFilePath());
     QDir folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
-    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      if (name.startsWith("Tavirel.ini.tmp") || name.startsWith("Other.ini")) {
+    for (const QString& name :
+         folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+      if (name.startsWith("Tavirel.ini.tmp") || name.startsWith("Tavirel.inix") ||
+          name.startsWith("Other.ini")) {
         QFile::remove(folder.filePath(name));
         QDir(folder.filePath(name)).removeRecursively();
       }
@@ -1067,6 +1069,16 @@ class StagedLeftoverTest : public CalventoSettingsTest,
 
   QTemporaryDir elsewhere_;
 };
+
+// A process number no process can have: the kernel hands out only numbers below its maximum.
+// A row that must stay then stays by its own check, not because its process runs.
+QString numberOfNoProcess() {
+  QFile maximum(QStringLiteral("/proc/sys/kernel/pid_max"));
+  bool isNumber = false;
+  const qint64 number =
+      maximum.open(QIODevice::ReadOnly) ? maximum.readAll().trimmed().toLongLong(&isNumber) : 0;
+  return QString::number(isNumber ? number : qint64{4194304});
+}
 
 // A process killed during a write left its staged file for good. Only names a staged file of
 // the settings is given are taken, and only regular files: a similar name stays.
@@ -1088,31 +1100,43 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
   // while it looks.
   const QStringList leftovers = {name + ".tmp4194304_0", name + ".tmp2147483646_99",
                                  name + ".tmp" + QString::number(::getpid()) + "_0"};
-  QStringList kept = {name + ".tmp",         name + ".tmp12",     name + ".tmp12_",
-                      name + ".tmp12_0.bak", name + ".tmpx_0",    name + ".tmp012_0",
-                      name + ".tmp12_100",   name + ".tmp0_0",    name + ".tmp-1_0",
-                      name + ".tmp12_01",    "Other.ini.tmp12_0", name + "x.tmp12_0"};
+  const QString gone = numberOfNoProcess();
+  const QString staged = name + ".tmp" + gone;
+  QStringList kept = {name + ".tmp",
+                      staged,
+                      staged + "_",
+                      staged + "_0.bak",
+                      name + ".tmpx_0",
+                      name + ".tmp0" + gone + "_0",
+                      staged + "_100",
+                      name + ".tmp0_0",
+                      name + ".tmp-1_0",
+                      staged + "_01",
+                      "Other.ini.tmp" + gone + "_0",
+                      name + "x.tmp" + gone + "_0"};
   for (const QString& file : leftovers + kept) {
     QFile made(folder.filePath(file));
     ASSERT_TRUE(made.open(QIODevice::WriteOnly)) << file.toStdString();
   }
-  // Not files of the settings' own: a folder and a link by a staged file's name, and where the
-  // settings path is a link, a staged file's name beside the link.
-  ASSERT_TRUE(folder.mkdir(name + ".tmp13_0"));
+  // Not files of the settings' own: a folder, a link and a FIFO by a staged file's name, and
+  // where the settings path is a link, a staged file's name beside the link.
+  ASSERT_TRUE(folder.mkdir(staged + "_1"));
   ASSERT_TRUE(
-      QFile::link(folder.filePath("Other.ini.tmp12_0"), folder.filePath(name + ".tmp14_0")));
-  kept << name + ".tmp13_0" << name + ".tmp14_0";
+      QFile::link(folder.filePath("Other.ini.tmp" + gone + "_0"), folder.filePath(staged + "_2")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(staged + "_3")).constData(), 0600), 0);
+  kept << staged + "_1" << staged + "_2" << staged + "_3";
   // A writer that still runs, reaching the target by a path of its own, under another lock: its
   // staged file was taken from under it. The test's parent stands in for it, as a child would
   // mean a fork, which a ThreadSanitizer build refuses once threads run.
   const QString written = name + ".tmp" + QString::number(::getppid()) + "_0";
-  QFile staged(folder.filePath(written));
-  ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
-  staged.close();
+  QFile running(folder.filePath(written));
+  ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+  running.close();
   kept << written;
+  const QString beside = path + ".tmp" + gone + "_4";
   if (GetParam().linked) {
-    QFile beside(path + ".tmp15_0");
-    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    QFile besideTheLink(beside);
+    ASSERT_TRUE(besideTheLink.open(QIODevice::WriteOnly));
   }
 
   ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
@@ -1125,9 +1149,9 @@ TEST_P(StagedLeftoverTest, TheFirstWriteRemovesAKilledWritersStagedFilesAndNothi
                 QFileInfo::exists(folder.filePath(file)))
         << file.toStdString();
   }
-  EXPECT_TRUE(QFileInfo(folder.filePath(name + ".tmp13_0")).isDir());
+  EXPECT_TRUE(QFileInfo(folder.filePath(staged + "_1")).isDir());
   if (GetParam().linked) {
-    EXPECT_TRUE(QFileInfo::exists(path + ".tmp15_0"));
+    EXPECT_TRUE(QFileInfo::exists(beside));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
   }
   QFile file(target);
