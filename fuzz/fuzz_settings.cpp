@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (inFile != (size <= CalventoSettings::kMaxBytes)) __builtin_trap();
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const SettingsValues read = inFile ? settingsIniValues(input) : SettingsValues();
-  if (inFile && testsupport::isSafeForQtsDecoder(read) &&
+  if (inFile && testsupport::isSafeForQtsDecoder(input) &&
       !testsupport::differencesFromQt(input, read).empty()) {
     __builtin_trap();
   }

@@ -82,6 +82,8 @@ def main() -> None:
         "at_the_bound.ini": filled(kept + "[recent_filepath_array]\n1\\value=\"/songs/a, b.mid\"\nsize=1\n"
                                    "[General]\n", lambda i: "junk%d=\"x;y\" \\x41, @@z\n" % i),
         "long_list.ini": kept + "list=" + "," * (BOUND - 100) + "\n",
+        # Qt's reader decodes the value of a key the session leaves out, as an empty one.
+        "empty_key_claiming_a_list.ini": kept + "=" + variant(claimed_list(75000000)) + "\n",
         # Qt's reader keeps what follows a byte-order mark in the first key, blanks included.
         "byte_order_mark.ini": "\xef\xbb\xbf \xef\xbb\xbfkept=7\n" + kept,
     }

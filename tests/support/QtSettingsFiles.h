@@ -28,7 +28,8 @@ inline void ensureGuiApplication() {
 
 // Every key Qt reads from these bytes, with its value, those no accessor reaches among them.
 // The bytes lie in a file of their own, so that no parse Qt keeps of another file stands in.
-// Qt decodes every value, a nested variant too: hand it no hostile one.
+// Qt decodes every value as it reads the file, a nested variant too, whatever its key: hand it
+// only bytes whose every value is safe to decode.
 inline QVariantMap readByQt(const QByteArray& bytes) {
   const QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("qt.ini"));

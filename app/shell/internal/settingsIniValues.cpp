@@ -263,7 +263,9 @@ bool isReachable(const QString& key) {
 
 }  // namespace
 
-SettingsValues settingsIniValues(QByteArrayView text) {
+namespace {
+
+SettingsValues readValues(QByteArrayView text, bool reachableOnly) {
   const QByteArrayView file = text;
   const bool marked = text.startsWith(kByteOrderMark);
   if (marked) text = text.sliced(kByteOrderMark.size());
@@ -285,9 +287,19 @@ SettingsValues settingsIniValues(QByteArrayView text) {
       // A line without '=' holds no value.
       if (entry.equals < 0) continue;
       const QString key = prefix + unescapedKey(entry.text.first(entry.equals).trimmed());
-      if (!isReachable(key)) continue;
+      if (reachableOnly && !isReachable(key)) continue;
       values.insert(key, unescapedValue(entry.text.sliced(entry.equals + 1)));
     }
   }
   return values;
+}
+
+}  // namespace
+
+SettingsValues settingsIniEntries(QByteArrayView text) {
+  return readValues(text, false);
+}
+
+SettingsValues settingsIniValues(QByteArrayView text) {
+  return readValues(text, true);
 }

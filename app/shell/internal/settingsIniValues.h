@@ -12,3 +12,6 @@
 // '/') are left out. Time and memory grow with the text alone: nothing is sized from what the
 // text claims, and nothing nests.
 SettingsValues settingsIniValues(QByteArrayView text);
+// Every key the text holds as Qt's reader finds them, those no accessor can reach among them:
+// what Qt's reader would decode.
+SettingsValues settingsIniEntries(QByteArrayView text);

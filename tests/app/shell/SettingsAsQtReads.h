@@ -10,19 +10,21 @@
 #include <QVariantMap>
 #include <string>
 
+#include "app/shell/internal/settingsIniValues.h"
 #include "app/shell/internal/settingsValue.h"
 #include "tests/support/QtSettingsFiles.h"
 
 namespace testsupport {
 
-// Whether Qt may be given the values' file: a nested variant or a date decodes through Qt's data
-// stream, which a hostile one holds for seconds or crashes.
-inline bool isSafeForQtsDecoder(const SettingsValues& values) {
+// Whether Qt may be given the bytes: a nested variant or a date decodes through Qt's data
+// stream, which a hostile one holds for seconds or crashes. Qt decodes the value of every key it
+// finds, also of those the session leaves out (an empty key's), so every one is looked at.
+inline bool isSafeForQtsDecoder(const QByteArray& bytes) {
   const auto decodes = [](const QString& text) {
     return text.startsWith(QLatin1StringView("@Variant(")) ||
            text.startsWith(QLatin1StringView("@DateTime("));
   };
-  for (const SettingsValue& value : values) {
+  for (const SettingsValue& value : settingsIniEntries(bytes)) {
     if (decodes(value.text)) return false;
     for (const QString& element : value.list) {
       if (decodes(element)) return false;
