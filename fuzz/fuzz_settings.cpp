@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A regular file within the bound, whatever it holds, is the settings file: the start sets
   // aside only a larger one.
   static bool keptInMemory = false;
-  CalventoSettings::setKeptInMemoryHandler([](const QString&) { keptInMemory = true; });
+  CalventoSettings::setFailedWriteHandler(
+      [](const QString&, CalventoSettings::FailedWrite) { keptInMemory = true; });
   keptInMemory = false;
   const bool inFile = CalventoSettings::chooseStorage().isEmpty();
   if (inFile != (size <= CalventoSettings::kMaxBytes)) __builtin_trap();

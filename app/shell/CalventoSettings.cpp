@@ -31,9 +31,13 @@ const QString kLockSuffix = QStringLiteral(".lock");
 
 // A peer's write holds the lock for one file of at most kMaxBytes and its sync: milliseconds,
 // and a slow disk's sync many times that within a second. A second is also about as long as the
-// window may stand still before it looks hung. A lock still taken then is no write in progress:
-// a process stopped while holding it, or one gone whose lock a read-only folder keeps.
+// window may stand still before it looks hung. A lock still taken then may be a peer stopped in
+// its write or a slow network folder: that write fails, and the next one tries again.
 constexpr std::chrono::milliseconds kLockWait{1000};
+// Once a write found the lock taken, the writes after it look only this long until one gets
+// it, so that a stopped peer costs the window one second a run, not one a change; the session's
+// last write waits the whole second again.
+constexpr std::chrono::milliseconds kLockWaitInARun{50};
 
 // What the file at a path was when the session last read or wrote it, so that a change made
 // by someone else shows. The link a path may be is followed, as the file's readers do.
@@ -70,9 +74,14 @@ struct Session {
   bool inFile = false;
   FileStamp stamp;
   SettingsValues values;
+  // The changes a write that found the lock taken could not bring to the file: they go over
+  // whatever the file holds when it is read again, and with the next write that gets the lock.
+  SettingsValues unwritten;
+  // Whether the last write found the lock taken: a run of such writes is told once.
+  bool lockWasTaken = false;
   // Whether the staged files a killed writer left were looked for since the choice.
   bool leftoversRemoved = false;
-  std::function<void(const QString&)> keptInMemoryHandler;
+  std::function<void(const QString&, CalventoSettings::FailedWrite)> failedWriteHandler;
 };
 
 Session& session() {
@@ -208,15 +217,27 @@ QString readTheFile(Session& current) {
   current.stamp = stampOf(current.path);
   QByteArray bytes;
   const QString reason = readBytes(current.path, &bytes);
-  if (reason.isEmpty()) current.values = settingsIniValues(bytes);
-  return reason;
+  if (!reason.isEmpty()) return reason;
+  current.values = settingsIniValues(bytes);
+  current.values.insert(current.unwritten);
+  return {};
 }
 
 // From now on until the next choice the values live in memory only; the window is told why.
 void keepInMemory(Session& current, const QString& reason) {
   qCDebug(shellLog) << "settings kept in memory from now on:" << reason;
   current.inFile = false;
-  if (current.keptInMemoryHandler) current.keptInMemoryHandler(reason);
+  if (current.failedWriteHandler) {
+    current.failedWriteHandler(reason, CalventoSettings::FailedWrite::kKeptInMemory);
+  }
+}
+
+// The changes wait for the next write; the window is told at the first of a run of such writes.
+void tryAgainLater(Session& current, const SettingsValues& changes, const QString& reason) {
+  qCDebug(shellLog) << "settings write left for the next one:" << reason;
+  current.unwritten.insert(changes);
+  if (std::exchange(current.lockWasTaken, true) || !current.failedWriteHandler) return;
+  current.failedWriteHandler(reason, CalventoSettings::FailedWrite::kTriedAgainLater);
 }
 
 // A file someone else made unusable while the session ran is not read again: the session
@@ -229,23 +250,41 @@ void followTheFile(Session& current) {
   if (!reason.isEmpty()) keepInMemory(current, reason);
 }
 
+// Why the lock cannot be had: the reason, and whether it lasts (no later write can have it).
+struct LockRefusal {
+  QString reason = {};
+  bool lasting = true;
+};
+
 // Takes the lock every writer of the file takes, Qt's of the releases before among them, or
-// answers why it cannot. The lock's path is looked at as the file's is, to name what stands there.
-QString takeTheLock(const Session& current, const QString& lockPath, SettingsFileLock& lock) {
-  QString reason = unusableReason(lockPath);
-  if (!reason.isEmpty()) return reason;
-  switch (lock.tryLock(kLockWait)) {
-    case SettingsFileLock::Outcome::kTaken:
-      return {};
-    case SettingsFileLock::Outcome::kHeld:
-      return QStringLiteral("%1 cannot be written (its lock %2 stayed taken for %3 ms)")
+// answers why it cannot. What stands at a path the lock needs is named as the file's path is.
+LockRefusal takeTheLock(const Session& current, const QString& lockPath, SettingsFileLock& lock,
+                        std::chrono::milliseconds wait) {
+  if (QString reason = unusableReason(lockPath); !reason.isEmpty()) return {.reason = reason};
+  const QString heldReason =
+      QStringLiteral("%1 cannot be written (its lock %2 stayed taken for %3 ms)")
           .arg(quoted(current.path), quoted(lockPath))
-          .arg(kLockWait.count());
+          .arg(wait.count());
+  switch (lock.tryLock(wait)) {
+    case SettingsFileLock::Outcome::kTaken:
+      return {.lasting = false};
+    case SettingsFileLock::Outcome::kHeld:
+      return {.reason = heldReason, .lasting = false};
+    case SettingsFileLock::Outcome::kBlocked: {
+      // Gone again since it blocked the lock: only a later try can tell.
+      QString reason = unusableReason(lock.blockedPath());
+      if (reason.isEmpty()) return {.reason = heldReason, .lasting = false};
+      return {.reason = reason};
+    }
+    case SettingsFileLock::Outcome::kFolderUnwritable:
+      return {.reason =
+                  QStringLiteral("the folder %1 cannot be written (%2)")
+                      .arg(quoted(QFileInfo(lockPath).path()), qt_error_string(lock.error()))};
     case SettingsFileLock::Outcome::kFailed:
       break;
   }
-  return QStringLiteral("%1 cannot be written (%2)")
-      .arg(quoted(current.path), qt_error_string(lock.error()));
+  return {.reason = QStringLiteral("%1 cannot be written (%2)")
+                        .arg(quoted(current.path), qt_error_string(lock.error()))};
 }
 
 // Writes every value of the session as the whole file: a file beside it replaces the old one
@@ -294,30 +333,49 @@ QString textOf(int number) {
   return QString::number(number);
 }
 
-// Puts the changes in the session and, while it keeps the file, writes the file once for all
-// of them under the lock. A lock that cannot be had is a write that failed.
-void store(const SettingsValues& changes) {
-  if (changes.isEmpty()) return;
-  Session& current = session();
-  current.values.insert(changes);
-  if (!current.inFile) return;
+// Writes the file once for the changes and every change held since a write found the lock
+// taken, under the lock. A lock that stays taken leaves them for the next write; anything else
+// that fails leaves the session in memory.
+void writeWithTheLock(Session& current, const SettingsValues& changes,
+                      std::chrono::milliseconds wait) {
   // A first start makes the folder, for the lock as for the file.
   QDir().mkpath(QFileInfo(current.path).path());
   const QString lockPath = current.path + kLockSuffix;
   SettingsFileLock lock(lockPath);
-  QString reason = takeTheLock(current, lockPath, lock);
-  if (reason.isEmpty()) {
-    if (!current.leftoversRemoved) {
-      removeStagedLeftovers(QFile::encodeName(current.path).toStdString());
-      current.leftoversRemoved = true;
+  const LockRefusal refusal = takeTheLock(current, lockPath, lock, wait);
+  if (!refusal.reason.isEmpty()) {
+    if (refusal.lasting) {
+      keepInMemory(current, refusal.reason);
+    } else {
+      tryAgainLater(current, changes, refusal.reason);
     }
-    // The file may have changed since the session last looked; the changes go over it.
-    followTheFile(current);
-    current.values.insert(changes);
-    if (!current.inFile) return;
-    reason = writeTheFile(current);
+    return;
   }
-  if (!reason.isEmpty()) keepInMemory(current, reason);
+  if (!current.leftoversRemoved) {
+    removeStagedLeftovers(QFile::encodeName(current.path).toStdString());
+    current.leftoversRemoved = true;
+  }
+  // The file may have changed since the session last looked: the changes go over what it
+  // holds, and the changes held since go with them.
+  current.unwritten.insert(changes);
+  followTheFile(current);
+  if (!current.inFile) return;
+  if (const QString reason = writeTheFile(current); !reason.isEmpty()) {
+    keepInMemory(current, reason);
+    return;
+  }
+  current.unwritten.clear();
+  current.lockWasTaken = false;
+}
+
+// Puts the changes in the session and, while it keeps the file, writes them to it.
+void store(const SettingsValues& changes) {
+  if (changes.isEmpty()) return;
+  Session& current = session();
+  current.values.insert(changes);
+  if (current.inFile) {
+    writeWithTheLock(current, changes, current.lockWasTaken ? kLockWaitInARun : kLockWait);
+  }
 }
 
 }  // namespace
@@ -350,6 +408,8 @@ QString CalventoSettings::voiceListFilePath() {
 QString CalventoSettings::chooseStorage() {
   Session& current = session();
   current.values.clear();
+  current.unwritten.clear();
+  current.lockWasTaken = false;
   current.path = settingsFilePath();
   current.leftoversRemoved = false;
   QString reason = unusableReason(current.path);
@@ -359,8 +419,14 @@ QString CalventoSettings::chooseStorage() {
   return reason;
 }
 
-void CalventoSettings::setKeptInMemoryHandler(std::function<void(const QString&)> handler) {
-  session().keptInMemoryHandler = std::move(handler);
+void CalventoSettings::setFailedWriteHandler(
+    std::function<void(const QString&, FailedWrite)> handler) {
+  session().failedWriteHandler = std::move(handler);
+}
+
+void CalventoSettings::writeUnwrittenChanges() {
+  Session& current = session();
+  if (current.inFile && !current.unwritten.isEmpty()) writeWithTheLock(current, {}, kLockWait);
 }
 
 bool CalventoSettings::contains(const QString& key) const {

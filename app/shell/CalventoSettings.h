@@ -13,8 +13,10 @@
 // them, made on the stack for each use. Each change is written back to the file before its
 // setter returns, so a process killed later loses none of it; the file is read again only
 // when someone else changed it meanwhile. Each write takes the lock that every writer of the
-// file takes, waiting for it a short while at most. A write that fails, or finds no lock it can
-// have, leaves the file as it was and the session in memory from then on. Every accessor
+// file takes, waiting for it a short while at most, and merges its changes with what the file
+// holds under it. A write that finds the lock still taken leaves its changes to the next write;
+// one that fails otherwise (the path or its folder cannot hold the file) leaves the file as it
+// was and the session in memory from then on. Every accessor
 // ignores an empty key and answers false for it; a getter answers false, and leaves its output
 // alone, when the key is missing.
 // The file is the user's to edit, so every reader takes only values its owner can use: an int
@@ -46,10 +48,24 @@ class CalventoSettings : public IntSettingsIF {
   // it is; empty when it can. UI thread, at each start before the first settings object; an
   // object made before any call makes it, quietly.
   static QString chooseStorage();
-  // Told, once, why the session stopped keeping its values in the file: a write failed, or
-  // someone else made the file unusable. The values, the change that failed among them, stay
-  // in memory until the next chooseStorage. Called from inside the setter; UI thread.
-  static void setKeptInMemoryHandler(std::function<void(const QString& reason)> handler);
+  // How a write that failed leaves the session.
+  enum class FailedWrite {
+    // The lock stayed taken: the file stays the session's, and its next write, or
+    // writeUnwrittenChanges, carries every change held since.
+    kTriedAgainLater,
+    // The values, the change that failed among them, stay in memory until the next
+    // chooseStorage: the path or its folder cannot hold the file, or someone else made the file
+    // unusable.
+    kKeptInMemory,
+  };
+  // Told why a write failed: once when the session stops keeping its values in the file, and at
+  // the first of a run of writes that find the lock taken. Called from inside the setter; UI
+  // thread.
+  static void setFailedWriteHandler(
+      std::function<void(const QString& reason, FailedWrite how)> handler);
+  // Tries once more to write the changes that writes finding the lock taken left; for the
+  // session's end, after its last change. UI thread.
+  static void writeUnwrittenChanges();
 
   // Whether the key holds a value, in the file or in memory.
   bool contains(const QString& key) const;

@@ -90,12 +90,14 @@ MainWindow::MainWindow(const QStringList& arguments)
             .arg(settingsNotKept);
   }
   // Queued: the setter that failed is still running.
-  CalventoSettings::setKeptInMemoryHandler([window =
-                                                QPointer<MainWindow>(this)](const QString& reason) {
-    if (window.isNull()) return;
-    QMetaObject::invokeMethod(
-        window, [window, reason] { window->settingsKeptInMemory(reason); }, Qt::QueuedConnection);
-  });
+  CalventoSettings::setFailedWriteHandler(
+      [window = QPointer<MainWindow>(this)](const QString& reason,
+                                            CalventoSettings::FailedWrite how) {
+        if (window.isNull()) return;
+        QMetaObject::invokeMethod(
+            window, [window, reason, how] { window->settingsWriteFailed(reason, how); },
+            Qt::QueuedConnection);
+      });
   timerId_ = startTimer(kTimerMilliseconds, Qt::CoarseTimer);
   // Playback reaches the facade and this window only through these; both are set before
   // the song player is made.
@@ -158,6 +160,8 @@ MainWindow::~MainWindow() {
   setMessageDialogHandler(std::move(replacedMessageDialog_));
   g_playerWindow = nullptr;
   g_playbackCore = nullptr;
+  // The session's last chance for changes a write that found the lock taken left.
+  CalventoSettings::writeUnwrittenChanges();
 }
 
 void MainWindow::setupQml(const QUrl& source) {
@@ -224,10 +228,16 @@ void MainWindow::warnSettingsNotKept() {
   settingsNotKeptMessage_.clear();
 }
 
-void MainWindow::settingsKeptInMemory(const QString& reason) {
+void MainWindow::settingsWriteFailed(const QString& reason, CalventoSettings::FailedWrite how) {
   settingsNotKeptMessage_ =
-      QStringLiteral("Settings cannot be kept: %1.\nTavirel keeps any change only until it quits.")
-          .arg(reason);
+      how == CalventoSettings::FailedWrite::kKeptInMemory
+          ? QStringLiteral(
+                "Settings cannot be kept: %1.\nTavirel keeps any change only until it quits.")
+                .arg(reason)
+          : QStringLiteral(
+                "Settings were not written: %1.\nTavirel keeps the changes and writes "
+                "them with the next one or when it quits.")
+                .arg(reason);
   // Before the first show, the show tells it.
   if (!firstShowPending_) warnSettingsNotKept();
 }

@@ -46,6 +46,7 @@
 #include "app/qml/WindowPlaceTracker.h"
 #include "app/qml/modelModeEditor.h"
 #include "app/shell/AppPreference.h"
+#include "app/shell/CalventoSettings.h"
 #include "app/shell/DeferredIntWrites.h"
 #include "app/shell/EngineCallbackRegistration.h"
 #include "app/shell/FileTransferWindow.h"
@@ -581,7 +582,7 @@ class MainWindow : public QMainWindow,
   // Tells, once, why this session keeps its settings in memory only.
   void warnSettingsNotKept();
   // A settings write failed, or the file became unusable, while the session ran.
-  void settingsKeptInMemory(const QString& reason);
+  void settingsWriteFailed(const QString& reason, CalventoSettings::FailedWrite how);
   // The warning's text; empty while there is nothing to tell, and once told.
   QString settingsNotKeptMessage_;
   // --- end of keyboard connection ---

@@ -26,6 +26,10 @@ constexpr std::chrono::seconds kStaleAge{30};
 constexpr int kMaxRemovalDepth = 2;
 // An owner's lines take a hundred bytes or so; more is no lock's.
 constexpr qsizetype kMaxOwnerBytes = 4096;
+// A peer's write holds the lock for milliseconds: a waiter that looks again this often finds it
+// free between a busy peer's writes, where pauses doubling from 100 ms missed every gap.
+constexpr std::chrono::milliseconds kFirstPause{1};
+constexpr std::chrono::milliseconds kLongestPause{10};
 
 // The name of the program a process runs, as QLockFile names it; none when it cannot be read.
 std::optional<QString> programOf(qint64 pid) {
@@ -132,6 +136,17 @@ bool isStale(const QByteArray& path) {
   return age > kStaleAge || age < -kStaleAge;
 }
 
+enum class EntryKind { kNone, kRegular, kOther };
+
+// What stands at the path, a link followed: a lock file, nothing (gone since), or anything else,
+// a link to nothing among them.
+EntryKind entryAt(const QByteArray& path) {
+  struct stat entry {};
+  if (::lstat(path.constData(), &entry) != 0) return EntryKind::kNone;
+  if (::stat(path.constData(), &entry) != 0) return EntryKind::kOther;
+  return S_ISREG(entry.st_mode) ? EntryKind::kRegular : EntryKind::kOther;
+}
+
 // The system's locks on the whole file: flock for this machine, fcntl for a network folder,
 // both as QLockFile takes them. A live holder keeps them, so no remover can have them.
 bool holdLocks(int fd) {
@@ -163,16 +178,20 @@ SettingsFileLock::~SettingsFileLock() {
   ::close(fd_);
 }
 
+QString SettingsFileLock::blockedPath() const {
+  return QFile::decodeName(blocked_);
+}
+
 SettingsFileLock::Outcome SettingsFileLock::tryLock(std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  std::chrono::milliseconds pause{100};
+  std::chrono::milliseconds pause = kFirstPause;
   for (;;) {
     const Outcome outcome = tryOnce(0);
     if (outcome != Outcome::kHeld) return outcome;
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return outcome;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, left));
-    pause *= 2;
+    pause = std::min(pause * 2, kLongestPause);
   }
 }
 
@@ -195,22 +214,39 @@ SettingsFileLock::Outcome SettingsFileLock::tryOnce(int depth) {
     }
     if (errno != EEXIST) {
       error_ = errno;
-      return Outcome::kFailed;
+      return Outcome::kFolderUnwritable;
     }
-    if (removed || !removeIfStale(depth)) return Outcome::kHeld;
+    switch (entryAt(path_)) {
+      case EntryKind::kNone:
+        // Let go since: the next look may have it.
+        return Outcome::kHeld;
+      case EntryKind::kOther:
+        blocked_ = path_;
+        return Outcome::kBlocked;
+      case EntryKind::kRegular:
+        break;
+    }
+    if (removed) return Outcome::kHeld;
+    if (const Outcome removal = removeIfStale(depth); removal != Outcome::kTaken) return removal;
   }
 }
 
 // As QLockFile removes a stale lock: under the removal lock beside it, looked at again there,
 // and only when no live holder keeps the system's locks on it.
-bool SettingsFileLock::removeIfStale(int depth) const {
-  if (depth >= kMaxRemovalDepth || !isStale(path_)) return false;
+SettingsFileLock::Outcome SettingsFileLock::removeIfStale(int depth) {
+  if (depth >= kMaxRemovalDepth || !isStale(path_)) return Outcome::kHeld;
   SettingsFileLock removal(QFile::decodeName(path_ + ".rmlock"));
-  if (removal.tryOnce(depth + 1) != Outcome::kTaken || !isStale(path_)) return false;
+  if (const Outcome outcome = removal.tryOnce(depth + 1); outcome != Outcome::kTaken) {
+    error_ = removal.error_;
+    blocked_ = removal.blocked_;
+    return outcome;
+  }
+  if (!isStale(path_)) return Outcome::kHeld;
   struct stat entry {};
   const int fd = openRegular(path_, O_WRONLY, &entry);
   const bool removed = fd >= 0 && holdLocks(fd) && ::unlink(path_.constData()) == 0;
   if (fd >= 0) ::close(fd);
-  if (removed) qCDebug(shellLog) << "settings: a stale lock taken over:" << path_;
-  return removed;
+  if (!removed) return Outcome::kHeld;
+  qCDebug(shellLog) << "settings: a stale lock taken over:" << path_;
+  return Outcome::kTaken;
 }

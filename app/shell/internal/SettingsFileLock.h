@@ -13,7 +13,20 @@
 // when it is a regular file. UI thread only, as every settings object.
 class SettingsFileLock {
  public:
-  enum class Outcome { kTaken, kHeld, kFailed };
+  enum class Outcome {
+    kTaken,
+    // Someone held it all the while, or its holder cannot be judged yet (another host's, an
+    // owner that cannot be read: stale once old): a later try may have it.
+    kHeld,
+    // What stands at the lock's path, or at the path of a removal lock that a stale lock's
+    // removal needs, is no lock file (a FIFO, a folder, a device, a link to none): it stays until
+    // someone removes it. blockedPath() names it.
+    kBlocked,
+    // The folder takes no new file (read-only, no room for an entry): error() says why.
+    kFolderUnwritable,
+    // The lock was made but its owner could not be written in it (a full disk): error().
+    kFailed,
+  };
 
   explicit SettingsFileLock(const QString& path);
   // Lets the lock go, when taken.
@@ -21,18 +34,20 @@ class SettingsFileLock {
   SettingsFileLock(const SettingsFileLock&) = delete;
   SettingsFileLock& operator=(const SettingsFileLock&) = delete;
 
-  // Takes the lock, waiting for its holder at most `wait`. kHeld when someone held it all that
-  // while, or when whatever is at its path cannot be judged; kFailed, with error(), when the
-  // lock cannot be made at all (a folder that takes no file, a full disk).
+  // Takes the lock, waiting for its holder at most `wait`; only kHeld is waited on.
   Outcome tryLock(std::chrono::milliseconds wait);
   int error() const { return error_; }
+  QString blockedPath() const;
 
  private:
   // One try without waiting; depth counts the removal locks taken on the way to this one.
   Outcome tryOnce(int depth);
-  bool removeIfStale(int depth) const;
+  // kTaken once the stale lock is gone; kHeld when it is no stale lock or a remover keeps it;
+  // else what its removal lock met.
+  Outcome removeIfStale(int depth);
 
   QByteArray path_;
+  QByteArray blocked_;
   int fd_ = -1;
   int error_ = 0;
 };

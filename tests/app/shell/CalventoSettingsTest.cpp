@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QLockFile>
 #include <QRect>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -400,18 +401,24 @@ TEST_F(OversizedFileSession, AFileGrownPastTheBoundWhileRunningIsNotReadAgain) {
   EXPECT_EQ(entryState(path).toStdString(), before.toStdString());
 }
 
-// Each time the session leaves its file for memory, the reason it gives.
+// Each time the session tells of a failed write, the reason it gives: when it leaves its file
+// for memory, and when it leaves the changes to a later write.
 class KeptInMemoryReasons {
  public:
   KeptInMemoryReasons() {
-    CalventoSettings::setKeptInMemoryHandler(
-        [this](const QString& reason) { reasons_.push_back(reason.toStdString()); });
+    CalventoSettings::setFailedWriteHandler(
+        [this](const QString& reason, CalventoSettings::FailedWrite how) {
+          (how == CalventoSettings::FailedWrite::kKeptInMemory ? reasons_ : laterReasons_)
+              .push_back(reason.toStdString());
+        });
   }
-  ~KeptInMemoryReasons() { CalventoSettings::setKeptInMemoryHandler({}); }
+  ~KeptInMemoryReasons() { CalventoSettings::setFailedWriteHandler({}); }
   const std::vector<std::string>& reasons() const { return reasons_; }
+  const std::vector<std::string>& laterReasons() const { return laterReasons_; }
 
  private:
   std::vector<std::string> reasons_;
+  std::vector<std::string> laterReasons_;
 };
 
 std::string quotedSettingsPath() {
@@ -694,6 +701,12 @@ class FolderThatTakesNoFileTest : public FailedWriteTest {
   QByteArray keptDataHome_;
 };
 
+// The reason told for a settings folder that takes no new file.
+std::string folderCannotBeWritten(int error) {
+  return "the folder \"" + QFileInfo(CalventoSettings::settingsFilePath()).path().toStdString() +
+         "\" cannot be written (" + std::strerror(error) + ")";
+}
+
 // A read-only folder, or one on a read-only or full disk, dropped every change without a word.
 TEST_F(FolderThatTakesNoFileTest, KeepsTheChangeInMemoryAndSaysWhy) {
   KeptInMemoryReasons told;
@@ -701,9 +714,7 @@ TEST_F(FolderThatTakesNoFileTest, KeepsTheChangeInMemoryAndSaysWhy) {
     FolderThatTakesNoFile folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
     if (folder.error() == 0) GTEST_SKIP() << "nothing keeps this process from writing a folder";
     EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
-    EXPECT_EQ(told.reasons(),
-              (std::vector<std::string>{quotedSettingsPath() + " cannot be written (" +
-                                        std::strerror(folder.error()) + ")"}));
+    EXPECT_EQ(told.reasons(), (std::vector<std::string>{folderCannotBeWritten(folder.error())}));
   }
   EXPECT_TRUE(CalventoSettings().setInt("later", 1));
   EXPECT_EQ(fileBytes().toStdString(), before_.toStdString());
@@ -862,8 +873,6 @@ TEST_F(CarriedValueTest, AFileChangedBySomeoneElseIsReadAlikeOnTheWriteRoad) {
 struct LockObstacle {
   QString lockPath;
   QString spare;
-  // A writer that holds the lock for the whole case.
-  std::unique_ptr<QLockFile> holder;
 };
 
 struct LockObstacleCase {
@@ -879,10 +888,9 @@ void PrintTo(const LockObstacleCase& obstacle, std::ostream* out) {
 }
 
 // Lets a writer held by the obstacle go on: a reader waiting in the open of a FIFO goes on once
-// a writer opens it, a writer waiting for the lock once the folder or the holder is gone. The
-// lock's removal locks go too, the removal lock's own among them.
+// a writer opens it, a writer waiting for the lock once the folder is gone. The lock's removal
+// locks go too, the removal lock's own among them.
 void takeAway(LockObstacle& obstacle) {
-  if (obstacle.holder) obstacle.holder->unlock();
   const QString& lock = obstacle.lockPath;
   for (const QString& path : {lock, lock + ".rmlock", lock + ".rmlock.rmlock"}) {
     const QByteArray local = QFile::encodeName(path);
@@ -920,8 +928,9 @@ class LockObstacleTest : public CalventoSettingsTest,
   LockObstacle obstacle_;
 };
 
-// A FIFO there held the window for ever, a folder or a lock never freed kept it in the lock's
-// wait for ever: each is a write that failed, told once, the change kept in memory.
+// A FIFO there held the window for ever, a folder kept it in the lock's wait for ever: each
+// stays until someone takes it away, so no later write can have the lock. The write fails, told
+// once, and the session goes on in memory without waiting at every write.
 TEST_P(LockObstacleTest, AWriteEndsInTimeKeepsTheChangeInMemoryAndSaysWhyOnce) {
   const QByteArray before = fileBytes();
   const QString lockBefore = entryState(obstacle_.lockPath);
@@ -937,16 +946,13 @@ TEST_P(LockObstacleTest, AWriteEndsInTimeKeepsTheChangeInMemoryAndSaysWhyOnce) {
                              .replace("%2", obstacle_.lockPath)
                              .replace("%3", obstacle_.spare);
   EXPECT_EQ(told.reasons(), (std::vector<std::string>{reason.toStdString()}));
+  EXPECT_EQ(told.laterReasons(), std::vector<std::string>());
   EXPECT_EQ(fileBytes().toStdString(), before.toStdString());
   EXPECT_EQ(entryState(obstacle_.lockPath).toStdString(), lockBefore.toStdString());
   int x = 0;
   EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x));
   EXPECT_EQ(x, 151);
 }
-
-// The reason told for a lock that could not be had within the wait.
-constexpr const char* kLockStayedTaken =
-    "\"%1\" cannot be written (its lock \"%2\" stayed taken for 1000 ms)";
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, LockObstacleTest,
@@ -973,14 +979,6 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "link_to_dev_null",
             .make = [](LockObstacle& o) { return QFile::link("/dev/null", o.lockPath); },
             .reason = "\"%2\" is a link to \"/dev/null\", a character device"},
-        // A writer that does not let go: the wait ends at its bound.
-        LockObstacleCase{.name = "held_by_another_writer",
-                         .make =
-                             [](LockObstacle& o) {
-                               o.holder = std::make_unique<QLockFile>(o.lockPath);
-                               return o.holder->lock();
-                             },
-                         .reason = kLockStayedTaken},
         // A stale lock goes only under its removal lock, which Qt's lock opened to read its
         // owner: a FIFO there held the window for ever, also behind a stale removal lock.
         LockObstacleCase{
@@ -990,7 +988,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return writeLockOfAGoneProcess(o.lockPath) &&
                          ::mkfifo(QFile::encodeName(o.lockPath + ".rmlock").constData(), 0600) == 0;
                 },
-            .reason = kLockStayedTaken},
+            .reason = "\"%2.rmlock\" is a named pipe (FIFO)"},
         LockObstacleCase{.name = "stale_lock_whose_removal_lock_links_to_a_fifo",
                          .make =
                              [](LockObstacle& o) {
@@ -999,7 +997,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 &&
                                       QFile::link(pipe, o.lockPath + ".rmlock");
                              },
-                         .reason = kLockStayedTaken},
+                         .reason = "\"%2.rmlock\" is a link to \"%3/pipe\", a named pipe (FIFO)"},
         LockObstacleCase{
             .name = "stale_removal_lock_whose_own_is_a_fifo",
             .make =
@@ -1009,18 +1007,112 @@ INSTANTIATE_TEST_SUITE_P(
                          ::mkfifo(QFile::encodeName(o.lockPath + ".rmlock.rmlock").constData(),
                                   0600) == 0;
                 },
-            .reason = kLockStayedTaken}),
+            .reason = "\"%2.rmlock.rmlock\" is a named pipe (FIFO)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A peer that holds the lock past the wait, as a writer stopped in its write or on a slow
+// network folder does, and then lets it go. Qt's lock is the peer, as the releases before take
+// it.
+class LockTakenByAPeerTest : public CalventoSettingsTest {
+ protected:
+  void SetUp() override {
+    CalventoSettingsTest::SetUp();
+    ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+    ASSERT_TRUE(CalventoSettings().setInt("kept", 7));
+  }
+  void TearDown() override {
+    peer_.unlock();
+    CalventoSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+
+  // Each setter finding the lock taken ends within the wait; one that waited on is let go at
+  // the deadline, and the case fails.
+  void setWhileTaken(const std::function<bool(CalventoSettings&)>& set) {
+    testsupport::DeadlineRescue rescue(std::chrono::seconds(30), [this] { peer_.unlock(); });
+    CalventoSettings settings;
+    EXPECT_TRUE(set(settings));
+    EXPECT_FALSE(rescue.rescued()) << "the write waited until the case let the lock go";
+  }
+
+  static std::string lockStayedTaken() {
+    return quotedSettingsPath() + " cannot be written (its lock \"" +
+           CalventoSettings::settingsFilePath().toStdString() + ".lock\" stayed taken for 1000 ms)";
+  }
+
+  QLockFile peer_{CalventoSettings::settingsFilePath() + ".lock"};
+};
+
+// One busy second of the lock ended the file for the session: every later change, the quit's
+// too, stayed in memory and the file kept the first place for good. A write that finds the lock
+// taken now leaves its changes to the next one, which merges them with what the peer wrote
+// meanwhile; a run of such writes is told once.
+TEST_F(LockTakenByAPeerTest, TheNextWriteCarriesTheChangesAndKeepsThePeersKeys) {
+  KeptInMemoryReasons told;
+  const QByteArray before = fileBytes();
+  ASSERT_TRUE(peer_.lock());
+  setWhileTaken([](CalventoSettings& s) { return s.setInts({{"sMainWindowX", 151}}); });
+  setWhileTaken([](CalventoSettings& s) { return s.setString("model_mode", "TRA"); });
+  EXPECT_EQ(fileBytes().toStdString(), before.toStdString());
+  EXPECT_EQ(told.laterReasons(), std::vector<std::string>{lockStayedTaken()});
+  peer_.unlock();
+  {
+    // A peer of a release before writes a key of its own, under the lock, before the session's
+    // next write.
+    QSettings peersWrite(CalventoSettings::settingsFilePath(), QSettings::IniFormat);
+    peersWrite.setValue("peer", 5);
+  }
+  int x = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x)) << "the session lost the change";
+  EXPECT_EQ(x, 151);
+
+  EXPECT_TRUE(CalventoSettings().setInt("later", 1));
+  EXPECT_EQ(told.reasons(), std::vector<std::string>());
+  EXPECT_EQ(told.laterReasons().size(), 1u);
+  const QVariantMap stored = testsupport::readByQt(fileBytes());
+  EXPECT_EQ(stored.value("sMainWindowX").toInt(), 151);
+  EXPECT_EQ(stored.value("model_mode").toString(), "TRA");
+  EXPECT_EQ(stored.value("later").toInt(), 1);
+  EXPECT_EQ(stored.value("kept").toInt(), 7);
+  EXPECT_EQ(stored.value("peer").toInt(), 5);
+
+  // A write that got the lock ends the run: the next one that finds it taken is told again.
+  ASSERT_TRUE(peer_.lock());
+  setWhileTaken([](CalventoSettings& s) { return s.setInt("sMainWindowX", 152); });
+  EXPECT_EQ(told.laterReasons().size(), 2u);
+}
+
+// The quit's write carries what the writes that found the lock taken left, when nothing else
+// changes at the quit.
+TEST_F(LockTakenByAPeerTest, TheQuitsWriteCarriesTheChangesLeft) {
+  KeptInMemoryReasons told;
+  ASSERT_TRUE(peer_.lock());
+  setWhileTaken([](CalventoSettings& s) {
+    return s.setStringArray("recent_filepath_array", {"/songs/a.mid", "/songs/b.mid"});
+  });
+  CalventoSettings::writeUnwrittenChanges();
+  EXPECT_EQ(told.laterReasons().size(), 1u) << "a run of failed writes is told once";
+  peer_.unlock();
+  CalventoSettings::writeUnwrittenChanges();
+  EXPECT_EQ(told.reasons(), std::vector<std::string>());
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  std::vector<QString> recent;
+  EXPECT_TRUE(CalventoSettings().getStringArray("recent_filepath_array", &recent, 10));
+  EXPECT_EQ(recent, (std::vector<QString>{"/songs/a.mid", "/songs/b.mid"}));
+}
+
 // A lock left by a process that is gone is taken over, unless the folder keeps it: on a
-// read-only folder the wait for it never ended.
+// read-only folder the wait for it never ended, and then it was told as a lock that stayed
+// taken.
 TEST_F(FolderThatTakesNoFileTest, AStaleLockItKeepsIsAWriteThatFailed) {
   const QString lockPath = CalventoSettings::settingsFilePath() + ".lock";
   ASSERT_TRUE(writeLockOfAGoneProcess(lockPath));
   KeptInMemoryReasons told;
+  int refusal = 0;
   {
     FolderThatTakesNoFile folder(QFileInfo(CalventoSettings::settingsFilePath()).path());
     if (folder.error() == 0) GTEST_SKIP() << "nothing keeps this process from writing a folder";
+    refusal = folder.error();
     testsupport::DeadlineRescue rescue(std::chrono::seconds(30), [lockPath] {
       FolderThatTakesNoFile::release(QFile::encodeName(QFileInfo(lockPath).path()).toStdString());
       QFile::remove(lockPath);
@@ -1029,9 +1121,8 @@ TEST_F(FolderThatTakesNoFileTest, AStaleLockItKeepsIsAWriteThatFailed) {
     EXPECT_FALSE(rescue.rescued()) << "the write waited until the case took the lock away";
   }
   QFile::remove(lockPath);
-  EXPECT_EQ(told.reasons(),
-            (std::vector<std::string>{quotedSettingsPath() + " cannot be written (its lock \"" +
-                                      lockPath.toStdString() + "\" stayed taken for 1000 ms)"}));
+  EXPECT_EQ(told.reasons(), (std::vector<std::string>{folderCannotBeWritten(refusal)}));
+  EXPECT_EQ(told.laterReasons(), std::vector<std::string>());
   EXPECT_EQ(fileBytes().toStdString(), before_.toStdString());
   int x = 0;
   EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTemporaryDir>
@@ -308,6 +309,16 @@ class SpecialSettingsPathStart : public MainWindowHarness,
     EXPECT_EQ(popup->property("message").toString().toStdString(), text);
   }
 
+  // Starts a window and shows it, its messages counted from before it shows.
+  const std::vector<ShownMessages::Shown>& startShown(std::optional<ShownMessages>& messages) {
+    start();
+    messages.emplace();
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QCoreApplication::processEvents();
+    return messages->shown();
+  }
+
   // The window's place, written at a move and at the close, goes where the settings now live
   // without another message.
   void expectNoOtherWordToTheClose(std::optional<ShownMessages>& messages) {
@@ -488,12 +499,8 @@ TEST_F(SpecialSettingsPathStart, AWriteCutShortIsToldOnceAndLeavesTheFileWhole) 
                                     "with a name as long as a line.mid")
                          .arg(i));
   }
-  start();
-  std::optional<ShownMessages> messages(std::in_place);
-  const std::vector<ShownMessages::Shown>& shown = messages->shown();
-  window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  QCoreApplication::processEvents();
+  std::optional<ShownMessages> messages;
+  const std::vector<ShownMessages::Shown>& shown = startShown(messages);
   CalventoSettings().setStringArray("recent_filepath_array", recent);
   const QByteArray before = bytesOf(path);
   ASSERT_GT(before.size(), 1024);
@@ -567,6 +574,42 @@ TEST_F(SpecialSettingsPathStart, AFifoAtTheLocksPathIsAFailedWriteToldOnce) {
   EXPECT_EQ(pathState(lock).toStdString(), before.toStdString());
   EXPECT_FALSE(QFileInfo::exists(path));
   QFile::remove(lock);
+}
+
+// One busy second of the lock ended the file for the session: the changes after it, and the
+// quit's, never reached the file. The window now says once that the write waits for the next
+// one, and the quit writes what waited.
+TEST_F(SpecialSettingsPathStart, ALockTakenPastTheWaitIsToldOnceAndTheQuitWritesTheChanges) {
+  const QString path = CalventoSettings::settingsFilePath();
+  std::optional<ShownMessages> messages;
+  const std::vector<ShownMessages::Shown>& shown = startShown(messages);
+  ASSERT_TRUE(shown.empty());
+
+  QLockFile peer(path + ".lock");
+  ASSERT_TRUE(peer.lock());
+  std::optional<testsupport::DeadlineRescue> rescue(std::in_place, std::chrono::seconds(30),
+                                                    [&peer] { peer.unlock(); });
+  AppPreference& preference = window_->appPreference();
+  preference.setDisplayMarkerIndex(3);
+  preference.save();
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return !shown.empty(); }));
+  expectWarnedInThePopup(shown, "Settings were not written: \"" + path.toStdString() +
+                                    "\" cannot be written (its lock \"" + path.toStdString() +
+                                    ".lock\" stayed taken for 1000 ms).\nTavirel keeps the "
+                                    "changes and writes them with the next one or when it quits.");
+  preference.setDisplayMarkerIndex(2);
+  preference.save();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(rescue->rescued()) << "a write waited until the case let the lock go";
+  rescue.reset();
+  peer.unlock();
+  messages.reset();
+  window_->close();
+  window_.reset();
+
+  start();
+  EXPECT_EQ(window_->appPreference().displayMarkerIndex(), 2);
 }
 
 // No folder and no file is how every installation starts: no word about it, and the first

@@ -83,6 +83,9 @@ TEST_F(SettingsFileLockTest, HoldsOffQtsLockAndIsHeldOffByIt) {
 struct LockState {
   const char* name;
   std::function<bool(const QString& lock)> make;
+  // What the lock answers, and for kBlocked what follows the lock's path in the path it names.
+  SettingsFileLock::Outcome outcome = SettingsFileLock::Outcome::kTaken;
+  const char* blockedSuffix = "";
 };
 
 void PrintTo(const LockState& state, std::ostream* out) {
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the lock meets at its paths after the settings looked at them, or what it may not take
-// over: it answers in time that the lock is held, and leaves every entry as it found it.
+// over: it answers in time, and leaves every entry as it found it. An entry that is no lock file
+// blocks the lock until someone removes it, and is named; a lock whose holder may run is held.
 class HeldLockTest : public SettingsFileLockTest, public testing::WithParamInterface<LockState> {};
 
 bool makeFifo(const QString& path) {
@@ -156,57 +160,76 @@ TEST_P(HeldLockTest, IsHeldWithoutWaitingPastTheWait) {
   testsupport::DeadlineRescue rescue(30s, [fifos] {
     for (const QString& fifo : fifos) testsupport::freeFifoReaders(fifo.toStdString());
   });
-  EXPECT_EQ(SettingsFileLock(path()).tryLock(250ms), SettingsFileLock::Outcome::kHeld);
+  SettingsFileLock lock(path());
+  EXPECT_EQ(lock.tryLock(250ms), GetParam().outcome);
   EXPECT_FALSE(rescue.rescued()) << "the lock waited until the case freed a FIFO's reader";
+  if (GetParam().outcome == SettingsFileLock::Outcome::kBlocked) {
+    EXPECT_EQ(lock.blockedPath(), path() + GetParam().blockedSuffix);
+  }
   EXPECT_EQ(entries(), before);
 }
 
+constexpr auto kBlocked = SettingsFileLock::Outcome::kBlocked;
+constexpr auto kHeld = SettingsFileLock::Outcome::kHeld;
+
 INSTANTIATE_TEST_SUITE_P(
     Locks, HeldLockTest,
-    testing::Values(LockState{.name = "fifo", .make = makeFifo},
-                    LockState{.name = "link_to_a_fifo",
-                              .make =
-                                  [](const QString& lock) {
-                                    return makeFifo(lock + ".pipe") &&
-                                           QFile::link(lock + ".pipe", lock);
-                                  }},
-                    LockState{.name = "folder",
-                              .make = [](const QString& lock) { return QDir().mkdir(lock); }},
-                    LockState{.name = "stale_lock_with_a_fifo_for_its_removal",
-                              .make =
-                                  [](const QString& lock) {
-                                    return writeLock(lock, testsupport::goneProcessLockLines()) &&
-                                           makeFifo(lock + ".rmlock");
-                                  }},
-                    LockState{.name = "stale_lock_with_a_folder_for_its_removal",
-                              .make =
-                                  [](const QString& lock) {
-                                    return writeLock(lock, testsupport::goneProcessLockLines()) &&
-                                           QDir().mkdir(lock + ".rmlock");
-                                  }},
-                    LockState{.name = "stale_removal_lock_with_a_fifo_for_its_own",
-                              .make =
-                                  [](const QString& lock) {
-                                    const QByteArray gone = testsupport::goneProcessLockLines();
-                                    return writeLock(lock, gone) &&
-                                           writeLock(lock + ".rmlock", gone) &&
-                                           makeFifo(lock + ".rmlock.rmlock");
-                                  }},
-                    // Whose process may run: another host's, or this one's without a number.
-                    LockState{.name = "another_hosts",
-                              .make =
-                                  [](const QString& lock) {
-                                    return writeLock(lock, "2147483646\ntavirel\nanother host\n");
-                                  }},
-                    LockState{.name = "unreadable_owner",
-                              .make = [](const QString& lock) { return writeLock(lock, "x\n"); }}),
+    testing::Values(
+        LockState{.name = "fifo", .make = makeFifo, .outcome = kBlocked},
+        LockState{.name = "link_to_a_fifo",
+                  .make =
+                      [](const QString& lock) {
+                        return makeFifo(lock + ".pipe") && QFile::link(lock + ".pipe", lock);
+                      },
+                  .outcome = kBlocked},
+        LockState{.name = "link_to_nothing",
+                  .make = [](const QString& lock) { return QFile::link(lock + ".gone", lock); },
+                  .outcome = kBlocked},
+        LockState{.name = "folder",
+                  .make = [](const QString& lock) { return QDir().mkdir(lock); },
+                  .outcome = kBlocked},
+        LockState{.name = "stale_lock_with_a_fifo_for_its_removal",
+                  .make =
+                      [](const QString& lock) {
+                        return writeLock(lock, testsupport::goneProcessLockLines()) &&
+                               makeFifo(lock + ".rmlock");
+                      },
+                  .outcome = kBlocked,
+                  .blockedSuffix = ".rmlock"},
+        LockState{.name = "stale_lock_with_a_folder_for_its_removal",
+                  .make =
+                      [](const QString& lock) {
+                        return writeLock(lock, testsupport::goneProcessLockLines()) &&
+                               QDir().mkdir(lock + ".rmlock");
+                      },
+                  .outcome = kBlocked,
+                  .blockedSuffix = ".rmlock"},
+        LockState{.name = "stale_removal_lock_with_a_fifo_for_its_own",
+                  .make =
+                      [](const QString& lock) {
+                        const QByteArray gone = testsupport::goneProcessLockLines();
+                        return writeLock(lock, gone) && writeLock(lock + ".rmlock", gone) &&
+                               makeFifo(lock + ".rmlock.rmlock");
+                      },
+                  .outcome = kBlocked,
+                  .blockedSuffix = ".rmlock.rmlock"},
+        // Whose process may run: another host's, or this one's without a number.
+        LockState{.name = "another_hosts",
+                  .make =
+                      [](const QString& lock) {
+                        return writeLock(lock, "2147483646\ntavirel\nanother host\n");
+                      },
+                  .outcome = kHeld},
+        LockState{.name = "unreadable_owner",
+                  .make = [](const QString& lock) { return writeLock(lock, "x\n"); },
+                  .outcome = kHeld}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A lock that cannot be made is no lock held: the caller learns why at once.
 TEST_F(SettingsFileLockTest, ALockInAFolderThatIsNoneFailsWithTheReason) {
   ASSERT_TRUE(writeLock(path("file"), "x"));
   SettingsFileLock lock(path("file") + "/Tavirel.ini.lock");
-  EXPECT_EQ(lock.tryLock(1000ms), SettingsFileLock::Outcome::kFailed);
+  EXPECT_EQ(lock.tryLock(1000ms), SettingsFileLock::Outcome::kFolderUnwritable);
   EXPECT_EQ(lock.error(), ENOTDIR);
 }
 
