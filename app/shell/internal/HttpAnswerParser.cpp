@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "app/shell/internal/hexDigit.h"
+
 namespace {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// -1 for a character that is no hexadecimal digit.
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // "HTTP/1.x NNN", then a reason or nothing; 0 for anything else.
@@ -219,7 +213,7 @@ void HttpAnswerParser::readLine(QByteArrayView line) {
   bool valid = !digits.isEmpty() && digits.size() <= 15;
   qint64 size = 0;
   for (qsizetype i = 0; valid && i < digits.size(); ++i) {
-    const int digit = hexValue(digits[i]);
+    const int digit = hexDigitValue(digits[i]);
     valid = digit >= 0;
     size = size * 16 + digit;
   }

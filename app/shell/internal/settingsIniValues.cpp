@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "app/shell/internal/hexDigit.h"
+
 namespace {
 
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
@@ -134,13 +136,6 @@ char simpleEscape(char code) {
   }
 }
 
-int hexValue(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
-}
-
 bool isOctalDigit(char ch) {
   return ch >= '0' && ch <= '7';
 }
@@ -182,12 +177,12 @@ SettingsValue unescapedValue(QByteArrayView in) {
       const char code = in[i++];
       if (const char escaped = simpleEscape(code); escaped != 0) {
         text += QLatin1Char(escaped);
-      } else if ((code == 'x' && i < size && hexValue(in[i]) >= 0) || isOctalDigit(code)) {
+      } else if ((code == 'x' && i < size && hexDigitValue(in[i]) >= 0) || isOctalDigit(code)) {
         const bool hex = code == 'x';
         char16_t unit = hex ? 0 : static_cast<char16_t>(code - '0');
-        for (; i < size && (hex ? hexValue(in[i]) >= 0 : isOctalDigit(in[i])); ++i) {
-          unit =
-              static_cast<char16_t>(hex ? unit * 16 + hexValue(in[i]) : unit * 8 + (in[i] - '0'));
+        for (; i < size && (hex ? hexDigitValue(in[i]) >= 0 : isOctalDigit(in[i])); ++i) {
+          unit = static_cast<char16_t>(hex ? unit * 16 + hexDigitValue(in[i])
+                                           : unit * 8 + (in[i] - '0'));
         }
         text += QChar(unit);
         if (i >= size) {
