@@ -180,6 +180,8 @@ Rectangle {
                     onZoomRequested: function(zoom) { mainview.zoomChanged(zoom) }
                     onReanalyzeSettingRequested: reanalyzePopup.open()
                     onChordPaletteRequested: mainview.toggleChordPalette()
+                    onFilesAccepted: function(urls) { mainview.acceptFiles(urls) }
+                    onFilesRefused: function(urls) { mainview.refuseFiles(urls) }
                 }
             }
         }

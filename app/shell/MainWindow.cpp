@@ -206,6 +206,7 @@ void MainWindow::setupQml(const QUrl& source) {
   updateNotificationDialogModel_.registerContext(context);
   setupChordPaletteWindow(context);
   setupFileTransferWindow(context);
+  quickWidget()->installEventFilter(&dragAnswerRelay_);
   quickWidget()->setSource(source);
   setupAuxiliaryWindows(quickWidget()->rootObject());
   qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));

@@ -30,6 +30,7 @@
 #include "app/playback/TavirelPlaybackCore.h"
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/DetailWindowsIF.h"
+#include "app/qml/DragAnswerRelay.h"
 #include "app/qml/MarkerViewModel.h"
 #include "app/qml/MessageDialog.h"
 #include "app/qml/PartPanelViewModel.h"
@@ -507,6 +508,7 @@ class MainWindow : public QMainWindow,
   int coreWorkEventDepth_ = 0;
   std::vector<std::function<void()>> heldDuringCoreWork_;
   QObject* qmlRoot_ = nullptr;
+  DragAnswerRelay dragAnswerRelay_;
 
   // --- The form ---
   std::unique_ptr<Ui::MainWindow> ui_;

@@ -16,6 +16,8 @@ Item {
     signal zoomRequested(int zoom)
     signal reanalyzeSettingRequested()
     signal chordPaletteRequested()
+    signal filesAccepted(var urls)
+    signal filesRefused(var urls)
 
     // Why the section panel is open: to assign the dragged area, or to swap with a section.
     QtObject {
@@ -96,6 +98,12 @@ Item {
         y: Layout.kToolbarHeight
         width: Layout.kPageWidth
         height: parent.height - Layout.kToolbarHeight
+    }
+
+    PianoRollDropArea {
+        anchors.fill: pianoRoll
+        onFilesAccepted: function(urls) { editRoot.filesAccepted(urls) }
+        onFilesRefused: function(urls) { editRoot.filesRefused(urls) }
     }
 
     SectionPannel {

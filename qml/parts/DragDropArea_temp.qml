@@ -13,25 +13,47 @@ DropArea {
     signal accepted(var urls)
     signal refused(var urls)
 
+    // Files only: a part tile dragged within the scene passes on to the drop areas below.
+    keys: ["text/uri-list"]
+
+    // The files are read once the drop has ended, and a source told in any answer that they
+    // moved may remove them by then: every answer is a copy, or a link where the source offers
+    // no copy. A source that offers nothing but a move is refused.
+    function safeAction(offered) {
+        if (screenArrangement.uiStatus !== 0)
+            return Qt.IgnoreAction
+        if (offered & Qt.CopyAction)
+            return Qt.CopyAction
+        if (offered & Qt.LinkAction)
+            return Qt.LinkAction
+        return Qt.IgnoreAction
+    }
+    function answer(event) {
+        var action = area.safeAction(event.supportedActions)
+        if (action === Qt.IgnoreAction)
+            event.accepted = false
+        else
+            event.accept(action)
+        return action !== Qt.IgnoreAction
+    }
+
     onEntered: function(drag) {
         area.dragAccepted = drag.hasUrls && Constants.acceptsAny(drag.urls)
-        drag.accepted = screenArrangement.uiStatus === 0
+        area.answer(drag)
     }
+
+    onPositionChanged: function(drag) { area.answer(drag) }
 
     onExited: area.dragAccepted = false
 
     onDropped: function(drop) {
-        if (screenArrangement.uiStatus !== 0)
-            return
-        var urls = drop.urls
-        if (area.dragAccepted) {
-            // Taken as a copy whatever the source proposes: the files are read once the drop
-            // has ended, and a source told they moved may remove them by then.
-            drop.accept(Qt.CopyAction)
-            area.accepted(urls)
-        } else {
-            area.refused(urls)
-        }
+        var known = area.dragAccepted
         area.dragAccepted = false
+        if (!area.answer(drop))
+            return
+        if (known)
+            area.accepted(drop.urls)
+        else
+            area.refused(drop.urls)
     }
 }

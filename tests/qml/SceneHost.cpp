@@ -41,6 +41,7 @@ SceneHost::SceneHost() {
       gTavirelCore, context, &undoStack, &playerController, nullptr);
   chordPaletteWindow = std::make_unique<ChordPaletteWindow>(context);
   fileTransferWindow.registerContext(context);
+  widget_.installEventFilter(&dragAnswerRelay_);
   widget_.setSource(QUrl("qrc:/qml/main_2.qml"));
   screenArrangement.setQmlRoot(probe.root());
   widget_.show();

@@ -16,6 +16,7 @@
 #include "app/playback/PlayerViewsIF.h"
 #include "app/playback/TransportInfo.h"
 #include "app/qml/AreaSelectorViewModel.h"
+#include "app/qml/DragAnswerRelay.h"
 #include "app/qml/IntSettingsIF.h"
 #include "app/qml/MarkerViewModel.h"
 #include "app/qml/PartPanelViewModel.h"
@@ -132,6 +133,8 @@ class SceneHost {
  private:
   // The recorder outlives the widget and the models outlive the scene bound to them.
   QmlWarningRecorder warnings_;
+  // Answers the drags the widget takes, as the main window's does.
+  DragAnswerRelay dragAnswerRelay_;
   QQuickWidget widget_;
 
  public:

@@ -39,6 +39,14 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
+QQuickItem* buttonReading(QQuickItem* within, const QString& text) {
+  for (QQuickItem* child : within->childItems()) {
+    if (child->inherits("QQuickAbstractButton") && child->property("text") == text) return child;
+    if (QQuickItem* found = buttonReading(child, text)) return found;
+  }
+  return nullptr;
+}
+
 void ensureSceneApplication(QSGRendererInterface::GraphicsApi api) {
   static bool chosen = false;
   testsupport::ensureQtApplication();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -28,6 +29,9 @@ class QmlWarningRecorder {
 // Records what the scene's shortcut of the key sends: the zoom from the scene's root for H and
 // G, else the distributor's signal of the key (Space, Left or Right).
 std::unique_ptr<QSignalSpy> sceneAnswerTo(QObject* distributor, QObject* root, Qt::Key key);
+
+// The button at any depth below the item whose caption reads the text; null when none does.
+QQuickItem* buttonReading(QQuickItem* within, const QString& text);
 
 // Finds and clicks the scene's items by object name, in the widget's own pixels.
 class SceneProbe {

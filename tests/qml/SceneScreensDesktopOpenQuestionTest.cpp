@@ -34,7 +34,7 @@ constexpr int kEasy = 0;
 constexpr int kEdit = 1;
 
 // The roads that ask before a new file replaces the loaded one.
-enum class Road { kDropOnHeaderTab, kDropOnStylePlayPage, kRecentFile };
+enum class Road { kDropOnHeaderTab, kDropOnStylePlayPage, kDropOnPianoRoll, kRecentFile };
 
 struct QuestionCase {
   const char* name;
@@ -65,14 +65,6 @@ int changedBehind(const QImage& shown, const QImage& before, const std::vector<Q
     }
   }
   return changed;
-}
-
-QQuickItem* buttonReading(QQuickItem* within, const QString& text) {
-  for (QQuickItem* child : within->childItems()) {
-    if (child->inherits("QQuickAbstractButton") && child->property("text") == text) return child;
-    if (QQuickItem* found = buttonReading(child, text)) return found;
-  }
-  return nullptr;
 }
 
 int differingPixels(const QImage& a, const QImage& b) {
@@ -125,6 +117,7 @@ class SceneScreensDesktopOpenQuestionTest : public qmltest::SceneWindowTest,
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
   }
   QRect dropTarget(Road road) const {
+    if (road == Road::kDropOnPianoRoll) return sceneRect(item("pianoRollDropArea"));
     return sceneRect(item(road == Road::kDropOnHeaderTab ? "headerDropTab" : "stylePlayDropArea"));
   }
   // On the page's own drop area, beside the header's.
@@ -142,7 +135,7 @@ class SceneScreensDesktopOpenQuestionTest : public qmltest::SceneWindowTest,
     QObject::connect(&answer, &QTimer::timeout, [&] {
       QQuickItem* dialog = item("alertDialog");
       if (answered || dialog == nullptr || !dialog->isVisible()) return;
-      QQuickItem* button = buttonReading(dialog, caption);
+      QQuickItem* button = qmltest::buttonReading(dialog, caption);
       if (button == nullptr) return;
       answered = true;
       seen(dialog);
@@ -238,6 +231,10 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopOpenQuestion, SceneScreensDesktopOpe
                                          QuestionCase{.name = "EasyStylePlayPage",
                                                       .ftMode = kEasy,
                                                       .road = Road::kDropOnStylePlayPage,
+                                                      .paneOpen = false},
+                                         QuestionCase{.name = "EditPianoRoll",
+                                                      .ftMode = kEdit,
+                                                      .road = Road::kDropOnPianoRoll,
                                                       .paneOpen = false},
                                          QuestionCase{.name = "EditRecentFile",
                                                       .ftMode = kEdit,

@@ -16,7 +16,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
@@ -395,21 +397,98 @@ TEST_F(SceneTest, TheSceneIsLaidOutAtItsModesSizeAndScaledFromTheTopLeft) {
   EXPECT_EQ(host_->probe.centreOf("mainArea"), QPoint(120 + 740, 78 + 411) * 0.5);
 }
 
-// The files are read after the drop has ended: a source told they moved could remove them first.
-TEST_F(SceneTest, ADropIsTakenAsACopyWhereTheSourceProposesAMove) {
-  QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
-  const Qt::DropAction taken = testsupport::dropUrls(
-      host_->widget(), host_->probe.centreOf("importDropArea"), {QUrl("file:///songs/a.mid")},
-      Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
-  EXPECT_EQ(accepted.count(), 1);
-  EXPECT_EQ(taken, Qt::CopyAction);
+struct DropAreaCase {
+  const char* name;
+  int ftMode;
+  int easyPage;
+  const char* area;
+};
+
+struct DragSourceCase {
+  const char* name;
+  Qt::DropActions offered;
+  Qt::KeyboardModifiers keys;  // what the source proposes: Shift a move, Alt a link
+  Qt::DropAction answer;       // at every step
+};
+
+void PrintTo(const DropAreaCase& row, std::ostream* out) {
+  *out << row.name;
 }
+void PrintTo(const DragSourceCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SceneDropActionTest
+    : public SceneTest,
+      public testing::WithParamInterface<std::tuple<DropAreaCase, DragSourceCase>> {};
+
+// The files are read after the drop has ended, and a source told in any answer that they moved
+// could remove them first: on entry the areas answered what the source proposed, and only the
+// drop asked for a copy. Every drop area answers a copy at every step, a link where the source
+// offers no copy, and refuses a source that offers nothing but a move.
+TEST_P(SceneDropActionTest, EveryStepIsAnsweredWithoutAMove) {
+  const DropAreaCase& area = std::get<0>(GetParam());
+  const DragSourceCase& source = std::get<1>(GetParam());
+  screen().setEditScale(0.4);
+  screen().setEasyPageNo(area.easyPage);
+  screen().storeFtMode(area.ftMode);
+  ASSERT_TRUE(waitFor([&] {
+    auto* target = qobject_cast<QQuickItem*>(host_->probe.find(area.area));
+    return target != nullptr && target->isVisible();
+  }));
+  QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
+  QSignalSpy refused(root(), SIGNAL(refuseFiles(QVariant)));
+  const testsupport::DropAnswers answers =
+      testsupport::dragAndDropUrls(host_->widget(), host_->probe.centreOf(area.area),
+                                   {QUrl("file:///songs/a.mid")}, source.offered, source.keys);
+  EXPECT_EQ(answers.entered, source.answer);
+  EXPECT_EQ(answers.moved, source.answer);
+  EXPECT_EQ(answers.dropped, source.answer);
+  EXPECT_EQ(accepted.count(), source.answer == Qt::IgnoreAction ? 0 : 1);
+  EXPECT_EQ(refused.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DropActions, SceneDropActionTest,
+    testing::Combine(
+        testing::Values(
+            DropAreaCase{
+                .name = "EasyImport", .ftMode = 0, .easyPage = 1, .area = "importDropArea"},
+            DropAreaCase{
+                .name = "EasyStylePlay", .ftMode = 0, .easyPage = 3, .area = "stylePlayDropArea"},
+            DropAreaCase{
+                .name = "EasyHeaderTab", .ftMode = 0, .easyPage = 3, .area = "headerDropArea"},
+            DropAreaCase{
+                .name = "EditHeaderTab", .ftMode = 1, .easyPage = 0, .area = "headerDropArea"},
+            DropAreaCase{
+                .name = "EditPianoRoll", .ftMode = 1, .easyPage = 0, .area = "pianoRollDropArea"}),
+        testing::Values(DragSourceCase{.name = "MoveProposed",
+                                       .offered = Qt::CopyAction | Qt::MoveAction,
+                                       .keys = Qt::ShiftModifier,
+                                       .answer = Qt::CopyAction},
+                        DragSourceCase{.name = "LinkProposed",
+                                       .offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                                       .keys = Qt::AltModifier,
+                                       .answer = Qt::CopyAction},
+                        DragSourceCase{.name = "OnlyMoveOffered",
+                                       .offered = Qt::MoveAction,
+                                       .keys = Qt::NoModifier,
+                                       .answer = Qt::IgnoreAction},
+                        DragSourceCase{.name = "OnlyLinkOffered",
+                                       .offered = Qt::LinkAction,
+                                       .keys = Qt::NoModifier,
+                                       .answer = Qt::LinkAction})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 struct DropCase {
   const char* name;
   QStringList urls;
   int uiStatus;
   const char* outcome;  // "accept", "refuse" or "ignore"
+  // Easy's import page, or the edit screen's piano roll.
+  const char* area = "importDropArea";
 };
 
 class SceneDropTest : public SceneTest, public testing::WithParamInterface<DropCase> {};
@@ -417,10 +496,15 @@ class SceneDropTest : public SceneTest, public testing::WithParamInterface<DropC
 TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenStaysForTheHost) {
   QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
   QSignalSpy refused(root(), SIGNAL(refuseFiles(QVariant)));
+  if (QString::fromLatin1(GetParam().area) == "pianoRollDropArea") {
+    screen().setEditScale(0.4);
+    screen().storeFtMode(1);
+    ASSERT_TRUE(waitFor([&] { return host_->probe.find(GetParam().area) != nullptr; }));
+  }
   if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
   QList<QUrl> urls;
   for (const QString& url : GetParam().urls) urls.append(QUrl(url));
-  dropOn("importDropArea", urls);
+  dropOn(GetParam().area, urls);
   const std::string outcome = GetParam().outcome;
   ASSERT_EQ(accepted.count(), outcome == "accept" ? 1 : 0);
   ASSERT_EQ(refused.count(), outcome == "refuse" ? 1 : 0);
@@ -462,7 +546,22 @@ INSTANTIATE_TEST_SUITE_P(
                     DropCase{.name = "WhileAPanelIsOpen",
                              .urls = {"file:///songs/a.mid"},
                              .uiStatus = 3,
-                             .outcome = "ignore"}),
+                             .outcome = "ignore"},
+                    DropCase{.name = "MixedOnThePianoRoll",
+                             .urls = {"file:///songs/notes.txt", "file:///songs/B.MID"},
+                             .uiStatus = 0,
+                             .outcome = "accept",
+                             .area = "pianoRollDropArea"},
+                    DropCase{.name = "UnknownOnlyOnThePianoRoll",
+                             .urls = {"file:///songs/notes.txt"},
+                             .uiStatus = 0,
+                             .outcome = "refuse",
+                             .area = "pianoRollDropArea"},
+                    DropCase{.name = "WhileAPanelIsOpenOverThePianoRoll",
+                             .urls = {"file:///songs/a.mid"},
+                             .uiStatus = 3,
+                             .outcome = "ignore",
+                             .area = "pianoRollDropArea"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AlertCase {

@@ -73,8 +73,11 @@ double shareOfHue(const QImage& image, int hue) {
   return static_cast<double>(hits) / (image.width() * image.height());
 }
 
-Qt::DropAction dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
-                        Qt::DropActions offered, Qt::KeyboardModifiers keys) {
+DropAnswers dragAndDropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
+                            Qt::DropActions offered, Qt::KeyboardModifiers keys) {
+  const auto taken = [](const QDropEvent& event) {
+    return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+  };
   QMimeData mime;
   mime.setUrls(urls);
   QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, keys);
@@ -83,7 +86,12 @@ Qt::DropAction dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
   QCoreApplication::sendEvent(&target, &move);
   QDropEvent dropped(QPointF(at), offered, &mime, Qt::LeftButton, keys);
   QCoreApplication::sendEvent(&target, &dropped);
-  return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+  return {.entered = taken(enter), .moved = taken(move), .dropped = taken(dropped)};
+}
+
+Qt::DropAction dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
+                        Qt::DropActions offered, Qt::KeyboardModifiers keys) {
+  return dragAndDropUrls(target, at, urls, offered, keys).dropped;
 }
 
 }  // namespace testsupport

@@ -16,8 +16,20 @@ namespace testsupport {
 // registers "QObject::connect", so a connection that did not take is never silent.
 void failTestsOnQtWarning(const QString& fragment);
 
+// What a drop target answered a drag at each step: its entry, a move over it and the drop
+// (IgnoreAction where it refused).
+struct DropAnswers {
+  Qt::DropAction entered;
+  Qt::DropAction moved;
+  Qt::DropAction dropped;
+};
+
 // Drags the files over the widget and lets go at the point, as a file manager would, offering
-// the actions with the keys held; answers the action the target took (IgnoreAction for none).
+// the actions with the keys held; answers what the target took at each step.
+DropAnswers dragAndDropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
+                            Qt::DropActions offered, Qt::KeyboardModifiers keys);
+
+// The same, answering the action the drop took.
 Qt::DropAction dropUrls(QWidget& target, QPoint at, const QList<QUrl>& urls,
                         Qt::DropActions offered = Qt::CopyAction,
                         Qt::KeyboardModifiers keys = Qt::NoModifier);
