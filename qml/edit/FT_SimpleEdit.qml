@@ -134,6 +134,19 @@ Item {
         }
     }
 
+    // An open or a re-analysis replaces what the floating editors show: they close once it runs,
+    // so none applies the sections of the song that went to the one that came.
+    Connections {
+        target: screenArrangement
+        function onShowEditViewProgressChanged() {
+            if (!screenArrangement.showEditViewProgress)
+                return
+            beatEditorLoader.active = false
+            keyEditor.visible = false
+            screenArrangement.setctionSelectPanelVisible = false
+        }
+    }
+
     Edit_1_Progress {
         objectName: "editProgress"
         anchors.fill: parent

@@ -50,6 +50,8 @@ struct FileDropCase {
   bool opens;            // the dropped song is the one loaded afterwards
   bool leaves = false;   // the drag goes back to the side menu and is let go there
   bool playing = false;  // the loaded song plays while the drag comes
+  // The beat editor stands open over the piano roll, where the drag is let go.
+  bool overTheBeatEditor = false;
 };
 
 void PrintTo(const FileDropCase& row, std::ostream* out) {
@@ -129,6 +131,14 @@ TEST_P(SceneScreensDesktopFileDropTest, ADropFromAnotherProgramIsTakenAsACopy) {
       kDeadlineMs))
       << "no drop area " << row.target;
   const std::wstring loaded = gTavirelCore.getFileName();
+  if (row.overTheBeatEditor) {
+    QQuickItem* beat = item(QStringLiteral("sectionBeatText"));
+    ASSERT_NE(beat, nullptr);
+    QTest::mouseClick(handle(), Qt::LeftButton, {},
+                      inWindow(beat, {beat->width() / 2, beat->height() / 2}).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("styleBeatEditor")) != nullptr; },
+                                kDeadlineMs));
+  }
   QSignalSpy handedOn(item(QStringLiteral("mainview")), SIGNAL(acceptFiles(QVariant)));
 
   // What the user sees: the area lit while the drag is over it, the question once it is let go
@@ -209,6 +219,8 @@ TEST_P(SceneScreensDesktopFileDropTest, ADropFromAnotherProgramIsTakenAsACopy) {
     EXPECT_TRUE(
         testsupport::saveScreenshot(converting, QStringLiteral("file-drop-progress-") + row.name));
     EXPECT_FALSE(hintOverProgress) << "the drop hint stands over the progress";
+    // It showed the sections of the song that went.
+    EXPECT_EQ(item(QStringLiteral("styleBeatEditor")), nullptr) << "the beat editor stays open";
   } else {
     EXPECT_EQ(gTavirelCore.getFileName(), loaded);
     // Neither a refusal nor a NO stops the song the user listens to.
@@ -280,6 +292,15 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopFileDrop, SceneScreensDesktopFileDro
                                              .reply = "NO",
                                              .opens = false,
                                              .playing = true},
+                                         FileDropCase{.name = "EditPianoRollUnderTheBeatEditor",
+                                                      .screen = Screen::kEdit,
+                                                      .target = "pianoRollDropArea",
+                                                      .offered = "copy,move",
+                                                      .proposed = "move",
+                                                      .answer = "copy",
+                                                      .reply = "YES",
+                                                      .opens = true,
+                                                      .overTheBeatEditor = true},
                                          FileDropCase{.name = "EditPianoRollEnteredAndLeft",
                                                       .screen = Screen::kEdit,
                                                       .target = "pianoRollDropArea",
