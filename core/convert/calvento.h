@@ -262,7 +262,8 @@ class calvento : public projectXmlEngine {
   tMixerForSmf getMixerOrgForSmf() const;
   tMixerForSmf getMixerEditForSmf() const;
   void restoreMixerMngr(const ::mixerMngr& saved) { mixerMngr.restoreMixerMngr(saved); }
-  void remakeStyleMixer() { mixerMngr.remakeForStyle(); }
+  // After the song mixer's edits: the style's song values follow them, the user's style edits stay.
+  void remakeStyleMixer() { mixerMngr.remakeForStyleKeepingEdits(); }
   void updateAsgnPart() { mixerMngr.updateAsgnPart(); }
   void remakeSpecificMixer(::mixerMngr& m) const { m.remakeForStyle(); }
   void updateAsgnPartSpecificMixer(::mixerMngr& m) const { m.updateAsgnPart(); }

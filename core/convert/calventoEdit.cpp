@@ -26,7 +26,7 @@ const std::string& nameOf(int section) {
 
 Result calvento::clearSectionByIdx(int section) {
   anadInfo.fabSec.clearSectionByNo(section);
-  mixerMngr.remakeForStyle();
+  mixerMngr.remakeForStyleKeepingEdits();
   mixerMngr.updateAsgnPart();
   makeDefaultVariConvInfo();
   return kOk;
@@ -41,7 +41,7 @@ Result calvento::swapSectionByIdx(int a, int b, err& e) {
     return failStep(kSwapCrossesMainFill);
   }
   anadInfo.fabSec = std::move(swapped);
-  mixerMngr.remakeForStyle();
+  mixerMngr.remakeForStyleKeepingEdits();
   makeDefaultVariConvInfo();
   return kOk;
 }
@@ -279,7 +279,7 @@ void calvento::procForOpenStyleMixer() {
 
 void calvento::updateMixerMngr(const tMixerForSmf& values) {
   mixerMngr.smfMixer.procForAcceptMixer(values);
-  mixerMngr.remakeForStyle();
+  mixerMngr.remakeForStyleKeepingEdits();
 }
 
 void calvento::setMixerEditForSmf(const tMixerForSmf& values) {

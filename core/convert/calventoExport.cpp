@@ -227,6 +227,8 @@ Result calvento::makeStyImage_QLF1_0(bool forExport, const variConverterInfoLst&
   image.clear();
   CFabricateSec style = anadInfo.fabSec;
   ::mixerMngr mixer(mixerMngr, style);
+  // The refits below rebuild the copy's mixer on their way; its edits come from here.
+  const mixerEditor before = mixer.styleMixer;
   list.replaceSection(style);
   {
     // Refitting sections also remakes the engine's list and Main A tempo; the
@@ -245,7 +247,7 @@ Result calvento::makeStyImage_QLF1_0(bool forExport, const variConverterInfoLst&
     // song stay those of its four-variation style.
     accommodatePartParamAll(style);
   }
-  mixer.remakeStyleMixerAsRetainEditValue();
+  mixer.remakeStyleMixerAsRetainEditValue(before);
 
   Result r = buildStyleSequence(forExport, true, true, kQlf1TwoVariations, style, mixer, image);
   if (failed(r)) return r;

@@ -24,7 +24,7 @@ Result calvento::stylePartChanged(int section, int track, int part, bool withCta
     e = errOf(kind);
     return failStep(kPartEdit, d);
   }
-  mixerMngr.remakeForStyle();
+  mixerMngr.remakeForStyleKeepingEdits();
   mixerMngr.updateAsgnPart();
   return kOk;
 }
@@ -38,7 +38,7 @@ Result calvento::swapPart(int section, int track1, int track2, err& e) {
     e = errOf(kind);
     return failStep(kPartEdit, d);
   }
-  mixerMngr.remakeForStyle();
+  mixerMngr.remakeForStyleKeepingEdits();
   mixerMngr.updateAsgnPart();
   return kOk;
 }

@@ -84,7 +84,7 @@ Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
   }
   style = std::move(edited);
   tempoMainA = tempo.tempoMainA;
-  mixer.remakeForStyle();
+  mixer.remakeForStyleKeepingEdits();
   mixer.updateAsgnPart();
   makeDefaultVariConvInfo();
   return kOk;
@@ -112,7 +112,7 @@ Result calvento::updateSectionExtract(int section, unsigned long flags) {
   if (one.getSectionSize() == 0) return failStep(kNoSectionToExtract);
   anadInfo.fabSec.setSection(index, *one.getSection(0));
   tempoMainA = tempo.tempoMainA;
-  if (flags & kFlagRemakeMixer) mixerMngr.remakeForStyle();
+  if (flags & kFlagRemakeMixer) mixerMngr.remakeForStyleKeepingEdits();
   return kOk;
 }
 

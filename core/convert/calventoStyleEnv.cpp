@@ -43,6 +43,9 @@ Result calvento::setStyleEnv(const styleEnvPrm& env) {
   const styleEnvPrm old = styleEnv;
   styleEnv = env;
   CFabricateSec& style = anadInfo.fabSec;
+  // The refits and the part parameters below rebuild the mixer on their way: the edits are
+  // carried from the mixer as it was before any of them.
+  const mixerEditor before = mixerMngr.styleMixer;
   // Each step runs whatever the one before gave: a half-converted style is
   // still better than one left in the old format.
   convertVariMode(old.VariCount, env.VariCount, style);
@@ -53,7 +56,7 @@ Result calvento::setStyleEnv(const styleEnvPrm& env) {
     style.resolveCrossAssignMainFill(false);
     postProcAssignStylePart(false, style);
   }
-  return mixerMngr.remakeStyleMixerAsRetainEditValue();
+  return mixerMngr.remakeStyleMixerAsRetainEditValue(before);
 }
 
 Result calvento::convertVariMode(u8 oldVariCount, u8 newVariCount, CFabricateSec& style) {

@@ -19,6 +19,12 @@ bool sameProgram(const mixerCh& a, const mixerCh& b) {
   return a.msb == b.msb && a.lsb == b.lsb && a.pro == b.pro;
 }
 
+// The edited flags of each flag set, in the order of mixerEvent::FlagSet.
+using PartFlags = std::array<bool, mixerEditor::kParts>;
+constexpr std::array<PartFlags mixerEditor::*, mixerEditedFlagsXml::kSets> kFlagsOfSet = {
+    &mixerEditor::editedPro,     &mixerEditor::editedVolume,  &mixerEditor::editedPan,
+    &mixerEditor::editedRevSend, &mixerEditor::editedChoSend, &mixerEditor::editedVarSend};
+
 }  // namespace
 
 // --- mixerEvent ---
@@ -244,6 +250,27 @@ void mixerEditor::restoreMixEditorForCancel(const mixerEditor& saved) {
   mixEdit = saved.mixEdit;
 }
 
+void mixerEditor::takeEditsFrom(const mixerEditor& before) {
+  for (int part = 0; part < kParts; ++part) {
+    mixerCh& now = mixEdit.rows[kCommonRow][part];
+    const mixerCh& set = before.mixEdit.rows[kCommonRow][part];
+    for (int kind = mixerEvent::kPro; kind <= mixerEvent::kVarSend; ++kind) {
+      PartFlags mixerEditor::*flags = kFlagsOfSet[static_cast<size_t>(kind)];
+      if (!(before.*flags)[part]) continue;
+      (this->*flags)[part] = true;
+      if (kind == mixerEvent::kPro) {
+        now.msb = set.msb;
+        now.lsb = set.lsb;
+        now.pro = set.pro;
+      } else {
+        u8 mixerCh::*field = mixerEvent::valueField(static_cast<mixerEvent::FlagSet>(kind));
+        now.*field = set.*field;
+      }
+    }
+  }
+  edited = edited || before.edited;
+}
+
 void mixerEditor::setPro(u8 part, u8 msb, u8 lsb, u8 program) {
   if (part >= kParts) return;
   mixerCh& record = mixEdit.rows[kCommonRow][part];
@@ -297,10 +324,8 @@ bool mixerEditor::checkEventForExtract(u8 part, u8 status, u8 data, bool keep, i
   if (!edited || part >= kParts) return false;
   const mixerEvent::FlagSet set = mixerEvent::flagSetOf(status, data);
   if (set == mixerEvent::kNoSet) return false;
-  const std::array<const std::array<bool, kParts>*, mixerEditedFlagsXml::kSets> flags = {
-      &editedPro, &editedVolume, &editedPan, &editedRevSend, &editedChoSend, &editedVarSend};
-  return mixerEvent::judge(set, (*flags[set])[part], mixEdit.rows[kCommonRow][part], keep, action,
-                           value);
+  const PartFlags& flags = this->*kFlagsOfSet[static_cast<size_t>(set)];
+  return mixerEvent::judge(set, flags[part], mixEdit.rows[kCommonRow][part], keep, action, value);
 }
 
 Result mixerEditor::convToXml(std::vector<std::string>& lines) const {

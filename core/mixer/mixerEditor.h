@@ -108,6 +108,10 @@ class mixerEditor {
   // Takes the dialog's table as the edited one, marking the row-20 differences.
   void procForAcceptMixer(const mixerData& data);
   void restoreMixEditorForCancel(const mixerEditor& saved);
+  // After a rebuild from the sections: takes back what the user set on row 20 of `before`,
+  // each flagged value with its flag, and the overall flag. An unflagged value follows the
+  // song, so a reset part stays reset.
+  void takeEditsFrom(const mixerEditor& before);
 
   // Row-20 setters; a part index above 7 is ignored.
   void setPro(u8 part, u8 msb, u8 lsb, u8 program);

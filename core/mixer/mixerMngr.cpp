@@ -110,6 +110,12 @@ void mixerMngr::remakeForStyle() {
   makeSectionSetup();
 }
 
+void mixerMngr::remakeForStyleKeepingEdits() {
+  const mixerEditor before = styleMixer;
+  remakeForStyle();
+  styleMixer.takeEditsFrom(before);
+}
+
 void mixerMngr::makeSectionSetup() {
   for (u8 part = kPartRhythm1; part <= kPartPhrase2; ++part) {
     const int p = part & 7;
@@ -161,23 +167,25 @@ void mixerMngr::makeSectionSetup() {
   }
 }
 
-Result mixerMngr::remakeStyleMixerAsRetainEditValue() {
-  std::array<u8, mixerData::kParts> oldSong{};
-  std::array<u8, mixerData::kParts> oldEdit{};
-  for (int p = 0; p < mixerData::kParts; ++p) {
-    oldSong[p] = styleMixer.mixOrg.rows[mixerData::kCommonRow][p].volume;
-    oldEdit[p] = styleMixer.mixEdit.rows[mixerData::kCommonRow][p].volume;
-  }
+Result mixerMngr::remakeStyleMixerAsRetainEditValue(const mixerEditor& before) {
   remakeForStyle();
+  styleMixer.takeEditsFrom(before);
   for (int p = 0; p < mixerData::kParts; ++p) {
-    const int newSong = styleMixer.mixOrg.rows[mixerData::kCommonRow][p].volume;
+    const int oldSong = before.mixOrg.rows[mixerData::kCommonRow][p].volume;
+    const int oldEdit = before.mixEdit.rows[mixerData::kCommonRow][p].volume;
+    u8& volume = styleMixer.mixEdit.rows[mixerData::kCommonRow][p].volume;
+    volume = styleMixer.mixOrg.rows[mixerData::kCommonRow][p].volume;
     // The ratio can exceed the MIDI range; saturate instead of wrapping to a quiet value.
     const int carried =
-        oldSong[p] == 0 ? 0
-                        : std::min<int>(oldEdit[p] * newSong / oldSong[p], mixerEvent::kMaxValue);
+        oldSong == 0 ? 0 : std::min<int>(oldEdit * volume / oldSong, mixerEvent::kMaxValue);
+    // Flags a ratio that moved the volume off the song's; a part the user set stays flagged.
     styleMixer.setVolume(static_cast<u8>(p), static_cast<u8>(carried));
   }
   return kOk;
+}
+
+Result mixerMngr::remakeStyleMixerAsRetainEditValue() {
+  return remakeStyleMixerAsRetainEditValue(mixerEditor(styleMixer));
 }
 
 Result mixerMngr::updateAsgnPart() {

@@ -41,10 +41,19 @@ class mixerMngr {
   Result initChPartConv();
   // Takes the edited values and flags of both mixers back from a saved copy.
   void restoreMixerMngr(const mixerMngr& saved);
+  // Rebuilds the style mixer from the sections with every edit gone: for a new song, a new
+  // analysis or the mixer's own reset.
   void remakeForStyle();
+  // The rebuild after an edit of sections, parts or the song mixer: what the user set on the
+  // style mixer stays as set, so a volume keeps the value its dial shows whatever the song's
+  // volumes became.
+  void remakeForStyleKeepingEdits();
   void makeSectionSetup();
-  // Rebuilds the style mixer and keeps each part's volume edit as the same ratio
-  // to the new song volume. Returns 0.
+  // The rebuild after a change of format, from the style mixer as `before` held it when the
+  // change began (the change may rebuild it on its way): each part's volume keeps its ratio to
+  // the part's song volume, so the sections the new format keeps sound as before; the other
+  // edits stay as set. Returns 0.
+  Result remakeStyleMixerAsRetainEditValue(const mixerEditor& before);
   Result remakeStyleMixerAsRetainEditValue();
   Result updateAsgnPart();
 

@@ -43,6 +43,17 @@ int EditModelsOverSong::previewStops() const {
                     [](const auto& c) { return c.name == "resetSectionPlayState"; }));
 }
 
+void EditModelsOverSong::giveSectionNumerator(int section, int numerator) {
+  StyleBeatEditorViewModel& beats = styleBeatEditorViewModel;
+  beats.loadState();
+  beats.setIsAllSection(false);
+  QList<int> numerators = beats.timeSigNumerList();
+  numerators[section] = numerator;
+  beats.setTimeSigNumerList(numerators);
+  beats.setSelectedSectionId(section);
+  beats.applyToSection();
+}
+
 std::unique_ptr<EditModelsOverSong> editModelsOverRestoredSong() {
   ensureQtApplication();
   fakeDeviceSystems();

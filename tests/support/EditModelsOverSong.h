@@ -60,6 +60,8 @@ class EditModelsOverSong : public PlayerViewsIF,
   }
   // How often the preview was stopped so far.
   int previewStops() const;
+  // The beat editor's OK in its section mode with one section's numerator changed.
+  void giveSectionNumerator(int section, int numerator);
 
   TavirelCore& core;
   TavirelPlaybackCore playbackCore{core};

@@ -490,13 +490,7 @@ TEST_F(SectionEditorStyleEditsTest, AKeyTheUserSetOutlastsMeterEditsAndTheirUndo
   ASSERT_EQ(stack().count(), 2);
   keyShown("all sections, meter unchanged");
 
-  beats.loadState();
-  beats.setIsAllSection(false);
-  QList<int> numerators = beats.timeSigNumerList();
-  numerators[kMainA] = 3;
-  beats.setTimeSigNumerList(numerators);
-  beats.setSelectedSectionId(kMainA);
-  beats.applyToSection();
+  models_->giveSectionNumerator(kMainA, 3);
   ASSERT_EQ(stack().count(), 3);
   keyShown("3/4 for Main A alone");
 
@@ -510,6 +504,89 @@ TEST_F(SectionEditorStyleEditsTest, AKeyTheUserSetOutlastsMeterEditsAndTheirUndo
     stack().redo();
     keyShown(step);
   }
+}
+
+// Every section and part edit builds the style mixer again from the sections. The volumes the
+// user set used to give way to the song's at each: the dials read the song's again, and undo
+// and redo flipped between the two.
+TEST_F(SectionEditorStyleEditsTest, VolumesTheUserSetOutlastEveryEditAndItsUndoAndRedo) {
+  const int songBass = core_->getStyleVolume(kBass);
+  const int songRhythm2 = core_->getStyleVolume(kRhythm2);
+  ASSERT_NE(songBass, 90);
+  ASSERT_NE(songRhythm2, 0);
+  turnDial(kBass, 90);
+  turnDial(kRhythm2, 0);
+  ASSERT_EQ(stack().count(), 2);
+  auto volumesShown = [&](const std::string& step, int bass, int rhythm2) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(core_->getStyleVolume(kBass), bass);
+    EXPECT_EQ(core_->isEditedStyleVolume(kBass), bass != songBass);
+    EXPECT_EQ(core_->getStyleVolume(kRhythm2), rhythm2);
+    EXPECT_EQ(core_->isEditedStyleVolume(kRhythm2), rhythm2 != songRhythm2);
+    // As the dials show them.
+    const QVariantList dials = models_->playerController.styleVolumeList();
+    EXPECT_EQ(dials.value(kBass).toInt(), bass);
+    EXPECT_EQ(dials.value(kRhythm2).toInt(), rhythm2);
+  };
+
+  StyleBeatEditorViewModel& beats = models_->styleBeatEditorViewModel;
+  const unsigned long bar = testsupport::kRealSongBar;
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"all sections, meter unchanged",
+       [&] {
+         beats.loadState();
+         ASSERT_TRUE(beats.isAllSection());
+         beats.applyToSection();
+       }},
+      {"3/4 for Main A alone", [&] { models_->giveSectionNumerator(kMainA, 3); }},
+      {"Main B's end dragged a bar on",
+       [&] {
+         const Area b = area(kMainB);
+         editor().updateSectionArea(kMainB, static_cast<int>(b.first),
+                                    static_cast<int>(b.second + bar));
+       }},
+      {"Intro A drawn and assigned",
+       [&] {
+         ASSERT_FALSE(exists(kIntroA));
+         editor().assignSection(kIntroA, kMainA, 0, static_cast<int>(4 * bar));
+       }},
+      {"the Bass of Main A removed", [&] { editor().removePart(kMainA, 2); }},
+      {"Main A's second rhythm swapped", [&] { editor().swapPart(kMainA, 9, 0); }},
+      {"Main A and Main B swapped", [&] { editor().swapSection(kMainA, kMainB); }},
+      {"Main C and its Fill removed",
+       [&] {
+         root_.setAnswer("YES");
+         editor().removeSection(kMainC);
+       }},
+  };
+  for (const auto& [step, edit] : edits) {
+    const int count = stack().count();
+    edit();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(stack().count(), count + 1) << step;
+    volumesShown(step, 90, 0);
+  }
+  for (int step = stack().count(); step > 2; --step) {
+    stack().undo();
+    volumesShown("undo to step " + std::to_string(step - 1), 90, 0);
+  }
+  stack().undo();
+  stack().undo();
+  volumesShown("undo past both dials", songBass, songRhythm2);
+  while (stack().canRedo()) {
+    stack().redo();
+    if (stack().index() >= 2)
+      volumesShown("redo to step " + std::to_string(stack().index()), 90, 0);
+  }
+
+  // Ctrl-click on the Bass dial: the song's volume again, and it stays the song's.
+  editor().resetStyleVolume(kBass);
+  const int songBassNow = core_->getStyleVolume(kBass);
+  EXPECT_FALSE(core_->isEditedStyleVolume(kBass));
+  editor().swapSection(kMainA, kMainB);
+  EXPECT_EQ(core_->getStyleVolume(kBass), songBassNow);
+  EXPECT_FALSE(core_->isEditedStyleVolume(kBass));
+  EXPECT_EQ(core_->getStyleVolume(kRhythm2), 0);
 }
 
 // A volume typed or turned without the dial's press before it still records the state it

@@ -14,6 +14,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
 #include "core/convert/variConverterInfoLst.h"
+#include "core/mixer/mixerMngr.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
 
@@ -116,6 +117,46 @@ TEST_F(ModelModeEditorTest, AModeOutsideTheListChangesOnlyAListPassedWithIt) {
   EXPECT_EQ(models_->core.getVariConvInfo().pairs, userChoice().pairs);
   EXPECT_EQ(stack().count(), 0);
   EXPECT_TRUE(modes_->isTrb());
+}
+
+// With a section at a meter of its own, the switch to two Mains refits every section to the
+// style's meter, which builds the style mixer again on the way: a volume the user set used to
+// go with it, and the undo steps kept the song's.
+TEST_F(ModelModeEditorTest, AVolumeTheUserSetOutlastsTheSwitchBothWaysAndItsUndoAndRedo) {
+  constexpr int kBass = 10;
+  TavirelCore& core = models_->core;
+  // One song volume in every section, so the share the switch keeps is the whole edit.
+  const u8 songBass = core.getStyleVolume(kBass);
+  ASSERT_NE(songBass, 90);
+  for (u8 section = 0; section < 20; ++section) {
+    const u8 volume = core.getMixerMngr().getVolume(section, kBass);
+    ASSERT_TRUE(volume == 0 || volume == songBass) << int(section);
+  }
+  models_->sectionEditor.beginEdit(10, kBass);
+  models_->sectionEditor.editStyleVolume(kBass, 90);
+  models_->giveSectionNumerator(0, 3);  // Main A at 3/4
+  ASSERT_EQ(stack().count(), 2);
+  auto kept = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(core.getStyleVolume(kBass), 90);
+    EXPECT_TRUE(core.isEditedStyleVolume(kBass));
+  };
+
+  editor_->changeModelMode(kModelModeTra);
+  ASSERT_TRUE(modes_->isTra());
+  kept("two Mains");
+  editor_->changeModelMode(kModelModeTrb);
+  ASSERT_TRUE(modes_->isTrb());
+  kept("four Mains again");
+  ASSERT_EQ(stack().count(), 4);
+  stack().undo();
+  kept("undo to two Mains");
+  stack().undo();
+  kept("undo to four Mains");
+  stack().redo();
+  kept("redo to two Mains");
+  stack().redo();
+  kept("redo to four Mains again");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/acc/kernelShim.h"
 #include "engine/acc/styleLoad.h"
 #include "tests/core/convert/smfBytes.h"
+#include "tests/core/convert/styleSequence.h"
 
 namespace {
 
@@ -107,16 +109,9 @@ std::vector<std::string> recordKinds(const CSmfStyle& style) {
 std::vector<std::string> markers(const CSmfStyle& style) {
   std::vector<std::string> texts;
   for (const CEvnt* event : style.getTrk(0)->getEvntList()) {
-    const CEvnt& e = *event;
-    u8 status = 0, type = 0;
-    e.getStatus(status);
-    e.getMetaType(type);
-    if (status != 0xFF || type != 0x06) continue;
-    u64 size = 0;
-    e.getSize(size);
-    std::string text(size, '\0');
-    e.getData(text.data(), size, size);
-    texts.push_back(text.substr(0, size));
+    if (const std::optional<std::string> text = stylesequence::markerText(*event)) {
+      texts.push_back(*text);
+    }
   }
   return texts;
 }

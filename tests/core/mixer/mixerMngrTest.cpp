@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,74 @@ TEST_F(mixerMngrTest, RebuildCarriesVolumeEditsByRatio) {
   style.sections[2].trkInfo[4].mixChMngr.setCc(true, 7, 80);
   mixer.remakeStyleMixerAsRetainEditValue();
   EXPECT_EQ(mixer.getStyleMixerVolume(12), 40);
+}
+
+// What the user set on the whole style, as the dialog and the dials set it.
+void setEverything(mixerEditor& mixer) {
+  mixer.setVolume(2, 55);  // Bass
+  mixer.setPan(2, 20);
+  mixer.setRevSend(2, 0);
+  mixer.setChoSend(4, 30);  // Chord 2
+  mixer.setVarSend(4, 127);
+  mixer.setPro(4, 8, 1, 49);
+  mixer.setVolume(3, 0);  // Chord 1, which no section feeds
+}
+
+void expectEverythingSet(const mixerEditor& mixer, u8 bassVolume) {
+  const auto& row = mixer.mixEdit.rows[mixerData::kCommonRow];
+  EXPECT_EQ(row[2].volume, bassVolume);
+  EXPECT_EQ(row[2].pan, 20);
+  EXPECT_EQ(row[2].reverb, 0);
+  EXPECT_EQ(row[4].chorus, 30);
+  EXPECT_EQ(row[4].variation, 127);
+  EXPECT_EQ((std::array<u8, 3>{row[4].msb, row[4].lsb, row[4].pro}), (std::array<u8, 3>{8, 1, 49}));
+  EXPECT_EQ(row[3].volume, 0);
+  EXPECT_TRUE(mixer.edited);
+  EXPECT_EQ(mixer.editedVolume, (std::array<bool, 8>{false, false, true, true}));
+  EXPECT_EQ(mixer.editedPan, (std::array<bool, 8>{false, false, true}));
+  EXPECT_EQ(mixer.editedRevSend, (std::array<bool, 8>{false, false, true}));
+  EXPECT_EQ(mixer.editedChoSend, (std::array<bool, 8>{false, false, false, false, true}));
+  EXPECT_EQ(mixer.editedVarSend, (std::array<bool, 8>{false, false, false, false, true}));
+  EXPECT_EQ(mixer.editedPro, (std::array<bool, 8>{false, false, false, false, true}));
+}
+
+// A rebuild after an edit of sections or parts takes the song's new values and leaves what the
+// user set as set; only the mixer's reset clears it.
+TEST_F(mixerMngrTest, ARebuildAfterAnEditKeepsWhatTheUserSetAndAResetClearsIt) {
+  setEverything(mixer.styleMixer);
+  mixer.resetStyleMixerVolume(12);  // a dial's reset: Chord 2 follows the song again
+  style.sections[1].trkInfo[2].mixChMngr.setCc(true, 7, 120);  // Main B's Bass louder
+  style.sections[2].trkInfo[4].mixChMngr.setCc(true, 7, 80);   // Intro A's Chord 2 louder
+
+  mixer.remakeForStyleKeepingEdits();
+  expectEverythingSet(mixer.styleMixer, 55);
+  EXPECT_EQ(orgVolume(mixerData::kCommonRow, 10), 120);
+  EXPECT_EQ(mixer.getVolume(1, 10), 55);             // the loudest section plays as set
+  EXPECT_EQ(mixer.getVolume(0, 10), 90 * 55 / 120);  // the others by their share
+  EXPECT_EQ(mixer.getStyleMixerVolume(12), 80);      // reset, so the song's
+  EXPECT_FALSE(mixer.isEditedVolume(12));
+  mixer.remakeForStyleKeepingEdits();
+  expectEverythingSet(mixer.styleMixer, 55);
+
+  mixer.remakeForStyle();
+  EXPECT_FALSE(mixer.styleMixer.edited);
+  EXPECT_FALSE(mixer.isEditedVolume(16));
+  EXPECT_EQ(mixer.getStyleMixerVolume(10), 120);
+  EXPECT_EQ(mixer.styleMixer.mixEdit.rows[mixerData::kCommonRow][2].pan, 64);
+}
+
+// A change of format carries the volumes by their ratio to the song's from where the change
+// began, whatever rebuilt the mixer on its way, and the other edits as set.
+TEST_F(mixerMngrTest, AFormatChangeCarriesVolumesFromTheMixerBeforeItBegan) {
+  setEverything(mixer.styleMixer);  // Bass 55 of 110
+  const mixerEditor before = mixer.styleMixer;
+  style.sections.erase(style.sections.begin() + 1);  // Main B goes: the Bass is 90 at most
+  mixer.remakeForStyleKeepingEdits();                // a refit on the way
+  ASSERT_EQ(mixer.getStyleMixerVolume(10), 55);
+
+  ASSERT_EQ(mixer.remakeStyleMixerAsRetainEditValue(before), kOk);
+  expectEverythingSet(mixer.styleMixer, 55 * 90 / 110);
+  EXPECT_EQ(mixer.getVolume(0, 10), 55 * 90 / 110);  // Main A sounds as before the change
 }
 
 TEST_F(mixerMngrTest, StyleVolumeControls) {
