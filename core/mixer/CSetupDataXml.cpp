@@ -317,10 +317,7 @@ void CSetupData::takeExactTempo(u64 exactMicroseconds) {
 Result CSetupData::parseXmlTrkData(const tXmlElement& element) {
   enum Step : unsigned { kChannelNumber = 1 };
   int ch = -1;
-  // The number reader converts an attribute text without quotes as a whole, which
-  // would turn a record without its "no" into channel 0.
-  if (element.attr.find(kChannelNo) == std::string::npos ||
-      !infoCommonDecorator::getNumFromXmlAtri(element.attr, kChannelNo, ch) || ch < 0 ||
+  if (!infoCommonDecorator::getNumFromXmlAtri(element.attr, kChannelNo, ch) || ch < 0 ||
       ch >= kChannels) {
     return failStep(kChannelNumber);
   }

@@ -359,8 +359,10 @@ Result mixerEditor::parseXml(const std::vector<tXmlElement>& children) {
         return failStep(kOriginalMixer, r);
       }
     } else if (element.name == kMixOrgSec) {
-      const int row = ICD::convXmlDecimal(element.attr);
-      if (row < 0 || row >= kCommonRow) continue;
+      // The row is the bare number after the name; without one the element names no row,
+      // and reading it as row 0 would replace that section's values.
+      int row = -1;
+      if (!ICD::readXmlNumber(element.attr, row) || row < 0 || row >= kCommonRow) continue;
       if (const Result r = mixOrg.parseXml(row, element.children); failed(r)) {
         return failStep(kOriginalSectionMixer, r);
       }

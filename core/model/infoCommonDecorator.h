@@ -72,8 +72,11 @@ class infoCommonDecorator {
   // One XML line formatted like printf, without any length limit.
   static std::string formatXmlLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-  // Attribute number: name="12" anywhere in the attribute text. Empty quotes
-  // fail; a text without any double quote converts as a whole.
+  // A text that is a decimal number and nothing else, blanks around it aside: "3x", "" and
+  // "-" are none. Its value as convXmlDecimal gives it.
+  static bool readXmlNumber(std::string_view text, int& value);
+  // Attribute number: the attribute of that name, name="12", whose quoted text is a
+  // number (readXmlNumber). Without that attribute, or with anything else in its quotes, false.
   static bool getNumFromXmlAtri(const std::string& attr, const std::string& name, int& value);
   // Program triple "msb,lsb,program"; further pieces are ignored.
   static bool getProFromXmlAtri(const std::string& text, int& msb, int& lsb, int& program);

@@ -99,21 +99,38 @@ std::string infoCommonDecorator::formatXmlLine(const char* format, ...) {
   return line;
 }
 
+bool infoCommonDecorator::readXmlNumber(std::string_view text, int& value) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits) return false;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i != text.size()) return false;
+  value = convXmlDecimal(text);
+  return true;
+}
+
 bool infoCommonDecorator::getNumFromXmlAtri(const std::string& attr, const std::string& name,
                                             int& value) {
-  // Each search starts one past the previous find, or at 0 when that found nothing.
-  auto after = [](size_t found) { return found == npos ? 0 : found + 1; };
-  const size_t nameAt = attr.find(name);
-  const size_t equals = attr.find('=', after(nameAt));
-  const size_t open = attr.find('"', after(equals));
-  if (open == npos) {
-    value = convXmlDecimal(attr);
-    return true;
+  // Only the named attribute's own quoted number is read. The reader used to convert a text
+  // without quotes whole and to take the first quotes anywhere, so a record element without
+  // its number, or with another attribute, was read as record 0 or as that attribute's.
+  if (name.empty()) return false;
+  for (size_t at = attr.find(name); at != npos; at = attr.find(name, at + 1)) {
+    if (at > 0 && !isBlank(attr[at - 1])) continue;
+    size_t i = at + name.size();
+    while (i < attr.size() && isBlank(attr[i])) ++i;
+    if (i == attr.size() || attr[i] != '=') continue;
+    ++i;
+    while (i < attr.size() && isBlank(attr[i])) ++i;
+    if (i == attr.size() || attr[i] != '"') return false;
+    const size_t close = attr.find('"', i + 1);
+    if (close == npos) return false;
+    return readXmlNumber(std::string_view(attr).substr(i + 1, close - i - 1), value);
   }
-  const size_t close = attr.find('"', open + 1);
-  if (close == open + 1) return false;
-  value = convXmlDecimal(std::string_view(attr).substr(open + 1, close - open - 1));
-  return true;
+  return false;
 }
 
 bool infoCommonDecorator::getProFromXmlAtri(const std::string& text, int& msb, int& lsb,

@@ -226,9 +226,7 @@ tXmlReadCost CSecInfo::xmlReadCost() const {
 
 Result CSecInfo::parseXml(const tXmlElement& element, int& number) {
   number = -1;
-  // Without the attribute the reader would take the bare text as section 0.
-  if (element.attr.find("no") == std::string::npos ||
-      !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
+  if (!Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
     return failStep(XmlStep::kNoNumber);
   }
   for (const tXmlElement& child : element.children) {

@@ -521,10 +521,7 @@ Result CTrkInfo::convToXmlAgregateDbc(Lines& lines, size_t indent) const {
 
 Result CTrkInfo::parseXml(const tXmlElement& element, int& number) {
   number = -1;
-  // The attribute reader takes a text without quotes as a bare number, so an
-  // element without its number would silently read as record 0.
-  if (element.attr.find("no") == std::string::npos ||
-      !Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
+  if (!Decorator::getNumFromXmlAtri(element.attr, "no", number)) {
     return failStep(XmlStep::kNoNumber);
   }
   for (const tXmlElement& child : element.children) {

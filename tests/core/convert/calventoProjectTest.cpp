@@ -18,6 +18,7 @@
 #include "core/convert/calvento.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"
+#include "tests/core/convert/mainASong.h"
 #include "tests/core/convert/projectForms.h"
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/project/xmlText.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using mainasong::openWithMainA;
 using smfbytes::Track;
 
 using fixtures::widen;
@@ -46,23 +48,6 @@ bool hasChild(const XmlNodes& nodes, const std::string& name) {
 // A project wrapped around a few elements, as a hand-edited or damaged file gives them.
 std::string projectWith(const std::string& body) {
   return "<TavirelProject>\n" + body + "</TavirelProject>\n";
-}
-
-// An opened two-bar song of the given track's meta events, a melody and drums, with one
-// hand-made Main A section.
-void openWithMainA(calvento& engine, const std::string& name, Track trk) {
-  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 400, 62, 0);
-  for (int i = 0; i < 8; ++i) trk.note(i * 480, i * 480 + 200, 36, 9);
-  const std::string path = smfbytes::writeTemp(name, smfbytes::build(0, 480, {trk}));
-  ASSERT_EQ(engine.openSmf(widen(path)), kOk) << engine.getStrErr();
-  CSecInfo main;
-  main.name = "Main A";
-  main.timeS = 0;
-  main.timeE = 3840;
-  main.trkInfo.resize(16);
-  main.trkInfo[9].asgn.part = 9;
-  engine.anadInfo.fabSec.pushSection(main);
-  engine.makeDefaultVariConvInfo();
 }
 
 // An opened two-bar song in D major with one hand-made section and edited settings.

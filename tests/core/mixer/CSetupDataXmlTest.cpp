@@ -326,7 +326,9 @@ TEST(CSetupDataXmlTest, EffectAndDrumElementsOutsideTheTables) {
       "    <TqDrumInst1-5-Level>7</TqDrumInst1-5-Level>\n  </drumInstData>\n"
       "  <effectPart>\n    <ins no=\"80\">3</ins>\n    <ins no=\"256\">3</ins>\n"
       "    <multi ch=\"16\">on</multi>\n    <multi ch=\"4\">off</multi>\n"
-      "    <multi ch=\"5\">on</multi>\n    <varPart>9</varPart>\n  </effectPart>\n");
+      "    <multi ch=\"5\">on</multi>\n    <varPart>9</varPart>\n"
+      // Without a number, or with one that is none: not insertion 0 or channel 0's flag.
+      "    <ins>5</ins>\n    <ins no=\"3x\">5</ins>\n    <multi>on</multi>\n  </effectPart>\n");
   ASSERT_EQ(readXml(text, state), kOk);
   EXPECT_EQ(state.getTqPrm(3, 3, 49), 6);
   EXPECT_EQ(state.getTqPrm(3, 3, 2), 255);
@@ -346,6 +348,7 @@ TEST(CSetupDataXmlTest, EffectAndDrumElementsOutsideTheTables) {
   EXPECT_EQ(state.effectPart.insPart, std::vector<u16>{0x0350});
   EXPECT_FALSE(state.effectPart.multi[4]);
   EXPECT_TRUE(state.effectPart.multi[5]);
+  EXPECT_FALSE(state.effectPart.multi[0]);
   EXPECT_EQ(state.effectPart.varPart, 9);
 
   // The reader appends to the list it finds: reading twice doubles it.

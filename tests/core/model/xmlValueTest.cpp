@@ -59,18 +59,53 @@ TEST_P(XmlAttributeNumber, ReadsTheQuotedValue) {
   EXPECT_EQ(value, GetParam().value);
 }
 
+// Only the named attribute's quoted number counts: a text without it used to read as 0, so
+// a record element that had lost its number was taken for record 0.
 INSTANTIATE_TEST_SUITE_P(
     Cases, XmlAttributeNumber,
     testing::Values(
         AttrCase{.name = "No", .attr = " no=\"12\"", .key = "no", .read = true, .value = 12},
         AttrCase{
             .name = "EmptyQuotes", .attr = " no=\"\"", .key = "no", .read = false, .value = -99},
-        AttrCase{.name = "NoQuote", .attr = " no=12", .key = "no", .read = true, .value = 0},
+        AttrCase{.name = "NoQuote", .attr = " no=12", .key = "no", .read = false, .value = -99},
         AttrCase{
             .name = "Second", .attr = " ch=\"3\" no=\"7\"", .key = "no", .read = true, .value = 7},
         AttrCase{
             .name = "Negative", .attr = " bar=\"-4\"", .key = "bar", .read = true, .value = -4},
-        AttrCase{.name = "Empty", .attr = "", .key = "no", .read = true, .value = 0}),
+        AttrCase{.name = "Empty", .attr = "", .key = "no", .read = false, .value = -99},
+        AttrCase{.name = "OnlyAnotherAttribute",
+                 .attr = " ch=\"3\"",
+                 .key = "no",
+                 .read = false,
+                 .value = -99},
+        AttrCase{.name = "NameInsideAnotherFirst",
+                 .attr = " note=\"4\" no=\"2\"",
+                 .key = "no",
+                 .read = true,
+                 .value = 2},
+        AttrCase{.name = "BlanksAroundTheEquals",
+                 .attr = " no = \"5\"",
+                 .key = "no",
+                 .read = true,
+                 .value = 5},
+        AttrCase{.name = "BlankInsideTheQuotes",
+                 .attr = " no=\" 3\"",
+                 .key = "no",
+                 .read = true,
+                 .value = 3},
+        AttrCase{.name = "TextAfterTheDigits",
+                 .attr = " no=\"3x\"",
+                 .key = "no",
+                 .read = false,
+                 .value = -99},
+        AttrCase{.name = "NoDigits", .attr = " no=\"x\"", .key = "no", .read = false, .value = -99},
+        AttrCase{.name = "SignOnly", .attr = " no=\"-\"", .key = "no", .read = false, .value = -99},
+        AttrCase{.name = "MinusOne", .attr = " no=\"-1\"", .key = "no", .read = true, .value = -1},
+        AttrCase{
+            .name = "Large", .attr = " no=\"99999\"", .key = "no", .read = true, .value = 99999},
+        AttrCase{.name = "Unclosed", .attr = " no=\"5", .key = "no", .read = false, .value = -99},
+        AttrCase{
+            .name = "SingleQuotes", .attr = " no='5'", .key = "no", .read = false, .value = -99}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers that size lists are read through the bounded readers: an absurd
