@@ -145,6 +145,38 @@ TEST_F(TavirelXmlMngrTest, ALineItsEngineLimitsIsRefusedWhileTheFileIsRead) {
   EXPECT_EQ(opener.openPrj(compressed.wstring()), kOk) << "a line at the limit is taken";
 }
 
+// A writer's line without its end runs on into the next one: the text line an open reads is
+// both together. The save's check has to read that next line too, or a text line past its
+// element's limit is written, and the file never opens.
+TEST_F(TavirelXmlMngrTest, ASaveChecksATextLineThatRunsOnIntoTheNextWrittenLine) {
+  source.limitedElement = "Big";
+  source.limit = {.length = 1000, .refusal = failStep(3)};
+  TavirelXmlMngr saver(source);
+  const fs::path plain = dir / "split.xml";
+  const fs::path compressed = dir / "split.tvpl";
+  for (const size_t half : {size_t{500}, size_t{501}}) {
+    SCOPED_TRACE(half);
+    source.extraLines = {{"  <Big>" + std::string(half, 'a'), 1},
+                         {std::string(half, 'b') + "</Big>\n", 1}};
+    const bool fits = 2 * half <= source.limit.length;
+    const Result expected = fits ? kOk : TavirelXmlMngr::saveRefusal(failStep(3));
+    EXPECT_EQ(saver.saveXml(plain.wstring()), expected);
+    EXPECT_EQ(saver.savePrj(compressed.wstring()), expected);
+    if (!fits) {
+      expectOnlyFiles({});
+      continue;
+    }
+    FakeProjectXmlEngine target;
+    target.limitedElement = source.limitedElement;
+    target.limit = source.limit;
+    TavirelXmlMngr opener(target);
+    EXPECT_EQ(opener.openXml(plain.wstring()), kOk);
+    EXPECT_EQ(opener.openPrj(compressed.wstring()), kOk);
+    fs::remove(plain);
+    fs::remove(compressed);
+  }
+}
+
 // Wide paths reach the disk as UTF-8.
 TEST_F(TavirelXmlMngrTest, FindsANonAsciiPathThroughItsUtf8Form) {
   const std::wstring name = L"Lied \u00e4\u00f6 \u266b \U0001F3B9.tvpl";
