@@ -130,6 +130,17 @@ bool storedTempo(const std::string& text, s16& tempo) {
   return true;
 }
 
+// A section's name longer than one text of a song, as the XML forms' reading and the older
+// form's refuse it: a project holds no more of the names together either, so it is told as
+// the totals' refusal is.
+constexpr Result kSectionNamePastSong = failStep(
+    calvento::kReadAnadInfo,
+    failStep(CAnadInfo::XmlStep::kSections, failStep(CFabricateSec::XmlStep::kSection,
+                                                     failStep(CSecInfo::XmlStep::kNameTooLong))));
+constexpr Result kOlderSectionNamePastSong = failStep(
+    prjMngr::OpenStep::kAnalysisBlock,
+    failStep(prjMngr::AnalysisStep::kSections, failStep(prjMngr::SectionsStep::kNameTooLong)));
+
 // The reason a project file gives for a line past its element's bound, or for texts past what
 // a song gives, before the open's or the save's own text; empty for any other failure.
 // refusedFor tells whether the file's result is the refusal of an engine code.
@@ -141,7 +152,9 @@ std::string boundReason(RefusedFor refusedFor) {
   if (refusedFor(failStep(calvento::kReadTextLength))) {
     return "a text in it is longer than a project holds: ";
   }
-  if (refusedFor(failStep(calvento::kReadTextsPastSong))) return kTextsPastSong;
+  if (refusedFor(failStep(calvento::kReadTextsPastSong)) || refusedFor(kSectionNamePastSong)) {
+    return kTextsPastSong;
+  }
   return {};
 }
 
@@ -487,11 +500,12 @@ Result calvento::loadProject(const std::wstring& path) {
   if (r == failStep(prjMngr::OpenStep::kSongTooLarge)) {
     return failOpen(projectSongRefusal(refuseSmfSize()), nullptr);
   }
-  if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
-  // The form keeps no markers: its analysed song is made from its song below.
-  if (!textsFitProject(tMasterInfo(), anadInfo.fabSec)) {
+  // The form keeps no markers, so only the names count; its analysed song is made from its
+  // song below.
+  if (r == kOlderSectionNamePastSong || (!r && !textsFitProject(tMasterInfo(), anadInfo.fabSec))) {
     return failOpen(failStep(kProjectFile), (std::string(kTextsPastSong) + kOpenFailed).c_str());
   }
+  if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
   if (const Result m = remakeFromProject(true)) return m;
   editTempo = getInitialTempo();
   remakeMixerForSmf();

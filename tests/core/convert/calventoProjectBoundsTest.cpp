@@ -340,16 +340,17 @@ const RecordBoundCase kRecordBoundCases[] = {
                kMarkerCount, tAllMarker{0, std::string(tMasterInfo::kMaxTextBytes, '"')});
          },
      .refusal = kTextsPastSong},
+    // Refused with no reason, where the names together past the total had one.
     {.name = "SectionNamePastTheBound",
      .alterEngine =
          [](calvento& e) { boundMainB(e).name.assign(tMasterInfo::kMaxTextBytes + 1, '"'); },
      .inOlderForm = true,
-     .refusal = kBoundOpenFailed},
+     .refusal = kTextsPastSong},
     // The report's name of quotation marks at its line's bound, six times longer once written.
     {.name = "SectionNameLineAtItsLineBound",
      .alterText =
          [](std::string& t) { replaceLeaf(t, "name", std::string(lineBoundOf("name"), '"')); },
-     .refusal = kBoundOpenFailed},
+     .refusal = kTextsPastSong},
     {.name = "NumberAtItsLineBound",
      .alterText =
          [](std::string& t) {
