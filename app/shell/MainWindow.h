@@ -158,6 +158,8 @@ class MainWindow : public QMainWindow,
 
   // "name.mid: File not found!.": a file gone from where the user or the recent list said.
   static QString fileNotFoundText(const QString& path);
+  // The file's name before the text, as the core's open and save errors give it.
+  static QString textNamingFile(const QString& path, const char* text);
 
  signals:
   void signalStop(int status);

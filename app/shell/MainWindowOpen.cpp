@@ -285,14 +285,17 @@ int MainWindow::openSmf(const QString& path) {
 }
 
 QString MainWindow::fileNotFoundText(const QString& path) {
-  return QString::fromStdString(calvento::textNamingFile(path.toStdWString(), "File not found!."));
+  return textNamingFile(path, "File not found!.");
+}
+
+QString MainWindow::textNamingFile(const QString& path, const char* text) {
+  return QString::fromStdString(calvento::textNamingFile(path.toStdWString(), text));
 }
 
 QString MainWindow::projectOpenErrorText(const QString& path) {
   const std::string text = gTavirelCore.getStrErr();
-  return QString::fromStdString(
-      text.empty() ? calvento::textNamingFile(path.toStdWString(), "open project file failed!")
-                   : text);
+  return text.empty() ? textNamingFile(path, "open project file failed!")
+                      : QString::fromStdString(text);
 }
 
 int MainWindow::openXmlZlibPrj(const QString& path) {
