@@ -11,6 +11,7 @@
 #include "core/convert/internal/playableTempo.h"
 #include "core/convert/seqExtracterUtil.h"
 #include "core/model/midiBytes.h"
+#include "core/project/CDistributeInfo.h"
 #include "core/project/RegularFile.h"
 #include "core/project/StagedFile.h"
 
@@ -27,6 +28,19 @@ u64 bpmOfMicros(u64 microsPerQuarter) {
 constexpr Result kSongTooLong =
     failStep(parseSMF::kReadRetrack,
              failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
+
+// Whether a note of the song sounds in a bar past those a track's note map holds: the track
+// check refuses such a song, for its length as the length limit does. Songs with more bars
+// than that, but silent past them, open.
+bool notesPastMappedBars(const tMasterInfo& master) {
+  const std::vector<u64>& bars = master.barLine;
+  if (bars.size() <= static_cast<size_t>(CDistributeInfo::kMaxBars)) return false;
+  const u64 firstUnmapped = bars[CDistributeInfo::kMaxBars];
+  const auto pastIt = [firstUnmapped](u64 tick) {
+    return tick != ~u64{0} && tick >= firstUnmapped;
+  };
+  return pastIt(master.lastNoteOnTime) || pastIt(master.lastNoteOffTime);
+}
 
 }  // namespace
 
@@ -162,7 +176,8 @@ Result calvento::readCheckedSong(std::vector<char>& bytes, SongObjects songs, CI
       freshCheckSetup ? smfParser.remakeFromPrj(bytes, songs.org, songs.wrk, songs.qnt, info, mixer)
                       : smfParser.read(bytes, songs.org, songs.wrk, songs.qnt, info, mixer);
   if (failed(r)) {
-    strErr = r == kSongTooLong ? "SMF read error! (song too long)" : "SMF read error!";
+    const bool tooLong = r == kSongTooLong || notesPastMappedBars(info.master);
+    strErr = tooLong ? "SMF read error! (song too long)" : "SMF read error!";
     return failStep(kSmfReadSong, r);
   }
   const Result v = validateSmf(info);
