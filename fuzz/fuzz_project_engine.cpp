@@ -3,9 +3,10 @@
 // unbounded allocation, and a failed read must leave a project that still writes;
 // a song name read is never longer than a file name, and a project read writes a
 // text that a save takes and an open reads again, drawing what the save counted.
-// The text is also opened as a plain project file, the song it carries read and
-// checked as a song file is; a refused open must leave the engine as it was, and
-// one that opens must write what a save takes.
+// The text is also opened as a plain and as a compressed project file (the open of the form
+// its first bytes do not show refuses it), the song it carries read and checked as a song
+// file is; a refused open must leave the engine as it was, and one that opens must write
+// what a save takes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,13 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::wstring path = fuzzsupport::memoryFileWith(data, size);
   if (path.empty()) return 0;
-  calvento opened;
-  const bool open = !failed(opened.openXmlProject(path));
-  // The engine held nothing: a refused open must leave it so.
-  if (!open && (opened.hasBufferForSaveProjectFile() || !opened.fileName.empty() ||
-                opened.anadInfo.fabSec.getSectionSize() != 0)) {
-    __builtin_trap();
+  for (const auto open : {&calvento::openXmlProject, &calvento::openXmlZlibProject}) {
+    calvento opened;
+    const bool read = !failed((opened.*open)(path));
+    // The engine held nothing: a refused open must leave it so.
+    if (!read && (opened.hasBufferForSaveProjectFile() || !opened.fileName.empty() ||
+                  opened.anadInfo.fabSec.getSectionSize() != 0)) {
+      __builtin_trap();
+    }
+    if (read && !savedTextReads(opened, false)) __builtin_trap();
   }
-  if (open && !savedTextReads(opened, false)) __builtin_trap();
   return 0;
 }

@@ -159,7 +159,7 @@ class MainWindow : public QMainWindow,
   // "name.mid: File not found!.": a file gone from where the user or the recent list said.
   static QString fileNotFoundText(const QString& path);
   // The file's name before the text, as the core's open and save errors give it.
-  static QString textNamingFile(const QString& path, const char* text);
+  static QString textNamingFile(const QString& path, const QString& text);
 
  signals:
   void signalStop(int status);
@@ -445,6 +445,9 @@ class MainWindow : public QMainWindow,
   int openOldProject(const QString& path);
   void saveProjectAs(const QString& caption, const QString& filter, const QString& suffix,
                      const std::function<int(const std::wstring&)>& save);
+  // True when the name ends in one of the suffixes (no dot) that the open reads as the form a
+  // save writes; else false, after telling the user, and nothing is written.
+  bool checkProjectSuffix(const QString& path, const QStringList& suffixes);
   // Stops playback; true, after telling the user, when the style cannot be written at all.
   bool refusesStyleExport();
   void exportStyleToFile(const QString& caption, const std::function<int(const QString&)>& write,

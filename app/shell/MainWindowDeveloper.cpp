@@ -21,6 +21,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
 #include "app/shell/internal/shellLog.h"
+#include "app/shell/openedFileKinds.h"
 #include "app/widgets/dialogs/dlgBulkCompareTraExport.h"
 #include "app/widgets/dialogs/dlgBulkDevelopInfo.h"
 #include "app/widgets/dialogs/dlgConfigAll.h"
@@ -41,17 +42,6 @@ constexpr int kTrackCount = 16;
 constexpr int kEnableColumn = 0;
 constexpr int kMelodyColumn = 1;
 const QString kSmfFilter = QStringLiteral("SMF (*.mid);;All Files (*)");
-
-bool isAcceptedDrop(const QFileInfo& file) {
-  static const std::array<QString, 5> kSuffixes = {QStringLiteral("mid"), QStringLiteral("midi"),
-                                                   QStringLiteral("tvp"), QStringLiteral("tvpl"),
-                                                   QStringLiteral("xml")};
-  const QString suffix = file.suffix();
-  for (const QString& accepted : kSuffixes) {
-    if (suffix.compare(accepted, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -186,7 +176,7 @@ void MainWindow::setFile1Path(const QMimeData* mime) {
     for (const QUrl& url : mime->urls()) {
       const QFileInfo file(url.toLocalFile());
       if (!file.exists() || file.isDir()) continue;
-      if (isAcceptedDrop(file)) files.append(file.filePath());
+      if (fileKindOf(file.filePath()) != FileKind::kNone) files.append(file.filePath());
     }
   }
   if (!files.isEmpty()) {
@@ -195,14 +185,16 @@ void MainWindow::setFile1Path(const QMimeData* mime) {
   }
   if (currentFilePaths_.isEmpty()) return;
   const QString first = currentFilePaths_.first();
-  const QString suffix = QFileInfo(first).suffix();
-  if (suffix.compare(QStringLiteral("tvp"), Qt::CaseInsensitive) == 0 ||
-      suffix.compare(QStringLiteral("tvpl"), Qt::CaseInsensitive) == 0) {
-    openXmlZlibPrj(first);
-  } else if (suffix.compare(QStringLiteral("xml"), Qt::CaseInsensitive) == 0) {
-    openXmlPrj(first);
-  } else {
-    openSmf(first);
+  switch (fileKindOf(first)) {
+    case FileKind::kCompressedProject:
+      openXmlZlibPrj(first);
+      break;
+    case FileKind::kXmlProject:
+      openXmlPrj(first);
+      break;
+    default:
+      openSmf(first);
+      break;
   }
 }
 

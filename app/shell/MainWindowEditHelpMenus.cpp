@@ -96,7 +96,8 @@ void MainWindow::onActionImportVoiceList() {
     return;
   }
   if (detailEditWindow_->importVoiceList(path) != 0) {
-    alertUser(AlertLevelError, textNamingFile(path, "voice list format is incorrect"));
+    alertUser(AlertLevelError,
+              textNamingFile(path, QStringLiteral("voice list format is incorrect")));
     return;
   }
   if (keepVoiceListCopy(path)) {

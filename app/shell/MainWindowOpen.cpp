@@ -17,6 +17,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
 #include "app/shell/internal/shellLog.h"
+#include "app/shell/openedFileKinds.h"
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
@@ -32,19 +33,8 @@ constexpr int kDropKind = 1;
 constexpr int kReanalysisKind = 2;
 constexpr unsigned long kUseSectionAndPartMarkers = 0x600;
 
-enum class FileKind { kNone, kSong, kCompressedProject, kXmlProject };
 // What keeps a file of a request from opening.
 enum class Refusal { kNone, kMissing, kNotRegular, kUnknownKind };
-
-// Old binary projects share ".tvp"; they open through the developer action only.
-FileKind fileKindOf(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("mid") || suffix == QLatin1String("midi")) return FileKind::kSong;
-  if (suffix == QLatin1String("tvp") || suffix == QLatin1String("tvpl"))
-    return FileKind::kCompressedProject;
-  if (suffix == QLatin1String("xml")) return FileKind::kXmlProject;
-  return FileKind::kNone;
-}
 
 Refusal refusalOf(const QString& path) {
   const QFileInfo info(path);
@@ -285,16 +275,16 @@ int MainWindow::openSmf(const QString& path) {
 }
 
 QString MainWindow::fileNotFoundText(const QString& path) {
-  return textNamingFile(path, "File not found!.");
+  return textNamingFile(path, QStringLiteral("File not found!."));
 }
 
-QString MainWindow::textNamingFile(const QString& path, const char* text) {
-  return QString::fromStdString(calvento::textNamingFile(path.toStdWString(), text));
+QString MainWindow::textNamingFile(const QString& path, const QString& text) {
+  return QString::fromStdString(calvento::textNamingFile(path.toStdWString(), text.toStdString()));
 }
 
 QString MainWindow::projectOpenErrorText(const QString& path) {
   const std::string text = gTavirelCore.getStrErr();
-  return text.empty() ? textNamingFile(path, "open project file failed!")
+  return text.empty() ? textNamingFile(path, QStringLiteral("open project file failed!"))
                       : QString::fromStdString(text);
 }
 

@@ -14,6 +14,7 @@
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/openedFileKinds.h"
 #include "app/shell/usageEvents.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
@@ -214,7 +215,7 @@ void MainWindow::saveProjectAs(const QString& caption, const QString& filter, co
     alertUser(AlertLevelError, QStringLiteral("file not found!"));
     return;
   }
-  if (!checkPathLength(path)) return;
+  if (!checkProjectSuffix(path, {suffix}) || !checkPathLength(path)) return;
   if (save(path.toStdWString()) != 0) {
     alertUser(AlertLevelError, QString::fromStdString(gTavirelCore.getStrErr()));
     return;
@@ -233,10 +234,14 @@ bool MainWindow::saveProjectWithDialog() {
   const bool tra = gModelModeMngr.isTra();
   const QString filter =
       tra ? tr("Tavirel Project File (*.tvpl)") : tr("Tavirel Project File (*.tvp)");
-  const QString path =
-      chooseFile({FileDialogKind::kSave, this, tr("Save Project"), storedFileFolder(), filter,
-                  tra ? QStringLiteral("tvpl") : QStringLiteral("tvp")});
-  if (path.isEmpty() || !checkPathLength(path)) return false;
+  // The mode's suffix first; the open reads the other as the same form.
+  QStringList suffixes = suffixesOf(FileKind::kCompressedProject);
+  suffixes.move(suffixes.indexOf(tra ? QStringLiteral("tvpl") : QStringLiteral("tvp")), 0);
+  const QString path = chooseFile(
+      {FileDialogKind::kSave, this, tr("Save Project"), storedFileFolder(), filter, suffixes[0]});
+  if (path.isEmpty() || !checkProjectSuffix(path, suffixes) || !checkPathLength(path)) {
+    return false;
+  }
   // The facade writes beside the file and renames: a failed save leaves the old one whole.
   if (failed(gTavirelCore.saveXmlZlibProject(path.toStdWString()))) {
     alertUser(AlertLevelError, QString::fromStdString(gTavirelCore.getStrErr()));
@@ -246,6 +251,19 @@ bool MainWindow::saveProjectWithDialog() {
   addRecentFile(path);
   alertUser(AlertLevelNotice, QStringLiteral("Save Project completed."));
   return true;
+}
+
+bool MainWindow::checkProjectSuffix(const QString& path, const QStringList& suffixes) {
+  // The open tells a project's form by its suffix: a save under another one said it completed
+  // over a file that no open read again.
+  if (suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) return true;
+  QStringList quoted;
+  for (const QString& suffix : suffixes) quoted.append(QStringLiteral("\".%1\"").arg(suffix));
+  alertUser(AlertLevelError,
+            textNamingFile(path, QStringLiteral("the name must end in %1 for the project to open "
+                                                "again: save project file failed!")
+                                     .arg(quoted.join(QStringLiteral(" or ")))));
+  return false;
 }
 
 bool MainWindow::confirmSaveBeforeModeChange() {

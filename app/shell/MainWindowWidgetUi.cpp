@@ -8,6 +8,7 @@
 #include "app/playback/SmfPlayer.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/openedFileKinds.h"
 #include "app/shell/widgetSizing.h"
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
@@ -181,9 +182,7 @@ void MainWindow::initWidgetUi() {
 
   ui_->file1Info->setAcceptDrops(true);
   ui_->file1Info->setAcceptDir(false);
-  ui_->file1Info->setAcceptSuffixes({QStringLiteral("mid"), QStringLiteral("midi"),
-                                     QStringLiteral("tvp"), QStringLiteral("tvpl"),
-                                     QStringLiteral("xml")});
+  ui_->file1Info->setAcceptSuffixes(suffixesOf(FileKind::kNone));
 
   for (const std::string& name : sectionName) ui_->cmbSec->addItem(QString::fromStdString(name));
   ui_->cmbSec->setCurrentIndex(currentSectionIndex_);

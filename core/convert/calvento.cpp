@@ -67,9 +67,9 @@ void calvento::clear() {
 }
 
 std::string calvento::textNamingFile(const std::wstring& path, const std::string& reason) {
-  std::wstring folder, extension, name;
-  fileIO().divideFileName(path, folder, extension, name);
-  if (!extension.empty()) name += L"." + extension;
+  // The name as it stands, a dot at its end too: "x." is another file than "x".
+  const size_t slash = path.rfind(L'/');
+  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
   const std::string utf8 = utf8Path(name).value_or(std::string());
   return utf8.empty() ? reason : utf8 + ": " + reason;
 }

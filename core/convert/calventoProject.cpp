@@ -19,6 +19,7 @@
 #include "core/project/TavirelXmlMngr.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/prjMngr.h"
+#include "core/project/projectFileForm.h"
 
 namespace {
 
@@ -154,6 +155,31 @@ std::string boundReason(RefusedFor refusedFor) {
   }
   if (refusedFor(failStep(calvento::kReadTextsPastSong)) || refusedFor(kSectionNamePastSong)) {
     return kTextsPastSong;
+  }
+  return {};
+}
+
+// The reason a project open gives for a file whose bytes are of another form than its name
+// said, with where that form opens; empty for any other failure.
+std::string otherFormReason(ProjectFileForm found) {
+  switch (found) {
+    case ProjectFileForm::kPlain:
+      return "it is a plain XML project, which opens under a name ending in \".xml\": ";
+    case ProjectFileForm::kCompressed:
+      return "it is a compressed project, which opens under a name ending in \".tvpl\" or "
+             "\".tvp\": ";
+    case ProjectFileForm::kOlderBinary:
+      return "it is a project of the older binary form, which this open does not read: ";
+    case ProjectFileForm::kUnknown:
+      break;
+  }
+  return {};
+}
+
+std::string otherFormReasonOf(Result fileResult) {
+  for (const ProjectFileForm found :
+       {ProjectFileForm::kPlain, ProjectFileForm::kCompressed, ProjectFileForm::kOlderBinary}) {
+    if (fileResult == TavirelXmlMngr::otherFormRefusal(found)) return otherFormReason(found);
   }
   return {};
 }
@@ -426,7 +452,7 @@ Result calvento::projectSongRefusal(Result songCode) {
 Result calvento::projectFileFailure(Result fileResult, unsigned step) {
   if (fileResult == TavirelXmlMngr::engineRejection(failStep(kReadSongSize)))
     return projectSongRefusal(refuseSmfSize());
-  strErr = boundReason([fileResult](Result engineCode) {
+  strErr = otherFormReasonOf(fileResult) + boundReason([fileResult](Result engineCode) {
              return fileResult == TavirelXmlMngr::engineRejection(engineCode);
            }) +
            kOpenFailed;
@@ -504,6 +530,10 @@ Result calvento::loadProject(const std::wstring& path) {
   // song below.
   if (r == kOlderSectionNamePastSong || (!r && !textsFitProject(tMasterInfo(), anadInfo.fabSec))) {
     return failOpen(failStep(kProjectFile), (std::string(kTextsPastSong) + kOpenFailed).c_str());
+  }
+  if (r == failStep(prjMngr::OpenStep::kNotAProject)) {
+    const std::string reason = otherFormReason(projectFileFormOfFile(path)) + kOpenFailed;
+    return failOpen(failStep(kProjectFile), reason.c_str());
   }
   if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
   if (const Result m = remakeFromProject(true)) return m;

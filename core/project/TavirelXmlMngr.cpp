@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct XmlOpenStep {
     kNodeList = 4,
     kEngineRecords = 5,
     kNoMemory = 6,
+    kOtherForm = 7,
   };
 };
 struct XmlSaveStep {
@@ -48,6 +50,14 @@ Result readFile(const std::string& path, long maxLength, Bytes& bytes) {
   const bool read = std::fseek(file, 0, SEEK_SET) == 0 &&
                     std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return read ? kOk : failStep(XmlOpenStep::kCannotRead);
+}
+
+// Refuses a file whose first bytes show another project form than the reader's, before its
+// bytes are read as this one's; a file of no form is left to the reading.
+Result refuseOtherForm(std::string_view bytes, ProjectFileForm readersForm) {
+  const ProjectFileForm found = projectFileFormOf(bytes);
+  if (found == readersForm || found == ProjectFileForm::kUnknown) return kOk;
+  return TavirelXmlMngr::otherFormRefusal(found);
 }
 
 // Fails with a save's steps: XmlSaveStep::kCannotCreate when no temporary file can be made
@@ -90,6 +100,10 @@ Result TavirelXmlMngr::openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm
 
 Result TavirelXmlMngr::engineRejection(Result engineCode) {
   return failStep(XmlOpenStep::kEngineRecords, engineCode);
+}
+
+Result TavirelXmlMngr::otherFormRefusal(ProjectFileForm found) {
+  return failStep(XmlOpenStep::kOtherForm, failStep(static_cast<unsigned>(found)));
 }
 
 Result TavirelXmlMngr::checkWrittenLines(const projectXmlEngine& engine,
@@ -161,6 +175,7 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     // node list more than the other. Read straight into the text: one copy of the file.
     const auto maxLength = static_cast<long>(infoCommonDecorator::kMaxInflatedSize);
     if (const Result r = readFile(*utf8, maxLength, text)) return r;
+    if (const Result r = refuseOtherForm(text, ProjectFileForm::kPlain)) return r;
     if (!guard.accept(text)) return engineRejection(guard.refusal());
   } else {
     // No zlib writer makes a longer stream of a text within the inflate bound: a longer file
@@ -168,6 +183,10 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     const auto maxLength = static_cast<long>(compressBound(infoCommonDecorator::kMaxInflatedSize));
     std::vector<char> bytes;
     if (const Result r = readFile(*utf8, maxLength, bytes)) return r;
+    if (const Result r = refuseOtherForm(std::string_view(bytes.data(), bytes.size()),
+                                         ProjectFileForm::kCompressed)) {
+      return r;
+    }
     const int inflated = infoCommonDecorator::decompress_string(
         bytes, text, [&guard](std::string_view piece) { return guard.accept(piece); });
     if (guard.refusal() != kOk) return engineRejection(guard.refusal());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/model/result.h"
+#include "core/project/projectFileForm.h"
 #include "core/project/projectXmlEngine.h"
 
 struct styleEnvPrm;
@@ -23,7 +24,8 @@ class TavirelXmlMngr {
   // makes of such a text), 3 it cannot
   // be read whole (or, compressed, does not inflate whole and alone), 4 the text
   // forms no node list (or too large a tree), 5 the engine rejects the project
-  // (its records past the open's memory budget included), 6 out of memory.
+  // (its records past the open's memory budget included), 6 out of memory, 7 its first bytes
+  // are those of another project form (otherFormRefusal).
   Result openXml(const std::wstring& path);
   Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openPrj(const std::wstring& path);
@@ -31,6 +33,9 @@ class TavirelXmlMngr {
   // What the opens return when the engine rejects the project with engineCode,
   // for an engine that tells one of its refusals from the others.
   static Result engineRejection(Result engineCode);
+  // What the opens return for a file whose first bytes show the other XML form, or the older
+  // binary one.
+  static Result otherFormRefusal(ProjectFileForm found);
 
   // Save: step 1 the file cannot be created, 2 the engine cannot write its
   // project, 3 compressing or writing the file fails, 4 an open would refuse the

@@ -553,7 +553,20 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(engine.saveProject(path.toStdWString()), kOk);
                      return path;
                    },
-                   "old.tvp: open project file failed!"},
+                   "old.tvp: it is a project of the older binary form, which this open does "
+                   "not read: open project file failed!"},
+        // A compressed project saved under ".xml" by an earlier release was read as plain
+        // text and refused for a text "longer than a project holds"; renaming it is the cure.
+        FailedCase{"CompressedProjectUnderXmlDropped", FileRoad::kDrop, kEdit,
+                   [](const QString& f) { return projectIn(f, "saved.xml"); },
+                   "saved.xml: it is a compressed project, which opens under a name ending in "
+                   "\".tvpl\" or \".tvp\": open project file failed!"},
+        FailedCase{"PlainProjectUnderTvplOpened", FileRoad::kOpenProjectDialog, kEasy,
+                   [](const QString& f) {
+                     return fileIn(f, "plain.tvpl", "<TavirelProject>\n</TavirelProject>\n");
+                   },
+                   "plain.tvpl: it is a plain XML project, which opens under a name ending in "
+                   "\".xml\": open project file failed!"},
         FailedCase{"TextAsSequence", FileRoad::kImportSequence, kEasy,
                    [](const QString& f) { return fileIn(f, "notes.mid", "notes\n"); },
                    "notes.mid: SMF read error!"},

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/shell/MainWindow.h"
@@ -132,5 +137,120 @@ INSTANTIATE_TEST_SUITE_P(
                         .save = [](MainWindow& w) { w.ui().actionExportMarkerTemplate->trigger(); },
                         .reader = Reader::kSongFile}),
     [](const testing::TestParamInfo<SuffixCase>& info) { return info.param.name; });
+
+// --- Project saves and the suffix typed ---
+
+enum class ProjectForm { kCompressed, kPlain, kOlder };
+
+struct ProjectSaveRoad {
+  const char* name;
+  int modelMode;
+  ProjectForm form;
+  void (*save)(MainWindow& window);
+};
+
+// Every road that saves a project, the questions' "Save" among them.
+const ProjectSaveRoad kProjectSaveRoads[] = {
+    {"SaveProject", kModelModeTrb, ProjectForm::kCompressed,
+     [](MainWindow& w) { w.onActionSaveXmlZlibProject(); }},
+    {"SaveProjectOfTwoMains", kModelModeTra, ProjectForm::kCompressed,
+     [](MainWindow& w) { w.onActionSaveXmlZlibProject(); }},
+    {"QuitQuestion", kModelModeTrb, ProjectForm::kCompressed,
+     [](MainWindow& w) {
+       QCloseEvent event;
+       w.confirmSaveBeforeQuit(&event);
+     }},
+    {"DataFormatQuestion", kModelModeTrb, ProjectForm::kCompressed,
+     [](MainWindow& w) { w.confirmSaveBeforeModeChange(); }},
+    {"SaveXmlProject", kModelModeTrb, ProjectForm::kPlain,
+     [](MainWindow& w) { w.onActionSaveXmlProject(); }},
+    {"SaveOldProject", kModelModeTrb, ProjectForm::kOlder,
+     [](MainWindow& w) { w.onActionSaveProject(); }},
+};
+
+// A name ending in a dot has a suffix for no dialog, and none for the open.
+const char* const kTypedSuffixes[] = {".tvpl", ".tvp", ".xml", ".bak", "", "."};
+
+void PrintTo(const ProjectSaveRoad& road, std::ostream* out) {
+  *out << road.name;
+}
+
+// The suffixes a form is written under, the one a bare name gets first.
+QStringList writtenSuffixes(const ProjectSaveRoad& road) {
+  switch (road.form) {
+    case ProjectForm::kCompressed:
+      return road.modelMode == kModelModeTra ? QStringList{"tvpl", "tvp"}
+                                             : QStringList{"tvp", "tvpl"};
+    case ProjectForm::kPlain:
+      return {"xml"};
+    case ProjectForm::kOlder:
+      return {"tvp"};
+  }
+  return {};
+}
+
+class ProjectSaveSuffixTest
+    : public FileActionsHarness,
+      public testing::WithParamInterface<std::tuple<ProjectSaveRoad, const char*>> {
+ protected:
+  // Opened again by the road of its form, with no error told: a drop, the recent list and
+  // Ctrl+O read a project by its suffix; the older form opens through its own action.
+  bool reopens(const QString& path, ProjectForm form) {
+    const QStringList before = notices();
+    if (form == ProjectForm::kOlder) {
+      answers_ = {path};
+      window_->ui().actionOpenProject->trigger();
+    } else {
+      stub_.setAnswer("YES");
+      if (window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(path)}) != 1) return false;
+    }
+    return notices() == before;
+  }
+};
+
+// A project saved under a name of another form ("saved.xml" of compressed bytes, "backup.bak")
+// said "Save Project completed." and then never opened again, by any road; now each save
+// either writes a file that reopens or refuses before writing, naming the file.
+TEST_P(ProjectSaveSuffixTest, ReopensOrIsRefusedNamingTheFile) {
+  const auto& [road, typedSuffix] = GetParam();
+  startQuietly();
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  gModelModeMngr.changeModelMode(road.modelMode);
+  const QStringList suffixes = writtenSuffixes(road);
+  const QString typed = pathInFolder(QStringLiteral("typed") + typedSuffix);
+  stub_.setAnswer("Save");
+  answers_ = {typed};
+  road.save(*window_);
+
+  const bool bare = std::string(typedSuffix).empty();
+  const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
+  if (!bare && !suffixes.contains(QString(typedSuffix).mid(1))) {
+    QStringList quoted;
+    for (const QString& suffix : suffixes) quoted.append("\"." + suffix + "\"");
+    EXPECT_EQ(notices(), QStringList{"typed" + QString(typedSuffix) + ": the name must end in " +
+                                     quoted.join(" or ") +
+                                     " for the project to open again: save project file failed!"});
+    EXPECT_TRUE(files.isEmpty()) << files.join(", ").toStdString();
+    return;
+  }
+  const QString written = bare ? typed + "." + suffixes[0] : typed;
+  EXPECT_EQ(files, QStringList{QFileInfo(written).fileName()});
+  // Only the user's project file tells its save.
+  EXPECT_EQ(notices(), road.form == ProjectForm::kCompressed
+                           ? QStringList{"Save Project completed."}
+                           : QStringList{});
+  EXPECT_TRUE(reopens(written, road.form)) << notices().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProjectSaveSuffixTest,
+                         testing::Combine(testing::ValuesIn(kProjectSaveRoads),
+                                          testing::ValuesIn(kTypedSuffixes)),
+                         [](const auto& info) {
+                           const std::string suffix = std::get<1>(info.param);
+                           const std::string named = suffix.empty()  ? "none"
+                                                     : suffix == "." ? "dot"
+                                                                     : suffix.substr(1);
+                           return std::string(std::get<0>(info.param).name) + "_" + named;
+                         });
 
 }  // namespace

@@ -415,13 +415,34 @@ Bytes helloText() {
   return textBytes("hello world\n");
 }
 
+// The engine's own project saved by the save of one form under the name of another.
+FileMaker savedAs(const char* name, OpenCall save) {
+  return [name, save](Folder f, Engine e) {
+    const std::string path = f + "/" + name;
+    EXPECT_EQ((e.*save)(widen(path)), kOk) << e.getStrErr();
+    return path;
+  };
+}
+
 constexpr const char* kProjectFailed = "open project file failed!";
+constexpr const char* kCompressedForm =
+    "it is a compressed project, which opens under a name ending in \".tvpl\" or \".tvp\": "
+    "open project file failed!";
+constexpr const char* kPlainForm =
+    "it is a plain XML project, which opens under a name ending in \".xml\": open project file "
+    "failed!";
+constexpr const char* kOlderForm =
+    "it is a project of the older binary form, which this open does not read: open project file "
+    "failed!";
 constexpr const char* kRemakeFailed = "remake by project file failed!";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailedOpen,
     ::testing::Values(
         BrokenFile{"MissingSong", &calvento::openSmf, missingFile("missing.mid"),
+                   "read SMF error!"},
+        // The name as it stands: the dot at its end was left out.
+        BrokenFile{"MissingSongNamedWithADotAtItsEnd", &calvento::openSmf, missingFile("song."),
                    "read SMF error!"},
         BrokenFile{"EmptySong", &calvento::openSmf, fileOf("empty.mid", noBytes),
                    "read SMF error! (invalid file size)"},
@@ -474,6 +495,21 @@ INSTANTIATE_TEST_SUITE_P(
                    kRemakeFailed},
         BrokenFile{"CompressedProjectIsAFifo", &calvento::openXmlZlibProject,
                    [](Folder f, Engine) { return fifo(f, "project.tvpl"); }, kProjectFailed},
+        // A file's bytes of another form than its name's were read as the name's: a compressed
+        // project saved as "saved.xml" said a text in it was too long, and nothing said that
+        // the name was all that was wrong.
+        BrokenFile{"CompressedProjectNamedXml", &calvento::openXmlProject,
+                   savedAs("saved.xml", &calvento::saveXmlZlibProject), kCompressedForm},
+        BrokenFile{"PlainProjectNamedTvpl", &calvento::openXmlZlibProject,
+                   savedAs("saved.tvpl", &calvento::saveXmlProject), kPlainForm},
+        BrokenFile{"OlderProjectNamedTvp", &calvento::openXmlZlibProject,
+                   savedAs("older.tvp", &calvento::saveProject), kOlderForm},
+        BrokenFile{"OlderProjectNamedXml", &calvento::openXmlProject,
+                   savedAs("older.xml", &calvento::saveProject), kOlderForm},
+        BrokenFile{"CompressedProjectToTheOlderOpen", &calvento::openProject,
+                   savedAs("new.tvp", &calvento::saveXmlZlibProject), kCompressedForm},
+        BrokenFile{"PlainProjectToTheOlderOpen", &calvento::openProject,
+                   savedAs("plain.tvp", &calvento::saveXmlProject), kPlainForm},
         BrokenFile{"OldProjectOfText", &calvento::openProject,
                    [](Folder f, Engine) {
                      return fileWith(f, "old.tvp", textBytes("hello world, not a project"));
