@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSharedPointer>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <condition_variable>
@@ -97,7 +98,9 @@ TEST(FileAudio, NullOutputRendersInRealTime) {
 }
 
 TEST(FileAudio, WavFileHoldsTheRenderedFrames) {
-  const QString path = QString::fromUtf8(testing::TempDir().c_str()) + "/device_render.wav";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("render.wav");
   expectRenders(QSharedPointer<Meridel::FileAudioSystem>::create(path), "WAV File Output");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -110,14 +113,15 @@ TEST(FileAudio, WavFileHoldsTheRenderedFrames) {
   float first = 0;
   std::memcpy(&first, data + 44, sizeof first);
   EXPECT_FLOAT_EQ(first, 1000.0f / 32768.0f);
-  file.remove();
 }
 
 // A player reading the file while it is written, as after a kill, finds every second but the
 // last: the header follows the data as the file grows.
 TEST(FileAudio, WavFileIsWholeWhileItIsWritten) {
   if (std::system("command -v soxi >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
-  const QString path = QString::fromUtf8(testing::TempDir().c_str()) + "/device_growing.wav";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("growing.wav");
   const RunningOutput output =
       startOutput(QSharedPointer<Meridel::FileAudioSystem>::create(path), "WAV File Output");
   ASSERT_TRUE(output.device);
@@ -136,7 +140,6 @@ TEST(FileAudio, WavFileIsWholeWhileItIsWritten) {
   EXPECT_GE(dataBytes, samples * 8);
   EXPECT_LE(dataBytes, static_cast<uint32_t>(bytes.size() - 44));
   EXPECT_TRUE(output.device->stop());
-  file.remove();
 }
 
 class AlsaSequencer : public testing::Test {
