@@ -1,5 +1,7 @@
 #include "app/device/internal/FileAudioSystem.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 namespace Meridel {
@@ -133,32 +135,40 @@ bool FileAudioSystem::renderCycle() {
   if (written != samples_.size()) return false;
   // About once a second of sound the header catches up, so a file read while it grows, or
   // left by a kill, plays whole to that point. This thread already writes the file.
-  if (framesWritten_ - framesInHeader_ < static_cast<uint64_t>(sampleRate_)) return true;
-  return writeHeader();
+  if (!seekable_ || framesWritten_ - framesInHeader_ < static_cast<uint64_t>(sampleRate_)) {
+    return true;
+  }
+  return rewriteHeader();
+}
+
+bool FileAudioSystem::putHeader() {
+  uint8_t header[kWavHeaderBytes];
+  wavHeader(header, static_cast<uint32_t>(sampleRate_), framesWritten_);
+  return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
 }
 
 // The data goes out first: the header never counts frames the file does not hold yet.
-bool FileAudioSystem::writeHeader() {
-  uint8_t header[kWavHeaderBytes];
-  wavHeader(header, static_cast<uint32_t>(sampleRate_), framesWritten_);
+bool FileAudioSystem::rewriteHeader() {
   const bool whole = std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&
-                     std::fwrite(header, 1, sizeof header, file_) == sizeof header &&
-                     std::fseek(file_, 0, SEEK_END) == 0 && std::fflush(file_) == 0;
+                     putHeader() && std::fseek(file_, 0, SEEK_END) == 0 && std::fflush(file_) == 0;
   if (whole) framesInHeader_ = framesWritten_;
   return whole;
 }
 
+// A pipe (a player or encoder taking the sound as it comes) cannot go back to the header: it
+// gets the opening header only and the frames after it, never a second header.
 bool FileAudioSystem::openFile() {
   file_ = std::fopen(path_.toLocal8Bit().constData(), "wb");
   if (file_ == nullptr) return false;
   framesWritten_ = 0;
   framesInHeader_ = 0;
-  return writeHeader();
+  seekable_ = ::lseek(::fileno(file_), 0, SEEK_CUR) >= 0;
+  return putHeader();
 }
 
 void FileAudioSystem::closeFile() {
   if (file_ == nullptr) return;
-  writeHeader();
+  if (seekable_) rewriteHeader();
   std::fclose(file_);
   file_ = nullptr;
 }

@@ -34,7 +34,8 @@ class FileAudioSystem : public AudioSystem {
   bool renderCycle();  // render thread
   bool openFile();
   void closeFile();
-  bool writeHeader();  // with the frames written so far
+  bool putHeader();      // at the file's position, with the frames written so far
+  bool rewriteHeader();  // at the file's start, then back to its end
 
   const QString path_;  // empty: discard
   std::mutex lock_;
@@ -46,6 +47,7 @@ class FileAudioSystem : public AudioSystem {
   std::FILE* file_ = nullptr;
   uint64_t framesWritten_ = 0;
   uint64_t framesInHeader_ = 0;
+  bool seekable_ = false;  // false for a pipe
   PacedRenderThread renderer_;
 };
 

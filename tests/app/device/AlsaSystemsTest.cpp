@@ -4,11 +4,16 @@
 #include <QSharedPointer>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "app/device/CaudioOutDeviceManager_sys.h"
 #include "app/device/CmidiInDeviceManager_sys.h"
@@ -140,6 +145,46 @@ TEST(FileAudio, WavFileIsWholeWhileItIsWritten) {
   EXPECT_GE(dataBytes, samples * 8);
   EXPECT_LE(dataBytes, static_cast<uint32_t>(bytes.size() - 44));
   EXPECT_TRUE(output.device->stop());
+}
+
+// A pipe, a player or encoder taking the sound as it comes, cannot go back to the header: it
+// gets the opening header once and whole frames after it, past the second where a file's
+// header is brought up to date, and no second header when the output closes.
+TEST(FileAudio, PipeGetsOneHeaderAndTheFrames) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray pipe = folder.filePath("pipe.wav").toLocal8Bit();
+  ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+  // Reads until the output closes its end.
+  QByteArray received;
+  std::thread reader([&pipe, &received] {
+    const int fd = ::open(pipe.constData(), O_RDONLY);
+    char block[65536];
+    for (ssize_t n = 0; fd >= 0 && (n = ::read(fd, block, sizeof block)) > 0;) {
+      received.append(block, static_cast<qsizetype>(n));
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  bool started = false;
+  bool rendered = false;
+  {
+    const RunningOutput output =
+        startOutput(QSharedPointer<Meridel::FileAudioSystem>::create(QString::fromLocal8Bit(pipe)),
+                    "WAV File Output");
+    started = static_cast<bool>(output.device);
+    // Fifty cycles of 1024 frames are more than a second at 44100 Hz.
+    if (started) {
+      rendered = output.renderer->waitFor(50, 20s);
+      EXPECT_TRUE(output.device->stop());
+    }
+  }
+  reader.join();
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(rendered);
+  ASSERT_GE(received.size(), 44 + 44100 * 8);
+  EXPECT_EQ(received.left(4), "RIFF");
+  EXPECT_EQ(received.indexOf("RIFF", 4), -1);
+  EXPECT_EQ((received.size() - 44) % 8, 0);
 }
 
 class AlsaSequencer : public testing::Test {
