@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 
 #include "app/qml/ScreenArrangement.h"
@@ -23,6 +24,17 @@ QQuickItem* EditScreenWindowTest::item(const QString& name) const {
 QPointF EditScreenWindowTest::inWindow(const QQuickItem* at, QPointF local) const {
   return QPointF(window_->quickWidget()->mapTo(window_.get(), QPoint(0, 0))) +
          at->mapToScene(local);
+}
+
+bool EditScreenWindowTest::tabTo(const QQuickItem* shown, bool forward) const {
+  for (int press = 0; press < 60 && !shown->hasActiveFocus(); ++press) {
+    if (forward) {
+      QTest::keyClick(handle(), Qt::Key_Tab);
+    } else {
+      QTest::keyClick(handle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+  }
+  return shown->hasActiveFocus();
 }
 
 void EditScreenWindowTest::openOnEditScreen(const QString& song) {

@@ -19,6 +19,9 @@ class EditScreenWindowTest : public SceneWindowTest {
   QQuickItem* item(const QString& name) const;
   // Where a point of an item lies in the main window, in the window's own pixels.
   QPointF inWindow(const QQuickItem* at, QPointF local) const;
+  // Presses Tab, or Shift+Tab as the keyboard sends it, until the item has the keyboard, around
+  // the scene's whole chain at most.
+  bool tabTo(const QQuickItem* shown, bool forward = true) const;
 
  protected:
   // Skips the case when the song is missing.

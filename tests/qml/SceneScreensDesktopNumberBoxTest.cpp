@@ -127,7 +127,7 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
     QQuickItem* ok = item(beat ? "beatEditorOk" : "settingOk");
     ASSERT_NE(ok, nullptr);
     if (how == Close::kOkBySpace) {
-      ASSERT_TRUE(tabTo(ok, Reach::kTab)) << "Tab never reached OK";
+      ASSERT_TRUE(tabTo(ok)) << "Tab never reached OK";
       QTest::keyClick(handle(), Qt::Key_Space);
     } else {
       if (how == Close::kOkKeepingNoFocus) ok->setProperty("focusPolicy", Qt::TabFocus);
@@ -162,18 +162,6 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
         return;
     }
   }
-  // Presses Tab, or Shift+Tab as the keyboard sends it, until the item has the keyboard, around
-  // the scene's whole chain at most.
-  bool tabTo(const QQuickItem* shown, Reach reach) {
-    for (int press = 0; press < 60 && !shown->hasActiveFocus(); ++press) {
-      if (reach == Reach::kBacktab) {
-        QTest::keyClick(handle(), Qt::Key_Backtab, Qt::ShiftModifier);
-      } else {
-        QTest::keyClick(handle(), Qt::Key_Tab);
-      }
-    }
-    return shown->hasActiveFocus();
-  }
   // Typed over the box's whole text, reached as the row says; empty clears it.
   void typeOver(QQuickItem* box, const std::string& typed, Reach reach = Reach::kClick) {
     if (reach == Reach::kClick) {
@@ -182,7 +170,7 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
       ASSERT_TRUE(box->hasActiveFocus());
       QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
     } else {
-      ASSERT_TRUE(tabTo(box, reach)) << "the keyboard never reached the box";
+      ASSERT_TRUE(tabTo(box, reach != Reach::kBacktab)) << "the keyboard never reached the box";
     }
     if (typed.empty()) QTest::keyClick(handle(), Qt::Key_Delete);
     for (const char key : typed) QTest::keyClick(handle(), key);

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +14,7 @@
 #include "core/project/CFabricateSec.h"
 #include "core/project/CSecInfo.h"
 #include "tests/app/shell/FileActionsHarness.h"
+#include "tests/support/MidoDump.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -25,28 +22,6 @@ namespace {
 const QString kNoMainSection = QStringLiteral(
     "The current data cannot be saved to a Style file, since it does not contain any Main "
     "sections.");
-
-std::string python() {
-  return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
-
-// The independent reader's event lines (track, tick, bytes in hex) of a song file.
-std::vector<std::string> dumpWithMido(const QString& path) {
-  const std::string command =
-      python() + " " + SF_TEST_TOOLS_DIR + "/smf_mido.py dump '" + path.toStdString() + "' 2>&1";
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    lines.push_back(line);
-  }
-  const int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) lines.insert(lines.begin(), "failed");
-  return lines;
-}
 
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
@@ -167,7 +142,7 @@ TEST_F(MainWindowExportTest, TheSequenceGoesOutAndComesBackIn) {
   answers_ = {path, path};
   emit window_->ui().btnExportSEQ->released();
   EXPECT_TRUE(stub_.alerts().empty()) << notices().join("|").toStdString();
-  const std::vector<std::string> dump = dumpWithMido(path);
+  const std::vector<std::string> dump = testsupport::dumpWithMido(path.toStdString());
   ASSERT_FALSE(dump.empty());
   EXPECT_EQ(dump[0].rfind("header ", 0), 0u) << dump[0];
 
@@ -277,7 +252,7 @@ TEST_F(MainWindowExportTest, TheMarkerTemplateIsWrittenAsTheResourceHoldsIt) {
   EXPECT_EQ(requests_[0].filter, "MIDI Files (*.mid);");
   EXPECT_EQ(notices(), QStringList{"Export Marker Template completed."});
   EXPECT_EQ(fileBytes(path), resource);
-  EXPECT_EQ(dumpWithMido(path), kMarkerTemplateEvents);
+  EXPECT_EQ(testsupport::dumpWithMido(path.toStdString()), kMarkerTemplateEvents);
   // The template's folder is not the user's working folder.
   EXPECT_FALSE(CalventoSettings().contains("file_path"));
   ASSERT_TRUE(server_.waitForRequests(3, 5000));
