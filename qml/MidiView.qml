@@ -8,7 +8,7 @@ import "parts"
 PanelBackground {
     id: view
     palette.windowText: "#e6e6e6"
-    focus: true
+    firstField: midiInBox
 
     signal finished()
 
@@ -16,10 +16,7 @@ PanelBackground {
     readonly property bool synthChosen: midiOutBox.currentIndex >= 0
                                         && midiOutBox.currentText === synthName
 
-    Component.onCompleted: {
-        midiDeviceWindow.open()
-        view.forceActiveFocus()
-    }
+    Component.onCompleted: midiDeviceWindow.open()
 
     function accept() {
         midiDeviceWindow.onTapOKButton(midiInBox.currentIndex, midiOutBox.currentIndex,

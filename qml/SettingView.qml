@@ -11,6 +11,9 @@ PanelBackground {
 
     signal finished()
 
+    firstField: sizeBox
+    Keys.onEscapePressed: finished()
+
     property int styleFileMaxSize: appPreference.styleFileMaxSize
     property bool openChordPalleteAutomatically: appPreference.openChordPalleteAutomatically
     property int displayMarkerIndex: appPreference.displayMarkerIndex

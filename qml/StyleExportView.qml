@@ -13,6 +13,7 @@ PanelBackground {
     signal sendToInstrument(string fileName)
     signal finished()
 
+    firstField: nameField
     readonly property bool exporting: screenArrangement.uiStatus === 1
 
     function send() {
@@ -57,7 +58,6 @@ PanelBackground {
             width: parent.width
             placeholderText: "Style name"
             maximumLength: 64
-            focus: true
             Keys.onReturnPressed: if (!view.exporting) view.send()
             Keys.onEnterPressed: if (!view.exporting) view.send()
         }

@@ -22,11 +22,13 @@ SpinBox {
         return isNaN(typed) ? box.value : typed
     }
 
-    // Reached by Tab, the box offers its whole text to be typed over, as desktop number boxes do:
-    // the digits stayed, and a number typed after them was held to the top of the range.
+    // Reached by Tab, or given the keyboard by the editor that opened, the box offers its whole
+    // text to be typed over, as desktop number boxes do: the digits stayed, and a number typed
+    // after them was held to the top of the range.
     onActiveFocusChanged: {
         if (activeFocus && (focusReason === Qt.TabFocusReason
-                            || focusReason === Qt.BacktabFocusReason))
+                            || focusReason === Qt.BacktabFocusReason
+                            || focusReason === Qt.ShortcutFocusReason))
             contentItem.selectAll()
     }
 

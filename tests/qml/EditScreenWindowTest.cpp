@@ -26,6 +26,20 @@ QPointF EditScreenWindowTest::inWindow(const QQuickItem* at, QPointF local) cons
          at->mapToScene(local);
 }
 
+QQuickItem* EditScreenWindowTest::shownItem(const QString& name) const {
+  constexpr int kDeadlineMs = 10000;
+  QQuickItem* found = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (found = item(name)) != nullptr && found->isVisible(); },
+                              kDeadlineMs))
+      << name.toStdString();
+  return found != nullptr && found->isVisible() ? found : nullptr;
+}
+
+void EditScreenWindowTest::clickOn(const QQuickItem* shown) const {
+  QTest::mouseClick(handle(), Qt::LeftButton, {},
+                    inWindow(shown, {shown->width() / 2, shown->height() / 2}).toPoint());
+}
+
 bool EditScreenWindowTest::tabTo(const QQuickItem* shown, bool forward) const {
   for (int press = 0; press < 60 && !shown->hasActiveFocus(); ++press) {
     if (forward) {
@@ -41,6 +55,15 @@ void EditScreenWindowTest::openOnEditScreen(const QString& song) {
   if (!QFile::exists(song)) GTEST_SKIP() << "package planetblupi-music-midi missing";
   ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(song)}), 1);
   window_->screenArrangement().setFtMode(1);
+}
+
+void EditScreenWindowTest::setUpOnDesktopEditScreen(const QString& song) {
+  SceneWindowTest::SetUp();
+  if (!windowIsUp()) return;
+  if (!hasWindowManager()) GTEST_SKIP() << "a new window gets the keyboard from a window manager";
+  openOnEditScreen(song);
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(waitForKeyboard(handle())) << "the main window never had the keyboard";
 }
 
 }  // namespace qmltest

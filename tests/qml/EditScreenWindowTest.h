@@ -19,6 +19,11 @@ class EditScreenWindowTest : public SceneWindowTest {
   QQuickItem* item(const QString& name) const;
   // Where a point of an item lies in the main window, in the window's own pixels.
   QPointF inWindow(const QQuickItem* at, QPointF local) const;
+  // The item once it shows, within the desktop cases' deadline; nullptr, and a failure, if it
+  // never does.
+  QQuickItem* shownItem(const QString& name) const;
+  // A click in the middle of the item, through the window.
+  void clickOn(const QQuickItem* shown) const;
   // Presses Tab, or Shift+Tab as the keyboard sends it, until the item has the keyboard, around
   // the scene's whole chain at most.
   bool tabTo(const QQuickItem* shown, bool forward = true) const;
@@ -26,6 +31,10 @@ class EditScreenWindowTest : public SceneWindowTest {
  protected:
   // Skips the case when the song is missing.
   void openOnEditScreen(const QString& song);
+  // In place of SetUp for the cases of keys and pointer through the window manager: the window
+  // up, the song on the edit screen and the keyboard in the main window. Skips without a
+  // window manager, which gives a new window the keyboard.
+  void setUpOnDesktopEditScreen(const QString& song);
 };
 
 }  // namespace qmltest

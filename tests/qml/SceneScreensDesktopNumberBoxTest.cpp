@@ -78,35 +78,23 @@ class NumberBoxTest : public qmltest::EditScreenWindowTest {
     ASSERT_EQ(window_->sectionViewModel().timeSigNumerator(), 4);
   }
 
-  void clickOn(const QQuickItem* shown) {
-    QTest::mouseClick(handle(), Qt::LeftButton, {},
-                      inWindow(shown, {shown->width() / 2, shown->height() / 2}).toPoint());
-  }
-  QQuickItem* shownItem(const char* name) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (found = item(QString::fromLatin1(name))) != nullptr && found->isVisible(); },
-        kDeadlineMs))
-        << name;
-    return found;
-  }
   // The page opened as a user opens it: the beat editor from the toolbar's meter, the settings
   // page from the side menu, once it has slid in.
   QQuickItem* openBox(Box box) {
     if (box == Box::kBeatNumerator) {
-      QQuickItem* beatText = shownItem("sectionBeatText");
+      QQuickItem* beatText = shownItem(QStringLiteral("sectionBeatText"));
       if (beatText == nullptr) return nullptr;
       clickOn(beatText);
-      return shownItem("beatNumerator");
+      return shownItem(QStringLiteral("beatNumerator"));
     }
-    QQuickItem* entry = shownItem("menuSetting");
+    QQuickItem* entry = shownItem(QStringLiteral("menuSetting"));
     if (entry == nullptr) return nullptr;
     clickOn(entry);
-    QQuickItem* page = shownItem("settingView");
+    QQuickItem* page = shownItem(QStringLiteral("settingView"));
     if (page == nullptr || !QTest::qWaitFor([&] { return page->x() == 0; }, kDeadlineMs)) {
       return nullptr;
     }
-    return shownItem("styleFileMaxSizeBox");
+    return shownItem(QStringLiteral("styleFileMaxSizeBox"));
   }
   static int startValue(Box box) { return box == Box::kBeatNumerator ? 4 : 128; }
   // What the page's owner holds after OK: the style's meter, or the size preference and its
@@ -384,7 +372,7 @@ TEST_P(SceneScreensDesktopBeatSectionTest, ANumberTypedForASectionIsTakenForItWh
   ASSERT_TRUE(waitForKeyboard(handle())) << "the main window never had the keyboard";
   QQuickItem* box = openBox(Box::kBeatNumerator);
   ASSERT_NE(box, nullptr);
-  QQuickItem* sectionMode = shownItem("beatModeSection");
+  QQuickItem* sectionMode = shownItem(QStringLiteral("beatModeSection"));
   ASSERT_NE(sectionMode, nullptr);
   clickOn(sectionMode);
   ASSERT_FALSE(window_->styleBeatEditorViewModel().isAllSection());
@@ -440,10 +428,10 @@ TEST_P(SceneScreensDesktopBeatAbsentSectionTest, ALackingSectionShowsNoNumberAnd
   ASSERT_FALSE(window_->sectionViewModel().sectionValidity().value(kIntroA));
   QQuickItem* box = openBox(Box::kBeatNumerator);
   ASSERT_NE(box, nullptr);
-  QQuickItem* sectionMode = shownItem("beatModeSection");
+  QQuickItem* sectionMode = shownItem(QStringLiteral("beatModeSection"));
   ASSERT_NE(sectionMode, nullptr);
   clickOn(sectionMode);
-  QQuickItem* column = shownItem("beatSectionColumn8");
+  QQuickItem* column = shownItem(QStringLiteral("beatSectionColumn8"));
   ASSERT_NE(column, nullptr);
   clickOn(column);
   EXPECT_EQ(shownText(box).toStdString(), "");

@@ -38,12 +38,7 @@ enum Part { kRhy1 = 8, kRhy2, kBass, kChd1, kChd2, kPad, kPhr1, kPhr2 };
 class SceneScreensDesktopVolumeDialTest : public qmltest::EditScreenWindowTest {
  protected:
   void SetUp() override {
-    SceneWindowTest::SetUp();
-    if (!windowIsUp()) return;
-    if (!hasWindowManager()) GTEST_SKIP() << "a new window gets the keyboard from a window manager";
-    openOnEditScreen(kSong);
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(waitForKeyboard(handle())) << "the main window never had the keyboard";
+    setUpOnDesktopEditScreen(kSong);
     ASSERT_TRUE(folder_.isValid());
   }
 
@@ -53,15 +48,8 @@ class SceneScreensDesktopVolumeDialTest : public qmltest::EditScreenWindowTest {
     window_->undoStack().clear();
     ASSERT_EQ(gTavirelCore.getStyleVolume(static_cast<u8>(part)), volume);
   }
-  QQuickItem* dial(int part) {
-    QQuickItem* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          found = item(QStringLiteral("styleVolumeDial%1").arg(part));
-          return found != nullptr && found->isVisible();
-        },
-        kDeadlineMs));
-    return found;
+  QQuickItem* dial(int part) const {
+    return shownItem(QStringLiteral("styleVolumeDial%1").arg(part));
   }
   // The number under the dial.
   std::string shown(int part) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import "../EditLayout.js" as Layout
 import "../../constants.js" as Constants
+import "../../parts"
 
 // Picks the section number for the dragged range, or the one to swap with the clicked
 // section. OK hands the choice to the section editor.
@@ -25,7 +26,10 @@ Rectangle {
     color: "#24272c"
     border.color: "#5a5f68"
     onVisibleChanged: if (visible) picked = -1
+    Keys.onEscapePressed: screenArrangement.closeSectionPannel()
 
+    EditorFocus {
+    }
     MouseArea {
         anchors.fill: parent
     }
@@ -36,27 +40,31 @@ Rectangle {
         spacing: 8
         Repeater {
             model: pannel.offered
-            delegate: Rectangle {
+            // Buttons, so that Tab reaches each and Space picks it.
+            delegate: AbstractButton {
                 objectName: "sectionPannelButton" + modelData
+                readonly property bool isPicked: pannel.picked === modelData
                 width: 100
                 height: 36
-                radius: 4
-                color: Layout.sectionColour(Constants, modelData)
-                opacity: pannel.picked === modelData ? 1.0 : 0.55
-                border.width: pannel.picked === modelData ? 2 : 0
-                border.color: "#ffffff"
-                Text {
-                    anchors.centerIn: parent
+                onClicked: pannel.picked = modelData
+                background: Rectangle {
+                    radius: 4
+                    color: Layout.sectionColour(Constants, modelData)
+                    opacity: parent.isPicked ? 1.0 : 0.55
+                    border.width: parent.isPicked ? 2 : 0
+                    border.color: "#ffffff"
+                }
+                contentItem: Text {
+                    opacity: parent.isPicked ? 1.0 : 0.55
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                     color: "#ffffff"
                     font.family: Constants.kLabelFontFamily
                     font.pixelSize: 13
                     font.bold: true
                     text: Layout.sectionTitle(Constants, modelData, screenArrangement.variMode)
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: pannel.picked = modelData
-                }
+                FocusRing {}
             }
         }
     }

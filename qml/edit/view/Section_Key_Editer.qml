@@ -11,6 +11,7 @@ Rectangle {
     radius: 6
     color: "#24272c"
     border.color: "#5a5f68"
+    Keys.onEscapePressed: closeRequested()
     // The section and key the lists were last set from.
     property int shownSection: -1
     property int shownKey: -1
@@ -39,6 +40,9 @@ Rectangle {
         function onKeySigIDChanged() { editor.showSelectedKey(false) }
     }
 
+    EditorFocus {
+        firstField: keyList
+    }
     MouseArea {
         anchors.fill: parent
     }

@@ -26,6 +26,11 @@ Rectangle {
     radius: 6
     color: "#24272c"
     border.color: "#5a5f68"
+    Keys.onEscapePressed: closeRequested()
+
+    Common.EditorFocus {
+        firstField: numeratorBox
+    }
 
     // A meter given to a section the style lacks makes it valid, with the common meter's
     // other value.
