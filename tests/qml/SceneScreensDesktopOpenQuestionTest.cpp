@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -19,6 +17,7 @@
 #include "app/qml/ScreenArrangement.h"
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
+#include "tests/qml/QuestionVeil.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/qml/SceneWindowTest.h"
 #include "tests/support/QtTestHarness.h"
@@ -46,25 +45,6 @@ struct QuestionCase {
 
 void PrintTo(const QuestionCase& row, std::ostream* out) {
   *out << row.name;
-}
-
-// Pixels of `shown` that are not those of `before` under the popup's half-black veil, outside
-// the places `left` names: the question's box.
-int changedBehind(const QImage& shown, const QImage& before, const std::vector<QRect>& left) {
-  if (shown.size() != before.size()) return shown.width() * shown.height();
-  int changed = 0;
-  for (int y = 0; y < shown.height(); ++y) {
-    for (int x = 0; x < shown.width(); ++x) {
-      if (std::any_of(left.begin(), left.end(), [&](const QRect& r) { return r.contains(x, y); }))
-        continue;
-      const QRgb now = shown.pixel(x, y);
-      const QRgb was = before.pixel(x, y);
-      changed += std::abs(qRed(now) - qRed(was) / 2) > 2 ||
-                 std::abs(qGreen(now) - qGreen(was) / 2) > 2 ||
-                 std::abs(qBlue(now) - qBlue(was) / 2) > 2;
-    }
-  }
-  return changed;
 }
 
 int differingPixels(const QImage& a, const QImage& b) {
@@ -180,7 +160,7 @@ TEST_P(SceneScreensDesktopOpenQuestionTest, TheQuestionStandsOverTheScreenAsItWa
 
   ASSERT_TRUE(answered) << "no question was asked";
   EXPECT_TRUE(testsupport::saveScreenshot(asking, QStringLiteral("open-question-") + row.name));
-  EXPECT_LT(changedBehind(asking, before, {box}) * 1000, before.width() * before.height())
+  EXPECT_LT(qmltest::changedBehind(asking, before, {box}) * 1000, before.width() * before.height())
       << "the screen behind the question changed";
   EXPECT_EQ(gTavirelCore.getFileName(), loaded);
   EXPECT_FALSE(window_->screenArrangement().showEditViewProgress());

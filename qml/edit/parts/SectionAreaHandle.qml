@@ -63,14 +63,9 @@ Rectangle {
         }
     }
 
-    Menu {
+    SectionDeleteMenu {
         id: menu
-        MenuItem {
-            text: "Delete " + handle.title
-            onTriggered: {
-                sectionEditor.beginEdit(0, 0)
-                sectionEditor.removeSection(handle.section)
-            }
-        }
+        section: handle.section
+        sectionTitle: handle.title
     }
 }

@@ -65,15 +65,10 @@ Rectangle {
         }
     }
 
-    Menu {
+    SectionDeleteMenu {
         id: menu
-        MenuItem {
-            objectName: "sectionLabelDelete" + label.section
-            text: "Delete " + label.title
-            onTriggered: {
-                sectionEditor.beginEdit(0, 0)
-                sectionEditor.removeSection(label.section)
-            }
-        }
+        section: label.section
+        sectionTitle: label.title
+        entryName: "sectionLabelDelete" + label.section
     }
 }
