@@ -156,14 +156,15 @@ bool FileAudioSystem::rewriteHeader() {
 }
 
 // A pipe (a player or encoder taking the sound as it comes) cannot go back to the header: it
-// gets the opening header only and the frames after it, never a second header.
+// gets the opening header only and the frames after it, never a second header. The opening
+// header goes out at once, so a session killed before its first sound leaves a whole file.
 bool FileAudioSystem::openFile() {
   file_ = std::fopen(path_.toLocal8Bit().constData(), "wb");
   if (file_ == nullptr) return false;
   framesWritten_ = 0;
   framesInHeader_ = 0;
   seekable_ = ::lseek(::fileno(file_), 0, SEEK_CUR) >= 0;
-  return putHeader();
+  return putHeader() && std::fflush(file_) == 0;
 }
 
 void FileAudioSystem::closeFile() {

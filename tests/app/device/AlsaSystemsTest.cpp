@@ -27,7 +27,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Counts render calls and lets a test wait for them.
+// Counts render calls and lets a test wait for them; while held, a render waits, so the output
+// has started and written no sound yet.
 class CountingRenderer : public Meridel::CaudioOutCallbackIF {
  public:
   bool setMaxFrames(int) override { return false; }
@@ -35,21 +36,34 @@ class CountingRenderer : public Meridel::CaudioOutCallbackIF {
     std::fill(left, left + frames, int16_t{1000});
     std::fill(right, right + frames, int16_t{-1000});
     {
-      std::lock_guard lock(lock_);
+      std::unique_lock lock(lock_);
+      changed_.wait(lock, [&] { return !held_; });
       ++renders_;
     }
-    rendered_.notify_all();
+    changed_.notify_all();
     return frames;
   }
   bool waitFor(int count, std::chrono::milliseconds deadline) {
     std::unique_lock lock(lock_);
-    return rendered_.wait_for(lock, deadline, [&] { return renders_ >= count; });
+    return changed_.wait_for(lock, deadline, [&] { return renders_ >= count; });
+  }
+  void hold() {
+    std::lock_guard lock(lock_);
+    held_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(lock_);
+      held_ = false;
+    }
+    changed_.notify_all();
   }
 
  private:
   std::mutex lock_;
-  std::condition_variable rendered_;
+  std::condition_variable changed_;
   int renders_ = 0;
+  bool held_ = false;
 };
 
 // The named device of system, started on a counting renderer; no device when it cannot start.
@@ -58,10 +72,12 @@ struct RunningOutput {
   QSharedPointer<Meridel::CaudioOutDeviceIF> device;
 };
 
-RunningOutput startOutput(QSharedPointer<Meridel::AudioSystem> system, const QString& name) {
+RunningOutput startOutput(QSharedPointer<Meridel::AudioSystem> system, const QString& name,
+                          bool held = false) {
   Meridel::CaudioOutDeviceManager_sys manager(system);
   QList<QSharedPointer<Meridel::CaudioOutDeviceInfoIF>> infos;
   RunningOutput output;
+  if (held) output.renderer->hold();
   if (!manager.getDeviceInfoList(infos)) return output;
   for (const auto& info : infos) {
     if (info->getName() != name) continue;
@@ -144,6 +160,21 @@ TEST(FileAudio, WavFileIsWholeWhileItIsWritten) {
   EXPECT_EQ(dataBytes % 8, 0u);
   EXPECT_GE(dataBytes, samples * 8);
   EXPECT_LE(dataBytes, static_cast<uint32_t>(bytes.size() - 44));
+  EXPECT_TRUE(output.device->stop());
+}
+
+// A session killed as soon as its output has started leaves a file players read, of no sound
+// yet: the opening header is on disk before the first sound.
+TEST(FileAudio, AStartedFileIsAWholeWavBeforeItsFirstSound) {
+  if (std::system("command -v soxi >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("started.wav");
+  const RunningOutput output =
+      startOutput(QSharedPointer<Meridel::FileAudioSystem>::create(path), "WAV File Output", true);
+  ASSERT_TRUE(output.device);
+  EXPECT_EQ(soxSamples(path), 0);
+  output.renderer->release();
   EXPECT_TRUE(output.device->stop());
 }
 
