@@ -2,7 +2,7 @@
 // do: no array may give more than its reader keeps, no int may leave its range. Where Qt's own
 // reader may be given the bytes (no value in a form its data stream decodes), the session must
 // read what Qt reads. Then a change makes the session write the file, which must read back as
-// the values the session held and write again to the same bytes.
+// the values the session held, write again to the same bytes and be taken by the next start.
 #include <unistd.h>
 #include <chrono>
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,19 @@ QByteArray bytesOf(const std::filesystem::path& path) {
   return QByteArray::fromStdString(bytes);
 }
 
-// The file the session wrote holds what the session read and the change, and is what the
-// session's writer gives for them.
+constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxWrittenBytes);
+
+// The file the session wrote holds what the session read and the change, is what the session's
+// writer gives for them, and is what the next start takes.
 void checkTheWrittenFile(const std::filesystem::path& file, const SettingsValues& read) {
   SettingsValues held = read;
   held.insert(kChangedKey, storedText(kChangedText));
   const QByteArray written = bytesOf(file);
-  const SettingsValues again = settingsIniValues(written);
-  if (again != held) __builtin_trap();
-  if (settingsIniText(again) != written) __builtin_trap();
+  const std::optional<SettingsValues> again = settingsIniValues(written, kBound);
+  if (!again || *again != held) __builtin_trap();
+  if (settingsIniText(*again, kBound) != written) __builtin_trap();
+  if (!CalventoSettings::chooseStorage().isEmpty()) __builtin_trap();
+  if (!CalventoSettings().contains(kChangedKey)) __builtin_trap();
 }
 
 }  // namespace
@@ -78,16 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static int round = 0;
   std::filesystem::last_write_time(
       file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++round));
-  // A regular file within the bound, whatever it holds, is the settings file: the start sets
-  // aside only a larger one.
+  // A regular file within the bound is the settings file whatever it holds, unless its keys and
+  // values, or its text once the session writes it, take more than the session keeps.
   static bool keptInMemory = false;
   CalventoSettings::setFailedWriteHandler(
       [](const QString&, CalventoSettings::FailedWrite) { keptInMemory = true; });
   keptInMemory = false;
   const bool inFile = CalventoSettings::chooseStorage().isEmpty();
-  if (inFile != (size <= CalventoSettings::kMaxBytes)) __builtin_trap();
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const SettingsValues read = inFile ? settingsIniValues(input) : SettingsValues();
+  const std::optional<SettingsValues> parsed = settingsIniValues(input, kBound);
+  const bool writable = parsed && settingsIniText(*parsed, kBound).has_value();
+  if (size <= CalventoSettings::kMaxBytes && inFile != writable) __builtin_trap();
+  const SettingsValues read = inFile ? *parsed : SettingsValues();
   if (inFile && testsupport::isSafeForQtsDecoder(input) &&
       !testsupport::differencesFromQt(input, read).empty()) {
     __builtin_trap();

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -29,10 +28,11 @@ const QString kProductName = QStringLiteral("Tavirel");
 const QString kArrayElement = QStringLiteral("value");
 const QString kLockSuffix = QStringLiteral(".lock");
 
-// A peer's write holds the lock for one file of at most kMaxBytes and its sync: milliseconds,
-// and a slow disk's sync many times that within a second. A second is also about as long as the
-// window may stand still before it looks hung. A lock still taken then may be a peer stopped in
-// its write or a slow network folder: that write fails, and the next one tries again.
+// A peer's write holds the lock for one file of at most kMaxWrittenBytes and its sync:
+// milliseconds, and a slow disk's sync many times that within a second. A second is also about
+// as long as the window may stand still before it looks hung. A lock still taken then may be a
+// peer stopped in its write or a slow network folder: that write fails, and the next one tries
+// again.
 constexpr std::chrono::milliseconds kLockWait{1000};
 // Once a write found the lock taken, the writes after it look only this long until one gets
 // it, so that a stopped peer costs the window one second a run, not one a change; the session's
@@ -131,17 +131,31 @@ QString blockedFolderReason(const QString& path) {
   return QStringLiteral("%1 cannot exist: one of its folders is no folder").arg(quoted(path));
 }
 
+constexpr auto kWrittenBound = static_cast<qsizetype>(CalventoSettings::kMaxWrittenBytes);
+
+QString sizeText(qsizetype bytes) {
+  return QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat);
+}
+
+// Every file set aside for its size is larger than kMaxBytes, in a form the session did not give
+// it.
 QString largerThanTheBound() {
   return QStringLiteral("a file larger than %1")
-      .arg(QLocale::c().formattedDataSize(static_cast<qint64>(CalventoSettings::kMaxBytes), 0,
-                                          QLocale::DataSizeTraditionalFormat));
+      .arg(sizeText(static_cast<qsizetype>(CalventoSettings::kMaxBytes)));
 }
 
 // What the path leads to, when it is no file to keep the settings in.
 QString unusableKind(const struct stat& entry) {
   if (!S_ISREG(entry.st_mode)) return typeName(entry.st_mode);
-  if (static_cast<std::uintmax_t>(entry.st_size) <= CalventoSettings::kMaxBytes) return {};
+  if (entry.st_size <= kWrittenBound) return {};
   return largerThanTheBound();
+}
+
+// "<path> is <kind>", or for a link "<path> is a link to <target>, <kind>".
+QString isOfKind(const QString& path, const QString& kind) {
+  const QString target = QFile::symLinkTarget(path);
+  if (target.isEmpty()) return QStringLiteral("%1 is %2").arg(quoted(path), kind);
+  return QStringLiteral("%1 is a link to %2, %3").arg(quoted(path), quoted(target), kind);
 }
 
 // Why the path cannot hold the settings, or empty for a regular file within the bound or
@@ -169,13 +183,13 @@ QString unusableReason(const QString& path) {
   }
   const QString kind = unusableKind(file);
   if (kind.isEmpty()) return {};
-  if (link) return QStringLiteral("%1 is a link to %2, %3").arg(quoted(path), target, kind);
-  return QStringLiteral("%1 is %2").arg(quoted(path), kind);
+  return isOfKind(path, kind);
 }
 
 // The file's bytes through one open that looks at what it opened, so that a FIFO put there since
-// the look cannot hold the reader and a file grown since costs no more than the bound. A file gone
-// since reads as empty, as a first start. Answers why the file cannot be read, or empty.
+// the look cannot hold the reader and a file grown since costs no more than the most the session
+// writes. A file gone since reads as empty, as a first start. Answers why the file cannot be
+// read, or empty.
 QString readBytes(const QString& path, QByteArray* bytes) {
   bytes->clear();
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -189,9 +203,8 @@ QString readBytes(const QString& path, QByteArray* bytes) {
   if (::fstat(fd, &file) != 0) {
     reason = QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(errno));
   } else if (const QString kind = unusableKind(file); !kind.isEmpty()) {
-    reason = QStringLiteral("%1 is %2").arg(quoted(path), kind);
+    reason = isOfKind(path, kind);
   }
-  constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxBytes);
   char chunk[64 * 1024];
   while (reason.isEmpty()) {
     const ssize_t count = ::read(fd, chunk, sizeof chunk);
@@ -199,8 +212,8 @@ QString readBytes(const QString& path, QByteArray* bytes) {
     if (count < 0) {
       if (errno == EINTR) continue;
       reason = QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(errno));
-    } else if (bytes->size() + count > kBound) {
-      reason = QStringLiteral("%1 is %2").arg(quoted(path), largerThanTheBound());
+    } else if (bytes->size() + count > kWrittenBound) {
+      reason = isOfKind(path, largerThanTheBound());
     } else {
       bytes->append(chunk, count);
     }
@@ -210,15 +223,45 @@ QString readBytes(const QString& path, QByteArray* bytes) {
   return reason;
 }
 
+// Why the session could not write the values as a file the next start reads: what they hold,
+// or their text, past the bounds. Empty when within, `text` then holding the file's bytes.
+QString pastTheBounds(const QString& path, const SettingsValues& values, QByteArray* text) {
+  qsizetype held = 0;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) held += heldUnits(it.key(), *it);
+  if (held > kWrittenBound) {
+    return QStringLiteral("%1 would hold more than %2 of keys and values")
+        .arg(quoted(path), sizeText(kWrittenBound));
+  }
+  std::optional<QByteArray> written = settingsIniText(values, kWrittenBound);
+  if (!written) {
+    return QStringLiteral("%1 would become a file larger than %2")
+        .arg(quoted(path), sizeText(kWrittenBound));
+  }
+  *text = std::move(*written);
+  return {};
+}
+
 // The file's values replace the session's; when it cannot be read, the session's stay and the
-// answer says why. The stamp is taken first: a change made while it is read shows at the next
-// look.
+// answer says why. A file is read only when the session can write its values back. The stamp is
+// taken first: a change made while it is read shows at the next look.
 QString readTheFile(Session& current) {
   current.stamp = stampOf(current.path);
   QByteArray bytes;
-  const QString reason = readBytes(current.path, &bytes);
-  if (!reason.isEmpty()) return reason;
-  current.values = settingsIniValues(bytes);
+  if (QString reason = readBytes(current.path, &bytes); !reason.isEmpty()) return reason;
+  std::optional<SettingsValues> values = settingsIniValues(bytes, kWrittenBound);
+  if (!values) {
+    return QStringLiteral("%1 holds more than %2 of keys and values")
+        .arg(quoted(current.path), sizeText(kWrittenBound));
+  }
+  QByteArray text;
+  if (QString reason = pastTheBounds(current.path, *values, &text); !reason.isEmpty()) {
+    return reason;
+  }
+  // Past kMaxBytes only the session's own form is taken: a file it wrote, grown by its escapes.
+  if (bytes.size() > static_cast<qsizetype>(CalventoSettings::kMaxBytes) && text != bytes) {
+    return isOfKind(current.path, largerThanTheBound());
+  }
+  current.values = std::move(*values);
   current.values.insert(current.unwritten);
   return {};
 }
@@ -291,10 +334,10 @@ LockRefusal takeTheLock(const Session& current, const QString& lockPath, Setting
 // only once all of it is on disk, so a short write, a full disk or a folder that takes no file
 // leaves the old file whole. Answers why it could not, or empty.
 QString writeTheFile(Session& current) {
-  const QByteArray text = settingsIniText(current.values);
-  if (static_cast<std::size_t>(text.size()) > CalventoSettings::kMaxBytes) {
-    // The next start would set such a file aside unread.
-    return QStringLiteral("%1 would become %2").arg(quoted(current.path), largerThanTheBound());
+  QByteArray text;
+  // The next start would set such a file aside.
+  if (QString reason = pastTheBounds(current.path, current.values, &text); !reason.isEmpty()) {
+    return reason;
   }
   StagedFile staged(QFile::encodeName(current.path).toStdString());
   if (!staged.isOpen() || !staged.write(text.constData(), static_cast<std::size_t>(text.size())) ||

@@ -30,8 +30,13 @@
 class CalventoSettings : public IntSettingsIF {
  public:
   // Real settings are kilobytes; parsing holds many times a file's size in memory, so a larger
-  // file is set aside unread, as a voice list past the same bound is.
+  // file in any form is set aside, as a voice list past the same bound is.
   static constexpr std::size_t kMaxBytes = 1024 * 1024;
+  // The session's own form of a file within kMaxBytes may be six times as long (a byte that is
+  // no UTF-8 becomes a six-byte escape); the seventh megabyte is room for the session's changes.
+  // The most the session writes, and the most of its own form it reads back; its keys and values
+  // are held to as many UTF-16 units, read or written.
+  static constexpr std::size_t kMaxWrittenBytes = 7 * kMaxBytes;
 
   CalventoSettings();
 
@@ -43,7 +48,8 @@ class CalventoSettings : public IntSettingsIF {
 
   // Looks at the settings path without opening it (a FIFO would hold its reader for ever) and
   // decides where the values of every later object live: in the file when the path holds a
-  // regular file within kMaxBytes, which it reads, or nothing yet; else in memory, empty at
+  // regular file within kMaxBytes, or one in the session's form within kMaxWrittenBytes, whose
+  // values the session can write back, which it reads, or nothing yet; else in memory, empty at
   // first, until the next call. Answers why the file cannot be kept, naming the path and what
   // it is; empty when it can. UI thread, at each start before the first settings object; an
   // object made before any call makes it, quietly.

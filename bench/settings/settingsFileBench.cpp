@@ -1,8 +1,9 @@
 // The settings file as a start reads it and as a change writes it back, at sizes up to the
-// 1 MB bound the session reads: a file of many short keys, one value of lists nested deeper the
-// larger the file, and a file of values that each claim 75,000,000 elements. Both the read and
-// the write grow with the file alone, whatever its values claim. The write includes the sync
-// to disk, so run it on a quiet disk.
+// 1 MB bound the session reads in any form: a file of many short keys, one value of lists nested
+// deeper the larger the file, a file of values that each claim 75,000,000 elements, and one key
+// of bytes that are no UTF-8, which the session's own form writes six times as long, the most
+// any file grows. Both the read and the write grow with the file alone, whatever its values
+// claim. The write includes the sync to disk, so run it on a quiet disk.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,11 @@ QByteArray claimedCounts(qsizetype bytes) {
     text += "c" + QByteArray::number(key) + "=" + testsupport::claimedListVariant() + "\n";
   }
   return text;
+}
+
+QByteArray worstGrowth(qsizetype bytes) {
+  const QByteArray head = "[General]\nkept=7\n";
+  return head + QByteArray(bytes - head.size() - 3, '\xff') + "=1\n";
 }
 
 // The settings live in a data folder of the benchmark's own, never the account's.
@@ -96,8 +102,10 @@ const bool kRegistered = [] {
     const char* name;
     void (*run)(benchmark::State&, const Shape&);
   };
-  const Named shapes[] = {
-      {"short_keys", shortKeys}, {"nested_lists", nestedLists}, {"claimed_counts", claimedCounts}};
+  const Named shapes[] = {{"short_keys", shortKeys},
+                          {"nested_lists", nestedLists},
+                          {"claimed_counts", claimedCounts},
+                          {"worst_growth", worstGrowth}};
   const Road roads[] = {{"BM_SettingsRead/", BM_SettingsRead},
                         {"BM_SettingsWrite/", BM_SettingsWrite}};
   for (const Named& shape : shapes) {

@@ -128,7 +128,7 @@ void appendValue(const SettingsValue& value, QByteArray& out) {
 
 }  // namespace
 
-QByteArray settingsIniText(const SettingsValues& values) {
+std::optional<QByteArray> settingsIniText(const SettingsValues& values, qsizetype maxBytes) {
   // Group, then key within it: the order of the sections and of their lines. Within a group the
   // keys come in order already.
   using Entry = std::pair<QStringView, const SettingsValue*>;
@@ -158,6 +158,7 @@ QByteArray settingsIniText(const SettingsValues& values) {
       out += '=';
       appendValue(*value, out);
       out += '\n';
+      if (out.size() > maxBytes) return std::nullopt;
     }
   }
   return out;

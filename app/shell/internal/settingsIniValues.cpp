@@ -260,7 +260,8 @@ bool isReachable(const QString& key) {
 
 namespace {
 
-SettingsValues readValues(QByteArrayView text, bool reachableOnly) {
+std::optional<SettingsValues> readValues(QByteArrayView text, qsizetype maxHeldUnits,
+                                         bool reachableOnly) {
   const QByteArrayView file = text;
   const bool marked = text.startsWith(kByteOrderMark);
   if (marked) text = text.sliced(kByteOrderMark.size());
@@ -277,13 +278,20 @@ SettingsValues readValues(QByteArrayView text, bool reachableOnly) {
     }
   }
   SettingsValues values;
+  qsizetype held = 0;
   for (const auto& [prefix, lines] : sections) {
     for (const IniLine& entry : lines) {
       // A line without '=' holds no value.
       if (entry.equals < 0) continue;
-      const QString key = prefix + unescapedKey(entry.text.first(entry.equals).trimmed());
+      QString key = prefix + unescapedKey(entry.text.first(entry.equals).trimmed());
+      // Made and dropped, a key costs its making all the same.
+      held += key.size();
+      if (held > maxHeldUnits) return std::nullopt;
       if (reachableOnly && !isReachable(key)) continue;
-      values.insert(key, unescapedValue(entry.text.sliced(entry.equals + 1)));
+      SettingsValue value = unescapedValue(entry.text.sliced(entry.equals + 1));
+      held += heldUnits({}, value);
+      if (held > maxHeldUnits) return std::nullopt;
+      values.insert(std::move(key), std::move(value));
     }
   }
   return values;
@@ -291,10 +299,10 @@ SettingsValues readValues(QByteArrayView text, bool reachableOnly) {
 
 }  // namespace
 
-SettingsValues settingsIniEntries(QByteArrayView text) {
-  return readValues(text, false);
+std::optional<SettingsValues> settingsIniEntries(QByteArrayView text, qsizetype maxHeldUnits) {
+  return readValues(text, maxHeldUnits, false);
 }
 
-SettingsValues settingsIniValues(QByteArrayView text) {
-  return readValues(text, true);
+std::optional<SettingsValues> settingsIniValues(QByteArrayView text, qsizetype maxHeldUnits) {
+  return readValues(text, maxHeldUnits, true);
 }

@@ -33,3 +33,9 @@ std::optional<QString> readableText(const SettingsValue& value) {
   // "@@..." is a text that starts with '@'; any other '@' text is read as it stands.
   return text.startsWith(QLatin1StringView("@@")) ? text.sliced(1) : text;
 }
+
+qsizetype heldUnits(const QString& key, const SettingsValue& value) {
+  qsizetype units = key.size() + value.text.size();
+  for (const QString& element : value.list) units += element.size();
+  return units;
+}

@@ -29,3 +29,7 @@ SettingsValue storedText(const QString& text);
 // The text the accessors read from a value, undoing those marks; none for a list, for
 // "@Invalid()" (no value) and for the forms that stand for other kinds of value.
 std::optional<QString> readableText(const SettingsValue& value);
+
+// What a value and its key take in memory, in UTF-16 units: the measure a reading of the file,
+// and a write of the session's values, is held to.
+qsizetype heldUnits(const QString& key, const SettingsValue& value);

@@ -37,8 +37,11 @@ class AppPreferenceTest : public testing::Test {
   static void store(const QString& key, int value) { CalventoSettings().setInt(key, value); }
   static QStringList storedKeys() {
     QFile file(CalventoSettings::settingsFilePath());
-    return file.open(QIODevice::ReadOnly) ? settingsIniValues(file.readAll()).keys()
-                                          : QStringList();
+    return file.open(QIODevice::ReadOnly)
+               ? settingsIniValues(file.readAll(), CalventoSettings::kMaxWrittenBytes)
+                     .value_or(SettingsValues())
+                     .keys()
+               : QStringList();
   }
 
   testsupport::FakePlaybackCore core_;

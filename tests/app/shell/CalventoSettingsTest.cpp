@@ -24,11 +24,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/internal/settingsIniText.h"
+#include "app/shell/internal/settingsIniValues.h"
 #include "tests/support/DeadlineRescue.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FileReadCounter.h"
@@ -330,8 +332,11 @@ bool writeStretchedFile(const QString& path, qint64 size) {
          file.resize(size);
 }
 
-// A file past the bound is set aside before a byte of it is read: parsing holds many times a
-// file's size in memory, and a 100 MB file took a minute and a gigabyte before any window.
+// Past the most the session writes, a file is set aside before a byte of it is read: parsing
+// holds many times a file's size in memory, and a 100 MB file took a minute and a gigabyte
+// before any window.
+constexpr qint64 kPastTheWrittenBound = static_cast<qint64>(CalventoSettings::kMaxWrittenBytes) + 1;
+
 class OversizedFileSession : public HandWrittenSettingsTest {
  protected:
   void TearDown() override {
@@ -369,12 +374,11 @@ TEST_P(OversizedFileTest, GivesAMemorySessionAndLeavesTheFileUnopened) {
   EXPECT_EQ(entryState(path).toStdString(), before.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, OversizedFileTest,
-    testing::Values(OversizedCase{"one_byte_past_the_bound",
-                                  static_cast<qint64>(CalventoSettings::kMaxBytes) + 1},
-                    OversizedCase{"sparse_two_gigabytes", qint64{2} << 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, OversizedFileTest,
+                         testing::Values(OversizedCase{"one_byte_past_the_most_the_session_writes",
+                                                       kPastTheWrittenBound},
+                                         OversizedCase{"sparse_two_gigabytes", qint64{2} << 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file someone else stretches past the bound while the session runs is not read again: the
 // session keeps its values in memory and leaves the file as it is.
@@ -383,7 +387,7 @@ TEST_F(OversizedFileSession, AFileGrownPastTheBoundWhileRunningIsNotReadAgain) {
   writeFile("[General]\nkept=7\n");
   EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
   EXPECT_TRUE(CalventoSettings().setInt("number", 5));
-  ASSERT_TRUE(writeStretchedFile(path, static_cast<qint64>(CalventoSettings::kMaxBytes) + 1));
+  ASSERT_TRUE(writeStretchedFile(path, kPastTheWrittenBound));
   const QString before = entryState(path);
   testsupport::FileReadCounter counter(path);
   ASSERT_TRUE(counter.isWatching());
@@ -433,7 +437,7 @@ TEST_F(OversizedFileSession, AFileGrownPastTheBoundBeforeAWriteIsNotReadAgain) {
   EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
   KeptInMemoryReasons told;
   CalventoSettings settings;
-  ASSERT_TRUE(writeStretchedFile(path, static_cast<qint64>(CalventoSettings::kMaxBytes) + 1));
+  ASSERT_TRUE(writeStretchedFile(path, kPastTheWrittenBound));
   const QString before = entryState(path);
   testsupport::FileReadCounter counter(path);
   ASSERT_TRUE(counter.isWatching());
@@ -451,20 +455,33 @@ TEST_F(OversizedFileSession, AFileGrownPastTheBoundBeforeAWriteIsNotReadAgain) {
   EXPECT_EQ(number, 5);
 }
 
-// A change that would take the file past the bound used to be written, and the next start set
-// the whole file aside unread.
+// A file in the session's own form, of the given size: what a session wrote, grown past 1 MB by
+// its escapes.
+QByteArray sessionFormFile(qsizetype size) {
+  constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxWrittenBytes);
+  // Each "k00000=" line of a thousand letters takes 1008 bytes, and 1006 units held.
+  SettingsValues values = {{"kept", {.text = "7"}}, {"last", {}}};
+  for (qsizetype key = 0; key < (size - 64) / 1008; ++key) {
+    values.insert(QStringLiteral("k%1").arg(key, 5, 10, QChar('0')), {.text = QString(1000, 'x')});
+  }
+  values["last"].text = QString(size - settingsIniText(values, kBound).value_or("").size(), 'x');
+  return settingsIniText(values, kBound).value_or("");
+}
+
+// A change that would take the file past the most the session writes used to be written, and
+// the next start set the whole file aside unread.
 TEST_F(OversizedFileSession, AChangeThatWouldTakeTheFilePastTheBoundLeavesItWhole) {
-  constexpr auto kBound = static_cast<qsizetype>(CalventoSettings::kMaxBytes);
-  writeFile(withJunkKeys(7, kBound - 100));
-  const QString path = CalventoSettings::settingsFilePath();
+  const QByteArray file =
+      sessionFormFile(static_cast<qsizetype>(CalventoSettings::kMaxWrittenBytes) - 100);
+  ASSERT_EQ(file.size(), static_cast<qsizetype>(CalventoSettings::kMaxWrittenBytes) - 100);
+  writeFile(file);
   EXPECT_TRUE(CalventoSettings::chooseStorage().isEmpty());
-  const QByteArray before = fileBytes();
   KeptInMemoryReasons told;
 
   EXPECT_TRUE(CalventoSettings().setString("long", QString(200, 'x')));
-  EXPECT_TRUE(fileBytes() == before) << "the file was written";
+  EXPECT_TRUE(fileBytes() == file) << "the file was written";
   EXPECT_EQ(told.reasons(), (std::vector<std::string>{quotedSettingsPath() +
-                                                      " would become a file larger than 1 MB"}));
+                                                      " would become a file larger than 7 MB"}));
   QString text;
   EXPECT_TRUE(CalventoSettings().getString("long", &text));
   EXPECT_EQ(text.size(), 200);
@@ -473,6 +490,166 @@ TEST_F(OversizedFileSession, AChangeThatWouldTakeTheFilePastTheBoundLeavesItWhol
   EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
   EXPECT_EQ(kept, 7);
 }
+
+// A file within 1 MB that the session's own form makes longer, in each way it can: the file is
+// read, the session's changes reach it, and the next start reads what was written.
+struct GrowingFileCase {
+  const char* name;
+  std::function<QByteArray()> file;
+};
+
+void PrintTo(const GrowingFileCase& shape, std::ostream* out) {
+  *out << shape.name;
+}
+
+class GrowingFileTest : public HandWrittenSettingsTest,
+                        public testing::WithParamInterface<GrowingFileCase> {
+ protected:
+  void TearDown() override {
+    HandWrittenSettingsTest::TearDown();
+    CalventoSettings::chooseStorage();
+  }
+};
+
+// The first write was refused as a file past 1 MB, the file kept, and every change of the
+// session lost at its end.
+TEST_P(GrowingFileTest, TheChangesReachTheFileAndTheNextStartReadsItBack) {
+  const QByteArray file = GetParam().file();
+  ASSERT_LE(file.size(), static_cast<qsizetype>(CalventoSettings::kMaxBytes));
+  writeFile(file);
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  std::optional<SettingsValues> held = settingsIniValues(file, CalventoSettings::kMaxWrittenBytes);
+  ASSERT_TRUE(held);
+  held->insert("sMainWindowX", {.text = "13"});
+  KeptInMemoryReasons told;
+
+  EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 13));
+  EXPECT_EQ(told.reasons(), std::vector<std::string>());
+  const QByteArray written = fileBytes();
+  EXPECT_GT(written.size(), static_cast<qsizetype>(CalventoSettings::kMaxBytes));
+  ASSERT_EQ(CalventoSettings::chooseStorage().toStdString(), "");
+  EXPECT_TRUE(settingsIniValues(written, CalventoSettings::kMaxWrittenBytes) == held);
+  int x = 0;
+  int kept = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("sMainWindowX", &x));
+  EXPECT_TRUE(CalventoSettings().getInt("kept", &kept));
+  EXPECT_EQ(x, 13);
+  EXPECT_EQ(kept, 7);
+}
+
+constexpr auto kFileBound = static_cast<qsizetype>(CalventoSettings::kMaxBytes);
+const QByteArray kKeptHead = "[General]\nkept=7\n";
+
+// The head and the numbered lines after it, as many as the bound takes.
+QByteArray filled(const QByteArray& head, const std::function<QByteArray(int)>& line) {
+  QByteArray text = head;
+  for (int index = 0;; ++index) {
+    const QByteArray more = line(index);
+    if (text.size() + more.size() > kFileBound) return text;
+    text += more;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GrowingFileTest,
+    testing::Values(
+        // ", " for each comma.
+        GrowingFileCase{
+            .name = "list_of_600000_commas",
+            .file = [] { return kKeptHead + "list=" + QByteArray(600000, ',') + "\n"; }},
+        // "\x1" and the like for each.
+        GrowingFileCase{.name = "400_KB_of_control_bytes",
+                        .file =
+                            [] {
+                              QByteArray bytes;
+                              for (int i = 0; bytes.size() < 400000; ++i) {
+                                const char code = static_cast<char>(1 + i % 31);
+                                if (code != '\n' && code != '\r') bytes += code;
+                              }
+                              return kKeptHead + "bytes=" + bytes + "\n";
+                            }},
+        // "%UFFFD" for each byte.
+        GrowingFileCase{
+            .name = "175_KB_section_name_that_is_no_UTF_8",
+            .file = [] { return kKeptHead + "[" + QByteArray(175000, '\xff') + "]\nk=1\n"; }},
+        // "\x61" for each letter that would lengthen the escape before it.
+        GrowingFileCase{
+            .name = "nul_escape_and_330000_letters",
+            .file = [] { return kKeptHead + "text=\\0" + QByteArray(330000, 'a') + "\n"; }},
+        // A blank line before each.
+        GrowingFileCase{.name = "sections_up_to_the_bound",
+                        .file =
+                            [] {
+                              return filled(kKeptHead, [](int i) {
+                                return "[s" + QByteArray::number(i) + "]\nk=1\n";
+                              });
+                            }},
+        // The worst: six bytes for each, to the bound.
+        GrowingFileCase{.name = "key_that_is_no_UTF_8_to_the_bound",
+                        .file =
+                            [] {
+                              return kKeptHead +
+                                     QByteArray(kFileBound - kKeptHead.size() - 3, '\xff') + "=1\n";
+                            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file the session could not write back, or not read again once written, is set aside at the
+// start with the reason, and left as it is.
+struct OutOfBoundsCase {
+  const char* name;
+  std::function<QByteArray()> file;
+  // After the quoted settings path.
+  const char* reason;
+};
+
+void PrintTo(const OutOfBoundsCase& shape, std::ostream* out) {
+  *out << shape.name;
+}
+
+class OutOfBoundsFileTest : public OversizedFileSession,
+                            public testing::WithParamInterface<OutOfBoundsCase> {};
+
+TEST_P(OutOfBoundsFileTest, IsSetAsideWithItsReasonAndLeftAsItIs) {
+  writeFile(GetParam().file());
+  const QString before = entryState(CalventoSettings::settingsFilePath());
+  EXPECT_EQ(CalventoSettings::chooseStorage().toStdString(),
+            quotedSettingsPath() + GetParam().reason);
+  EXPECT_TRUE(CalventoSettings().setInt("number", 5));
+  int number = 0;
+  EXPECT_TRUE(CalventoSettings().getInt("number", &number));
+  EXPECT_EQ(number, 5);
+  EXPECT_EQ(entryState(CalventoSettings::settingsFilePath()).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OutOfBoundsFileTest,
+    testing::Values(
+        // Each key takes the section's name again: 100 GB for a file within 1 MB, read.
+        OutOfBoundsCase{.name = "long_section_name_over_many_keys",
+                        .file =
+                            [] {
+                              return filled("[" + QByteArray(50000, 'n') + "]\n", [](int i) {
+                                return "k" + QByteArray::number(i) + "=\n";
+                              });
+                            },
+                        .reason = " holds more than 7 MB of keys and values"},
+        // Each line takes what follows the group's name again, six bytes for each byte that is
+        // no UTF-8: gigabytes once written.
+        OutOfBoundsCase{.name = "slashed_section_name_over_many_keys",
+                        .file =
+                            [] {
+                              QByteArray text = "[g\\" + QByteArray(1000, '\xff') + "]\n";
+                              for (int i = 0; i < 1300; ++i) {
+                                text += "k" + QByteArray::number(i) + "=\n";
+                              }
+                              return text;
+                            },
+                        .reason = " would become a file larger than 7 MB"},
+        // Past 1 MB, only the session's own form is read.
+        OutOfBoundsCase{.name = "not_the_sessions_form_past_1_MB",
+                        .file = [] { return withJunkKeys(7, kFileBound + 1); },
+                        .reason = " is a file larger than 1 MB"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The ten recent files that take a settings file past 1 KB.
 std::vector<QString> tenRecentPaths() {
@@ -814,7 +991,9 @@ QByteArray handWrittenImage(int x) {
   const QByteArray stream = QByteArray("\0\0\x10\x06\0\0\0\x01", 8) + png;
   return settingsIniText({{"image", {.text = "@Variant(" + QString::fromLatin1(stream) + ')'}},
                           {"kept", {.text = "7"}},
-                          {"sMainWindowX", {.text = QString::number(x)}}});
+                          {"sMainWindowX", {.text = QString::number(x)}}},
+                         CalventoSettings::kMaxWrittenBytes)
+      .value_or(QByteArray());
 }
 
 // A file an earlier release left, written by Qt's own writer, with values of Qt's other kinds

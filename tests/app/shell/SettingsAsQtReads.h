@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <string>
 
+#include "app/shell/CalventoSettings.h"
 #include "app/shell/internal/settingsIniValues.h"
 #include "app/shell/internal/settingsValue.h"
 #include "tests/support/QtSettingsFiles.h"
@@ -18,13 +19,17 @@ namespace testsupport {
 
 // Whether Qt may be given the bytes: a nested variant or a date decodes through Qt's data
 // stream, which a hostile one holds for seconds or crashes. Qt decodes the value of every key it
-// finds, also of those the session leaves out (an empty key's), so every one is looked at.
+// finds, also of those the session leaves out (an empty key's), so every one is looked at; keys
+// and values past the session's bound would take Qt as long to make.
 inline bool isSafeForQtsDecoder(const QByteArray& bytes) {
+  const std::optional<SettingsValues> entries =
+      settingsIniEntries(bytes, CalventoSettings::kMaxWrittenBytes);
+  if (!entries) return false;
   const auto decodes = [](const QString& text) {
     return text.startsWith(QLatin1StringView("@Variant(")) ||
            text.startsWith(QLatin1StringView("@DateTime("));
   };
-  for (const SettingsValue& value : settingsIniEntries(bytes)) {
+  for (const SettingsValue& value : *entries) {
     if (decodes(value.text)) return false;
     for (const QString& element : value.list) {
       if (decodes(element)) return false;

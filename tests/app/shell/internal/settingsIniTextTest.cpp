@@ -42,7 +42,9 @@ class SettingsIniTextTest : public testing::TestWithParam<IniTextCase> {
 };
 
 TEST_P(SettingsIniTextTest, IsWhatQtWritesForTheSameValues) {
-  EXPECT_EQ(settingsIniText(asStored(GetParam().values)).toStdString(),
+  EXPECT_EQ(settingsIniText(asStored(GetParam().values), CalventoSettings::kMaxWrittenBytes)
+                .value_or("")
+                .toStdString(),
             testsupport::writtenByQt(GetParam().values).toStdString());
 }
 
@@ -88,10 +90,13 @@ class KeptValuesTest : public testing::TestWithParam<KeptValuesCase> {
 };
 
 TEST_P(KeptValuesTest, ReadBackAsWrittenByQtAndBySession) {
-  const QByteArray text = settingsIniText(GetParam().values);
-  const SettingsValues read = settingsIniValues(text);
+  const QByteArray text =
+      settingsIniText(GetParam().values, CalventoSettings::kMaxWrittenBytes).value_or("");
+  const SettingsValues read =
+      settingsIniValues(text, CalventoSettings::kMaxWrittenBytes).value_or(SettingsValues());
   EXPECT_TRUE(read == GetParam().values) << text.toStdString();
-  EXPECT_EQ(settingsIniText(read).toStdString(), text.toStdString());
+  EXPECT_EQ(settingsIniText(read, CalventoSettings::kMaxWrittenBytes).value_or("").toStdString(),
+            text.toStdString());
   EXPECT_EQ(testsupport::differencesFromQt(text, GetParam().values), "");
 }
 

@@ -33,9 +33,11 @@ class QtWrittenFileTest : public testing::TestWithParam<QtFileCase> {
 
 TEST_P(QtWrittenFileTest, ReadsAsQtReadsItAndWritesItBackByteForByte) {
   const QByteArray file = testsupport::writtenByQt(GetParam().values);
-  const SettingsValues read = settingsIniValues(file);
+  const SettingsValues read =
+      settingsIniValues(file, CalventoSettings::kMaxWrittenBytes).value_or(SettingsValues());
   EXPECT_EQ(testsupport::differencesFromQt(file, read), "");
-  EXPECT_EQ(settingsIniText(read).toStdString(), file.toStdString());
+  EXPECT_EQ(settingsIniText(read, CalventoSettings::kMaxWrittenBytes).value_or("").toStdString(),
+            file.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +111,8 @@ class HandWrittenFileTest : public testing::TestWithParam<HandWrittenCase> {
 };
 
 TEST_P(HandWrittenFileTest, ReadsAsQtReadsIt) {
-  const SettingsValues read = settingsIniValues(GetParam().file);
+  const SettingsValues read = settingsIniValues(GetParam().file, CalventoSettings::kMaxWrittenBytes)
+                                  .value_or(SettingsValues());
   EXPECT_FALSE(read.isEmpty());
   EXPECT_EQ(testsupport::differencesFromQt(GetParam().file, read), "");
 }
