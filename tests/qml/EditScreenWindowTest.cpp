@@ -7,10 +7,17 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/qml/PositionConverter.h"
 #include "app/qml/ScreenArrangement.h"
 #include "app/shell/MainWindow.h"
 
 namespace qmltest {
+
+namespace {
+
+constexpr int kTimelineDeadlineMs = 10000;
+
+}  // namespace
 
 QWindow* EditScreenWindowTest::handle() const {
   return window_->windowHandle();
@@ -49,6 +56,29 @@ bool EditScreenWindowTest::tabTo(const QQuickItem* shown, bool forward) const {
     }
   }
   return shown->hasActiveFocus();
+}
+
+void EditScreenWindowTest::setUpPlayingOnEditScreen(const QString& song) {
+  setUpPlaying(song);
+  if (!windowIsUp()) return;
+  window_->screenArrangement().setFtMode(1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QQuickItem* view = item("pianoRollScrollView");
+        return item("pianoRollTrack15") != nullptr && view != nullptr && view->width() > 0;
+      },
+      kTimelineDeadlineMs));
+}
+
+void EditScreenWindowTest::zoomTo(int zoom) {
+  PositionConverter& converter = window_->positionConverter();
+  while (converter.zoom() != zoom) {
+    const int before = converter.zoom();
+    const QQuickItem* button = shownItem(before < zoom ? "zoomIn" : "zoomOut");
+    ASSERT_NE(button, nullptr);
+    clickOn(button);
+    ASSERT_NE(converter.zoom(), before) << "the zoom stays at " << before;
+  }
 }
 
 void EditScreenWindowTest::openOnEditScreen(const QString& song) {

@@ -35,6 +35,11 @@ class EditScreenWindowTest : public SceneWindowTest {
   // up, the song on the edit screen and the keyboard in the main window. Skips without a
   // window manager, which gives a new window the keyboard.
   void setUpOnDesktopEditScreen(const QString& song);
+  // In place of SetUp, for the suites that play: setUpPlaying, then the edit screen with its
+  // timeline built. The suite goes on only when windowIsUp() says so.
+  void setUpPlayingOnEditScreen(const QString& song);
+  // Presses the zoom buttons as a user does until the zoom step is reached.
+  void zoomTo(int zoom);
 };
 
 }  // namespace qmltest

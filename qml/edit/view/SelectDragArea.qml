@@ -2,11 +2,16 @@ import QtQuick
 import "../EditLayout.js" as Layout
 
 // Dragging over the note lanes marks a time range in whole bars of the selected section;
-// its band shows while the range is not empty.
+// its band shows while the range is not empty. On release the song player takes the range,
+// or after a plain click the bar start nearest the click as its position.
 Item {
     id: area
     property int pressedTime: 0
     property int pressedSnap: 0
+    property real pressedX: 0
+    // A press that moves less than the system's drag distance stays a click: a hand's jitter
+    // must not turn a click into a one-bar range.
+    property bool dragging: false
 
     Rectangle {
         objectName: "selectBand"
@@ -22,6 +27,8 @@ Item {
     MouseArea {
         anchors.fill: parent
         onPressed: function(mouse) {
+            area.dragging = false
+            area.pressedX = mouse.x
             area.pressedTime = positionConveter.xToTime(mouse.x)
             area.pressedSnap = positionConveter.getSnapTimeNear(area.pressedTime)
             areaSelectorViewModel.openSectionEditoLabel()
@@ -29,6 +36,9 @@ Item {
         onPositionChanged: function(mouse) {
             if (!pressed)
                 return
+            if (!area.dragging && Math.abs(mouse.x - area.pressedX) < Qt.styleHints.startDragDistance)
+                return
+            area.dragging = true
             screenArrangement.pageScrollIfNeeded(mouse.x, 0.1)
             var time = positionConveter.xToTime(screenArrangement.limitPosition(mouse.x))
             var section = sectionViewModel.selectedSectionId
@@ -45,6 +55,17 @@ Item {
                 areaSelectorViewModel.begTime = end
                 areaSelectorViewModel.endTime = start
             }
+        }
+        onReleased: {
+            if (area.dragging) {
+                playerController.setSequencePlayArea(areaSelectorViewModel.begTime,
+                                                      areaSelectorViewModel.endTime)
+            } else {
+                areaSelectorViewModel.begTime = 0
+                areaSelectorViewModel.endTime = 0
+                playerController.setSequencePlayArea(area.pressedSnap, area.pressedSnap)
+            }
+            area.dragging = false
         }
     }
 }
