@@ -288,5 +288,116 @@ TEST_F(SceneScreensDesktopPianoRollRangeTest, ADragPastThePageScrollsItUnlessItI
   }
 }
 
+// The page lock set or cleared by its button, before the song plays or while it does, and
+// whether the page then follows the song cursor off its edge.
+struct LockCase {
+  const char* name;
+  bool lockedAtStart;
+  // Clicked once while the song plays: before the cursor leaves the page, or after.
+  enum class Click { kNone, kBeforeTheEdge, kPastTheEdge } click;
+  bool pageHolds;
+};
+
+void PrintTo(const LockCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SceneScreensDesktopPageLockTest : public PianoRollTest,
+                                        public testing::WithParamInterface<LockCase> {
+ protected:
+  QQuickItem* lockButton() const { return item("pageLock"); }
+  void clickTheLock() { clickOn(lockButton()); }
+  // The padlock is lit while the lock is on, and only then.
+  bool lockShownLit() const {
+    const QImage grab =
+        window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = grab.devicePixelRatio();
+    QQuickItem* button = lockButton();
+    const QRectF area = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    return pixelsOf(grab, QRectF(area.topLeft() * ratio, area.size() * ratio).toRect(), kLitLock) >
+           20;
+  }
+  int cursorX() const { return converter().timeToX(songPosition()); }
+  bool cursorPastThePage(int page) const {
+    return cursorX() > page + PositionConverter::kViewWidth + 4;
+  }
+  static constexpr QRgb kLitLock = qRgb(0xf0, 0x7c, 0x22);
+};
+
+// Nothing wrote the lock, so the page always jumped to follow the cursors while music played.
+// Its button sets it and shows it; locked, the page stays where it is while the song plays
+// off its edge, and unlocked again it follows at the song's next report.
+TEST_P(SceneScreensDesktopPageLockTest, TheLockHoldsThePageStillWhileTheSongPlays) {
+  const LockCase& row = GetParam();
+  ASSERT_NE(lockButton(), nullptr);
+  EXPECT_FALSE(lockShownLit());
+  if (row.lockedAtStart) {
+    clickTheLock();
+    ASSERT_TRUE(screen().pageLockOn());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lockShownLit(); }, kDeadlineMs));
+    EXPECT_TRUE(testsupport::saveScreenshot(window_->quickWidget()->grabFramebuffer(),
+                                            QStringLiteral("pagelock-on")));
+  }
+  zoomTo(3);
+  showBar(150);
+  const int page = pageX();
+  // The song starts a bar before the page's end.
+  const int lastBarShown =
+      converter().timeToMeasure(converter().xToTime(page + PositionConverter::kViewWidth));
+  window_->playerController().setSequencePlayArea(barStart(lastBarShown - 1),
+                                                  barStart(lastBarShown - 1));
+  ASSERT_TRUE(waitForSongPlaying());
+  ASSERT_EQ(pageX(), page);
+  if (row.click == LockCase::Click::kBeforeTheEdge) clickTheLock();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return cursorPastThePage(page) || pageX() != page; }, kLoopDeadlineMs));
+  if (row.click == LockCase::Click::kPastTheEdge) {
+    ASSERT_EQ(pageX(), page);
+    clickTheLock();
+  }
+  EXPECT_EQ(screen().pageLockOn(), row.pageHolds);
+  if (row.pageHolds) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lockShownLit(); }, kDeadlineMs));
+  } else {
+    EXPECT_FALSE(lockShownLit());
+  }
+
+  if (row.pageHolds) {
+    // Two more reports of the song past the edge, and the page has not moved.
+    const int seen = songPosition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return songPosition() > seen; }, kDeadlineMs));
+    const int later = songPosition();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return songPosition() > later; }, kDeadlineMs));
+    EXPECT_EQ(pageX(), page);
+    EXPECT_TRUE(cursorPastThePage(page));
+  } else {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageX() > page; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return cursorX() >= pageX() && cursorX() <= pageX() + PositionConverter::kViewWidth;
+        },
+        kDeadlineMs));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopPageLock, SceneScreensDesktopPageLockTest,
+                         testing::Values(LockCase{.name = "Unlocked",
+                                                  .lockedAtStart = false,
+                                                  .click = LockCase::Click::kNone,
+                                                  .pageHolds = false},
+                                         LockCase{.name = "LockedBeforePlay",
+                                                  .lockedAtStart = true,
+                                                  .click = LockCase::Click::kNone,
+                                                  .pageHolds = true},
+                                         LockCase{.name = "LockedWhilePlaying",
+                                                  .lockedAtStart = false,
+                                                  .click = LockCase::Click::kBeforeTheEdge,
+                                                  .pageHolds = true},
+                                         LockCase{.name = "UnlockedPastTheEdge",
+                                                  .lockedAtStart = true,
+                                                  .click = LockCase::Click::kPastTheEdge,
+                                                  .pageHolds = false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pianoroll

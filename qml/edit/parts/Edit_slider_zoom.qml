@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 
-// Zoom minus, slider and plus. Each asks for a level; the host sets the zoom.
+// The page lock, then zoom minus, slider and plus. Each zoom control asks for a level; the
+// host sets the zoom.
 Row {
     id: zoomRow
     spacing: 8
 
     signal zoomRequested(int zoom)
+
+    PageLockButton {}
 
     Button {
         objectName: "zoomOut"
