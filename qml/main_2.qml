@@ -182,6 +182,7 @@ Rectangle {
                     onChordPaletteRequested: mainview.toggleChordPalette()
                     onFilesAccepted: function(urls) { mainview.acceptFiles(urls) }
                     onFilesRefused: function(urls) { mainview.refuseFiles(urls) }
+                    onSectionPlayRequested: function(sectionNo) { mainview.playSectionChanged(sectionNo, 0) }
                 }
             }
         }

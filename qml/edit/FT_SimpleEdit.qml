@@ -18,6 +18,8 @@ Item {
     signal chordPaletteRequested()
     signal filesAccepted(var urls)
     signal filesRefused(var urls)
+    // A section to play, from the style player or a section label during a preview.
+    signal sectionPlayRequested(int sectionNo)
 
     // Why the section panel is open: to assign the dragged area, or to swap with a section.
     QtObject {
@@ -77,6 +79,7 @@ Item {
     }
 
     Common.Button_ChordPalette {
+        id: chordPaletteButton
         objectName: "editChordPaletteButton"
         x: 8
         anchors.bottom: parent.bottom
@@ -104,6 +107,19 @@ Item {
         anchors.fill: pianoRoll
         onFilesAccepted: function(urls) { editRoot.filesAccepted(urls) }
         onFilesRefused: function(urls) { editRoot.filesRefused(urls) }
+    }
+
+    // Under the timeline, beside the chord palette's button it opens with a section's play.
+    Common.StylePlayer {
+        objectName: "editSectionButtons"
+        x: chordPaletteButton.x + chordPaletteButton.width + 24
+        anchors.verticalCenter: chordPaletteButton.verticalCenter
+        familiesStacked: false
+        buttonNamePrefix: "editSectionButton"
+        buttonWidth: 72
+        buttonHeight: 36
+        buttonSpacing: 6
+        onSectionChosen: function(sectionNo) { editRoot.sectionPlayRequested(sectionNo) }
     }
 
     SectionPannel {

@@ -43,7 +43,8 @@ void SceneWindowTest::TearDown() {
 
 void SceneWindowTest::setUpPlaying(const QString& song) {
   app_ResetModules();
-  testsupport::fakeDeviceSystems().midi->addDestination("Module");
+  midi_ = testsupport::fakeDeviceSystems().midi.get();
+  midi_->addDestination("Module");
   SceneWindowTest::SetUp();
   if (!windowIsUp()) return;
   if (!QFile::exists(song)) {

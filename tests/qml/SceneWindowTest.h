@@ -9,6 +9,7 @@
 
 #include "app/shell/MainWindow.h"
 #include "tests/qml/SceneProbe.h"
+#include "tests/support/FakeMidiSystem.h"
 
 namespace qmltest {
 
@@ -24,8 +25,9 @@ class SceneWindowTest : public testing::Test {
   void TearDown() override;
   bool windowIsUp() const { return window_ != nullptr && !IsSkipped() && !HasFatalFailure(); }
   // In place of SetUp, for the suites that play: the application's modules afresh, the window
-  // up, the song opened and a fake MIDI port named "Module" chosen as the output. Skips when
-  // the song is missing; the suite goes on only when windowIsUp() says so.
+  // up, the song opened and a fake MIDI port named "Module" chosen as the output, whose sends
+  // midi_ records. Skips when the song is missing; the suite goes on only when windowIsUp()
+  // says so.
   void setUpPlaying(const QString& song);
   // Its counterpart, in place of TearDown: the song and the section stopped, the window gone,
   // the modules afresh.
@@ -41,6 +43,8 @@ class SceneWindowTest : public testing::Test {
   // Pixels of exactly the colour inside the area, clipped to the image.
   static int pixelsOf(const QImage& image, const QRect& area, QRgb colour);
 
+  // The playing suites' MIDI system (asking the test environment again would empty it).
+  testsupport::FakeMidiSystem* midi_ = nullptr;
   std::unique_ptr<QmlWarningRecorder> warnings_;
   std::unique_ptr<MainWindow> window_;
 };

@@ -15,17 +15,6 @@ Rectangle {
     signal filesAccepted(var urls)
     signal filesRefused(var urls)
 
-    readonly property int variMode: screenArrangement.variMode
-    // Rows by family; two variations keep one intro, two mains, two fills and one ending.
-    readonly property var rows: variMode === 0
-        ? [[Constants.kIntro2], [Constants.kMainA, Constants.kMainB],
-           [Constants.kFillA, Constants.kFillB], [Constants.kEnding2]]
-        : [[Constants.kIntro1, Constants.kIntro2, Constants.kIntro3],
-           [Constants.kMainA, Constants.kMainB, Constants.kMainC, Constants.kMainD],
-           [Constants.kFillA, Constants.kFillB, Constants.kFillC, Constants.kFillD],
-           [Constants.kBreak],
-           [Constants.kEnding1, Constants.kEnding2, Constants.kEnding3]]
-
     Text {
         x: 24
         y: 18
@@ -36,29 +25,11 @@ Rectangle {
         font.pixelSize: 22
     }
 
-    Column {
+    StylePlayer {
         objectName: "sectionButtons"
         x: 24
         y: 64
-        spacing: 10
-
-        Repeater {
-            model: page.rows
-            delegate: Row {
-                required property var modelData
-                spacing: 10
-                Repeater {
-                    model: modelData
-                    delegate: SectionButton {
-                        required property int modelData
-                        objectName: "sectionButton" + modelData
-                        sectionNo: modelData
-                        variMode: page.variMode
-                        onChosen: function(sectionNo) { page.sectionChosen(sectionNo) }
-                    }
-                }
-            }
-        }
+        onSectionChosen: function(sectionNo) { page.sectionChosen(sectionNo) }
     }
 
     Row {

@@ -4,7 +4,8 @@ import "../EditLayout.js" as Layout
 import "../../constants.js" as Constants
 
 // One section's label in its family colour. A click selects the section, a click on the
-// selected one opens the panel to swap it; its menu deletes the section.
+// selected one opens the panel to swap it, and during a preview a click plays the section;
+// its menu deletes the section.
 Rectangle {
     id: label
     property var record: []
@@ -48,11 +49,20 @@ Rectangle {
         onClicked: function(mouse) {
             if (mouse.button === Qt.RightButton) {
                 menu.popup()
-            } else if (label.selected) {
-                label.swapRequested(label.section)
-            } else {
-                sectionEditor.selectSection(label.section)
+                return
             }
+            // A playing preview moves on to the clicked section as a section button moves it;
+            // its own label leaves it playing. Read first: selecting another section rebuilds
+            // the labels, this one with them.
+            var section = label.section
+            var switchPreview = sectionPlayInfo.isPlaying && sectionPlayInfo.playSectionNo !== section
+            var screen = editRoot
+            if (label.selected)
+                label.swapRequested(section)
+            else
+                sectionEditor.selectSection(section)
+            if (switchPreview)
+                screen.sectionPlayRequested(section)
         }
     }
 
