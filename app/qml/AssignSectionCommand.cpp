@@ -18,8 +18,10 @@ void AssignSectionCommand::redo() {
   views().reselect(sectionId_);
 }
 
+// The dragged area became the section: its band and play range go with the step.
 void AssignSectionCommand::refresh() {
   views().relayerLabels();
+  views().resetAreaSelector();
   views().closePanel();
   views().resendVolumes();
   views().updateDetailWindows();

@@ -10,7 +10,9 @@ void SwapSectionCommand::redo() {
   restoreThenSelect(afterXml(), srcSectionID_);
 }
 
+// A band dragged before the step would outlast the sections it was drawn over.
 void SwapSectionCommand::refresh() {
+  views().resetAreaSelector();
   views().closePanel();
   views().resendVolumes();
   views().updateDetailWindows();

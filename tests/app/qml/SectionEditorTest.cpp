@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/playback/SmfPlayer.h"
+#include "app/playback/SongTransport.h"
 #include "app/qml/AssignSectionCommand.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/StyleBeatEditorViewModel.h"
@@ -185,6 +187,54 @@ TEST_F(SectionEditorTest, AChangeMadeAroundTheStackIsGoneAfterTheNextUndo) {
   EXPECT_EQ(area(kMainC), mainC);
   stack().redo();
   EXPECT_EQ(area(kMainC), mainC);
+}
+
+// A range dragged out in the piano roll stayed drawn, and kept looping the song, after a
+// section step it had nothing more to do with: band and range go with the step, and with its
+// undo and redo.
+TEST_F(SectionEditorTest, TheDraggedRangeGoesWithASectionsAssignmentSwapAndRemoval) {
+  const struct {
+    const char* name;
+    std::function<void(SectionEditor&)> edit;
+  } steps[] = {
+      {"assignment",
+       [](SectionEditor& e) { e.assignSection(kMainA, kMainA, kAreaStart, kAreaEnd); }},
+      {"swap", [](SectionEditor& e) { e.swapSection(kFillAB, kFillBB); }},
+      {"removal", [](SectionEditor& e) { e.removeSection(kMainC); }},
+  };
+  AreaSelectorViewModel& band = models_->areaSelectorViewModel;
+  // As a drag leaves it: the band with its tag, and the song's range.
+  const auto drag = [&] {
+    band.setBegTime(kAreaStart);
+    band.setEndTime(kAreaEnd);
+    band.openSectionEditoLabel();
+    models_->playerController.setSequencePlayArea(kAreaStart, kAreaEnd);
+    ASSERT_TRUE(SmfPlayer_isLoop());
+  };
+  const auto gone = [&](const char* when) {
+    EXPECT_EQ(band.begTime(), 0) << when;
+    EXPECT_EQ(band.endTime(), 0) << when;
+    EXPECT_FALSE(band.sectionEditLabelVisible()) << when;
+    EXPECT_FALSE(SmfPlayer_isLoop()) << when;
+    s32 begin = 0;
+    LF_Smf_GetPlayArea(begin);
+    EXPECT_EQ(begin, kAreaStart) << when;
+  };
+  root_.setAnswer("YES");
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    drag();
+    const int count = stack().count();
+    step.edit(editor());
+    ASSERT_EQ(stack().count(), count + 1);
+    gone("after the step");
+    drag();
+    stack().undo();
+    gone("after its undo");
+    drag();
+    stack().redo();
+    gone("after its redo");
+  }
 }
 
 TEST_F(SectionEditorTest, AFailingEngineCallLeavesTheProjectAndTheStackAsTheyWere) {
