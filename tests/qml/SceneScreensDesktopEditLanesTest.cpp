@@ -177,5 +177,68 @@ TEST_F(SceneScreensDesktopOverlappedPartsTest, TheSelectedSectionShowsItsPartRow
       kDeadlineMs));
 }
 
+class SceneScreensDesktopSectionLabelLaneTest : public EditLanesTest {};
+
+// At the overview zoom the label of a section in the song's last bars reached past the
+// timeline's end and was cut off: it is drawn whole inside it.
+TEST_F(SceneScreensDesktopSectionLabelLaneTest, ALabelOfTheSongsEndIsDrawnWhole) {
+  open("music004.mid");
+  if (IsSkipped() || HasFatalFailure()) return;
+  QQuickItem* view = item("pianoRollScrollView");
+  int last = -1;
+  int lastX = -1;
+  for (const QVariant& entry : labels().sectionInfoList()) {
+    const QVariantList record = entry.toList();
+    if (record[SectionLabelViewModel::kBegxID].toInt() > lastX) {
+      lastX = record[SectionLabelViewModel::kBegxID].toInt();
+      last = record[SectionLabelViewModel::kSectionID].toInt();
+    }
+  }
+  QQuickItem* label = item(QStringLiteral("sectionLabel%1").arg(last));
+  ASSERT_NE(label, nullptr);
+  ASSERT_GT(lastX + label->width(), converter().pianoRollWidth()) << "no label reaches the end";
+  const QRectF onScreen = label->mapRectToItem(view, QRectF(0, 0, label->width(), label->height()));
+  EXPECT_GE(onScreen.left(), 0);
+  EXPECT_LE(onScreen.right(), view->width());
+  // Its right end is drawn in its colour, inside the page.
+  const QImage image = grab();
+  EXPECT_TRUE(testsupport::saveScreenshot(image, "labels-song-end"));
+  const QRect drawn = onGrab(image, label);
+  const QRgb colour = label->property("color").value<QColor>().rgb();
+  EXPECT_EQ(image.pixel(drawn.right() - 2, drawn.center().y()), colour);
+}
+
+// At the overview zoom a crowd of labels is drawn a few pixels apart, so that the labels of
+// its middle rows, which open the crowd's stack, are slivers the pointer hardly finds: the
+// crowd stayed unreadable. Its top label, which a middle one lies over, opens the stack as
+// well.
+TEST_F(SceneScreensDesktopSectionLabelLaneTest, ALabelUnderACrowdOpensItsStack) {
+  open("music000.mid");
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_FALSE(labels().hoverOn());
+  // The crowd's first label, on top at the lane's first row.
+  int top = -1;
+  int topX = 1 << 30;
+  for (const QVariant& entry : labels().sectionInfoList()) {
+    const QVariantList record = entry.toList();
+    const int x = record[SectionLabelViewModel::kBegxID].toInt();
+    if (record[SectionLabelViewModel::kYPosID].toInt() == 0 && x < topX) {
+      topX = x;
+      top = record[SectionLabelViewModel::kSectionID].toInt();
+    }
+  }
+  QQuickItem* label = item(QStringLiteral("sectionLabel%1").arg(top));
+  ASSERT_NE(label, nullptr);
+  const QPoint over = inWindow(label, {6, label->height() / 2}).toPoint();
+  QTest::mouseMove(handle(), over + QPoint(0, 200));
+  QTest::mouseMove(handle(), over);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return labels().hoverOn(); }, kDeadlineMs));
+  QQuickItem* stack = item("hoveredSectionLabels");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stack->isVisible(); }, kDeadlineMs));
+  EXPECT_TRUE(labels().isHovered(top));
+  EXPECT_GE(labels().sectionHoverList().size(), 3);
+  EXPECT_TRUE(testsupport::saveScreenshot(grab(), "labels-crowd-stack"));
+}
+
 }  // namespace
 }  // namespace editlanes

@@ -17,9 +17,32 @@ Rectangle {
 
     signal swapRequested(int section)
 
-    x: begX === 0 ? 1 : begX
+    readonly property int endX: record.length > Constants.kEndxID ? record[Constants.kEndxID] : 0
+    // At its section's start, moved left as far as it would reach past the timeline's end:
+    // the title of a section in the song's last bars stays whole.
+    x: Math.min(begX === 0 ? 1 : begX, positionConveter.pianoRollWidth - width)
     y: record.length > Constants.kYPosID ? record[Constants.kYPosID] : 0
-    width: record.length > Constants.kEndxID ? record[Constants.kEndxID] - begX : 0
+    width: endX - begX
+    // Drawn in the open stack rather than in the lane.
+    property bool inStack: false
+    // A label of the lane's middle rows lies over others; at the overview zoom such a label
+    // is a sliver the pointer hardly finds. So a lane label that one lies over opens the
+    // crowd's stack as well.
+    readonly property bool opensTheStack: {
+        if (y !== 0 && y !== 22)
+            return true
+        if (inStack)
+            return false
+        var list = sectionLabelViewModel.sectionInfoList
+        for (var i = 0; i < list.length; ++i) {
+            var other = list[i]
+            var row = other[Constants.kYPosID]
+            if (row !== 0 && row !== 22 && other[Constants.kBegxID] < endX
+                    && begX < other[Constants.kEndxID])
+                return true
+        }
+        return false
+    }
     height: Layout.kLabelHeight
     color: Layout.sectionColour(Constants, section)
     border.width: selected ? 2 : 0
@@ -43,7 +66,7 @@ Rectangle {
         // A label shown under a resting pointer, as the stack closes over it, is entered while
         // its visibility is being set: the stack opens after that, not inside it.
         onEntered: {
-            if (label.y !== 0 && label.y !== 22)
+            if (label.opensTheStack)
                 openLater.restart()
         }
         onClicked: function(mouse) {

@@ -6,7 +6,8 @@ import "../parts"
 Rectangle {
     id: hover
     visible: sectionLabelViewModel.hoverOn
-    x: sectionLabelViewModel.hoverRectX
+    // Kept inside the timeline as the lane's labels are; the labels keep their places in it.
+    x: Math.max(0, Math.min(sectionLabelViewModel.hoverRectX, positionConveter.pianoRollWidth - width))
     width: sectionLabelViewModel.hoverRectWidth
     height: sectionLabelViewModel.hoverRectHeight
     color: "#e0121315"
@@ -25,7 +26,8 @@ Rectangle {
         model: sectionLabelViewModel.sectionHoverList
         delegate: SectionLabel {
             record: modelData
-            x: (record[1] === 0 ? 1 : record[1]) - hover.x
+            inStack: true
+            x: (record[1] === 0 ? 1 : record[1]) - sectionLabelViewModel.hoverRectX
             onSwapRequested: function(clicked) { sectionPannelState.openForSwap(clicked) }
             // The pointer left the stack for the menu: the stack closes after it.
             onMenuOpenChanged: {
