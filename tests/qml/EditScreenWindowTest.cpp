@@ -6,10 +6,13 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrl>
+#include <vector>
 
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ScreenArrangement.h"
 #include "app/shell/MainWindow.h"
+#include "core/convert/TavirelCore.h"
+#include "core/project/CInfoSmf.h"
 
 namespace qmltest {
 
@@ -56,6 +59,24 @@ bool EditScreenWindowTest::tabTo(const QQuickItem* shown, bool forward) const {
     }
   }
   return shown->hasActiveFocus();
+}
+
+QImage EditScreenWindowTest::grab() const {
+  return window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect EditScreenWindowTest::onGrab(const QImage& image, const QQuickItem* at) {
+  const qreal ratio = image.devicePixelRatio();
+  const QRectF rect = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+  return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toRect();
+}
+
+int EditScreenWindowTest::barStart(int bar) {
+  const std::vector<u64>& lines = gTavirelCore.getInfoSmf().master.barLine;
+  if (bar < 1 || bar > static_cast<int>(lines.size())) {
+    return static_cast<int>(gTavirelCore.getSongLength());
+  }
+  return static_cast<int>(lines[static_cast<size_t>(bar - 1)]);
 }
 
 void EditScreenWindowTest::setUpPlayingOnEditScreen(const QString& song) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include "tests/qml/SceneWindowTest.h"
@@ -27,6 +29,12 @@ class EditScreenWindowTest : public SceneWindowTest {
   // Presses Tab, or Shift+Tab as the keyboard sends it, until the item has the keyboard, around
   // the scene's whole chain at most.
   bool tabTo(const QQuickItem* shown, bool forward = true) const;
+  // The scene as drawn now, and where an item lies on such a grab.
+  QImage grab() const;
+  static QRect onGrab(const QImage& image, const QQuickItem* at);
+  // The tick where a bar of the open song (counted from 1) starts; the song's end past its
+  // last bar line.
+  static int barStart(int bar);
 
  protected:
   // Skips the case when the song is missing.

@@ -19,7 +19,6 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
-#include "core/project/CInfoSmf.h"
 #include "tests/qml/EditScreenWindowTest.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/sectionNumbers.h"
@@ -45,22 +44,11 @@ class EditLanesTest : public qmltest::EditScreenWindowTest {
 
   PositionConverter& converter() const { return window_->positionConverter(); }
   SectionLabelViewModel& labels() const { return window_->sectionLabelViewModel(); }
-  static int barStart(int bar) {
-    return static_cast<int>(gTavirelCore.getInfoSmf().master.barLine[static_cast<size_t>(bar - 1)]);
-  }
   static std::pair<int, int> area(int section) {
     unsigned long start = 0;
     unsigned long end = 0;
     gTavirelCore.getSecArea(section, start, end);
     return {static_cast<int>(start), static_cast<int>(end)};
-  }
-  QImage grab() const {
-    return window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  }
-  static QRect onGrab(const QImage& image, const QQuickItem* at) {
-    const qreal ratio = image.devicePixelRatio();
-    const QRectF rect = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toRect();
   }
   void showTick(int tick) {
     const int range = converter().pianoRollWidth() - PositionConverter::kViewWidth;

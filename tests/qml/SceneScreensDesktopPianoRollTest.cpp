@@ -53,12 +53,6 @@ class PianoRollTest : public qmltest::EditScreenWindowTest {
   PositionConverter& converter() const { return window_->positionConverter(); }
   ScreenArrangement& screen() const { return window_->screenArrangement(); }
   AreaSelectorViewModel& band() const { return window_->areaSelectorViewModel(); }
-  // The tick where a bar (counted from 1) starts; the song's end after its last bar.
-  static int barStart(int bar) {
-    const std::vector<u64>& lines = gTavirelCore.getInfoSmf().master.barLine;
-    if (bar - 1 >= static_cast<int>(lines.size())) return gTavirelCore.getSongLength();
-    return static_cast<int>(lines[static_cast<size_t>(bar - 1)]);
-  }
   // Bars with a length: the bar lines end with one at the song's end.
   static int barCount() {
     const std::vector<u64>& lines = gTavirelCore.getInfoSmf().master.barLine;
@@ -124,12 +118,9 @@ class PianoRollTest : public qmltest::EditScreenWindowTest {
     QQuickItem* cursor = item("songPlayCursor");
     if (qRound(cursor->x()) != converter().timeToX(tick)) return false;
     if (qRound(item("stylePlayCursor")->x()) == qRound(cursor->x())) return true;
-    const QImage grab =
-        window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = grab.devicePixelRatio();
-    const QRectF line = cursor->mapRectToScene(QRectF(0, 0, cursor->width(), cursor->height()));
-    const QRect onGrab = QRectF(line.topLeft() * ratio, line.size() * ratio).toRect();
-    return pixelsOf(grab, onGrab, kSongCursor) >= onGrab.height() / 2;
+    const QImage image = grab();
+    const QRect line = onGrab(image, cursor);
+    return pixelsOf(image, line, kSongCursor) >= line.height() / 2;
   }
   bool waitForSongPlaying() {
     window_->toggleSongPlay();
@@ -309,13 +300,8 @@ class SceneScreensDesktopPageLockTest : public PianoRollTest,
   void clickTheLock() { clickOn(lockButton()); }
   // The padlock is lit while the lock is on, and only then.
   bool lockShownLit() const {
-    const QImage grab =
-        window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = grab.devicePixelRatio();
-    QQuickItem* button = lockButton();
-    const QRectF area = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-    return pixelsOf(grab, QRectF(area.topLeft() * ratio, area.size() * ratio).toRect(), kLitLock) >
-           20;
+    const QImage image = grab();
+    return pixelsOf(image, onGrab(image, lockButton()), kLitLock) > 20;
   }
   int cursorX() const { return converter().timeToX(songPosition()); }
   bool cursorPastThePage(int page) const {
