@@ -83,17 +83,19 @@ THREAD_STRESS_CASES="LockOrderStress*"
 # name, its log and the way to run it alone, long before CI's own limit would cut the whole
 # run short with neither. Measured four jobs at a time on a machine loaded up to four times
 # over its cores, the longest job, the lock-order stress under ThreadSanitizer, took 10
-# minutes, the longest shard 7 there, 3 under the other sanitizers and under a minute in the
-# display stage: twice the longest leaves room, and a hang in the last stage still fails well
-# inside CI's 90 minutes.
+# minutes, the longest shard 7 there and 3 under the other sanitizers; a desktop shard of the
+# display stage takes a minute and a half, two at a time on two free cores: twice the longest
+# leaves room, and a hang in the last stage still fails well inside CI's 90 minutes.
 SHARD_LIMIT="${SF_SHARD_LIMIT:-20m}"
+# SHARD_ON, when set, is the command a shard's suite runs under (its own display, say).
 run_shard() {
   local suite="$1" index="$2" shards="$3" filter="$SUITE_FILTER" log tmp status
   if [ "$index" = lead ]; then filter="$LEAD_CASES"; index=0; shards=1; fi
   log="$LOGS/$(basename "$(dirname "$suite")")-$(basename "$suite")-$2.log"
   tmp="$(mktemp -d)"
+  # shellcheck disable=SC2086 # SHARD_ON is a command and its words
   if TMPDIR="$tmp" TEST_TMPDIR="$tmp" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-    timeout --kill-after=30s "$SHARD_LIMIT" \
+    timeout --kill-after=30s "$SHARD_LIMIT" ${SHARD_ON:-} \
     "$suite" --gtest_brief=1 --gtest_filter="$filter" > "$log" 2>&1; then
     echo "-- $suite shard $2 passed at $(($(date +%s) - RUN_START))s"
   else
@@ -101,7 +103,7 @@ run_shard() {
     # 124: the TERM at the limit ended the shard; 137: the KILL half a minute later had to.
     if [ "$status" = 124 ] || [ "$status" = 137 ]; then
       echo "-- $suite shard $2 FAILED: still running after $SHARD_LIMIT, stopped; alone it runs as"
-      echo "   GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index $suite --gtest_filter='$filter'"
+      echo "   GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index ${SHARD_ON:+$SHARD_ON }$suite --gtest_filter='$filter'"
     else
       echo "-- $suite shard $2 FAILED:"
     fi
@@ -154,27 +156,25 @@ SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" ASAN_OPTIONS=detect_leaks=1 
   UBSAN_OPTIONS=print_stacktrace=1 run_suites 4 $(find build/sanitize/tests -name '*_tests' -type f -executable)
 
 stage "display-bound cases under Xvfb"
-# The cases of ctest's label xvfb, in shards of their suites on one X server: a process per
-# case would analyse the shared song once for each. xvfb-run's shell drops exported functions,
-# so the shards' shell reads them from a file.
-declare -f run_shard run_suites > "$LOGS/functions.sh"
-export JOBS
+# The cases of ctest's label xvfb, in shards of their suites, each on an X server of its own: a
+# process per case would analyse the shared song once for each, and a shard's windows lie over
+# no other's.
 # clang 14's leak checker misreads glibc 2.36's dynamic TLS of the LLVM library that Mesa's
 # software renderer loads once a second window draws, and crashes at exit in a few runs out of
 # a hundred. Loaded at the start, the library's TLS is static and is read right.
 GL_LLVM=$(ldd /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so 2> /dev/null | awk '/libLLVM/ { print $3 }' || true)
-SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 xvfb-run -a \
-  env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash -c 'source "$LOGS/functions.sh"; export -f run_shard
-           run_suites 1 build/sanitize/tests/app/app_tests build/sanitize/tests/app/app_views_tests \
-             build/sanitize/tests/qml/qml_tests'
+ON_DISPLAY="bash scripts/with-own-display.sh"
+IN_SUITE="env QT_QPA_PLATFORM=xcb LD_PRELOAD=$GL_LLVM"
+SHARD_ON="$ON_DISPLAY $IN_SUITE" SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" \
+  ASAN_OPTIONS=detect_leaks=1 run_suites 1 build/sanitize/tests/app/app_tests \
+  build/sanitize/tests/app/app_views_tests build/sanitize/tests/qml/qml_tests
 # The desktop is a common one, 1920 x 1080, with room beside the edit screen for the separate
-# windows' places. One process at a time: the window manager gives the keyboard to the newest
-# window of any process on the display, and another process's windows would lie over the places
-# and grabs a case checks.
-SUITE_FILTER="$DESKTOP_CASES" JOBS=1 ASAN_OPTIONS=detect_leaks=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  env QT_QPA_PLATFORM=xcb LD_PRELOAD="$GL_LLVM" bash scripts/with-window-manager.sh bash -c 'source "$LOGS/functions.sh"; export -f run_shard
-           run_suites 1 build/sanitize/tests/qml/qml_tests'
-
+# windows' places. Its window manager gives the keyboard to the newest window of any process on
+# its display, so each shard has a display and a manager of its own, as if it ran alone. Two
+# shards a core: the cases take from one second to a quarter of a minute.
+SHARD_ON="$ON_DISPLAY bash scripts/with-window-manager.sh $IN_SUITE" \
+  XVFB_ARGS="-screen 0 1920x1080x24" SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 \
+  run_suites 2 build/sanitize/tests/qml/qml_tests
 
 stage "fuzz the file readers"
 SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"
