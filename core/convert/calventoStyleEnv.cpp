@@ -54,7 +54,11 @@ Result calvento::setStyleEnv(const styleEnvPrm& env) {
   convertQlfVersion(old, env, style);
   if (env.FillAcmp == 1 && style.hasCrossAssignMainFill()) {
     style.resolveCrossAssignMainFill(false);
+    // The part parameters' refit rebuilds the song mixer from the song; the user's song-mixer
+    // edits belong to the song, which no change of format touches.
+    const mixerEditorForSmf songMixer = mixerMngr.smfMixer;
     postProcAssignStylePart(false, style);
+    mixerMngr.smfMixer.restoreMixEditorForCancel(songMixer);
   }
   return mixerMngr.remakeStyleMixerAsRetainEditValue(before);
 }

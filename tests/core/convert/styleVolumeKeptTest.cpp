@@ -19,7 +19,7 @@ using sectionroads::exported;
 using sectionroads::Road;
 using sectionroads::RoadCase;
 
-constexpr u8 kRhythm1 = 8, kBass = 10, kPad = 13, kPhrase2 = 15, kNoPart = 16;
+constexpr u8 kRhythm1 = 8, kRhythm2 = 9, kBass = 10, kPad = 13, kPhrase2 = 15, kNoPart = 16;
 constexpr u8 kNoChannel = 255;
 
 struct VolumeSet {
@@ -265,5 +265,51 @@ TEST_P(StyleVolumeAcrossAFormatChange, TheSectionsKeptSoundAsBefore) {
 
 // A song whose Bass is below the loudest volume, so that a louder section can be made for it.
 INSTANTIATE_TEST_SUITE_P(Songs, StyleVolumeAcrossAFormatChange, testing::Values("music009"));
+
+// A channel that plays the Bass in Main A and Rhythm 2 in Fill In AA: the small fill set takes
+// the channel from Main A, and the part parameters are refitted on the way.
+class SwitchWithACrossedFill : public sectionroads::RestoredSongTest<std::string> {};
+
+TEST_P(SwitchWithACrossedFill, KeepsTheSongMixerAndTheStyleVolumesTheUserSet) {
+  calvento& engine = this->engine();
+  const u8 bass = mainABass(engine);
+  calvento::err error = calvento::kErrNone;
+  ASSERT_EQ(engine.stylePartChanged(kFillAA, bass, kRhythm2, true, error), kOk);
+  ASSERT_TRUE(engine.anadInfo.fabSec.hasCrossAssignMainFill());
+  tMixerForSmf values = engine.getMixerEditForSmf();
+  values.ch[bass].volume = 60;
+  values.ch[(bass + 1) % 16].pan = 20;
+  engine.updateMixerMngr(values);
+  engine.setStyleVolume(kBass, 90);
+  const mixerEditorForSmf::State songMixer = engine.mixerMngr.smfMixer.snapshot();
+
+  ASSERT_EQ(engine.setStyleEnv(sectionroads::kTwoMains), kOk);
+  ASSERT_EQ(channelOf(engine, kMainA, kBass), kNoChannel);
+  const mixerEditorForSmf::State after = engine.mixerMngr.smfMixer.snapshot();
+  EXPECT_EQ(after.editedVolume, songMixer.editedVolume);
+  EXPECT_EQ(after.editedPan, songMixer.editedPan);
+  EXPECT_EQ(after.mixEdit.ch[bass].volume, 60);
+  EXPECT_EQ(after.mixEdit.ch[(bass + 1) % 16].pan, 20);
+  EXPECT_TRUE(engine.isEditedStyleVolume(kBass));
+  EXPECT_EQ(engine.getStyleVolume(kBass), 90);
+
+  // Every section left that plays the Bass plays it as set.
+  CSmfStyle style;
+  const std::string bytes = exported(engine, "crossedFill");
+  ASSERT_EQ(style.load(reinterpret_cast<const u8*>(bytes.data()), bytes.size()), kOk);
+  int sections = 0;
+  for (const auto& [marker, volumes] : stylesequence::channelVolumes(style, bass)) {
+    const auto name = std::find(sectionName.begin(), sectionName.end(), marker);
+    if (name == sectionName.end()) continue;
+    if (channelOf(engine, static_cast<int>(name - sectionName.begin()), kBass) != bass) continue;
+    ++sections;
+    for (const u8 volume : volumes) EXPECT_EQ(volume, 90) << marker;
+  }
+  EXPECT_GT(sections, 0);
+}
+
+// Songs whose Main A Bass channel may play Rhythm 2 in Fill In AA.
+INSTANTIATE_TEST_SUITE_P(Songs, SwitchWithACrossedFill,
+                         testing::Values("music001", "music002", "music009"));
 
 }  // namespace
