@@ -171,6 +171,9 @@ Result mixerMngr::remakeStyleMixerAsRetainEditValue(const mixerEditor& before) {
   remakeForStyle();
   styleMixer.takeEditsFrom(before);
   for (int p = 0; p < mixerData::kParts; ++p) {
+    // A part no section plays has no song volume to take a share of, only the reset value in
+    // its place: what the user set waits as set for the part's next channel.
+    if (!playsInAnySection(static_cast<u8>(kPartRhythm1 + p))) continue;
     const int oldSong = before.mixOrg.rows[mixerData::kCommonRow][p].volume;
     const int oldEdit = before.mixEdit.rows[mixerData::kCommonRow][p].volume;
     u8& volume = styleMixer.mixEdit.rows[mixerData::kCommonRow][p].volume;
@@ -182,6 +185,13 @@ Result mixerMngr::remakeStyleMixerAsRetainEditValue(const mixerEditor& before) {
     styleMixer.setVolume(static_cast<u8>(p), static_cast<u8>(carried));
   }
   return kOk;
+}
+
+bool mixerMngr::playsInAnySection(u8 part) const {
+  for (u8 section = 0; section < kStyleSectionCount; ++section) {
+    if (fabSec.getChFromPart(section, part) <= 15) return true;
+  }
+  return false;
 }
 
 Result mixerMngr::remakeStyleMixerAsRetainEditValue() {

@@ -88,4 +88,8 @@ class mixerMngr {
   mixerEditor styleMixer;
   mixerEditorForSmf smfMixer;
   chConv chPartConv;
+
+ private:
+  // Whether a channel feeds the style part (8-15) in any section.
+  bool playsInAnySection(u8 part) const;
 };

@@ -203,6 +203,24 @@ TEST_F(mixerMngrTest, AFormatChangeCarriesVolumesFromTheMixerBeforeItBegan) {
   EXPECT_EQ(mixer.getVolume(0, 10), 55 * 90 / 110);  // Main A sounds as before the change
 }
 
+// A part the new format leaves without a channel has no song volume to take a share of: the
+// reset value stood in for it, and 35 set on Chord 2 (70 in the song) came back as 50.
+TEST_F(mixerMngrTest, AFormatChangeThatLeavesAPartNoChannelKeepsItsVolumeAsSet) {
+  mixer.setStyleMixerVolume(12, 35);
+  const mixerEditor before = mixer.styleMixer;
+  style.sections.resize(1);  // Main A alone: nothing feeds Chord 2
+  ASSERT_EQ(mixer.remakeStyleMixerAsRetainEditValue(before), kOk);
+  EXPECT_EQ(mixer.getStyleMixerVolume(12), 35);
+  EXPECT_TRUE(mixer.isEditedVolume(12));
+
+  // The part's next channel plays it as set.
+  CTrkInfo& track = style.sections[0].trkInfo[4];
+  track.asgn.part = 12;
+  track.mixChMngr.setCc(true, 7, 70);
+  mixer.remakeForStyleKeepingEdits();
+  EXPECT_EQ(mixer.getVolume(0, 12), 35);
+}
+
 TEST_F(mixerMngrTest, StyleVolumeControls) {
   mixer.setStyleMixerVolume(12, 35);
   EXPECT_EQ(mixer.getStyleMixerVolume(12), 35);
