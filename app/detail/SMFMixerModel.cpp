@@ -183,8 +183,13 @@ void SMFMixerModel::onTapOKButton() {
   emit signalOnTapOKButton();
 }
 
+// The window edits the song mixer alone, while the main window may edit the style mixer
+// meanwhile: only the song mixer goes back, and the style takes its song values again.
 void SMFMixerModel::onTapCancelButton() {
-  if (mixerBackup_) core_.restoreMixerMngr(*mixerBackup_);
+  if (mixerBackup_) {
+    core_.getMixerEditorForSmf().restoreMixEditorForCancel(mixerBackup_->smfMixer);
+    core_.remakeStyleMixer();
+  }
   emit signalOnTapCancelButton();
 }
 

@@ -10,6 +10,7 @@
 #include "core/convert/TavirelCore.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
+#include "tests/support/sectionNumbers.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST_F(DetailEditWindowOverSong, ChosenPartMovesToTheChannelInEverySection) {
   }
   // The choice is cleared for the next opening.
   EXPECT_EQ(window_->partChSettingModel().comboBoxIndexList(), QList<int>(16, 8));
+}
+
+// The window is no dialog: the main window edits on while it is open. Its Cancel takes back
+// the song mixer's edits alone; it put the whole mixer back, so a style volume turned in the
+// main window meanwhile was lost (an undo step left saying otherwise), and the style kept the
+// song volumes of the edits it cancelled.
+TEST_F(DetailEditWindowOverSong, CancelKeepsTheStyleVolumesSetInTheMainWindowMeanwhile) {
+  constexpr int kRhythm2 = 9, kBass = 10, kBassChannel = 2;
+  TavirelCore& core = models_->core;
+  const int songBass = core.getStyleVolume(kBass);
+  const int songRhythm2 = core.getStyleVolume(kRhythm2);
+  ASSERT_NE(songBass, 60);
+  ASSERT_NE(songRhythm2, 90);
+  window_->open();
+  window_->smfMixerModel().updateVolume(kBassChannel, 60);
+  models_->giveSectionNumerator(kMainA, 3);  // builds the style mixer over the song mixer's 60
+  ASSERT_EQ(core.getStyleVolume(kBass), 60);
+  models_->sectionEditor.beginEdit(10, kRhythm2);
+  models_->sectionEditor.editStyleVolume(kRhythm2, 90);
+
+  window_->smfMixerModel().onTapCancelButton();
+  EXPECT_FALSE(core.getMixerEditorForSmf().isEdited(mixerEvent::kVolume, kBassChannel));
+  EXPECT_EQ(core.getStyleVolume(kRhythm2), 90);
+  EXPECT_TRUE(core.isEditedStyleVolume(kRhythm2));
+  EXPECT_EQ(core.getStyleVolume(kBass), songBass);
+  EXPECT_FALSE(core.isEditedStyleVolume(kBass));
 }
 
 }  // namespace
