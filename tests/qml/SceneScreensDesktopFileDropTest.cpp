@@ -6,7 +6,6 @@
 #include <QProcessEnvironment>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QRect>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +20,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
 #include "tests/qml/EditScreenWindowTest.h"
+#include "tests/qml/QuestionAnswerer.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/support/QtTestHarness.h"
 
@@ -146,25 +146,12 @@ TEST_P(SceneScreensDesktopFileDropTest, ADropFromAnotherProgramIsTakenAsACopy) {
   QImage lit;
   QImage converting;
   bool hintOverProgress = false;
-  bool asked = false;
-  QRect buttonPlace;
+  const qmltest::QuestionAnswerer question(*window_->quickWidget(), QString::fromLatin1(row.reply));
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (lit.isNull() && target->property("containsDrag").toBool()) {
       lit = window_->quickWidget()->grabFramebuffer();
     }
-    QQuickItem* dialog = item(QStringLiteral("alertDialog"));
-    if (asked || dialog == nullptr || !dialog->isVisible()) return;
-    QQuickItem* button = qmltest::buttonReading(dialog, QString::fromLatin1(row.reply));
-    if (button == nullptr) return;
-    // Once the buttons stand where they are drawn: the row places them after it shows.
-    const QRect place =
-        button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toRect();
-    const bool settled = place == buttonPlace;
-    buttonPlace = place;
-    if (!settled) return;
-    asked = true;
-    qmltest::SceneProbe(*window_->quickWidget()).clickAt(place.center());
   });
   watch.start(10);
   QObject::connect(&window_->progressInfo(), &ProgressInfo::curProgresssChanged, [&] {
@@ -205,7 +192,8 @@ TEST_P(SceneScreensDesktopFileDropTest, ADropFromAnotherProgramIsTakenAsACopy) {
   EXPECT_TRUE(QFile::exists(file_)) << "the source removed the dropped file";
 
   if (*row.reply != '\0') {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, kDeadlineMs)) << "no question was asked";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return question.answered(); }, kDeadlineMs))
+        << "no question was asked";
   }
   if (row.opens) {
     EXPECT_TRUE(

@@ -5,7 +5,6 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "app/qml/ScreenArrangement.h"
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
+#include "tests/qml/QuestionAnswerer.h"
 #include "tests/qml/QuestionVeil.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/qml/SceneWindowTest.h"
@@ -110,21 +110,10 @@ class SceneScreensDesktopOpenQuestionTest : public qmltest::SceneWindowTest,
   // after `seen` looked at it. False when no question was asked.
   bool answerTheQuestion(const QString& caption, Road road,
                          const std::function<void(QQuickItem*)>& seen) {
-    bool answered = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      QQuickItem* dialog = item("alertDialog");
-      if (answered || dialog == nullptr || !dialog->isVisible()) return;
-      QQuickItem* button = qmltest::buttonReading(dialog, caption);
-      if (button == nullptr) return;
-      answered = true;
-      seen(dialog);
-      qmltest::SceneProbe(scene()).clickAt(sceneRect(button).center());
-    });
-    answer.start(20);
+    const qmltest::QuestionAnswerer answer(scene(), caption, seen);
     take(road);
     // A drop's files are opened once the drop has ended.
-    return QTest::qWaitFor([&] { return answered; }, kDeadlineMs);
+    return QTest::qWaitFor([&] { return answer.answered(); }, kDeadlineMs);
   }
   void take(Road road) {
     if (road == Road::kRecentFile) {
