@@ -17,6 +17,16 @@ Item {
         hoverEnabled: true
     }
 
+    // Holds every drag over the veil, as the mouse area holds the clicks, and refuses it: a song
+    // dropped on a drop area below would open while the popup still waits for its answer. The
+    // entry must be taken for the areas below never to see the drag; its answer is the refusal
+    // of the move that follows it.
+    DropArea {
+        anchors.fill: parent
+        onPositionChanged: function(drag) { drag.accepted = false }
+        onDropped: function(drop) { drop.accepted = false }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#80000000"

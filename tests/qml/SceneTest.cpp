@@ -482,6 +482,93 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
+struct CoveredDropCase {
+  const char* name;
+  int ftMode;
+  int easyPage;
+  const char* area;
+  // Opens the popup through the root, as the host does.
+  std::function<void(QObject* root)> open;
+};
+
+void PrintTo(const CoveredDropCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SceneCoveredDropTest : public SceneTest,
+                             public testing::WithParamInterface<CoveredDropCase> {};
+
+// A popup's veil took the clicks but let drags through to the drop areas below: a song dropped
+// while a question waited (the removal of a Main, the save before quitting) opened inside the
+// question's wait, and its own question's answer went on to answer the first. Nothing under a
+// popup takes a drag, from its entry on.
+TEST_P(SceneCoveredDropTest, NothingUnderAPopupTakesADrop) {
+  const CoveredDropCase& row = GetParam();
+  screen().setEditScale(0.4);
+  screen().setEasyPageNo(row.easyPage);
+  screen().storeFtMode(row.ftMode);
+  QQuickItem* target = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    target = qobject_cast<QQuickItem*>(host_->probe.find(row.area));
+    return target != nullptr && target->isVisible();
+  }));
+  row.open(root());
+  QSignalSpy accepted(root(), SIGNAL(acceptFiles(QVariant)));
+  QSignalSpy refused(root(), SIGNAL(refuseFiles(QVariant)));
+  // The area lights while it holds a drag.
+  QSignalSpy held(target, SIGNAL(containsDragChanged()));
+  const testsupport::DropAnswers answers =
+      testsupport::dragAndDropUrls(host_->widget(), host_->probe.centreOf(row.area),
+                                   {QUrl("file:///songs/a.mid")}, Qt::CopyAction, Qt::NoModifier);
+  EXPECT_EQ(answers.entered, Qt::IgnoreAction);
+  EXPECT_EQ(answers.moved, Qt::IgnoreAction);
+  EXPECT_EQ(answers.dropped, Qt::IgnoreAction);
+  EXPECT_EQ(accepted.count(), 0);
+  EXPECT_EQ(refused.count(), 0);
+  EXPECT_EQ(held.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CoveredDrops, SceneCoveredDropTest,
+    testing::Values(
+        CoveredDropCase{.name = "QuestionOverThePianoRoll",
+                        .ftMode = 1,
+                        .easyPage = 0,
+                        .area = "pianoRollDropArea",
+                        .open =
+                            [](QObject* root) {
+                              root->setProperty("dialogState", 1);
+                              QMetaObject::invokeMethod(
+                                  root, "openAlertDialog", Q_ARG(QVariant, 0),
+                                  Q_ARG(QVariant, QString("Tavirel")),
+                                  Q_ARG(QVariant, QString("Are you sure you want to continue?")),
+                                  Q_ARG(QVariant, 1),
+                                  Q_ARG(QVariant, QVariant(QStringList{"NO", "YES"})));
+                            }},
+        CoveredDropCase{.name = "MessageOverTheHeaderTab",
+                        .ftMode = 1,
+                        .easyPage = 0,
+                        .area = "headerDropArea",
+                        .open =
+                            [](QObject* root) {
+                              QMetaObject::invokeMethod(
+                                  root, "openAlertDialog", Q_ARG(QVariant, 3),
+                                  Q_ARG(QVariant, QString("Tavirel")),
+                                  Q_ARG(QVariant, QString("Cannot open \"notes.txt\".")),
+                                  Q_ARG(QVariant, 0), Q_ARG(QVariant, QVariant(QStringList{"OK"})));
+                            }},
+        CoveredDropCase{.name = "ConnectionOverTheImportPage",
+                        .ftMode = 0,
+                        .easyPage = 1,
+                        .area = "importDropArea",
+                        .open =
+                            [](QObject* root) {
+                              QMetaObject::invokeMethod(root, "openMidiDeviceConnetionDialog",
+                                                        Q_ARG(QVariant, QString("Module")),
+                                                        Q_ARG(QVariant, 0));
+                            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DropCase {
   const char* name;
   QStringList urls;
