@@ -510,6 +510,8 @@ class MainWindow : public QMainWindow,
   MessageDialogHandler replacedMessageDialog_;
   // From the start of an open or a re-analysis to its end.
   bool progressDisplayed_ = false;
+  // The re-analysis has marked the interface busy.
+  bool reanalysisBusy_ = false;
   int coreWorkEventDepth_ = 0;
   std::vector<std::function<void()>> heldDuringCoreWork_;
   QObject* qmlRoot_ = nullptr;

@@ -379,12 +379,19 @@ void MainWindow::slotRefuseFileURLs(QVariant inFileURLs) {
   if (!urls.isEmpty()) alertUser(AlertLevelError, unknownKindText(urls.first().fileName()));
 }
 
+// The re-analysis lets the event loop draw its progress: the window is busy meanwhile, as
+// during an open, so no drop, shortcut or menu starts other work inside it. Its end also comes
+// with every undo and redo of its step, which marked nothing.
 void MainWindow::slotStartReanalyze() {
+  if (!reanalysisBusy_) screenArrangement_.setUiStatus(1);
+  reanalysisBusy_ = true;
   beginOpenProgress();
 }
 
 void MainWindow::slotFinishReanalyze() {
   endOpenProgress(kReanalysisKind, true);
+  if (reanalysisBusy_) screenArrangement_.setUiStatus(0);
+  reanalysisBusy_ = false;
   sectionViewModel_.update(gTavirelCore.findValidSectionByMaxSectionOrder());
   sectionLabelViewModel_.updateAfterReanalyze();
   screenArrangement_.setSetctionSelectPanelVisible(false);
