@@ -106,6 +106,16 @@ function fileKind(url) {
     return 0
 }
 
+// Whether one of the links names a file of this computer: a web page's link names a name
+// only, which no open can read.
+function namesAFile(urls) {
+    for (var i = 0; i < urls.length; ++i) {
+        if (String(urls[i]).startsWith("file:"))
+            return true
+    }
+    return false
+}
+
 function acceptsAny(urls) {
     for (var i = 0; i < urls.length; ++i) {
         if (fileKind(urls[i]) !== 0)

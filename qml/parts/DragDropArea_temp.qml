@@ -29,7 +29,8 @@ DropArea {
         return Qt.IgnoreAction
     }
     function answer(event) {
-        var action = area.safeAction(event.supportedActions)
+        var files = event.hasUrls && Constants.namesAFile(event.urls)
+        var action = files ? area.safeAction(event.supportedActions) : Qt.IgnoreAction
         if (action === Qt.IgnoreAction)
             event.accepted = false
         else

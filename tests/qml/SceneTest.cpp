@@ -591,8 +591,13 @@ TEST_P(SceneDropTest, KnownKindsAreHandedOnWholeAndTheScreenStaysForTheHost) {
   if (GetParam().uiStatus != 0) screen().setUiStatus(GetParam().uiStatus);
   QList<QUrl> urls;
   for (const QString& url : GetParam().urls) urls.append(QUrl(url));
-  dropOn(GetParam().area, urls);
+  const testsupport::DropAnswers answers = testsupport::dragAndDropUrls(
+      host_->widget(), host_->probe.centreOf(GetParam().area), urls, Qt::CopyAction, {});
   const std::string outcome = GetParam().outcome;
+  // A drag the area will not hand on is refused from its entry: the pointer says so.
+  const Qt::DropAction taken = outcome == "ignore" ? Qt::IgnoreAction : Qt::CopyAction;
+  EXPECT_EQ(answers.entered, taken);
+  EXPECT_EQ(answers.dropped, taken);
   ASSERT_EQ(accepted.count(), outcome == "accept" ? 1 : 0);
   ASSERT_EQ(refused.count(), outcome == "refuse" ? 1 : 0);
   QSignalSpy& handed = outcome == "accept" ? accepted : refused;
@@ -634,6 +639,16 @@ INSTANTIATE_TEST_SUITE_P(
                              .urls = {"file:///songs/a.mid"},
                              .uiStatus = 3,
                              .outcome = "ignore"},
+                    // Named like a song, but no file to read: it was taken, and the window
+                    // said "File not found!.".
+                    DropCase{.name = "AWebLinkOnly",
+                             .urls = {"https://example.com/songs/a.mid"},
+                             .uiStatus = 0,
+                             .outcome = "ignore"},
+                    DropCase{.name = "AWebLinkBesideASong",
+                             .urls = {"https://example.com/songs/a.mid", "file:///songs/b.mid"},
+                             .uiStatus = 0,
+                             .outcome = "accept"},
                     DropCase{.name = "MixedOnThePianoRoll",
                              .urls = {"file:///songs/notes.txt", "file:///songs/B.MID"},
                              .uiStatus = 0,
