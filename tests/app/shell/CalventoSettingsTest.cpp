@@ -1196,11 +1196,14 @@ class LockTakenByAPeerTest : public CalventoSettingsTest {
  protected:
   void SetUp() override {
     CalventoSettingsTest::SetUp();
+    // Named once the case's data location stands: the fixture's making came first, and a case
+    // run alone named a folder that did not exist, so its lock was never taken.
+    peer_.emplace(CalventoSettings::settingsFilePath() + ".lock");
     ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
     ASSERT_TRUE(CalventoSettings().setInt("kept", 7));
   }
   void TearDown() override {
-    peer_.unlock();
+    peer_->unlock();
     CalventoSettingsTest::TearDown();
     CalventoSettings::chooseStorage();
   }
@@ -1208,7 +1211,7 @@ class LockTakenByAPeerTest : public CalventoSettingsTest {
   // Each setter finding the lock taken ends within the wait; one that waited on is let go at
   // the deadline, and the case fails.
   void setWhileTaken(const std::function<bool(CalventoSettings&)>& set) {
-    testsupport::DeadlineRescue rescue(std::chrono::seconds(30), [this] { peer_.unlock(); });
+    testsupport::DeadlineRescue rescue(std::chrono::seconds(30), [this] { peer_->unlock(); });
     CalventoSettings settings;
     EXPECT_TRUE(set(settings));
     EXPECT_FALSE(rescue.rescued()) << "the write waited until the case let the lock go";
@@ -1219,7 +1222,7 @@ class LockTakenByAPeerTest : public CalventoSettingsTest {
            CalventoSettings::settingsFilePath().toStdString() + ".lock\" stayed taken for 1000 ms)";
   }
 
-  QLockFile peer_{CalventoSettings::settingsFilePath() + ".lock"};
+  std::optional<QLockFile> peer_;
 };
 
 // One busy second of the lock ended the file for the session: every later change, the quit's
@@ -1229,12 +1232,12 @@ class LockTakenByAPeerTest : public CalventoSettingsTest {
 TEST_F(LockTakenByAPeerTest, TheNextWriteCarriesTheChangesAndKeepsThePeersKeys) {
   KeptInMemoryReasons told;
   const QByteArray before = fileBytes();
-  ASSERT_TRUE(peer_.lock());
+  ASSERT_TRUE(peer_->lock());
   setWhileTaken([](CalventoSettings& s) { return s.setInts({{"sMainWindowX", 151}}); });
   setWhileTaken([](CalventoSettings& s) { return s.setString("model_mode", "TRA"); });
   EXPECT_EQ(fileBytes().toStdString(), before.toStdString());
   EXPECT_EQ(told.laterReasons(), std::vector<std::string>{lockStayedTaken()});
-  peer_.unlock();
+  peer_->unlock();
   {
     // A peer of a release before writes a key of its own, under the lock, before the session's
     // next write.
@@ -1256,7 +1259,7 @@ TEST_F(LockTakenByAPeerTest, TheNextWriteCarriesTheChangesAndKeepsThePeersKeys) 
   EXPECT_EQ(stored.value("peer").toInt(), 5);
 
   // A write that got the lock ends the run: the next one that finds it taken is told again.
-  ASSERT_TRUE(peer_.lock());
+  ASSERT_TRUE(peer_->lock());
   setWhileTaken([](CalventoSettings& s) { return s.setInt("sMainWindowX", 152); });
   EXPECT_EQ(told.laterReasons().size(), 2u);
 }
@@ -1265,13 +1268,13 @@ TEST_F(LockTakenByAPeerTest, TheNextWriteCarriesTheChangesAndKeepsThePeersKeys) 
 // changes at the quit.
 TEST_F(LockTakenByAPeerTest, TheQuitsWriteCarriesTheChangesLeft) {
   KeptInMemoryReasons told;
-  ASSERT_TRUE(peer_.lock());
+  ASSERT_TRUE(peer_->lock());
   setWhileTaken([](CalventoSettings& s) {
     return s.setStringArray("recent_filepath_array", {"/songs/a.mid", "/songs/b.mid"});
   });
   CalventoSettings::writeUnwrittenChanges();
   EXPECT_EQ(told.laterReasons().size(), 1u) << "a run of failed writes is told once";
-  peer_.unlock();
+  peer_->unlock();
   CalventoSettings::writeUnwrittenChanges();
   EXPECT_EQ(told.reasons(), std::vector<std::string>());
   ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
