@@ -359,13 +359,14 @@ std::optional<QString> readable(const QString& key) {
   return readableText(*found);
 }
 
-// Adds the text to the changes unless the session holds it already: a value set to what it
-// holds does not rewrite the file.
-void collect(const QString& key, const QString& text, SettingsValues* changes) {
-  SettingsValue value = storedText(text);
+// Whether the session holds every one of the values already.
+bool holdsAll(const SettingsValues& entries) {
   const SettingsValues& values = session().values;
-  const auto found = values.constFind(key);
-  if (found == values.cend() || *found != value) changes->insert(key, std::move(value));
+  for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    const auto found = values.constFind(it.key());
+    if (found == values.cend() || *found != *it) return false;
+  }
+  return true;
 }
 
 QString textOf(const QString& text) {
@@ -411,13 +412,16 @@ void writeWithTheLock(Session& current, const SettingsValues& changes,
   current.lockWasTaken = false;
 }
 
-// Puts the changes in the session and, while it keeps the file, writes them to it.
-void store(const SettingsValues& changes) {
-  if (changes.isEmpty()) return;
+// Puts what one setter gives in the session and, while it keeps the file, writes it there. A
+// value set to what it holds does not rewrite the file. The setter's values go whole, those the
+// session holds already among them, so that a merge with what a peer wrote meanwhile never mixes
+// the two: an array's elements and size, the ints of one call (a window's x and y).
+void store(const SettingsValues& given) {
+  if (holdsAll(given)) return;
   Session& current = session();
-  current.values.insert(changes);
+  current.values.insert(given);
   if (current.inFile) {
-    writeWithTheLock(current, changes, current.lockWasTaken ? kLockWaitInARun : kLockWait);
+    writeWithTheLock(current, given, current.lockWasTaken ? kLockWaitInARun : kLockWait);
   }
 }
 
@@ -482,15 +486,15 @@ bool CalventoSettings::setInt(const QString& key, int value) {
 
 bool CalventoSettings::setInts(const std::vector<IntEntry>& entries) {
   bool all = true;
-  SettingsValues changes;
+  SettingsValues given;
   for (const IntEntry& entry : entries) {
     if (entry.key.isEmpty()) {
       all = false;
     } else {
-      collect(entry.key, QString::number(entry.value), &changes);
+      given.insert(entry.key, storedText(QString::number(entry.value)));
     }
   }
-  store(changes);
+  store(given);
   return all;
 }
 
@@ -506,9 +510,7 @@ bool CalventoSettings::getInt(const QString& key, int* out) {
 
 bool CalventoSettings::setString(const QString& key, const QString& value) {
   if (key.isEmpty()) return false;
-  SettingsValues changes;
-  collect(key, value, &changes);
-  store(changes);
+  store({{key, storedText(value)}});
   return true;
 }
 
@@ -533,12 +535,12 @@ bool CalventoSettings::getFont(const QString& key, QFont* out) {
 template <typename T>
 bool CalventoSettings::setArray(const QString& key, const std::vector<T>& values) {
   if (key.isEmpty()) return false;
-  SettingsValues changes;
+  SettingsValues given;
   for (size_t i = 0; i < values.size(); ++i) {
-    collect(arrayElementKey(key, static_cast<int>(i)), textOf(values[i]), &changes);
+    given.insert(arrayElementKey(key, static_cast<int>(i)), storedText(textOf(values[i])));
   }
-  collect(arraySizeKey(key), QString::number(values.size()), &changes);
-  store(changes);
+  given.insert(arraySizeKey(key), storedText(QString::number(values.size())));
+  store(given);
   return true;
 }
 

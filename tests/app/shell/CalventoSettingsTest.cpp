@@ -1283,6 +1283,127 @@ TEST_F(LockTakenByAPeerTest, TheQuitsWriteCarriesTheChangesLeft) {
   EXPECT_EQ(recent, (std::vector<QString>{"/songs/a.mid", "/songs/b.mid"}));
 }
 
+// One setter's values against a peer's write of the same ones, made while the session's change
+// waited: for a write that found the lock taken, or in a settings object made before the peer
+// wrote. The session's write lands last and must land whole.
+struct WholeChangeCase {
+  const char* name;
+  // The session's values before, the peer's, and the session's change.
+  std::function<void(CalventoSettings&)> before;
+  std::function<void(QSettings&)> peers;
+  std::function<void(CalventoSettings&)> change;
+  bool lockTaken;
+  // What the next start reads.
+  std::function<std::string(CalventoSettings&)> read;
+  std::string expected;
+};
+
+void PrintTo(const WholeChangeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WholeChangeTest : public LockTakenByAPeerTest,
+                        public testing::WithParamInterface<WholeChangeCase> {};
+
+// Only the values that differed from the session's went, and merged with the peer's: the recent
+// list read back holding the peer's names around the session's one, a window at one session's x
+// and the other's y.
+TEST_P(WholeChangeTest, TheSessionsValuesLandTogether) {
+  const WholeChangeCase& c = GetParam();
+  {
+    CalventoSettings settings;
+    c.before(settings);
+  }
+  std::optional<CalventoSettings> madeBefore;
+  if (c.lockTaken) {
+    ASSERT_TRUE(peer_->lock());
+    setWhileTaken([&c](CalventoSettings& s) {
+      c.change(s);
+      return true;
+    });
+    peer_->unlock();
+  } else {
+    madeBefore.emplace();
+  }
+  {
+    QSettings peersWrite(CalventoSettings::settingsFilePath(), QSettings::IniFormat);
+    c.peers(peersWrite);
+  }
+  if (madeBefore) c.change(*madeBefore);
+  CalventoSettings::writeUnwrittenChanges();
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  CalventoSettings next;
+  EXPECT_EQ(c.read(next), c.expected);
+}
+
+void writeQtArray(QSettings& file, const QString& key, const QStringList& elements) {
+  file.beginWriteArray(key);
+  for (qsizetype i = 0; i < elements.size(); ++i) {
+    file.setArrayIndex(static_cast<int>(i));
+    file.setValue("value", elements[i]);
+  }
+  file.endArray();
+}
+
+std::string recentList(CalventoSettings& settings) {
+  std::vector<QString> recent;
+  settings.getStringArray("recent_filepath_array", &recent, 10);
+  return QStringList(recent.begin(), recent.end()).join(',').toStdString();
+}
+
+const WholeChangeCase kRecentList{.name = "recent_list_left_by_a_taken_lock",
+                                  .before =
+                                      [](CalventoSettings& s) {
+                                        s.setStringArray("recent_filepath_array", {"a", "b"});
+                                      },
+                                  .peers =
+                                      [](QSettings& f) {
+                                        writeQtArray(f, "recent_filepath_array", {"x", "y", "z"});
+                                      },
+                                  .change =
+                                      [](CalventoSettings& s) {
+                                        s.setStringArray("recent_filepath_array", {"a", "c"});
+                                      },
+                                  .lockTaken = true,
+                                  .read = recentList,
+                                  .expected = "a,c"};
+
+INSTANTIATE_TEST_SUITE_P(Setters, WholeChangeTest,
+                         testing::Values(
+                             kRecentList,
+                             [] {
+                               WholeChangeCase c = kRecentList;
+                               c.name = "recent_list_of_an_object_made_before_the_peers_write";
+                               c.lockTaken = false;
+                               return c;
+                             }(),
+                             WholeChangeCase{
+                                 .name = "window_place_left_by_a_taken_lock",
+                                 .before =
+                                     [](CalventoSettings& s) {
+                                       s.setInts({{"sMainWindowX", 10}, {"sMainWindowY", 20}});
+                                     },
+                                 .peers =
+                                     [](QSettings& f) {
+                                       f.setValue("sMainWindowX", 500);
+                                       f.setValue("sMainWindowY", 600);
+                                     },
+                                 .change =
+                                     [](CalventoSettings& s) {
+                                       s.setInts({{"sMainWindowX", 11}, {"sMainWindowY", 20}});
+                                     },
+                                 .lockTaken = true,
+                                 .read =
+                                     [](CalventoSettings& s) {
+                                       int x = 0;
+                                       int y = 0;
+                                       s.getInt("sMainWindowX", &x);
+                                       s.getInt("sMainWindowY", &y);
+                                       return std::to_string(x) + "," + std::to_string(y);
+                                     },
+                                 .expected = "11,20"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A lock left by a process that is gone is taken over, unless the folder keeps it: on a
 // read-only folder the wait for it never ended, and then it was told as a lock that stayed
 // taken.
