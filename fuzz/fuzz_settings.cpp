@@ -119,5 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto held = read.constFind(kChangedKey);
   const bool changed = held == read.cend() || *held != storedText(kChangedText);
   if (inFile && changed && !keptInMemory) checkTheWrittenFile(file, read);
+  // The session lets the input's values go before the next input: kept, they made every input
+  // look like a leak to the fuzzer, which then ran each one again and searched the heap.
+  std::filesystem::remove(file);
+  CalventoSettings::chooseStorage();
   return 0;
 }

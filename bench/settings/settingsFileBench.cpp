@@ -1,9 +1,9 @@
 // The settings file as a start reads it and as a change writes it back, at sizes up to the
-// 1 MB bound the session reads in any form: a file of many short keys, one value of lists nested
-// deeper the larger the file, a file of values that each claim 75,000,000 elements, and one key
-// of bytes that are no UTF-8, which the session's own form writes six times as long, the most
-// any file grows. Both the read and the write grow with the file alone, whatever its values
-// claim. The write includes the sync to disk, so run it on a quiet disk.
+// 1 MB bound the session reads in any form: a file of many short keys, one of long paths, one
+// value of lists nested deeper the larger the file, a file of values that each claim 75,000,000
+// elements, and one key of bytes that are no UTF-8, which the session's own form writes six
+// times as long, the most any file grows. Both the read and the write grow with the file alone,
+// whatever its values claim. The write includes the sync to disk, so run it on a quiet disk.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,17 @@ QByteArray shortKeys(qsizetype bytes) {
   QByteArray text = "[General]\nkept=7\n";
   for (int key = 0; text.size() < bytes - 32; ++key) {
     text += "k" + QByteArray::number(key) + "=\"x;y\" \\x41\n";
+  }
+  return text;
+}
+
+// Long plain texts, as the recent files and the folders are: written out a run at a time.
+QByteArray folderPaths(qsizetype bytes) {
+  QByteArray text = "[General]\nkept=7\n";
+  for (int key = 0; text.size() < bytes - 96; ++key) {
+    text += "p" + QByteArray::number(key) +
+            "=/home/someone/Music/The songs of a long year/a song " + QByteArray::number(key) +
+            ".mid\n";
   }
   return text;
 }
@@ -103,6 +114,7 @@ const bool kRegistered = [] {
     void (*run)(benchmark::State&, const Shape&);
   };
   const Named shapes[] = {{"short_keys", shortKeys},
+                          {"folder_paths", folderPaths},
                           {"nested_lists", nestedLists},
                           {"claimed_counts", claimedCounts},
                           {"worst_growth", worstGrowth}};

@@ -1,6 +1,5 @@
 #include "app/shell/internal/settingsIniText.h"
 
-#include <QStringEncoder>
 #include <QStringView>
 #include <map>
 #include <utility>
@@ -14,6 +13,7 @@
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
 bool isHexDigit(char16_t ch) {
   return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
@@ -46,9 +46,27 @@ void appendKey(QStringView key, QByteArray& out) {
   }
 }
 
+// "\x" and the unit's digits, as Qt's writer gives them: lower case, no leading zeros.
+void appendHexEscape(char16_t unit, QByteArray& out) {
+  out += "\\x";
+  int shift = 12;
+  while (shift > 0 && (unit >> shift) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) out += kLowerHexDigits[(unit >> shift) & 0xF];
+}
+
+// Whether the character at i goes out as it is (as UTF-8), unless a numeric escape came right
+// before it.
+bool standsAsItIs(const QString& text, qsizetype i, bool binary) {
+  const char16_t ch = text[i].unicode();
+  return ch > 0x1F && ch != '"' && ch != '\\' && !(ch >= 0x7F && binary) && ch != 0xFEFF &&
+         !isLoneSurrogate(text, i);
+}
+
 // Control characters, '"' and '\' are escaped; a hex digit right after a numeric escape is
 // escaped too, or it would lengthen that escape. Text goes out as UTF-8, the bytes of the
-// binary forms as escapes. Quotes keep ';', ',' and '=' and spaces at either end.
+// binary forms as escapes. Quotes keep ';', ',' and '=' and spaces at either end. What goes out
+// as it is is encoded a run at a time: a character at a time, each made a byte array of its own,
+// which took most of a start's look at a file of long texts.
 void appendText(const QString& text, QByteArray& out) {
   const bool binary = text.startsWith(QLatin1StringView("@ByteArray(")) ||
                       text.startsWith(QLatin1StringView("@Variant(")) ||
@@ -56,16 +74,18 @@ void appendText(const QString& text, QByteArray& out) {
   const qsizetype start = out.size();
   bool needsQuotes = false;
   bool escapeNextIfDigit = false;
-  QStringEncoder toUtf8(QStringEncoder::Utf8);
+  qsizetype runStart = 0;
+  const auto endRun = [&](qsizetype end) {
+    if (end > runStart) out += QStringView(text).sliced(runStart, end - runStart).toUtf8();
+    runStart = end + 1;
+  };
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar qch = text[i];
-    const char16_t ch = qch.unicode();
+    const char16_t ch = text[i].unicode();
     if (ch == ';' || ch == ',' || ch == '=') needsQuotes = true;
-    if (escapeNextIfDigit && isHexDigit(ch)) {
-      out += "\\x" + QByteArray::number(ch, 16);
-      continue;
-    }
-    escapeNextIfDigit = false;
+    const bool digitAfterEscape = escapeNextIfDigit && isHexDigit(ch);
+    if (!digitAfterEscape) escapeNextIfDigit = false;
+    if (!digitAfterEscape && standsAsItIs(text, i, binary)) continue;
+    endRun(i);
     switch (ch) {
       case '\0':
         out += "\\0";
@@ -98,16 +118,11 @@ void appendText(const QString& text, QByteArray& out) {
         out += static_cast<char>(ch);
         break;
       default:
-        if (ch <= 0x1F || (ch >= 0x7F && binary) || ch == 0xFEFF || isLoneSurrogate(text, i)) {
-          out += "\\x" + QByteArray::number(ch, 16);
-          escapeNextIfDigit = true;
-        } else if (!binary) {
-          out += toUtf8(QStringView(&qch, 1));
-        } else {
-          out += static_cast<char>(ch);
-        }
+        appendHexEscape(ch, out);
+        escapeNextIfDigit = true;
     }
   }
+  endRun(text.size());
   if (needsQuotes ||
       (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
     out.insert(start, '"');
