@@ -36,7 +36,8 @@ const QString kLockSuffix = QStringLiteral(".lock");
 constexpr std::chrono::milliseconds kLockWait{1000};
 // Once a write found the lock taken, the writes after it look only this long until one gets
 // it, so that a stopped peer costs the window one second a run, not one a change; the session's
-// last write waits the whole second again.
+// last write waits the whole second again, unless a write just waited it out (the quit's own,
+// which then stood still for two).
 constexpr std::chrono::milliseconds kLockWaitInARun{50};
 
 // What the file at a path was when the session last read or wrote it, so that a change made
@@ -79,6 +80,8 @@ struct Session {
   SettingsValues unwritten;
   // Whether the last write found the lock taken: a run of such writes is told once.
   bool lockWasTaken = false;
+  // When the last write that waited the whole wait found the lock still taken.
+  std::chrono::steady_clock::time_point wholeWaitEnded;
   // Whether the staged files a killed writer left were looked for since the choice.
   bool leftoversRemoved = false;
   std::function<void(const QString&, CalventoSettings::FailedWrite)> failedWriteHandler;
@@ -391,6 +394,7 @@ void writeWithTheLock(Session& current, const SettingsValues& changes,
     if (refusal.lasting) {
       keepInMemory(current, refusal.reason);
     } else {
+      if (wait == kLockWait) current.wholeWaitEnded = std::chrono::steady_clock::now();
       tryAgainLater(current, changes, refusal.reason);
     }
     return;
@@ -473,7 +477,9 @@ void CalventoSettings::setFailedWriteHandler(
 
 void CalventoSettings::writeUnwrittenChanges() {
   Session& current = session();
-  if (current.inFile && !current.unwritten.isEmpty()) writeWithTheLock(current, {}, kLockWait);
+  if (!current.inFile || current.unwritten.isEmpty()) return;
+  const bool justWaited = std::chrono::steady_clock::now() - current.wholeWaitEnded < kLockWait;
+  writeWithTheLock(current, {}, justWaited ? kLockWaitInARun : kLockWait);
 }
 
 bool CalventoSettings::contains(const QString& key) const {

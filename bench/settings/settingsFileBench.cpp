@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,29 @@ void BM_SettingsWrite(benchmark::State& state, const Shape& shape) {
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
+
+// The session's end while a peer holds the lock, as a stopped peer does: the quit's own write
+// waits the second out and finds it still taken, and the last try behind it.
+void BM_SettingsEndWithTakenLock(benchmark::State& state) {
+  if (!placeFile("[General]\nkept=7\n")) {
+    state.SkipWithError("the settings file could not be placed");
+    return;
+  }
+  QLockFile peer(CalventoSettings::settingsFilePath() + ".lock");
+  if (!peer.lock()) {
+    state.SkipWithError("the lock could not be taken");
+    return;
+  }
+  int x = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CalventoSettings::chooseStorage();
+    state.ResumeTiming();
+    CalventoSettings().setInt("sMainWindowX", ++x);
+    CalventoSettings::writeUnwrittenChanges();
+  }
+}
+BENCHMARK(BM_SettingsEndWithTakenLock)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Each shape at 64 KB, 256 KB and the 1 MB bound, read and written.
 const bool kRegistered = [] {
