@@ -475,8 +475,10 @@ class calvento : public projectXmlEngine {
   // the project's.
   Result projectSongRefusal(Result songCode);
   // What an open of a project answers for its file's result, the song's size
-  // refused while the file was read included.
-  Result projectFileFailure(Result fileResult, unsigned step);
+  // refused while the file was read included; the reason looks at the file at the path
+  // for a refusal of its bytes.
+  Result projectFileFailure(Result fileResult, unsigned step, const std::wstring& path,
+                            bool compressed);
   // What a save of the XML forms answers for its file's result, a text that an open
   // would refuse included; its text names the file.
   Result projectSaveFailure(const std::wstring& path, Result fileResult);

@@ -32,6 +32,11 @@ constexpr const char* kSaveFailed = "save project file failed!";
 // The reason of a project whose marker texts or section names run past what a song gives.
 constexpr const char* kTextsPastSong = "its texts together are longer than a project holds: ";
 constexpr const char* kSectionOutside = "a section in it lies outside its song: ";
+constexpr const char* kPastProjectFile = "it is longer than a project file holds: ";
+// The reasons of a file the open cannot read whose first bytes show its form, and of one they
+// show none for.
+constexpr const char* kDamaged = "it is damaged or cut short: ";
+constexpr const char* kNoProject = "it is not a project file, or it is damaged: ";
 
 // Steps of convToXml.
 enum XmlWriteStep : unsigned {
@@ -170,16 +175,39 @@ std::string otherFormReason(ProjectFileForm found) {
              "\".tvp\": ";
     case ProjectFileForm::kOlderBinary:
       return "it is a project of the older binary form, which this open does not read: ";
+    case ProjectFileForm::kSong:
+      return "it is a song, which opens under a name ending in \".mid\" or \".midi\": ";
+    case ProjectFileForm::kEmpty:
+      return "it is empty: ";
     case ProjectFileForm::kUnknown:
       break;
   }
   return {};
 }
 
-std::string otherFormReasonOf(Result fileResult) {
-  for (const ProjectFileForm found :
-       {ProjectFileForm::kPlain, ProjectFileForm::kCompressed, ProjectFileForm::kOlderBinary}) {
+// The reason of an open refused before the engine read anything: a file of another form, or
+// one whose bytes the reader could not take, told by what the file holds. Empty for the rest.
+std::string fileReason(Result fileResult, const std::wstring& path, bool compressed) {
+  using Step = TavirelXmlMngr::OpenStep;
+  for (const ProjectFileForm found : {ProjectFileForm::kPlain, ProjectFileForm::kCompressed,
+                                      ProjectFileForm::kOlderBinary, ProjectFileForm::kSong}) {
     if (fileResult == TavirelXmlMngr::otherFormRefusal(found)) return otherFormReason(found);
+  }
+  if (fileResult == failStep(Step::kUnusableLength)) {
+    const ProjectFileForm found = projectFileFormOfFile(path);
+    return found == ProjectFileForm::kEmpty ? otherFormReason(found) : kPastProjectFile;
+  }
+  // A text that ends inside a tag or an element; a tree past the open's bounds, which the
+  // save tells as a text longer than a project file holds.
+  for (const Result nodesCode : {XmlNodes::kTextEndsInTagName, XmlNodes::kTextEndsInsideElement}) {
+    if (fileResult == TavirelXmlMngr::nodeListFailure(nodesCode)) return kDamaged;
+  }
+  for (const Result nodesCode : {XmlNodes::kNestedTooDeep, XmlNodes::kTreeTooLarge}) {
+    if (fileResult == TavirelXmlMngr::nodeListFailure(nodesCode)) return kPastProjectFile;
+  }
+  // Only the compressed reader refuses bytes of a regular file it read whole: the stream.
+  if (compressed && fileResult == failStep(Step::kCannotRead)) {
+    return projectFileFormOfFile(path) == ProjectFileForm::kCompressed ? kDamaged : kNoProject;
   }
   return {};
 }
@@ -449,10 +477,11 @@ Result calvento::projectSongRefusal(Result songCode) {
   return failStep(kProjectSongRefused, songCode);
 }
 
-Result calvento::projectFileFailure(Result fileResult, unsigned step) {
+Result calvento::projectFileFailure(Result fileResult, unsigned step, const std::wstring& path,
+                                    bool compressed) {
   if (fileResult == TavirelXmlMngr::engineRejection(failStep(kReadSongSize)))
     return projectSongRefusal(refuseSmfSize());
-  strErr = otherFormReasonOf(fileResult) + boundReason([fileResult](Result engineCode) {
+  strErr = fileReason(fileResult, path, compressed) + boundReason([fileResult](Result engineCode) {
              return fileResult == TavirelXmlMngr::engineRejection(engineCode);
            }) +
            kOpenFailed;
@@ -464,7 +493,7 @@ Result calvento::projectSaveFailure(const std::wstring& path, Result fileResult)
     return fileResult == TavirelXmlMngr::saveRefusal(engineCode);
   };
   std::string reason = boundReason(refusedFor);
-  if (refusedFor(kOk)) reason = "it is longer than a project file holds: ";
+  if (refusedFor(kOk)) reason = kPastProjectFile;
   return refuseSave(path, reason);
 }
 
@@ -532,8 +561,13 @@ Result calvento::loadProject(const std::wstring& path) {
     return failOpen(failStep(kProjectFile), (std::string(kTextsPastSong) + kOpenFailed).c_str());
   }
   if (r == failStep(prjMngr::OpenStep::kNotAProject)) {
-    const std::string reason = otherFormReason(projectFileFormOfFile(path)) + kOpenFailed;
+    const ProjectFileForm found = projectFileFormOfFile(path);
+    const std::string reason =
+        (found == ProjectFileForm::kUnknown ? kNoProject : otherFormReason(found)) + kOpenFailed;
     return failOpen(failStep(kProjectFile), reason.c_str());
+  }
+  if (r == failStep(prjMngr::OpenStep::kCutShort)) {
+    return failOpen(failStep(kProjectFile), (std::string(kDamaged) + kOpenFailed).c_str());
   }
   if (r) return failOpen(failStep(kProjectFile), kOpenFailed);
   if (const Result m = remakeFromProject(true)) return m;
@@ -567,7 +601,7 @@ Result calvento::loadXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
   TavirelXmlMngr project(*this);
   const Result r = compressed ? project.openPrj(path) : project.openXml(path);
-  if (r) return failOpen(projectFileFailure(r, kProjectFile), nullptr);
+  if (r) return failOpen(projectFileFailure(r, kProjectFile, path, compressed), nullptr);
   return remakeFromProject(false);
 }
 
@@ -594,7 +628,8 @@ Result calvento::openStyleEnvOnly(EnvRead read, const std::wstring& path, styleE
   TavirelXmlMngr project(*this);
   const Result r = (project.*read)(path, env);
   if (!r) return kOk;
-  const Result failure = projectFileFailure(r, kProjectOnlyEnv);
+  const Result failure =
+      projectFileFailure(r, kProjectOnlyEnv, path, read == &TavirelXmlMngr::openPrjOnlyStyleEnv);
   strErr = textNamingFile(path, strErr);
   return failure;
 }

@@ -138,9 +138,9 @@ class infoCommonDecorator {
   static int compress_lines(const std::vector<std::string>& lines, std::vector<char>& bytes,
                             int level = kZlibDefaultLevel);
   // Inflated zlib stream appended to text. Returns 0 only when the stream ended,
-  // checked, with the input; a damaged, truncated or foreign stream, bytes after
-  // its end, or one that inflates past kMaxInflatedSize, returns the zlib error
-  // and leaves text as it was. keep, when given, sees every inflated piece before
+  // checked, with the input; a damaged, truncated or foreign stream, or bytes after
+  // its end, return the zlib error, one that inflates past kMaxInflatedSize
+  // Z_MEM_ERROR, and leave text as it was. keep, when given, sees every inflated piece before
   // it is appended; false from it stops the inflation there as a damaged stream.
   static int decompress_string(const std::vector<char>& bytes, std::string& text,
                                const std::function<bool(std::string_view)>& keep = nullptr);

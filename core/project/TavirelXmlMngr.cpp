@@ -19,17 +19,7 @@
 
 namespace {
 
-struct XmlOpenStep {
-  enum : unsigned {
-    kCannotOpen = 1,
-    kUnusableLength = 2,
-    kCannotRead = 3,
-    kNodeList = 4,
-    kEngineRecords = 5,
-    kNoMemory = 6,
-    kOtherForm = 7,
-  };
-};
+using XmlOpenStep = TavirelXmlMngr::OpenStep;
 struct XmlSaveStep {
   enum : unsigned { kCannotCreate = 1, kEngineText = 2, kCannotWrite = 3, kPastOpenBounds = 4 };
 };
@@ -100,6 +90,13 @@ Result TavirelXmlMngr::openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm
 
 Result TavirelXmlMngr::engineRejection(Result engineCode) {
   return failStep(XmlOpenStep::kEngineRecords, engineCode);
+}
+
+Result TavirelXmlMngr::nodeListFailure(Result nodesCode) {
+  // The node list's code is a 32-bit value taken with its sign, so its top bit
+  // fills the upper half of the nested code.
+  const auto widened = static_cast<Result>(static_cast<s64>(static_cast<s32>(nodesCode)));
+  return failStep(XmlOpenStep::kNodeList, widened);
 }
 
 Result TavirelXmlMngr::otherFormRefusal(ProjectFileForm found) {
@@ -190,6 +187,8 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     const int inflated = infoCommonDecorator::decompress_string(
         bytes, text, [&guard](std::string_view piece) { return guard.accept(piece); });
     if (guard.refusal() != kOk) return engineRejection(guard.refusal());
+    // A stream of more text than a project holds is told as a plain file of that length is.
+    if (inflated == Z_MEM_ERROR) return failStep(XmlOpenStep::kUnusableLength);
     // A damaged, truncated or foreign stream must not open as a shortened project.
     if (inflated != 0) return failStep(XmlOpenStep::kCannotRead);
     // The inflater's growth leaves up to as much again unused: given back before the tree
@@ -201,10 +200,7 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
   // Moved, not copied: the node list keeps the text, and a second copy of a
   // large file would take as much as the budget allows the whole open.
   if (const Result r = nodes.remakeXmlNodesFromText(std::move(text))) {
-    // The node list's code is a 32-bit value taken with its sign, so its top bit
-    // fills the upper half of the nested code.
-    const auto widened = static_cast<Result>(static_cast<s64>(static_cast<s32>(r)));
-    return failStep(XmlOpenStep::kNodeList, widened);
+    return nodeListFailure(r);
   }
   // The elements hold what the engine reads; the whole text beside them would
   // double what a large project takes while the engine reads it.

@@ -21,11 +21,22 @@ class TavirelXmlMngr {
 
   // Open: step 1 the file cannot be opened, 2 it is empty or too long (plain
   // text past the inflate bound, a compressed file past the longest stream zlib
-  // makes of such a text), 3 it cannot
+  // makes of such a text, or one that inflates past that bound), 3 it cannot
   // be read whole (or, compressed, does not inflate whole and alone), 4 the text
   // forms no node list (or too large a tree), 5 the engine rejects the project
   // (its records past the open's memory budget included), 6 out of memory, 7 its first bytes
-  // are those of another project form (otherFormRefusal).
+  // are those of another project form or a song (otherFormRefusal).
+  struct OpenStep {
+    enum : unsigned {
+      kCannotOpen = 1,
+      kUnusableLength = 2,
+      kCannotRead = 3,
+      kNodeList = 4,
+      kEngineRecords = 5,
+      kNoMemory = 6,
+      kOtherForm = 7,
+    };
+  };
   Result openXml(const std::wstring& path);
   Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openPrj(const std::wstring& path);
@@ -33,8 +44,10 @@ class TavirelXmlMngr {
   // What the opens return when the engine rejects the project with engineCode,
   // for an engine that tells one of its refusals from the others.
   static Result engineRejection(Result engineCode);
-  // What the opens return for a file whose first bytes show the other XML form, or the older
-  // binary one.
+  // What the opens return when the text forms no node list, with the list's code.
+  static Result nodeListFailure(Result nodesCode);
+  // What the opens return for a file whose first bytes show the other XML form, the older
+  // binary one or a song.
   static Result otherFormRefusal(ProjectFileForm found);
 
   // Save: step 1 the file cannot be created, 2 the engine cannot write its

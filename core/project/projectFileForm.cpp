@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::string_view kOlderMagic = "CLVT";
+constexpr std::string_view kSongMagic = "MThd";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
@@ -49,7 +50,9 @@ bool inflatesToProjectText(std::string_view head) {
 
 ProjectFileForm projectFileFormOf(std::string_view head) {
   head = head.substr(0, kProjectFormHeadBytes);
+  if (head.empty()) return ProjectFileForm::kEmpty;
   if (head.substr(0, kOlderMagic.size()) == kOlderMagic) return ProjectFileForm::kOlderBinary;
+  if (head.substr(0, kSongMagic.size()) == kSongMagic) return ProjectFileForm::kSong;
   if (inflatesToProjectText(head)) return ProjectFileForm::kCompressed;
   if (startsAsProjectText(head)) return ProjectFileForm::kPlain;
   return ProjectFileForm::kUnknown;

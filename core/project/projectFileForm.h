@@ -2,8 +2,8 @@
 
 // Tells the form of a project file by its first bytes, whatever its name says: the opens read a
 // file by its suffix, and a file of another form under it (a compressed project named ".xml", an
-// older binary one named ".tvpl") is refused for the form it has, not for what its bytes give
-// the wrong reader.
+// older binary one named ".tvpl", a song named ".tvpl") is refused for the form it has, not for
+// what its bytes give the wrong reader.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +14,8 @@ enum class ProjectFileForm : unsigned {
   kPlain = 2,
   kCompressed = 3,
   kOlderBinary = 4,
+  kSong = 5,   // a MIDI file: a song, or a style, which the song's open reads too
+  kEmpty = 6,  // no bytes at all
 };
 
 // The bytes a file's form is told by, more are not looked at: enough for the code tables a

@@ -543,7 +543,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString& f) {
                      return fileIn(f, "half.tvpl", halfOf(projectIn(f, "whole.tvpl")));
                    },
-                   "half.tvpl: open project file failed!"},
+                   "half.tvpl: it is damaged or cut short: open project file failed!"},
+        // The model mode's reading of the file comes first on these roads: it gives the reason.
+        FailedCase{"EmptyProjectDropped", FileRoad::kDrop, kEasy,
+                   [](const QString& f) { return fileIn(f, "empty.tvpl", QByteArray()); },
+                   "empty.tvpl: it is empty: open project file failed!"},
+        FailedCase{"SongUnderTheCompressedSuffixOpened", FileRoad::kOpenProjectDialog, kEdit,
+                   [](const QString& f) { return fileIn(f, "song.tvpl", bytesOf(songBytes())); },
+                   "song.tvpl: it is a song, which opens under a name ending in \".mid\" or "
+                   "\".midi\": open project file failed!"},
         FailedCase{"OldProjectUnderTheCompressedSuffix", FileRoad::kDrop, kEasy,
                    [](const QString& f) {
                      const QString song = fileIn(f, "old-song.mid", bytesOf(songBytes()));

@@ -351,7 +351,8 @@ TEST_F(MainWindowProjectsTest, AnOldProjectThatDoesNotOpenIsNamed) {
   file.close();
   answers_ = {broken};
   window_->ui().actionOpenProject->trigger();
-  EXPECT_EQ(notices(), QStringList{"broken.tvp: open project file failed!"});
+  EXPECT_EQ(notices(), QStringList{"broken.tvp: it is not a project file, or it is damaged: open "
+                                   "project file failed!"});
   EXPECT_FALSE(gTavirelCore.hasBufferForSaveProjectFile());
 }
 

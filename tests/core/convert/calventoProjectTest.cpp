@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -435,6 +436,48 @@ constexpr const char* kOlderForm =
     "it is a project of the older binary form, which this open does not read: open project file "
     "failed!";
 constexpr const char* kRemakeFailed = "remake by project file failed!";
+constexpr const char* kEmptyFile = "it is empty: open project file failed!";
+constexpr const char* kSongForm =
+    "it is a song, which opens under a name ending in \".mid\" or \".midi\": open project file "
+    "failed!";
+constexpr const char* kDamaged = "it is damaged or cut short: open project file failed!";
+constexpr const char* kNoProject =
+    "it is not a project file, or it is damaged: open project file failed!";
+constexpr const char* kOpenPastAProjectFile =
+    "it is longer than a project file holds: open project file failed!";
+
+// A file of the name whose bytes start as the text's and run to the length, sparse: the open
+// refuses it by its length before reading it.
+FileMaker fileOfLength(const char* name, const std::string& start, uintmax_t length) {
+  return [name, start, length](Folder f, Engine) {
+    const std::string path = fileWith(f, name, textBytes(start));
+    std::filesystem::resize_file(path, length);
+    return path;
+  };
+}
+
+// The engine's project saved in the older form, its last bytes cut off.
+std::string olderProjectCutShort(Folder f, Engine e) {
+  const std::string path = f + "/cut.tvp";
+  EXPECT_EQ(e.saveProject(widen(path)), kOk) << e.getStrErr();
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 8);
+  return path;
+}
+
+// The engine's plain project cut short inside its mixer's element.
+std::string plainProjectCutShort(Folder f, Engine e) {
+  const std::string text = xmltext::projectTextOf(e);
+  const std::string opening = "<Mixer>\n";
+  return fileWith(f, "cut.xml", textBytes(text.substr(0, text.find(opening) + opening.size())));
+}
+
+// Elements nested one deeper than an open reads, as no save writes them.
+std::string nestedPastTheOpen() {
+  std::string text = "<TavirelProject>\n";
+  for (size_t i = 0; i < XmlNodes::kMaxDepth; ++i) text += "<a>\n";
+  for (size_t i = 0; i < XmlNodes::kMaxDepth; ++i) text += "</a>\n";
+  return text + "</TavirelProject>\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailedOpen,
@@ -482,12 +525,43 @@ INSTANTIATE_TEST_SUITE_P(
             "PlainProjectWithoutSong", &calvento::openXmlProject,
             [](Folder f, Engine) { return fileWith(f, "empty.xml", textBytes(projectWith(""))); },
             kRemakeFailed},
+        // Bytes the compressed open cannot read, told by what the file holds: they said only
+        // "open project file failed!".
         BrokenFile{
             "TextAsCompressedProject", &calvento::openXmlZlibProject,
             [](Folder f, Engine) { return fileWith(f, "hello.tvpl", textBytes("hello world")); },
-            kProjectFailed},
+            kNoProject},
         BrokenFile{"CompressedProjectCutShort", &calvento::openXmlZlibProject, halfOfTheProject,
-                   kProjectFailed},
+                   kDamaged},
+        BrokenFile{"EmptyCompressedProject", &calvento::openXmlZlibProject,
+                   fileOf("empty.tvpl", noBytes), kEmptyFile},
+        BrokenFile{"EmptyPlainProject", &calvento::openXmlProject, fileOf("empty.xml", noBytes),
+                   kEmptyFile},
+        BrokenFile{"EmptyOlderProject", &calvento::openProject, fileOf("empty.tvp", noBytes),
+                   kEmptyFile},
+        BrokenFile{"CompressedProjectPastItsBound", &calvento::openXmlZlibProject,
+                   fileOfLength("huge.tvpl", "x",
+                                compressBound(infoCommonDecorator::kMaxInflatedSize) + 1),
+                   kOpenPastAProjectFile},
+        BrokenFile{"PlainProjectPastItsBound", &calvento::openXmlProject,
+                   fileOfLength("huge.xml", "<TavirelProject>\n",
+                                infoCommonDecorator::kMaxInflatedSize + 1),
+                   kOpenPastAProjectFile},
+        BrokenFile{"OlderProjectCutShort", &calvento::openProject, olderProjectCutShort, kDamaged},
+        BrokenFile{"PlainProjectCutShort", &calvento::openXmlProject, plainProjectCutShort,
+                   kDamaged},
+        BrokenFile{"PlainProjectNestedPastTheOpen", &calvento::openXmlProject,
+                   [](Folder f, Engine) {
+                     return fileWith(f, "deep.xml", textBytes(nestedPastTheOpen()));
+                   },
+                   kOpenPastAProjectFile},
+        // A song under a project's name was told as no project, or as one without a song.
+        BrokenFile{"SongNamedTvpl", &calvento::openXmlZlibProject,
+                   fileOf("song.tvpl", songWithoutMarkers), kSongForm},
+        BrokenFile{"SongNamedXml", &calvento::openXmlProject,
+                   fileOf("song.xml", songWithoutMarkers), kSongForm},
+        BrokenFile{"SongToTheOlderOpen", &calvento::openProject,
+                   fileOf("song.tvp", songWithoutMarkers), kSongForm},
         BrokenFile{"CompressedTextNoProject", &calvento::openXmlZlibProject,
                    [](Folder f, Engine) {
                      return fileWith(f, "text.tvpl", compressedText("hello world"));
@@ -510,11 +584,11 @@ INSTANTIATE_TEST_SUITE_P(
                    savedAs("new.tvp", &calvento::saveXmlZlibProject), kCompressedForm},
         BrokenFile{"PlainProjectToTheOlderOpen", &calvento::openProject,
                    savedAs("plain.tvp", &calvento::saveXmlProject), kPlainForm},
-        BrokenFile{"OldProjectOfText", &calvento::openProject,
-                   [](Folder f, Engine) {
-                     return fileWith(f, "old.tvp", textBytes("hello world, not a project"));
-                   },
-                   kProjectFailed},
+        BrokenFile{
+            "OldProjectOfText", &calvento::openProject,
+            [](Folder f,
+               Engine) { return fileWith(f, "old.tvp", textBytes("hello world, not a project")); },
+            kNoProject},
         BrokenFile{"OldProjectIsAFifo", &calvento::openProject,
                    [](Folder f, Engine) { return fifo(f, "old.tvp"); }, kProjectFailed},
         // An import keeps the document too, and names its file as the opens do.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -250,6 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kPlain)},
                     OpenFailure{"olderAsPlain", "CLVTT006", false,
                                 TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kOlderBinary)},
+                    // A song's bytes inflate to nothing, and read as a project without a root.
+                    OpenFailure{"songAsCompressed", std::string("MThd\0\0\0\6\0\0", 10), true,
+                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kSong)},
+                    OpenFailure{"songAsPlain", std::string("MThd\0\0\0\6\0\0", 10), false,
+                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kSong)},
                     // Bytes of no form are read as the reader's, and fail as that reading does.
                     OpenFailure{"textAsCompressed", "hello world", true, 0x80000003},
                     OpenFailure{"truncated", compressedSample().substr(0, 200), true, 0x80000003},
@@ -293,6 +299,47 @@ TEST_F(TavirelXmlMngrTest, FilesPastTheirFormsBoundAreRefusedUnread) {
     EXPECT_EQ(c.compressed ? opener.openPrj(name) : opener.openXml(name), 0x80000002u) << c.name;
     EXPECT_EQ(target.parseCalls, 0) << c.name;
   }
+}
+
+// A stream of a project's first line and then line ends, `size` bytes in all once inflated,
+// built without holding them in memory.
+std::vector<char> lineEndsStream(size_t size) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit(&stream, Z_BEST_SPEED), Z_OK);
+  const std::string first = "<TavirelProject>\n";
+  std::string ends(size_t{1} << 20, '\n');
+  std::vector<char> out;
+  std::vector<unsigned char> chunk(size_t{1} << 16);
+  size_t left = size - first.size();
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(first.data()));
+  stream.avail_in = static_cast<uInt>(first.size());
+  int result = Z_OK;
+  while (result != Z_STREAM_END) {
+    if (stream.avail_in == 0 && left != 0) {
+      const size_t slice = std::min(left, ends.size());
+      stream.next_in = reinterpret_cast<Bytef*>(ends.data());
+      stream.avail_in = static_cast<uInt>(slice);
+      left -= slice;
+    }
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    result = deflate(&stream, left == 0 && stream.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
+    out.insert(out.end(), chunk.begin(), chunk.begin() + (chunk.size() - stream.avail_out));
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+// A small file that inflates past what an open takes is refused as a file of that length is:
+// it was told as a stream that does not inflate.
+TEST_F(TavirelXmlMngrTest, AStreamInflatingPastTheBoundIsRefusedForItsLength) {
+  const fs::path path = dir / "bomb.tvpl";
+  const std::vector<char> bytes = lineEndsStream(infoCommonDecorator::kMaxInflatedSize + 1);
+  writeText(path, std::string(bytes.begin(), bytes.end()));
+  FakeProjectXmlEngine target;
+  TavirelXmlMngr opener(target);
+  EXPECT_EQ(opener.openPrj(path.wstring()), 0x80000002u);
+  EXPECT_EQ(target.parseCalls, 0);
 }
 
 struct FailedOpenCase {
