@@ -143,6 +143,15 @@ constexpr Result kSectionNamePastSong = failStep(
     calvento::kReadAnadInfo,
     failStep(CAnadInfo::XmlStep::kSections, failStep(CFabricateSec::XmlStep::kSection,
                                                      failStep(CSecInfo::XmlStep::kNameTooLong))));
+// A marker text longer than one of a song, which makes the markers together longer too, and
+// more bar lines than a song gives.
+constexpr Result masterListPastSong(unsigned list) {
+  return failStep(calvento::kReadSmfInfo,
+                  failStep(CInfoSmf::XmlStep::kMaster,
+                           failStep(list, failStep(CInfoSmf::ListStep::kPastSongBounds))));
+}
+constexpr Result kMarkerPastSong = masterListPastSong(CInfoSmf::MasterStep::kMarker);
+constexpr Result kBarLinesPastSong = masterListPastSong(CInfoSmf::MasterStep::kBarLine);
 constexpr Result kOlderSectionNamePastSong = failStep(
     prjMngr::OpenStep::kAnalysisBlock,
     failStep(prjMngr::AnalysisStep::kSections, failStep(prjMngr::SectionsStep::kNameTooLong)));
@@ -158,9 +167,11 @@ std::string boundReason(RefusedFor refusedFor) {
   if (refusedFor(failStep(calvento::kReadTextLength))) {
     return "a text in it is longer than a project holds: ";
   }
-  if (refusedFor(failStep(calvento::kReadTextsPastSong)) || refusedFor(kSectionNamePastSong)) {
+  if (refusedFor(failStep(calvento::kReadTextsPastSong)) || refusedFor(kSectionNamePastSong) ||
+      refusedFor(kMarkerPastSong)) {
     return kTextsPastSong;
   }
+  if (refusedFor(kBarLinesPastSong)) return "it holds more bar lines than a song can: ";
   return {};
 }
 

@@ -29,11 +29,8 @@ std::string signedTickLeaf(const char* name, u64 value) {
   return Decorator::formatXmlLine("  <%s>%lld</%s>\n", name, static_cast<long long>(value), name);
 }
 
-// Steps of the list readers.
-enum ListReadStep : unsigned { kUnreadable = 1, kPastSongBounds = 2 };
-
 Result listReadResult(bool read) {
-  return read ? kOk : failStep(kUnreadable);
+  return read ? kOk : failStep(CInfoSmf::ListStep::kUnreadable);
 }
 
 }  // namespace
@@ -474,22 +471,22 @@ Result CInfoSmf::parseXmlMaster(const tXmlElement& element) {
         master.division = static_cast<u16>(division);
       }
     } else if (name == "BarLine") {
-      step = 1;
+      step = MasterStep::kBarLine;
       r = parseXmlBarLine(first);
     } else if (name == "TS") {
-      step = 2;
+      step = MasterStep::kTS;
       r = parseXmlTS(child.text);
     } else if (name == "chord") {
-      step = 3;
+      step = MasterStep::kChord;
       r = parseXmlChord(child.text);
     } else if (name == "KS") {
-      step = 4;
+      step = MasterStep::kKS;
       r = parseXmlKS(child.text);
     } else if (name == "tempo") {
-      step = 5;
+      step = MasterStep::kTempo;
       r = parseXmlTempo(child.text);
     } else if (name == "marker") {
-      step = 6;
+      step = MasterStep::kMarker;
       r = parseXmlAllMarker(child.text);
     }
     if (r) return failStep(step, r);
@@ -501,7 +498,7 @@ Result CInfoSmf::parseXmlBarLine(const std::string& text) {
   // Counted before the list is made: every piece, an empty one too, reads as a bar line, and
   // a line of commas would otherwise become millions of them.
   const size_t pieces = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1;
-  if (pieces > tMasterInfo::kMaxBarLines) return failStep(kPastSongBounds);
+  if (pieces > tMasterInfo::kMaxBarLines) return failStep(ListStep::kPastSongBounds);
   return listReadResult(Decorator::getBarLineFromXmlAtri(text, master.barLine));
 }
 
@@ -522,10 +519,12 @@ Result CInfoSmf::parseXmlTempo(const Lines& lines) {
 }
 
 Result CInfoSmf::parseXmlAllMarker(const Lines& lines) {
-  if (!Decorator::getAllMarkerFromXmlAtri(lines, master.allMarker)) return failStep(kUnreadable);
+  if (!Decorator::getAllMarkerFromXmlAtri(lines, master.allMarker)) {
+    return failStep(ListStep::kUnreadable);
+  }
   // Measured unescaped: the writer escapes it again, up to six characters a byte.
   for (const tAllMarker& marker : master.allMarker) {
-    if (marker.text.size() > tMasterInfo::kMaxTextBytes) return failStep(kPastSongBounds);
+    if (marker.text.size() > tMasterInfo::kMaxTextBytes) return failStep(ListStep::kPastSongBounds);
   }
   return kOk;
 }

@@ -102,11 +102,18 @@ class CInfoSmf {
   Result convToXmlTempo(std::vector<std::string>& lines) const;
   Result convToXmlAllMarker(std::vector<std::string>& lines) const;
   // Reads the children of the "smfInfo" element; kTrack also takes a track number
-  // outside 0-15. The list readers fail with 1 for a line their value reader refuses
-  // and 2 for more bar lines, or a longer marker text, than a song gives
-  // (tMasterInfo::kMaxBarLines, kMaxTextBytes).
+  // outside 0-15. The master fails at the step of its list, and the list readers with
+  // kUnreadable for a line their value reader refuses and kPastSongBounds for more bar
+  // lines, or a longer marker text, than a song gives (tMasterInfo::kMaxBarLines,
+  // kMaxTextBytes).
   struct XmlStep {
     enum : unsigned { kMaster = 1, kTrack = 2 };
+  };
+  struct MasterStep {
+    enum : unsigned { kBarLine = 1, kTS = 2, kChord = 3, kKS = 4, kTempo = 5, kMarker = 6 };
+  };
+  struct ListStep {
+    enum : unsigned { kUnreadable = 1, kPastSongBounds = 2 };
   };
   Result parseXml(const std::vector<tXmlElement>& elements);
   Result parseXmlMaster(const tXmlElement& element);

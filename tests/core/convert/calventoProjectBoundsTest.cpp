@@ -30,7 +30,8 @@ using xmltext::projectTextOf;
 constexpr u64 kFourFourBarAt480 = 1920;   // 4/4 at 480
 constexpr u64 kThreeFourBarAt480 = 1440;  // 3/4 at 480
 constexpr u64 kWidestTick = 2147483647;   // the widest the readers take
-constexpr const char* kBoundOpenFailed = "open project file failed!";
+constexpr const char* kBarLinesPastSong =
+    "it holds more bar lines than a song can: open project file failed!";
 constexpr const char* kSectionOutside =
     "a section in it lies outside its song: open project file failed!";
 constexpr const char* kTextsPastSong =
@@ -276,7 +277,7 @@ const RecordBoundCase kRecordBoundCases[] = {
          [](std::string& t) {
            replaceBlockLines(t, "BarLine", std::string(tMasterInfo::kMaxBarLines, ',') + "\n");
          },
-     .refusal = kBoundOpenFailed},
+     .refusal = kBarLinesPastSong},
     // Each of its characters is escaped to six on writing.
     {.name = "MarkerAtTheBound",
      .alterEngine =
@@ -284,12 +285,14 @@ const RecordBoundCase kRecordBoundCases[] = {
            e.infoSmf.master.allMarker = {
                {kWidestTick, std::string(tMasterInfo::kMaxTextBytes, '"')}};
          }},
+    // Refused with no reason, as the bar lines past theirs were; the markers together are past
+    // what a song gives too.
     {.name = "MarkerPastTheBound",
      .alterEngine =
          [](calvento& e) {
            e.infoSmf.master.allMarker = {{0, std::string(tMasterInfo::kMaxTextBytes + 1, '"')}};
          },
-     .refusal = kBoundOpenFailed},
+     .refusal = kTextsPastSong},
     // The report's marker line at its bound, less indented than the writers put it.
     {.name = "MarkerLineAtItsLineBound",
      .alterText =
@@ -298,7 +301,7 @@ const RecordBoundCase kRecordBoundCases[] = {
            replaceBlockLines(t, "marker",
                              head + std::string(lineBoundOf("marker") - head.size(), 'a') + "\n");
          },
-     .refusal = kBoundOpenFailed},
+     .refusal = kTextsPastSong},
     // The names together at what a song gives, one of them near a text's own bound.
     {.name = "SectionNamesAtTheTotal",
      .alterEngine = [](calvento& e) { namesSumming(e, tMasterInfo::kMaxTextBytes); },
