@@ -16,6 +16,7 @@
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
 #include "core/model/nameTables.h"
+#include "core/project/StagedFile.h"
 #include "core/project/TavirelXmlMngr.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/prjMngr.h"
@@ -33,6 +34,7 @@ constexpr const char* kSaveFailed = "save project file failed!";
 constexpr const char* kTextsPastSong = "its texts together are longer than a project holds: ";
 constexpr const char* kSectionOutside = "a section in it lies outside its song: ";
 constexpr const char* kPastProjectFile = "it is longer than a project file holds: ";
+constexpr const char* kSavedOverFolder = "it is a folder: ";
 // The reasons of a file the open cannot read whose first bytes show its form, and of one they
 // show none for.
 constexpr const char* kDamaged = "it is damaged or cut short: ";
@@ -590,6 +592,7 @@ Result calvento::loadProject(const std::wstring& path) {
 
 Result calvento::saveProject(const std::wstring& path) {
   strErr.clear();
+  if (namesFolder(path)) return refuseSave(path, kSavedOverFolder);
   // The form keeps no markers: only the names count.
   if (!textsFitProject(tMasterInfo(), anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
   if (!sectionsLieInSong(anadInfo.fabSec, infoSmf.master)) return refuseSave(path, kSectionOutside);
@@ -655,6 +658,7 @@ Result calvento::saveXmlZlibProject(const std::wstring& path) {
 
 Result calvento::saveXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
+  if (namesFolder(path)) return refuseSave(path, kSavedOverFolder);
   if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
   if (!sectionsLieInSong(anadInfo.fabSec, infoSmf.master)) return refuseSave(path, kSectionOutside);
   TavirelXmlMngr project(*this);

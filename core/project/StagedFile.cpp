@@ -114,6 +114,12 @@ std::optional<std::string> utf8Path(const std::wstring& path) {
   return out;
 }
 
+bool namesFolder(const std::wstring& path) {
+  const std::optional<std::string> utf8 = utf8Path(path);
+  struct stat info {};
+  return utf8 && ::stat(utf8->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void ignoreFileSizeLimitSignal() {
   std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -12,6 +12,9 @@
 // U+10FFFF, a surrogate) or a NUL, which would cut the path short.
 std::optional<std::string> utf8Path(const std::wstring& path);
 
+// Whether the path names a folder, after following links: no save replaces one.
+bool namesFolder(const std::wstring& path);
+
 // Makes a write past the file-size limit fail with an error instead of killing
 // the process, so a save can report it and remove its temporary file. The
 // application calls it once at start; it changes a process-wide setting.

@@ -604,6 +604,32 @@ INSTANTIATE_TEST_SUITE_P(
                    fileOf("plain.mid", songWithoutMarkers), "no sequence forMain A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A save under a folder's name, or a link to one, was refused naming only the file; the
+// folder stays as it was, and nothing is left beside it.
+TEST_F(ProjectInFolderTest, ASaveOverAFolderSaysSo) {
+  std::vector<std::string> made;
+  for (const projectforms::ProjectForm& form : projectforms::kProjectForms) {
+    const std::string folder = std::string("p.") + form.extension;
+    const std::string link = std::string("link.") + form.extension;
+    std::filesystem::create_directory(folder_ + "/" + folder);
+    std::filesystem::create_directory_symlink(folder_ + "/" + folder, folder_ + "/" + link);
+    made.insert(made.end(), {folder, link});
+    for (const std::string& name : {folder, link}) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(failed((engine.*form.save)(widen(folder_ + "/" + name))));
+      EXPECT_EQ(engine.getStrErr(), name + ": it is a folder: save project file failed!");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder_ + "/" + folder));
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    found.push_back(entry.path().filename().string());
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(found, made);
+}
+
 // --- A project's song ---
 
 using projectforms::kProjectForms;
