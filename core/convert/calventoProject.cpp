@@ -616,6 +616,10 @@ Result calvento::loadXmlProjectForm(bool compressed, const std::wstring& path) {
   TavirelXmlMngr project(*this);
   const Result r = compressed ? project.openPrj(path) : project.openXml(path);
   if (r) return failOpen(projectFileFailure(r, kProjectFile, path, compressed), nullptr);
+  // A text of no project reads as a project of nothing: it is no project without its song.
+  if (smfBuf.empty() && projectFileFormOfFile(path) == ProjectFileForm::kUnknown) {
+    return failOpen(failStep(kProjectFile), (std::string(kNoProject) + kOpenFailed).c_str());
+  }
   return remakeFromProject(false);
 }
 

@@ -529,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
             "tail.mid: SMF read error! (song too long)"},
         FailedCase{"TextAsPlainProject", FileRoad::kDrop, kEasy,
                    [](const QString& f) { return fileIn(f, "hello.xml", "hello world"); },
-                   "hello.xml: the project holds no song: remake by project file failed!"},
+                   "hello.xml: it is not a project file, or it is damaged: open project file "
+                   "failed!"},
         FailedCase{"TwoVariationProjectWithoutASong", FileRoad::kOpenProjectDialog, kEasy,
                    [](const QString& f) {
                      return fileIn(f, "nosong.xml",

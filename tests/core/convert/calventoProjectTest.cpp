@@ -517,10 +517,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Sty read error!"},
         BrokenFile{"StyleOfNoTempo", &calvento::openSty, fileOf("slow.sty", songOfNoTempo),
                    "SMF read error! ( invalid tempo )"},
+        // A text of no project was told as a project without its song.
         BrokenFile{
             "TextAsPlainProject", &calvento::openXmlProject,
             [](Folder f, Engine) { return fileWith(f, "hello.xml", textBytes("hello world")); },
-            kRemakeFailed},
+            kNoProject},
         BrokenFile{
             "PlainProjectWithoutSong", &calvento::openXmlProject,
             [](Folder f, Engine) { return fileWith(f, "empty.xml", textBytes(projectWith(""))); },
@@ -566,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Folder f, Engine) {
                      return fileWith(f, "text.tvpl", compressedText("hello world"));
                    },
-                   kRemakeFailed},
+                   kNoProject},
         BrokenFile{"CompressedProjectIsAFifo", &calvento::openXmlZlibProject,
                    [](Folder f, Engine) { return fifo(f, "project.tvpl"); }, kProjectFailed},
         // A file's bytes of another form than its name's were read as the name's: a compressed
