@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -50,6 +51,16 @@ class SceneScreensDesktopVolumeDialTest : public qmltest::EditScreenWindowTest {
   }
   QQuickItem* dial(int part) const {
     return shownItem(QStringLiteral("styleVolumeDial%1").arg(part));
+  }
+  // Bass and Chd1 at these volumes, with no undo step, and their dials.
+  void setUpBassAndChord(int bassVolume, int chordVolume) {
+    setVolume(kBass, bassVolume);
+    setVolume(kChd1, chordVolume);
+    if (HasFatalFailure()) return;
+    bass_ = dial(kBass);
+    chord_ = dial(kChd1);
+    ASSERT_NE(bass_, nullptr);
+    ASSERT_NE(chord_, nullptr);
   }
   // The number under the dial.
   std::string shown(int part) {
@@ -124,6 +135,8 @@ class SceneScreensDesktopVolumeDialTest : public qmltest::EditScreenWindowTest {
   }
 
   QTemporaryDir folder_;
+  QQuickItem* bass_ = nullptr;
+  QQuickItem* chord_ = nullptr;
 };
 
 struct KeyCase {
@@ -303,13 +316,10 @@ INSTANTIATE_TEST_SUITE_P(
 // After a mouse turn the arrows and the wheel did nothing on the dial. A turn, keys and wheel
 // turns on one part in a row make one undo step, and another part's keys a second.
 TEST_F(SceneScreensDesktopVolumeDialTest, TheDialTakesKeysAndTheWheelAfterATurn) {
-  setVolume(kBass, 127);
-  setVolume(kChd1, 100);
+  setUpBassAndChord(127, 100);
   if (HasFatalFailure()) return;
-  QQuickItem* bass = dial(kBass);
-  QQuickItem* chord = dial(kChd1);
-  ASSERT_NE(bass, nullptr);
-  ASSERT_NE(chord, nullptr);
+  QQuickItem* bass = bass_;
+  QQuickItem* chord = chord_;
 
   drag(bass, 20);
   ASSERT_EQ(volume(kBass), 117);
@@ -349,6 +359,89 @@ TEST_F(SceneScreensDesktopVolumeDialTest, TheDialTakesKeysAndTheWheelAfterATurn)
   EXPECT_EQ(shown(kBass), "127");
   EXPECT_EQ(bass->property("value").toInt(), 127);
 }
+
+// What the keyboard does in the moment after wheel turns, before their run would end.
+struct AfterTheTurnsCase {
+  const char* name;
+  // Ctrl+Z, in the main window or in the chord palette's, which has the keyboard while the
+  // wheel turns the main window's dial; else another dial's keys.
+  bool undo;
+  bool inThePalette = false;
+  // Turned by a touchpad's parts of a notch, which add up to whole steps, else by two notches.
+  bool touchpad = false;
+};
+
+void PrintTo(const AfterTheTurnsCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// Wheel turns waited for a pause to be recorded while their steps were already in the style, so
+// an undo in that moment undid the edit before them and recorded them after it, and another
+// dial's keys took them into their own undo step (or into none, on an empty history). The turns
+// are one step of their own, before whatever the keyboard does next.
+class SceneScreensDesktopVolumeDialWheelTest
+    : public SceneScreensDesktopVolumeDialTest,
+      public testing::WithParamInterface<AfterTheTurnsCase> {};
+
+TEST_P(SceneScreensDesktopVolumeDialWheelTest, TheTurnsAreAStepOfTheirOwnBeforeTheNextKey) {
+  const AfterTheTurnsCase& row = GetParam();
+  setUpBassAndChord(100, 100);
+  if (HasFatalFailure()) return;
+  QQuickItem* bass = bass_;
+  QQuickItem* chord = chord_;
+  ASSERT_TRUE(tabTo(chord));
+  QTest::keyClick(handle(), Qt::Key_Down);
+  ASSERT_EQ(window_->undoStack().count(), 1);
+  QWindow* keys = handle();
+  if (row.inThePalette) {
+    const QQuickItem* button = shownItem(QStringLiteral("editChordPaletteButton"));
+    ASSERT_NE(button, nullptr);
+    clickOn(button);
+    keys = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>(
+        QStringLiteral("chord_palette"));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(waitForKeyboard(keys)) << "the palette never had the keyboard";
+  }
+
+  // Two notches, or twelve parts of five twelfths of a notch: five steps.
+  const int turned = row.touchpad ? 105 : 102;
+  if (row.touchpad) {
+    for (int part = 0; part < 12; ++part) turnWheel(bass, 50);
+  } else {
+    turnWheel(bass, 2 * 120);
+  }
+  ASSERT_EQ(volume(kBass), turned);
+  if (row.undo) {
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(volume(kBass), 100);
+    EXPECT_EQ(shown(kBass), "100");
+    EXPECT_EQ(volume(kChd1), 99);
+    EXPECT_EQ(window_->undoStack().index(), 1);
+    window_->undoStack().redo();
+    EXPECT_EQ(volume(kBass), turned);
+    return;
+  }
+  ASSERT_TRUE(tabTo(chord));
+  QTest::keyClick(handle(), Qt::Key_Down);
+  EXPECT_EQ(volume(kChd1), 98);
+  window_->undoStack().undo();
+  EXPECT_EQ(volume(kChd1), 99);
+  EXPECT_EQ(volume(kBass), turned);
+  EXPECT_EQ(shown(kBass), std::to_string(turned));
+  window_->undoStack().undo();
+  EXPECT_EQ(volume(kBass), 100);
+  EXPECT_EQ(volume(kChd1), 99);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopVolumeDialWheel, SceneScreensDesktopVolumeDialWheelTest,
+                         testing::Values(AfterTheTurnsCase{.name = "Undo", .undo = true},
+                                         AfterTheTurnsCase{.name = "UndoInThePaletteAfterATouchpad",
+                                                           .undo = true,
+                                                           .inThePalette = true,
+                                                           .touchpad = true},
+                                         AfterTheTurnsCase{.name = "AnotherDialsKeys",
+                                                           .undo = false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace volumedial

@@ -40,7 +40,6 @@ Column {
             return
         const value = Math.round(dial.value)
         held = false
-        wheelRest = 0
         wheelEnd.stop()
         if (value !== volume)
             sectionEditor.editStyleVolume(part, value)
@@ -89,7 +88,10 @@ Column {
         // The dial's own keys and turn are replaced below; they set the value from 0, where the
         // dial stood before the model's value was bound, and took no wheel.
         Keys.onPressed: function(event) {
+            // The gesture under way is recorded first, so that the undo takes it back: its steps
+            // are in the style already, and an undo of the step before them kept them.
             if (event.key === Qt.Key_Z && (event.modifiers & Qt.ControlModifier)) {
+                dialColumn.finish()
                 if (event.modifiers & Qt.ShiftModifier)
                     shortCutDistributor.controlShiftZ()
                 else
@@ -113,7 +115,7 @@ Column {
                 dialColumn.finish()
         }
         onActiveFocusChanged: {
-            if (!activeFocus && !wheelEnd.running && !turner.pressed)
+            if (!activeFocus && !turner.pressed)
                 dialColumn.finish()
         }
 
@@ -153,12 +155,21 @@ Column {
                 if (steps === 0)
                     return
                 dialColumn.wheelRest -= steps
+                // As a press does: the turns' steps are recorded when they pause, and the keys
+                // pressed before that (an undo, another dial's) must reach the dial to record them
+                // first. While another window has the keyboard, each turn is recorded at once.
+                dial.forceActiveFocus(Qt.MouseFocusReason)
                 dialColumn.begin()
                 dialColumn.stepTo(dial.value + steps)
-                if (!pressed)
+                if (pressed)
+                    return
+                if (dial.activeFocus)
                     wheelEnd.restart()
+                else
+                    dialColumn.finish()
             }
             onExited: {
+                dialColumn.wheelRest = 0
                 if (wheelEnd.running)
                     dialColumn.finish()
             }
@@ -167,7 +178,10 @@ Column {
     Timer {
         id: wheelEnd
         interval: 400
-        onTriggered: dialColumn.finish()
+        onTriggered: {
+            dialColumn.wheelRest = 0
+            dialColumn.finish()
+        }
     }
     // Follows the model (an undo, a reset) whenever no gesture is under way; a gesture's start
     // keeps the value shown.
