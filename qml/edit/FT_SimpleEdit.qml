@@ -39,6 +39,14 @@ Item {
         }
     }
 
+    // The floating editor opened last is drawn over the others still open, as it has the
+    // keyboard: each lay where it is declared, so the key editor opened over the beat editor
+    // held the keyboard under it.
+    property int editorsOpened: 0
+    function raiseEditor(editor) {
+        editor.z = ++editorsOpened
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#16181b"
@@ -123,11 +131,13 @@ Item {
     }
 
     SectionPannel {
+        id: sectionPannel
         objectName: "sectionPannel"
         anchors.centerIn: parent
         visible: screenArrangement.setctionSelectPanelVisible
         forAssign: sectionPannelState.forAssign
         clickedSection: sectionPannelState.clickedSection
+        onVisibleChanged: if (visible) editRoot.raiseEditor(sectionPannel)
     }
 
     Section_Key_Editer {
@@ -136,6 +146,7 @@ Item {
         anchors.centerIn: parent
         visible: false
         onCloseRequested: visible = false
+        onVisibleChanged: if (visible) editRoot.raiseEditor(keyEditor)
     }
 
     // Made only while open: its section columns take the detail editor's colours.
@@ -143,6 +154,7 @@ Item {
         id: beatEditorLoader
         anchors.centerIn: parent
         active: false
+        onLoaded: editRoot.raiseEditor(beatEditorLoader)
         sourceComponent: StyleBeatEditor {
             objectName: "styleBeatEditor"
             Component.onCompleted: open()

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRect>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -322,6 +324,95 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopEditorOverEditor,
                          [](const auto& info) {
                            return std::string(info.param ? "WithThePaletteOpen" : "Alone");
                          });
+
+struct StackedCase {
+  const char* name;
+  Editor below;
+  const char* belowGround;
+  Editor above;
+  const char* aboveGround;
+  const char* aboveField;
+};
+
+void PrintTo(const StackedCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// Each floating editor lay where the screen declares it, so one opened over another could lie
+// under it with the keyboard: the keys went to a field no one saw. The editor opened last looks
+// as it does alone; closing it gives the keyboard back to the one below, and closing that to the
+// dial. The grabs go to screenshots/editor-keys-stacked-*.png.
+class SceneScreensDesktopEditorStackTest : public SceneScreensDesktopEditorTest,
+                                           public testing::WithParamInterface<StackedCase> {
+ protected:
+  // The editor's place in the scene's grab, once its first field has the keyboard.
+  QRect shownOnTop(const StackedCase& row) {
+    open(row.above);
+    if (HasFatalFailure()) return {};
+    QQuickItem* ground = shownItem(row.aboveGround);
+    QQuickItem* field = shownItem(row.aboveField);
+    if (ground == nullptr || field == nullptr) return {};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kDeadlineMs));
+    return ground->mapRectToScene(QRectF(0, 0, ground->width(), ground->height())).toRect();
+  }
+  QImage grab() const {
+    return window_->quickWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST_P(SceneScreensDesktopEditorStackTest, TheEditorOpenedLastIsDrawnOverTheOneBelow) {
+  const StackedCase& row = GetParam();
+  const QRect place = shownOnTop(row);
+  ASSERT_FALSE(place.isEmpty());
+  const QImage alone = grab();
+  QTest::keyClick(handle(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed(row.aboveGround); }, kDeadlineMs));
+
+  open(row.below);
+  if (HasFatalFailure()) return;
+  QQuickItem* below = shownItem(row.belowGround);
+  ASSERT_NE(below, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return holds(below, focused()); }, kDeadlineMs));
+  ASSERT_EQ(shownOnTop(row), place);
+  const QImage stacked = grab();
+  EXPECT_TRUE(
+      testsupport::saveScreenshot(stacked, QStringLiteral("editor-keys-stacked-") + row.name));
+  int changed = 0;
+  for (int y = place.top(); y <= place.bottom(); ++y) {
+    for (int x = place.left(); x <= place.right(); ++x) {
+      changed += stacked.pixel(x, y) != alone.pixel(x, y);
+    }
+  }
+  EXPECT_LT(changed * 100, place.width() * place.height()) << "the editor lies under another";
+
+  QTest::keyClick(handle(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed(row.aboveGround); }, kDeadlineMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return holds(below, focused()); }, kDeadlineMs));
+  QTest::keyClick(handle(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed(row.belowGround); }, kDeadlineMs));
+  expectTheKeyboardBackOn(dial_);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopEditorStack, SceneScreensDesktopEditorStackTest,
+                         testing::Values(StackedCase{.name = "KeyEditorOverBeatEditor",
+                                                     .below = Editor::kBeat,
+                                                     .belowGround = "styleBeatEditor",
+                                                     .above = Editor::kKey,
+                                                     .aboveGround = "sectionKeyEditer",
+                                                     .aboveField = "sectionKeyList"},
+                                         StackedCase{.name = "SectionPanelOverBeatEditor",
+                                                     .below = Editor::kBeat,
+                                                     .belowGround = "styleBeatEditor",
+                                                     .above = Editor::kSectionPanel,
+                                                     .aboveGround = "sectionPannel",
+                                                     .aboveField = "sectionPannelButton8"},
+                                         StackedCase{.name = "SectionPanelOverKeyEditor",
+                                                     .below = Editor::kKey,
+                                                     .belowGround = "sectionKeyEditer",
+                                                     .above = Editor::kSectionPanel,
+                                                     .aboveGround = "sectionPannel",
+                                                     .aboveField = "sectionPannelButton8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace editorkeys
