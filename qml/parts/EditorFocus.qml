@@ -19,6 +19,9 @@ Item {
     property int cameFromReason: Qt.OtherFocusReason
     // The control that had the keyboard before the last change, to tell a Tab out of the editor.
     property Item lastFocus: null
+    // Opened while another window had the keyboard, when the window names no control that had
+    // it: the editor takes the keyboard once it comes back to where it was.
+    property bool waitsForKeyboard: false
 
     function holds(item) {
         for (let up = item; up; up = up.parent) {
@@ -47,7 +50,10 @@ Item {
         if (!open)
             return
         const focused = editor.Window.activeFocusItem
-        if (focused && !holds(focused) && focused !== editor.Window.contentItem) {
+        waitsForKeyboard = !focused
+        if (waitsForKeyboard)
+            return
+        if (!holds(focused) && focused !== editor.Window.contentItem) {
             cameFrom = focused
             cameFromReason = focused.focusReason !== undefined ? focused.focusReason
                                                                : Qt.OtherFocusReason
@@ -65,6 +71,7 @@ Item {
     function giveBack() {
         const back = cameFrom
         cameFrom = null
+        waitsForKeyboard = false
         const focused = editor.Window.activeFocusItem
         if (!focused || !holds(focused))
             return
@@ -79,6 +86,11 @@ Item {
     // Tab: another open editor would take that for a Tab out of it and pull the keyboard back.
     function noteFocus() {
         const focused = editor.Window.activeFocusItem
+        if (waitsForKeyboard) {
+            if (focused)
+                take()
+            return
+        }
         const before = lastFocus
         lastFocus = focused
         if (focused && !holds(focused) && holds(before))

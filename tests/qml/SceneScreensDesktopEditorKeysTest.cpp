@@ -270,6 +270,39 @@ TEST_F(SceneScreensDesktopEditorTest, AnEditorClosedByItsOkLeavesTheKeysToTheSce
   EXPECT_EQ(window_->undoStack().count(), steps_ + 1);
 }
 
+// The MIDI page opened from the chord palette's window, which had the keyboard, took it once the
+// main window came back, but gave it back to none: the window had named no control as it
+// opened. The keyboard goes back to the palette's button that the window gave it to again.
+TEST_F(SceneScreensDesktopEditorTest, AnEditorOpenedFromAnotherWindowGivesTheKeyboardBack) {
+  QQuickItem* paletteButton = shownItem("editChordPaletteButton");
+  ASSERT_NE(paletteButton, nullptr);
+  clickOn(paletteButton);
+  auto* palette = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>(
+      QStringLiteral("chord_palette"));
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(waitForKeyboard(palette)) << "the palette never had the keyboard";
+  auto* midiSettings = qobject_cast<QQuickItem*>(findQuickItemByObjectName(
+      palette->contentItem(), QStringLiteral("chordPaletteMidiSettingsButton")));
+  ASSERT_NE(midiSettings, nullptr);
+  QTest::mouseClick(
+      palette, Qt::LeftButton, {},
+      midiSettings->mapToScene({midiSettings->width() / 2, midiSettings->height() / 2}).toPoint());
+  QQuickItem* inputs = shownItem("midiInBox");
+  ASSERT_NE(inputs, nullptr);
+  // As a click on the main window brings it the keyboard.
+  handle()->requestActivate();
+  ASSERT_TRUE(waitForKeyboard(handle()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputs->hasActiveFocus(); }, kDeadlineMs))
+      << "the keyboard is on "
+      << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+
+  QTest::keyClick(handle(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed("midiView"); }, kDeadlineMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paletteButton->hasActiveFocus(); }, kDeadlineMs))
+      << "the keyboard is on "
+      << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+}
+
 // The beat editor opened over the open key editor takes the keyboard, also with the chord
 // palette's window open beside the main window; closing it gives the keyboard back to the key
 // editor, and closing that to the dial.
