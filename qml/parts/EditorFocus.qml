@@ -1,4 +1,5 @@
 import QtQuick
+import "EditorStack.js" as EditorStack
 
 // The keyboard of an editor that opens over the scene without blocking it: on opening its
 // first field takes the keyboard (as a shortcut gives it, so a number box offers its number to
@@ -58,6 +59,7 @@ Item {
             cameFromReason = focused.focusReason !== undefined ? focused.focusReason
                                                                : Qt.OtherFocusReason
         }
+        EditorStack.open(hold)
         const field = firstField && firstField.visible && firstField.enabled ? firstField
                                                                              : endOfChain(true)
         if (field)
@@ -69,6 +71,7 @@ Item {
     // keyboard (Space pressed a closed editor's OK again), and a scope given it back would hand
     // it to them.
     function giveBack() {
+        EditorStack.close(hold)
         const back = cameFrom
         cameFrom = null
         waitsForKeyboard = false

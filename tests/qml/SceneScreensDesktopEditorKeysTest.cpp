@@ -104,6 +104,18 @@ class SceneScreensDesktopEditorTest : public qmltest::EditScreenWindowTest {
         return clickOnNamed("headerExportButton");
     }
   }
+  // Opens the editor and waits for its first field to have the keyboard: the field, or nullptr
+  // and a failure.
+  QQuickItem* openWithKeyboardOn(Editor editor, const char* firstField) {
+    open(editor);
+    if (HasFatalFailure()) return nullptr;
+    QQuickItem* field = shownItem(firstField);
+    if (field == nullptr) return nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kDeadlineMs))
+        << "the keyboard is on "
+        << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+    return field->hasActiveFocus() ? field : nullptr;
+  }
   // Gone, or hidden, as each editor closes.
   bool closed(const char* ground) const {
     const QQuickItem* shown = item(QString::fromLatin1(ground));
@@ -244,12 +256,9 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopEditorKeys, SceneScreensDesktopEdito
 TEST_F(SceneScreensDesktopEditorTest, AnEditorClosedByItsOkLeavesTheKeysToTheScene) {
   dial_->setFocus(false);
   ASSERT_FALSE(dial_->hasActiveFocus());
-  open(Editor::kKey);
-  if (HasFatalFailure()) return;
-  QQuickItem* keyList = shownItem("sectionKeyList");
+  ASSERT_NE(openWithKeyboardOn(Editor::kKey, "sectionKeyList"), nullptr);
   QQuickItem* ok = shownItem("sectionKeyOk");
   ASSERT_NE(ok, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return keyList->hasActiveFocus(); }, kDeadlineMs));
   const int key = window_->sectionViewModel().keySigID();
   QTest::keyClick(handle(), Qt::Key_Down);
   ASSERT_TRUE(tabTo(ok));
@@ -321,22 +330,15 @@ TEST_P(SceneScreensDesktopEditorOverEditorTest, EachEditorGivesTheKeyboardBackTo
     ASSERT_TRUE(waitForKeyboard(handle()));
     ASSERT_TRUE(tabTo(dial_));
   }
-  open(Editor::kKey);
-  if (HasFatalFailure()) return;
+  ASSERT_NE(openWithKeyboardOn(Editor::kKey, "sectionKeyList"), nullptr);
   QQuickItem* keyEditor = shownItem("sectionKeyEditer");
-  QQuickItem* keyList = shownItem("sectionKeyList");
-  ASSERT_NE(keyList, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return keyList->hasActiveFocus(); }, kDeadlineMs));
   QTest::keyClick(handle(), Qt::Key_Tab);
   QQuickItem* keyEditorField = focused();
   ASSERT_TRUE(holds(keyEditor, keyEditorField));
 
-  open(Editor::kBeat);
-  if (HasFatalFailure()) return;
-  QQuickItem* beatEditor = shownItem("styleBeatEditor");
-  QQuickItem* numerator = shownItem("beatNumerator");
+  QQuickItem* numerator = openWithKeyboardOn(Editor::kBeat, "beatNumerator");
   ASSERT_NE(numerator, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return numerator->hasActiveFocus(); }, kDeadlineMs));
+  QQuickItem* beatEditor = shownItem("styleBeatEditor");
   goRound(beatEditor, numerator, true);
   goRound(beatEditor, numerator, false);
   EXPECT_TRUE(testsupport::saveScreenshot(
@@ -380,12 +382,9 @@ class SceneScreensDesktopEditorStackTest : public SceneScreensDesktopEditorTest,
  protected:
   // The editor's place in the scene's grab, once its first field has the keyboard.
   QRect shownOnTop(const StackedCase& row) {
-    open(row.above);
-    if (HasFatalFailure()) return {};
+    if (openWithKeyboardOn(row.above, row.aboveField) == nullptr) return {};
     QQuickItem* ground = shownItem(row.aboveGround);
-    QQuickItem* field = shownItem(row.aboveField);
-    if (ground == nullptr || field == nullptr) return {};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kDeadlineMs));
+    if (ground == nullptr) return {};
     return ground->mapRectToScene(QRectF(0, 0, ground->width(), ground->height())).toRect();
   }
   QImage grab() const {
@@ -446,6 +445,50 @@ INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopEditorStack, SceneScreensDesktopEdit
                                                      .aboveGround = "sectionPannel",
                                                      .aboveField = "sectionPannelButton8"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How the beat editor closes under the key editor opened over it.
+enum class BelowCloses { kByAnOpen, kByItsCancel };
+
+void PrintTo(BelowCloses row, std::ostream* out) {
+  *out << (row == BelowCloses::kByAnOpen ? "ByAnOpen" : "ByItsCancel");
+}
+
+// The key editor opened over the beat editor kept the beat editor's field as the place to give
+// the keyboard back to; with the beat editor gone first (a song's open closes both, or its Cancel
+// was clicked), the keyboard went to none. It goes back where it was before the beat editor.
+class SceneScreensDesktopEditorBelowClosesTest : public SceneScreensDesktopEditorTest,
+                                                 public testing::WithParamInterface<BelowCloses> {};
+
+TEST_P(SceneScreensDesktopEditorBelowClosesTest, TheKeyboardGoesBackWhereItWasBeforeBoth) {
+  ASSERT_NE(openWithKeyboardOn(Editor::kBeat, "beatNumerator"), nullptr);
+  ASSERT_NE(openWithKeyboardOn(Editor::kKey, "sectionKeyList"), nullptr);
+  QQuickItem* keyEditor = shownItem("sectionKeyEditer");
+
+  if (GetParam() == BelowCloses::kByAnOpen) {
+    // As an open that runs shows the progress over the screen.
+    window_->screenArrangement().setShowEditViewProgress(true);
+    window_->screenArrangement().setShowEditViewProgress(false);
+  } else {
+    QQuickItem* beatCancel = qmltest::buttonReading(shownItem("styleBeatEditor"), "Cancel");
+    ASSERT_NE(beatCancel, nullptr);
+    clickOn(beatCancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed("styleBeatEditor"); }, kDeadlineMs));
+    QQuickItem* keyCancel = qmltest::buttonReading(keyEditor, "Cancel");
+    ASSERT_NE(keyCancel, nullptr);
+    clickOn(keyCancel);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed("sectionKeyEditer"); }, kDeadlineMs));
+  EXPECT_TRUE(closed("styleBeatEditor"));
+  expectTheKeyboardBackOn(dial_);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneScreensDesktopEditorBelowCloses,
+                         SceneScreensDesktopEditorBelowClosesTest,
+                         testing::Values(BelowCloses::kByAnOpen, BelowCloses::kByItsCancel),
+                         [](const auto& info) {
+                           return std::string(info.param == BelowCloses::kByAnOpen ? "ByAnOpen"
+                                                                                   : "ByItsCancel");
+                         });
 
 }  // namespace
 }  // namespace editorkeys
