@@ -189,17 +189,34 @@ QString unusableReason(const QString& path) {
   return isOfKind(path, kind);
 }
 
+// Why the file cannot be read or written: the reason, and whether it lasts (no later try can
+// pass it). Empty when it can.
+struct Refusal {
+  QString reason = {};
+  bool lasting = true;
+};
+
+// "<file> cannot be written (<the system's reason>)", lasting unless the system was only short
+// of a file handle or memory for the moment.
+Refusal cannotBeWritten(const Session& current, int error) {
+  return {.reason = QStringLiteral("%1 cannot be written (%2)")
+                        .arg(quoted(current.path), qt_error_string(error)),
+          .lasting = !isShortOfResources(error)};
+}
+
 // The file's bytes through one open that looks at what it opened, so that a FIFO put there since
 // the look cannot hold the reader and a file grown since costs no more than the most the session
 // writes. A file gone since reads as empty, as a first start. Answers why the file cannot be
-// read, or empty.
-QString readBytes(const QString& path, QByteArray* bytes) {
+// read.
+Refusal readBytes(const QString& path, QByteArray* bytes) {
   bytes->clear();
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT) return {};
-    return QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(error));
+    return {.reason =
+                QStringLiteral("%1 cannot be read (%2)").arg(quoted(path), qt_error_string(error)),
+            .lasting = !isShortOfResources(error)};
   }
   struct stat file {};
   QString reason;
@@ -223,7 +240,7 @@ QString readBytes(const QString& path, QByteArray* bytes) {
   }
   ::close(fd);
   if (!reason.isEmpty()) bytes->clear();
-  return reason;
+  return {.reason = reason};
 }
 
 // Why the session could not write the values as a file the next start reads: what they hold,
@@ -246,23 +263,27 @@ QString pastTheBounds(const QString& path, const SettingsValues& values, QByteAr
 
 // The file's values replace the session's; when it cannot be read, the session's stay and the
 // answer says why. A file is read only when the session can write its values back. The stamp is
-// taken first: a change made while it is read shows at the next look.
-QString readTheFile(Session& current) {
+// taken first: a change made while it is read shows at the next look, as does one that could
+// not be read for the moment.
+Refusal readTheFile(Session& current) {
   current.stamp = stampOf(current.path);
   QByteArray bytes;
-  if (QString reason = readBytes(current.path, &bytes); !reason.isEmpty()) return reason;
+  if (Refusal refusal = readBytes(current.path, &bytes); !refusal.reason.isEmpty()) {
+    if (!refusal.lasting) current.stamp = {};
+    return refusal;
+  }
   std::optional<SettingsValues> values = settingsIniValues(bytes, kWrittenBound);
   if (!values) {
-    return QStringLiteral("%1 holds more than %2 of keys and values")
-        .arg(quoted(current.path), sizeText(kWrittenBound));
+    return {.reason = QStringLiteral("%1 holds more than %2 of keys and values")
+                          .arg(quoted(current.path), sizeText(kWrittenBound))};
   }
   QByteArray text;
   if (QString reason = pastTheBounds(current.path, *values, &text); !reason.isEmpty()) {
-    return reason;
+    return {.reason = reason};
   }
   // Past kMaxBytes only the session's own form is taken: a file it wrote, grown by its escapes.
   if (bytes.size() > static_cast<qsizetype>(CalventoSettings::kMaxBytes) && text != bytes) {
-    return isOfKind(current.path, largerThanTheBound());
+    return {.reason = isOfKind(current.path, largerThanTheBound())};
   }
   current.values = std::move(*values);
   current.values.insert(current.unwritten);
@@ -288,24 +309,20 @@ void tryAgainLater(Session& current, const SettingsValues& changes, const QStrin
 
 // A file someone else made unusable while the session ran is not read again: the session
 // goes on in memory with the values it holds. Otherwise the file is read again only when its
-// stamp says someone else changed it.
-void followTheFile(Session& current) {
-  if (stampOf(current.path) == current.stamp) return;
-  QString reason = unusableReason(current.path);
-  if (reason.isEmpty()) reason = readTheFile(current);
-  if (!reason.isEmpty()) keepInMemory(current, reason);
+// stamp says someone else changed it, or could not be read for the moment. Answers why the
+// file's values are not the session's now.
+Refusal followTheFile(Session& current) {
+  if (stampOf(current.path) == current.stamp) return {};
+  Refusal refusal{.reason = unusableReason(current.path)};
+  if (refusal.reason.isEmpty()) refusal = readTheFile(current);
+  if (!refusal.reason.isEmpty() && refusal.lasting) keepInMemory(current, refusal.reason);
+  return refusal;
 }
-
-// Why the lock cannot be had: the reason, and whether it lasts (no later write can have it).
-struct LockRefusal {
-  QString reason = {};
-  bool lasting = true;
-};
 
 // Takes the lock every writer of the file takes, Qt's of the releases before among them, or
 // answers why it cannot. What stands at a path the lock needs is named as the file's path is.
-LockRefusal takeTheLock(const Session& current, const QString& lockPath, SettingsFileLock& lock,
-                        std::chrono::milliseconds wait) {
+Refusal takeTheLock(const Session& current, const QString& lockPath, SettingsFileLock& lock,
+                    std::chrono::milliseconds wait) {
   if (QString reason = unusableReason(lockPath); !reason.isEmpty()) return {.reason = reason};
   const QString heldReason =
       QStringLiteral("%1 cannot be written (its lock %2 stayed taken for %3 ms)")
@@ -326,29 +343,27 @@ LockRefusal takeTheLock(const Session& current, const QString& lockPath, Setting
       return {.reason =
                   QStringLiteral("the folder %1 cannot be written (%2)")
                       .arg(quoted(QFileInfo(lockPath).path()), qt_error_string(lock.error()))};
+    case SettingsFileLock::Outcome::kShortOfResources:
     case SettingsFileLock::Outcome::kFailed:
       break;
   }
-  return {.reason = QStringLiteral("%1 cannot be written (%2)")
-                        .arg(quoted(current.path), qt_error_string(lock.error()))};
+  return cannotBeWritten(current, lock.error());
 }
 
 // Writes every value of the session as the whole file: a file beside it replaces the old one
 // only once all of it is on disk, so a short write, a full disk or a folder that takes no file
-// leaves the old file whole. Answers why it could not, or empty.
-QString writeTheFile(Session& current) {
+// leaves the old file whole. Answers why it could not.
+Refusal writeTheFile(Session& current) {
   QByteArray text;
   // The next start would set such a file aside.
   if (QString reason = pastTheBounds(current.path, current.values, &text); !reason.isEmpty()) {
-    return reason;
+    return {.reason = reason};
   }
   StagedFile staged(QFile::encodeName(current.path).toStdString());
   if (!staged.isOpen() || !staged.write(text.constData(), static_cast<std::size_t>(text.size())) ||
       !staged.commit()) {
     // The staged file gives up right after the call that failed, so errno tells why.
-    const int error = errno;
-    return QStringLiteral("%1 cannot be written (%2)")
-        .arg(quoted(current.path), qt_error_string(error));
+    return cannotBeWritten(current, errno);
   }
   current.stamp = stampOf(current.path);
   return {};
@@ -380,23 +395,31 @@ QString textOf(int number) {
   return QString::number(number);
 }
 
+// The session goes on in memory when no later write can pass what refused this one; else the
+// changes wait for the next write.
+void refuse(Session& current, const Refusal& refusal, const SettingsValues& changes) {
+  if (refusal.lasting) {
+    keepInMemory(current, refusal.reason);
+  } else {
+    tryAgainLater(current, changes, refusal.reason);
+  }
+}
+
 // Writes the file once for the changes and every change held since a write found the lock
-// taken, under the lock. A lock that stays taken leaves them for the next write; anything else
-// that fails leaves the session in memory.
+// taken, under the lock. A lock that stays taken, or a process short of file handles, leaves
+// them for the next write; anything else that fails leaves the session in memory.
 void writeWithTheLock(Session& current, const SettingsValues& changes,
                       std::chrono::milliseconds wait) {
   // A first start makes the folder, for the lock as for the file.
   QDir().mkpath(QFileInfo(current.path).path());
   const QString lockPath = current.path + kLockSuffix;
   SettingsFileLock lock(lockPath);
-  const LockRefusal refusal = takeTheLock(current, lockPath, lock, wait);
-  if (!refusal.reason.isEmpty()) {
-    if (refusal.lasting) {
-      keepInMemory(current, refusal.reason);
-    } else {
-      if (wait == kLockWait) current.wholeWaitEnded = std::chrono::steady_clock::now();
-      tryAgainLater(current, changes, refusal.reason);
+  if (const Refusal refusal = takeTheLock(current, lockPath, lock, wait);
+      !refusal.reason.isEmpty()) {
+    if (!refusal.lasting && wait == kLockWait) {
+      current.wholeWaitEnded = std::chrono::steady_clock::now();
     }
+    refuse(current, refusal, changes);
     return;
   }
   if (!current.leftoversRemoved) {
@@ -406,10 +429,13 @@ void writeWithTheLock(Session& current, const SettingsValues& changes,
   // The file may have changed since the session last looked: the changes go over what it
   // holds, and the changes held since go with them.
   current.unwritten.insert(changes);
-  followTheFile(current);
-  if (!current.inFile) return;
-  if (const QString reason = writeTheFile(current); !reason.isEmpty()) {
-    keepInMemory(current, reason);
+  if (const Refusal refusal = followTheFile(current); !refusal.reason.isEmpty()) {
+    // Written now, the file would lose what someone else put in it.
+    if (!refusal.lasting) tryAgainLater(current, changes, refusal.reason);
+    return;
+  }
+  if (const Refusal refusal = writeTheFile(current); !refusal.reason.isEmpty()) {
+    refuse(current, refusal, changes);
     return;
   }
   current.unwritten.clear();
@@ -465,7 +491,7 @@ QString CalventoSettings::chooseStorage() {
   current.leftoversRemoved = false;
   QString reason = unusableReason(current.path);
   // The session's one read of the file.
-  if (reason.isEmpty()) reason = readTheFile(current);
+  if (reason.isEmpty()) reason = readTheFile(current).reason;
   current.inFile = reason.isEmpty();
   return reason;
 }

@@ -56,8 +56,8 @@ class CalventoSettings : public IntSettingsIF {
   static QString chooseStorage();
   // How a write that failed leaves the session.
   enum class FailedWrite {
-    // The lock stayed taken: the file stays the session's, and its next write, or
-    // writeUnwrittenChanges, carries every change held since.
+    // The lock stayed taken, or the process had no file handle to spare: the file stays the
+    // session's, and its next write, or writeUnwrittenChanges, carries every change held since.
     kTriedAgainLater,
     // The values, the change that failed among them, stay in memory until the next
     // chooseStorage: the path or its folder cannot hold the file, or someone else made the file
@@ -65,12 +65,11 @@ class CalventoSettings : public IntSettingsIF {
     kKeptInMemory,
   };
   // Told why a write failed: once when the session stops keeping its values in the file, and at
-  // the first of a run of writes that find the lock taken. Called from inside the setter; UI
-  // thread.
+  // the first of a run of writes tried again later. Called from inside the setter; UI thread.
   static void setFailedWriteHandler(
       std::function<void(const QString& reason, FailedWrite how)> handler);
-  // Tries once more to write the changes that writes finding the lock taken left; for the
-  // session's end, after its last change. UI thread.
+  // Tries once more to write the changes that writes tried again later left; for the session's
+  // end, after its last change. UI thread.
   static void writeUnwrittenChanges();
 
   // Whether the key holds a value, in the file or in memory.

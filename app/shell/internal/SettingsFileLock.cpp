@@ -170,6 +170,10 @@ bool writeAll(int fd, QByteArrayView bytes) {
 
 }  // namespace
 
+bool isShortOfResources(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 SettingsFileLock::SettingsFileLock(const QString& path) : path_(QFile::encodeName(path)) {}
 
 SettingsFileLock::~SettingsFileLock() {
@@ -214,7 +218,7 @@ SettingsFileLock::Outcome SettingsFileLock::tryOnce(int depth) {
     }
     if (errno != EEXIST) {
       error_ = errno;
-      return Outcome::kFolderUnwritable;
+      return isShortOfResources(error_) ? Outcome::kShortOfResources : Outcome::kFolderUnwritable;
     }
     switch (entryAt(path_)) {
       case EntryKind::kNone:

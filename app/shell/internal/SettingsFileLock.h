@@ -4,6 +4,10 @@
 #include <QString>
 #include <chrono>
 
+// Whether an error that refused a new file is a shortage of the process or the system (no file
+// handle, no memory) rather than the folder's refusal: it passes once files are let go.
+bool isShortOfResources(int error);
+
 // The lock every writer of the settings file takes: a file beside it in QLockFile's form and
 // taken by QLockFile's rules (made only where none is, its owner named in it, held with the
 // system's locks, taken over only once stale), so that the releases before, which wrote through
@@ -24,6 +28,9 @@ class SettingsFileLock {
     kBlocked,
     // The folder takes no new file (read-only, no room for an entry): error() says why.
     kFolderUnwritable,
+    // The process or the system has no file or memory to spare now (isShortOfResources):
+    // error() says which; the folder is not to blame, and a later try may have it.
+    kShortOfResources,
     // The lock was made but its owner could not be written in it (a full disk): error().
     kFailed,
   };

@@ -36,6 +36,7 @@
 #include "tests/support/FileReadCounter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostileSettingsValues.h"
+#include "tests/support/OpenFileLimit.h"
 #include "tests/support/QtSettingsFiles.h"
 
 namespace {
@@ -901,6 +902,69 @@ TEST_F(FolderThatTakesNoFileTest, KeepsTheChangeInMemoryAndSaysWhy) {
   EXPECT_EQ(x, 151);
   expectTheNextStartToFindTheWholeFile();
 }
+
+// A process out of file handles for a moment, at the first file a write or a read opens: the
+// lock, the file beside it, or the file a peer changed, read again by a settings object or
+// under the lock.
+struct ShortOfHandlesCase {
+  const char* name;
+  // The files that still open.
+  int spare;
+  bool peerWroteBefore;
+  // Made before the peer wrote, the settings object does not read the file again: its write
+  // does, under the lock.
+  bool objectMadeBefore;
+  // What the reason says cannot be done to the file.
+  const char* cannotBe;
+};
+
+void PrintTo(const ShortOfHandlesCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ShortOfFileHandlesTest : public CalventoSettingsTest,
+                               public testing::WithParamInterface<ShortOfHandlesCase> {};
+
+// No file handle to spare was told as a folder that cannot be written, or a file that cannot
+// be read, for good: no later change reached the file once handles were free again.
+TEST_P(ShortOfFileHandlesTest, TheWriteIsTriedAgainOnceThereAreHandles) {
+  const ShortOfHandlesCase& c = GetParam();
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  ASSERT_TRUE(CalventoSettings().setInt("kept", 7));
+  std::optional<CalventoSettings> settings;
+  if (c.objectMadeBefore) settings.emplace();
+  if (c.peerWroteBefore) {
+    QSettings peersWrite(CalventoSettings::settingsFilePath(), QSettings::IniFormat);
+    peersWrite.setValue("peer", 5);
+  }
+  const QByteArray before = fileBytes();
+  KeptInMemoryReasons told;
+  {
+    testsupport::OpenFileLimit limit(c.spare);
+    if (!settings) settings.emplace();
+    EXPECT_TRUE(settings->setInt("sMainWindowX", 151));
+  }
+  EXPECT_EQ(fileBytes().toStdString(), before.toStdString());
+  EXPECT_EQ(told.laterReasons(), (std::vector<std::string>{quotedSettingsPath() + " cannot be " +
+                                                           c.cannotBe + " (Too many open files)"}));
+  EXPECT_TRUE(CalventoSettings().setInt("later", 1));
+  EXPECT_EQ(told.reasons(), std::vector<std::string>());
+  const QVariantMap stored = testsupport::readByQt(fileBytes());
+  EXPECT_EQ(stored.value("sMainWindowX").toInt(), 151);
+  EXPECT_EQ(stored.value("later").toInt(), 1);
+  EXPECT_EQ(stored.value("kept").toInt(), 7);
+  EXPECT_EQ(stored.value("peer").toInt(), c.peerWroteBefore ? 5 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, ShortOfFileHandlesTest,
+    testing::Values(ShortOfHandlesCase{"the_locks", 0, false, false, "written"},
+                    ShortOfHandlesCase{"the_staged_files", 1, false, false, "written"},
+                    ShortOfHandlesCase{"a_changed_file_read_by_a_new_settings_object", 0, true,
+                                       false, "written"},
+                    ShortOfHandlesCase{"a_changed_file_read_under_the_lock", 1, true, true,
+                                       "read"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {
   QStandardPaths::setTestModeEnabled(false);
