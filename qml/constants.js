@@ -24,6 +24,20 @@ var kEnding3 = 14
 var kBreak = 17
 var kInvalid = -1
 
+// The sections of a style of each data format, by family in the order the players and pickers
+// show them: two variations keep one intro, two mains, two fills and one ending.
+function sectionFamilies(variMode) {
+    return variMode === 0
+        ? [[kIntro2], [kMainA, kMainB], [kFillA, kFillB], [kEnding2]]
+        : [[kIntro1, kIntro2, kIntro3], [kMainA, kMainB, kMainC, kMainD],
+           [kFillA, kFillB, kFillC, kFillD], [kBreak], [kEnding1, kEnding2, kEnding3]]
+}
+
+// The same sections in one list.
+function sectionsInOrder(variMode) {
+    return [].concat.apply([], sectionFamilies(variMode))
+}
+
 // Fields of a section marker record of the marker and section lanes.
 var kNameID = 0
 var kBegxID = 1

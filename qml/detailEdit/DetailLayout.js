@@ -1,4 +1,5 @@
 .pragma library
+.import "../constants.js" as Constants
 
 // Geometry and colours the detail-edit window and the re-analysis popup share, in pixels of
 // the window's design size before it is scaled to the window's width.
@@ -14,9 +15,11 @@ var kLabelHeight = 22
 
 // Section number of each table column: Intro A-C, Main A-D, Fill In AA-DD, the break,
 // Ending A-C.
-var kColumnSection = [8, 9, 10, 0, 1, 2, 3, 4, 5, 6, 7, 17, 12, 13, 14]
-// The columns a two-variation style offers: one intro, two mains, two fills, one ending.
-var kTwoVariationColumns = [1, 3, 4, 7, 8, 13]
+var kColumnSection = Constants.sectionsInOrder(1)
+// The columns a two-variation style offers.
+var kTwoVariationColumns = Constants.sectionsInOrder(0).map(function(section) {
+    return kColumnSection.indexOf(section)
+})
 // Drop-down index of "no part".
 var kNoPartIndex = 8
 

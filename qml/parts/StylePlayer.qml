@@ -18,15 +18,7 @@ Grid {
 
     signal sectionChosen(int sectionNo)
 
-    // Two variations keep one intro, two mains, two fills and one ending.
-    readonly property var families: variMode === 0
-        ? [[Constants.kIntro2], [Constants.kMainA, Constants.kMainB],
-           [Constants.kFillA, Constants.kFillB], [Constants.kEnding2]]
-        : [[Constants.kIntro1, Constants.kIntro2, Constants.kIntro3],
-           [Constants.kMainA, Constants.kMainB, Constants.kMainC, Constants.kMainD],
-           [Constants.kFillA, Constants.kFillB, Constants.kFillC, Constants.kFillD],
-           [Constants.kBreak],
-           [Constants.kEnding1, Constants.kEnding2, Constants.kEnding3]]
+    readonly property var families: Constants.sectionFamilies(variMode)
 
     columns: familiesStacked ? 1 : families.length
     rowSpacing: buttonSpacing

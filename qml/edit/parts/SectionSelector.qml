@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import "../../parts" as Common
+import "../../constants.js" as Constants
 
 // The fifteen section columns of the beat editor in their colours; a click or Space picks one.
 // Sections the style does not have are grey.
 Row {
     id: selector
     property int picked: -1
-    readonly property var sectionNumbers: [8, 9, 10, 0, 1, 2, 3, 4, 5, 6, 7, 17, 12, 13, 14]
+    // In the order of the section player model's names and colours, which the columns index.
+    readonly property var sectionNumbers: Constants.sectionsInOrder(1)
     property var validity: []
     signal sectionPicked(int section)
     spacing: 2

@@ -11,14 +11,7 @@ Rectangle {
     property bool forAssign: true
     property int clickedSection: -1
     property int picked: -1
-    readonly property var offered: screenArrangement.variMode === 0
-                                   ? [Constants.kIntro2, Constants.kMainA, Constants.kMainB,
-                                      Constants.kFillA, Constants.kFillB, Constants.kEnding2]
-                                   : [Constants.kIntro1, Constants.kIntro2, Constants.kIntro3,
-                                      Constants.kMainA, Constants.kMainB, Constants.kMainC,
-                                      Constants.kMainD, Constants.kFillA, Constants.kFillB,
-                                      Constants.kFillC, Constants.kFillD, Constants.kBreak,
-                                      Constants.kEnding1, Constants.kEnding2, Constants.kEnding3]
+    readonly property var offered: Constants.sectionsInOrder(screenArrangement.variMode)
 
     width: 5 * 108 + 40
     height: 260
