@@ -25,11 +25,16 @@ Rectangle {
     width: endX - begX
     // Drawn in the open stack rather than in the lane.
     property bool inStack: false
+    // The lane's top and bottom rows, a label's height apart, hold the labels of a crowd's
+    // ends; the rows between lie over them.
+    function inMiddleRow(row) {
+        return row !== 0 && row !== Layout.kLabelHeight
+    }
     // A label of the lane's middle rows lies over others; at the overview zoom such a label
     // is a sliver the pointer hardly finds. So a lane label that one lies over opens the
     // crowd's stack as well.
     readonly property bool opensTheStack: {
-        if (y !== 0 && y !== 22)
+        if (inMiddleRow(y))
             return true
         if (inStack)
             return false
@@ -37,7 +42,7 @@ Rectangle {
         for (var i = 0; i < list.length; ++i) {
             var other = list[i]
             var row = other[Constants.kYPosID]
-            if (row !== 0 && row !== 22 && other[Constants.kBegxID] < endX
+            if (inMiddleRow(row) && other[Constants.kBegxID] < endX
                     && begX < other[Constants.kEndxID])
                 return true
         }
