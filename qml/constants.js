@@ -101,25 +101,6 @@ function getTitleFromVariMode(type, number, variMode) {
     return sectionTitleA[type] + sectionTitleB[number]
 }
 
-// Kind of a dropped file by its extension, any case: 1 song, 2 project, 3 XML project,
-// 4 compressed project, 0 anything else.
-function fileKind(url) {
-    var path = url.toString()
-    var dot = path.lastIndexOf(".")
-    if (dot < 0 || path.lastIndexOf("/") > dot)
-        return 0
-    var ext = path.substring(dot + 1).toLowerCase()
-    if (ext === "mid" || ext === "midi")
-        return 1
-    if (ext === "tvp")
-        return 2
-    if (ext === "xml")
-        return 3
-    if (ext === "tvpl")
-        return 4
-    return 0
-}
-
 // Whether one of the links names a file of this computer: a web page's link names a name
 // only, which no open can read.
 function namesAFile(urls) {
@@ -130,10 +111,19 @@ function namesAFile(urls) {
     return false
 }
 
-function acceptsAny(urls) {
+// Whether one of the files ends in a suffix of those the opens read, any case: the window's
+// table of them, `openedFileSuffixes`, is passed in.
+function acceptsAny(urls, suffixes) {
     for (var i = 0; i < urls.length; ++i) {
-        if (fileKind(urls[i]) !== 0)
-            return true
+        var path = String(urls[i])
+        var dot = path.lastIndexOf(".")
+        if (dot < 0 || path.lastIndexOf("/") > dot)
+            continue
+        var suffix = path.substring(dot + 1).toLowerCase()
+        for (var k = 0; k < suffixes.length; ++k) {
+            if (suffixes[k] === suffix)
+                return true
+        }
     }
     return false
 }

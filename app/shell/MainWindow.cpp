@@ -17,6 +17,7 @@
 #include "app/shell/MidiInterface.h"
 #include "app/shell/UsageEventSender.h"
 #include "app/shell/coreInterface.h"
+#include "app/shell/openedFileKinds.h"
 #include "app/shell/usageEvents.h"
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
@@ -193,6 +194,7 @@ void MainWindow::setupQml(const QUrl& source) {
   context->setContextProperty(QStringLiteral("sectionPlayInfo"), &sectionPlayInfo_);
   context->setContextProperty(QStringLiteral("progressInfo"), &progressInfo_);
   context->setContextProperty(QStringLiteral("screenArrangement"), &screenArrangement_);
+  context->setContextProperty(QStringLiteral("openedFileSuffixes"), suffixesOf(FileKind::kNone));
   screenArrangement_.setSetctionSelectPanelVisible(false);
   emit screenArrangement_.setctionSelectPanelVisibleChanged();
   context->setContextProperty(QStringLiteral("playerController"), &playerController_);

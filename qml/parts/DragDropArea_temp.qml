@@ -39,7 +39,7 @@ DropArea {
     }
 
     onEntered: function(drag) {
-        area.dragAccepted = drag.hasUrls && Constants.acceptsAny(drag.urls)
+        area.dragAccepted = drag.hasUrls && Constants.acceptsAny(drag.urls, openedFileSuffixes)
         area.answer(drag)
     }
 

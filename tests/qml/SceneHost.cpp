@@ -5,6 +5,8 @@
 #include <QQmlContext>
 #include <QTest>
 
+#include "app/shell/openedFileKinds.h"
+
 namespace qmltest {
 
 SceneHost::SceneHost() {
@@ -17,6 +19,7 @@ SceneHost::SceneHost() {
   context->setContextProperty("sectionPlayInfo", &sectionPlayInfo);
   context->setContextProperty("progressInfo", &progressInfo);
   context->setContextProperty("screenArrangement", &screenArrangement);
+  context->setContextProperty("openedFileSuffixes", suffixesOf(FileKind::kNone));
   context->setContextProperty("areaSelectorViewModel", &areaSelectorViewModel);
   context->setContextProperty("appPreference", &appPreference);
   context->setContextProperty("sectionViewModel", &sectionViewModel);
