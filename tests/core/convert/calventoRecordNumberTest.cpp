@@ -79,7 +79,7 @@ const RecordCase kRecordCases[] = {
     {.name = "SetupChannelNotANumber",
      .alter = [](std::string& t) { replaceFirst(t, "<trkData no=\"0\">", "<trkData no=\"0x\">"); },
      .refused = true},
-    // The insertion on channel 0.
+    // Read as record 0, it added an insertion on channel 0.
     {.name = "SetupInsertionWithoutItsNumber",
      .alter =
          [](std::string& t) {
@@ -92,7 +92,7 @@ const RecordCase kRecordCases[] = {
            insertAfter(t, "<SmfMixer>", "<SmfMixer>\n", "<editedVolume>1</editedVolume>\n");
          },
      .refused = true},
-    // The edited volume of channel 0.
+    // Read as record 0, it set channel 0's edited volume.
     {.name = "SongMixerChannelWithoutItsNumber",
      .alter =
          [](std::string& t) {
@@ -105,7 +105,7 @@ const RecordCase kRecordCases[] = {
            insertAfter(t, "<StyleMixer>", "<StyleMixer>\n", "<editedPan>1</editedPan>\n");
          },
      .refused = true},
-    // The volume of part 0.
+    // Read as record 0, it set part 0's volume.
     {.name = "StyleMixerPartWithoutItsNumber",
      .alter =
          [](std::string& t) {
@@ -132,7 +132,7 @@ const RecordCase kRecordCases[] = {
     {.name = "InsertionMatchWithoutItsChannel",
      .alter = [](std::string& t) { insertAfter(t, "<chConv>", "<chConv>\n", "<ins>5</ins>\n"); },
      .refused = true},
-    // The part 11 added to channel 0.
+    // Read as record 0, it added part 11 to channel 0.
     {.name = "PartAssignmentWithoutItsChannel",
      .alter =
          [](std::string& t) {
