@@ -137,6 +137,9 @@ struct Gesture {
   int fromBar;
   int toBar;  // 0: a plain click
   bool playing;
+  // Where a click lands, as a share of its bar's width (0: just past the bar line); past 1, in
+  // the empty lane after the song's end.
+  double intoTheBar = 0;
 };
 
 void PrintTo(const Gesture& row, std::ostream* out) {
@@ -149,7 +152,9 @@ class SceneScreensDesktopPianoRollTest : public PianoRollTest,
 // The piano roll's click and drag did nothing to the song: the header kept its place, the
 // cursor stayed at bar 1 and the next play started where the song stood before. A click moves
 // the song to the bar start nearest it and a drag gives the song its range, which the header,
-// the cursor and the player then take, stopped or playing.
+// the cursor and the player then take, stopped or playing. A click late in the last bar or past
+// the song's end put the song at its end, where Play played nothing: it stands at the last
+// bar's start.
 TEST_P(SceneScreensDesktopPianoRollTest, AClickMovesTheSongAndADragGivesItsRange) {
   const Gesture& row = GetParam();
   const int lastBar = barCount();
@@ -169,7 +174,11 @@ TEST_P(SceneScreensDesktopPianoRollTest, AClickMovesTheSongAndADragGivesItsRange
   band().setEndTime(barStart(4));
 
   if (row.toBar == 0) {
-    QTest::mouseClick(handle(), Qt::LeftButton, {}, inBar(fromBar));
+    const int barX = converter().timeToX(barStart(fromBar));
+    const int barWidth = converter().timeToX(barStart(fromBar + 1)) - barX;
+    QTest::mouseClick(
+        handle(), Qt::LeftButton, {},
+        row.intoTheBar > 0 ? atX(barX + qRound(barWidth * row.intoTheBar)) : inBar(fromBar));
   } else {
     drag(inBar(fromBar), inBar(row.toBar));
   }
@@ -208,6 +217,19 @@ INSTANTIATE_TEST_SUITE_P(
         Gesture{
             .name = "ClickInTheMiddle", .zoom = 2, .fromBar = 150, .toBar = 0, .playing = false},
         Gesture{.name = "ClickAtTheLastBar", .zoom = 3, .fromBar = 0, .toBar = 0, .playing = false},
+        // Its nearest bar line is the song's end, from where the song played nothing.
+        Gesture{.name = "ClickLateInTheLastBar",
+                .zoom = 3,
+                .fromBar = 0,
+                .toBar = 0,
+                .playing = false,
+                .intoTheBar = 0.8},
+        Gesture{.name = "ClickPastTheSongsEnd",
+                .zoom = 0,
+                .fromBar = 0,
+                .toBar = 0,
+                .playing = false,
+                .intoTheBar = 1.5},
         Gesture{
             .name = "ClickWhilePlaying", .zoom = 2, .fromBar = 150, .toBar = 0, .playing = true},
         Gesture{.name = "DragRight", .zoom = 3, .fromBar = 140, .toBar = 143, .playing = false},

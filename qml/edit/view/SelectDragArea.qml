@@ -31,6 +31,11 @@ Item {
             area.pressedX = mouse.x
             area.pressedTime = positionConveter.xToTime(mouse.x)
             area.pressedSnap = positionConveter.getSnapTimeNear(area.pressedTime)
+            // The song's end is no place to play from (its play stops as it starts): a click
+            // late in the last bar, or past the end, stands at the last bar's start.
+            var songEnd = positionConveter.getMaxTick()
+            if (songEnd > 0 && area.pressedSnap >= songEnd)
+                area.pressedSnap = positionConveter.getSnapTime(Math.min(area.pressedTime, songEnd - 1), 0, 1)
             areaSelectorViewModel.openSectionEditoLabel()
         }
         onPositionChanged: function(mouse) {
