@@ -94,6 +94,10 @@ void MainWindow::moveSongPosition(unsigned tick) {
     mainUiCtrl_->updateSectionArea(tick, tick);
   }
   playerController_.setCurSeqPlayTime(static_cast<int>(tick));
+  // The player took the position in place of a range dragged in the piano roll: the band
+  // that showed the range goes with it.
+  areaSelectorViewModel_.setBegTime(0);
+  areaSelectorViewModel_.setEndTime(0);
 }
 
 void MainWindow::toggledBtnPlaySmf(bool playStop) {

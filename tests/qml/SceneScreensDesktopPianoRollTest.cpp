@@ -301,6 +301,59 @@ TEST_F(SceneScreensDesktopPianoRollRangeTest, ADragPastThePageScrollsItUnlessItI
   }
 }
 
+// A move of the song by the transport, a shortcut key or a header button, after a drag over
+// bars 140 to 142, and the bar the song then stands at.
+struct TransportMove {
+  const char* name;
+  Qt::Key key;         // Qt::Key_unknown: the button
+  const char* button;  // the header button's object name
+  int toBar;
+};
+
+void PrintTo(const TransportMove& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SceneScreensDesktopPianoRollMoveTest : public PianoRollTest,
+                                             public testing::WithParamInterface<TransportMove> {};
+
+// The transport's moves give the song a position in place of the dragged range, which it no
+// longer plays over: the band and its tag stayed drawn over bars the song then played past.
+TEST_P(SceneScreensDesktopPianoRollMoveTest, ATransportMoveEndsTheRangeWithItsBand) {
+  const TransportMove& row = GetParam();
+  zoomTo(3);
+  showBar(140);
+  drag(inBar(140), inBar(142));
+  ASSERT_TRUE(SmfPlayer_isLoop());
+  QQuickItem* shownBand = item("selectBand");
+  ASSERT_TRUE(shownBand->isVisible());
+
+  if (row.key != Qt::Key_unknown) {
+    QTest::keyClick(handle(), row.key);
+  } else {
+    clickOn(shownItem(QString::fromLatin1(row.button)));
+  }
+
+  EXPECT_EQ(playArea().begin, barStart(row.toBar));
+  EXPECT_EQ(playArea().end, -1);
+  EXPECT_EQ(songPosition(), barStart(row.toBar));
+  EXPECT_EQ(band().begTime(), band().endTime());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shownBand->isVisible(); }, kDeadlineMs))
+      << "the band stays drawn";
+  EXPECT_FALSE(item("selectDragAreaLabel")->isVisible()) << "the band's tag stays drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneScreensDesktopPianoRollMove, SceneScreensDesktopPianoRollMoveTest,
+    testing::Values(
+        TransportMove{.name = "BarBackKey", .key = Qt::Key_Comma, .button = "", .toBar = 139},
+        TransportMove{.name = "BarOnKey", .key = Qt::Key_Period, .button = "", .toBar = 141},
+        TransportMove{.name = "RewindButton",
+                      .key = Qt::Key_unknown,
+                      .button = "editSongRewind",
+                      .toBar = 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The page lock set or cleared by its button, before the song plays or while it does, and
 // whether the page then follows the song cursor off its edge.
 struct LockCase {
