@@ -37,6 +37,19 @@ Item {
             clickedSection = section
             screenArrangement.openSectionPannel()
         }
+        // A plain click or a move of the transport clears the band: the panel open to assign
+        // it closes with it, where its OK went on to assign no bars at all.
+        function closeWithoutRange() {
+            if (forAssign && screenArrangement.setctionSelectPanelVisible
+                    && areaSelectorViewModel.begTime === areaSelectorViewModel.endTime)
+                screenArrangement.closeSectionPannel()
+        }
+    }
+    // Looked at once the change is whole: a drag sets the band's two ends one after the other.
+    Connections {
+        target: areaSelectorViewModel
+        function onBegTimeChanged() { Qt.callLater(sectionPannelState.closeWithoutRange) }
+        function onEndTimeChanged() { Qt.callLater(sectionPannelState.closeWithoutRange) }
     }
 
     // The floating editor opened last is drawn over the others still open, as it has the

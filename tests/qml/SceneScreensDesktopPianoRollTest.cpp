@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -269,6 +270,36 @@ TEST_F(SceneScreensDesktopPianoRollRangeTest, ARangePlaysInALoopUntilAClickEndsI
   EXPECT_FALSE(SmfPlayer_isLoop());
   EXPECT_EQ(band().begTime(), band().endTime());
   EXPECT_TRUE(QTest::qWaitFor([&] { return songPosition() > barStart(175); }, kDeadlineMs));
+}
+
+// The band's tag opens the section panel to assign the band's bars. A plain click or a move of
+// the transport clears the band, and the panel stayed open with an OK that then assigned no
+// bars: the panel goes with the band. A new drag leaves it open for the new bars.
+TEST_F(SceneScreensDesktopPianoRollRangeTest, ThePanelToAssignTheBandGoesWithIt) {
+  // Bars wide enough to drag, all of them left of the panel in the screen's middle.
+  zoomTo(2);
+  showBar(140);
+  QQuickItem* panel = item("sectionPannel");
+  ASSERT_NE(panel, nullptr);
+  const auto openThePanel = [&] {
+    drag(inBar(140), inBar(141));
+    clickOn(shownItem("selectDragAreaLabel"));
+    return QTest::qWaitFor([&] { return panel->isVisible(); }, kDeadlineMs);
+  };
+  ASSERT_TRUE(openThePanel());
+  drag(inBar(143), inBar(144));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(panel->isVisible()) << "a new drag closed the panel";
+  EXPECT_EQ(band().begTime(), barStart(143));
+
+  QTest::mouseClick(handle(), Qt::LeftButton, {}, inBar(147));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, kDeadlineMs))
+      << "the panel stays after a click";
+
+  ASSERT_TRUE(openThePanel());
+  QTest::keyClick(handle(), Qt::Key_Period);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, kDeadlineMs))
+      << "the panel stays after a bar on";
 }
 
 // With the page unlocked a drag past the page's edge scrolls it on and the range reaches
