@@ -136,6 +136,11 @@ int MainWindow::openFilesWithConfirmation(int kind, const QList<QUrl>& urls) {
   endOpenProgress(kind, opened);
   if (!opened && gTavirelCore.hasBufferForSaveProjectFile()) {
     playerController_.loadSong(playerFile, static_cast<int>(gTavirelCore.getSongLength()));
+    // The range dragged in the piano roll comes back with the song, as its band still shows.
+    const AreaSelectorViewModel& band = areaSelectorViewModel_;
+    if (band.begTime() != band.endTime()) {
+      playerController_.setSequencePlayArea(band.begTime(), band.endTime());
+    }
   }
   screenArrangement_.setUiStatus(0);
   return opened ? 1 : 0;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <ostream>
@@ -21,6 +24,7 @@
 #include "core/convert/TavirelCore.h"
 #include "core/project/CInfoSmf.h"
 #include "tests/qml/EditScreenWindowTest.h"
+#include "tests/qml/SceneProbe.h"
 #include "tests/support/QtTestHarness.h"
 
 // Named: the suites share unity sources, where the anonymous namespaces meet.
@@ -300,6 +304,33 @@ TEST_F(SceneScreensDesktopPianoRollRangeTest, ThePanelToAssignTheBandGoesWithIt)
   QTest::keyClick(handle(), Qt::Key_Period);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, kDeadlineMs))
       << "the panel stays after a bar on";
+}
+
+// An open that fails puts back the song the user had: its range went, and the band stayed drawn
+// over bars the song then played past from its start. The range comes back with the band.
+TEST_F(SceneScreensDesktopPianoRollRangeTest, ARangeComesBackWhenAnOpenFails) {
+  zoomTo(3);
+  showBar(140);
+  drag(inBar(140), inBar(142));
+  ASSERT_TRUE(SmfPlayer_isLoop());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile notASong(folder.filePath(QStringLiteral("broken.mid")));
+  ASSERT_TRUE(notASong.open(QIODevice::WriteOnly));
+  notASong.write("no song at all");
+  notASong.close();
+  // YES to the question whether to drop the work, then OK to the open's error.
+  qmltest::SceneProbe probe(*window_->quickWidget());
+  probe.pressWhenShown("alertDialog", Qt::Key_Return);
+  probe.pressWhenShown("alertDialog", Qt::Key_Return);
+  ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(notASong.fileName())}), 0);
+
+  EXPECT_EQ(band().begTime(), barStart(140));
+  EXPECT_EQ(band().endTime(), barStart(143));
+  EXPECT_EQ(playArea().begin, barStart(140));
+  EXPECT_EQ(playArea().end, barStart(143));
+  EXPECT_TRUE(SmfPlayer_isLoop());
+  EXPECT_EQ(shownPosition(), converter().positionText(barStart(140)));
 }
 
 // With the page unlocked a drag past the page's edge scrolls it on and the range reaches
