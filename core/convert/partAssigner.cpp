@@ -12,10 +12,6 @@
 namespace {
 
 constexpr u8 kAddDrumChannel = 8;  // MIDI channel 9, the usual second kit
-constexpr u8 kPartChord1 = 11;
-constexpr u8 kPartChord2 = 12;
-constexpr u8 kPartPad = 13;
-constexpr u8 kPartPhrase1 = 14;
 
 // System settings read here.
 constexpr size_t kSysAllowCrossAssign = 4;

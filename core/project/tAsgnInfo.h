@@ -19,6 +19,10 @@ struct tProNo {
 inline constexpr u8 kPartRhythm1 = 8;
 inline constexpr u8 kPartRhythm2 = 9;
 inline constexpr u8 kPartBass = 10;
+inline constexpr u8 kPartChord1 = 11;
+inline constexpr u8 kPartChord2 = 12;
+inline constexpr u8 kPartPad = 13;
+inline constexpr u8 kPartPhrase1 = 14;
 inline constexpr u8 kPartPhrase2 = 15;
 inline constexpr u8 kFirstStylePart = kPartRhythm1;
 inline constexpr u8 kLastStylePart = kPartPhrase2;

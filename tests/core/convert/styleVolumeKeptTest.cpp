@@ -9,6 +9,7 @@
 #include "core/convert/calvento.h"
 #include "core/model/CSmfStyle.h"
 #include "core/model/nameTables.h"
+#include "core/project/tAsgnInfo.h"
 #include "tests/core/convert/sectionRoads.h"
 #include "tests/core/convert/styleSequence.h"
 #include "tests/support/sectionNumbers.h"
@@ -19,15 +20,13 @@ using sectionroads::exported;
 using sectionroads::Road;
 using sectionroads::RoadCase;
 
-constexpr u8 kRhythm1 = 8, kRhythm2 = 9, kBass = 10, kPad = 13, kPhrase2 = 15, kNoPart = 16;
-constexpr u8 kNoChannel = 255;
-
 struct VolumeSet {
   u8 part;
   u8 volume;
 };
 // Several parts at once, both ends of the range among them; a part some songs give no channel.
-constexpr VolumeSet kVolumesSet[] = {{kBass, 90}, {kRhythm1, 127}, {kPad, 0}, {kPhrase2, 63}};
+constexpr VolumeSet kVolumesSet[] = {
+    {kPartBass, 90}, {kPartRhythm1, 127}, {kPartPad, 0}, {kPartPhrase2, 63}};
 
 u8 channelOf(const calvento& engine, int section, u8 part) {
   return engine.anadInfo.fabSec.getChFromPart(static_cast<u8>(section), part);
@@ -35,7 +34,7 @@ u8 channelOf(const calvento& engine, int section, u8 part) {
 
 // Main A's Bass channel, which the song must have for the part edits.
 u8 mainABass(const calvento& engine) {
-  const u8 ch = channelOf(engine, kMainA, kBass);
+  const u8 ch = channelOf(engine, kMainA, kPartBass);
   EXPECT_NE(ch, kNoChannel) << "no Bass in Main A";
   return ch;
 }
@@ -45,7 +44,7 @@ int otherAssignedTrack(const calvento& engine) {
   const int index = engine.anadInfo.fabSec.getSectionIndex(kMainA);
   for (int track = 0; track < engine.anadInfo.fabSec.getTrkSize(index); ++track) {
     const u8 part = engine.anadInfo.fabSec.getStylePart(index, static_cast<u8>(track));
-    if (part != kNoPart && part != kBass) return track;
+    if (part != kPartNone && part != kPartBass) return track;
   }
   ADD_FAILURE() << "Main A has one part only";
   return 0;
@@ -106,7 +105,7 @@ const std::vector<Road>& styleMixerRoads() {
          .edit =
              [](calvento& e) {
                calvento::err error = calvento::kErrNone;
-               ASSERT_EQ(e.stylePartChanged(kMainA, mainABass(e), kNoPart, true, error), kOk);
+               ASSERT_EQ(e.stylePartChanged(kMainA, mainABass(e), kPartNone, true, error), kOk);
              }},
         {.name = "BassOfMainASwappedWithAnotherPart",
          .edit =
@@ -144,7 +143,7 @@ struct Dial {
 
 std::vector<Dial> dials(const calvento& engine) {
   std::vector<Dial> shown;
-  for (u8 part = kRhythm1; part < kNoPart; ++part) {
+  for (u8 part = kPartRhythm1; part < kPartNone; ++part) {
     shown.push_back({engine.getStyleVolume(part), engine.isEditedStyleVolume(part)});
   }
   return shown;
@@ -164,8 +163,8 @@ TEST_P(StyleVolumeKept, AVolumeSetBeforeTheEditEndsAsTheSameVolumeSetAfterIt) {
   for (const VolumeSet& set : kVolumesSet) {
     int volume = set.volume;
     if (road.changesFormat) {
-      const int before = songVolumes[set.part - kRhythm1].volume;
-      const int after = songVolumesAfter[set.part - kRhythm1].volume;
+      const int before = songVolumes[set.part - kPartRhythm1].volume;
+      const int after = songVolumesAfter[set.part - kPartRhythm1].volume;
       volume = before == 0 ? 0 : std::min(volume * after / before, 127);
     }
     engine().setStyleVolume(set.part, static_cast<u8>(volume));
@@ -179,7 +178,7 @@ TEST_P(StyleVolumeKept, AVolumeSetBeforeTheEditEndsAsTheSameVolumeSetAfterIt) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(dials(engine()), setAfter);
   for (const VolumeSet& set : kVolumesSet) {
-    const u8 songVolume = songVolumesAfter[set.part - kRhythm1].volume;
+    const u8 songVolume = songVolumesAfter[set.part - kPartRhythm1].volume;
     if (!road.changesFormat && set.volume != songVolume) {
       EXPECT_TRUE(engine().isEditedStyleVolume(set.part)) << int(set.part);
       EXPECT_EQ(engine().getStyleVolume(set.part), set.volume) << int(set.part);
@@ -202,13 +201,14 @@ TEST_P(TwoVariationExportKeepsTheVolume, InEverySectionThatPlaysThePart) {
   sectionroads::meterForMainA(engine, sectionroads::kThreeFour);
   if (HasFatalFailure()) return;
   // The song plays the Bass at one volume, so each section's share of the edit is all of it.
-  const u8 songVolume = engine.getStyleVolume(kBass);
+  const u8 songVolume = engine.getStyleVolume(kPartBass);
   ASSERT_NE(songVolume, 90);
   for (int section = 0; section < calvento::kSectionCount; ++section) {
-    if (channelOf(engine, section, kBass) == kNoChannel) continue;
-    ASSERT_EQ(engine.mixerMngr.getVolume(static_cast<u8>(section), kBass), songVolume) << section;
+    if (channelOf(engine, section, kPartBass) == kNoChannel) continue;
+    ASSERT_EQ(engine.mixerMngr.getVolume(static_cast<u8>(section), kPartBass), songVolume)
+        << section;
   }
-  engine.setStyleVolume(kBass, 90);
+  engine.setStyleVolume(kPartBass, 90);
 
   std::vector<unsigned char> image;
   ASSERT_EQ(engine.makeStyImage_QLF1_0(true, engine.getVariConvInfo(), image, 0x7FFFFFFF), kOk)
@@ -235,20 +235,20 @@ class StyleVolumeAcrossAFormatChange : public sectionroads::RestoredSongTest<std
 
 TEST_P(StyleVolumeAcrossAFormatChange, TheSectionsKeptSoundAsBefore) {
   calvento& engine = this->engine();
-  const u8 songVolume = engine.getStyleVolume(kBass);
+  const u8 songVolume = engine.getStyleVolume(kPartBass);
   ASSERT_LT(songVolume, 127);
   // Main D, which two Mains leave out, plays the Bass louder than the rest.
   const int mainD = engine.anadInfo.fabSec.getSectionIndex(kMainD);
   const u8 ch = mainABass(engine);
   ASSERT_GE(mainD, 0);
-  ASSERT_EQ(channelOf(engine, kMainD, kBass), ch);
+  ASSERT_EQ(channelOf(engine, kMainD, kPartBass), ch);
   engine.anadInfo.fabSec.sections[static_cast<size_t>(mainD)].trkInfo[ch].mixChMngr.setCc(true, 7,
                                                                                           127);
   engine.mixerMngr.remakeForStyle();
   sectionroads::meterForMainA(engine, sectionroads::kThreeFour);
   if (HasFatalFailure()) return;
-  engine.setStyleVolume(kBass, 90);
-  const u8 mainAVolume = engine.mixerMngr.getVolume(kMainA, kBass);
+  engine.setStyleVolume(kPartBass, 90);
+  const u8 mainAVolume = engine.mixerMngr.getVolume(kMainA, kPartBass);
   ASSERT_EQ(mainAVolume, songVolume * 90 / 127);
 
   std::vector<unsigned char> image;
@@ -259,8 +259,8 @@ TEST_P(StyleVolumeAcrossAFormatChange, TheSectionsKeptSoundAsBefore) {
   EXPECT_EQ(stylesequence::channelVolumes(style, ch)["Main A"], std::vector<u8>{mainAVolume});
 
   ASSERT_EQ(engine.setStyleEnv(sectionroads::kTwoMains), kOk);
-  EXPECT_EQ(engine.getStyleVolume(kBass), mainAVolume);
-  EXPECT_EQ(engine.mixerMngr.getVolume(kMainA, kBass), mainAVolume);
+  EXPECT_EQ(engine.getStyleVolume(kPartBass), mainAVolume);
+  EXPECT_EQ(engine.mixerMngr.getVolume(kMainA, kPartBass), mainAVolume);
 }
 
 // A song whose Bass is below the loudest volume, so that a louder section can be made for it.
@@ -274,24 +274,24 @@ TEST_P(SwitchWithACrossedFill, KeepsTheSongMixerAndTheStyleVolumesTheUserSet) {
   calvento& engine = this->engine();
   const u8 bass = mainABass(engine);
   calvento::err error = calvento::kErrNone;
-  ASSERT_EQ(engine.stylePartChanged(kFillAA, bass, kRhythm2, true, error), kOk);
+  ASSERT_EQ(engine.stylePartChanged(kFillAA, bass, kPartRhythm2, true, error), kOk);
   ASSERT_TRUE(engine.anadInfo.fabSec.hasCrossAssignMainFill());
   tMixerForSmf values = engine.getMixerEditForSmf();
   values.ch[bass].volume = 60;
   values.ch[(bass + 1) % 16].pan = 20;
   engine.updateMixerMngr(values);
-  engine.setStyleVolume(kBass, 90);
+  engine.setStyleVolume(kPartBass, 90);
   const mixerEditorForSmf::State songMixer = engine.mixerMngr.smfMixer.snapshot();
 
   ASSERT_EQ(engine.setStyleEnv(sectionroads::kTwoMains), kOk);
-  ASSERT_EQ(channelOf(engine, kMainA, kBass), kNoChannel);
+  ASSERT_EQ(channelOf(engine, kMainA, kPartBass), kNoChannel);
   const mixerEditorForSmf::State after = engine.mixerMngr.smfMixer.snapshot();
   EXPECT_EQ(after.editedVolume, songMixer.editedVolume);
   EXPECT_EQ(after.editedPan, songMixer.editedPan);
   EXPECT_EQ(after.mixEdit.ch[bass].volume, 60);
   EXPECT_EQ(after.mixEdit.ch[(bass + 1) % 16].pan, 20);
-  EXPECT_TRUE(engine.isEditedStyleVolume(kBass));
-  EXPECT_EQ(engine.getStyleVolume(kBass), 90);
+  EXPECT_TRUE(engine.isEditedStyleVolume(kPartBass));
+  EXPECT_EQ(engine.getStyleVolume(kPartBass), 90);
 
   // Every section left that plays the Bass plays it as set.
   CSmfStyle style;
@@ -301,7 +301,8 @@ TEST_P(SwitchWithACrossedFill, KeepsTheSongMixerAndTheStyleVolumesTheUserSet) {
   for (const auto& [marker, volumes] : stylesequence::channelVolumes(style, bass)) {
     const auto name = std::find(sectionName.begin(), sectionName.end(), marker);
     if (name == sectionName.end()) continue;
-    if (channelOf(engine, static_cast<int>(name - sectionName.begin()), kBass) != bass) continue;
+    if (channelOf(engine, static_cast<int>(name - sectionName.begin()), kPartBass) != bass)
+      continue;
     ++sections;
     for (const u8 volume : volumes) EXPECT_EQ(volume, 90) << marker;
   }
