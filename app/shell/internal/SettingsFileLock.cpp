@@ -100,8 +100,10 @@ bool isGone(const Owner& owner) {
 
 // Opens what is at the path only when it is a regular file, -1 else: looked at before, so that
 // no device is opened, and opened without waiting, so that a FIFO put there since cannot hold
-// the open (it waits for its other end), then looked at again, as the entry tells.
+// the open (it waits for its other end), then looked at again, as the entry tells. On -1 errno
+// says why, 0 for an entry that is no regular file.
 int openRegular(const QByteArray& path, int access, struct stat* entry) {
+  errno = 0;
   if (::stat(path.constData(), entry) != 0 || !S_ISREG(entry->st_mode)) return -1;
   const int fd = ::open(path.constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0 && (::fstat(fd, entry) != 0 || !S_ISREG(entry->st_mode))) {
@@ -111,12 +113,17 @@ int openRegular(const QByteArray& path, int access, struct stat* entry) {
   return fd;
 }
 
+enum class Staleness { kStale, kNotStale, kShortOfResources };
+
 // Whether the lock at the path is stale: its owner gone, or untouched for kStaleAge either way.
-// What cannot be read as a regular file is never stale.
-bool isStale(const QByteArray& path) {
+// What cannot be read as a regular file is never stale; a process with no file handle to read
+// it with cannot tell (errno says which).
+Staleness stalenessOf(const QByteArray& path) {
   struct stat entry {};
   const int fd = openRegular(path, O_RDONLY, &entry);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    return isShortOfResources(errno) ? Staleness::kShortOfResources : Staleness::kNotStale;
+  }
   QByteArray text(kMaxOwnerBytes, Qt::Uninitialized);
   qsizetype size = 0;
   while (size < text.size()) {
@@ -127,13 +134,13 @@ bool isStale(const QByteArray& path) {
   }
   ::close(fd);
   if (const std::optional<Owner> owner = ownerIn(text.first(size)); owner && isGone(*owner)) {
-    return true;
+    return Staleness::kStale;
   }
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const auto age = std::chrono::seconds(now.tv_sec - entry.st_mtim.tv_sec) +
                    std::chrono::nanoseconds(now.tv_nsec - entry.st_mtim.tv_nsec);
-  return age > kStaleAge || age < -kStaleAge;
+  return age > kStaleAge || age < -kStaleAge ? Staleness::kStale : Staleness::kNotStale;
 }
 
 enum class EntryKind { kNone, kRegular, kOther };
@@ -238,19 +245,37 @@ SettingsFileLock::Outcome SettingsFileLock::tryOnce(int depth) {
 // As QLockFile removes a stale lock: under the removal lock beside it, looked at again there,
 // and only when no live holder keeps the system's locks on it.
 SettingsFileLock::Outcome SettingsFileLock::removeIfStale(int depth) {
-  if (depth >= kMaxRemovalDepth || !isStale(path_)) return Outcome::kHeld;
+  if (depth >= kMaxRemovalDepth) return Outcome::kHeld;
+  if (const std::optional<Outcome> live = unlessStale()) return *live;
   SettingsFileLock removal(QFile::decodeName(path_ + ".rmlock"));
   if (const Outcome outcome = removal.tryOnce(depth + 1); outcome != Outcome::kTaken) {
     error_ = removal.error_;
     blocked_ = removal.blocked_;
     return outcome;
   }
-  if (!isStale(path_)) return Outcome::kHeld;
+  if (const std::optional<Outcome> live = unlessStale()) return *live;
   struct stat entry {};
   const int fd = openRegular(path_, O_WRONLY, &entry);
+  if (fd < 0 && isShortOfResources(errno)) {
+    error_ = errno;
+    return Outcome::kShortOfResources;
+  }
   const bool removed = fd >= 0 && holdLocks(fd) && ::unlink(path_.constData()) == 0;
   if (fd >= 0) ::close(fd);
   if (!removed) return Outcome::kHeld;
   qCDebug(shellLog) << "settings: a stale lock taken over:" << path_;
   return Outcome::kTaken;
+}
+
+std::optional<SettingsFileLock::Outcome> SettingsFileLock::unlessStale() {
+  switch (stalenessOf(path_)) {
+    case Staleness::kStale:
+      return std::nullopt;
+    case Staleness::kNotStale:
+      return Outcome::kHeld;
+    case Staleness::kShortOfResources:
+      break;
+  }
+  error_ = errno;
+  return Outcome::kShortOfResources;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // Whether an error that refused a new file is a shortage of the process or the system (no file
 // handle, no memory) rather than the folder's refusal: it passes once files are let go.
@@ -50,8 +51,12 @@ class SettingsFileLock {
   // One try without waiting; depth counts the removal locks taken on the way to this one.
   Outcome tryOnce(int depth);
   // kTaken once the stale lock is gone; kHeld when it is no stale lock or a remover keeps it;
-  // else what its removal lock met.
+  // kShortOfResources when the process could not open it to tell; else what its removal lock
+  // met.
   Outcome removeIfStale(int depth);
+  // Nothing when the lock is stale; else kHeld, or kShortOfResources when the process has no
+  // file handle to read it with.
+  std::optional<Outcome> unlessStale();
 
   QByteArray path_;
   QByteArray blocked_;

@@ -903,9 +903,15 @@ TEST_F(FolderThatTakesNoFileTest, KeepsTheChangeInMemoryAndSaysWhy) {
   expectTheNextStartToFindTheWholeFile();
 }
 
+// The lock of a process that no longer runs, on this host.
+bool writeLockOfAGoneProcess(const QString& path) {
+  QFile lock(path);
+  return lock.open(QIODevice::WriteOnly) && lock.write(testsupport::goneProcessLockLines()) > 0;
+}
+
 // A process out of file handles for a moment, at the first file a write or a read opens: the
-// lock, the file beside it, or the file a peer changed, read again by a settings object or
-// under the lock.
+// lock, the file beside it, the file a peer changed, read again by a settings object or under
+// the lock, or a stale lock read to learn whether its owner is gone.
 struct ShortOfHandlesCase {
   const char* name;
   // The files that still open.
@@ -916,6 +922,7 @@ struct ShortOfHandlesCase {
   bool objectMadeBefore;
   // What the reason says cannot be done to the file.
   const char* cannotBe;
+  bool staleLockLeft = false;
 };
 
 void PrintTo(const ShortOfHandlesCase& c, std::ostream* out) {
@@ -936,6 +943,9 @@ TEST_P(ShortOfFileHandlesTest, TheWriteIsTriedAgainOnceThereAreHandles) {
   if (c.peerWroteBefore) {
     QSettings peersWrite(CalventoSettings::settingsFilePath(), QSettings::IniFormat);
     peersWrite.setValue("peer", 5);
+  }
+  if (c.staleLockLeft) {
+    ASSERT_TRUE(writeLockOfAGoneProcess(CalventoSettings::settingsFilePath() + ".lock"));
   }
   const QByteArray before = fileBytes();
   KeptInMemoryReasons told;
@@ -962,8 +972,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortOfHandlesCase{"the_staged_files", 1, false, false, "written"},
                     ShortOfHandlesCase{"a_changed_file_read_by_a_new_settings_object", 0, true,
                                        false, "written"},
-                    ShortOfHandlesCase{"a_changed_file_read_under_the_lock", 1, true, true,
-                                       "read"}),
+                    ShortOfHandlesCase{"a_changed_file_read_under_the_lock", 1, true, true, "read"},
+                    // Its removal lock takes the one handle: the stale lock was told as one
+                    // that stayed taken, after a second's wait.
+                    ShortOfHandlesCase{"a_stale_lock_a_gone_process_left", 1, false, false,
+                                       "written", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalventoSettingsTest, ADataLocationEndingInSlashesGivesOneSlashBeforeTheMakersFolder) {
@@ -1141,12 +1154,6 @@ void takeAway(LockObstacle& obstacle) {
     ::unlink(local.constData());
     ::rmdir(local.constData());
   }
-}
-
-// The lock of a process that no longer runs, on this host.
-bool writeLockOfAGoneProcess(const QString& path) {
-  QFile lock(path);
-  return lock.open(QIODevice::WriteOnly) && lock.write(testsupport::goneProcessLockLines()) > 0;
 }
 
 class LockObstacleTest : public CalventoSettingsTest,
