@@ -414,10 +414,14 @@ void writeWithTheLock(Session& current, const SettingsValues& changes,
   QDir().mkpath(QFileInfo(current.path).path());
   const QString lockPath = current.path + kLockSuffix;
   SettingsFileLock lock(lockPath);
+  const auto tried = std::chrono::steady_clock::now();
   if (const Refusal refusal = takeTheLock(current, lockPath, lock, wait);
       !refusal.reason.isEmpty()) {
-    if (!refusal.lasting && wait == kLockWait) {
-      current.wholeWaitEnded = std::chrono::steady_clock::now();
+    // Only a try that stood still the whole wait shortens the quit's: one refused at once (no
+    // file handle, a blocker gone again) waited for nothing.
+    if (const auto now = std::chrono::steady_clock::now();
+        !refusal.lasting && now - tried >= kLockWait) {
+      current.wholeWaitEnded = now;
     }
     refuse(current, refusal, changes);
     return;
@@ -487,6 +491,7 @@ QString CalventoSettings::chooseStorage() {
   current.values.clear();
   current.unwritten.clear();
   current.lockWasTaken = false;
+  current.wholeWaitEnded = {};
   current.path = settingsFilePath();
   current.leftoversRemoved = false;
   QString reason = unusableReason(current.path);

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/CalventoSettings.h"
@@ -1352,6 +1354,33 @@ TEST_F(LockTakenByAPeerTest, TheQuitsWriteCarriesTheChangesLeft) {
   std::vector<QString> recent;
   EXPECT_TRUE(CalventoSettings().getStringArray("recent_filepath_array", &recent, 10));
   EXPECT_EQ(recent, (std::vector<QString>{"/songs/a.mid", "/songs/b.mid"}));
+}
+
+// A write refused at once, for want of a file handle, waited for nothing, yet the quit's last
+// try after it looked only briefly, as after a write that waited the whole second: a peer that
+// held the lock a little longer at the quit kept the change out of the file.
+TEST_F(LockTakenByAPeerTest, AWriteRefusedAtOnceLeavesTheQuitItsWholeWait) {
+  KeptInMemoryReasons told;
+  {
+    testsupport::OpenFileLimit limit(0);
+    EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
+  }
+  ASSERT_EQ(told.laterReasons().size(), 1u);
+  ASSERT_TRUE(peer_->lock());
+  testsupport::FileReadCounter looks(CalventoSettings::settingsFilePath() + ".lock");
+  ASSERT_TRUE(looks.isWatching());
+  // A brief look opens the lock nine times at most, its pauses never shorter than asked: the
+  // peer lets go at the tenth.
+  constexpr int kMoreThanABriefLook = 10;
+  std::atomic<bool> quitEnded{false};
+  std::thread peer([&] {
+    while (!quitEnded && looks.opens() < kMoreThanABriefLook) std::this_thread::yield();
+    peer_->unlock();
+  });
+  CalventoSettings::writeUnwrittenChanges();
+  quitEnded = true;
+  peer.join();
+  EXPECT_EQ(testsupport::readByQt(fileBytes()).value("sMainWindowX").toInt(), 151);
 }
 
 // One setter's values against a peer's write of the same ones, made while the session's change
