@@ -82,7 +82,8 @@ struct Session {
   bool lockWasTaken = false;
   // When the last write that waited the whole wait found the lock still taken.
   std::chrono::steady_clock::time_point wholeWaitEnded;
-  // Whether the staged files a killed writer left were looked for since the choice.
+  // Whether the staged files a killed writer left were looked for since the choice, by a write
+  // that could look through the folder.
   bool leftoversRemoved = false;
   std::function<void(const QString&, CalventoSettings::FailedWrite)> failedWriteHandler;
 };
@@ -427,8 +428,7 @@ void writeWithTheLock(Session& current, const SettingsValues& changes,
     return;
   }
   if (!current.leftoversRemoved) {
-    removeStagedLeftovers(QFile::encodeName(current.path).toStdString());
-    current.leftoversRemoved = true;
+    current.leftoversRemoved = removeStagedLeftovers(QFile::encodeName(current.path).toStdString());
   }
   // The file may have changed since the session last looked: the changes go over what it
   // holds, and the changes held since go with them.

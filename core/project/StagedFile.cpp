@@ -81,13 +81,13 @@ bool mayBeWriting(unsigned long long pid) {
 
 }  // namespace
 
-void removeStagedLeftovers(const std::string& path) {
+bool removeStagedLeftovers(const std::string& path) {
   const std::string target = followLinks(path);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
   DIR* entries = ::opendir(folder.c_str());
-  if (entries == nullptr) return;
+  if (entries == nullptr) return false;
   while (const dirent* entry = ::readdir(entries)) {
     const std::string name = entry->d_name;
     const std::optional<unsigned long long> pid = stagingProcess(name, targetName);
@@ -99,6 +99,7 @@ void removeStagedLeftovers(const std::string& path) {
     }
   }
   ::closedir(entries);
+  return true;
 }
 
 std::optional<std::string> utf8Path(const std::wstring& path) {

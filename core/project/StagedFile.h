@@ -25,8 +25,9 @@ void ignoreFileSizeLimitSignal();
 // target, and nothing else. Only for a caller holding a lock that every writer of the target
 // takes, so that no temporary file it finds is still being written. A file of a process that
 // still runs stays all the same: a link at the path leads to a target that other writers reach
-// by other paths, under locks of their own.
-void removeStagedLeftovers(const std::string& path);
+// by other paths, under locks of their own. False when the folder could not be looked through
+// (no file handle to spare, no right to read it): a later call may.
+bool removeStagedLeftovers(const std::string& path);
 
 class StagedFile {
  public:

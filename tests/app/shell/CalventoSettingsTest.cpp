@@ -1659,4 +1659,25 @@ INSTANTIATE_TEST_SUITE_P(Places, StagedLeftoverTest,
                                                       .linked = true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A first write that had the lock but no file handle left to look through the folder took the
+// killed writer's staged files for looked for, and they stayed for the session.
+TEST_F(CalventoSettingsTest, StagedLeftoversAreLookedForByAWriteThatCanLook) {
+  const QString path = CalventoSettings::settingsFilePath();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  const QString leftover = path + ".tmp" + numberOfNoProcess() + "_0";
+  {
+    QFile made(leftover);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  {
+    testsupport::OpenFileLimit limit(1);
+    EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
+  }
+  EXPECT_TRUE(CalventoSettings().setInt("later", 1));
+  EXPECT_FALSE(QFileInfo::exists(leftover));
+  QFile::remove(leftover);
+  CalventoSettings::chooseStorage();
+}
+
 }  // namespace
