@@ -8,6 +8,7 @@
 #include "app/detail/PartChSettingModel.h"
 #include "app/detail/SMFMixerModel.h"
 #include "core/convert/TavirelCore.h"
+#include "core/project/tAsgnInfo.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
 #include "tests/support/sectionNumbers.h"
@@ -131,25 +132,25 @@ TEST_F(DetailEditWindowOverSong, ChosenPartMovesToTheChannelInEverySection) {
 // main window meanwhile was lost (an undo step left saying otherwise), and the style kept the
 // song volumes of the edits it cancelled.
 TEST_F(DetailEditWindowOverSong, CancelKeepsTheStyleVolumesSetInTheMainWindowMeanwhile) {
-  constexpr int kRhythm2 = 9, kBass = 10, kBassChannel = 2;
+  constexpr int kBassChannel = 2;
   TavirelCore& core = models_->core;
-  const int songBass = core.getStyleVolume(kBass);
-  const int songRhythm2 = core.getStyleVolume(kRhythm2);
+  const int songBass = core.getStyleVolume(kPartBass);
+  const int songRhythm2 = core.getStyleVolume(kPartRhythm2);
   ASSERT_NE(songBass, 60);
   ASSERT_NE(songRhythm2, 90);
   window_->open();
   window_->smfMixerModel().updateVolume(kBassChannel, 60);
   models_->giveSectionNumerator(kMainA, 3);  // builds the style mixer over the song mixer's 60
-  ASSERT_EQ(core.getStyleVolume(kBass), 60);
-  models_->sectionEditor.beginEdit(10, kRhythm2);
-  models_->sectionEditor.editStyleVolume(kRhythm2, 90);
+  ASSERT_EQ(core.getStyleVolume(kPartBass), 60);
+  models_->sectionEditor.beginEdit(10, kPartRhythm2);
+  models_->sectionEditor.editStyleVolume(kPartRhythm2, 90);
 
   window_->smfMixerModel().onTapCancelButton();
   EXPECT_FALSE(core.getMixerEditorForSmf().isEdited(mixerEvent::kVolume, kBassChannel));
-  EXPECT_EQ(core.getStyleVolume(kRhythm2), 90);
-  EXPECT_TRUE(core.isEditedStyleVolume(kRhythm2));
-  EXPECT_EQ(core.getStyleVolume(kBass), songBass);
-  EXPECT_FALSE(core.isEditedStyleVolume(kBass));
+  EXPECT_EQ(core.getStyleVolume(kPartRhythm2), 90);
+  EXPECT_TRUE(core.isEditedStyleVolume(kPartRhythm2));
+  EXPECT_EQ(core.getStyleVolume(kPartBass), songBass);
+  EXPECT_FALSE(core.isEditedStyleVolume(kPartBass));
 }
 
 }  // namespace

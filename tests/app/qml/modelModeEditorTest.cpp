@@ -15,6 +15,7 @@
 #include "core/convert/modelModeMngr.h"
 #include "core/convert/variConverterInfoLst.h"
 #include "core/mixer/mixerMngr.h"
+#include "core/project/tAsgnInfo.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/EditModelsOverSong.h"
 
@@ -123,23 +124,22 @@ TEST_F(ModelModeEditorTest, AModeOutsideTheListChangesOnlyAListPassedWithIt) {
 // style's meter, which builds the style mixer again on the way: a volume the user set used to
 // go with it, and the undo steps kept the song's.
 TEST_F(ModelModeEditorTest, AVolumeTheUserSetOutlastsTheSwitchBothWaysAndItsUndoAndRedo) {
-  constexpr int kBass = 10;
   TavirelCore& core = models_->core;
   // One song volume in every section, so the share the switch keeps is the whole edit.
-  const u8 songBass = core.getStyleVolume(kBass);
+  const u8 songBass = core.getStyleVolume(kPartBass);
   ASSERT_NE(songBass, 90);
   for (u8 section = 0; section < 20; ++section) {
-    const u8 volume = core.getMixerMngr().getVolume(section, kBass);
+    const u8 volume = core.getMixerMngr().getVolume(section, kPartBass);
     ASSERT_TRUE(volume == 0 || volume == songBass) << int(section);
   }
-  models_->sectionEditor.beginEdit(10, kBass);
-  models_->sectionEditor.editStyleVolume(kBass, 90);
+  models_->sectionEditor.beginEdit(10, kPartBass);
+  models_->sectionEditor.editStyleVolume(kPartBass, 90);
   models_->giveSectionNumerator(0, 3);  // Main A at 3/4
   ASSERT_EQ(stack().count(), 2);
   auto kept = [&](const char* step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(core.getStyleVolume(kBass), 90);
-    EXPECT_TRUE(core.isEditedStyleVolume(kBass));
+    EXPECT_EQ(core.getStyleVolume(kPartBass), 90);
+    EXPECT_TRUE(core.isEditedStyleVolume(kPartBass));
   };
 
   editor_->changeModelMode(kModelModeTra);
