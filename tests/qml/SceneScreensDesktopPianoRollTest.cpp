@@ -145,6 +145,8 @@ struct Gesture {
   // Where a click lands, as a share of its bar's width (0: just past the bar line); past 1, in
   // the empty lane after the song's end.
   double intoTheBar = 0;
+  // A drag to the right from where the click lands, by so many pixels, that marks no bars.
+  int dragOn = 0;
 };
 
 void PrintTo(const Gesture& row, std::ostream* out) {
@@ -159,7 +161,7 @@ class SceneScreensDesktopPianoRollTest : public PianoRollTest,
 // the song to the bar start nearest it and a drag gives the song its range, which the header,
 // the cursor and the player then take, stopped or playing. A click late in the last bar or past
 // the song's end put the song at its end, where Play played nothing: it stands at the last
-// bar's start.
+// bar's start. A drag that marks no bars is such a click.
 TEST_P(SceneScreensDesktopPianoRollTest, AClickMovesTheSongAndADragGivesItsRange) {
   const Gesture& row = GetParam();
   const int lastBar = barCount();
@@ -181,9 +183,13 @@ TEST_P(SceneScreensDesktopPianoRollTest, AClickMovesTheSongAndADragGivesItsRange
   if (row.toBar == 0) {
     const int barX = converter().timeToX(barStart(fromBar));
     const int barWidth = converter().timeToX(barStart(fromBar + 1)) - barX;
-    QTest::mouseClick(
-        handle(), Qt::LeftButton, {},
-        row.intoTheBar > 0 ? atX(barX + qRound(barWidth * row.intoTheBar)) : inBar(fromBar));
+    const QPoint at =
+        row.intoTheBar > 0 ? atX(barX + qRound(barWidth * row.intoTheBar)) : inBar(fromBar);
+    if (row.dragOn > 0) {
+      drag(at, at + QPoint(row.dragOn, 0));
+    } else {
+      QTest::mouseClick(handle(), Qt::LeftButton, {}, at);
+    }
   } else {
     drag(inBar(fromBar), inBar(row.toBar));
   }
@@ -235,6 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                 .toBar = 0,
                 .playing = false,
                 .intoTheBar = 1.5},
+        // The lane holds no bar to mark: the song stood at its end, as a click there left it.
+        Gesture{.name = "DragOnPastTheSongsEnd",
+                .zoom = 0,
+                .fromBar = 0,
+                .toBar = 0,
+                .playing = false,
+                .intoTheBar = 1.5,
+                .dragOn = 40},
         Gesture{
             .name = "ClickWhilePlaying", .zoom = 2, .fromBar = 150, .toBar = 0, .playing = true},
         Gesture{.name = "DragRight", .zoom = 3, .fromBar = 140, .toBar = 143, .playing = false},

@@ -62,7 +62,8 @@ Item {
             }
         }
         onReleased: {
-            if (area.dragging) {
+            // A drag that marks no bars (on in the lane past the song's end) is a click.
+            if (area.dragging && areaSelectorViewModel.begTime !== areaSelectorViewModel.endTime) {
                 playerController.setSequencePlayArea(areaSelectorViewModel.begTime,
                                                       areaSelectorViewModel.endTime)
             } else {
