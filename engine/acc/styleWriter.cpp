@@ -181,22 +181,22 @@ void writeNoteOff(u8 channel, u8 key) {
   if (acc_OEmitSeq(running ? event + 1 : event, running ? 3 : 4)) st.bLoadStyleWrStatus = status;
 }
 
-// Ends every pending note; `outChannel` maps a pending note's channel to the channel
-// of its note-off (kNone drops it).
-template <typename ChannelMap>
-void writePendingNoteOffs(ChannelMap outChannel) {
+// Ends every pending note; `forEachOutChannel(channel, end)` calls `end` with each
+// channel that takes a note-off for a note pending on `channel` (with none it is dropped).
+template <typename ForEachOutChannel>
+void writePendingNoteOffs(ForEachOutChannel forEachOutChannel) {
   StyleLoadState& st = styleLoad;
   for (u32 c = 0; c < 16; ++c) {
     for (u32 k = 0; k < 128; ++k) {
-      u8& count = st.btNtOnBuf[c][k];
-      const u8 channel = outChannel(static_cast<u8>(c));
-      for (; count > 0; --count) {
-        if (channel == kNone) continue;
-        if (st.lStyleBufRem < kNoteOffBytes) {
+      const auto end = [k](u8 channel) {
+        if (styleLoad.lStyleBufRem < kNoteOffBytes) {
           acc_VRaiseLoadErr(kLoadNoRoom);
-          continue;
+          return;
         }
         writeNoteOff(channel, static_cast<u8>(k));
+      };
+      for (u8& count = st.btNtOnBuf[c][k]; count > 0; --count) {
+        forEachOutChannel(static_cast<u8>(c), end);
       }
     }
   }
@@ -598,17 +598,13 @@ void acc_VWriteSourceEvent(u8 status, const u8* bytes, u32 len) {
 }
 
 void acc_VWriteAddNoteOff() {
-  writePendingNoteOffs([](u8 channel) { return channel; });
+  writePendingNoteOffs([](u8 channel, const auto& end) { end(channel); });
 }
 
 void acc_VWriteAddNoteOffRtrk() {
   const ChgSectRecord* record = currentChgRecord();
-  writePendingNoteOffs([record](u8 channel) -> u8 {
-    if (record == nullptr) return kNone;
-    for (u32 e = 0; e < std::min<u32>(record->bCount, kStyleTrackCount); ++e) {
-      if ((record->bTrk[e] >> 4) == channel) return record->bTrk[e] & 0x0F;
-    }
-    return kNone;
+  writePendingNoteOffs([record](u8 channel, const auto& end) {
+    if (record != nullptr) acc_VForEachRtrkTarget(*record, channel, end);
   });
 }
 

@@ -215,15 +215,15 @@ void writeRtrkEvent() {
   bool first = true;
   // Every entry is matched against the channel as read, so a track that is also a
   // later entry's source does not match twice; further targets share the time.
-  for (u32 e = 0; e < std::min<u32>(record.bCount, kStyleTrackCount); ++e) {
-    if ((record.bTrk[e] >> 4) != (status & 0x0F)) continue;
-    st.bLoadStyleWk[0] = static_cast<u8>((status & 0xF0) | (record.bTrk[e] & 0x0F));
+  acc_VForEachRtrkTarget(record, status & 0x0F, [&first, status](u8 track) {
+    StyleLoadState& st = styleLoad;
+    st.bLoadStyleWk[0] = static_cast<u8>((status & 0xF0) | track);
     acc_VWriteStyleNewDeltaTime(first ? st.lDeltaTime : 0);
     if (st.bLoadErrFlg == 0) {
       acc_VWriteSourceEvent(st.bLoadStyleWk[0], st.bLoadStyleWk.data(), st.lLoadDataSize);
     }
     first = false;
-  }
+  });
   st.bLoadStyleWk[0] = status;
 }
 

@@ -50,6 +50,16 @@ struct ChgSectRecord {
   u8 bCount = 0;
 };
 
+// Calls `visit` with the target track of every entry of `record` that source channel
+// `channel` feeds, in entry order: each one gets its own copy of the channel's events.
+template <typename Visit>
+void acc_VForEachRtrkTarget(const ChgSectRecord& record, u8 channel, Visit visit) {
+  const u32 count = record.bCount < kStyleTrackCount ? record.bCount : kStyleTrackCount;
+  for (u32 e = 0; e < count; ++e) {
+    if ((record.bTrk[e] >> 4) == channel) visit(static_cast<u8>(record.bTrk[e] & 0x0F));
+  }
+}
+
 struct TimeSigEntry {
   u32 lPos = 0;
   u16 hTimeSig = kDefaultTimeSig;

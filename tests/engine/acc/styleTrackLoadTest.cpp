@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/acc/accControl.h"
 #include "engine/acc/internal/styleWork.h"
 #include "engine/acc/styleLoad.h"
+#include "tests/engine/acc/ctabRecordBuilder.h"
 #include "tests/engine/acc/engineFixture.h"
 #include "tests/engine/acc/styleImageBuilder.h"
+#include "tests/engine/acc/styleSaveSupport.h"
 
 namespace {
 
@@ -174,6 +180,97 @@ TEST_F(StyleTrackLoadTest, RtrkOneSourceFeedsTwoTracks) {
   EXPECT_EQ(Bytes(events.begin(), events.begin() + 16),
             (Bytes{0x00, 0x99, 0x30, 0x40, 0x00, 0x9A, 0x30, 0x40, 0x00, 0x99, 0x31, 0x40, 0x00,
                    0x9A, 0x31, 0x40}));
+}
+
+struct HeldNoteCase {
+  const char* name;
+  const char* declaration;
+  Track track;  // the Rtrk container's track, before its end of track
+};
+
+class RtrkHeldNoteTest : public StyleTrackLoadTest,
+                         public ::testing::WithParamInterface<HeldNoteCase> {};
+
+// Guards the closing note-offs of an Rtrk sequence, whichever event closes it: a note
+// still held on a source channel that feeds two tracks is ended on both of them.
+TEST_P(RtrkHeldNoteTest, HeldNotesEndOnEveryTrackOfTheirSource) {
+  ASSERT_EQ(load(withRtrk(GetParam().declaration, GetParam().track)), 0);
+  ASSERT_NE(trkSeq(0, 9), 0u);
+  EXPECT_EQ(trkSeq(0, 9), trkSeq(0, 10));
+  EXPECT_EQ(sequenceAt(trkSeq(0, 9)),
+            (Bytes{0x00, 0x99, 0x30, 0x40, 0x00, 0x9A, 0x30, 0x40, 0x00, 0x99, 0x31, 0x40, 0x00,
+                   0x9A, 0x31, 0x40, 0xBC, 0x00, 0x99, 0x30, 0x00, 0x00, 0x9A, 0x30, 0x00, 0x00,
+                   0x99, 0x31, 0x00, 0x00, 0x9A, 0x31, 0x00, 0x00, 0xFF, 0x2F, 0x00}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closing, RtrkHeldNoteTest,
+    ::testing::Values(HeldNoteCase{.name = "ByEndOfTrack",
+                                   .declaration = "Main A;tr09-tr02;tr10-tr02",
+                                   .track = Track()
+                                                .marker(0, "Main A")
+                                                .event(0, {0x92, 0x30, 0x40})
+                                                .event(0, {0x92, 0x31, 0x40})},
+                      HeldNoteCase{.name = "ByTheNextMarker",
+                                   .declaration = "Main A;tr09-tr02;tr10-tr02,Main B;tr11-tr02",
+                                   .track = Track()
+                                                .marker(0, "Main A")
+                                                .event(0, {0x92, 0x30, 0x40})
+                                                .event(0, {0x92, 0x31, 0x40})
+                                                .marker(1920, "Main B")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A two-bar Main A whose tracks 9 and 10 an Rtrk container replaces with one bar fed by
+// source channel 2 (chord table on part 12), holding key 48 to the bar's end.
+Bytes heldNoteRtrkImage() {
+  const enginetest::CtabBytes source = enginetest::ctabRecord({.trkNo = 2, .part = 12});
+  const Bytes rtrk = chunk(
+      "Rtrk",
+      cat({chunk("Tdec", text("Main A;tr09-tr02;tr10-tr02")),
+           chunk("CSEG", cat({chunk("Sdec", text("Main A")), Bytes(source.begin(), source.end())})),
+           Track().marker(0, "Main A").event(0, {0x92, 0x30, 0x40}).end(1920).chunkBytes()}));
+  return cat({mthd(), setupTrack().marker(0, "Main A").end(2 * 7680).chunkBytes(), rtrk});
+}
+
+// Guards what the engine plays from such a sequence: the held note stops with its
+// tracks on both of them, not a bar later with the section.
+TEST_F(StyleTrackLoadTest, RtrkHeldNoteStopsWithItsTracks) {
+  ASSERT_EQ(load(heldNoteRtrkImage()), 0);
+  fw::acc_VChgChord(0, 0, 0, 0);
+  ASSERT_EQ(fw::acc_LPlayStart(), 0u);
+  // Sounding count per output channel and key from what is played up to the tracks' end.
+  std::map<std::pair<u8, u8>, int> sounding;
+  int struck = 0;
+  size_t seen = 0;
+  const auto& heard = hookdouble::recorder().channelMessages;
+  for (u32 clock = 0; clock <= 7680;) {
+    const u32 ticks = fw::acc_LPlaySequence();
+    ASSERT_NE(ticks, 0u) << "at " << clock;
+    for (; seen < heard.size(); ++seen) {
+      if (heard[seen].kind != 0x90) continue;
+      const bool on = heard[seen].data2 != 0;
+      struck += on ? 1 : 0;
+      sounding[{heard[seen].channel, heard[seen].data1}] += on ? 1 : -1;
+    }
+    clock += ticks;
+  }
+  for (const auto& [note, count] : sounding) {
+    EXPECT_EQ(count, 0) << "channel " << int(note.first) << " key " << int(note.second);
+  }
+  EXPECT_EQ(struck, 2);
+  fw::acc_VPlayStop(0);
+}
+
+// Guards the saved form of such a style: saved and loaded again, both tracks' notes end
+// at the tracks' end.
+TEST_F(StyleTrackLoadTest, RtrkHeldNoteKeepsItsEndThroughASave) {
+  ASSERT_EQ(load(heldNoteRtrkImage()), 0);
+  const Bytes saved = savetest::saveStyle();
+  ASSERT_FALSE(saved.empty());
+  ASSERT_EQ(load(saved), 0);
+  EXPECT_EQ(savetest::sectionEvents(0),
+            (std::vector<std::string>{"0: 153 48 64", "0: 154 48 64", "7680: 153 48 0",
+                                      "7680: 154 48 0"}));
 }
 
 // Guards a data byte under a meta running status: it is skipped, not an error.
