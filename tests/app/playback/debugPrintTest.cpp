@@ -5,56 +5,34 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
-#include <mutex>
+
+#include "tests/support/CategoryLogRecorder.h"
 
 namespace {
 
-// Every message of the player's trace category, whatever else prints.
-struct TraceRecorder {
-  static inline std::mutex lock;
-  static inline QStringList lines;
-  static inline QtMessageHandler previous = nullptr;
+constexpr char kTrace[] = "tavirel.playback.trace";
 
-  static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtDebugMsg && QByteArray(context.category) == "tavirel.playback.trace") {
-      std::lock_guard guard(lock);
-      lines.append(text);
-      return;
-    }
-    if (previous != nullptr) previous(type, context, text);
-  }
-};
-
-class DebugPrintTest : public testing::Test {
- protected:
-  void SetUp() override {
-    TraceRecorder::lines.clear();
-    TraceRecorder::previous = qInstallMessageHandler(TraceRecorder::record);
-  }
-  void TearDown() override {
-    qInstallMessageHandler(TraceRecorder::previous);
-    QLoggingCategory::setFilterRules(QString());
-  }
-};
-
-TEST_F(DebugPrintTest, IsSilentUnlessItsCategoryIsSwitchedOn) {
+TEST(DebugPrintTest, IsSilentUnlessItsCategoryIsSwitchedOn) {
+  testsupport::CategoryLogRecorder trace(kTrace);
+  // The rules as they stand when none names the category.
+  QLoggingCategory::setFilterRules(QString());
   debugPrint("pushQueue(seek1) deltaTicks=%d", 480);
-  EXPECT_TRUE(TraceRecorder::lines.isEmpty());
+  EXPECT_TRUE(trace.lines().isEmpty());
 
   QLoggingCategory::setFilterRules(QStringLiteral("tavirel.playback.trace.debug=true"));
   debugPrint("pushQueue(seek1) deltaTicks=%d", 480);
   debugPrint("pushQueue [%02X %02X %02X] time=%d", 0x90, 0x3C, 0x64, 96);
-  EXPECT_EQ(TraceRecorder::lines,
+  EXPECT_EQ(trace.lines(),
             (QStringList{"pushQueue(seek1) deltaTicks=480", "pushQueue [90 3C 64] time=96"}));
 }
 
 // Long system-exclusive dumps come out whole.
-TEST_F(DebugPrintTest, ALongLineIsNotCut) {
-  QLoggingCategory::setFilterRules(QStringLiteral("tavirel.playback.trace.debug=true"));
+TEST(DebugPrintTest, ALongLineIsNotCut) {
+  testsupport::CategoryLogRecorder trace(kTrace);
   const QByteArray bytes(3000, 'F');
   debugPrint("pushQueue(SysEx) %s", bytes.constData());
-  ASSERT_EQ(TraceRecorder::lines.size(), 1);
-  EXPECT_EQ(TraceRecorder::lines[0].size(), 17 + 3000);
+  ASSERT_EQ(trace.lines().size(), 1);
+  EXPECT_EQ(trace.lines()[0].size(), 17 + 3000);
 }
 
 }  // namespace
