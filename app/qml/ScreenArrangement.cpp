@@ -215,8 +215,15 @@ void ScreenArrangement::setBaseTick(int inBaseTick) {
 
 void ScreenArrangement::setPositionFromTick(int inTick) {
   const int maxTick = timeline_->maxTick();
-  const double wanted =
-      std::clamp(maxTick == 0 ? 0.0 : static_cast<double>(inTick) / maxTick, 0.0, 1.0);
+  double wanted = std::clamp(maxTick == 0 ? 0.0 : static_cast<double>(inTick) / maxTick, 0.0, 1.0);
+  // The share of the song is taken of the content, whose end lies past the song's: more than a
+  // page past it, the share put the page after the tick. The tick then stands that share into
+  // the page.
+  const int range = pageRange();
+  const int x = timeline_->timeToX(inTick);
+  if (maxTick > 0 && range > 0 && x < static_cast<int>(range * wanted)) {
+    wanted = std::clamp((x - timeline_->viewWidth() * wanted) / range, 0.0, 1.0);
+  }
   const double old = scrollPosition_;
   scrollPosition_ = wanted;
   setPage();

@@ -220,15 +220,32 @@ TEST_F(ScreenArrangementTest, ScrollFromTicks) {
   EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.5);
   screen_.setBaseTick(20000);
   EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 1.0);
-  screen_.setPositionFromTick(2500);
-  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.25);
-  EXPECT_EQ(screen_.pageBegX(), 313);
+  screen_.setPositionFromTick(1000);
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.1);
+  EXPECT_EQ(screen_.pageBegX(), 125);
   timeline_.visible = 10000;
   screen_.setBaseTick(2500);
   EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.0);
   timeline_.maxTicks = 0;
   screen_.setPositionFromTick(2500);
   EXPECT_DOUBLE_EQ(screen_.scrollPosition(), 0.0);
+}
+
+// The song's end lies short of the content's end (ticks per pixel are rounded up, the last zoom
+// step scales by the first bar). Once it lies more than a page short, a tick's share of the song
+// put the page after the tick, every tick but the first: a zoom step showed neither the play
+// start nor its cursor. The tick then stands as far into the page as it stands in the song.
+TEST_F(ScreenArrangementTest, APositionFromATickShowsTheTick) {
+  // An 18-bar song at zoom 4: its end at 17554, the content 20032 wide.
+  timeline_.rollWidth = 20032;
+  timeline_.maxTicks = 17554;
+  const int range = timeline_.rollWidth - 1252;
+  for (int tick : {0, 2000, 14043, 17554}) {
+    screen_.setPositionFromTick(tick);
+    EXPECT_LE(screen_.pageBegX(), tick) << tick;
+    EXPECT_GE(screen_.pageEndX(), tick) << tick;
+    EXPECT_DOUBLE_EQ(screen_.scrollPosition(), (tick - 1252.0 * tick / 17554) / range) << tick;
+  }
 }
 
 TEST_F(ScreenArrangementTest, FollowingThePlayPositionScrollsOnlyWhenItLeavesThePage) {
