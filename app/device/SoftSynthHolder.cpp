@@ -1,10 +1,10 @@
 #include "app/device/SoftSynthHolder.h"
 
 #include <QFile>
-#include <QtGlobal>
 
 #include "app/device/CdeviceFactory.h"
 #include "app/device/SoftSynthRetirement.h"
+#include "app/device/internal/deviceLog.h"
 
 SoftSynthHolder& SoftSynthHolder::getInstance() {
   static SoftSynthHolder holder;
@@ -41,12 +41,12 @@ bool SoftSynthHolder::loadSoftSynthWaveDataResource(const QString& name) {
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    qWarning("Wave data %s is missing: the built-in synthesizer cannot play", qPrintable(path));
+    qCDebug(deviceLog) << "Wave data" << path << "is missing: the built-in synthesizer cannot play";
     loadSoftSynthWaveData({});
     return false;
   }
   if (loadSoftSynthWaveData(file.readAll())) return true;
-  qWarning("Wave data %s is not a usable image", qPrintable(path));
+  qCDebug(deviceLog) << "Wave data" << path << "is not a usable image";
   return false;
 }
 

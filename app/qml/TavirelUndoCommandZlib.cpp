@@ -1,8 +1,8 @@
 #include "app/qml/TavirelUndoCommandZlib.h"
 
-#include <QDebug>
 #include <string>
 
+#include "app/qml/internal/qmlLog.h"
 #include "core/convert/TavirelCore.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/project/XmlNodes.h"
@@ -57,8 +57,8 @@ bool TavirelUndoCommandZlib::readSnapshot(const std::vector<char>& snapshot, Xml
   if (read == kOk) return true;
   if (!damageReported_) {
     damageReported_ = true;
-    qCritical() << "An undo snapshot could not be read; the project stays as it is. Code" << Qt::hex
-                << read;
+    qCDebug(qmlLog) << "An undo snapshot could not be read; the project stays as it is. Code"
+                    << Qt::hex << read;
   }
   return false;
 }

@@ -2,7 +2,6 @@
 // back in), and the marker template song kept in the resources.
 
 #include <QByteArray>
-#include <QDebug>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -140,7 +139,6 @@ void MainWindow::onActionExportMarkerTemplate() {
   if (!writeWholeFile(path, bytes)) {
     const QString text = QStringLiteral("Cannot open new file for writing: %1")
                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    qWarning().noquote() << text;
     alertUser(AlertLevelError, text);
     return;
   }

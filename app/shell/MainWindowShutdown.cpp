@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMessageBox>
 #include <functional>
 
@@ -11,6 +10,7 @@
 #include "app/playback/SmfPlayer.h"
 #include "app/playback/SongTransport.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/internal/shellLog.h"
 #include "app/shell/usageEvents.h"
 #include "app/shell/waitUntil.h"
 
@@ -21,7 +21,7 @@ constexpr int kPlayerStopDeadlineMilliseconds = 5000;
 // A thread that keeps running is logged: waiting on would hang the exit for good.
 void waitForStop(const std::function<bool()>& stopped, const char* what) {
   if (!waitUntil(stopped, kPlayerStopDeadlineMilliseconds)) {
-    qWarning() << what << "did not stop at exit";
+    qCDebug(shellLog) << what << "did not stop at exit";
   }
 }
 

@@ -3,7 +3,6 @@
 // the Space keys and the stop the device settings ask for.
 
 #include <QComboBox>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -171,7 +170,7 @@ void MainWindow::slotSectionChange(int newSectionNo, int option) {
     // The song player's stop listener sets the state on its own thread; a player that never
     // reports is logged and left behind rather than hanging the interface.
     if (!waitUntil([] { return LF_Smf_GetPlayState() != 0; }, kSongStopDeadlineMilliseconds)) {
-      qWarning() << "song player did not report its stop";
+      qCDebug(shellLog) << "song player did not report its stop";
     }
   }
   if (!isSectionPlayable(newSectionNo, sectionPlayInfo_.isPlaying())) {
