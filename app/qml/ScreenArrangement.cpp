@@ -277,7 +277,9 @@ void ScreenArrangement::scrollToTick(int tick) {
   // Without a scrollable range there is nowhere to scroll to (and x / 0 would be stored).
   const int range = pageRange();
   if (range <= 0) return;
-  x = std::max(x - timeline_->measureToX(1) / 2, 0);
+  // Half a bar of lead, at most half the page: a bar wider than the page (zoomed in past the
+  // step where one bar fills it) would leave the position past the page's edge.
+  x = std::max(x - std::min(timeline_->measureToX(1), timeline_->viewWidth()) / 2, 0);
   scrollPosition_ = std::max(static_cast<double>(x) / range, 0.0);
   emit scrollPositionChanged();
 }

@@ -259,6 +259,17 @@ TEST_F(ScreenArrangementTest, FollowingThePlayPositionScrollsOnlyWhenItLeavesThe
   EXPECT_EQ(scrollSignals_, 1);
 }
 
+// Past the zoom step where one bar fills the page (a short song's steps 5 to 7), half a bar of
+// lead put the followed position past the page's right edge at every report, so the playing
+// cursor was never on the page. The lead is at most half the page.
+TEST_F(ScreenArrangementTest, FollowingAPositionInABarWiderThanThePageShowsIt) {
+  timeline_.rollWidth = 73728;
+  timeline_.barWidth = 4096;
+  screen_.scrollToTick(5674);
+  // Half a page before it, where the page's start then lies once the view takes the position.
+  EXPECT_DOUBLE_EQ(screen_.scrollPosition(), (5674.0 - 626) / (73728 - 1252));
+}
+
 TEST_F(ScreenArrangementTest, APageLockHoldsThePointerAndThePage) {
   timeline_.rollWidth = 2504;
   screen_.setScrollPosition(0.5);
