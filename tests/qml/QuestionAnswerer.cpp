@@ -19,9 +19,12 @@ QRect sceneRectOf(const QQuickItem* item) {
 
 }  // namespace
 
-QuestionAnswerer::QuestionAnswerer(QQuickWidget& scene, QString caption,
+QuestionAnswerer::QuestionAnswerer(QQuickWidget& scene, QString popup, QString caption,
                                    std::function<void(QQuickItem*)> seen)
-    : scene_(scene), caption_(std::move(caption)), seen_(std::move(seen)) {
+    : scene_(scene),
+      popup_(popup.toLatin1()),
+      caption_(std::move(caption)),
+      seen_(std::move(seen)) {
   drawn_ = QObject::connect(scene_.quickWindow(), &QQuickWindow::afterRendering, &poll_,
                             [this] { noteDrawnPlace(); });
   QObject::connect(&poll_, &QTimer::timeout, [this] { answerIfSettled(); });
@@ -32,10 +35,14 @@ QuestionAnswerer::~QuestionAnswerer() {
   QObject::disconnect(drawn_);
 }
 
+QQuickItem* QuestionAnswerer::shownPopup() const {
+  auto* popup = qobject_cast<QQuickItem*>(SceneProbe(scene_).find(popup_.constData()));
+  return popup != nullptr && popup->isVisible() ? popup : nullptr;
+}
+
 QQuickItem* QuestionAnswerer::shownButton() const {
-  auto* dialog = qobject_cast<QQuickItem*>(SceneProbe(scene_).find("alertDialog"));
-  if (dialog == nullptr || !dialog->isVisible()) return nullptr;
-  return buttonReading(dialog, caption_);
+  QQuickItem* popup = shownPopup();
+  return popup != nullptr ? buttonReading(popup, caption_) : nullptr;
 }
 
 void QuestionAnswerer::noteDrawnPlace() {
@@ -50,7 +57,7 @@ void QuestionAnswerer::answerIfSettled() {
   }
   answered_ = true;
   poll_.stop();
-  if (seen_) seen_(qobject_cast<QQuickItem*>(SceneProbe(scene_).find("alertDialog")));
+  if (seen_) seen_(shownPopup());
   SceneProbe(scene_).clickAt(drawnAt_.center());
 }
 

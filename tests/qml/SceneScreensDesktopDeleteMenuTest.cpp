@@ -6,7 +6,6 @@
 #include <QQuickWidget>
 #include <QRect>
 #include <QTest>
-#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include "app/qml/SectionViewModel.h"
 #include "app/shell/MainWindow.h"
 #include "tests/qml/EditScreenWindowTest.h"
+#include "tests/qml/QuestionAnswerer.h"
 #include "tests/qml/QuestionVeil.h"
 #include "tests/qml/SceneProbe.h"
 #include "tests/support/QtTestHarness.h"
@@ -81,29 +81,21 @@ TEST_P(SceneScreensDesktopDeleteMenuTest, TheMenuClosesBeforeTheQuestionShows) {
       << "no menu entry \"Delete Main D\"";
   const QPoint onEntry = inWindow(entry, {entry->width() / 2, entry->height() / 2}).toPoint();
 
-  bool asked = false;
   bool entryShown = true;
   QString question;
   QImage asking;
   QRect box;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QQuickItem* dialog = item(QStringLiteral("alertDialog"));
-    if (asked || dialog == nullptr || !dialog->isVisible()) return;
-    QQuickItem* no = qmltest::buttonReading(dialog, QStringLiteral("NO"));
-    if (no == nullptr) return;
-    asked = true;
-    entryShown = entry->isVisible();
-    question = dialog->property("message").toString();
-    box = sceneRect(dialog->property("box").value<QQuickItem*>());
-    asking = grab();
-    QTest::mouseClick(handle(), Qt::LeftButton, {},
-                      inWindow(no, {no->width() / 2, no->height() / 2}).toPoint());
-  });
-  answer.start(20);
+  const qmltest::QuestionAnswerer answer(
+      *window_->quickWidget(), QStringLiteral("alertDialog"), QStringLiteral("NO"),
+      [&](QQuickItem* dialog) {
+        entryShown = entry->isVisible();
+        question = dialog->property("message").toString();
+        box = sceneRect(dialog->property("box").value<QQuickItem*>());
+        asking = grab();
+      });
   QTest::mouseClick(handle(), Qt::LeftButton, {}, onEntry);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, kDeadlineMs)) << "no question was asked";
-  answer.stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.answered(); }, kDeadlineMs))
+      << "no question was asked";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !item(QStringLiteral("alertDialog"))->isVisible(); },
                               kDeadlineMs));
 

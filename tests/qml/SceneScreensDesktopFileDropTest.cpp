@@ -146,7 +146,8 @@ TEST_P(SceneScreensDesktopFileDropTest, ADropFromAnotherProgramIsTakenAsACopy) {
   QImage lit;
   QImage converting;
   bool hintOverProgress = false;
-  const qmltest::QuestionAnswerer question(*window_->quickWidget(), QString::fromLatin1(row.reply));
+  const qmltest::QuestionAnswerer question(*window_->quickWidget(), QStringLiteral("alertDialog"),
+                                           QString::fromLatin1(row.reply));
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (lit.isNull() && target->property("containsDrag").toBool()) {

@@ -110,7 +110,7 @@ class SceneScreensDesktopOpenQuestionTest : public qmltest::SceneWindowTest,
   // after `seen` looked at it. False when no question was asked.
   bool answerTheQuestion(const QString& caption, Road road,
                          const std::function<void(QQuickItem*)>& seen) {
-    const qmltest::QuestionAnswerer answer(scene(), caption, seen);
+    const qmltest::QuestionAnswerer answer(scene(), QStringLiteral("alertDialog"), caption, seen);
     take(road);
     // A drop's files are opened once the drop has ended.
     return QTest::qWaitFor([&] { return answer.answered(); }, kDeadlineMs);
