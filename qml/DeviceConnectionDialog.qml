@@ -20,7 +20,6 @@ PopupFrame {
         deviceName = name
         stage = newStage
         visible = true
-        box.forceActiveFocus()
     }
 
     function choose(index) {

@@ -23,7 +23,6 @@ PopupFrame {
         captions = buttonList
         defaultIndex = Math.max(0, Math.min(Number(defaultButtonId), buttonList.length - 1))
         visible = true
-        box.forceActiveFocus()
     }
 
     function choose(index) {

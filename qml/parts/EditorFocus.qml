@@ -1,11 +1,11 @@
 import QtQuick
 import "EditorStack.js" as EditorStack
 
-// The keyboard of an editor that opens over the scene without blocking it: on opening its
-// first field takes the keyboard (as a shortcut gives it, so a number box offers its number to
-// be typed over and the field shows the focus), Tab and Shift+Tab go round the editor's own
-// controls while one of them has it, and on closing it goes back to where it was. Without this
-// the window's focus chain walked on behind the editor and the keys reached the scene's dials.
+// The keyboard of an editor or popup that opens over the scene: on opening its first field
+// takes the keyboard (as a shortcut gives it, so a number box offers its number to be typed over
+// and the field shows the focus), Tab and Shift+Tab go round the editor's own controls while one
+// of them has it, and on closing it goes back to where it was. Without this the window's focus
+// chain walked on behind the editor and the keys reached the scene's dials.
 Item {
     id: hold
     // The editor whose controls keep the keyboard.
@@ -13,6 +13,9 @@ Item {
     // Whether the editor is open; a side panel closes while it still slides out.
     property bool open: editor !== null && editor.visible
     property Item firstField: null
+    // A popup that shows with its values in place takes the keyboard as it shows, so a key
+    // pressed the moment it appears answers it; an editor waits until its values came in.
+    property bool takesAtOnce: false
 
     // Where the keyboard was when the editor opened, and why it had it: a control reached by
     // Tab shows its focus again.
@@ -51,10 +54,12 @@ Item {
         if (!open)
             return
         const focused = editor.Window.activeFocusItem
-        waitsForKeyboard = !focused
+        // A popup takes it even so, as the keys its window is sent answer it; it then knows no
+        // control to give it back to.
+        waitsForKeyboard = !focused && !takesAtOnce
         if (waitsForKeyboard)
             return
-        if (!holds(focused) && focused !== editor.Window.contentItem) {
+        if (focused && !holds(focused) && focused !== editor.Window.contentItem) {
             cameFrom = focused
             cameFromReason = focused.focusReason !== undefined ? focused.focusReason
                                                                : Qt.OtherFocusReason
@@ -112,10 +117,12 @@ Item {
     }
 
     onOpenChanged: {
-        if (open)
-            Qt.callLater(hold.take)
-        else
+        if (!open)
             giveBack()
+        else if (takesAtOnce)
+            take()
+        else
+            Qt.callLater(hold.take)
     }
     Component.onCompleted: {
         if (open)

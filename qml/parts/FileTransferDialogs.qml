@@ -18,7 +18,6 @@ Item {
         id: progressDialog
         objectName: "fileTransferProgressDialog"
         visible: dialogs.progress.visible_
-        onVisibleChanged: if (visible) box.forceActiveFocus()
 
         // While the transfer runs the popup stays: it keeps a second transfer from starting.
         function close() {
@@ -75,7 +74,6 @@ Item {
         id: sameFileDialog
         objectName: "fileTransferSameFileDialog"
         visible: dialog_fileTransfer_sameFileNotify.visible_
-        onVisibleChanged: if (visible) box.forceActiveFocus()
 
         function answer(overwrite) {
             dialog_fileTransfer_sameFileNotify.visible_ = false

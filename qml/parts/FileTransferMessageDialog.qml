@@ -10,7 +10,6 @@ PopupFrame {
     property string fixedText: ""
 
     visible: model.visible_
-    onVisibleChanged: if (visible) box.forceActiveFocus()
 
     function close() {
         model.visible_ = false

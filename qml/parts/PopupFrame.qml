@@ -1,7 +1,7 @@
 import QtQuick
 
 // The ground of the scene's popups: it dims and blocks the scene and holds its content in a
-// centred box that takes the keys while it shows.
+// centred box that takes the keys while it shows and gives them back as it closes.
 Item {
     id: frame
     visible: false
@@ -11,6 +11,11 @@ Item {
     default property alias content: column.data
     property alias box: box
     property color borderColor: "#4a4d52"
+
+    EditorFocus {
+        firstField: box
+        takesAtOnce: true
+    }
 
     MouseArea {
         anchors.fill: parent
@@ -40,7 +45,6 @@ Item {
         radius: 8
         color: "#2b2d31"
         border.color: frame.borderColor
-        focus: frame.visible
 
         Column {
             id: column

@@ -15,8 +15,6 @@ PopupFrame {
     visible: chooser !== null && chooser.dialogVisible
     box.width: 360
 
-    onVisibleChanged: if (visible) box.forceActiveFocus()
-
     box.Keys.onReturnPressed: if (dialog.chooser) dialog.chooser.onTapOK()
     box.Keys.onEnterPressed: if (dialog.chooser) dialog.chooser.onTapOK()
     box.Keys.onEscapePressed: if (dialog.chooser) dialog.chooser.onTapCancel()

@@ -8,7 +8,6 @@ PopupFrame {
 
     function open() {
         visible = true
-        box.forceActiveFocus()
     }
 
     function later() {

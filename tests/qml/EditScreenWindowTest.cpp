@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrl>
+#include <string>
 #include <vector>
 
 #include "app/qml/PositionConverter.h"
@@ -59,6 +60,28 @@ bool EditScreenWindowTest::tabTo(const QQuickItem* shown, bool forward) const {
     }
   }
   return shown->hasActiveFocus();
+}
+
+void EditScreenWindowTest::pressByKeyboard(const QString& control) const {
+  const QQuickItem* shown = shownItem(control);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(tabTo(shown)) << "Tab never reached " << control.toStdString();
+  QTest::keyClick(handle(), Qt::Key_Space);
+}
+
+QQuickItem* EditScreenWindowTest::focused() const {
+  return window_->quickWidget()->quickWindow()->activeFocusItem();
+}
+
+std::string EditScreenWindowTest::focusedName() const {
+  return focused() != nullptr ? focused()->objectName().toStdString() : "nothing";
+}
+
+bool EditScreenWindowTest::holds(const QQuickItem* ground, const QQuickItem* inside) {
+  for (const QQuickItem* up = inside; up != nullptr; up = up->parentItem()) {
+    if (up == ground) return true;
+  }
+  return false;
 }
 
 QImage EditScreenWindowTest::grab() const {

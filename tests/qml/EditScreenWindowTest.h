@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <string>
 
 #include "tests/qml/SceneWindowTest.h"
 
@@ -29,6 +30,13 @@ class EditScreenWindowTest : public SceneWindowTest {
   // Presses Tab, or Shift+Tab as the keyboard sends it, until the item has the keyboard, around
   // the scene's whole chain at most.
   bool tabTo(const QQuickItem* shown, bool forward = true) const;
+  // Tab to the control, then Space, as a keyboard user presses it.
+  void pressByKeyboard(const QString& control) const;
+  // The item that has the keyboard in the scene, and its name ("nothing" when none has it).
+  QQuickItem* focused() const;
+  std::string focusedName() const;
+  // Whether the item is the ground or lies within it.
+  static bool holds(const QQuickItem* ground, const QQuickItem* inside);
   // The scene as drawn now, and where an item lies on such a grab.
   QImage grab() const;
   static QRect onGrab(const QImage& image, const QQuickItem* at);

@@ -80,13 +80,7 @@ class SceneScreensDesktopEditorTest : public qmltest::EditScreenWindowTest {
     clickOn(shown);
   }
   void open(Editor editor, const char* openedBy = nullptr) {
-    if (openedBy != nullptr) {
-      QQuickItem* opener = shownItem(openedBy);
-      ASSERT_NE(opener, nullptr);
-      ASSERT_TRUE(tabTo(opener)) << "Tab never reached " << openedBy;
-      QTest::keyClick(handle(), Qt::Key_Space);
-      return;
-    }
+    if (openedBy != nullptr) return pressByKeyboard(QString::fromLatin1(openedBy));
     switch (editor) {
       case Editor::kBeat:
         return clickOnNamed("sectionBeatText");
@@ -112,21 +106,13 @@ class SceneScreensDesktopEditorTest : public qmltest::EditScreenWindowTest {
     QQuickItem* field = shownItem(firstField);
     if (field == nullptr) return nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kDeadlineMs))
-        << "the keyboard is on "
-        << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+        << "the keyboard is on " << focusedName();
     return field->hasActiveFocus() ? field : nullptr;
   }
   // Gone, or hidden, as each editor closes.
   bool closed(const char* ground) const {
     const QQuickItem* shown = item(QString::fromLatin1(ground));
     return shown == nullptr || !shown->isVisible();
-  }
-  QQuickItem* focused() const { return window_->quickWidget()->quickWindow()->activeFocusItem(); }
-  static bool holds(const QQuickItem* ground, const QQuickItem* focus) {
-    for (const QQuickItem* up = focus; up != nullptr; up = up->parentItem()) {
-      if (up == ground) return true;
-    }
-    return false;
   }
   static QString selectedText(const QQuickItem* field) {
     const auto* text = field->property("contentItem").value<QQuickItem*>();
@@ -158,8 +144,7 @@ class SceneScreensDesktopEditorTest : public qmltest::EditScreenWindowTest {
   // The keyboard is back where Tab had given it; the dial's keys step it again.
   void expectTheKeyboardBackOn(const QQuickItem* control) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return control->hasActiveFocus(); }, kDeadlineMs))
-        << "the keyboard is on "
-        << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+        << "the keyboard is on " << focusedName();
     EXPECT_TRUE(control->property("visualFocus").toBool());
     EXPECT_EQ(gTavirelCore.getStyleVolume(kBass), bassVolume_);
     EXPECT_EQ(window_->undoStack().count(), steps_);
@@ -189,8 +174,7 @@ TEST_P(SceneScreensDesktopEditorKeysTest, AnOpenEditorHoldsTheKeyboardAndEscapeG
   ASSERT_NE(ground, nullptr);
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kDeadlineMs))
-      << "the keyboard is on "
-      << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+      << "the keyboard is on " << focusedName();
   // A text field shows the keyboard by its cursor alone.
   if (field->property("visualFocus").isValid()) {
     EXPECT_TRUE(field->property("visualFocus").toBool());
@@ -302,14 +286,12 @@ TEST_F(SceneScreensDesktopEditorTest, AnEditorOpenedFromAnotherWindowGivesTheKey
   handle()->requestActivate();
   ASSERT_TRUE(waitForKeyboard(handle()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return inputs->hasActiveFocus(); }, kDeadlineMs))
-      << "the keyboard is on "
-      << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+      << "the keyboard is on " << focusedName();
 
   QTest::keyClick(handle(), Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return closed("midiView"); }, kDeadlineMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return paletteButton->hasActiveFocus(); }, kDeadlineMs))
-      << "the keyboard is on "
-      << (focused() != nullptr ? focused()->objectName().toStdString() : "nothing");
+      << "the keyboard is on " << focusedName();
 }
 
 // The beat editor opened over the open key editor takes the keyboard, also with the chord

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import "../DetailLayout.js" as Layout
 import "../parts"
+import "../../parts" as Common
 
 // The re-analysis popup over the scene: which channels carry the melody and which may carry
 // style parts, beside the parts the channels carry now. Ticks go to the models at once; the
@@ -20,7 +21,6 @@ Item {
             visible = true
             screenArrangement.setUiStatus(2)
         }
-        box.forceActiveFocus()
     }
 
     function close() {
@@ -51,6 +51,11 @@ Item {
             setFlag(reanalyzeSettingWindow_assignPartModel, channel, false)
     }
 
+    Common.EditorFocus {
+        firstField: box
+        takesAtOnce: true
+    }
+
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
@@ -67,10 +72,10 @@ Item {
         width: 900
         height: 670
         anchors.centerIn: parent
-        focus: popup.visible
 
         Keys.onReturnPressed: popup.confirm()
         Keys.onEnterPressed: popup.confirm()
+        Keys.onEscapePressed: popup.close()
 
         Rectangle {
             anchors.fill: parent
