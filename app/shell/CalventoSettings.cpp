@@ -363,8 +363,7 @@ Refusal writeTheFile(Session& current) {
   StagedFile staged(QFile::encodeName(current.path).toStdString());
   if (!staged.isOpen() || !staged.write(text.constData(), static_cast<std::size_t>(text.size())) ||
       !staged.commit()) {
-    // The staged file gives up right after the call that failed, so errno tells why.
-    return cannotBeWritten(current, errno);
+    return cannotBeWritten(current, staged.error());
   }
   current.stamp = stampOf(current.path);
   return {};

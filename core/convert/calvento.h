@@ -480,8 +480,8 @@ class calvento : public projectXmlEngine {
   Result projectFileFailure(Result fileResult, unsigned step, const std::wstring& path,
                             bool compressed);
   // What a save of the XML forms answers for its file's result, a text that an open
-  // would refuse included; its text names the file.
-  Result projectSaveFailure(const std::wstring& path, Result fileResult);
+  // would refuse included, or the system's error at the file; its text names the file.
+  Result projectSaveFailure(const std::wstring& path, Result fileResult, int fileError);
   // A save's failure, its text naming the file after the reason.
   Result refuseSave(const std::wstring& path, const std::string& reason);
   Result saveXmlProjectForm(bool compressed, const std::wstring& path);

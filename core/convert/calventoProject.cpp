@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,6 +176,12 @@ std::string boundReason(RefusedFor refusedFor) {
   }
   if (refusedFor(kBarLinesPastSong)) return "it holds more bar lines than a song can: ";
   return {};
+}
+
+// The reason of a save the system refused at the file (a folder that takes no file, one gone,
+// a full disk), in the system's words.
+std::string cannotBeWritten(int fileError) {
+  return std::string("it cannot be written (") + std::strerror(fileError) + "): ";
 }
 
 // The reason a project open gives for a file whose bytes are of another form than its name
@@ -501,12 +508,13 @@ Result calvento::projectFileFailure(Result fileResult, unsigned step, const std:
   return failStep(step);
 }
 
-Result calvento::projectSaveFailure(const std::wstring& path, Result fileResult) {
+Result calvento::projectSaveFailure(const std::wstring& path, Result fileResult, int fileError) {
   const auto refusedFor = [fileResult](Result engineCode) {
     return fileResult == TavirelXmlMngr::saveRefusal(engineCode);
   };
   std::string reason = boundReason(refusedFor);
   if (refusedFor(kOk)) reason = kPastProjectFile;
+  if (fileError != 0) reason = cannotBeWritten(fileError);
   return refuseSave(path, reason);
 }
 
@@ -596,7 +604,11 @@ Result calvento::saveProject(const std::wstring& path) {
   // The form keeps no markers: only the names count.
   if (!textsFitProject(tMasterInfo(), anadInfo.fabSec)) return refuseSave(path, kTextsPastSong);
   if (!sectionsLieInSong(anadInfo.fabSec, infoSmf.master)) return refuseSave(path, kSectionOutside);
-  if (const Result r = prjMngr(smfBuf, infoSmf, anadInfo, procInfo).savePrj(path)) {
+  prjMngr project(smfBuf, infoSmf, anadInfo, procInfo);
+  if (const Result r = project.savePrj(path)) {
+    if (project.saveFileError() != 0) {
+      return refuseSave(path, cannotBeWritten(project.saveFileError()));
+    }
     const bool wouldNotOpen = (r & 0xF) == prjMngr::SaveStep::kWouldNotOpen;
     return refuseSave(path, wouldNotOpen ? "it would not open again: " : "");
   }
@@ -667,7 +679,7 @@ Result calvento::saveXmlProjectForm(bool compressed, const std::wstring& path) {
   if (!sectionsLieInSong(anadInfo.fabSec, infoSmf.master)) return refuseSave(path, kSectionOutside);
   TavirelXmlMngr project(*this);
   const Result r = compressed ? project.savePrj(path) : project.saveXml(path);
-  return r ? projectSaveFailure(path, r) : kOk;
+  return r ? projectSaveFailure(path, r, project.saveFileError()) : kOk;
 }
 
 Result calvento::debugOutXml(const std::wstring& path) {

@@ -127,14 +127,22 @@ void ignoreFileSizeLimitSignal() {
 
 StagedFile::StagedFile(const std::string& path) : target_(followLinks(path)) {
   const std::string& target = target_;
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return;
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    error_ = errno;
+    return;
+  }
   for (int attempt = 0; attempt < kMaxAttempts && fd_ < 0; ++attempt) {
     const std::string name = stagedName(target, ::getpid(), attempt);
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     // Only a file made here is ours to remove; a name taken by another stays.
-    if (fd_ >= 0) temporary_ = name;
-    if (fd_ < 0 && errno != EEXIST) return;
+    if (fd_ >= 0) {
+      temporary_ = name;
+    } else if (errno != EEXIST) {
+      error_ = errno;
+      return;
+    }
   }
+  if (fd_ < 0) error_ = EEXIST;
   // Created with the usual permissions (umask applies), then given the target's
   // own mode, so replacing a file keeps its permissions.
   struct stat existing {};
@@ -152,7 +160,11 @@ bool StagedFile::write(const void* data, size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd_, p, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written <= 0) {
+      // A write that takes nothing, and says no more, is told as the device's failure.
+      error_ = written < 0 ? errno : EIO;
+      return false;
+    }
     p += written;
     size -= static_cast<size_t>(written);
   }
@@ -162,8 +174,13 @@ bool StagedFile::write(const void* data, size_t size) {
 bool StagedFile::commit() {
   if (fd_ < 0) return false;
   bool done = ::fsync(fd_) == 0;
-  done = ::close(fd_) == 0 && done;
+  if (!done) error_ = errno;
+  if (::close(fd_) != 0 && done) {
+    error_ = errno;
+    done = false;
+  }
   fd_ = -1;
   committed_ = done && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (done && !committed_) error_ = errno;
   return committed_;
 }

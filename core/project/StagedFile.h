@@ -46,10 +46,14 @@ class StagedFile {
   bool write(const void* data, size_t size);
   // Flushes and closes (a failed close fails too), then renames over the target.
   bool commit();
+  // The system's error number of the call that failed (the check of the target, the creation,
+  // a write, the flush, the close or the rename); 0 while none did.
+  int error() const { return error_; }
 
  private:
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
   bool committed_ = false;
+  int error_ = 0;
 };

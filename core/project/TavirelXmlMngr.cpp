@@ -52,12 +52,14 @@ Result refuseOtherForm(std::string_view bytes, ProjectFileForm readersForm) {
 
 // Fails with a save's steps: XmlSaveStep::kCannotCreate when no temporary file can be made
 // beside the target, XmlSaveStep::kCannotWrite when a write, the flush, the close or the
-// rename fails; the previous file stays whole.
-Result replaceFile(const std::string& target, const char* data, size_t size) {
+// rename fails, with the system's error number in `error`; the previous file stays whole.
+Result replaceFile(const std::string& target, const char* data, size_t size, int& error) {
   StagedFile file(target);
-  if (!file.isOpen()) return failStep(XmlSaveStep::kCannotCreate);
-  if (!file.write(data, size) || !file.commit()) return failStep(XmlSaveStep::kCannotWrite);
-  return kOk;
+  const bool created = file.isOpen();
+  const bool written = created && file.write(data, size) && file.commit();
+  error = file.error();
+  if (!created) return failStep(XmlSaveStep::kCannotCreate);
+  return written ? kOk : failStep(XmlSaveStep::kCannotWrite);
 }
 
 // The file's text: the lines one after another.
@@ -211,6 +213,7 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
 }
 
 Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
+  fileError = 0;
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return failStep(XmlSaveStep::kCannotCreate);
   // The whole content is built before the file is touched.
@@ -227,7 +230,7 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
         infoCommonDecorator::compress_string(text, compressed, kProjectCompressionLevel);
     text = std::string();
     if (result != 0) return failStep(XmlSaveStep::kCannotWrite);
-    return replaceFile(*utf8, compressed.data(), compressed.size());
+    return replaceFile(*utf8, compressed.data(), compressed.size(), fileError);
   }
-  return replaceFile(*utf8, text.data(), text.size());
+  return replaceFile(*utf8, text.data(), text.size(), fileError);
 }

@@ -56,6 +56,9 @@ class TavirelXmlMngr {
   // is complete.
   Result saveXml(const std::wstring& path);
   Result savePrj(const std::wstring& path);
+  // The system's error number of the last save that failed at its file; 0 for one that failed
+  // before it or did not fail.
+  int saveFileError() const { return fileError; }
   // Hold a project text the engine wrote to everything an open of either form reads
   // it by, the lines first and then the text they make: each line within the
   // engine's limit for its element, the whole within the inflate bound; the node
@@ -75,4 +78,5 @@ class TavirelXmlMngr {
   Result save(const std::wstring& path, Form form);
 
   projectXmlEngine& engine;
+  int fileError = 0;
 };

@@ -150,7 +150,8 @@ Result prjMngr::openPrj(const std::wstring& path) {
   return kOk;
 }
 
-Result prjMngr::savePrj(const std::wstring& path) const {
+Result prjMngr::savePrj(const std::wstring& path) {
+  fileError = 0;
   std::vector<u8> anadBlock;
   if (const Result r = createBufAnadInfo(anadBlock)) return failStep(SaveStep::kAnalysisBlock, r);
   std::vector<u8> procBlock;
@@ -174,7 +175,12 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return failStep(SaveStep::kOpen);
   StagedFile file(*utf8);
-  if (!file.isOpen()) return failStep(SaveStep::kOpen);
+  // Taken whichever call fails, before the file goes.
+  const auto failedAt = [this, &file](unsigned step) {
+    fileError = file.error();
+    return failStep(step);
+  };
+  if (!file.isOpen()) return failedAt(SaveStep::kOpen);
 
   const u64 songLength = smfBuf.size();
   // A byte at a time: gcc's instrumented flow analysis takes a range insert into the empty
@@ -188,13 +194,13 @@ Result prjMngr::savePrj(const std::wstring& path) const {
   put32(header, anadBlock.size());
   put32(header, kHeaderLengthWord + songLength + anadBlock.size());
   put32(header, procBlock.size());
-  if (!file.write(header.data(), header.size())) return failStep(SaveStep::kWriteHeader);
-  if (!file.write(smfBuf.data(), smfBuf.size())) return failStep(SaveStep::kWriteSong);
+  if (!file.write(header.data(), header.size())) return failedAt(SaveStep::kWriteHeader);
+  if (!file.write(smfBuf.data(), smfBuf.size())) return failedAt(SaveStep::kWriteSong);
   if (!file.write(anadBlock.data(), anadBlock.size()) ||
       !file.write(procBlock.data(), procBlock.size())) {
-    return failStep(SaveStep::kWriteBlocks);
+    return failedAt(SaveStep::kWriteBlocks);
   }
-  return file.commit() ? kOk : failStep(SaveStep::kCommit);
+  return file.commit() ? kOk : failedAt(SaveStep::kCommit);
 }
 
 Result prjMngr::setAnadInfo(Block block, u8 layoutFlags, u8 upgradeFlags) {

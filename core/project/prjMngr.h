@@ -150,7 +150,10 @@ class prjMngr {
   virtual Result openPrj(const std::wstring& path);
   // Refuses (kWouldNotOpen) a project whose blocks or song its open would refuse; the
   // previous file stays whole until the new one is complete.
-  virtual Result savePrj(const std::wstring& path) const;
+  virtual Result savePrj(const std::wstring& path);
+  // The system's error number of the last save that failed at its file; 0 for one that failed
+  // before it or did not fail.
+  int saveFileError() const { return fileError; }
 
   // --- Blocks ---
   // Each reader checks its whole block before it changes anything: a failure
@@ -208,4 +211,5 @@ class prjMngr {
   CInfoSmf& infoSmf;
   CAnadInfo& anadInfo;
   std::vector<tProcInfoTrk>& procInfo;
+  int fileError = 0;
 };

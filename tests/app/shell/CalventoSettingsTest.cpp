@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +34,14 @@
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/FileReadCounter.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderThatTakesNoFile.h"
 #include "tests/support/HostileSettingsValues.h"
 #include "tests/support/OpenFileLimit.h"
 #include "tests/support/QtSettingsFiles.h"
 
 namespace {
+
+using testsupport::FolderThatTakesNoFile;
 
 class CalventoSettingsTest : public testing::Test {
  protected:
@@ -801,60 +801,6 @@ INSTANTIATE_TEST_SUITE_P(
                                recent == std::vector<QString>{"/new.mid"};
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Makes a folder refuse new files while it lives: its write bits go, and where they stop no
-// one (the superuser), the file system's immutable flag is set too.
-class FolderThatTakesNoFile {
- public:
-  explicit FolderThatTakesNoFile(const QString& folder)
-      : folder_(QFile::encodeName(folder).toStdString()) {
-    ::chmod(folder_.c_str(), 0555);
-    error_ = refusal();
-    if (error_ != 0) return;
-    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-    }
-    error_ = refusal();
-  }
-  ~FolderThatTakesNoFile() {
-    if (fd_ >= 0) ::close(fd_);
-    release(folder_);
-  }
-  FolderThatTakesNoFile(const FolderThatTakesNoFile&) = delete;
-  FolderThatTakesNoFile& operator=(const FolderThatTakesNoFile&) = delete;
-
-  // The error a new file in the folder meets; 0 while the folder still takes one.
-  int error() const { return error_; }
-
-  // Makes the folder take files again, from any thread.
-  static void release(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd >= 0) ::close(fd);
-    ::chmod(folder.c_str(), 0755);
-  }
-
- private:
-  int refusal() const {
-    const std::string probe = folder_ + "/probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return errno;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return 0;
-  }
-
-  std::string folder_;
-  int fd_ = -1;
-  int error_ = 0;
-};
 
 // The folder's flags must not outlive a crashed case in the shared test home, so this case
 // keeps its settings in a data folder of its own.

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -18,6 +21,8 @@
 #include "core/model/CSmfStyle.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/app/shell/SectionDialogAnswerer.h"
+#include "tests/support/FolderThatTakesNoFile.h"
+#include "tests/support/FullFileSystem.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -251,6 +256,91 @@ INSTANTIATE_TEST_SUITE_P(Roads, ProjectSaveSuffixTest,
                                                      : suffix == "." ? "dot"
                                                                      : suffix.substr(1);
                            return std::string(std::get<0>(info.param).name) + "_" + named;
+                         });
+
+// --- Project saves into a folder that takes no file ---
+
+enum class Unwritable { kReadOnly, kMissing, kFull };
+
+struct UnwritableFolder {
+  const char* name;
+  Unwritable kind;
+};
+
+const UnwritableFolder kUnwritableFolders[] = {
+    {"ReadOnlyFolder", Unwritable::kReadOnly},
+    {"MissingFolder", Unwritable::kMissing},
+    {"FullDisk", Unwritable::kFull},
+};
+
+void PrintTo(const UnwritableFolder& folder, std::ostream* out) {
+  *out << folder.name;
+}
+
+class ProjectSaveIntoUnwritableFolderTest
+    : public FileActionsHarness,
+      public testing::WithParamInterface<std::tuple<ProjectSaveRoad, UnwritableFolder>> {};
+
+// A save the folder refused said only "typed.tvp: save project file failed!": the system's
+// reason is told after the file's name on every road, and a file there before stays whole.
+TEST_P(ProjectSaveIntoUnwritableFolderTest, SaysTheSystemsReasonAndKeepsTheFileThere) {
+  const auto& [road, folder] = GetParam();
+  startQuietly();
+  if (!loadRealSong()) GTEST_SKIP() << testsupport::analysedRealSongProblem();
+  gModelModeMngr.changeModelMode(road.modelMode);
+  const QString target = pathInFolder(QStringLiteral("target"));
+  const QString name = QStringLiteral("typed.") + writtenSuffixes(road)[0];
+  const QString path = target + u'/' + name;
+  const QByteArray previous = "the project saved before";
+  const auto placePrevious = [&] {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(previous) == previous.size();
+  };
+  std::optional<testsupport::FolderThatTakesNoFile> readOnly;
+  std::optional<testsupport::FullFileSystem> full;
+  int error = 0;
+  if (folder.kind != Unwritable::kMissing) {
+    ASSERT_TRUE(QDir().mkpath(target));
+  }
+  switch (folder.kind) {
+    case Unwritable::kReadOnly:
+      ASSERT_TRUE(placePrevious());
+      readOnly.emplace(target);
+      error = readOnly->error();
+      if (error == 0) GTEST_SKIP() << "nothing keeps this process from writing a folder";
+      break;
+    case Unwritable::kMissing:
+      error = ENOENT;
+      break;
+    case Unwritable::kFull:
+      full.emplace(target);
+      if (!placePrevious() || !full->fill()) GTEST_SKIP() << full->problem();
+      error = ENOSPC;
+      break;
+  }
+  const QStringList filesBefore = QDir(target).entryList(QDir::Files);
+  stub_.setAnswer("Save");
+  answers_ = {path};
+  road.save(*window_);
+
+  EXPECT_EQ(
+      notices().join(u'|').toStdString(),
+      (name + ": it cannot be written (" + std::strerror(error) + "): save project file failed!")
+          .toStdString());
+  EXPECT_EQ(QDir(target).entryList(QDir::Files), filesBefore);
+  if (folder.kind != Unwritable::kMissing) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), previous);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProjectSaveIntoUnwritableFolderTest,
+                         testing::Combine(testing::ValuesIn(kProjectSaveRoads),
+                                          testing::ValuesIn(kUnwritableFolders)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 }  // namespace

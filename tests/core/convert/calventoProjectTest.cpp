@@ -217,7 +217,8 @@ TEST(ProjectFiles, FailuresReportTextAndKeepTheSong) {
 
   const std::wstring missing = widen(tempPath("no/such/folder/p.tvpl"));
   EXPECT_EQ(engine.saveXmlZlibProject(missing), 0x80000001u);
-  EXPECT_EQ(engine.getStrErr(), "p.tvpl: save project file failed!");
+  EXPECT_EQ(engine.getStrErr(),
+            "p.tvpl: it cannot be written (No such file or directory): save project file failed!");
   EXPECT_FALSE(engine.smfBuf.empty());  // a failed save keeps the engine
 
   EXPECT_EQ(engine.openXmlZlibProject(missing), 0x80000002u);
