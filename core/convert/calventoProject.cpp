@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kRoot = "TavirelProject";
+constexpr const char* kRoot = kProjectRootName;
 constexpr const char* kVersion = "V1_2_0_001";
 // Projects of the first releases carry this version and no usable environment.
 constexpr const char* kFirstVersion = "rgtx672839";
@@ -225,9 +225,12 @@ std::string fileReason(Result fileResult, const std::wstring& path, bool compres
   for (const Result nodesCode : {XmlNodes::kNestedTooDeep, XmlNodes::kTreeTooLarge}) {
     if (fileResult == TavirelXmlMngr::nodeListFailure(nodesCode)) return kPastProjectFile;
   }
-  // Only the compressed reader refuses bytes of a regular file it read whole: the stream.
-  if (compressed && fileResult == failStep(Step::kCannotRead)) {
-    return projectFileFormOfFile(path) == ProjectFileForm::kCompressed ? kDamaged : kNoProject;
+  // Bytes of a regular file read whole: a stream that does not end, or a text whose project
+  // does not.
+  if (fileResult == failStep(Step::kCannotRead)) {
+    const ProjectFileForm readersForm =
+        compressed ? ProjectFileForm::kCompressed : ProjectFileForm::kPlain;
+    return projectFileFormOfFile(path) == readersForm ? kDamaged : kNoProject;
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -48,6 +49,19 @@ Result refuseOtherForm(std::string_view bytes, ProjectFileForm readersForm) {
   const ProjectFileForm found = projectFileFormOf(bytes);
   if (found == readersForm || found == ProjectFileForm::kUnknown) return kOk;
   return TavirelXmlMngr::otherFormRefusal(found);
+}
+
+// Whether the text ends, but for blanks, with the closing tag of a project: every writer ends
+// it so, and a plain file cut after another closing tag reads as a project missing its tail.
+bool endsAsProject(std::string_view text) {
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  const std::string closing = std::string("</") + kProjectRootName + ">";
+  return last != std::string_view::npos && text.substr(0, last + 1).ends_with(closing);
+}
+
+bool holdsProject(const XmlNodes& nodes) {
+  return std::any_of(nodes.nodes.begin(), nodes.nodes.end(),
+                     [](const tXmlElement& element) { return element.name == kProjectRootName; });
 }
 
 // Fails with a save's steps: XmlSaveStep::kCannotCreate when no temporary file can be made
@@ -198,12 +212,16 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
     text.shrink_to_fit();
   }
 
+  // Only a plain file: a stream that does not end is refused as it inflates.
+  const bool cutShort = form == Form::kPlain && !endsAsProject(text);
   XmlNodes nodes;
   // Moved, not copied: the node list keeps the text, and a second copy of a
   // large file would take as much as the budget allows the whole open.
   if (const Result r = nodes.remakeXmlNodesFromText(std::move(text))) {
     return nodeListFailure(r);
   }
+  // A text of no project is left to the engine, which reads nothing of it.
+  if (cutShort && holdsProject(nodes)) return failStep(XmlOpenStep::kCannotRead);
   // The elements hold what the engine reads; the whole text beside them would
   // double what a large project takes while the engine reads it.
   nodes.sourceText = std::string();

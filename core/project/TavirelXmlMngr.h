@@ -22,7 +22,8 @@ class TavirelXmlMngr {
   // Open: step 1 the file cannot be opened, 2 it is empty or too long (plain
   // text past the inflate bound, a compressed file past the longest stream zlib
   // makes of such a text, or one that inflates past that bound), 3 it cannot
-  // be read whole (or, compressed, does not inflate whole and alone), 4 the text
+  // be read whole (or, compressed, does not inflate whole and alone; plain, holds a project
+  // that does not end with the project's closing tag, blanks after it aside), 4 the text
   // forms no node list (or too large a tree), 5 the engine rejects the project
   // (its records past the open's memory budget included), 6 out of memory, 7 its first bytes
   // are those of another project form or a song (otherFormRefusal).

@@ -15,12 +15,15 @@
 class XmlNodes;
 struct styleEnvPrm;
 
+// The element a project text is: convToXml's first line opens it and its last closes it.
+inline constexpr const char* kProjectRootName = "TavirelProject";
+
 class projectXmlEngine {
  public:
   virtual ~projectXmlEngine() = default;
 
   // Appends the project as lines, each ending in "\n", from the opening line of
-  // "TavirelProject" to its closing line. forUndo leaves out the version, the
+  // kProjectRootName to its closing line. forUndo leaves out the version, the
   // file name and the song bytes.
   virtual Result convToXml(bool forUndo, std::vector<std::string>& lines) const = 0;
   // Reads a project node list; forUndo first resets what an undo restores. A

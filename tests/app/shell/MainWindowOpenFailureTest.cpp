@@ -540,6 +540,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    "</TavirelProject>\n");
                    },
                    "nosong.xml: the project holds no song: remake by project file failed!"},
+        // Cut right after a closing tag, the text read whole and opened as a project without
+        // its tail; the model mode's reading comes first on a drop and gives the reason.
+        FailedCase{"PlainProjectCutAfterAClosingTagDropped", FileRoad::kDrop, kEdit,
+                   [](const QString& f) {
+                     const QString song = fileIn(f, "cut-song.mid", bytesOf(songBytes()));
+                     calvento engine;
+                     EXPECT_EQ(engine.openSmf(song.toStdWString()), kOk);
+                     const QString whole = f + "/whole.xml";
+                     EXPECT_EQ(engine.saveXmlProject(whole.toStdWString()), kOk);
+                     const QByteArray text = readFile(whole);
+                     const QByteArray closing = "</StyleEnvPrm>\n";
+                     return fileIn(f, "cut.xml", text.left(text.indexOf(closing) + closing.size()));
+                   },
+                   "cut.xml: it is damaged or cut short: open project file failed!"},
         FailedCase{"CompressedProjectCutShort", FileRoad::kOpenProjectDialog, kEdit,
                    [](const QString& f) {
                      return fileIn(f, "half.tvpl", halfOf(projectIn(f, "whole.tvpl")));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -608,6 +609,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A save under a folder's name, or a link to one, was refused naming only the file; the
 // folder stays as it was, and nothing is left beside it.
+// A plain project file as the save wrote it, changed at its end or around its lines as an
+// editor, another system or a cut copy leaves it.
+struct PlainProjectEnd {
+  const char* name;
+  std::string (*change)(const std::string& text);
+  bool opens;
+};
+
+void PrintTo(const PlainProjectEnd& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PlainProjectEndTest : public ProjectInFolderTest,
+                            public ::testing::WithParamInterface<PlainProjectEnd> {};
+
+// A plain project cut right after a closing tag reads whole as a node list, and it opened as
+// a project without what came after; only blanks may follow the project's closing tag.
+TEST_P(PlainProjectEndTest, OpensWholeOrIsRefusedAsCutShort) {
+  const std::string saved = xmltext::projectTextOf(engine);
+  const std::string path = fileWith(folder_, "p.xml", textBytes(GetParam().change(saved)));
+  if (GetParam().opens) {
+    calvento reopened;
+    ASSERT_EQ(reopened.openXmlProject(widen(path)), kOk) << reopened.getStrErr();
+    EXPECT_EQ(xmltext::projectTextOf(reopened), saved);
+    return;
+  }
+  const DocumentPrint before = printOf(engine);
+  EXPECT_TRUE(failed(engine.openXmlProject(widen(path))));
+  EXPECT_EQ(engine.getStrErr(), std::string("p.xml: ") + kDamaged);
+  EXPECT_TRUE(printOf(engine) == before);
+}
+
+// The saved text up to and with the first place it holds the mark.
+template <const char* kMark>
+std::string cutAfter(const std::string& text) {
+  const size_t at = text.find(kMark);
+  EXPECT_NE(at, std::string::npos) << kMark;
+  return text.substr(0, at + std::string_view(kMark).size());
+}
+
+constexpr char kEnvironmentEnd[] = "</StyleEnvPrm>\n";
+constexpr char kSongRecordEnd[] = "</smfInfo>";
+constexpr char kLastRecordEnd[] = "</tempoMainA>\n";
+constexpr char kInsideTheClosingTag[] = "</tempoMainA>\n</TavirelProject";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlainProjectEndTest,
+    ::testing::Values(
+        PlainProjectEnd{"CutAfterTheEnvironment", cutAfter<kEnvironmentEnd>, false},
+        PlainProjectEnd{"CutAfterTheSongRecord", cutAfter<kSongRecordEnd>, false},
+        PlainProjectEnd{"CutBeforeTheClosingTag", cutAfter<kLastRecordEnd>, false},
+        PlainProjectEnd{"CutInsideTheClosingTag", cutAfter<kInsideTheClosingTag>, false},
+        PlainProjectEnd{"TextAfterTheClosingTag",
+                        [](const std::string& text) { return text + "x\n"; }, false},
+        PlainProjectEnd{"AsSaved", [](const std::string& text) { return text; }, true},
+        PlainProjectEnd{"BlankLinesAfterTheClosingTag",
+                        [](const std::string& text) { return text + "\n \t\r\n\n"; }, true},
+        PlainProjectEnd{"WithoutItsLastLineEnd",
+                        [](const std::string& text) { return text.substr(0, text.size() - 1); },
+                        true},
+        PlainProjectEnd{"ByteOrderMark",
+                        [](const std::string& text) { return "\xEF\xBB\xBF" + text; }, true},
+        PlainProjectEnd{"ClosingTagTwice",
+                        [](const std::string& text) { return text + "</TavirelProject>\n"; },
+                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProjectInFolderTest, ASaveOverAFolderSaysSo) {
   std::vector<std::string> made;
   for (const projectforms::ProjectForm& form : projectforms::kProjectForms) {

@@ -237,32 +237,35 @@ constexpr Result kNodeListCode = 0x80000004 | (0xFFFFFFFF80000003ULL << 4);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenFailures,
-    testing::Values(OpenFailure{"missing", "", false, 0x80000001},
-                    OpenFailure{"missingCompressed", "", true, 0x80000001},
-                    OpenFailure{"empty", "", true, 0x80000002},
-                    // A file of another form is refused for the form its first bytes show.
-                    OpenFailure{"plainAsCompressed", "<TavirelProject>\n</TavirelProject>\n", true,
-                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kPlain)},
-                    OpenFailure{"compressedAsPlain", compressedSample(), false,
-                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kCompressed)},
-                    OpenFailure{"olderAsCompressed", "CLVTT006", true,
-                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kOlderBinary)},
-                    OpenFailure{"markedPlainAsCompressed", "\xEF\xBB\xBF\n <TavirelProject>\n",
-                                true, TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kPlain)},
-                    OpenFailure{"olderAsPlain", "CLVTT006", false,
-                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kOlderBinary)},
-                    // A song's bytes inflate to nothing, and read as a project without a root.
-                    OpenFailure{"songAsCompressed", std::string("MThd\0\0\0\6\0\0", 10), true,
-                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kSong)},
-                    OpenFailure{"songAsPlain", std::string("MThd\0\0\0\6\0\0", 10), false,
-                                TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kSong)},
-                    // Bytes of no form are read as the reader's, and fail as that reading does.
-                    OpenFailure{"textAsCompressed", "hello world", true, 0x80000003},
-                    OpenFailure{"truncated", compressedSample().substr(0, 200), true, 0x80000003},
-                    OpenFailure{"damaged", damaged(compressedSample()), true, 0x80000003},
-                    OpenFailure{"trailingBytes", compressedSample() + "trailer", true, 0x80000003},
-                    OpenFailure{"unclosed", "<TavirelProject>\n  <smfInfo>\n", false,
-                                kNodeListCode}),
+    testing::Values(
+        OpenFailure{"missing", "", false, 0x80000001},
+        OpenFailure{"missingCompressed", "", true, 0x80000001},
+        OpenFailure{"empty", "", true, 0x80000002},
+        // A file of another form is refused for the form its first bytes show.
+        OpenFailure{"plainAsCompressed", "<TavirelProject>\n</TavirelProject>\n", true,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kPlain)},
+        OpenFailure{"compressedAsPlain", compressedSample(), false,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kCompressed)},
+        OpenFailure{"olderAsCompressed", "CLVTT006", true,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kOlderBinary)},
+        OpenFailure{"markedPlainAsCompressed", "\xEF\xBB\xBF\n <TavirelProject>\n", true,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kPlain)},
+        OpenFailure{"olderAsPlain", "CLVTT006", false,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kOlderBinary)},
+        // A song's bytes inflate to nothing, and read as a project without a root.
+        OpenFailure{"songAsCompressed", std::string("MThd\0\0\0\6\0\0", 10), true,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kSong)},
+        OpenFailure{"songAsPlain", std::string("MThd\0\0\0\6\0\0", 10), false,
+                    TavirelXmlMngr::otherFormRefusal(ProjectFileForm::kSong)},
+        // Bytes of no form are read as the reader's, and fail as that reading does.
+        OpenFailure{"textAsCompressed", "hello world", true, 0x80000003},
+        OpenFailure{"truncated", compressedSample().substr(0, 200), true, 0x80000003},
+        OpenFailure{"damaged", damaged(compressedSample()), true, 0x80000003},
+        OpenFailure{"trailingBytes", compressedSample() + "trailer", true, 0x80000003},
+        OpenFailure{"unclosed", "<TavirelProject>\n  <smfInfo>\n", false, kNodeListCode},
+        // A plain text cut right after a closing tag forms a node list.
+        OpenFailure{"cutAfterAClosingTag", "<TavirelProject>\n  <smfInfo>\n  </smfInfo>\n", false,
+                    0x80000003}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
 
 // The engine's code comes back nested under step 5.
