@@ -1616,6 +1616,9 @@ TEST_F(CalventoSettingsTest, StagedLeftoversAreLookedForByAWriteThatCanLook) {
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
   }
   ASSERT_TRUE(CalventoSettings::chooseStorage().isEmpty());
+  // The sanitizers' type check of the first call on a settings object takes a file handle of
+  // its own, so that call comes before the handles run short.
+  EXPECT_FALSE(CalventoSettings().contains("sMainWindowX"));
   {
     testsupport::OpenFileLimit limit(1);
     EXPECT_TRUE(CalventoSettings().setInt("sMainWindowX", 151));
