@@ -26,10 +26,13 @@ constexpr std::chrono::seconds kStaleAge{30};
 constexpr int kMaxRemovalDepth = 2;
 // An owner's lines take a hundred bytes or so; more is no lock's.
 constexpr qsizetype kMaxOwnerBytes = 4096;
-// A peer's write holds the lock for milliseconds: a waiter that looks again this often finds it
-// free between a busy peer's writes, where pauses doubling from 100 ms missed every gap.
-constexpr std::chrono::milliseconds kFirstPause{1};
-constexpr std::chrono::milliseconds kLongestPause{10};
+// A peer's write holds the lock for milliseconds, so a waiter looks again every millisecond of
+// its wait and finds the gaps between busy peers' writes. The pause stays the same however long
+// the wait: pauses that grew with it left the writer that had waited longest looking least
+// often, so writers that had just begun waiting took every hand-over and it stood the whole wait
+// out while the lock was free every few milliseconds. The price is processor time while waiting,
+// a fraction of a core (the benchmark of writers at once shows it).
+constexpr std::chrono::milliseconds kPause{1};
 
 // The name of the program a process runs, as QLockFile names it; none when it cannot be read.
 std::optional<QString> programOf(qint64 pid) {
@@ -195,14 +198,12 @@ QString SettingsFileLock::blockedPath() const {
 
 SettingsFileLock::Outcome SettingsFileLock::tryLock(std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  std::chrono::milliseconds pause = kFirstPause;
   for (;;) {
     const Outcome outcome = tryOnce(0);
     if (outcome != Outcome::kHeld) return outcome;
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return outcome;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, left));
-    pause = std::min(pause * 2, kLongestPause);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPause, left));
   }
 }
 

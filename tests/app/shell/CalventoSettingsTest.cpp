@@ -1315,9 +1315,9 @@ TEST_F(LockTakenByAPeerTest, AWriteRefusedAtOnceLeavesTheQuitItsWholeWait) {
   ASSERT_TRUE(peer_->lock());
   testsupport::FileReadCounter looks(CalventoSettings::settingsFilePath() + ".lock");
   ASSERT_TRUE(looks.isWatching());
-  // A brief look opens the lock nine times at most, its pauses never shorter than asked: the
-  // peer lets go at the tenth.
-  constexpr int kMoreThanABriefLook = 10;
+  // A brief look opens the lock once a millisecond, 51 times at most, its pauses never shorter
+  // than asked: the peer lets go at the 60th.
+  constexpr int kMoreThanABriefLook = 60;
   std::atomic<bool> quitEnded{false};
   std::thread peer([&] {
     while (!quitEnded && looks.opens() < kMoreThanABriefLook) std::this_thread::yield();
