@@ -131,7 +131,7 @@ class SceneScreensDesktopDropDownTest : public qmltest::SceneWindowTest,
         },
         kDeadlineMs));
     ASSERT_EQ(box_->property("currentIndex").toInt(), row.current);
-    QCursor::setPos(globalCentreOf(boxWindow_, box_));
+    movePointerOnto(boxWindow_, globalCentreOf(boxWindow_, box_));
     ASSERT_TRUE(QTest::qWaitFor([&] { return box_->property("hovered").toBool(); }, kDeadlineMs));
     box_->forceActiveFocus(Qt::MouseFocusReason);
     shownBefore_ = box_->property("displayText").toString();
@@ -140,6 +140,14 @@ class SceneScreensDesktopDropDownTest : public qmltest::SceneWindowTest,
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup_->property("opened").toBool(); }, kDeadlineMs));
     // Frames for the pointer's hover to reach the entries under it.
     QTest::qWait(200);
+  }
+  // The system's pointer onto a point of the window, for the hover to wait on. Qt drops a move to
+  // the place where it last saw the pointer, which it keeps from the case before (the move off
+  // the windows at set-up reaches none of ours); a move of our own to the window's corner, taken
+  // in at once, puts that place away from the point.
+  static void movePointerOnto(QWindow* window, QPoint point) {
+    QTest::mouseMove(window, QPoint(0, 0));
+    QCursor::setPos(point);
   }
   void press(QWindow* window, QKeyCombination key) {
     if (window == window_->windowHandle()) {
@@ -205,9 +213,11 @@ TEST_F(SceneScreensDesktopDropDownTest, APointerThatMovesTakesTheHighlight) {
                                                       .current = kASharp}));
   QQuickItem* g = entryAt(popup_->property("contentItem").value<QQuickItem*>(), 7);
   ASSERT_NE(g, nullptr);
-  // Two steps: the first place the list sees may be where the pointer rested.
+  // Two steps, the second once the list has seen a place: the first place it sees may be where
+  // the pointer rested. The pointer came onto the box through the system, so neither is dropped.
   QCursor::setPos(globalCentreOf(boxWindow_, g) - QPoint(4, 0));
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box_->property("pointerSeenAt").toPointF().x() >= 0; },
+                              kDeadlineMs));
   QCursor::setPos(globalCentreOf(boxWindow_, g));
   EXPECT_TRUE(QTest::qWaitFor([&] { return box_->property("highlightedIndex").toInt() == 7; },
                               kDeadlineMs));
