@@ -209,6 +209,7 @@ void MainWindow::setupQml(const QUrl& source) {
   setupChordPaletteWindow(context);
   setupFileTransferWindow(context);
   quickWidget()->installEventFilter(&dragAnswerRelay_);
+  quickWidget()->installEventFilter(&heldKeyGuard_);
   quickWidget()->setSource(source);
   setupAuxiliaryWindows(quickWidget()->rootObject());
   qmlRoot_ = findQuickItemByObjectName(quickWidget()->rootObject(), QStringLiteral("mainview"));

@@ -31,6 +31,7 @@
 #include "app/qml/AreaSelectorViewModel.h"
 #include "app/qml/DetailWindowsIF.h"
 #include "app/qml/DragAnswerRelay.h"
+#include "app/qml/HeldKeyGuard.h"
 #include "app/qml/MarkerViewModel.h"
 #include "app/qml/MessageDialog.h"
 #include "app/qml/PartPanelViewModel.h"
@@ -516,6 +517,7 @@ class MainWindow : public QMainWindow,
   std::vector<std::function<void()>> heldDuringCoreWork_;
   QObject* qmlRoot_ = nullptr;
   DragAnswerRelay dragAnswerRelay_;
+  HeldKeyGuard heldKeyGuard_;
 
   // --- The form ---
   std::unique_ptr<Ui::MainWindow> ui_;
