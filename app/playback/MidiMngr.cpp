@@ -19,10 +19,11 @@ constexpr size_t kSongQueueAhead = 6;
 constexpr u64 kPositionReportMicroseconds = 100000;
 constexpr int kStopPollLimit = 3001;
 
-// Who hears of the players' positions and stops. Kept apart from any one player, since
-// listeners registered once outlive a player that is destroyed and made again.
+// Who hears of the players' positions and stops, and the count of plays. Kept apart from any
+// one player, since listeners registered once outlive a player that is destroyed and made again.
 struct PlayerListeners {
   std::atomic<SmfPositionCallback> position{nullptr};
+  std::atomic<u32> lastPlay{0};
   std::mutex stopLock;
   std::vector<SmfStopListener> stop;
 };
@@ -96,6 +97,7 @@ void MidiMngr::setPlayArea(s32 a, s32 b) {
   areaBegin_ = low;
   areaEnd_ = low == high ? -1 : high;
   loop_ = low != high;
+  play_ = ++listeners().lastPlay;
 }
 
 void MidiMngr::getPlayArea(s32& begin, s32& end) const {
@@ -119,6 +121,8 @@ void MidiMngr::play() {
 void MidiMngr::startPlayback() {
   if (songLength_ == 0 || song_ == nullptr) return;
   tempoMap_.build(*song_);
+  play_ = ++listeners().lastPlay;
+  reportingPlay_ = play_;
   running_ = 1;
   start();
 }
@@ -182,8 +186,10 @@ void MidiMngr::runPass() {
     const u64 now = currentTime();
     if (now >= nextReport) {
       if (SmfPositionCallback callback = listeners().position) {
-        callback(
-            static_cast<u32>(tempoMap_.tickAt(now, startTime_, static_cast<u64>(mOffseTicks))));
+        // A producer woken late reads a time past the end: the pass stands at its end until
+        // the next pass or the stop.
+        const u64 tick = tempoMap_.tickAt(now, startTime_, static_cast<u64>(mOffseTicks));
+        callback(reportingPlay_, static_cast<u32>(std::min(tick, static_cast<u64>(passEnd()))));
       }
       nextReport += kPositionReportMicroseconds;
     }
@@ -193,7 +199,7 @@ void MidiMngr::runPass() {
       continue;
     }
     const s64 delta = pushQueueLocked();
-    const s64 end = mEndTicks != -1 ? mEndTicks : songLength_.load();
+    const s64 end = passEnd();
     const u64 after = currentTime();
     if (tempoMap_.tickAt(after, startTime_, static_cast<u64>(mOffseTicks)) >=
         static_cast<u64>(end)) {
@@ -210,6 +216,10 @@ void MidiMngr::runPass() {
     mProcessor.clock().waitUntil(std::min(nextReport, std::max(endDue, after + 1000)),
                                  mProcessor.queue()->producerWake());
   }
+}
+
+s64 MidiMngr::passEnd() const {
+  return mEndTicks != -1 ? mEndTicks : songLength_.load();
 }
 
 void MidiMngr::seekAndPrime() {

@@ -21,7 +21,8 @@ class mixerEditorForSmf;
 
 // Stop reasons handed to the stop listeners.
 enum SmfStopReason : int { kSmfStopByApp = 0, kSmfStopAtEnd = 1, kSmfStopForRestart = 2 };
-using SmfPositionCallback = void (*)(u32 tick);
+// play: the number the reporting play started with (see MidiMngr::currentPlay).
+using SmfPositionCallback = void (*)(u32 play, u32 tick);
 using SmfStopListener = void (*)(int reason);
 void setSmfPositionCallback(SmfPositionCallback callback);
 void addSmfStopListener(SmfStopListener listener);
@@ -45,6 +46,10 @@ class MidiMngr : public JoinableThread {
   void setChannelEnabled(int channel, bool enabled);
   // True while the play area spans ticks, so a pass restarts at its begin.
   bool isLoop() const { return loop_; }
+  // The play whose position reports still tell where the song stands. Each start and each
+  // move of the play area takes a new number, counted across every player of the process
+  // (0: none yet): a report queued before a move carries an older one.
+  u32 currentPlay() const { return play_; }
 
   void play();
   void stop(int reason);
@@ -77,6 +82,8 @@ class MidiMngr : public JoinableThread {
   void startPlayback();
   void runPass();
   void seekAndPrime();
+  // Where a pass ends: the play area's end, or the song's.
+  s64 passEnd() const;
   s64 pushQueue();
   // The position's events by kind; false ends the pushQueue call. skipped: nothing was done.
   bool pushChannelMessage(u8 status, u8 channel, u8 data1, u8 data2, bool& skipped);
@@ -141,6 +148,9 @@ class MidiMngr : public JoinableThread {
   std::atomic<s32> songLength_{0};
   std::atomic<bool> loop_{false};
   std::atomic<u64> startTime_{0};
+  std::atomic<u32> play_{0};
+  // The number this producer reports with, kept when a move takes a new one before the stop.
+  u32 reportingPlay_ = 0;
   TempoMap tempoMap_;
   DeviceLists deviceLists_;
 };

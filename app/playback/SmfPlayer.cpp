@@ -24,6 +24,10 @@ bool SmfPlayer_isLoop() {
   return g_smfPlayer->isLoop();
 }
 
+u32 SmfPlayer_currentPlay() {
+  return g_smfPlayer->currentPlay();
+}
+
 void SmfPlayer_play() {
   g_smfPlayer->play();
 }

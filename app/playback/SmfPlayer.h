@@ -15,6 +15,7 @@ Result SmfPlayer_create(const CSmf* song, const mixerEditorForSmf* songMixer);
 void SmfPlayer_destroy();
 bool SmfPlayer_isRunning();
 bool SmfPlayer_isLoop();
+u32 SmfPlayer_currentPlay();
 void SmfPlayer_play();
 void SmfPlayer_stop();
 void SmfPlayer_setPlayArea(s32 a, s32 b);

@@ -50,7 +50,9 @@ void onStop(int reason) {
     s32 begin = 0, end = 0;
     SmfPlayer_getPlayArea(begin, end);
     g_transport.rememberedPosition = begin;
-    if (SmfEventCallback callback = g_transport.eventCallback) callback(static_cast<u32>(begin));
+    if (SmfEventCallback callback = g_transport.eventCallback) {
+      callback(SmfPlayer_currentPlay(), static_cast<u32>(begin));
+    }
     g_transport.playState = 1;
   } else if (behaviour == kSmfStayWhereStopped) {
     const s32 position = g_transport.rememberedPosition;
@@ -59,9 +61,9 @@ void onStop(int reason) {
   }
 }
 
-void forwardPosition(u32 tick) {
+void forwardPosition(u32 play, u32 tick) {
   g_transport.rememberedPosition = static_cast<s32>(tick);
-  if (SmfEventCallback callback = g_transport.eventCallback) callback(tick);
+  if (SmfEventCallback callback = g_transport.eventCallback) callback(play, tick);
 }
 
 bool songMeter(u16& division, std::vector<tTS>& signatures) {
@@ -223,6 +225,10 @@ int LF_Smf_SetEventCallback(SmfEventCallback callback) {
   g_transport.eventCallback = callback;
   SmfPlayer_setPositionCallback(forwardPosition);
   return 0;
+}
+
+bool LF_Smf_IsCurrentPlay(u32 play) {
+  return g_smfPlayer != nullptr && play == SmfPlayer_currentPlay();
 }
 
 int LF_Smf_SetPlaySetting(int behaviour) {

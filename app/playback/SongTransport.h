@@ -8,7 +8,8 @@
 // the position forwarder also run on the producer thread; the shared words are atomics.
 // Every function answers 0 unless its comment says otherwise.
 
-using SmfEventCallback = void (*)(u32 tick);
+// play: the number of the play the position belongs to (see LF_Smf_IsCurrentPlay).
+using SmfEventCallback = void (*)(u32 play, u32 tick);
 
 // Makes the player over the facade's playable song and installs the stop behaviour.
 int LF_Smf_Load();
@@ -36,6 +37,9 @@ int LF_Smf_NextBar(s32& position);
 int LF_Smf_PrevBar(s32& position);
 int LF_Smf_AddStopListener(SmfStopListener listener);
 int LF_Smf_SetEventCallback(SmfEventCallback callback);
+// False once a move or a new play came after the play started: a position it reported no
+// longer tells where the song stands.
+bool LF_Smf_IsCurrentPlay(u32 play);
 // After a stop by the application: stay there (a loop returns to its begin), return to the
 // area begin, or leave the position alone (also what any other value does).
 enum SmfStopBehaviour : int {

@@ -53,8 +53,8 @@ void smfStopCallback(int status) {
   visitWindow([status](MainWindow& window) { emit window.signalStop(status); });
 }
 
-void smfEventCallback(u32 tick) {
-  visitWindow([tick](MainWindow& window) { emit window.siganalLocation(tick); });
+void smfEventCallback(u32 play, u32 tick) {
+  visitWindow([play, tick](MainWindow& window) { emit window.siganalLocation(play, tick); });
 }
 
 // The MIDI input thread: handed on at once, on that thread.

@@ -164,7 +164,7 @@ class MainWindow : public QMainWindow,
 
  signals:
   void signalStop(int status);
-  void siganalLocation(ulong time);
+  void siganalLocation(uint play, ulong time);
   void signalsChordRoot(int root);
   void signalsChordType(int type);
 
@@ -318,7 +318,7 @@ class MainWindow : public QMainWindow,
   void currentIndexChangedCmbSec(int idx);
   void slotPlay(bool playStop, int timeS, int timeE);
   void onStop(int status);
-  void onLocation(ulong time);
+  void onLocation(uint play, ulong time);
   void onChangeArea(int timeS, int timeE);
   void onButtonClicked_SecCandi(u64 timeS, u64 timeE, int proc, int row);
   void currentIndexChangedCmbSeqMode(int idx);
@@ -387,6 +387,8 @@ class MainWindow : public QMainWindow,
   bool needsPreviewRebuild_ = true;
   bool playModeChanged_ = true;
   u32 engineStartValue_ = 0;
+  // The song play whose position was shown last (UI thread).
+  uint shownPlay_ = 0;
   bool shiftPressed_ = false;
   bool controlPressed_ = false;
   ChordPalette* chordPalette_ = nullptr;

@@ -272,15 +272,19 @@ void MainWindow::onStop(int status) {
   if (status == kStoppedForRestart) return;
   playerController_.transportInfo()->setIsPlaying(false);
   emit signalsChangeIndicate_SecCandi(-1, 4, false);
-  if (status == kReachedEnd) {
+  // The end comes queued too: a move since leaves the song where it was moved.
+  if (status == kReachedEnd && LF_Smf_IsCurrentPlay(shownPlay_)) {
     s32 length = 0;
     LF_Smf_GetSongLength(length);
     playerController_.setCurSeqPlayTime(length);
   }
 }
 
-void MainWindow::onLocation(ulong time) {
-  if (LF_Smf_GetPlayState() != 0) return;
+void MainWindow::onLocation(uint play, ulong time) {
+  // Reports arrive queued: one from before a move would throw the cursor and the page back to
+  // where the song stood before.
+  if (LF_Smf_GetPlayState() != 0 || !LF_Smf_IsCurrentPlay(play)) return;
+  shownPlay_ = play;
   if (mainUiCtrl_ != nullptr) mainUiCtrl_->setLocation(time);
   screenArrangement_.scrollToTick(static_cast<int>(time));
   playerController_.setCurSeqPlayTime(static_cast<int>(time));

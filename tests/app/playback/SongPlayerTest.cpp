@@ -26,15 +26,20 @@ using namespace std::chrono_literals;
 
 // Virtual time for both song threads. Only the producer's waits move it, and only after the
 // consumer found nothing due, so every record goes out before its due time has passed and
-// the producer is never late. A ceiling the test lowers holds playback at a point.
+// the producer is never late, unless a waited millisecond is made longer than the time to its
+// next record. A ceiling the test lowers holds playback at a point.
 class SongClock : public PreviewClock {
  public:
+  // Ten times faster than real by default: stamps stay exact, and loaded test machines finish
+  // quickly.
+  explicit SongClock(u64 microsecondsPerWaitedMs = 10000)
+      : microsecondsPerWaitedMs_(microsecondsPerWaitedMs) {}
   u64 nowMicroseconds() override { return now_.load(); }
   void sleepMilliseconds(u32 milliseconds) override {
     if (dynamic_cast<CMidiProcessor2*>(QThread::currentThread()) != nullptr) {
       consumerIdle_ = true;
     } else if (consumerIdle_.exchange(false)) {
-      const u64 next = now_.load() + u64{milliseconds} * kMicrosecondsPerWaitedMs;
+      const u64 next = now_.load() + u64{milliseconds} * microsecondsPerWaitedMs_;
       if (next <= ceiling_.load()) now_ = next;
     }
     std::this_thread::yield();
@@ -44,8 +49,7 @@ class SongClock : public PreviewClock {
   void setCeiling(u64 ceiling) { ceiling_ = ceiling; }
 
  private:
-  // Ten times faster than real: stamps stay exact, and loaded test machines finish quickly.
-  static constexpr u64 kMicrosecondsPerWaitedMs = 10000;
+  const u64 microsecondsPerWaitedMs_;
   std::atomic<u64> now_{1'000'000};
   std::atomic<u64> ceiling_{~u64{0}};
   std::atomic<bool> consumerIdle_{false};
@@ -78,7 +82,7 @@ void onLamp(u8) {
   g_observed->changed.notify_all();
 }
 std::vector<u32> g_positions;  // written on the producer thread, read after it ended
-void onPosition(u32 tick) {
+void onPosition(u32, u32 tick) {
   g_positions.push_back(tick);
 }
 void onSound(u8 channel, u8 msb, u8 lsb, u8 program) {
@@ -175,6 +179,13 @@ size_t afterReset(const std::vector<testsupport::FakeMidiSystem::Sent>& sent, si
     if (sent[i].bytes == tqOn) return i + 1;
   }
   return sent.size();
+}
+
+// Three quarter notes one after another, at 480 ticks per quarter.
+std::vector<TrackEvent> threeNotes() {
+  return {{0, {0x90, 0x3C, 0x64}},   {480, {0x80, 0x3C, 0x00}}, {0, {0x90, 0x3E, 0x64}},
+          {480, {0x80, 0x3E, 0x00}}, {0, {0x90, 0x40, 0x64}},   {480, {0x80, 0x40, 0x00}},
+          {0, {0xFF, 0x2F, 0}}};
 }
 
 }  // namespace
@@ -431,15 +442,7 @@ TEST_F(SongPlayerTest, MixerProgramEditMapsWideBanks) {
 // notes of the range, a note-on at the end tick is never sent, and mixer edits from a
 // second thread run alongside the producer.
 TEST_F(SongPlayerTest, LoopedAreaRestartsCleanlyWhileTheMixerChanges) {
-  load(480,
-       {{0, {0x90, 0x3C, 0x64}},
-        {480, {0x80, 0x3C, 0x00}},
-        {0, {0x90, 0x3E, 0x64}},
-        {480, {0x80, 0x3E, 0x00}},
-        {0, {0x90, 0x40, 0x64}},
-        {480, {0x80, 0x40, 0x00}},
-        {0, {0xFF, 0x2F, 0}}},
-       1440);
+  load(480, threeNotes(), 1440);
   player_->setPlayArea(960, 0);
   s32 begin = -2, end = -2;
   player_->getPlayArea(begin, end);
@@ -472,6 +475,35 @@ TEST_F(SongPlayerTest, LoopedAreaRestartsCleanlyWhileTheMixerChanges) {
                             return s.bytes == Bytes{0x90, 0x40, 0x64};
                           }),
             0);
+}
+
+// A producer woken late, as on a loaded machine, read a time past the pass's end and reported
+// it: the cursor stood past a looped range's end, or past the song's end, before the next pass
+// or the stop. The reports stop at the end.
+TEST_F(SongPlayerTest, APositionReportedLateStaysWithinThePass) {
+  load(480, threeNotes(), 1440);
+  // Each wait of the producer takes 130 ms: a pass of 1 s is seen at 910 ms, then at 1040 ms.
+  SongClock late(130000);
+  player_->setClock(&late);
+  g_positions.clear();
+  setSmfPositionCallback(onPosition);
+  player_->setPlayArea(0, 960);
+  player_->play();
+  const bool looped = observed_.waitFor([](Observed& o) { return o.lamps >= 6; });
+  player_->stop(kSmfStopByApp);
+  ASSERT_TRUE(looped);
+  ASSERT_FALSE(g_positions.empty());
+  EXPECT_LE(*std::max_element(g_positions.begin(), g_positions.end()), 960u);
+
+  g_positions.clear();
+  player_->setPlayArea(0, 0);
+  player_->play();
+  ASSERT_TRUE(waitForStops(2));
+  player_->join();
+  setSmfPositionCallback(nullptr);
+  EXPECT_EQ(observed_.stopReasons, (std::vector<int>{kSmfStopByApp, kSmfStopAtEnd}));
+  ASSERT_FALSE(g_positions.empty());
+  EXPECT_LE(*std::max_element(g_positions.begin(), g_positions.end()), 1440u);
 }
 
 TEST_F(SongPlayerTest, NothingPlaysWithoutASongLengthAndStopStillSilences) {

@@ -43,7 +43,7 @@ constexpr s32 kSongTicks = 768;
 
 std::atomic<u32> g_lastTick{0};
 std::atomic<int> g_stops{0};
-void onWavPosition(u32 tick) {
+void onWavPosition(u32, u32 tick) {
   g_lastTick = tick;
 }
 void onWavStop(int) {

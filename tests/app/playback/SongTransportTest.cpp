@@ -14,7 +14,7 @@ using Bytes = std::vector<u8>;
 constexpr s32 kBar = 1920;  // 4/4 at 480 ticks per quarter
 
 std::vector<u32> g_reported;
-void onReportedPosition(u32 tick) {
+void onReportedPosition(u32, u32 tick) {
   g_reported.push_back(tick);
 }
 

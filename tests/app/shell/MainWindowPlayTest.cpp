@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,12 +15,15 @@
 #include <QQuickWindow>
 #include <QRadioButton>
 #include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +55,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalAnswerer.h"
+#include "tests/support/PreviewTestDoubles.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/StubDialogRoot.h"
 #include "tests/support/iSTGProcessor_sine.h"
@@ -703,6 +708,73 @@ TEST_F(MainWindowPlayTest, ClosingDuringTheSongEndsThePlayerBeforeItGoes) {
   window_.reset();
   EXPECT_EQ(g_smfPlayer, nullptr);
 }
+
+// A move of the song while its player's reports and its end are still queued for the window.
+struct QueuedReport {
+  const char* name;
+  // The song plays out its last bar before the click, else a range is dragged while it plays.
+  bool songEnds;
+};
+
+void PrintTo(const QueuedReport& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MainWindowQueuedReportTest : public MainWindowPlayTest,
+                                   public testing::WithParamInterface<QueuedReport> {};
+
+// The player's reports and its end reach the window queued. One posted just before a click or a
+// drag in the piano roll was handled after it: the header, the cursor and the page went back for
+// a moment to where the song had stood, or after the song's end to the end for good.
+TEST_P(MainWindowQueuedReportTest, AReportQueuedBeforeAMoveLeavesTheSongWhereItWasMoved) {
+  const QueuedReport& row = GetParam();
+  const std::vector<u64>& bars = gTavirelCore.getInfoSmf().master.barLine;
+  const u64 length = gTavirelCore.getSongLength();
+  const auto lastBar =
+      std::find_if(bars.rbegin(), bars.rend(), [&](u64 line) { return line < length; });
+  ASSERT_GT(bars.size(), 171u);
+  ASSERT_NE(lastBar, bars.rend());
+  const int from = static_cast<int>(row.songEnds ? *lastBar : bars[168]);
+  const int begin = static_cast<int>(bars[169]);
+  const int end = static_cast<int>(row.songEnds ? bars[169] : bars[170]);
+  ASSERT_NE(g_smfPlayer, nullptr);
+  testsupport::CountingHostClock clock;
+  g_smfPlayer->setClock(&clock);
+  const auto letGoOfTheClock = qScopeGuard([] {
+    LF_Smf_Stop();
+    if (g_smfPlayer != nullptr) g_smfPlayer->setClock(nullptr);
+  });
+  PlayerController& controller = window_->playerController();
+  controller.setSequencePlayArea(from, from);
+  // Lit as by the scene's play button: the end's stop, once handled, puts it out.
+  controller.transportInfo()->setIsPlaying(true);
+  window_->slotForQmlTransportEvent("play_start");
+  ASSERT_TRUE(SmfPlayer_isRunning());
+  // The producer reports as it starts, before its first wait. No event is handled until the
+  // move, so that report, and the end, are still queued then.
+  ASSERT_TRUE(waitUntil([&] { return clock.waitsOf(g_smfPlayer) > 0; }, kDeadlineMs));
+  if (row.songEnds) {
+    ASSERT_TRUE(waitUntil([] { return !SmfPlayer_isRunning(); }, kDeadlineMs));
+  }
+
+  std::vector<int> shown;
+  QObject context;
+  QObject::connect(&controller, &PlayerController::curSeqPlayTimeChanged, &context,
+                   [&] { shown.push_back(controller.curSeqPlayTime()); });
+  controller.setSequencePlayArea(begin, end);
+  EXPECT_TRUE(testsupport::runEventsUntil([&] {
+    return row.songEnds ? !controller.transportInfo()->isPlaying()
+                        : controller.curSeqPlayTime() > begin;
+  }));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_THAT(shown, testing::Each(testing::AllOf(testing::Ge(begin), testing::Le(end))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindowPlay, MainWindowQueuedReportTest,
+    testing::Values(QueuedReport{.name = "DragWhilePlaying", .songEnds = false},
+                    QueuedReport{.name = "ClickAfterTheEnd", .songEnds = true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowPlayTest, TheChordPaletteFollowsSectionPlayOnlyWhenPreferred) {
   ChordPaletteWindow* palette = window_->chordPaletteWindow();
