@@ -60,11 +60,13 @@ PROBES
 stage "format of the tracked sources"
 git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r -P "$JOBS" -n 100 clang-format --dry-run --Werror
 
-# Runs suites in shards, as many at a time as there are cores: starting an instrumented
-# process per test case would cost more than the cases. Every shard gets its own temporary
-# folder, since shards of one suite run side by side. The biggest suite (by file size, the
-# longest to run) goes first, cut into the given number of shards a core (its slowest cases
-# cluster, and too few shards leave one core working alone for minutes at the end); the
+# Runs suites in shards, half as many again at a time as there are cores: a shard's cases wait
+# on their time limits and timers about a tenth of the time, and a core left idle meanwhile
+# (with one shard a core, a stage under ThreadSanitizer took an eighth longer) is lost. Starting
+# an instrumented process per test case would cost more than the cases. Every shard gets its
+# own temporary folder, since shards of one suite run side by side. The biggest suite (by file
+# size, the longest to run) goes first, cut into the given number of shards a core (its slowest
+# cases cluster, and too few shards leave one core working alone for minutes at the end); the
 # others, in half as many but at least one a core, fill in behind it. A shard is a process
 # that analyses the shared real song anew, so shards are not free. Arguments: shards a core,
 # then the suites; the environment names the sanitizer options. LEAD_CASES, when set, are cases
@@ -120,7 +122,7 @@ run_suites() {
       for ((i = 0; i < shards; i++)); do echo "$suite $i $shards"; done
       shards=$rest
     done
-  } | xargs -P "$JOBS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
+  } | xargs -P "$((JOBS + (JOBS + 1) / 2))" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
 }
 export -f run_shard
 # A shard's own shell counts its SECONDS from its start: the run's start is passed on instead.
