@@ -86,7 +86,7 @@ THREAD_STRESS_CASES="LockOrderStress*"
 # run short with neither. Measured four jobs at a time on a machine loaded up to four times
 # over its cores, the longest job, the lock-order stress under ThreadSanitizer, took 10
 # minutes, the longest shard 7 there and 3 under the other sanitizers; a desktop shard of the
-# display stage takes a minute and a half, two at a time on two free cores: twice the longest
+# display stage takes two and a half minutes, three at a time on two cores: twice the longest
 # leaves room, and a hang in the last stage still fails well inside CI's 90 minutes.
 SHARD_LIMIT="${SF_SHARD_LIMIT:-20m}"
 # SHARD_ON, when set, is the command a shard's suite runs under (its own display, say).
@@ -172,11 +172,12 @@ SHARD_ON="$ON_DISPLAY $IN_SUITE" SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" \
   build/sanitize/tests/app/app_views_tests build/sanitize/tests/qml/qml_tests
 # The desktop is a common one, 1920 x 1080, with room beside the edit screen for the separate
 # windows' places. Its window manager gives the keyboard to the newest window of any process on
-# its display, so each shard has a display and a manager of its own, as if it ran alone. Two
-# shards a core: the cases take from one second to a quarter of a minute.
+# its display, so each shard has a display and a manager of its own, as if it ran alone. Four
+# shards a core, the cases taking from one second to a quarter of a minute: with four in all,
+# three ran at a time and the fourth alone for minutes, the other core idle.
 SHARD_ON="$ON_DISPLAY bash scripts/with-window-manager.sh $IN_SUITE" \
   XVFB_ARGS="-screen 0 1920x1080x24" SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 \
-  run_suites 2 build/sanitize/tests/qml/qml_tests
+  run_suites 4 build/sanitize/tests/qml/qml_tests
 
 stage "fuzz the file readers"
 SF_FUZZ_BUILD=build/sanitize bash scripts/fuzz.sh "${SF_FUZZ_SECONDS:-8}"
