@@ -146,10 +146,12 @@ LEAD_CASES="$THREAD_STRESS_CASES" SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_C
   run_suites 4 build/gcc/tests/app/app_tests
 
 stage "every target with clang under sanitizers"
-# -O1 with line tables: the sanitizers' own advice. It compiles a little slower than an
-# unoptimised build with full debug information, and the suites run several times faster.
+# Optimised, with line tables: the suites run several times faster than unoptimised. At -O2
+# the libraries compile a twelfth slower than at -O1, which with the raised inlining limit
+# inlines nearly as much, and the cases, most of their time in the libraries, run a twentieth
+# faster. The suites' own code builds unoptimised all the same.
 CXX=clang++ CC=clang cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DSF_SANITIZE=ON -DSF_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+  -DSF_SANITIZE=ON -DSF_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O2 -gline-tables-only" \
   -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize -j "$JOBS"
 
