@@ -8,7 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential g++ cmake ninja-build pkg-config \
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  clang libclang-rt-14-dev \
+  clang libclang-rt-14-dev lld \
   python3 python3-mido midicsv libxml2-utils clang-format \
   qt6-base-dev qt6-declarative-dev qt6-svg-dev libasound2-dev xvfb xauth openbox \
   planetblupi-music-midi timgm6mb-soundfont fluidsynth sox \

@@ -129,11 +129,19 @@ export -f run_shard
 RUN_START=$(($(date +%s) - SECONDS))
 export LOGS RUN_START SHARD_LIMIT
 
+# Both trees link with lld: the default linker took three times as long over each suite's and
+# fuzz target's objects.
+FAST_LINKER="-fuse-ld=lld"
+# The address checker takes a stack trace at every allocation and free for its reports; eight
+# frames name the code that allocated, and the cases run a twentieth faster than with thirty.
+ASAN_RUN_OPTIONS="detect_leaks=1:malloc_context_size=8"
+
 stage "every target with gcc"
 # -O1 keeps gcc's flow-based warnings at about half the compile time of -O3; this build is
 # for the second compiler's verdict and the thread checks, not for speed. The benchmarks
 # are only compiled, so that one that no longer builds is caught; CI never times them.
 CXX=g++ CC=gcc cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DSF_WERROR=ON \
+  -DCMAKE_EXE_LINKER_FLAGS="$FAST_LINKER" \
   -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DSF_TSAN=ON -DSF_BUILD_BENCHMARKS=ON
 cmake --build build/gcc -j "$JOBS"
 
@@ -151,12 +159,13 @@ stage "every target with clang under sanitizers"
 # inlines nearly as much, and the cases, most of their time in the libraries, run a twentieth
 # faster. The suites' own code builds unoptimised all the same.
 CXX=clang++ CC=clang cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_EXE_LINKER_FLAGS="$FAST_LINKER" \
   -DSF_SANITIZE=ON -DSF_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O2 -gline-tables-only" \
   -DSF_BUILD_FUZZERS=ON -DSF_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize -j "$JOBS"
 
 stage "every suite under sanitizers"
-SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" ASAN_OPTIONS=detect_leaks=1 \
+SUITE_FILTER="-$DISPLAY_CASES:$THREAD_STRESS_CASES" ASAN_OPTIONS="$ASAN_RUN_OPTIONS" \
   UBSAN_OPTIONS=print_stacktrace=1 run_suites 4 $(find build/sanitize/tests -name '*_tests' -type f -executable)
 
 stage "display-bound cases under Xvfb"
@@ -170,7 +179,7 @@ GL_LLVM=$(ldd /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so 2> /dev/null | awk '/l
 ON_DISPLAY="bash scripts/with-own-display.sh"
 IN_SUITE="env QT_QPA_PLATFORM=xcb LD_PRELOAD=$GL_LLVM"
 SHARD_ON="$ON_DISPLAY $IN_SUITE" SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" \
-  ASAN_OPTIONS=detect_leaks=1 run_suites 1 build/sanitize/tests/app/app_tests \
+  ASAN_OPTIONS="$ASAN_RUN_OPTIONS" run_suites 1 build/sanitize/tests/app/app_tests \
   build/sanitize/tests/app/app_views_tests build/sanitize/tests/qml/qml_tests
 # The desktop is a common one, 1920 x 1080, with room beside the edit screen for the separate
 # windows' places. Its window manager gives the keyboard to the newest window of any process on
@@ -178,7 +187,7 @@ SHARD_ON="$ON_DISPLAY $IN_SUITE" SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" \
 # shards a core, the cases taking from one second to a quarter of a minute: with four in all,
 # three ran at a time and the fourth alone for minutes, the other core idle.
 SHARD_ON="$ON_DISPLAY bash scripts/with-window-manager.sh $IN_SUITE" \
-  XVFB_ARGS="-screen 0 1920x1080x24" SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS=detect_leaks=1 \
+  XVFB_ARGS="-screen 0 1920x1080x24" SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS="$ASAN_RUN_OPTIONS" \
   run_suites 4 build/sanitize/tests/qml/qml_tests
 
 stage "fuzz the file readers"
