@@ -185,8 +185,11 @@ SHARD_ON="$ON_DISPLAY $IN_SUITE" SUITE_FILTER="$DISPLAY_CASES-$DESKTOP_CASES" \
 # windows' places. Its window manager gives the keyboard to the newest window of any process on
 # its display, so each shard has a display and a manager of its own, as if it ran alone. Four
 # shards a core, the cases taking from one second to a quarter of a minute: with four in all,
-# three ran at a time and the fourth alone for minutes, the other core idle.
-SHARD_ON="$ON_DISPLAY bash scripts/with-window-manager.sh $IN_SUITE" \
+# three ran at a time and the fourth alone for minutes, the other core idle. These cases are
+# there for the manager, the windows' places and the keyboard's owner: they draw with Qt Quick's
+# software renderer, which the application offers where there is no GL, since the GL
+# rasteriser's threads took a quarter of their time; the cases above draw with GL.
+SHARD_ON="$ON_DISPLAY bash scripts/with-window-manager.sh $IN_SUITE QT_QUICK_BACKEND=software" \
   XVFB_ARGS="-screen 0 1920x1080x24" SUITE_FILTER="$DESKTOP_CASES" ASAN_OPTIONS="$ASAN_RUN_OPTIONS" \
   run_suites 4 build/sanitize/tests/qml/qml_tests
 
