@@ -1,5 +1,6 @@
 #include "core/model/XmlFormatter.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -22,81 +23,98 @@ constexpr std::array<Entity, 5> kEntities = {{
 
 constexpr std::string_view kLineFeedReference = "&#10;";
 
+// What stands for c in escaped text; empty where c stands for itself.
+constexpr std::string_view entityFor(char c, bool lineFeeds) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '&':
+      return "&amp;";
+    case '\'':
+      return "&apos;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\n':
+      return lineFeeds ? kLineFeedReference : std::string_view();
+    default:
+      return {};
+  }
+}
+
+// Sized first, then written in place: a text of many special characters cost an append call
+// per byte, which the sanitizer builds pay for many times over.
+std::string escaped(std::string_view text, bool lineFeeds) {
+  size_t size = 0;
+  for (const char c : text) size += std::max<size_t>(1, entityFor(c, lineFeeds).size());
+  std::string out(size, '\0');
+  char* at = out.data();
+  for (const char c : text) {
+    const std::string_view entity = entityFor(c, lineFeeds);
+    if (entity.empty()) {
+      *at++ = c;
+    } else {
+      for (const char e : entity) *at++ = e;
+    }
+  }
+  return out;
+}
+
+bool startsAt(const char* from, const char* end, std::string_view entity) {
+  if (static_cast<size_t>(end - from) < entity.size()) return false;
+  for (const char e : entity) {
+    if (*from++ != e) return false;
+  }
+  return true;
+}
+
+// Decoded in one pass into a buffer of the text's size, since decoding never lengthens a
+// text. Taking line feed references in the same pass as the entities splits the text where
+// finding each reference first would: none of them holds an ampersand past its first byte.
+std::string unescaped(std::string_view text, bool lineFeeds) {
+  std::string out(text.size(), '\0');
+  char* at = out.data();
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    if (*from == '&') {
+      if (lineFeeds && startsAt(from, end, kLineFeedReference)) {
+        *at++ = '\n';
+        from += kLineFeedReference.size();
+        continue;
+      }
+      const auto entity = std::find_if(kEntities.begin(), kEntities.end(), [&](const Entity& e) {
+        return startsAt(from, end, e.text);
+      });
+      if (entity != kEntities.end()) {
+        *at++ = entity->character;
+        from += entity->text.size();
+        continue;
+      }
+    }
+    *at++ = *from++;
+  }
+  out.resize(static_cast<size_t>(at - out.data()));
+  return out;
+}
+
 }  // namespace
 
 std::string XmlFormatter::escapeXml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
-  return out;
+  return escaped(text, false);
 }
 
 std::string XmlFormatter::unescapeXml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  const std::string_view rest(text);
-  size_t i = 0;
-  while (i < rest.size()) {
-    bool decoded = false;
-    if (rest[i] == '&') {
-      for (const Entity& entity : kEntities) {
-        if (rest.substr(i).starts_with(entity.text)) {
-          out += entity.character;
-          i += entity.text.size();
-          decoded = true;
-          break;
-        }
-      }
-    }
-    if (!decoded) out += rest[i++];
-  }
-  return out;
+  return unescaped(text, false);
 }
 
 std::string XmlFormatter::escapeXmlLine(const std::string& text) {
-  std::string out;
-  for (const char c : escapeXml(text)) {
-    if (c == '\n') {
-      out += kLineFeedReference;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return escaped(text, true);
 }
 
 std::string XmlFormatter::unescapeXmlLine(std::string_view text) {
-  std::string out;
-  size_t start = 0;
-  for (size_t at = text.find(kLineFeedReference); at != std::string_view::npos;
-       at = text.find(kLineFeedReference, start)) {
-    out += unescapeXml(std::string(text.substr(start, at - start)));
-    out += '\n';
-    start = at + kLineFeedReference.size();
-  }
-  out += unescapeXml(std::string(text.substr(start)));
-  return out;
+  return unescaped(text, true);
 }
 
 void XmlFormatter::appendIndented(const std::vector<std::string>& block,

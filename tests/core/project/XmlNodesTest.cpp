@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/XmlFormatter.h"
@@ -244,6 +245,77 @@ TEST(XmlFormatter, UnescapesOneLevelAndKeepsUnknownAmpersands) {
   EXPECT_EQ(XmlFormatter::unescapeXml("R&B &#10; &am"), "R&B &#10; &am");
   EXPECT_EQ(XmlFormatter::unescapeXml("&&lt;"), "&<");
 }
+
+// Byte-at-a-time forms of the four conversions, against which the run-at-a-time code is held.
+std::string referenceEscape(const std::string& text, bool lineFeeds) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '"') {
+      out += "&quot;";
+    } else if (c == '&') {
+      out += "&amp;";
+    } else if (c == '\'') {
+      out += "&apos;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '\n' && lineFeeds) {
+      out += "&#10;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string referenceUnescape(const std::string& text) {
+  const std::pair<std::string, char> entities[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    bool decoded = false;
+    for (const auto& [entity, character] : entities) {
+      if (text.compare(i, entity.size(), entity) == 0) {
+        out += character;
+        i += entity.size();
+        decoded = true;
+        break;
+      }
+    }
+    if (!decoded) out += text[i++];
+  }
+  return out;
+}
+
+std::string referenceUnescapeLine(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (size_t at = text.find("&#10;"); at != std::string::npos; at = text.find("&#10;", start)) {
+    out += referenceUnescape(text.substr(start, at - start)) + '\n';
+    start = at + 5;
+  }
+  return out + referenceUnescape(text.substr(start));
+}
+
+class XmlFormatterAgainstReference : public testing::TestWithParam<std::string> {};
+
+TEST_P(XmlFormatterAgainstReference, EveryConversionMatchesTheByteByByteForm) {
+  const std::string& text = GetParam();
+  EXPECT_EQ(XmlFormatter::escapeXml(text), referenceEscape(text, false));
+  EXPECT_EQ(XmlFormatter::escapeXmlLine(text), referenceEscape(text, true));
+  EXPECT_EQ(XmlFormatter::unescapeXml(text), referenceUnescape(text));
+  EXPECT_EQ(XmlFormatter::unescapeXmlLine(text), referenceUnescapeLine(text));
+  EXPECT_EQ(XmlFormatter::unescapeXmlLine(XmlFormatter::escapeXmlLine(text)), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OddTexts, XmlFormatterAgainstReference,
+    testing::Values("", "&", "&&&", "&amp", "x&", "&amp;", "&amp;amp;lt;", "&&lt;&gt;&", "<>\"'&",
+                    "&lt&gt;;", "&#10;", "&#10", "&&#10;;", "&#10;&#10;&amp;#10;", "\n", "\n\n&\n",
+                    "a&apos;b&quot;c&#10;d\ne", "&#10;&lt;&#10", std::string("a\0&\0b", 6),
+                    std::string(40, 'x') + "&quot;" + std::string(40, '\n') + "&a"));
 
 // Guards the line length: lines were formatted through a 255-byte buffer, so a
 // long marker lost its end and its line end and merged with the next marker.
