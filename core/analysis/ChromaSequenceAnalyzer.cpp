@@ -10,20 +10,29 @@ namespace Tavirel {
 
 namespace {
 
-using Beat = std::array<s32, 12>;
+// One beat's twelve classes, twice over so that every transposition reads one straight run.
+struct Beat {
+  std::array<s32, 24> twice{};
+  bool sounds = false;
+};
+
+Beat beatOf(const ChromaSequence& sequence, size_t i) {
+  Beat beat;
+  for (int p = 0; p < 12; ++p) {
+    const s32 v = sequence[static_cast<size_t>(p)][i];
+    beat.twice[p] = beat.twice[p + 12] = v;
+    beat.sounds = beat.sounds || v > 0;
+  }
+  return beat;
+}
 
 s32 beatDistance(const Beat& a, const Beat& b) {
-  bool sounding = false;
-  for (int p = 0; p < 12; ++p) sounding = sounding || a[p] > 0 || b[p] > 0;
-  if (!sounding) return -1;
-  // b twice over, so that every transposition reads one straight run.
-  std::array<s32, 24> twice;
-  std::copy(b.begin(), b.end(), twice.begin());
-  std::copy(b.begin(), b.end(), twice.begin() + 12);
+  if (!a.sounds && !b.sounds) return -1;
   s32 best = 0;
   for (int t = 0; t < 12; ++t) {
     s32 d = 0;
-    for (int p = 0; p < 12; ++p) d += std::abs(a[p] - twice[p + t]);
+    // The sum only grows, so a transposition stops once it reaches the best so far.
+    for (int p = 0; p < 12 && (t == 0 || d < best); ++p) d += std::abs(a.twice[p] - b.twice[p + t]);
     if (t == 0 || d < best) best = d;
   }
   return best;
@@ -33,10 +42,9 @@ s32 beatDistance(const Beat& a, const Beat& b) {
 std::vector<Beat> beatsOf(const ChromaSequence& sequence) {
   size_t n = sequence[0].size();
   for (const std::vector<s32>& pc : sequence) n = std::min(n, pc.size());
-  std::vector<Beat> beats(n);
-  for (size_t i = 0; i < n; ++i) {
-    for (int p = 0; p < 12; ++p) beats[i][p] = sequence[p][i];
-  }
+  std::vector<Beat> beats;
+  beats.reserve(n);
+  for (size_t i = 0; i < n; ++i) beats.push_back(beatOf(sequence, i));
   return beats;
 }
 
@@ -74,16 +82,14 @@ SequenceAnalyzer DistanceBox::window(s32 row, s32 lag) const {
 
 s32 ChromaSequenceAnalyzer::getMinTransposeDistance(const ChromaSequence& sequence, s32 beatI,
                                                     s32 beatJ) const {
-  Beat a{}, b{};
-  for (int p = 0; p < 12; ++p) {
-    const std::vector<s32>& pc = sequence[static_cast<size_t>(p)];
+  for (const std::vector<s32>& pc : sequence) {
     if (beatI < 0 || beatJ < 0 || static_cast<size_t>(beatI) >= pc.size() ||
         static_cast<size_t>(beatJ) >= pc.size()) {
       return -1;
     }
-    a[p] = pc[static_cast<size_t>(beatI)];
-    b[p] = pc[static_cast<size_t>(beatJ)];
   }
+  const Beat a = beatOf(sequence, static_cast<size_t>(beatI));
+  const Beat b = beatOf(sequence, static_cast<size_t>(beatJ));
   return beatDistance(a, b);
 }
 

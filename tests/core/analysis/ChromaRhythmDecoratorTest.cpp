@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "core/analysis/ChorusExtractor.h"
@@ -148,6 +152,74 @@ TEST(MeasureDistance, TranspositionKeepsTheDistance) {
   const ChromaSequenceAnalyzer analyzer(song.info().master);
   EXPECT_EQ(analyzer.getMinTransposeDistance(backing, 0, 4), 0);
   EXPECT_EQ(analyzer.getMinTransposeDistance(backing, 0, 1), 300);
+}
+
+// Beat distances summed over every transposition in full, against which the analyzer's
+// shortened sums are held; -1 where neither beat sounds.
+s32 referenceBeatDistance(const ChromaSequence& sequence, size_t i, size_t j) {
+  bool sounds = false;
+  for (const std::vector<s32>& pc : sequence) sounds = sounds || pc[i] > 0 || pc[j] > 0;
+  if (!sounds) return -1;
+  s32 best = std::numeric_limits<s32>::max();
+  for (size_t t = 0; t < 12; ++t) {
+    s32 d = 0;
+    for (size_t p = 0; p < 12; ++p) d += std::abs(sequence[p][i] - sequence[(p + t) % 12][j]);
+    best = std::min(best, d);
+  }
+  return best;
+}
+
+TEST(MeasureDistance, OddBeatsGiveTheFullSumsDistances) {
+  // Silent, negative-only, single-class, tied and far-transposed beats, then scattered ones.
+  const std::vector<std::array<s32, 12>> picked = {
+      {},
+      {-5, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, -9},
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7},
+      {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+      {12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      {5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0},
+      {0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5},
+      {100000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -100000},
+      {3, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  ChromaSequence sequence;
+  for (const std::array<s32, 12>& beat : picked) {
+    for (size_t p = 0; p < 12; ++p) sequence[p].push_back(beat[p]);
+  }
+  u32 seed = 7;
+  for (int beat = 0; beat < 20; ++beat) {
+    for (size_t p = 0; p < 12; ++p) {
+      seed = seed * 1103515245u + 12345u;
+      sequence[p].push_back(static_cast<s32>((seed >> 16) % 40) - 8);
+    }
+  }
+  const size_t beats = sequence[0].size();
+  ChromaSong song(1);
+  const ChromaSequenceAnalyzer analyzer(song.info().master);
+  for (size_t i = 0; i < beats; ++i) {
+    for (size_t j = 0; j < beats; ++j) {
+      EXPECT_EQ(
+          analyzer.getMinTransposeDistance(sequence, static_cast<s32>(i), static_cast<s32>(j)),
+          referenceBeatDistance(sequence, i, j))
+          << "beats " << i << " and " << j;
+    }
+  }
+  // Bars of two beats each: a bar pair sums its beats' distances, or is -1 if one is.
+  std::vector<u64> barLines;
+  for (u64 line = 0; line <= beats; line += 2) barLines.push_back(line);
+  const size_t m = barLines.size();
+  Tavirel::IntMatrix bars(m, std::vector<s32>(m, 0));
+  analyzer.calcMeasureDistance(sequence, 1, barLines, bars);
+  for (size_t i = 0; i + 1 < m; ++i) {
+    for (size_t j = i + 1; j + 1 < m; ++j) {
+      const s32 first = referenceBeatDistance(sequence, 2 * i, 2 * j);
+      const s32 second = referenceBeatDistance(sequence, 2 * i + 1, 2 * j + 1);
+      const s32 expected = first < 0 || second < 0 ? -1 : first + second;
+      EXPECT_EQ(bars[i][j], expected) << "bars " << i << " and " << j;
+      EXPECT_EQ(bars[j][i], expected) << "bars " << j << " and " << i;
+    }
+  }
 }
 
 TEST(DistanceBlocks, NearRepeatsAtTheStartAndQuietWindowsDoNotCount) {
