@@ -67,7 +67,7 @@ class infoCommonDecorator {
   static bool getNumInRangeFromXmlText(std::string_view text, int min, int max, int& value);
   // Attribute number, accepted only when it lies in [min, max]; otherwise false
   // with value unchanged.
-  static bool getNumInRangeFromXmlAtri(const std::string& attr, const std::string& name, int min,
+  static bool getNumInRangeFromXmlAtri(std::string_view attr, std::string_view name, int min,
                                        int max, int& value);
   // One XML line formatted like printf, without any length limit.
   static std::string formatXmlLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -77,7 +77,7 @@ class infoCommonDecorator {
   static bool readXmlNumber(std::string_view text, int& value);
   // Attribute number: the attribute of that name, name="12", whose quoted text is a
   // number (readXmlNumber). Without that attribute, or with anything else in its quotes, false.
-  static bool getNumFromXmlAtri(const std::string& attr, const std::string& name, int& value);
+  static bool getNumFromXmlAtri(std::string_view attr, std::string_view name, int& value);
   // Program triple "msb,lsb,program"; further pieces are ignored.
   static bool getProFromXmlAtri(const std::string& text, int& msb, int& lsb, int& program);
   // Note name with octave, C-2 = 0, C3 = 60, G8 = 127.

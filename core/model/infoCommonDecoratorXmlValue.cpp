@@ -75,7 +75,7 @@ bool infoCommonDecorator::getNumInRangeFromXmlText(std::string_view text, int mi
   return true;
 }
 
-bool infoCommonDecorator::getNumInRangeFromXmlAtri(const std::string& attr, const std::string& name,
+bool infoCommonDecorator::getNumInRangeFromXmlAtri(std::string_view attr, std::string_view name,
                                                    int min, int max, int& value) {
   int number = 0;
   if (!getNumFromXmlAtri(attr, name, number) || number < min || number > max) return false;
@@ -112,7 +112,7 @@ bool infoCommonDecorator::readXmlNumber(std::string_view text, int& value) {
   return true;
 }
 
-bool infoCommonDecorator::getNumFromXmlAtri(const std::string& attr, const std::string& name,
+bool infoCommonDecorator::getNumFromXmlAtri(std::string_view attr, std::string_view name,
                                             int& value) {
   // Only the named attribute's own quoted number is read. The reader used to convert a text
   // without quotes whole and to take the first quotes anywhere, so a record element without
@@ -128,7 +128,7 @@ bool infoCommonDecorator::getNumFromXmlAtri(const std::string& attr, const std::
     if (i == attr.size() || attr[i] != '"') return false;
     const size_t close = attr.find('"', i + 1);
     if (close == npos) return false;
-    return readXmlNumber(std::string_view(attr).substr(i + 1, close - i - 1), value);
+    return readXmlNumber(attr.substr(i + 1, close - i - 1), value);
   }
   return false;
 }
