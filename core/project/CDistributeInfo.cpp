@@ -15,6 +15,7 @@
 #include "core/model/readBudget.h"
 #include "core/project/XmlNodes.h"
 #include "core/project/internal/XmlLineWriter.h"
+#include "core/project/internal/decimalText.h"
 #include "core/project/tMasterInfo.h"
 
 namespace {
@@ -632,7 +633,7 @@ Result CDistributeInfo::convToXmlBar(int bar, std::span<const MarkedSlot> slots,
                                      std::vector<std::string>& lines, size_t indent) const {
   XmlLineWriter out(lines, indent);
   const size_t open = out.size();
-  out.open("bar", "no", std::to_string(bar));
+  out.open("bar", "no", decimalText(bar).view());
   for (const MarkedSlot& slot : slots) {
     convToXmlRhythm(slot.slot, slot.cells, lines, indent + XmlLineWriter::kNesting);
   }
@@ -664,11 +665,11 @@ Result CDistributeInfo::convToXmlRhythm(int slot, const _tDistribute128& cells,
   const size_t written = writtenNotes(cells, notes);
   if (written == 0) return kOk;
   XmlLineWriter out(lines, indent);
-  out.open("rhythm", "no", std::to_string(slot));
+  out.open("rhythm", "no", decimalText(slot).view());
   // The notes stand two levels deeper than their rhythm element.
   XmlLineWriter noteLines = out.nested().nested();
   for (size_t i = 0; i < written; ++i) {
-    noteLines.leaf("note", "no", std::to_string(notes[i]), distKindName[cells.kind[notes[i]]]);
+    noteLines.leaf("note", "no", decimalText(notes[i]).view(), distKindName[cells.kind[notes[i]]]);
   }
   out.close("rhythm");
   return kOk;

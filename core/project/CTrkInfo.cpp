@@ -14,6 +14,7 @@
 #include "core/project/XmlNodes.h"
 #include "core/project/ctabCodes.h"
 #include "core/project/internal/XmlLineWriter.h"
+#include "core/project/internal/decimalText.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void wordLeaf(XmlLineWriter& out, std::string_view name, const std::string& word
 }
 
 void numberLeaf(XmlLineWriter& out, std::string_view name, int value) {
-  out.leaf(name, std::to_string(value));
+  out.leaf(name, decimalText(value).view());
 }
 
 void noteLeaf(XmlLineWriter& out, std::string_view name, u8 note) {
@@ -488,7 +489,7 @@ Result CTrkInfo::convToXmlAgregateCountNote(Lines& lines, size_t indent) const {
   for (size_t bar = 0; bar < agregate.countNote.size(); ++bar) {
     const tCountNote& count = agregate.countNote[bar];
     const size_t open = out.size();
-    out.open("CountNote", "bar", std::to_string(static_cast<int>(bar)));
+    out.open("CountNote", "bar", decimalText(static_cast<int>(bar)).view());
     if (count.numNote != 0) numberLeaf(body, "numNote", lowHalf(count.numNote));
     const auto& words = count.NoteNo;
     if (holdsNoteNumbers(count)) {
@@ -498,8 +499,8 @@ Result CTrkInfo::convToXmlAgregateCountNote(Lines& lines, size_t indent) const {
     if (count.area != 0) numberLeaf(body, "area", count.area);
     for (size_t cell = 0; cell < count.rhythm.size(); ++cell) {
       if (count.rhythm[cell] == 0) continue;
-      body.leaf("rhythm", "no", std::to_string(static_cast<int>(cell)),
-                std::to_string(count.rhythm[cell]));
+      body.leaf("rhythm", "no", decimalText(static_cast<int>(cell)).view(),
+                decimalText(count.rhythm[cell]).view());
     }
     // A bar without counts writes nothing.
     if (out.size() == open + 1) {
