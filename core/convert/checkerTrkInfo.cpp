@@ -65,9 +65,12 @@ std::vector<PatternCell> patternCells(const CTrkInfo& rec) {
   const int bars = rec.getDistributeBarSize();
   for (int bar = 0; bar < bars; ++bar) {
     const int count = rec.getDistributeRhythmSize(bar);
-    for (int cell = 0; cell < count; ++cell) {
-      const _tDistribute128* kinds = rec.distribute.getSlot(bar, cell);
-      if (kinds == nullptr) continue;
+    // Only the marked slots are walked, in slot order: the first one past the bar's slot
+    // count ends the bar.
+    for (const CDistributeInfo::MarkedSlot& slot : rec.distribute.getMarkedSlots(bar)) {
+      const int cell = slot.slot;
+      if (cell >= count) break;
+      const _tDistribute128* kinds = &slot.cells;
       PatternCell found{bar, cell, {}, {}};
       for (u16 busy = kinds->busyGroups(); busy != 0; busy &= busy - 1) {
         const size_t first =

@@ -398,4 +398,34 @@ TEST(checkerTrkInfoRecheck, ReplacesUndecidedRecordsOnly) {
   EXPECT_EQ(records[1].mixChMngr.getCc(7), 90);
 }
 
+// Bars of sixteen beats hold 64 slots at the default grid, of which the pattern walk reads the
+// first 32: a melody in the second half of each bar is no pattern, the same in the first half is.
+TEST(checkerTrkInfoPattern, ReadsTheFirstThirtyTwoSlotsOfALongBar) {
+  constexpr u16 kDivision = 480;
+  constexpr u64 kBar = kDivision * 16;
+  struct Case {
+    u64 offset;
+    u8 atri;
+  };
+  for (const Case c : {Case{0, trkAtri::kMelody}, Case{kBar / 2, trkAtri::kOther}}) {
+    Song16 song;
+    for (u64 bar = 0; bar < 4; ++bar) line(song, 0, 67, 2, 8, bar * kBar + c.offset);
+    const u64 end = song.end;
+    auto smf = song.build(kDivision);
+    tMasterInfo master = tracksong::masterOf(kDivision, end);
+    master.ts = {{0, 16, 4}};
+    master.barLine.clear();
+    for (u64 t = 0; t <= end + 2 * kBar; t += kBar) master.barLine.push_back(t);
+    master.songLength = master.barLine.back();
+    CalventoConfig config;
+    const CSetupData setup(true);
+    std::vector<CTrkInfo> records;
+    ASSERT_EQ(checkerTrkInfo(config).checkTrkInfo(*smf, 1, setup, master, 0,
+                                                  checkerTrkInfo::kDecideAtri, records),
+              kOk);
+    ASSERT_EQ(records.size(), 16u);
+    EXPECT_EQ(records[0].getAtri(), c.atri) << "offset " << c.offset;
+  }
+}
+
 }  // namespace
