@@ -43,11 +43,16 @@ void PianoRollViewModel::update(const CSmf& song) {
     magnifications_.push_back(magnification);
     QVariantList level;
     for (const TrackNotes& track : tracks_) {
-      QList<int> rects;
-      rects.reserve(static_cast<qsizetype>(track.notes.size() * 4));
+      // Sized once and written through its data: appending four values a note priced every
+      // value with a capacity check.
+      QList<int> rects(static_cast<qsizetype>(track.notes.size() * 4));
+      int* out = rects.data();
       for (const Note& note : track.notes) {
         const Rect rect = noteRect(note, magnification);
-        rects << rect.x << rect.y << rect.width << rect.height;
+        *out++ = rect.x;
+        *out++ = rect.y;
+        *out++ = rect.width;
+        *out++ = rect.height;
       }
       level.append(QVariant::fromValue(rects));
     }
