@@ -16,12 +16,12 @@
 #include "app/playback/PlayerController.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
+#include "core/model/midiBytes.h"
 
 namespace DetailEdit {
 namespace {
 
 constexpr int kSectionCount = 20;
-constexpr int kChannelCount = 16;
 constexpr u8 kFirstPlayableAttribute = 1;
 constexpr u8 kLastPlayableAttribute = 11;
 
@@ -106,7 +106,7 @@ void DetailEditWindow::reloadSongMixer() {
 }
 
 void DetailEditWindow::applyChannelParts(const QList<int>& partOfChannel) {
-  for (int ch = 0; ch < kChannelCount && ch < partOfChannel.size(); ++ch) {
+  for (int ch = 0; ch < midi::kChannelCount && ch < partOfChannel.size(); ++ch) {
     const int part = partOfChannel[ch];
     if (part == kNoPart) continue;
     for (int section = 0; section < kSectionCount; ++section) {
@@ -117,7 +117,7 @@ void DetailEditWindow::applyChannelParts(const QList<int>& partOfChannel) {
       // The part leaves its old channel before the new one takes it, or it would be on two.
       int other = -1;
       core_.isAssignedSpecPartInSec(section, ch, part, other);
-      if (other >= 0 && other < kChannelCount) {
+      if (other >= 0 && other < midi::kChannelCount) {
         core_.stylePartChanged(section, other, kNoPart, true, error);
       }
       const u8 attribute = core_.getAtri(section, static_cast<u8>(ch));

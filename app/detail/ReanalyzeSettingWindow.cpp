@@ -15,11 +15,11 @@
 #include "app/qml/QmlDialog.h"
 #include "app/qml/UsageLogIF.h"
 #include "core/convert/TavirelCore.h"
+#include "core/model/midiBytes.h"
 
 namespace DetailEdit {
 namespace {
 
-constexpr int kChannelCount = 16;
 const QString kTitle = QStringLiteral("Tavirel");
 
 }  // namespace
@@ -81,7 +81,7 @@ void ReanalyzeSettingWindow::onTapReanalyeButton() {
   }
   const QList<bool> melody = melodyPartModel_->validities();
   const QList<bool> assign = assignPartModel_->validities();
-  for (int ch = 0; ch < kChannelCount; ++ch) {
+  for (int ch = 0; ch < midi::kChannelCount; ++ch) {
     core_.setSmfInfoTrkMelo(ch, ch < melody.size() && melody[ch]);
     core_.setSmfInfoTrkEnable(ch, ch < assign.size() && assign[ch]);
   }

@@ -7,13 +7,12 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kSongParts = 8;
 constexpr int kAddDrumItem = 1 + kSongParts;
-constexpr int kComboFontPixels = 9;
 }  // namespace
 
 dlgChangePartAssign::dlgChangePartAssign(QWidget* parent) : QDialog(parent) {
   setupUi(this);
-  setPixelFontSize(cmbPart1, kComboFontPixels);
-  setPixelFontSize(cmbPart2, kComboFontPixels);
+  setPixelFontSize(cmbPart1, kSmallDialogFontPixels);
+  setPixelFontSize(cmbPart2, kSmallDialogFontPixels);
   cmbPart2->hide();
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kNone = selectSectionForTra6Section::kNone;
+constexpr int kNoSection = selectSectionForTra6Section::kNone;
 constexpr const char* kNoneText = "-";
 
 QString nameOf(int number) {
@@ -33,7 +33,7 @@ int chosenIn(const QComboBox* box, int first, int count) {
   for (int number = first; number < first + count; ++number) {
     if (box->currentText() == nameOf(number)) return number;
   }
-  return kNone;
+  return kNoSection;
 }
 
 constexpr int kFirstMain = 0;
@@ -46,7 +46,7 @@ void showFill(QLineEdit* edit, const QComboBox* main,
               const selectSectionForTra6Section& selection) {
   edit->setText(kNoneText);
   const int number = chosenIn(main, kFirstMain, kMains);
-  if (number == kNone) return;
+  if (number == kNoSection) return;
   const int fill = selection.getCorrespondFill(number);
   if (fill >= 0 && fill < static_cast<int>(sectionName.size())) edit->setText(nameOf(fill));
 }

@@ -3,14 +3,10 @@
 #include "app/widgets/dialogs/dialogFonts.h"
 #include "core/model/nameTables.h"
 
-namespace {
-constexpr int kComboFontPixels = 9;
-}  // namespace
-
 dlgUpdateSec::dlgUpdateSec(QWidget* parent) : QDialog(parent) {
   setupUi(this);
-  setPixelFontSize(cmbSec1, kComboFontPixels);
-  setPixelFontSize(cmbSec2, kComboFontPixels);
+  setPixelFontSize(cmbSec1, kSmallDialogFontPixels);
+  setPixelFontSize(cmbSec2, kSmallDialogFontPixels);
   cmbSec2->hide();
   for (const std::string& name : sectionName) {
     cmbSec1->addItem(QString::fromStdString(name));
