@@ -60,10 +60,11 @@ PROBES
 stage "format of the tracked sources"
 git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r -P "$JOBS" -n 100 clang-format --dry-run --Werror
 
-# Runs suites in shards, half as many again at a time as there are cores: a shard's cases wait
-# on their time limits and timers about a tenth of the time, and a core left idle meanwhile
-# (with one shard a core, a stage under ThreadSanitizer took an eighth longer) is lost. Starting
-# an instrumented process per test case would cost more than the cases. Every shard gets its
+# Runs suites in shards, SHARD_SLOTS at a time: two and a half a core, since a shard of the app
+# suite waits on timers, threads and time limits about half of its time under either checker,
+# and a core left idle meanwhile is lost; beyond one and a half a core, only as many as the free
+# memory holds at a gigabyte and a half a shard (a shard takes about one). Starting an
+# instrumented process per test case would cost more than the cases. Every shard gets its
 # own temporary folder, since shards of one suite run side by side. The biggest suite (by file
 # size, the longest to run) goes first, cut into the given number of shards a core (its slowest
 # cases cluster, and too few shards leave one core working alone for minutes at the end); the
@@ -73,6 +74,11 @@ git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 -r -P "$JOBS" -n 100 cla
 # of the first suite long enough to hold a stage's end alone: they run first, as a job of their
 # own, beside the shards (whose SUITE_FILTER must leave them out).
 LOGS="$(mktemp -d)"
+SHARD_SLOTS=$((JOBS + (JOBS + 1) / 2))
+MEMORY_SLOTS=$(awk '/^MemAvailable:/ { print int($2 / 1572864) }' /proc/meminfo)
+if ((MEMORY_SLOTS > SHARD_SLOTS)); then
+  SHARD_SLOTS=$((MEMORY_SLOTS < (5 * JOBS + 1) / 2 ? MEMORY_SLOTS : (5 * JOBS + 1) / 2))
+fi
 # Cases that need a real display (ctest label xvfb) run in their own stage; the stress of the
 # threads' lock order runs where its reports come from, under ThreadSanitizer. SUITE_FILTER,
 # set by each stage, is the cases its suites run.
@@ -86,7 +92,7 @@ THREAD_STRESS_CASES="LockOrderStress*"
 # run short with neither. Measured four jobs at a time on a machine loaded up to four times
 # over its cores, the longest job, the lock-order stress under ThreadSanitizer, took 10
 # minutes, the longest shard 7 there and 3 under the other sanitizers; a desktop shard of the
-# display stage takes two and a half minutes, three at a time on two cores: twice the longest
+# display stage takes a few minutes with the others beside it: twice the longest
 # leaves room, and a hang in the last stage still fails well inside CI's 90 minutes.
 SHARD_LIMIT="${SF_SHARD_LIMIT:-20m}"
 # SHARD_ON, when set, is the command a shard's suite runs under (its own display, say).
@@ -122,7 +128,7 @@ run_suites() {
       for ((i = 0; i < shards; i++)); do echo "$suite $i $shards"; done
       shards=$rest
     done
-  } | xargs -P "$((JOBS + (JOBS + 1) / 2))" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
+  } | xargs -P "$SHARD_SLOTS" -L 1 bash -c 'run_shard "$0" "$1" "$2"'
 }
 export -f run_shard
 # A shard's own shell counts its SECONDS from its start: the run's start is passed on instead.
