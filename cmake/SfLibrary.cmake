@@ -78,6 +78,9 @@ function(sf_area_tests name)
     return()
   endif()
   add_executable(${name} ${_sources})
+  # Sixteen test sources to a batch, as in the libraries: a file's private names must differ
+  # from those of every other file of its suite.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} sf_test_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Each test file would parse the test framework and the standard headers anew, which

@@ -22,6 +22,7 @@
 #include "app/widgets/dialogs/dlgMixer.h"
 #include "app/widgets/views/SectionAssignView.h"
 #include "core/convert/TavirelCore.h"
+#include "core/mixer/chConv.h"
 #include "core/model/infoCommonDecorator.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/support/DeviceTestEnvironment.h"
@@ -33,7 +34,6 @@ namespace {
 
 using Message = std::vector<u8>;
 
-constexpr u8 kNoPart = 16;
 constexpr u8 kPhrase2 = 15;
 
 // The window over the analysed real song with its MIDI output a recording port: what the
@@ -85,7 +85,7 @@ class MainWindowMixerEditsTest : public FileActionsHarness {
   static u8 givePhrase2AChannel() {
     for (u8 ch = 0; ch < 16; ++ch) {
       const u8 attribute = gTavirelCore.getAtri(kMainA, ch);
-      if (style().getPartFromCh(kMainA, ch) != kNoPart || attribute < 1 || attribute > 11) {
+      if (style().getPartFromCh(kMainA, ch) != chConv::kNoPart || attribute < 1 || attribute > 11) {
         continue;
       }
       calvento::err error;
@@ -143,7 +143,7 @@ TEST_F(MainWindowMixerEditsTest, ASongChannelWithoutAPartReachesTheSongButNotThe
   const int section = kMainA;
   char unassigned = -1;
   for (u8 ch = 0; ch < 16 && unassigned < 0; ++ch) {
-    if (style().getPartFromCh(static_cast<u8>(section), ch) == kNoPart) {
+    if (style().getPartFromCh(static_cast<u8>(section), ch) == chConv::kNoPart) {
       unassigned = static_cast<char>(ch);
     }
   }
@@ -207,7 +207,7 @@ TEST_F(MainWindowMixerEditsTest, CancellingTheStyleMixerResendsWhatTheSectionDef
   std::vector<Message> unset;
   for (u8 ch = 0; ch < 16; ++ch) {
     const u8 part = style().getPartFromCh(static_cast<u8>(section), ch);
-    if (part >= kNoPart) continue;
+    if (part >= chConv::kNoPart) continue;
     for (const u8 controller : {7, 10, 91, 93, 94}) {
       u8 value = 255;
       style().getSectionCc(static_cast<u8>(section), ch, controller, value);

@@ -16,6 +16,7 @@
 #include "app/widgets/views/ChordPalette.h"
 #include "app/widgets/views/mainUiCtrl.h"
 #include "core/convert/TavirelCore.h"
+#include "core/mixer/chConv.h"
 #include "core/project/CFabricateSec.h"
 #include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int kBass = 10;
-constexpr int kNoPart = 16;
 
 void restoreProject(const std::string& text) {
   XmlNodes nodes;
@@ -64,10 +64,10 @@ class MainWindowWidgetEditsTest : public FileActionsHarness {
     ASSERT_GE(index, 0);
     CSecInfo record = *style.getSection(index);
     for (CTrkInfo& track : record.trkInfo) {
-      if (track.asgn.part == kBass) track.asgn.part = kNoPart;
+      if (track.asgn.part == kBass) track.asgn.part = chConv::kNoPart;
     }
     record.trkInfo[2].asgn.part = kBass;
-    record.trkInfo[4].asgn.part = kNoPart;
+    record.trkInfo[4].asgn.part = chConv::kNoPart;
     ASSERT_EQ(gTavirelCore.setAnadInfoSec(index, record), kOk);
   }
 
@@ -96,12 +96,12 @@ TEST_F(MainWindowWidgetEditsTest, ReassigningAHeldPartAsksAndOnlyYesMovesIt) {
        "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
        "Channel10 instead?",
        QString()},
-      {"yes", "YES", 9, kOk, kNoPart, true,
+      {"yes", "YES", 9, kOk, chConv::kNoPart, true,
        "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
        "Channel10 instead?",
        QString()},
       // The removal stands; the refused assignment is reported as the third step.
-      {"yesToASilentChannel", "YES", 4, 0x80000003, kNoPart, false,
+      {"yesToASilentChannel", "YES", 4, 0x80000003, chConv::kNoPart, false,
        "The Bass part already has Channel3 assigned. Do you want to unassign Channel3 and assign "
        "Channel5 instead?",
        "error in changePartAssign( sec=0, trk=4, part=10 )"},
@@ -136,7 +136,7 @@ TEST_F(MainWindowWidgetEditsTest, ReassigningAHeldPartAsksAndOnlyYesMovesIt) {
 TEST_F(MainWindowWidgetEditsTest, APartOutsideTheStylePartsTakesThePartAway) {
   holdBassOnChannel3(kMainA);
   EXPECT_EQ(window_->changePartAssign(kMainA, 2, 20), kOk);
-  EXPECT_EQ(partOf(kMainA, 2), kNoPart);
+  EXPECT_EQ(partOf(kMainA, 2), chConv::kNoPart);
   EXPECT_TRUE(stub_.alerts().empty());
   EXPECT_TRUE(window_->needsPreviewRebuild());
 }
@@ -191,8 +191,8 @@ TEST_F(MainWindowWidgetEditsTest, TheTimelinesEditSignalsReachTheFacade) {
   const int channel3 = partOf(kMainA, 2);
   emit timeline.signalsSwapPartAssign(kMainA, 0, 2);
   EXPECT_EQ(partOf(kMainA, 0), channel3);
-  emit timeline.signalsChangePartAssign(kMainA, 0, kNoPart);
-  EXPECT_EQ(partOf(kMainA, 0), kNoPart);
+  emit timeline.signalsChangePartAssign(kMainA, 0, chConv::kNoPart);
+  EXPECT_EQ(partOf(kMainA, 0), chConv::kNoPart);
   unsigned long startA = 0;
   unsigned long endA = 0;
   ASSERT_TRUE(gTavirelCore.getSecArea(kMainA, startA, endA));
@@ -378,8 +378,8 @@ TEST_F(MainWindowWidgetEditsTest, TheNextUndoTakesAWidgetEditAway) {
   editor.beginEdit(10, removed);
   editor.removeSection(removed);
   ASSERT_EQ(window_->undoStack().count(), 1);
-  ASSERT_EQ(window_->changePartAssign(kMainA, 2, kNoPart), kOk);
-  ASSERT_EQ(partOf(kMainA, 2), kNoPart);
+  ASSERT_EQ(window_->changePartAssign(kMainA, 2, chConv::kNoPart), kOk);
+  ASSERT_EQ(partOf(kMainA, 2), chConv::kNoPart);
   window_->slotUndo();
   EXPECT_EQ(partOf(kMainA, 2), kBass);
   window_->slotRedo();

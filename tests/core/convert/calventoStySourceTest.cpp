@@ -274,9 +274,7 @@ TEST_P(ImportedSequenceTest, WhatAnImportTakesASavedProjectGivesBack) {
   EXPECT_EQ(reopened.anadInfo.fabSec.getTimeS(0), kBar);
 }
 
-constexpr Result kTooLong =
-    failStep(parseSMF::kReadRetrack,
-             failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
+using smfbytes::kTooLong;
 
 const std::string kPastTheSize = "sequence.mid: import sequence failed! (file larger than " +
                                  std::to_string(calvento::kMaxSmfSize) + " bytes)";

@@ -270,9 +270,7 @@ Track sevenLongestDeltasAfter(Track trk) {
   return trk;
 }
 
-constexpr Result kTooLong =
-    failStep(parseSMF::kReadRetrack,
-             failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
+using smfbytes::kTooLong;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, parseSMFWholeLength,

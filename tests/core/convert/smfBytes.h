@@ -14,9 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/convert/parseSMF.h"
+#include "core/convert/seqExtracterUtil.h"
+#include "core/model/result.h"
 #include "core/model/types.h"
 
 namespace smfbytes {
+
+// What reading a song answers when the song runs past the length limit.
+inline constexpr Result kTooLong =
+    failStep(parseSMF::kReadRetrack,
+             failStep(parseSMF::kSongLength, failStep(seqExtracterUtil::kBeyondLengthLimit)));
 
 using Bytes = std::vector<u8>;
 

@@ -8,6 +8,7 @@
 
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/meterGeometry.h"
+#include "tests/core/model/smfTestEvents.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ using icd = infoCommonDecorator;
 
 constexpr u64 kTickMax = ~u64{0};
 
-tTS sig(u64 time, u8 numerator, u8 denominator) {
-  return {.time = time, .numerator = numerator, .denominator = denominator};
-}
+using smftest::sig;
 
 struct MeterList {
   const char* name;

@@ -9,6 +9,7 @@
 
 #include "core/model/CEvnt.h"
 #include "core/model/CTrk.h"
+#include "core/model/masterRecords.h"
 
 namespace smftest {
 
@@ -135,6 +136,11 @@ inline std::vector<u64> ticksOf(const CTrk& trk) {
 
 inline void fill(CTrk& trk, std::initializer_list<CEvnt*> evnts) {
   for (CEvnt* evnt : evnts) trk.pushBackEvent(evnt);
+}
+
+// A time signature of the meter list.
+inline tTS sig(u64 time, u8 numerator, u8 denominator) {
+  return {.time = time, .numerator = numerator, .denominator = denominator};
 }
 
 }  // namespace smftest

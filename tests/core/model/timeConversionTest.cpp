@@ -13,9 +13,7 @@ namespace {
 using Signatures = std::vector<tTS>;
 using icd = infoCommonDecorator;
 
-tTS sig(u64 time, u8 numerator, u8 denominator) {
-  return {.time = time, .numerator = numerator, .denominator = denominator};
-}
+using smftest::sig;
 
 struct Position {
   u64 measure;

@@ -11,7 +11,7 @@ using State = HttpAnswerParser::State;
 // An answer as it comes off the wire, whether the connection then closes, and what the parser
 // must make of it. Every case is fed whole, a byte at a time and in uneven pieces: where the
 // pieces break must not matter.
-struct AnswerCase {
+struct HttpAnswerCase {
   const char* name;
   QByteArray wire;
   bool closed = false;
@@ -30,7 +30,7 @@ QByteArray repeated(const QByteArray& piece, qsizetype count) {
   return piece.repeated(count);
 }
 
-const AnswerCase kCases[] = {
+const HttpAnswerCase kCases[] = {
     {.name = "Sized",
      .wire = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloXYZ",
      .body = "hello"},
@@ -151,14 +151,14 @@ const AnswerCase kCases[] = {
      .status = 101},
 };
 
-void PrintTo(const AnswerCase& answer, std::ostream* out) {
+void PrintTo(const HttpAnswerCase& answer, std::ostream* out) {
   *out << answer.name;
 }
 
-class HttpAnswerParserTest : public testing::TestWithParam<AnswerCase> {};
+class HttpAnswerParserTest : public testing::TestWithParam<HttpAnswerCase> {};
 
 TEST_P(HttpAnswerParserTest, ReadsTheAnswerWithinItsLimits) {
-  const AnswerCase& answer = GetParam();
+  const HttpAnswerCase& answer = GetParam();
   for (const qsizetype piece : {answer.wire.size(), qsizetype{1}, qsizetype{7}}) {
     SCOPED_TRACE(piece);
     HttpAnswerParser parser(kLimit, answer.bodiless);

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr u64 kBar = 4 * timelinetest::kDivision;
+using timelinetest::kBar;
 constexpr int kTicksPerPixel = 40;  // scale 42 with the margin of 2
 
 int xOf(u64 tick) {

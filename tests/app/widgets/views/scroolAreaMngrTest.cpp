@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr u64 kBar = 4 * timelinetest::kDivision;
+using timelinetest::kBar;
 
 // A timeline grid over a facade, as the widget controller builds it.
 struct Timeline {

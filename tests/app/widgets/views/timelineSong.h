@@ -15,6 +15,8 @@ namespace timelinetest {
 
 inline constexpr u16 kDivision = 960;
 inline constexpr int kBars = 8;
+// A bar of the song, in four-four.
+inline constexpr u64 kBar = 4 * kDivision;
 
 struct TimelineSong {
   u8 numerator = 4;
