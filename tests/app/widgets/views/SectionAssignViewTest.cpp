@@ -25,7 +25,6 @@
 
 namespace {
 
-using timelinetest::kBar;
 constexpr int kTicksPerPixel = 40;  // scale 42 with the margin of 2
 
 int xOf(u64 tick) {
@@ -40,14 +39,14 @@ class SectionAssignViewTest : public ::testing::Test {
                                                {.numerator = 4,
                                                 .exponent = 2,
                                                 .markers = {{0, "Intro A"},
-                                                            {kBar, "Main A"},
-                                                            {3 * kBar, "Fill In AA"},
-                                                            {4 * kBar, "Main B"}},
+                                                            {timelinetest::kBar, "Main A"},
+                                                            {3 * timelinetest::kBar, "Fill In AA"},
+                                                            {4 * timelinetest::kBar, "Main B"}},
                                                 .chords = {}}))
         << core.getStrErr();
     unsigned long start = 0, end = 0;
     ASSERT_TRUE(core.getSecArea(0, start, end));
-    ASSERT_EQ(start, kBar);
+    ASSERT_EQ(start, timelinetest::kBar);
     view = std::make_unique<SectionAssignView>();
     view->setFacade(&core);
     view->setLaneHeight(30);
@@ -275,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   .emitted = {}},
                       CommandCase{.name = "ClearStartsOnThePressedSection",
                                   .command = SectionAssignView::kClearSection,
-                                  .pressTick = 3 * kBar + 100,
+                                  .pressTick = 3 * timelinetest::kBar + 100,
                                   .pressY = 10,
                                   .answer =
                                       [](QWidget* m) {
@@ -400,8 +399,9 @@ TEST_F(SectionAssignViewTest, SectionsAreDrawnWithTheSelectedOneHighlighted) {
            std::abs(a.blue() - b.blue()) <= 2;
   };
   // Inside Main A at the top, above the names: the highlight blend.
-  EXPECT_TRUE(near(grab.pixelColor(xOf(2 * kBar), 2), blend(QColor(255, 156, 255))));
-  EXPECT_TRUE(near(grab.pixelColor(xOf(3 * kBar + kBar / 2), 2), blend(QColor(255, 255, 64))));
+  EXPECT_TRUE(near(grab.pixelColor(xOf(2 * timelinetest::kBar), 2), blend(QColor(255, 156, 255))));
+  EXPECT_TRUE(near(grab.pixelColor(xOf(3 * timelinetest::kBar + timelinetest::kBar / 2), 2),
+                   blend(QColor(255, 255, 64))));
   EXPECT_EQ(view->sectionAreas().size(), 4u);
 }
 

@@ -32,8 +32,6 @@
 
 namespace {
 
-using timelinetest::kBar;
-
 // A timeline grid over a facade, as the widget controller builds it.
 struct Timeline {
   explicit Timeline(TavirelCore& core, QSize size = QSize(591, 591)) {
@@ -56,12 +54,13 @@ class TimelineManager : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureQtApplication();
-    ASSERT_TRUE(timelinetest::openTimelineSong(
-        core, "manager.mid",
-        {.numerator = 4,
-         .exponent = 2,
-         .markers = {{kBar, "Main A"}, {3 * kBar, "Fill In AA"}, {4 * kBar, "Main B"}},
-         .chords = {}}));
+    ASSERT_TRUE(timelinetest::openTimelineSong(core, "manager.mid",
+                                               {.numerator = 4,
+                                                .exponent = 2,
+                                                .markers = {{timelinetest::kBar, "Main A"},
+                                                            {3 * timelinetest::kBar, "Fill In AA"},
+                                                            {4 * timelinetest::kBar, "Main B"}},
+                                                .chords = {}}));
   }
 
   TavirelCore core;
@@ -135,7 +134,7 @@ TEST_F(TimelineManager, ZoomKeepsEveryViewOfTheColumnInStep) {
        std::vector<SmfView*>{manager.getSectionAssignView(), manager.getRulerView(),
                              manager.getChordRowView(), manager.getLabelRowView()}) {
     EXPECT_EQ(view->magnification(), 4);
-    EXPECT_EQ(view->tickToX(kBar), tracks.tickToX(kBar));
+    EXPECT_EQ(view->tickToX(timelinetest::kBar), tracks.tickToX(timelinetest::kBar));
     EXPECT_EQ(view->minimumWidth(), tracks.getContentWidth());
   }
   EXPECT_EQ(timeline.box->getHorizontalScrollBar(0)->maximum(),
@@ -226,12 +225,12 @@ TEST_F(TimelineManager, CommandsOfBothRowsAreRelayed) {
   };
   for (SectionAssignView* row :
        {manager.getSectionAssignView(), static_cast<SectionAssignView*>(manager.getTrackView())}) {
-    rightPress(*row, kBar + 500, 10);
+    rightPress(*row, timelinetest::kBar + 500, 10);
     testsupport::ModalAnswerer accept(
         [](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
     row->action(SectionAssignView::kClearSection)->trigger();
   }
-  rightPress(*manager.getTrackView(), kBar + 500, 100);
+  rightPress(*manager.getTrackView(), timelinetest::kBar + 500, 100);
   testsupport::ModalAnswerer bass([](QWidget* modal) {
     auto* dialog = qobject_cast<dlgChangePartAssign*>(modal);
     ASSERT_NE(dialog, nullptr);
