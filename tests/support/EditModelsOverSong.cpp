@@ -22,6 +22,8 @@ EditModelsOverSong::~EditModelsOverSong() {
   playback_ResetModules();
   g_playerWindow = nullptr;
   g_playbackCore = nullptr;
+  // The cases edit the shared song; the other users of it take it as the analysis left it.
+  restoreAnalysedRealSong();
 }
 
 void EditModelsOverSong::showOpenedSong() {
@@ -59,7 +61,6 @@ std::unique_ptr<EditModelsOverSong> editModelsOverRestoredSong() {
   fakeDeviceSystems();
   TavirelCore* core = analysedRealSong();
   if (core == nullptr) return nullptr;
-  restoreAnalysedRealSong();
   return std::make_unique<EditModelsOverSong>(*core);
 }
 

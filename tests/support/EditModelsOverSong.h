@@ -32,7 +32,7 @@ class EditModelsOverSong : public PlayerViewsIF,
                            public ScreenArrangement::Notification,
                            public UsageLogIF {
  public:
-  // core: the analysed song, restored to its state right after the analysis.
+  // core: the shared analysed song, as the analysis left it; put back so when the models go.
   explicit EditModelsOverSong(TavirelCore& core);
   ~EditModelsOverSong() override;
   EditModelsOverSong(const EditModelsOverSong&) = delete;
@@ -82,8 +82,8 @@ class EditModelsOverSong : public PlayerViewsIF,
   std::vector<FakePlayerWindow::Event> events;
 };
 
-// The shared song back at its analysed state with the models over it; null when the song is
-// missing (analysedRealSongProblem() says why).
+// The models over the shared song; null when the song is missing (analysedRealSongProblem()
+// says why).
 std::unique_ptr<EditModelsOverSong> editModelsOverRestoredSong();
 
 }  // namespace testsupport
