@@ -11,6 +11,7 @@
 
 #include "app/qml/PositionConverter.h"
 #include "app/qml/ScreenArrangement.h"
+#include "app/qml/SectionEditor.h"
 #include "app/shell/MainWindow.h"
 #include "core/convert/TavirelCore.h"
 #include "core/project/CInfoSmf.h"
@@ -67,6 +68,17 @@ void EditScreenWindowTest::pressByKeyboard(const QString& control) const {
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(tabTo(shown)) << "Tab never reached " << control.toStdString();
   QTest::keyClick(handle(), Qt::Key_Space);
+}
+
+QQuickItem* EditScreenWindowTest::tabToBassDial(int section) const {
+  window_->sectionEditor().selectSection(section);
+  QQuickItem* dial = shownItem(QStringLiteral("styleVolumeDial10"));
+  if (dial == nullptr) return nullptr;
+  if (!tabTo(dial)) {
+    ADD_FAILURE() << "Tab never reached the Bass dial";
+    return nullptr;
+  }
+  return dial;
 }
 
 QQuickItem* EditScreenWindowTest::focused() const {

@@ -32,6 +32,9 @@ class EditScreenWindowTest : public SceneWindowTest {
   bool tabTo(const QQuickItem* shown, bool forward = true) const;
   // Tab to the control, then Space, as a keyboard user presses it.
   void pressByKeyboard(const QString& control) const;
+  // Selects the section and gives its Bass volume dial the keyboard as Tab does: the dial, or
+  // nullptr and a failure.
+  QQuickItem* tabToBassDial(int section) const;
   // The item that has the keyboard in the scene, and its name ("nothing" when none has it).
   QQuickItem* focused() const;
   std::string focusedName() const;

@@ -18,7 +18,6 @@
 #include <string>
 
 #include "app/qml/ScreenArrangement.h"
-#include "app/qml/SectionEditor.h"
 #include "app/qml/SectionViewModel.h"
 #include "app/shell/AppPreference.h"
 #include "app/shell/MainWindow.h"
@@ -66,10 +65,8 @@ class SceneScreensDesktopEditorTest : public qmltest::EditScreenWindowTest {
   void SetUp() override {
     setUpOnDesktopEditScreen(kSong);
     if (IsSkipped() || HasFatalFailure()) return;
-    window_->sectionEditor().selectSection(kMainA);
-    dial_ = shownItem("styleVolumeDial10");
+    dial_ = tabToBassDial(kMainA);
     ASSERT_NE(dial_, nullptr);
-    ASSERT_TRUE(tabTo(dial_)) << "Tab never reached the dial";
     bassVolume_ = gTavirelCore.getStyleVolume(kBass);
     steps_ = window_->undoStack().count();
   }

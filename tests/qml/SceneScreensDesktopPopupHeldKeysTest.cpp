@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/qml/ScreenArrangement.h"
-#include "app/qml/SectionEditor.h"
 #include "app/shell/MainWindow.h"
 #include "tests/qml/EditScreenWindowTest.h"
 #include "tests/support/QtTestHarness.h"
@@ -34,10 +33,7 @@ class PopupHeldKeysFixture : public qmltest::EditScreenWindowTest {
   void SetUp() override {
     setUpOnDesktopEditScreen(kSong);
     if (IsSkipped() || HasFatalFailure()) return;
-    window_->sectionEditor().selectSection(kMainA);
-    QQuickItem* dial = shownItem("styleVolumeDial10");
-    ASSERT_NE(dial, nullptr);
-    ASSERT_TRUE(tabTo(dial)) << "Tab never reached the dial";
+    ASSERT_NE(tabToBassDial(kMainA), nullptr);
     steps_ = window_->undoStack().count();
   }
   void send(QEvent::Type type, Qt::Key key, bool repeat) const {

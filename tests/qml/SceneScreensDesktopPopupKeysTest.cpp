@@ -71,10 +71,8 @@ class PopupKeysFixture : public qmltest::EditScreenWindowTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(window_->sectionViewModel().sectionValidity().value(kMainD));
     ASSERT_TRUE(window_->sectionViewModel().sectionValidity().value(kFillDD));
-    window_->sectionEditor().selectSection(kMainD);
-    dial_ = shownItem("styleVolumeDial10");
+    dial_ = tabToBassDial(kMainD);
     ASSERT_NE(dial_, nullptr);
-    ASSERT_TRUE(tabTo(dial_)) << "Tab never reached the dial";
   }
 
   // Opens the popup as its road does; a question waits in here until it is answered.
