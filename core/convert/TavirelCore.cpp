@@ -154,6 +154,11 @@ Result TavirelCore::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, sty
   return engine.openXmlZlibProjectOnlyStyleEnv(path, env);
 }
 
+void TavirelCore::keepProjectReadings(bool keep) {
+  Lock lock(mutex_);
+  engine.keepProjectReadings(keep);
+}
+
 Result TavirelCore::saveXmlZlibProject(const std::wstring& path) {
   Lock lock(mutex_);
   return engine.saveXmlZlibProject(path);

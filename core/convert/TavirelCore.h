@@ -58,6 +58,7 @@ class TavirelCore : public modelModeFacade {
   Result saveXmlProject(const std::wstring& path);
   Result openXmlZlibProject(const std::wstring& path) override;
   Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) override;
+  void keepProjectReadings(bool keep) override;
   Result saveXmlZlibProject(const std::wstring& path);
   bool hasBufferForSaveProjectFile() const;
   Result createCurrentXmlNodes(XmlNodes& nodes) const;

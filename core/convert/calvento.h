@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,11 @@
 #include "core/project/CAnadInfo.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/CalventoConfig.h"
+#include "core/project/TavirelXmlMngr.h"
 #include "core/project/_tSecCandi.h"
 #include "core/project/prjMngr.h"
 #include "core/project/projectXmlEngine.h"
 
-class TavirelXmlMngr;
 class XmlNodes;
 struct tXmlElement;
 
@@ -294,6 +295,10 @@ class calvento : public projectXmlEngine {
   Result openXmlZlibProject(const std::wstring& path);
   Result openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  // While kept, an environment-only read that succeeds keeps its file's tree for the next load,
+  // which takes it for the same file and form: a project open through the model modes reads
+  // its file once. Ending the keeping drops what is left, so no tree outlives its open.
+  void keepProjectReadings(bool keep);
   Result saveXmlProject(const std::wstring& path);
   Result saveXmlZlibProject(const std::wstring& path);
   Result debugOutXml(const std::wstring& path);
@@ -487,8 +492,16 @@ class calvento : public projectXmlEngine {
   Result saveXmlProjectForm(bool compressed, const std::wstring& path);
   // One of the project file's readers of the style environment alone; failures name
   // the file.
-  using EnvRead = Result (TavirelXmlMngr::*)(const std::wstring&, styleEnvPrm&);
+  using EnvRead = Result (TavirelXmlMngr::*)(const std::wstring&, styleEnvPrm&,
+                                             TavirelXmlMngr::Reading*);
   Result openStyleEnvOnly(EnvRead read, const std::wstring& path, styleEnvPrm& env);
+  struct KeptReading {
+    std::wstring path;
+    bool compressed = false;
+    TavirelXmlMngr::Reading reading;
+  };
+  bool keepsReadings = false;
+  std::optional<KeptReading> keptReading;
   // The song objects of a project open, read and checked from the stored song bytes;
   // the stored records are then held to that song: its length, and every section
   // inside it.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -629,7 +630,11 @@ Result calvento::loadXmlProject(const std::wstring& path) {
 Result calvento::loadXmlProjectForm(bool compressed, const std::wstring& path) {
   strErr.clear();
   TavirelXmlMngr project(*this);
-  const Result r = compressed ? project.openPrj(path) : project.openXml(path);
+  std::optional<KeptReading> kept = std::exchange(keptReading, std::nullopt);
+  const bool read = kept && kept->path == path && kept->compressed == compressed;
+  const Result r = read         ? project.openRead(std::move(kept->reading))
+                   : compressed ? project.openPrj(path)
+                                : project.openXml(path);
   if (r) return failOpen(projectFileFailure(r, kProjectFile, path, compressed), nullptr);
   // A text of no project reads as a project of nothing: it is no project without its song.
   if (smfBuf.empty() && projectFileFormOfFile(path) == ProjectFileForm::kUnknown) {
@@ -656,13 +661,23 @@ Result calvento::openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleE
   return openStyleEnvOnly(&TavirelXmlMngr::openPrjOnlyStyleEnv, path, env);
 }
 
+void calvento::keepProjectReadings(bool keep) {
+  keepsReadings = keep;
+  keptReading.reset();
+}
+
 Result calvento::openStyleEnvOnly(EnvRead read, const std::wstring& path, styleEnvPrm& env) {
   strErr.clear();
+  keptReading.reset();
+  const bool compressed = read == &TavirelXmlMngr::openPrjOnlyStyleEnv;
   TavirelXmlMngr project(*this);
-  const Result r = (project.*read)(path, env);
-  if (!r) return kOk;
-  const Result failure =
-      projectFileFailure(r, kProjectOnlyEnv, path, read == &TavirelXmlMngr::openPrjOnlyStyleEnv);
+  TavirelXmlMngr::Reading reading;
+  const Result r = (project.*read)(path, env, keepsReadings ? &reading : nullptr);
+  if (!r) {
+    if (keepsReadings) keptReading = KeptReading{path, compressed, std::move(reading)};
+    return kOk;
+  }
+  const Result failure = projectFileFailure(r, kProjectOnlyEnv, path, compressed);
   strErr = textNamingFile(path, strErr);
   return failure;
 }

@@ -21,6 +21,9 @@ class modelModeFacade {
   // Read only the stored environment; env keeps its value for a missing key.
   virtual Result openXmlProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) = 0;
   virtual Result openXmlZlibProjectOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) = 0;
+  // Brackets one project open: in between, the environment read may keep what it read of the
+  // file for the load of the same file (calvento::keepProjectReadings). Nothing by default.
+  virtual void keepProjectReadings(bool /*keep*/) {}
   virtual Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) = 0;
   virtual Result openXmlProject(const std::wstring& path) = 0;
   virtual Result openXmlZlibProject(const std::wstring& path) = 0;

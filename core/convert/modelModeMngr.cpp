@@ -17,6 +17,21 @@ enum UndoStep : unsigned { kRestore = 1 };
 // Bytes of the packed environment in the order they decide the nearest mode.
 constexpr int kSearchOrder[] = {0, 2, 3, 1};
 
+// The pre-step's reading of the file serves the load of the same open and ends with it,
+// however the open ends: a later open must read its file afresh.
+class ProjectReadingsKept {
+ public:
+  explicit ProjectReadingsKept(modelModeFacade& core) : core_(core) {
+    core_.keepProjectReadings(true);
+  }
+  ~ProjectReadingsKept() { core_.keepProjectReadings(false); }
+  ProjectReadingsKept(const ProjectReadingsKept&) = delete;
+  ProjectReadingsKept& operator=(const ProjectReadingsKept&) = delete;
+
+ private:
+  modelModeFacade& core_;
+};
+
 }  // namespace
 
 modelModeMngr::modelModeMngr(modelModeFacade* facade, std::vector<ModelMode*> modeList)
@@ -108,6 +123,7 @@ Result modelModeMngr::preProcOpenXmlZlibProject(const std::wstring& path, int& m
 
 Result modelModeMngr::openWithMode(PreStep pre, Load load, const std::wstring& path, int& mode) {
   const int previous = currentMode;
+  const ProjectReadingsKept readings(*core);
   std::unique_ptr<calvento> kept = core->takeDocument();
   const Result preResult = (this->*pre)(path, mode);
   if (failed(preResult)) {

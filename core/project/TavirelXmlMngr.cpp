@@ -64,6 +64,18 @@ bool holdsProject(const XmlNodes& nodes) {
                      [](const tXmlElement& element) { return element.name == kProjectRootName; });
 }
 
+// Runs one open within a budget of its own for everything it sizes from the file, the
+// engine's records included; memory running out anyway fails the open cleanly.
+template <typename Body>
+Result withinBudget(Body body) {
+  ReadBudget budget;
+  try {
+    return body(budget);
+  } catch (const std::bad_alloc&) {
+    return failStep(XmlOpenStep::kNoMemory);
+  }
+}
+
 // Fails with a save's steps: XmlSaveStep::kCannotCreate when no temporary file can be made
 // beside the target, XmlSaveStep::kCannotWrite when a write, the flush, the close or the
 // rename fails, with the system's error number in `error`; the previous file stays whole.
@@ -89,19 +101,28 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 Result TavirelXmlMngr::openXml(const std::wstring& path) {
-  return open(path, Form::kPlain, nullptr);
+  return open(path, Form::kPlain, nullptr, nullptr);
 }
 
-Result TavirelXmlMngr::openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
-  return open(path, Form::kPlain, &env);
+Result TavirelXmlMngr::openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env,
+                                           Reading* kept) {
+  return open(path, Form::kPlain, &env, kept);
 }
 
 Result TavirelXmlMngr::openPrj(const std::wstring& path) {
-  return open(path, Form::kCompressed, nullptr);
+  return open(path, Form::kCompressed, nullptr, nullptr);
 }
 
-Result TavirelXmlMngr::openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env) {
-  return open(path, Form::kCompressed, &env);
+Result TavirelXmlMngr::openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env,
+                                           Reading* kept) {
+  return open(path, Form::kCompressed, &env, kept);
+}
+
+Result TavirelXmlMngr::openRead(Reading reading) {
+  return withinBudget([&](const ReadBudget&) {
+    if (!ReadBudget::draw(reading.treeDraws)) return nodeListFailure(XmlNodes::kTreeTooLarge);
+    return parseProject(reading.nodes);
+  });
 }
 
 Result TavirelXmlMngr::engineRejection(Result engineCode) {
@@ -165,18 +186,27 @@ Result TavirelXmlMngr::savePrj(const std::wstring& path) {
   return save(path, Form::kCompressed);
 }
 
-Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
-  // One budget for everything this open sizes from the file, the engine's
-  // records included; memory running out anyway fails the open cleanly.
-  ReadBudget budget;
-  try {
-    return openWithin(path, form, envOnly);
-  } catch (const std::bad_alloc&) {
-    return failStep(XmlOpenStep::kNoMemory);
-  }
+Result TavirelXmlMngr::open(const std::wstring& path, Form form, styleEnvPrm* envOnly,
+                            Reading* kept) {
+  return withinBudget([&](const ReadBudget& budget) {
+    Reading reading;
+    if (const Result r = readTree(path, form, budget, reading)) return r;
+    if (envOnly == nullptr) return parseProject(reading.nodes);
+    if (const Result r = engine.parseXmlOnlyStyleEnv(reading.nodes, *envOnly)) {
+      return engineRejection(r);
+    }
+    if (kept != nullptr) *kept = std::move(reading);
+    return kOk;
+  });
 }
 
-Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly) {
+Result TavirelXmlMngr::parseProject(const XmlNodes& nodes) {
+  const Result r = engine.parseXml(nodes, false);
+  return r ? engineRejection(r) : kOk;
+}
+
+Result TavirelXmlMngr::readTree(const std::wstring& path, Form form, const ReadBudget& budget,
+                                Reading& reading) {
   const std::optional<std::string> utf8 = utf8Path(path);
   if (!utf8) return failStep(XmlOpenStep::kCannotOpen);
   // A text line the engine would refuse (a song past the song-file size) is
@@ -214,20 +244,20 @@ Result TavirelXmlMngr::openWithin(const std::wstring& path, Form form, styleEnvP
 
   // Only a plain file: a stream that does not end is refused as it inflates.
   const bool cutShort = form == Form::kPlain && !endsAsProject(text);
-  XmlNodes nodes;
+  XmlNodes& nodes = reading.nodes;
+  const u64 unspent = budget.remaining();
   // Moved, not copied: the node list keeps the text, and a second copy of a
   // large file would take as much as the budget allows the whole open.
   if (const Result r = nodes.remakeXmlNodesFromText(std::move(text))) {
     return nodeListFailure(r);
   }
+  reading.treeDraws = unspent - budget.remaining();
   // A text of no project is left to the engine, which reads nothing of it.
   if (cutShort && holdsProject(nodes)) return failStep(XmlOpenStep::kCannotRead);
   // The elements hold what the engine reads; the whole text beside them would
   // double what a large project takes while the engine reads it.
   nodes.sourceText = std::string();
-  const Result r = envOnly != nullptr ? engine.parseXmlOnlyStyleEnv(nodes, *envOnly)
-                                      : engine.parseXml(nodes, false);
-  return r ? engineRejection(r) : kOk;
+  return kOk;
 }
 
 Result TavirelXmlMngr::save(const std::wstring& path, Form form) {

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "core/model/result.h"
+#include "core/model/types.h"
+#include "core/project/XmlNodes.h"
 #include "core/project/projectFileForm.h"
 #include "core/project/projectXmlEngine.h"
 
+class ReadBudget;
 struct styleEnvPrm;
 
 class TavirelXmlMngr {
@@ -39,9 +42,19 @@ class TavirelXmlMngr {
     };
   };
   Result openXml(const std::wstring& path);
-  Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
   Result openPrj(const std::wstring& path);
-  Result openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env);
+  // The tree an environment-only open built from its file and what the tree drew from the
+  // open's budget, so that the full open of the same file need not read it again.
+  struct Reading {
+    XmlNodes nodes;
+    u64 treeDraws = 0;
+  };
+  // A successful read leaves its tree in kept when one is given.
+  Result openXmlOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env, Reading* kept = nullptr);
+  Result openPrjOnlyStyleEnv(const std::wstring& path, styleEnvPrm& env, Reading* kept = nullptr);
+  // The full open of a kept reading: it draws what the tree drew before the engine's records
+  // do, so a project at the budget's edge opens or is refused as an open of its file is.
+  Result openRead(Reading reading);
   // What the opens return when the engine rejects the project with engineCode,
   // for an engine that tells one of its refusals from the others.
   static Result engineRejection(Result engineCode);
@@ -74,8 +87,10 @@ class TavirelXmlMngr {
  private:
   enum class Form { kPlain, kCompressed };
 
-  Result open(const std::wstring& path, Form form, styleEnvPrm* envOnly);
-  Result openWithin(const std::wstring& path, Form form, styleEnvPrm* envOnly);
+  Result open(const std::wstring& path, Form form, styleEnvPrm* envOnly, Reading* kept);
+  // Reads, inflates and guards the file into its tree, drawn from budget.
+  Result readTree(const std::wstring& path, Form form, const ReadBudget& budget, Reading& reading);
+  Result parseProject(const XmlNodes& nodes);
   Result save(const std::wstring& path, Form form);
 
   projectXmlEngine& engine;

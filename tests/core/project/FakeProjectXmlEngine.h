@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/model/nameTables.h"
+#include "core/model/readBudget.h"
 #include "core/model/styleEnvPrm.h"
 #include "core/project/CInfoSmf.h"
 #include "core/project/XmlNodes.h"
@@ -46,6 +47,7 @@ class FakeProjectXmlEngine : public projectXmlEngine {
     if (const tXmlElement* smf = find(root->children, "smfInfo")) {
       if (const Result r = readSong.parseXml(smf->children)) return r;
     }
+    if (!ReadBudget::draw(recordDraws)) return kRecordsPastBudget;
     env = readEnv;
     song = std::move(readSong);
     return kOk;
@@ -83,6 +85,9 @@ class FakeProjectXmlEngine : public projectXmlEngine {
   // Each line written so many times over, inside the root.
   std::vector<std::pair<std::string, size_t>> extraLines;
   tXmlReadCost readCost;
+  // What reading the records back draws from the open's budget beyond the song's.
+  u64 recordDraws = 0;
+  static constexpr Result kRecordsPastBudget = failStep(9);
   Result writeFailure = kOk;
   Result parseFailure = kOk;
   int parseCalls = 0;

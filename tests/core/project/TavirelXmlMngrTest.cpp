@@ -513,6 +513,51 @@ TEST_P(SaveCheck, WritesOnlyWhatAnOpenReads) {
   }
 }
 
+struct KeptReadingCase {
+  const char* name;
+  bool compressed;
+  u64 pastTheBudget;
+};
+
+class KeptReading : public TavirelXmlMngrTest,
+                    public testing::WithParamInterface<KeptReadingCase> {};
+
+// An open that takes the tree its environment read kept has to leave the engine's records the
+// budget the tree left them, or a project its file's open refuses would open.
+TEST_P(KeptReading, OpensAtTheBudgetsEdgeAsItsFileDoes) {
+  const KeptReadingCase& c = GetParam();
+  const fs::path path = dir / (c.compressed ? "edge.tvpl" : "edge.xml");
+  TavirelXmlMngr saver(source);
+  ASSERT_EQ(c.compressed ? saver.savePrj(path.wstring()) : saver.saveXml(path.wstring()), kOk);
+  FakeProjectXmlEngine target;
+  target.recordDraws = ReadBudget::kOpenBytes - treeDrawsOf(source) -
+                       source.song.xmlReadCost().draws + c.pastTheBudget;
+  TavirelXmlMngr opener(target);
+  const Result expected =
+      c.pastTheBudget == 0
+          ? kOk
+          : TavirelXmlMngr::engineRejection(FakeProjectXmlEngine::kRecordsPastBudget);
+  ASSERT_EQ(c.compressed ? opener.openPrj(path.wstring()) : opener.openXml(path.wstring()),
+            expected);
+
+  styleEnvPrm env;
+  TavirelXmlMngr::Reading reading;
+  ASSERT_EQ(c.compressed ? opener.openPrjOnlyStyleEnv(path.wstring(), env, &reading)
+                         : opener.openXmlOnlyStyleEnv(path.wstring(), env, &reading),
+            kOk);
+  EXPECT_EQ(env.VariCount, source.env.VariCount);
+  EXPECT_EQ(opener.openRead(std::move(reading)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, KeptReading,
+    testing::Values(
+        KeptReadingCase{.name = "PlainTakenWhole", .compressed = false, .pastTheBudget = 0},
+        KeptReadingCase{.name = "PlainOneBytePast", .compressed = false, .pastTheBudget = 1},
+        KeptReadingCase{.name = "CompressedTakenWhole", .compressed = true, .pastTheBudget = 0},
+        KeptReadingCase{.name = "CompressedOneBytePast", .compressed = true, .pastTheBudget = 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, SaveCheck,
     testing::Values(
