@@ -160,9 +160,9 @@ void DetailEditWindow::onTapOkButton() {
   if (!takeBeforeState(before)) return;
   applyChannelParts(partChSettingModel_->getChPartNumbers());
   resetPartAssignTable();
-  XmlNodes after;
-  if (core_.createCurrentXmlNodes(after) == kOk) {
-    auto command = std::make_unique<UpdateDetailEditWindowCommand>(before, after, this);
+  std::string after;
+  if (core_.createCurrentXmlText(after) == kOk) {
+    auto command = std::make_unique<UpdateDetailEditWindowCommand>(before.sourceText, after, this);
     if (command->holdsBothSnapshots()) {
       undoStack_->push(command.release());
       setIsOpen(false);

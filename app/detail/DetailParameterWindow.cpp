@@ -104,10 +104,10 @@ void DetailParameterWindow::onTapOKButton() {
   if (!takeBeforeState(before)) return showError(kInternalError);
 
   parameter->applyToCore();
-  XmlNodes after;
-  if (core_.createCurrentXmlNodes(after) == kOk) {
-    auto command =
-        std::make_unique<UpdateDetailParameterCommand>(parameter->getSec(), before, after, this);
+  std::string after;
+  if (core_.createCurrentXmlText(after) == kOk) {
+    auto command = std::make_unique<UpdateDetailParameterCommand>(parameter->getSec(),
+                                                                  before.sourceText, after, this);
     if (command->holdsBothSnapshots()) {
       undoStack_->push(command.release());
       setIsOpen(false);

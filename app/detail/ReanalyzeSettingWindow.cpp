@@ -91,12 +91,12 @@ void ReanalyzeSettingWindow::onTapReanalyeButton() {
     showMessageDialog(AlertLevelError, kTitle, reason, QStringLiteral("OK"), QStringLiteral("OK"));
     return;
   }
-  XmlNodes after;
-  if (core_.createCurrentXmlNodes(after) != kOk) {
+  std::string after;
+  if (core_.createCurrentXmlText(after) != kOk) {
     rollBack(before);
     return;
   }
-  auto command = std::make_unique<UpdateDetailEditCommand>(before, after, this);
+  auto command = std::make_unique<UpdateDetailEditCommand>(before.sourceText, after, this);
   if (!command->holdsBothSnapshots()) {
     rollBack(before);
     return;

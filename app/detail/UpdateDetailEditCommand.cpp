@@ -6,7 +6,8 @@
 
 namespace DetailEdit {
 
-UpdateDetailEditCommand::UpdateDetailEditCommand(const XmlNodes& before, const XmlNodes& after,
+UpdateDetailEditCommand::UpdateDetailEditCommand(const std::string& before,
+                                                 const std::string& after,
                                                  ReanalyzeSettingWindow* window)
     : TavirelUndoCommandZlib(before, after), window_(window) {}
 

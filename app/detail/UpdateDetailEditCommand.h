@@ -10,7 +10,7 @@ class ReanalyzeSettingWindow;
 // snapshot, re-read the channel flags and end the progress display again.
 class UpdateDetailEditCommand : public TavirelUndoCommandZlib {
  public:
-  UpdateDetailEditCommand(const XmlNodes& before, const XmlNodes& after,
+  UpdateDetailEditCommand(const std::string& before, const std::string& after,
                           ReanalyzeSettingWindow* window);
 
   void undo() override;

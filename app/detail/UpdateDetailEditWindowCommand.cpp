@@ -8,8 +8,8 @@
 #include "core/project/tAsgnInfo.h"
 
 namespace DetailEdit {
-UpdateDetailEditWindowCommand::UpdateDetailEditWindowCommand(const XmlNodes& before,
-                                                             const XmlNodes& after,
+UpdateDetailEditWindowCommand::UpdateDetailEditWindowCommand(const std::string& before,
+                                                             const std::string& after,
                                                              DetailEditWindow* window)
     : TavirelUndoCommandZlib(before, after), window_(window) {}
 

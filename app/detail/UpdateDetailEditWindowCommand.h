@@ -11,7 +11,7 @@ class DetailEditWindow;
 // players' mixer and the style volumes up to date, whether the window is open or not.
 class UpdateDetailEditWindowCommand : public TavirelUndoCommandZlib {
  public:
-  UpdateDetailEditWindowCommand(const XmlNodes& before, const XmlNodes& after,
+  UpdateDetailEditWindowCommand(const std::string& before, const std::string& after,
                                 DetailEditWindow* window);
 
   void undo() override;

@@ -10,8 +10,8 @@
 #include "core/project/tAsgnInfo.h"
 
 namespace DetailEdit {
-UpdateDetailParameterCommand::UpdateDetailParameterCommand(int sectionId, const XmlNodes& before,
-                                                           const XmlNodes& after,
+UpdateDetailParameterCommand::UpdateDetailParameterCommand(int sectionId, const std::string& before,
+                                                           const std::string& after,
                                                            DetailParameterWindow* window)
     : TavirelUndoCommandZlib(before, after), sectionId_(sectionId), window_(window) {}
 

@@ -11,7 +11,7 @@ class DetailParameterWindow;
 // labels, the detail-edit window's part tables and the style volumes up to date.
 class UpdateDetailParameterCommand : public TavirelUndoCommandZlib {
  public:
-  UpdateDetailParameterCommand(int sectionId, const XmlNodes& before, const XmlNodes& after,
+  UpdateDetailParameterCommand(int sectionId, const std::string& before, const std::string& after,
                                DetailParameterWindow* window);
 
   void undo() override;

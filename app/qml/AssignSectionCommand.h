@@ -6,8 +6,8 @@
 // existed before, else -1: undo then clears the new section first.
 class AssignSectionCommand : public UpdateSectionCommand {
  public:
-  AssignSectionCommand(int section, int previousSection, const XmlNodes& before,
-                       const XmlNodes& after, SectionEditor* editor)
+  AssignSectionCommand(int section, int previousSection, const std::string& before,
+                       const std::string& after, SectionEditor* editor)
       : UpdateSectionCommand(section, before, after, editor), previousSectionId_(previousSection) {}
 
   int previousSectionId() const { return previousSectionId_; }

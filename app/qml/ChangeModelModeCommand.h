@@ -9,7 +9,7 @@ class SectionEditViews;
 // mode whose style settings match the snapshot, then restore it.
 class ChangeModelModeCommand : public TavirelUndoCommandZlib {
  public:
-  ChangeModelModeCommand(const XmlNodes& before, const XmlNodes& after,
+  ChangeModelModeCommand(const std::string& before, const std::string& after,
                          ModelModeUndoTargetIF* editor)
       : TavirelUndoCommandZlib(before, after), editor_(editor) {}
 

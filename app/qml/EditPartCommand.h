@@ -5,7 +5,7 @@
 // A channel's part in a section assigned or removed.
 class EditPartCommand : public UpdateSectionCommand {
  public:
-  EditPartCommand(int section, int track, const XmlNodes& before, const XmlNodes& after,
+  EditPartCommand(int section, int track, const std::string& before, const std::string& after,
                   SectionEditor* editor)
       : UpdateSectionCommand(section, before, after, editor), trackNo_(track) {}
 

@@ -4,7 +4,7 @@
 #include "app/qml/SectionEditViews.h"
 #include "core/convert/TavirelCore.h"
 
-EditStyleVolumeCommand::EditStyleVolumeCommand(const XmlNodes& before, const XmlNodes& after,
+EditStyleVolumeCommand::EditStyleVolumeCommand(const std::string& before, const std::string& after,
                                                int part, SectionEditor* editor)
     : UpdateSectionCommand(0, before, after, editor), stylePart_(part) {
   commandId_ = kMergeBase + part;

@@ -8,7 +8,7 @@ class EditStyleVolumeCommand : public UpdateSectionCommand {
  public:
   static constexpr int kMergeBase = 128;
 
-  EditStyleVolumeCommand(const XmlNodes& before, const XmlNodes& after, int part,
+  EditStyleVolumeCommand(const std::string& before, const std::string& after, int part,
                          SectionEditor* editor);
 
   int stylePart() const { return stylePart_; }

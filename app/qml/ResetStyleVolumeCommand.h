@@ -7,7 +7,7 @@ class ResetStyleVolumeCommand : public EditStyleVolumeCommand {
  public:
   static constexpr int kMergeBase = 160;
 
-  ResetStyleVolumeCommand(const XmlNodes& before, const XmlNodes& after, int part,
+  ResetStyleVolumeCommand(const std::string& before, const std::string& after, int part,
                           SectionEditor* editor)
       : EditStyleVolumeCommand(before, after, part, editor) {
     commandId_ = kMergeBase + part;

@@ -96,8 +96,8 @@ void SectionEditor::rollBack(const XmlNodes& before) {
   views_.relayerLabels();
 }
 
-bool SectionEditor::takeAfterState(const XmlNodes& before, XmlNodes& after) {
-  if (views_.core().createCurrentXmlNodes(after) == kOk) return true;
+bool SectionEditor::takeAfterState(const XmlNodes& before, std::string& after) {
+  if (views_.core().createCurrentXmlText(after) == kOk) return true;
   rollBack(before);
   return false;
 }
@@ -113,9 +113,9 @@ bool SectionEditor::push(std::unique_ptr<TavirelUndoCommandZlib> command, const 
 
 template <typename Command, typename... Leading>
 bool SectionEditor::commit(const XmlNodes& before, Leading... leading) {
-  XmlNodes after;
+  std::string after;
   if (!takeAfterState(before, after)) return false;
-  return push(std::make_unique<Command>(leading..., before, after, this), before);
+  return push(std::make_unique<Command>(leading..., before.sourceText, after, this), before);
 }
 
 void SectionEditor::logTextEvent(const char* name, const char* method) {
@@ -328,10 +328,11 @@ void SectionEditor::swapPart(int inSectionID, int srcTrkNo, int dstTrkNo) {
     if (error == calvento::kErrStyleRule) refuseStyleRule();
     return;
   }
-  XmlNodes after;
+  std::string after;
   if (!takeAfterState(before, after)) return;
   if (srcTrkNo != dstTrkNo &&
-      !push(std::make_unique<SwapPartCommand>(inSectionID, before, after, this), before)) {
+      !push(std::make_unique<SwapPartCommand>(inSectionID, before.sourceText, after, this),
+            before)) {
     return;
   }
   logTextEvent("edit_part_swap", "SectionEditor::swapPart");
@@ -381,9 +382,10 @@ void SectionEditor::editStyleVolume(int inStylePart, int inVolume) {
     return;
   }
   views_.core().setStyleVolume(static_cast<u8>(inStylePart), static_cast<u8>(inVolume));
-  XmlNodes after;
+  std::string after;
   if (!takeAfterState(before, after)) return;
-  push(std::make_unique<EditStyleVolumeCommand>(before, after, inStylePart, this), before);
+  push(std::make_unique<EditStyleVolumeCommand>(before.sourceText, after, inStylePart, this),
+       before);
 }
 
 void SectionEditor::resetStyleVolume(int inStylePart) {
@@ -391,9 +393,10 @@ void SectionEditor::resetStyleVolume(int inStylePart) {
   XmlNodes before;
   if (!takeBeforeState(before)) return;
   views_.core().resetStyleVolume(static_cast<u8>(inStylePart));
-  XmlNodes after;
+  std::string after;
   if (!takeAfterState(before, after)) return;
-  if (!push(std::make_unique<ResetStyleVolumeCommand>(before, after, inStylePart, this), before)) {
+  if (!push(std::make_unique<ResetStyleVolumeCommand>(before.sourceText, after, inStylePart, this),
+            before)) {
     return;
   }
   logTextEvent("edit_volume_reset", "SectionEditor::resetStyleVolume");

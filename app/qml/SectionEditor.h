@@ -69,8 +69,9 @@ class SectionEditor : public QObject {
   // runs its redo. False, rolled back, when a snapshot cannot be made.
   template <typename Command, typename... Leading>
   bool commit(const XmlNodes& before, Leading... leading);
-  // The engine's state now; false, rolled back to before, when it cannot be made.
-  bool takeAfterState(const XmlNodes& before, XmlNodes& after);
+  // The engine's state now, as the text a command keeps; false, rolled back to before, when
+  // it cannot be made.
+  bool takeAfterState(const XmlNodes& before, std::string& after);
   // Pushes a built command; false, rolled back, when it lacks a snapshot.
   bool push(std::unique_ptr<TavirelUndoCommandZlib> command, const XmlNodes& before);
   void logTextEvent(const char* name, const char* method);

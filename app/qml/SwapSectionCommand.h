@@ -5,7 +5,7 @@
 // The contents of two section numbers exchanged; undo selects dst, redo src.
 class SwapSectionCommand : public UpdateSectionCommand {
  public:
-  SwapSectionCommand(int src, int dst, const XmlNodes& before, const XmlNodes& after,
+  SwapSectionCommand(int src, int dst, const std::string& before, const std::string& after,
                      SectionEditor* editor)
       : UpdateSectionCommand(src, before, after, editor), srcSectionID_(src), dstSectionID_(dst) {}
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-bool compressSnapshot(const XmlNodes& nodes, std::vector<char>& bytes) {
-  if (nodes.sourceText.empty()) return false;
-  return infoCommonDecorator::compress_string(nodes.sourceText, bytes) == 0 && !bytes.empty();
+bool compressSnapshot(const std::string& text, std::vector<char>& bytes) {
+  if (text.empty()) return false;
+  return infoCommonDecorator::compress_string(text, bytes) == 0 && !bytes.empty();
 }
 
 }  // namespace
 
-TavirelUndoCommandZlib::TavirelUndoCommandZlib(const XmlNodes& before, const XmlNodes& after)
+TavirelUndoCommandZlib::TavirelUndoCommandZlib(const std::string& before, const std::string& after)
     : QUndoCommand(nullptr),
       beforeComplete_(compressSnapshot(before, beforeXml_)),
       afterComplete_(compressSnapshot(after, afterXml_)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QUndoCommand>
+#include <string>
 #include <vector>
 
 #include "core/model/result.h"
@@ -16,7 +17,8 @@ class TavirelUndoCommandZlib : public QUndoCommand {
   // Ids of the style-volume commands; only equal ids other than kNoMerge merge.
   static constexpr int kNoMerge = -1;
 
-  TavirelUndoCommandZlib(const XmlNodes& before, const XmlNodes& after);
+  // The project texts before and after the edit, as the core writes its snapshots.
+  TavirelUndoCommandZlib(const std::string& before, const std::string& after);
 
   // Inflates a snapshot and reads it into nodes; non-zero when either step fails.
   static Result restoreXmlNodes(const std::vector<char>& snapshot, XmlNodes& nodes);

@@ -3,8 +3,8 @@
 #include "app/qml/SectionEditViews.h"
 #include "app/qml/SectionEditor.h"
 
-UpdateSectionCommand::UpdateSectionCommand(int section, const XmlNodes& before,
-                                           const XmlNodes& after, SectionEditor* editor)
+UpdateSectionCommand::UpdateSectionCommand(int section, const std::string& before,
+                                           const std::string& after, SectionEditor* editor)
     : TavirelUndoCommandZlib(before, after), sectionId_(section), editor_(editor) {}
 
 void UpdateSectionCommand::undo() {

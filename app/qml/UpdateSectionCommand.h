@@ -9,7 +9,7 @@ class SectionEditor;
 // and refresh. sectionId is the section the edit concerns (20: all, for a meter edit).
 class UpdateSectionCommand : public TavirelUndoCommandZlib {
  public:
-  UpdateSectionCommand(int section, const XmlNodes& before, const XmlNodes& after,
+  UpdateSectionCommand(int section, const std::string& before, const std::string& after,
                        SectionEditor* editor);
 
   void undo() override;

@@ -51,9 +51,9 @@ void modelModeEditor::change(int mode, const variConverterInfoLst* replacement) 
   if (!takeBeforeState(before)) return;
   if (replacement != nullptr) views_.core().setVariConvInfo(*replacement);
   if (modes_.changeModelMode(mode) != kOk) return;
-  XmlNodes after;
-  if (views_.core().createCurrentXmlNodes(after) != kOk) return;
-  auto command = std::make_unique<ChangeModelModeCommand>(before, after, this);
+  std::string after;
+  if (views_.core().createCurrentXmlText(after) != kOk) return;
+  auto command = std::make_unique<ChangeModelModeCommand>(before.sourceText, after, this);
   if (!command->holdsBothSnapshots()) return;
   undoStack_.push(command.release());
 }

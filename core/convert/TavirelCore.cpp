@@ -174,6 +174,11 @@ Result TavirelCore::createCurrentXmlNodes(XmlNodes& nodes) const {
   return engine.createCurrentXmlNodes(nodes);
 }
 
+Result TavirelCore::createCurrentXmlText(std::string& text) const {
+  Lock lock(mutex_);
+  return engine.createCurrentXmlText(text);
+}
+
 Result TavirelCore::parseXmlForUndo(const XmlNodes& nodes) {
   Lock lock(mutex_);
   styleDataDirty = true;

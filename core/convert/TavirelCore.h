@@ -62,6 +62,7 @@ class TavirelCore : public modelModeFacade {
   Result saveXmlZlibProject(const std::wstring& path);
   bool hasBufferForSaveProjectFile() const;
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
+  Result createCurrentXmlText(std::string& text) const;
   Result parseXmlForUndo(const XmlNodes& nodes) override;
   Result parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) override;
   void debugOutXml(const std::wstring& path);

@@ -352,6 +352,9 @@ class calvento : public projectXmlEngine {
   static bool textsFitProject(const tMasterInfo& master, const CFabricateSec& style);
   // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
+  // The same snapshot's text alone, refused where the nodes would be: an undo step keeps only
+  // the text, and a tree nobody reads costs as much again as writing it.
+  Result createCurrentXmlText(std::string& text) const;
 
   // --- The analysis run (calventoAnalyze.cpp) ---
   // Melody, song analysis, extraction of every section, part assignment and part
@@ -446,6 +449,8 @@ class calvento : public projectXmlEngine {
                           int sizeLimit);
 
  private:
+  // The undo snapshot's text, as both snapshot forms write it.
+  Result writeCurrentXmlText(std::string& text) const;
   // Trades the document (see takeDocument) with other's; nothing is copied but
   // the mixers' values, and each mixer stays bound to its own engine's style.
   void swapDocument(calvento& other);

@@ -482,15 +482,34 @@ Result calvento::parseXmlOnlyStyleEnv(const XmlNodes& nodes, styleEnvPrm& env) c
   return kOk;
 }
 
-Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
-  enum Step : unsigned { kWriteXml = 1, kReadNodes = 2, kTextsPastProject = 3 };
+namespace {
+enum SnapshotStep : unsigned { kWriteXml = 1, kReadNodes = 2, kTextsPastProject = 3 };
+}  // namespace
+
+Result calvento::writeCurrentXmlText(std::string& text) const {
   // The snapshot is read back by parseXml, which refuses such texts.
   if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return failStep(kTextsPastProject);
   std::vector<std::string> lines;
   if (const Result r = convToXml(true, lines)) return failStep(kWriteXml, r);
-  std::string text;
+  text.clear();
   for (const std::string& line : lines) text += line;
-  if (const Result r = nodes.remakeXmlNodesFromText(text)) return failStep(kReadNodes, r);
+  return kOk;
+}
+
+Result calvento::createCurrentXmlNodes(XmlNodes& nodes) const {
+  std::string text;
+  if (const Result r = writeCurrentXmlText(text)) return r;
+  if (const Result r = nodes.remakeXmlNodesFromText(std::move(text)))
+    return failStep(kReadNodes, r);
+  return kOk;
+}
+
+Result calvento::createCurrentXmlText(std::string& text) const {
+  if (const Result r = writeCurrentXmlText(text)) return r;
+  // The measure answers what the tree's reading would, with no read budget in force, as there
+  // is none where an edit takes its snapshot.
+  u64 draws = 0;
+  if (const Result r = XmlNodes::measureText(text, draws)) return failStep(kReadNodes, r);
   return kOk;
 }
 

@@ -5,9 +5,9 @@
 #include "app/playback/SongTransport.h"
 #include "app/playback/playbackReset.h"
 #include "core/convert/TavirelCore.h"
-#include "core/project/XmlNodes.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
+#include "tests/support/projectText.h"
 
 namespace testsupport {
 
@@ -34,9 +34,7 @@ void EditModelsOverSong::showOpenedSong() {
 }
 
 std::string EditModelsOverSong::projectText() const {
-  XmlNodes nodes;
-  core.createCurrentXmlNodes(nodes);
-  return nodes.sourceText;
+  return testsupport::projectText(core);
 }
 
 int EditModelsOverSong::previewStops() const {

@@ -14,12 +14,6 @@
 
 namespace {
 
-XmlNodes nodesOf(const std::string& text) {
-  XmlNodes nodes;
-  EXPECT_EQ(nodes.remakeXmlNodesFromText(text), kOk);
-  return nodes;
-}
-
 std::string inflate(const std::vector<char>& bytes) {
   std::string text;
   EXPECT_EQ(infoCommonDecorator::decompress_string(bytes, text), 0);
@@ -27,8 +21,8 @@ std::string inflate(const std::vector<char>& bytes) {
 }
 
 TEST(TavirelUndoCommandZlibTest, SnapshotsRoundTripAndOnlyWholeOnesMakeACommand) {
-  const XmlNodes before = nodesOf("<a>1</a>");
-  const XmlNodes after = nodesOf("<a>2</a>");
+  const std::string before = "<a>1</a>";
+  const std::string after = "<a>2</a>";
   TavirelUndoCommandZlib command(before, after);
   EXPECT_TRUE(command.holdsBothSnapshots());
   EXPECT_EQ(command.id(), -1);
@@ -37,8 +31,8 @@ TEST(TavirelUndoCommandZlibTest, SnapshotsRoundTripAndOnlyWholeOnesMakeACommand)
   ASSERT_EQ(TavirelUndoCommandZlib::restoreXmlNodes(command.afterXml(), restored), kOk);
   EXPECT_EQ(restored.sourceText, "<a>2</a>");
 
-  EXPECT_FALSE(TavirelUndoCommandZlib(XmlNodes(), after).holdsBothSnapshots());
-  EXPECT_FALSE(TavirelUndoCommandZlib(before, XmlNodes()).holdsBothSnapshots());
+  EXPECT_FALSE(TavirelUndoCommandZlib(std::string(), after).holdsBothSnapshots());
+  EXPECT_FALSE(TavirelUndoCommandZlib(before, std::string()).holdsBothSnapshots());
 }
 
 // A damaged snapshot used to reach the engine as whatever the reader made of it.
@@ -67,10 +61,8 @@ struct MergeCase {
 class VolumeMergeTest : public testing::TestWithParam<MergeCase> {
  protected:
   static std::unique_ptr<EditStyleVolumeCommand> make(bool reset, int part, const char* after) {
-    const XmlNodes before = nodesOf("<v>0</v>");
-    const XmlNodes afterNodes = nodesOf(after);
-    if (reset) return std::make_unique<ResetStyleVolumeCommand>(before, afterNodes, part, nullptr);
-    return std::make_unique<EditStyleVolumeCommand>(before, afterNodes, part, nullptr);
+    if (reset) return std::make_unique<ResetStyleVolumeCommand>("<v>0</v>", after, part, nullptr);
+    return std::make_unique<EditStyleVolumeCommand>("<v>0</v>", after, part, nullptr);
   }
 };
 

@@ -25,6 +25,7 @@
 #include "app/detail/SMFMixerModel.h"
 #include "tests/app/shell/MainWindowHarness.h"
 #include "tests/support/RecordingMessageDialog.h"
+#include "tests/support/projectText.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ class MainWindowDetailEditTest : public MainWindowHarness {
     start();
     ASSERT_EQ(window_->openFilesWithConfirmation(0, {QUrl::fromLocalFile(kRealSongPath)}), 1);
   }
-  static std::string projectText() {
-    XmlNodes nodes;
-    EXPECT_EQ(gTavirelCore.createCurrentXmlNodes(nodes), kOk);
-    return nodes.sourceText;
-  }
+  static std::string projectText() { return testsupport::projectText(gTavirelCore); }
   static int songVolume(int ch) {
     return gTavirelCore.getMixerEditorForSmf()
         .snapshot()

@@ -16,9 +16,9 @@
 #include "app/qml/SectionEditor.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
-#include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/support/UrlRecorder.h"
+#include "tests/support/projectText.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -77,11 +77,7 @@ class MainWindowEditHelpMenusTest : public FileActionsHarness {
     }
     return parts;
   }
-  static std::string projectText() {
-    XmlNodes nodes;
-    EXPECT_EQ(gTavirelCore.createCurrentXmlNodes(nodes), kOk);
-    return nodes.sourceText;
-  }
+  static std::string projectText() { return testsupport::projectText(gTavirelCore); }
 
   testsupport::UrlRecorder pages_{QStringLiteral("https")};
 };

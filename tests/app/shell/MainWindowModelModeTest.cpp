@@ -13,10 +13,10 @@
 #include "app/shell/SelectSectionDialog.h"
 #include "core/convert/TavirelCore.h"
 #include "core/convert/modelModeMngr.h"
-#include "core/project/XmlNodes.h"
 #include "tests/app/shell/FileActionsHarness.h"
 #include "tests/app/shell/SectionDialogAnswerer.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/projectText.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -28,9 +28,7 @@ const QString kNoMains = QStringLiteral(
     "The current Style data cannot be converted, since it does not contain any Main sections.");
 
 std::string projectText() {
-  XmlNodes nodes;
-  gTavirelCore.createCurrentXmlNodes(nodes);
-  return nodes.sourceText;
+  return testsupport::projectText(gTavirelCore);
 }
 
 QString storedMode() {

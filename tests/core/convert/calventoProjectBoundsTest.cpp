@@ -660,11 +660,17 @@ TEST_P(SnapshotRoad, HoldsTheTotalsAndAnUndoTheSongsMaster) {
   markersSumming(engine, tMasterInfo::kMaxTextBytes + 1);
   XmlNodes refused;
   EXPECT_EQ(engine.createCurrentXmlNodes(refused), 0x80000003u);
+  // The text an undo step keeps alone is refused as its nodes are, and is their text.
+  std::string refusedText;
+  EXPECT_EQ(engine.createCurrentXmlText(refusedText), 0x80000003u);
   const XmlNodes past = xmltext::nodesOf(projectTextOf(engine, true));
   markersSumming(engine, tMasterInfo::kMaxTextBytes);
   engine.infoSmf.master.division = 120;
   XmlNodes atTheTotal;
   ASSERT_EQ(engine.createCurrentXmlNodes(atTheTotal), kOk);
+  std::string textAtTheTotal;
+  ASSERT_EQ(engine.createCurrentXmlText(textAtTheTotal), kOk);
+  EXPECT_TRUE(textAtTheTotal == atTheTotal.sourceText);
 
   calvento reader;
   ASSERT_EQ(reader.openSmf(widen(smfbytes::writeTemp(

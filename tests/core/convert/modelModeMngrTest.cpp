@@ -15,6 +15,7 @@
 #include "tests/core/convert/smfBytes.h"
 #include "tests/core/convert/styleFixtures.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/projectText.h"
 
 namespace {
 
@@ -173,9 +174,7 @@ TEST_F(ModelModes, ProjectOpenChoosesTheStoredModeAndFallsBackOnAFailedLoad) {
 }
 
 std::string projectTextOf(const TavirelCore& core) {
-  XmlNodes nodes;
-  EXPECT_EQ(core.createCurrentXmlNodes(nodes), kOk);
-  return nodes.sourceText;
+  return testsupport::projectText(core);
 }
 
 struct RefusedSongCase {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/widgets/dialogs/dlgChordInfo.h"
-#include "core/project/XmlNodes.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/QtTestHarness.h"
 #include "tests/support/RecordingMessageDialog.h"
+#include "tests/support/projectText.h"
 
 namespace {
 
@@ -519,11 +519,7 @@ class SecTrkOpener : public ::testing::Test {
     }
   }
 
-  std::string projectText() const {
-    XmlNodes nodes;
-    EXPECT_EQ(core->createCurrentXmlNodes(nodes), kOk);
-    return nodes.sourceText;
-  }
+  std::string projectText() const { return testsupport::projectText(*core); }
 
   // Edits the split of track 1 of Main A and answers with the button.
   void open(QDialogButtonBox::StandardButton answer) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/project/XmlNodes.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/ModalAnswerer.h"
+#include "tests/support/projectText.h"
 
 namespace {
 
@@ -121,11 +121,7 @@ class DlgConfigTrkOpener : public ::testing::Test {
     if (core != nullptr) testsupport::restoreAnalysedRealSong();
   }
 
-  std::string projectText() const {
-    XmlNodes nodes;
-    EXPECT_EQ(core->createCurrentXmlNodes(nodes), kOk);
-    return nodes.sourceText;
-  }
+  std::string projectText() const { return testsupport::projectText(*core); }
 
   Records current() const {
     Records now;

@@ -8,10 +8,10 @@
 
 #include "app/widgets/dialogs/dlgEditMeter.h"
 #include "app/widgets/dialogs/dlgEditTempo.h"
-#include "core/project/XmlNodes.h"
 #include "tests/app/widgets/views/timelineSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/ModalAnswerer.h"
+#include "tests/support/projectText.h"
 
 namespace {
 
@@ -130,11 +130,7 @@ class MeterTempoOpeners : public MeterTempoDialogs {
     before = projectText();
   }
 
-  std::string projectText() {
-    XmlNodes nodes;
-    EXPECT_EQ(core.createCurrentXmlNodes(nodes), kOk);
-    return nodes.sourceText;
-  }
+  std::string projectText() { return testsupport::projectText(core); }
 
   void openMeter(int pickedItem, int numerator, QDialogButtonBox::StandardButton button) {
     tTS ts = core.getStyleTS();

@@ -9,16 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/convert/TavirelCore.h"
-#include "core/project/XmlNodes.h"
+#include "tests/support/projectText.h"
 
 namespace dialogtest {
 
-inline std::string projectText(const TavirelCore& core) {
-  XmlNodes nodes;
-  EXPECT_EQ(core.createCurrentXmlNodes(nodes), kOk);
-  return nodes.sourceText;
-}
+using testsupport::projectText;
 
 // The text without the element of that name, its children included.
 inline std::string withoutElement(const std::string& text, const std::string& name) {
