@@ -69,8 +69,7 @@ SectionEditor::SectionEditor(const SectionEditViews& views, QUndoStack& undoStac
 int SectionEditor::beginEdit(int editType, int inSectionID) {
   qCDebug(qmlLog) << "beginEdit" << editType << inSectionID;
   if (editType == kSnapshotEditType) {
-    editSnapshot_.clearNodes();
-    return static_cast<int>(views_.core().createCurrentXmlNodes(editSnapshot_));
+    return static_cast<int>(views_.core().createCurrentXmlText(editSnapshot_));
   }
   views_.player().stylePlayStop();
   LF_Smf_Stop();
@@ -375,8 +374,8 @@ void SectionEditor::editStyleVolume(int inStylePart, int inVolume) {
   XmlNodes before;
   if (undoStack_.index() >= 1) {
     if (!takeBeforeState(before)) return;
-  } else if (!editSnapshot_.sourceText.empty()) {
-    before = editSnapshot_;
+  } else if (!editSnapshot_.empty()) {
+    if (before.remakeXmlNodesFromText(editSnapshot_) != kOk) return;
   } else if (views_.core().createCurrentXmlNodes(before) != kOk) {
     // Without a snapshot from the dial's press, the state now is the one to go back to.
     return;

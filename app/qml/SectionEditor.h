@@ -27,8 +27,8 @@ class SectionEditor : public QObject {
 
   SectionEditViews& views() { return views_; }
   QUndoStack& undoStack() { return undoStack_; }
-  // The project as beginEdit(10, ...) found it.
-  const XmlNodes& editSnapshot() const { return editSnapshot_; }
+  // The project text as beginEdit(10, ...) found it; empty when it could not be made.
+  const std::string& editSnapshot() const { return editSnapshot_; }
 
   // Type 10 takes the project snapshot and leaves playback alone; any other type stops the
   // style preview and the song player. The section is only logged.
@@ -82,6 +82,7 @@ class SectionEditor : public QObject {
   SectionEditViews views_;
   QUndoStack& undoStack_;
   UsageLogIF* usageLog_;
-  XmlNodes editSnapshot_;
+  // Text alone: the tree is built only for the first step of a stack, the one place it is used.
+  std::string editSnapshot_;
   SectionBeatApplier beatApplier_;
 };

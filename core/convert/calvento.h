@@ -352,8 +352,8 @@ class calvento : public projectXmlEngine {
   static bool textsFitProject(const tMasterInfo& master, const CFabricateSec& style);
   // Undo keeps no song bytes, so restoring a step never reloads the song.
   Result createCurrentXmlNodes(XmlNodes& nodes) const;
-  // The same snapshot's text alone, refused where the nodes would be: an undo step keeps only
-  // the text, and a tree nobody reads costs as much again as writing it.
+  // The same snapshot's text alone, refused (and left empty) where the nodes would be: an undo
+  // step keeps only the text, and a tree nobody reads costs as much again as writing it.
   Result createCurrentXmlText(std::string& text) const;
 
   // --- The analysis run (calventoAnalyze.cpp) ---

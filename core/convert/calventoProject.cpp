@@ -487,11 +487,11 @@ enum SnapshotStep : unsigned { kWriteXml = 1, kReadNodes = 2, kTextsPastProject 
 }  // namespace
 
 Result calvento::writeCurrentXmlText(std::string& text) const {
+  text.clear();
   // The snapshot is read back by parseXml, which refuses such texts.
   if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return failStep(kTextsPastProject);
   std::vector<std::string> lines;
   if (const Result r = convToXml(true, lines)) return failStep(kWriteXml, r);
-  text.clear();
   for (const std::string& line : lines) text += line;
   return kOk;
 }
@@ -509,7 +509,10 @@ Result calvento::createCurrentXmlText(std::string& text) const {
   // The measure answers what the tree's reading would, with no read budget in force, as there
   // is none where an edit takes its snapshot.
   u64 draws = 0;
-  if (const Result r = XmlNodes::measureText(text, draws)) return failStep(kReadNodes, r);
+  if (const Result r = XmlNodes::measureText(text, draws)) {
+    text.clear();
+    return failStep(kReadNodes, r);
+  }
   return kOk;
 }
 

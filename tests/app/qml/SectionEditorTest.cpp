@@ -250,7 +250,7 @@ TEST_F(SectionEditorTest, OnlyATypeTenEditTakesTheSnapshotAndLeavesPlaybackAlone
   const int stops = models_->previewStops();
   EXPECT_EQ(editor().beginEdit(10, 3), 0);
   EXPECT_EQ(models_->previewStops(), stops);
-  EXPECT_EQ(editor().editSnapshot().sourceText, text());
+  EXPECT_EQ(editor().editSnapshot(), text());
   editor().beginEdit(3, 3);
   EXPECT_EQ(models_->previewStops(), stops + 1);
 }

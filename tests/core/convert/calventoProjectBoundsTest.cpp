@@ -661,8 +661,9 @@ TEST_P(SnapshotRoad, HoldsTheTotalsAndAnUndoTheSongsMaster) {
   XmlNodes refused;
   EXPECT_EQ(engine.createCurrentXmlNodes(refused), 0x80000003u);
   // The text an undo step keeps alone is refused as its nodes are, and is their text.
-  std::string refusedText;
+  std::string refusedText = "an earlier snapshot";
   EXPECT_EQ(engine.createCurrentXmlText(refusedText), 0x80000003u);
+  EXPECT_TRUE(refusedText.empty());
   const XmlNodes past = xmltext::nodesOf(projectTextOf(engine, true));
   markersSumming(engine, tMasterInfo::kMaxTextBytes);
   engine.infoSmf.master.division = 120;
