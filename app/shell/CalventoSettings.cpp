@@ -36,8 +36,8 @@ const QString kLockSuffix = QStringLiteral(".lock");
 constexpr std::chrono::milliseconds kLockWait{1000};
 // Once a write found the lock taken, the writes after it look only this long until one gets
 // it, so that a stopped peer costs the window one second a run, not one a change; the session's
-// last write waits the whole second again, unless a write just waited it out (the quit's own,
-// which then stood still for two).
+// last write waits the whole second again, unless the try just before it waited it out (the
+// quit's own, which then stood still for two).
 constexpr std::chrono::milliseconds kLockWaitInARun{50};
 
 // What the file at a path was when the session last read or wrote it, so that a change made
@@ -80,7 +80,8 @@ struct Session {
   SettingsValues unwritten;
   // Whether the last write found the lock taken: a run of such writes is told once.
   bool lockWasTaken = false;
-  // When the last write that waited the whole wait found the lock still taken.
+  // When the session's last try ended, if it waited the whole wait and found the lock still
+  // taken; unset by any try after it.
   std::chrono::steady_clock::time_point wholeWaitEnded;
   // Whether the staged files a killed writer left were looked for since the choice, by a write
   // that could look through the folder.
@@ -415,10 +416,13 @@ void writeWithTheLock(Session& current, const SettingsValues& changes,
   const QString lockPath = current.path + kLockSuffix;
   SettingsFileLock lock(lockPath);
   const auto tried = std::chrono::steady_clock::now();
+  // Only the last try shortens the quit's, and only one that stood still the whole wait: one
+  // refused at once (no file handle, a blocker gone again) waited for nothing, and one that looked
+  // briefly or got the lock says the holder may be a busy peer, which a brief last look would
+  // lose every change held to.
+  current.wholeWaitEnded = {};
   if (const Refusal refusal = takeTheLock(current, lockPath, lock, wait);
       !refusal.reason.isEmpty()) {
-    // Only a try that stood still the whole wait shortens the quit's: one refused at once (no
-    // file handle, a blocker gone again) waited for nothing.
     if (const auto now = std::chrono::steady_clock::now();
         !refusal.lasting && now - tried >= kLockWait) {
       current.wholeWaitEnded = now;

@@ -1236,6 +1236,23 @@ class LockTakenByAPeerTest : public CalventoSettingsTest {
     EXPECT_FALSE(rescue.rescued()) << "the write waited until the case let the lock go";
   }
 
+  // The quit's write while the peer holds the lock past a brief look: a brief look opens the lock
+  // once a millisecond, 51 times at most, its pauses never shorter than asked, and the peer lets
+  // go at the 60th.
+  static void quitWhileThePeerHoldsPastABriefLook(QLockFile& peer) {
+    testsupport::FileReadCounter looks(CalventoSettings::settingsFilePath() + ".lock");
+    ASSERT_TRUE(looks.isWatching());
+    constexpr int kMoreThanABriefLook = 60;
+    std::atomic<bool> quitEnded{false};
+    std::thread letsGo([&] {
+      while (!quitEnded && looks.opens() < kMoreThanABriefLook) std::this_thread::yield();
+      peer.unlock();
+    });
+    CalventoSettings::writeUnwrittenChanges();
+    quitEnded = true;
+    letsGo.join();
+  }
+
   static std::string lockStayedTaken() {
     return quotedSettingsPath() + " cannot be written (its lock \"" +
            CalventoSettings::settingsFilePath().toStdString() + ".lock\" stayed taken for 1000 ms)";
@@ -1313,20 +1330,23 @@ TEST_F(LockTakenByAPeerTest, AWriteRefusedAtOnceLeavesTheQuitItsWholeWait) {
   }
   ASSERT_EQ(told.laterReasons().size(), 1u);
   ASSERT_TRUE(peer_->lock());
-  testsupport::FileReadCounter looks(CalventoSettings::settingsFilePath() + ".lock");
-  ASSERT_TRUE(looks.isWatching());
-  // A brief look opens the lock once a millisecond, 51 times at most, its pauses never shorter
-  // than asked: the peer lets go at the 60th.
-  constexpr int kMoreThanABriefLook = 60;
-  std::atomic<bool> quitEnded{false};
-  std::thread peer([&] {
-    while (!quitEnded && looks.opens() < kMoreThanABriefLook) std::this_thread::yield();
-    peer_->unlock();
-  });
-  CalventoSettings::writeUnwrittenChanges();
-  quitEnded = true;
-  peer.join();
+  quitWhileThePeerHoldsPastABriefLook(*peer_);
   EXPECT_EQ(testsupport::readByQt(fileBytes()).value("sMainWindowX").toInt(), 151);
+}
+
+// Of three sessions writing at once on a loaded machine, one kept none of its keys: its first
+// write waited the whole second, every later one looked briefly while the others wrote, and its
+// quit, within a second of that wait, looked briefly too while the others' last writes held the
+// lock. A brief look after the whole wait leaves the quit its whole wait.
+TEST_F(LockTakenByAPeerTest, BriefLooksAfterAWholeWaitLeaveTheQuitItsWholeWait) {
+  KeptInMemoryReasons told;
+  ASSERT_TRUE(peer_->lock());
+  setWhileTaken([](CalventoSettings& s) { return s.setInt("sMainWindowX", 151); });
+  setWhileTaken([](CalventoSettings& s) { return s.setInt("sMainWindowY", 152); });
+  quitWhileThePeerHoldsPastABriefLook(*peer_);
+  const QVariantMap stored = testsupport::readByQt(fileBytes());
+  EXPECT_EQ(stored.value("sMainWindowX").toInt(), 151);
+  EXPECT_EQ(stored.value("sMainWindowY").toInt(), 152);
 }
 
 // One setter's values against a peer's write of the same ones, made while the session's change
