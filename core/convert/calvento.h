@@ -30,6 +30,7 @@
 #include "core/project/projectXmlEngine.h"
 
 class XmlNodes;
+class quantizedSongCache;
 struct tXmlElement;
 
 // A track's settings as the application shows them.
@@ -177,8 +178,10 @@ class calvento : public projectXmlEngine {
     kNoSectionToExtract = 3,
   };
   Result updateSectionByIdx(int section, unsigned long start, unsigned long end);
+  // quantizedSongs, when given, are copies of smfOrg under infoSmf shared with other sections.
   Result updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer, const styleEnvPrm& env,
-                            int section, unsigned long start, unsigned long end);
+                            int section, unsigned long start, unsigned long end,
+                            quantizedSongCache* quantizedSongs = nullptr);
   Result updateSectionExtract(int section, unsigned long flags);
   // One meter for the whole style, every section refitted to its bars.
   Result recalcSectionRangeAsSetStyleTS(const tTS& ts);

@@ -33,7 +33,7 @@ Result calvento::updateSectionByIdx(int section, unsigned long start, unsigned l
 
 Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
                                     const styleEnvPrm& env, int section, unsigned long start,
-                                    unsigned long end) {
+                                    unsigned long end, quantizedSongCache* quantizedSongs) {
   if (!isSectionNumber(section)) return failStep(kNotASectionNumber);
   // Works on a copy: a failed extraction must not leave a half-moved section.
   CFabricateSec edited = style;
@@ -72,8 +72,8 @@ Result calvento::updateSectionByIdx(CFabricateSec& style, ::mixerMngr& mixer,
   pass.resetForBuild();
   _tTempoConvPrm tempo{fixTempo, editTempo, tempoMainA};
   CSmf sectionSong;
-  const Result d = smfParser.extractAndEvaAtriForSection(true, smfOrg, 1, infoSmf, flags,
-                                                         sectionSong, mixer, one, pass, tempo);
+  const Result d = smfParser.extractAndEvaAtriForSection(
+      true, smfOrg, 1, infoSmf, flags, sectionSong, mixer, one, pass, tempo, quantizedSongs);
   if (d) return failStep(kSectionReextract, d);
   if (one.getSectionSize() == 0) return failStep(kNothingReextracted);
   edited.setSection(index, *one.getSection(0));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/convert/internal/quantizedSongCache.h"
 #include "core/convert/partAssigner.h"
 #include "core/project/CSecInfo.h"
 #include "core/project/ctabCodes.h"
@@ -84,6 +85,8 @@ Result calvento::recalcSectionRangeAsSetStyleTS(const tTS& ts, CFabricateSec& st
                                                 ::mixerMngr& mixer, const styleEnvPrm& env) {
   mixer.initialSetup.ts = ts;
   style.updateTsForSecAll(ts);
+  // Each section's extraction would quantise the whole song anew for the same settings.
+  quantizedSongCache quantizedSongs(infoSmf, smfOrg);
   for (int section = 0; section < kSectionCount; ++section) {
     unsigned long start = 0, end = 0;
     if (!getSecArea(style, section, start, end)) continue;
@@ -91,7 +94,7 @@ Result calvento::recalcSectionRangeAsSetStyleTS(const tTS& ts, CFabricateSec& st
     // A section that cannot be refitted keeps its old range.
     updateSectionLengthBasedOnBeat(style, section, s, e);
     updateSectionByIdx(style, mixer, env, section, static_cast<unsigned long>(s),
-                       static_cast<unsigned long>(e));
+                       static_cast<unsigned long>(e), &quantizedSongs);
   }
   return kOk;
 }

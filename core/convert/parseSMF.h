@@ -149,10 +149,12 @@ class parseSMF {
   Result extractAndEvaAtri(bool flag, const CSmf& song, u16 format, const CInfoSmf& info, u64 flags,
                            std::vector<CSmf>& sectionSongs, mixerMngr& mixer, CFabricateSec& style,
                            extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
-  // Re-extracts the style's section 0 and appends it to out (no bar completion).
+  // Re-extracts the style's section 0 and appends it to out (no bar completion). Edits that
+  // extract several sections one by one may pass the quantised copies of song and info.
   Result extractAndEvaAtriForSection(bool flag, const CSmf& song, u16 format, const CInfoSmf& info,
                                      u64 flags, CSmf& out, mixerMngr& mixer, CFabricateSec& style,
-                                     extractSectionPassingPrm& pass, _tTempoConvPrm& tempo);
+                                     extractSectionPassingPrm& pass, _tTempoConvPrm& tempo,
+                                     quantizedSongCache* quantizedSongs = nullptr);
   // Cut, per-track check, chords and key of one section.
   enum EvaluateStep : unsigned {
     kNoSection = 1,

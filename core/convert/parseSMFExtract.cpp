@@ -112,8 +112,8 @@ Result parseSMF::extractAndEvaAtri(bool flag, const CSmf& song, u16 /*format*/,
 Result parseSMF::extractAndEvaAtriForSection(bool flag, const CSmf& song, u16 /*format*/,
                                              const CInfoSmf& info, u64 flags, CSmf& out,
                                              mixerMngr& mixer, CFabricateSec& style,
-                                             extractSectionPassingPrm& pass,
-                                             _tTempoConvPrm& tempo) {
+                                             extractSectionPassingPrm& pass, _tTempoConvPrm& tempo,
+                                             quantizedSongCache* quantizedSongs) {
   enum Step : unsigned {
     kNoSectionZero = 1,
     kExtractSection = 2,
@@ -125,8 +125,12 @@ Result parseSMF::extractAndEvaAtriForSection(bool flag, const CSmf& song, u16 /*
   };
   if (style.getSectionSize() == 0) return failStep(kNoSectionZero);
   CSmf sectionSong;
-  Result r =
-      extractAndEvaAtri1(flag, song, 1, info, flags, mixer, 0, style, sectionSong, pass, tempo);
+  quantizedSongCache ownCopies(info, song);
+  sectionLeadIns leadIns;
+  songPatternVerdicts verdicts;
+  Result r = extractAndEvaAtri1(flag, song, 1, info, flags, mixer, 0, style, sectionSong, pass,
+                                tempo, quantizedSongs != nullptr ? *quantizedSongs : ownCopies,
+                                leadIns, verdicts);
   if (failed(r)) return failStep(kExtractSection, r);
   if ((flags & kEvaKeepPartAssign) == 0) {
     r = updatePartAssignForSection(song, info, style, mixer);
