@@ -492,7 +492,7 @@ Result calvento::writeCurrentXmlText(std::string& text) const {
   if (!textsFitProject(infoSmf.master, anadInfo.fabSec)) return failStep(kTextsPastProject);
   std::vector<std::string> lines;
   if (const Result r = convToXml(true, lines)) return failStep(kWriteXml, r);
-  for (const std::string& line : lines) text += line;
+  text = XmlFormatter::joined(lines);
   return kOk;
 }
 

@@ -132,3 +132,13 @@ void XmlFormatter::appendIndented(std::vector<std::string>&& block, std::vector<
   }
   block.clear();
 }
+
+// Sized first: a project's text runs to megabytes, which growing would copy over and over.
+std::string XmlFormatter::joined(const std::vector<std::string>& lines) {
+  size_t length = 0;
+  for (const std::string& line : lines) length += line.size();
+  std::string text;
+  text.reserve(length);
+  for (const std::string& line : lines) text += line;
+  return text;
+}

@@ -29,4 +29,6 @@ class XmlFormatter {
   // instead of copied. block is left empty.
   static void appendIndented(std::vector<std::string>&& block, std::vector<std::string>& lines,
                              size_t blanks = 2);
+  // A text of the lines one after another.
+  static std::string joined(const std::vector<std::string>& lines);
 };

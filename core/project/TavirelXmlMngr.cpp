@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/XmlFormatter.h"
 #include "core/model/infoCommonDecorator.h"
 #include "core/model/readBudget.h"
 #include "core/project/RegularFile.h"
@@ -86,16 +87,6 @@ Result replaceFile(const std::string& target, const char* data, size_t size, int
   error = file.error();
   if (!created) return failStep(XmlSaveStep::kCannotCreate);
   return written ? kOk : failStep(XmlSaveStep::kCannotWrite);
-}
-
-// The file's text: the lines one after another.
-std::string joined(const std::vector<std::string>& lines) {
-  size_t length = 0;
-  for (const std::string& line : lines) length += line.size();
-  std::string text;
-  text.reserve(length);
-  for (const std::string& line : lines) text += line;
-  return text;
 }
 
 }  // namespace
@@ -269,7 +260,7 @@ Result TavirelXmlMngr::save(const std::wstring& path, Form form) {
   if (const Result r = engine.convToXml(false, lines)) return failStep(XmlSaveStep::kEngineText, r);
   // A text the writers make past an open's bounds would give a file that never opens.
   if (const Result r = checkWrittenLines(engine, lines)) return r;
-  std::string text = joined(lines);
+  std::string text = XmlFormatter::joined(lines);
   lines = std::vector<std::string>();
   if (const Result r = checkWrittenText(engine, text)) return r;
   if (form == Form::kCompressed) {
