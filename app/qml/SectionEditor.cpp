@@ -95,6 +95,11 @@ void SectionEditor::rollBack(const XmlNodes& before) {
   views_.relayerLabels();
 }
 
+void SectionEditor::rollBackToText(const std::string& before) {
+  XmlNodes nodes;
+  if (nodes.remakeXmlNodesFromText(before) == kOk) rollBack(nodes);
+}
+
 bool SectionEditor::takeAfterState(const XmlNodes& before, std::string& after) {
   if (views_.core().createCurrentXmlText(after) == kOk) return true;
   rollBack(before);
@@ -371,20 +376,31 @@ void SectionEditor::editSectionBeat(const std::vector<tSectionBeat>& entries, in
 }
 
 void SectionEditor::editStyleVolume(int inStylePart, int inVolume) {
-  XmlNodes before;
-  if (undoStack_.index() >= 1) {
-    if (!takeBeforeState(before)) return;
+  // A dial sends a step for every notch it turns, so the state to go back to stays text: every
+  // snapshot was written by the engine, which refuses a text whose tree would not read.
+  std::string before;
+  const int index = undoStack_.index();
+  if (index >= 1) {
+    const auto* newest = static_cast<const TavirelUndoCommandZlib*>(undoStack_.command(index - 1));
+    if (TavirelUndoCommandZlib::snapshotText(newest->afterXml(), before) != kOk) return;
   } else if (!editSnapshot_.empty()) {
-    if (before.remakeXmlNodesFromText(editSnapshot_) != kOk) return;
-  } else if (views_.core().createCurrentXmlNodes(before) != kOk) {
+    before = editSnapshot_;
+  } else if (views_.core().createCurrentXmlText(before) != kOk) {
     // Without a snapshot from the dial's press, the state now is the one to go back to.
     return;
   }
   views_.core().setStyleVolume(static_cast<u8>(inStylePart), static_cast<u8>(inVolume));
   std::string after;
-  if (!takeAfterState(before, after)) return;
-  push(std::make_unique<EditStyleVolumeCommand>(before.sourceText, after, inStylePart, this),
-       before);
+  if (views_.core().createCurrentXmlText(after) != kOk) {
+    rollBackToText(before);
+    return;
+  }
+  auto command = std::make_unique<EditStyleVolumeCommand>(before, after, inStylePart, this);
+  if (!command->holdsBothSnapshots()) {
+    rollBackToText(before);
+    return;
+  }
+  undoStack_.push(command.release());
 }
 
 void SectionEditor::resetStyleVolume(int inStylePart) {

@@ -63,6 +63,8 @@ class SectionEditor : public QObject {
   bool takeBeforeState(XmlNodes& before);
   // After a failure that may follow a first change: the engine back to before, views shown.
   void rollBack(const XmlNodes& before);
+  // The same from the state's text, read into its tree only here.
+  void rollBackToText(const std::string& before);
   // A time signature by a mix of section meters: taken from currentSection, the area refitted.
   void takeMeterOf(int currentSection, int section, unsigned long& begTime, unsigned long& endTime);
   // Builds the after-state and pushes Command(leading..., before, after, this); the push
@@ -82,7 +84,7 @@ class SectionEditor : public QObject {
   SectionEditViews views_;
   QUndoStack& undoStack_;
   UsageLogIF* usageLog_;
-  // Text alone: the tree is built only for the first step of a stack, the one place it is used.
+  // Text alone: a tree of it is built only to roll a failed first step back.
   std::string editSnapshot_;
   SectionBeatApplier beatApplier_;
 };

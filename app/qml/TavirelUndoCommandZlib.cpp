@@ -9,6 +9,8 @@
 
 namespace {
 
+enum RestoreStep : unsigned { kInflate = 1, kEmpty = 2, kRead = 3 };
+
 bool compressSnapshot(const std::string& text, std::vector<char>& bytes) {
   if (text.empty()) return false;
   return infoCommonDecorator::compress_string(text, bytes) == 0 && !bytes.empty();
@@ -21,13 +23,17 @@ TavirelUndoCommandZlib::TavirelUndoCommandZlib(const std::string& before, const 
       beforeComplete_(compressSnapshot(before, beforeXml_)),
       afterComplete_(compressSnapshot(after, afterXml_)) {}
 
-Result TavirelUndoCommandZlib::restoreXmlNodes(const std::vector<char>& snapshot, XmlNodes& nodes) {
-  enum Step : unsigned { kInflate = 1, kEmpty = 2, kRead = 3 };
-  std::string text;
+Result TavirelUndoCommandZlib::snapshotText(const std::vector<char>& snapshot, std::string& text) {
   if (const int r = infoCommonDecorator::decompress_string(snapshot, text)) {
     return failStep(kInflate, static_cast<Result>(r));
   }
   if (text.empty()) return failStep(kEmpty, 0);
+  return kOk;
+}
+
+Result TavirelUndoCommandZlib::restoreXmlNodes(const std::vector<char>& snapshot, XmlNodes& nodes) {
+  std::string text;
+  if (const Result r = snapshotText(snapshot, text)) return r;
   if (const Result r = nodes.remakeXmlNodesFromText(std::move(text))) return failStep(kRead, r);
   if (nodes.nodes.empty()) return failStep(kEmpty, 0);
   return kOk;

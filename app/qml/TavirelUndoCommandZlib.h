@@ -22,6 +22,8 @@ class TavirelUndoCommandZlib : public QUndoCommand {
 
   // Inflates a snapshot and reads it into nodes; non-zero when either step fails.
   static Result restoreXmlNodes(const std::vector<char>& snapshot, XmlNodes& nodes);
+  // The inflating half: the snapshot's text, non-zero when it does not inflate or is empty.
+  static Result snapshotText(const std::vector<char>& snapshot, std::string& text);
 
   int id() const override { return commandId_; }
   // Takes the other command's after-state when the ids are equal.

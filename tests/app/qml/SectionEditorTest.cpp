@@ -16,6 +16,8 @@
 #include "core/convert/TavirelCore.h"
 #include "core/mixer/mixerMngr.h"
 #include "core/model/infoCommonDecorator.h"
+#include "core/project/CSecInfo.h"
+#include "core/project/tMasterInfo.h"
 #include "tests/support/AnalysedRealSong.h"
 #include "tests/support/DeviceTestEnvironment.h"
 #include "tests/support/EditModelsOverSong.h"
@@ -559,6 +561,30 @@ TEST_F(SectionEditorStyleEditsTest, AKeyTheUserSetOutlastsMeterEditsAndTheirUndo
 // Every section and part edit builds the style mixer again from the sections. The volumes the
 // user set used to give way to the song's at each: the dials read the song's again, and undo
 // and redo flipped between the two.
+// A dial step whose state the engine refuses to write (a section name past the project's total,
+// put in by a road other than the editor's) goes back to the state the step began from: the press's
+// snapshot on a stack's first step, the newest step's state on a later one.
+TEST_F(SectionEditorStyleEditsTest, ADialStepWhoseStateCannotBeWrittenGoesBackToItsStart) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first step" : "a later step");
+    if (!first) turnDial(kRhythm2, 40);
+    const int count = stack().count();
+    editor().beginEdit(10, kBass);
+    const std::string started = text();
+    const int bass = core_->getStyleVolume(kBass);
+    const int mainB = core_->getAnadInfo().fabSec.getSectionIndex(kMainB);
+    ASSERT_GE(mainB, 0);
+    CSecInfo renamed = *core_->getAnadInfo().fabSec.getSection(mainB);
+    renamed.name.assign(tMasterInfo::kMaxTextBytes + 1, 'x');
+    ASSERT_EQ(core_->setAnadInfoSec(mainB, renamed), kOk);
+
+    editor().editStyleVolume(kBass, bass == 70 ? 71 : 70);
+    EXPECT_EQ(stack().count(), count);
+    EXPECT_EQ(core_->getStyleVolume(kBass), bass);
+    EXPECT_TRUE(text() == started);
+  }
+}
+
 TEST_F(SectionEditorStyleEditsTest, VolumesTheUserSetOutlastEveryEditAndItsUndoAndRedo) {
   const int songBass = core_->getStyleVolume(kBass);
   const int songRhythm2 = core_->getStyleVolume(kRhythm2);
