@@ -23,6 +23,7 @@
 #include "app/qml/UsageLogIF.h"
 #include "app/qml/internal/qmlLog.h"
 #include "core/convert/TavirelCore.h"
+#include "core/project/XmlNodes.h"
 
 namespace {
 
@@ -80,33 +81,31 @@ void SectionEditor::selectSection(int inSectionID) {
   views_.sections().selectSection(inSectionID);
 }
 
-bool SectionEditor::takeBeforeState(XmlNodes& before) {
+bool SectionEditor::takeBeforeState(std::string& before) {
   const int index = undoStack_.index();
   if (index > 0) {
     const auto* newest = static_cast<const TavirelUndoCommandZlib*>(undoStack_.command(index - 1));
-    return TavirelUndoCommandZlib::restoreXmlNodes(newest->afterXml(), before) == kOk;
+    return TavirelUndoCommandZlib::snapshotText(newest->afterXml(), before) == kOk;
   }
-  return views_.core().createCurrentXmlNodes(before) == kOk;
+  return views_.core().createCurrentXmlText(before) == kOk;
 }
 
-void SectionEditor::rollBack(const XmlNodes& before) {
-  views_.core().parseXmlForUndo(before);
+void SectionEditor::rollBack(const std::string& before) {
+  XmlNodes nodes;
+  if (nodes.remakeXmlNodesFromText(before) != kOk) return;
+  views_.core().parseXmlForUndo(nodes);
   views_.reselect(views_.sections().selectedSectionId());
   views_.relayerLabels();
 }
 
-void SectionEditor::rollBackToText(const std::string& before) {
-  XmlNodes nodes;
-  if (nodes.remakeXmlNodesFromText(before) == kOk) rollBack(nodes);
-}
-
-bool SectionEditor::takeAfterState(const XmlNodes& before, std::string& after) {
+bool SectionEditor::takeAfterState(const std::string& before, std::string& after) {
   if (views_.core().createCurrentXmlText(after) == kOk) return true;
   rollBack(before);
   return false;
 }
 
-bool SectionEditor::push(std::unique_ptr<TavirelUndoCommandZlib> command, const XmlNodes& before) {
+bool SectionEditor::push(std::unique_ptr<TavirelUndoCommandZlib> command,
+                         const std::string& before) {
   if (!command->holdsBothSnapshots()) {
     rollBack(before);
     return false;
@@ -116,10 +115,10 @@ bool SectionEditor::push(std::unique_ptr<TavirelUndoCommandZlib> command, const 
 }
 
 template <typename Command, typename... Leading>
-bool SectionEditor::commit(const XmlNodes& before, Leading... leading) {
+bool SectionEditor::commit(const std::string& before, Leading... leading) {
   std::string after;
   if (!takeAfterState(before, after)) return false;
-  return push(std::make_unique<Command>(leading..., before.sourceText, after, this), before);
+  return push(std::make_unique<Command>(leading..., before, after, this), before);
 }
 
 void SectionEditor::logTextEvent(const char* name, const char* method) {
@@ -146,7 +145,7 @@ bool SectionEditor::confirmRemovingFillOf(int main) {
 }
 
 void SectionEditor::updateSectionArea(int inSectionID, int begTime, int endTime) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   // Widened with their sign, as the engine's tick type is wider.
   if (views_.core().updateSectionByIdx(
@@ -166,7 +165,7 @@ void SectionEditor::assignSection(int inSectionID, int currentSectionID, int beg
     return;
   }
   const int previousSectionId = helper.getSecArea(inSectionID) ? inSectionID : -1;
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   qCDebug(qmlLog) << "assignSection" << inSectionID << currentSectionID << begTime << endTime;
 
@@ -223,7 +222,7 @@ void SectionEditor::swapSection(int srcSectionID, int dstSectionID) {
         "Main/Intro/Ending (not having that limit)."));
     return;
   }
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   if (!helper.getSecArea(srcSectionID) && SectionInfoHelper::isMain(dstSectionID) &&
       helper.mainHasFill(dstSectionID) && !confirmRemovingFillOf(dstSectionID)) {
@@ -253,7 +252,7 @@ void SectionEditor::swapSection(int srcSectionID, int dstSectionID) {
 }
 
 void SectionEditor::removeSection(int inSectionID) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   const SectionInfoHelper helper(views_.core());
   if (SectionInfoHelper::isMain(inSectionID) && helper.mainHasFill(inSectionID) &&
@@ -269,7 +268,7 @@ void SectionEditor::removeSection(int inSectionID) {
 }
 
 void SectionEditor::assignPart(int inSectionID, int trkNo, int partID) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   TavirelCore& core = views_.core();
   int otherTrack = -1;
@@ -312,7 +311,7 @@ void SectionEditor::assignPart(int inSectionID, int trkNo, int partID) {
 }
 
 void SectionEditor::removePart(int inSectionID, int trkNo) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   calvento::err error = calvento::kErrNone;
   if (views_.core().stylePartChanged(inSectionID, trkNo, kNoPart, true, error) != kOk) {
@@ -324,7 +323,7 @@ void SectionEditor::removePart(int inSectionID, int trkNo) {
 }
 
 void SectionEditor::swapPart(int inSectionID, int srcTrkNo, int dstTrkNo) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   calvento::err error = calvento::kErrNone;
   if (views_.core().swapPart(inSectionID, srcTrkNo, dstTrkNo, error) != kOk) {
@@ -335,15 +334,14 @@ void SectionEditor::swapPart(int inSectionID, int srcTrkNo, int dstTrkNo) {
   std::string after;
   if (!takeAfterState(before, after)) return;
   if (srcTrkNo != dstTrkNo &&
-      !push(std::make_unique<SwapPartCommand>(inSectionID, before.sourceText, after, this),
-            before)) {
+      !push(std::make_unique<SwapPartCommand>(inSectionID, before, after, this), before)) {
     return;
   }
   logTextEvent("edit_part_swap", "SectionEditor::swapPart");
 }
 
 void SectionEditor::editSetctionKeySignature(int inSectionID, int inKey, bool inIsMajor) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   views_.core().setSecKeySig(inSectionID,
                              static_cast<u8>(inIsMajor ? inKey : inKey + kMinorKeyOffset));
@@ -352,7 +350,7 @@ void SectionEditor::editSetctionKeySignature(int inSectionID, int inKey, bool in
 }
 
 void SectionEditor::editAllBeat(int inSectionID, int inNumerator, int inDenominator) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   tTS ts;
   ts.time = 0;
@@ -368,7 +366,7 @@ void SectionEditor::editAllBeat(int inSectionID, int inNumerator, int inDenomina
 }
 
 void SectionEditor::editSectionBeat(const std::vector<tSectionBeat>& entries, int sectionID) {
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   beatApplier_.applyBeats(entries);
   if (!commit<EditSectionTimeSigCommand>(before, sectionID)) return;
@@ -376,13 +374,9 @@ void SectionEditor::editSectionBeat(const std::vector<tSectionBeat>& entries, in
 }
 
 void SectionEditor::editStyleVolume(int inStylePart, int inVolume) {
-  // A dial sends a step for every notch it turns, so the state to go back to stays text: every
-  // snapshot was written by the engine, which refuses a text whose tree would not read.
   std::string before;
-  const int index = undoStack_.index();
-  if (index >= 1) {
-    const auto* newest = static_cast<const TavirelUndoCommandZlib*>(undoStack_.command(index - 1));
-    if (TavirelUndoCommandZlib::snapshotText(newest->afterXml(), before) != kOk) return;
+  if (undoStack_.index() >= 1) {
+    if (!takeBeforeState(before)) return;
   } else if (!editSnapshot_.empty()) {
     before = editSnapshot_;
   } else if (views_.core().createCurrentXmlText(before) != kOk) {
@@ -391,27 +385,18 @@ void SectionEditor::editStyleVolume(int inStylePart, int inVolume) {
   }
   views_.core().setStyleVolume(static_cast<u8>(inStylePart), static_cast<u8>(inVolume));
   std::string after;
-  if (views_.core().createCurrentXmlText(after) != kOk) {
-    rollBackToText(before);
-    return;
-  }
-  auto command = std::make_unique<EditStyleVolumeCommand>(before, after, inStylePart, this);
-  if (!command->holdsBothSnapshots()) {
-    rollBackToText(before);
-    return;
-  }
-  undoStack_.push(command.release());
+  if (!takeAfterState(before, after)) return;
+  push(std::make_unique<EditStyleVolumeCommand>(before, after, inStylePart, this), before);
 }
 
 void SectionEditor::resetStyleVolume(int inStylePart) {
   if (!views_.core().isEditedStyleVolume(static_cast<u8>(inStylePart))) return;
-  XmlNodes before;
+  std::string before;
   if (!takeBeforeState(before)) return;
   views_.core().resetStyleVolume(static_cast<u8>(inStylePart));
   std::string after;
   if (!takeAfterState(before, after)) return;
-  if (!push(std::make_unique<ResetStyleVolumeCommand>(before.sourceText, after, inStylePart, this),
-            before)) {
+  if (!push(std::make_unique<ResetStyleVolumeCommand>(before, after, inStylePart, this), before)) {
     return;
   }
   logTextEvent("edit_volume_reset", "SectionEditor::resetStyleVolume");

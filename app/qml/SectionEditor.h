@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "app/qml/SectionEditViews.h"
 #include "app/qml/TavirelUndoCommandZlib.h"
 #include "app/qml/tSectionBeat.h"
-#include "core/project/XmlNodes.h"
 
 class QUndoStack;
 class UsageLogIF;
@@ -59,23 +59,23 @@ class SectionEditor : public QObject {
   Q_INVOKABLE void resetStyleVolume(int inStylePart);
 
  private:
-  // The after-state of the newest command, or the engine's state when the stack is empty.
-  bool takeBeforeState(XmlNodes& before);
+  // The after-state of the newest command, or the engine's state when the stack is empty, as
+  // text: an edit reads it into a tree only to roll back, and the engine wrote every snapshot
+  // refusing any text whose tree would not read.
+  bool takeBeforeState(std::string& before);
   // After a failure that may follow a first change: the engine back to before, views shown.
-  void rollBack(const XmlNodes& before);
-  // The same from the state's text, read into its tree only here.
-  void rollBackToText(const std::string& before);
+  void rollBack(const std::string& before);
   // A time signature by a mix of section meters: taken from currentSection, the area refitted.
   void takeMeterOf(int currentSection, int section, unsigned long& begTime, unsigned long& endTime);
   // Builds the after-state and pushes Command(leading..., before, after, this); the push
   // runs its redo. False, rolled back, when a snapshot cannot be made.
   template <typename Command, typename... Leading>
-  bool commit(const XmlNodes& before, Leading... leading);
+  bool commit(const std::string& before, Leading... leading);
   // The engine's state now, as the text a command keeps; false, rolled back to before, when
   // it cannot be made.
-  bool takeAfterState(const XmlNodes& before, std::string& after);
+  bool takeAfterState(const std::string& before, std::string& after);
   // Pushes a built command; false, rolled back, when it lacks a snapshot.
-  bool push(std::unique_ptr<TavirelUndoCommandZlib> command, const XmlNodes& before);
+  bool push(std::unique_ptr<TavirelUndoCommandZlib> command, const std::string& before);
   void logTextEvent(const char* name, const char* method);
   // Asks before a Main goes with its Fill; YES removes the Fill.
   bool confirmRemovingFillOf(int main);
