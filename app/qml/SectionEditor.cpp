@@ -91,8 +91,9 @@ bool SectionEditor::takeBeforeState(std::string& before) {
 }
 
 void SectionEditor::rollBack(const std::string& before) {
+  // A tree of no elements would clear the engine rather than restore it.
   XmlNodes nodes;
-  if (nodes.remakeXmlNodesFromText(before) != kOk) return;
+  if (nodes.remakeXmlNodesFromText(before) != kOk || nodes.nodes.empty()) return;
   views_.core().parseXmlForUndo(nodes);
   views_.reselect(views_.sections().selectedSectionId());
   views_.relayerLabels();

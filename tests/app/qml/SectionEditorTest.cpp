@@ -12,6 +12,7 @@
 #include "app/qml/AssignSectionCommand.h"
 #include "app/qml/QmlDialog.h"
 #include "app/qml/StyleBeatEditorViewModel.h"
+#include "app/qml/TavirelUndoCommandZlib.h"
 #include "core/analysis/SectionBeatAccessor.h"
 #include "core/convert/TavirelCore.h"
 #include "core/mixer/mixerMngr.h"
@@ -246,6 +247,16 @@ TEST_F(SectionEditorTest, AFailingEngineCallLeavesTheProjectAndTheStackAsTheyWer
   EXPECT_EQ(stack().count(), 0);
   EXPECT_EQ(text(), unchanged);
   EXPECT_TRUE(models_->events.empty());
+}
+
+// An undo step whose after-state reads as no project at all is nothing to roll back to: an edit
+// the engine refuses over it leaves the project as it is, where reading it back emptied it.
+TEST_F(SectionEditorTest, ARefusedEditOverAStepOfNoElementsLeavesTheProjectAsItIs) {
+  const std::string unchanged = text();
+  stack().push(new TavirelUndoCommandZlib(unchanged, "no element"));
+  editor().updateSectionArea(25, 0, testsupport::kRealSongBar);
+  EXPECT_EQ(stack().count(), 1);
+  EXPECT_TRUE(text() == unchanged);
 }
 
 TEST_F(SectionEditorTest, OnlyATypeTenEditTakesTheSnapshotAndLeavesPlaybackAlone) {
