@@ -64,7 +64,8 @@ endfunction()
 # DISPLAY_CASES is a gtest filter of the cases that need a real display: they carry the
 # ctest label xvfb, which CI runs under a virtual X server, and the other cases leave them out.
 function(sf_area_tests name)
-  cmake_parse_arguments(ARG "" "DISPLAY_CASES" "LIBS;EXCLUDE;FOLDERS;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "" "DISPLAY_CASES;PRECOMPILED_BY" "LIBS;EXCLUDE;FOLDERS;PRECOMPILE"
+                        ${ARGN})
   set(_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(ARG_FOLDERS)
     set(_patterns)
@@ -85,10 +86,17 @@ function(sf_area_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Each test file would parse the test framework and the standard headers anew, which
   # is most of its compile time; the suite parses them once. Suites of Qt code add the Qt
-  # headers most of their files reach (PRECOMPILE).
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
-                            ${SF_STD_PCH_HEADERS}
-                            ${ARG_PRECOMPILE})
+  # headers most of their files reach (PRECOMPILE). A suite PRECOMPILED_BY another takes that
+  # one's parse instead of making its own: both must compile with the same options and
+  # definitions (a suite linking Qt has Qt's), or the compilers refuse the parse, clang always
+  # and gcc in a build of warnings as errors.
+  if(ARG_PRECOMPILED_BY)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PRECOMPILED_BY})
+  else()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
+                              ${SF_STD_PCH_HEADERS}
+                              ${ARG_PRECOMPILE})
+  endif()
   sf_test_code_options(${name})
   target_compile_definitions(${name} PRIVATE
     SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
