@@ -69,6 +69,16 @@ bool startsAt(const char* from, const char* end, std::string_view entity) {
   return true;
 }
 
+// The entity an ampersand at `from` begins, null for none. The byte after the ampersand rules
+// out all but one or two, before any is compared whole.
+const Entity* entityAt(const char* from, const char* end) {
+  if (end - from < 2) return nullptr;
+  for (const Entity& entity : kEntities) {
+    if (entity.text[1] == from[1] && startsAt(from, end, entity.text)) return &entity;
+  }
+  return nullptr;
+}
+
 // Decoded in one pass into a buffer of the text's size, since decoding never lengthens a
 // text. Taking line feed references in the same pass as the entities splits the text where
 // finding each reference first would: none of them holds an ampersand past its first byte.
@@ -84,10 +94,8 @@ std::string unescaped(std::string_view text, bool lineFeeds) {
         from += kLineFeedReference.size();
         continue;
       }
-      const auto entity = std::find_if(kEntities.begin(), kEntities.end(), [&](const Entity& e) {
-        return startsAt(from, end, e.text);
-      });
-      if (entity != kEntities.end()) {
+      const Entity* entity = entityAt(from, end);
+      if (entity != nullptr) {
         *at++ = entity->character;
         from += entity->text.size();
         continue;
