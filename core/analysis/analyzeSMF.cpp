@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 #include "core/analysis/analyzeChSuite.h"
 #include "core/analysis/analyzeRhythmAlliance3.h"
@@ -110,14 +111,21 @@ void analyzeSMF::makeIrregularMeterBarInfo(const CInfoSmf& song, CBarProperty& b
 
 namespace {
 
-bool barHasNote(const CInfoSmf& song, int trk, int bar) {
+// The marked slots of a track's bar that the bar's rhythm covers, in slot order: a walk over
+// every note of the bar finds nothing in its other cells. One search a bar, not one a note.
+std::span<const CDistributeInfo::MarkedSlot> coveredSlots(const CInfoSmf& song, int trk, int bar) {
+  const std::span<const CDistributeInfo::MarkedSlot> slots =
+      song.trkInfo[static_cast<size_t>(trk)].distribute.getMarkedSlots(bar);
   const int cells = song.getDistributeRhythmSize(trk, bar);
-  for (int cell = 0; cell < cells; ++cell) {
-    for (int note = 0; note < 128; ++note) {
-      if (song.getDistKind(trk, bar, cell, note) != 0) return true;
-    }
-  }
-  return false;
+  const auto covered = std::find_if(slots.begin(), slots.end(),
+                                    [cells](const auto& slot) { return slot.slot >= cells; });
+  return slots.first(static_cast<size_t>(covered - slots.begin()));
+}
+
+bool barHasNote(const CInfoSmf& song, int trk, int bar) {
+  const auto slots = coveredSlots(song, trk, bar);
+  return std::any_of(slots.begin(), slots.end(),
+                     [](const auto& slot) { return slot.cells.busyGroups() != 0; });
 }
 
 }  // namespace
@@ -149,10 +157,9 @@ void analyzeSMF::makeCountBarInfo(const CInfoSmf& song, CBarProperty& bars) {
     if (!song.isDrum(trk)) continue;
     const int barEnd = std::min(otherBar, song.getDistributeBarSize(trk));
     for (int bar = drumBar; bar < barEnd; ++bar) {
-      const int cells = song.getDistributeRhythmSize(trk, bar);
-      for (int cell = 0; cell < cells; ++cell) {
+      for (const CDistributeInfo::MarkedSlot& slot : coveredSlots(song, trk, bar)) {
         for (int note = 0; note < 128; ++note) {
-          if (song.getDistKind(trk, bar, cell, note) == 0) continue;
+          if (slot.cells.kind[note] == 0) continue;
           if (refTrk < 0) {
             refTrk = trk;
             refNote = note;
