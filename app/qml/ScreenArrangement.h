@@ -177,6 +177,7 @@ class ScreenArrangement : public QObject {
   // still open.
   bool windowPlacesSettling() const { return placeSettle_.isActive(); }
   QRect chordPaletteDisplayRect() const { return chordPalette_.displayRect; }
+  QString chordPaletteWindowName() const { return QString::fromLatin1(chordPalette_.qmlWindow); }
   QRect detailEditDisplayRect() const { return detailEdit_.displayRect; }
 
  signals:

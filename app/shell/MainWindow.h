@@ -77,6 +77,7 @@ class QKeyEvent;
 class QMoveEvent;
 class QResizeEvent;
 class QScreen;
+class QWindow;
 class WClickedLabel;
 class ChordPalette;
 class QQuickWidget;
@@ -748,6 +749,8 @@ class MainWindow : public QMainWindow,
   void fitMainWindowGeometryToDescTop();
   bool isEditScreen() const;
   QRect sectionArea() const;
+  // The scene's separate window of that object name; null before the scene is up.
+  QWindow* separateWindow(const QString& objectName) const;
   int storedWidthOfScreen() const;
   int maxWidthOfScreen() const;
   // The scene over the whole page, or the developer's narrow strip that uncovers the editor.

@@ -140,10 +140,14 @@ MainWindowPlace MainWindow::mainWindowPlace() const {
       .sectionArea = sectionArea()};
 }
 
-QMargins MainWindow::separateWindowFrame(const QString& objectName) const {
+QWindow* MainWindow::separateWindow(const QString& objectName) const {
   QObject* root =
       ui_ != nullptr && ui_->quickWidget != nullptr ? ui_->quickWidget->rootObject() : nullptr;
-  const auto* window = root != nullptr ? root->findChild<QQuickWindow*>(objectName) : nullptr;
+  return root != nullptr ? root->findChild<QQuickWindow*>(objectName) : nullptr;
+}
+
+QMargins MainWindow::separateWindowFrame(const QString& objectName) const {
+  const QWindow* window = separateWindow(objectName);
   return window != nullptr && window->isVisible() ? window->frameMargins() : QMargins();
 }
 

@@ -3,6 +3,7 @@
 // the Space keys and the stop the device settings ask for.
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -70,7 +71,12 @@ void MainWindow::followSectionPlayWithChordPalette(bool playing) {
     screenArrangement_.raiseChordPaletteWindow();
     chordPaletteWindow_->show();
   } else {
+    // Put away with the keyboard, the palette hands it to the main window: a window manager
+    // may give it to no window then, and the scene's keys, Space among them, reach nothing.
+    const QWindow* palette = separateWindow(screenArrangement_.chordPaletteWindowName());
+    const bool hadKeyboard = palette != nullptr && QGuiApplication::focusWindow() == palette;
     chordPaletteWindow_->hide();
+    if (hadKeyboard) activateWindow();
   }
 }
 

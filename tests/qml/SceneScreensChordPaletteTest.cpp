@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/detail/ChordPaletteWindow.h"
+#include "app/playback/SmfPlayer.h"
 #include "app/playback/chordBridge.h"
 #include "app/shell/CalventoSettings.h"
 #include "app/shell/MainWindow.h"
@@ -191,6 +192,31 @@ TEST_F(SceneScreensChordPaletteTest, OnBassWakesThePedalRowWhoseKeysSetOnlyTheBa
   EXPECT_EQ(type, kTypeM7);
   EXPECT_EQ(bassRoot, 0);
   clickInPalette("chordPaletteOnBassButton");
+}
+
+// With no window manager the keyboard goes only where the program sends it, as it does where a
+// manager leaves it to no window: the palette that the song puts away must send it to the main
+// window, or the scene's keys reach nothing.
+class SceneScreensPaletteKeyboardTest : public qmltest::SceneWindowTest {
+ protected:
+  void SetUp() override {
+    setUpPlaying(QStringLiteral("/usr/share/planetblupi/music/music009.mid"));
+  }
+  void TearDown() override { tearDownPlaying(); }
+};
+
+TEST_F(SceneScreensPaletteKeyboardTest, TheSongPutsThePaletteAwayAndTheMainWindowTakesTheKeyboard) {
+  auto* palette = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>("chord_palette");
+  ASSERT_NE(palette, nullptr);
+  window_->chordPaletteWindow()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+  palette->requestActivate();
+  ASSERT_TRUE(waitForKeyboard(palette));
+  QTest::keyClick(palette, Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([] { return SmfPlayer_isRunning(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !palette->isVisible(); }, 10000));
+  EXPECT_TRUE(waitForKeyboard(window_->windowHandle()))
+      << "the keyboard stayed with the palette put away";
 }
 
 }  // namespace
