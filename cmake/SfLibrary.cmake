@@ -58,6 +58,32 @@ function(sf_test_code_options target)
   endif()
 endfunction()
 
+# What every suite's own code compiles with: the entry, the test framework, the root for
+# "tests/..." includes, the options and the definitions.
+function(sf_test_compile_settings target)
+  target_link_libraries(${target} PRIVATE sf_test_main GTest::gmock)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  sf_test_code_options(${target})
+  target_compile_definitions(${target} PRIVATE
+    SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")
+endfunction()
+
+# The headers every suite precompiles; suites of Qt code add the Qt headers most of their files
+# reach.
+set(SF_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${SF_STD_PCH_HEADERS})
+
+# A target whose only work is the precompiled parse of those headers, compiled as a suite of no
+# Qt code is, for the suites that share it: a target of its own, so that building one of them
+# builds no other suite.
+function(sf_shared_test_headers name)
+  set(_source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${_source} CONTENT "// This target's work is its precompiled headers.\n")
+  add_library(${name} OBJECT ${_source})
+  sf_test_compile_settings(${name})
+  target_precompile_headers(${name} PRIVATE ${SF_TEST_PCH_HEADERS})
+endfunction()
+
 # One test executable per library, of every test source below the folder (or below the
 # subfolders FOLDERS names, where an area's suite is split). Test helpers are included by
 # their path from the root: "tests/...".
@@ -82,25 +108,21 @@ function(sf_area_tests name)
   # Sixteen test sources to a batch, as in the libraries: a file's private names must differ
   # from those of every other file of its suite.
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} sf_test_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  sf_test_compile_settings(${name})
   # Each test file would parse the test framework and the standard headers anew, which
-  # is most of its compile time; the suite parses them once. Suites of Qt code add the Qt
-  # headers most of their files reach (PRECOMPILE). A suite PRECOMPILED_BY another takes that
-  # one's parse instead of making its own: both must compile with the same options and
-  # definitions (a suite linking Qt has Qt's), or the compilers refuse the parse, clang always
-  # and gcc in a build of warnings as errors.
+  # is most of its compile time; the suite parses them once, with the Qt headers PRECOMPILE
+  # adds. A suite PRECOMPILED_BY the shared parse (sf_shared_test_headers) takes it instead of
+  # making its own. That holds only while the suite compiles exactly as the shared target does:
+  # the compilers refuse some differences (another value of a definition, another language
+  # standard, the position-independent code of a suite linking Qt) and take others without a
+  # word, an added definition or another optimisation level among them. A suite that needs
+  # options of its own makes its own parse.
   if(ARG_PRECOMPILED_BY)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PRECOMPILED_BY})
   else()
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
-                              ${SF_STD_PCH_HEADERS}
-                              ${ARG_PRECOMPILE})
+    target_precompile_headers(${name} PRIVATE ${SF_TEST_PCH_HEADERS} ${ARG_PRECOMPILE})
   endif()
-  sf_test_code_options(${name})
-  target_compile_definitions(${name} PRIVATE
-    SF_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    SF_TEST_TOOLS_DIR="${PROJECT_SOURCE_DIR}/tests/tools")
   # Tests are listed when ctest runs, so builds that run the suites whole skip it.
   if(ARG_DISPLAY_CASES)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
