@@ -132,6 +132,7 @@ MainWindow::MainWindow(const QStringList& arguments)
   fitAllWindowToPrimaryDisplay();
   setupQml(QUrl(QString::fromLatin1(kQmlSource)));
   connectPlayControls();
+  followKeyboardBesideThePalette();
   connectFileActions();
   connectWidgetEdits();
   connectMixerEdits();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -558,6 +559,10 @@ class MainWindow : public QMainWindow,
   void showDeviceMessage(const QString& title, const QString& text);
   std::shared_ptr<MidiDeviceWindow> midiDeviceWindow_;
   std::shared_ptr<ChordPaletteWindow> chordPaletteWindow_;
+  // The window of the program that last had the keyboard other than the palette: the one the
+  // palette gives it back to when the song puts it away.
+  QPointer<QWindow> keyboardBeforePalette_;
+  void followKeyboardBesideThePalette();
   // --- end of devices and auxiliary windows ---
 
   // --- Version check (MainWindowVersion.cpp) ---

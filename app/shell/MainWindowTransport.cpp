@@ -71,13 +71,27 @@ void MainWindow::followSectionPlayWithChordPalette(bool playing) {
     screenArrangement_.raiseChordPaletteWindow();
     chordPaletteWindow_->show();
   } else {
-    // Put away with the keyboard, the palette hands it to the main window: a window manager
-    // may give it to no window then, and the scene's keys, Space among them, reach nothing.
+    // Put away with the keyboard, the palette gives it back to the window of the program that
+    // had it before, the main one if that is gone: a window manager may give it to no window
+    // then, and the scene's keys, Space among them, reach nothing.
     const QWindow* palette = separateWindow(screenArrangement_.chordPaletteWindowName());
     const bool hadKeyboard = palette != nullptr && QGuiApplication::focusWindow() == palette;
     chordPaletteWindow_->hide();
-    if (hadKeyboard) activateWindow();
+    if (!hadKeyboard) return;
+    if (keyboardBeforePalette_ != nullptr && keyboardBeforePalette_->isVisible() &&
+        keyboardBeforePalette_ != windowHandle()) {
+      keyboardBeforePalette_->requestActivate();
+    } else {
+      activateWindow();
+    }
   }
+}
+
+void MainWindow::followKeyboardBesideThePalette() {
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+    if (window != nullptr && window != separateWindow(screenArrangement_.chordPaletteWindowName()))
+      keyboardBeforePalette_ = window;
+  });
 }
 
 void MainWindow::resetSectionPlayState() {

@@ -195,28 +195,50 @@ TEST_F(SceneScreensChordPaletteTest, OnBassWakesThePedalRowWhoseKeysSetOnlyTheBa
 }
 
 // With no window manager the keyboard goes only where the program sends it, as it does where a
-// manager leaves it to no window: the palette that the song puts away must send it to the main
-// window, or the scene's keys reach nothing.
+// manager leaves it to no window: the palette that the song puts away must give it back to the
+// window that had it before, or the scene's keys reach nothing.
 class SceneScreensPaletteKeyboardTest : public qmltest::SceneWindowTest {
  protected:
   void SetUp() override {
     setUpPlaying(QStringLiteral("/usr/share/planetblupi/music/music009.mid"));
   }
   void TearDown() override { tearDownPlaying(); }
+
+  QQuickWindow* separate(const char* name) const {
+    return window_->quickWidget()->rootObject()->findChild<QQuickWindow*>(name);
+  }
+  // The palette takes the keyboard, and Space there starts the song, which puts it away.
+  void playFromThePalette() {
+    QQuickWindow* palette = separate("chord_palette");
+    ASSERT_NE(palette, nullptr);
+    window_->chordPaletteWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    palette->requestActivate();
+    ASSERT_TRUE(waitForKeyboard(palette));
+    QTest::keyClick(palette, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SmfPlayer_isRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !palette->isVisible(); }, 10000));
+  }
 };
 
 TEST_F(SceneScreensPaletteKeyboardTest, TheSongPutsThePaletteAwayAndTheMainWindowTakesTheKeyboard) {
-  auto* palette = window_->quickWidget()->rootObject()->findChild<QQuickWindow*>("chord_palette");
-  ASSERT_NE(palette, nullptr);
-  window_->chordPaletteWindow()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
-  palette->requestActivate();
-  ASSERT_TRUE(waitForKeyboard(palette));
-  QTest::keyClick(palette, Qt::Key_Space);
-  ASSERT_TRUE(QTest::qWaitFor([] { return SmfPlayer_isRunning(); }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !palette->isVisible(); }, 10000));
+  window_->windowHandle()->requestActivate();
+  ASSERT_TRUE(waitForKeyboard(window_->windowHandle()));
+  playFromThePalette();
   EXPECT_TRUE(waitForKeyboard(window_->windowHandle()))
       << "the keyboard stayed with the palette put away";
+}
+
+TEST_F(SceneScreensPaletteKeyboardTest, TheDetailWindowThatHadTheKeyboardGetsItBack) {
+  QQuickWindow* detail = separate("detailEditWindow");
+  ASSERT_NE(detail, nullptr);
+  window_->slotOpenDetailEditWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(detail));
+  detail->requestActivate();
+  ASSERT_TRUE(waitForKeyboard(detail));
+  playFromThePalette();
+  EXPECT_TRUE(waitForKeyboard(detail)) << "the keyboard went elsewhere than where it came from";
+  EXPECT_TRUE(detail->isVisible());
 }
 
 }  // namespace
